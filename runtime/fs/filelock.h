@@ -1,0 +1,38 @@
+// Locks shared by every terminal of the program on one data directory (each terminal is its own
+// process, possibly on a network file system). They are open-file-description locks
+// (fcntl F_OFD_SETLK): they work between processes, between two opens inside one process, over
+// NFS, and closing one descriptor never drops the locks of another.
+//
+// Lock layout of a shared file (far beyond any real file size, so that data is never locked):
+//   kOpenLock            1 byte   every open holds it: shared opens a read lock, exclusive opens
+//                                 a write lock; erase and rename need the write lock, so they are
+//                                 refused while anyone has the file open
+//   kHeaderLock          1 byte   write lock while the header is rewritten and while a record
+//                                 is appended (keeps the record count right between terminals)
+//   kRecordLockBase + n  1 byte   write lock on record n (1-based) while a terminal changes it
+//   kIndexLock           1 byte   (index files) write lock while a terminal updates the tree
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+namespace rt::fs {
+
+constexpr off_t kOpenLock = 0x7FFFFFFF00000000LL;
+constexpr off_t kHeaderLock = kOpenLock + 1;
+constexpr off_t kIndexLock = kOpenLock + 2;
+constexpr off_t kRecordLockBase = kOpenLock + 16;
+
+enum class LockKind { Read, Write };
+
+// One attempt; true when granted.
+bool tryLock(int fd, off_t offset, off_t length, LockKind kind);
+// Waits until granted (F_OFD_SETLKW); false only on an error other than a conflict.
+bool waitLock(int fd, off_t offset, off_t length, LockKind kind);
+void unlock(int fd, off_t offset, off_t length);
+
+// True when some open of `path` (another terminal, or another open in this one) holds its open
+// lock. A missing file is not in use.
+bool inUse(const std::string& path);
+
+}  // namespace rt::fs
