@@ -35,7 +35,9 @@ int64_t toCents(double amount) {
 
 bool isMultipleOf(double amount, double step) {
   int64_t s = toCents(step);
-  if (s == 0) return false;
+  if (s == 0 || !std::isfinite(amount)) return false;
+  double scaled = amount * 100.0;
+  if (std::fabs(scaled - roundScaled(scaled)) > 1e-6 * (1 + std::fabs(scaled))) return false;  // finer than a cent
   return toCents(amount) % s == 0;
 }
 
@@ -102,7 +104,6 @@ std::string pictureNumber(double v, std::string_view picture) {
   std::string digits(buf);
   std::string intDigits = digits.substr(0, digits.find('.'));
   std::string decDigits = decSlots > 0 ? digits.substr(digits.find('.') + 1) : "";
-  if (intDigits == "0") intDigits = "";  // no leading zero in a picture: ".50" shows " .50"
   int need = static_cast<int>(intDigits.size()) + (neg ? 1 : 0);
 
   if (need > intSlots) {
@@ -118,8 +119,6 @@ std::string pictureNumber(double v, std::string_view picture) {
   size_t end = point == std::string_view::npos ? out.size() : point;
   int k = static_cast<int>(intDigits.size()) - 1;
   bool signPlaced = !neg;
-  bool decimalsShown = decSlots > 0;
-  if (intDigits.empty() && !decimalsShown) intDigits = "0", k = 0;  // a plain zero shows "0"
   for (size_t j = end; j-- > 0;) {
     char c = out[j];
     if (c == '9' || c == '#') {

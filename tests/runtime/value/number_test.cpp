@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "runtime/value/number.h"
+
+namespace rt {
+namespace {
+
+TEST(NumberText, WidthRoundingAndOverflow) {
+  struct Case { double v; int width; int dec; const char* text; };
+  const Case cases[] = {
+      {12.5, 5, -1, "   13"},     // no decimals unless asked: halves up
+      {-12.5, 5, -1, "  -13"},    // halves away from zero
+      {12.5, 6, 2, " 12.50"},
+      {1.005, 6, 2, "  1.01"},    // binary noise does not turn a half down
+      {0.285, 5, 2, " 0.29"},
+      {123456, 5, 0, "*****"},    // does not fit
+      {7, -1, -1, "         7"},  // default width 10
+      {-0.004, 6, 2, "  0.00"},   // no "-0.00"
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberText(c.v, c.width, c.dec), c.text) << c.v;
+}
+
+TEST(TextToNumber, LeadingDigitsAfterBlanks) {
+  struct Case { const char* text; double v; int dec; };
+  const Case cases[] = {
+      {"  12.50abc", 12.5, 2}, {"007", 7, 0}, {"abc", 0, 0}, {"", 0, 0},
+      {" -3.2", -3.2, 1},      {"1 2", 1, 0}, {"x12", 0, 0}, {".5", 0.5, 1},
+  };
+  for (const auto& c : cases) {
+    int dec = -1;
+    EXPECT_DOUBLE_EQ(textToNumber(c.text, &dec), c.v) << c.text;
+    EXPECT_EQ(dec, c.dec) << c.text;
+  }
+}
+
+TEST(Numbers, TruncateAndDivide) {
+  EXPECT_EQ(truncate(2.9), 2);
+  EXPECT_EQ(truncate(-2.9), -2);
+  EXPECT_EQ(divide(5, 0), 0);
+  EXPECT_EQ(divide(5, 2), 2.5);
+}
+
+TEST(Cents, ExactMultiplesAndSums) {
+  EXPECT_TRUE(isMultipleOf(0.29, 0.01));
+  EXPECT_TRUE(isMultipleOf(0.30, 0.10));
+  EXPECT_FALSE(isMultipleOf(0.25, 0.10));
+  EXPECT_FALSE(isMultipleOf(0.005, 0.01));
+  // 0.20 sold plus a bet of 0.10 against a limit of 0.30 passes (in doubles 0.2 + 0.1 > 0.3).
+  EXPECT_LE(toCents(0.20) + toCents(0.10), toCents(0.30));
+  EXPECT_EQ(toCents(19.99), 1999);
+  EXPECT_EQ(toCents(-0.125), -13);
+  EXPECT_DOUBLE_EQ(fromCents(1999), 19.99);
+  EXPECT_DOUBLE_EQ(roundTo(2.675, 2), 2.68);
+}
+
+TEST(Picture, Numbers) {
+  struct Case { double v; const char* picture; const char* text; };
+  const Case cases[] = {
+      {12.5, "999.99", " 12.50"},
+      {1234567.891, "9999,999.99", "1234,567.89"},
+      {1234567.891, "9,999,999.99", "1,234,567.89"},
+      {1234.5, "9999,999.99", "   1,234.50"},
+      {12, "999,999.99", "     12.00"},
+      {45, "999%", " 45%"},
+      {-12.5, "999.99", "-12.50"},
+      {-5, "9999", "  -5"},
+      {-125, "999", "***"},   // no room for the sign
+      {1000, "999.99", "***.**"},
+      {0, "999", "  0"},
+      {0.5, "999.99", "  0.50"},
+      {0, "@Z 999.99", "      "},
+      {7, "@Z 999", "  7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pictureNumber(c.v, c.picture), c.text) << c.v << " " << c.picture;
+}
+
+}  // namespace
+}  // namespace rt
