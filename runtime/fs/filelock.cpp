@@ -1,0 +1,61 @@
+// Open-file-description byte-range locks between terminals, and the in-use test built on them.
+// See filelock.h for the lock layout.
+#include "runtime/fs/filelock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace rt::fs {
+namespace {
+
+struct flock request(off_t offset, off_t length, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;  // required by open-file-description locks
+  return fl;
+}
+
+short lockType(LockKind kind) { return kind == LockKind::Read ? F_RDLCK : F_WRLCK; }
+
+}  // namespace
+
+bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
+  struct flock fl = request(offset, length, lockType(kind));
+  while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool waitLock(int fd, off_t offset, off_t length, LockKind kind) {
+  struct flock fl = request(offset, length, lockType(kind));
+  while (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+void unlock(int fd, off_t offset, off_t length) {
+  struct flock fl = request(offset, length, F_UNLCK);
+  while (fcntl(fd, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+  }
+}
+
+bool inUse(const std::string& path) {
+  // A new open file description of our own sees every lock held by any other one, in this
+  // process too. The test asks whether a write lock on the open byte would be refused; asking
+  // (F_OFD_GETLK) works on a read-only descriptor, where taking a write lock would not.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct flock fl = request(kOpenLock, 1, F_WRLCK);
+  bool busy = false;
+  if (fcntl(fd, F_OFD_GETLK, &fl) == 0) busy = fl.l_type != F_UNLCK;
+  ::close(fd);
+  return busy;
+}
+
+}  // namespace rt::fs

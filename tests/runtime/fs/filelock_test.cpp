@@ -1,0 +1,138 @@
+// Open locks between terminals: a second process, and two opens inside one process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/fs/filelock.h"
+#include "runtime/fs/fs.h"
+#include "tests/runtime/fs/tempdir.h"
+
+namespace rt::fs {
+namespace {
+
+using testing::TempDir;
+
+// Another terminal: a child process that opens `path`, holds its open lock of the given kind
+// until told to let go, then exits.
+class OtherTerminal {
+ public:
+  OtherTerminal(const std::string& path, LockKind kind) {
+    int ready[2], done[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(done), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(done[1]);
+      int fd = ::open(path.c_str(), O_RDWR);
+      char ok = (fd >= 0 && tryLock(fd, kOpenLock, 1, kind)) ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char c;
+      (void)!::read(done[0], &c, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    release_ = done[1];
+    char ok = 'n';
+    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    granted_ = ok == 'y';
+  }
+  ~OtherTerminal() { leave(); }
+  bool granted() const { return granted_; }
+  void leave() {
+    if (pid_ <= 0) return;
+    ::close(release_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool granted_ = false;
+};
+
+TEST(FileLock, SecondProcessHoldingOpenRefusesEraseAndRename) {
+  TempDir data;
+  data.put("VENTAS.DBF", "data");
+  Names names(data.path());
+  OtherTerminal other(data.file("VENTAS.DBF"), LockKind::Read);
+  ASSERT_TRUE(other.granted());
+  EXPECT_TRUE(inUse(data.file("VENTAS.DBF")));
+  EXPECT_FALSE(erase(names, "VENTAS.DBF"));
+  EXPECT_FALSE(rename(names, "VENTAS.DBF", "OTRA.DBF"));
+  data.put("PORAL.DBF", "new");
+  EXPECT_FALSE(copy(names, "PORAL.DBF", "VENTAS.DBF"));  // replacing is erasing
+  EXPECT_FALSE(touch(names, "VENTAS.DBF"));
+  EXPECT_EQ(data.read("VENTAS.DBF"), "data");
+
+  // An exclusive open here is refused too.
+  int fd = ::open(data.file("VENTAS.DBF").c_str(), O_RDWR);
+  EXPECT_FALSE(tryLock(fd, kOpenLock, 1, LockKind::Write));
+  EXPECT_TRUE(tryLock(fd, kOpenLock, 1, LockKind::Read));  // shared opens coexist
+  ::close(fd);
+
+  other.leave();
+  EXPECT_FALSE(inUse(data.file("VENTAS.DBF")));
+  EXPECT_TRUE(rename(names, "VENTAS.DBF", "OTRA.DBF"));
+  EXPECT_TRUE(erase(names, "OTRA.DBF"));
+  EXPECT_FALSE(data.has("OTRA.DBF"));
+}
+
+TEST(FileLock, ExclusiveInOtherProcessRefusesSharedHere) {
+  TempDir data;
+  data.put("T.DBF");
+  OtherTerminal other(data.file("T.DBF"), LockKind::Write);
+  ASSERT_TRUE(other.granted());
+  int fd = ::open(data.file("T.DBF").c_str(), O_RDWR);
+  EXPECT_FALSE(tryLock(fd, kOpenLock, 1, LockKind::Read));
+  other.leave();
+  EXPECT_TRUE(tryLock(fd, kOpenLock, 1, LockKind::Read));
+  ::close(fd);
+}
+
+TEST(FileLock, TwoOpensInOneProcessSeeEachOther) {
+  TempDir data;
+  data.put("T.DBF");
+  Names names(data.path());
+  int first = ::open(data.file("T.DBF").c_str(), O_RDWR);
+  int second = ::open(data.file("T.DBF").c_str(), O_RDWR);
+  ASSERT_TRUE(tryLock(first, kOpenLock, 1, LockKind::Read));
+  EXPECT_TRUE(inUse(data.file("T.DBF")));
+  EXPECT_FALSE(erase(names, "T.DBF"));
+  EXPECT_FALSE(tryLock(second, kOpenLock, 1, LockKind::Write));
+  ::close(second);  // closing another open keeps the first one's lock
+  EXPECT_TRUE(inUse(data.file("T.DBF")));
+  unlock(first, kOpenLock, 1);
+  EXPECT_FALSE(inUse(data.file("T.DBF")));
+  ::close(first);
+  EXPECT_TRUE(erase(names, "T.DBF"));
+}
+
+TEST(FileLock, RecordLocksAndWait) {
+  TempDir data;
+  data.put("T.DBF");
+  int a = ::open(data.file("T.DBF").c_str(), O_RDWR);
+  int b = ::open(data.file("T.DBF").c_str(), O_RDWR);
+  EXPECT_TRUE(tryLock(a, kRecordLockBase + 5, 1, LockKind::Write));
+  EXPECT_FALSE(tryLock(b, kRecordLockBase + 5, 1, LockKind::Write));
+  EXPECT_TRUE(tryLock(b, kRecordLockBase + 6, 1, LockKind::Write));  // another record
+  EXPECT_FALSE(inUse(data.file("T.DBF")));  // record locks are not the open lock
+  unlock(a, kRecordLockBase + 5, 1);
+  EXPECT_TRUE(waitLock(b, kRecordLockBase + 5, 1, LockKind::Write));
+  EXPECT_FALSE(waitLock(-1, kHeaderLock, 1, LockKind::Write));  // an error, not a wait
+  ::close(a);
+  ::close(b);
+}
+
+TEST(FileLock, MissingFileIsNotInUse) {
+  TempDir data;
+  EXPECT_FALSE(inUse(data.file("NADA.DBF")));
+}
+
+}  // namespace
+}  // namespace rt::fs
