@@ -1,0 +1,171 @@
+// Appending 1,000,000 sales lines to a DETASERI-like table and reading them back in order,
+// through a work area opened for exclusive use, beside SQLite doing the same inserts (one
+// transaction, a prepared statement) and the same full scan, in the same run.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "runtime/dbf/table.h"
+#include "runtime/fs/fs.h"
+#include "runtime/workarea/workarea.h"
+
+namespace {
+
+constexpr int kRecords = 1000000;
+
+const rt::dbf::Layout kDetaseri = {
+    {"FECHA", 'D', 8, 0},   {"NO_LISTA", 'C', 1, 0},  {"SERIAL", 'N', 8, 0},
+    {"NUMERO", 'C', 3, 0},  {"LOTERIA", 'C', 3, 0},   {"TIPO", 'C', 1, 0},
+    {"BOLIVARES", 'N', 10, 2}, {"VENDEDOR", 'C', 3, 0}, {"SIGNO", 'C', 1, 0}};
+
+// The values of sales line i, shared by both engines.
+struct Line {
+  rt::Date fecha;
+  std::string numero;
+  double bolivares;
+};
+Line lineOf(int i, rt::Date base) {
+  char numero[4];
+  std::snprintf(numero, sizeof numero, "%03d", i % 1000);
+  return {base.plusDays(i / 5000), numero, (i % 400) * 0.25};
+}
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qbbenchXXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~ScratchDir() { std::error_code ec; std::filesystem::remove_all(path_, ec); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct Figures {
+  double write = 0, read = 0, checksum = 0;
+};
+
+Figures runDbf(const std::string& dir) {
+  rt::Date base = rt::Date::fromYmd(2026, 1, 2);
+  rt::dbf::createTable(dir + "/DETASERI.DBF", kDetaseri, base);
+  rt::fs::Names names(dir);
+  rt::WorkArea a(names);
+  Figures f;
+  auto t = Clock::now();
+  if (!a.open("DETASERI", rt::OpenMode::Exclusive)) return f;
+  const rt::Value noLista = rt::Value::text("1"), loteria = rt::Value::text("ZUL"), tipo = rt::Value::text("T"),
+                  vendedor = rt::Value::text("001"), signo = rt::Value::text(" ");
+  for (int i = 0; i < kRecords; ++i) {
+    Line l = lineOf(i, base);
+    a.append();
+    a.setField(1, rt::Value::date(l.fecha));
+    a.setField(2, noLista);
+    a.setField(3, rt::Value::number(i + 1));
+    a.setField(4, rt::Value::text(l.numero));
+    a.setField(5, loteria);
+    a.setField(6, tipo);
+    a.setField(7, rt::Value::number(l.bolivares, 2));
+    a.setField(8, vendedor);
+    a.setField(9, signo);
+  }
+  a.commit();
+  f.write = secondsSince(t);
+  t = Clock::now();
+  for (a.goTop(); !a.eof(); a.skip(1)) {
+    for (int k = 1; k <= 9; ++k) {
+      rt::Value v = a.field(k);
+      if (v.isNumber()) f.checksum += v.asNumber();
+      else if (v.isText()) f.checksum += static_cast<double>(v.asText().size());
+      else f.checksum += v.asDate().julian() & 1;
+    }
+  }
+  f.read = secondsSince(t);
+  a.close();
+  return f;
+}
+
+Figures runSqlite(const std::string& dir) {
+  rt::Date base = rt::Date::fromYmd(2026, 1, 2);
+  Figures f;
+  sqlite3* db = nullptr;
+  if (sqlite3_open((dir + "/detaseri.db").c_str(), &db) != SQLITE_OK) return f;
+  sqlite3_exec(db,
+               "CREATE TABLE detaseri(fecha TEXT, no_lista TEXT, serial INTEGER, numero TEXT, loteria TEXT,"
+               " tipo TEXT, bolivares REAL, vendedor TEXT, signo TEXT)",
+               nullptr, nullptr, nullptr);
+  auto t = Clock::now();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO detaseri VALUES(?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+  for (int i = 0; i < kRecords; ++i) {
+    Line l = lineOf(i, base);
+    std::string fecha = l.fecha.ymdText();
+    sqlite3_bind_text(ins, 1, fecha.c_str(), 8, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 2, "1", 1, SQLITE_STATIC);
+    sqlite3_bind_int(ins, 3, i + 1);
+    sqlite3_bind_text(ins, 4, l.numero.c_str(), 3, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 5, "ZUL", 3, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 6, "T", 1, SQLITE_STATIC);
+    sqlite3_bind_double(ins, 7, l.bolivares);
+    sqlite3_bind_text(ins, 8, "001", 3, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 9, " ", 1, SQLITE_STATIC);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  f.write = secondsSince(t);
+  t = Clock::now();
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM detaseri ORDER BY rowid", -1, &sel, nullptr);
+  while (sqlite3_step(sel) == SQLITE_ROW) {
+    for (int k = 0; k < 9; ++k) {
+      if (sqlite3_column_type(sel, k) == SQLITE_TEXT) {
+        std::string s(reinterpret_cast<const char*>(sqlite3_column_text(sel, k)), sqlite3_column_bytes(sel, k));
+        f.checksum += static_cast<double>(s.size());
+      } else {
+        f.checksum += sqlite3_column_double(sel, k);
+      }
+    }
+  }
+  sqlite3_finalize(sel);
+  f.read = secondsSince(t);
+  sqlite3_close(db);
+  return f;
+}
+
+void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
+  Figures dbf, sql;
+  for (auto _ : state) {
+    ScratchDir dir;
+    dbf = runDbf(dir.path());
+    sql = runSqlite(dir.path());
+    benchmark::DoNotOptimize(dbf.checksum + sql.checksum);
+  }
+  state.counters["dbf_append_s"] = dbf.write;
+  state.counters["dbf_scan_s"] = dbf.read;
+  state.counters["sqlite_insert_s"] = sql.write;
+  state.counters["sqlite_scan_s"] = sql.read;
+  state.counters["append_ratio"] = sql.write / dbf.write;
+  state.counters["scan_ratio"] = sql.read / dbf.read;
+  std::printf("\n%d records   append/insert   scan\n", kRecords);
+  std::printf("DBF work area   %8.3f s     %8.3f s\n", dbf.write, dbf.read);
+  std::printf("SQLite          %8.3f s     %8.3f s\n", sql.write, sql.read);
+  std::printf("SQLite / DBF    %8.2f x     %8.2f x   (above 1: the DBF table is faster)\n\n",
+              sql.write / dbf.write, sql.read / dbf.read);
+}
+
+BENCHMARK(DetaseriAppendAndScanVsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

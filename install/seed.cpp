@@ -1,0 +1,85 @@
+// The records of a new data directory. The blocked-menu lists below decide what each user type
+// may reach in the main menu; the codes are bar position followed by item position.
+#include "install/seed.h"
+
+namespace install {
+namespace {
+
+// What a seller must not reach: the whole "Loteria" bar entry (1: lotteries, game parameters,
+// ticket design, limits, groups), "Mantenimiento" (4: compaction, re-indexing, deleting the
+// stored sales) and "Posteos" (5: colours, printer, date and time, passwords, list names, phone
+// numbers, activity log, monitor, unblocking a draw, browse). The item codes of those three
+// entries are listed as well, so that no code of theirs is reachable even if a bar entry were
+// let through. Of the other entries the seller loses the manager's work: computing prizes (24),
+// the cash line items (210), the exchange with other agencies (213, 214, 215), the period
+// summary (37) and the amount-filtered lists with their export (38, 39). Selling, reprinting,
+// paying, cancelling (under its own password), the seller's own cash movements, the day's list,
+// the totals, the winners and the ticket reports stay, and so does the exit.
+const char* kSellerBar = "1,4,5,";
+const char* kSellerItems =
+    "11,12,14,15,17,"
+    "24,210,213,214,215,"
+    "37,38,39,"
+    "41,42,44,"
+    "51,52,54,55,58,59,510,513,515,516,517,518,520,";
+
+// The supervisor keeps the configuration and the prize work but not the maintenance of the data
+// files, the clock and date, the passwords and the free table browser.
+const char* kSupervisorBar = "4,";
+const char* kSupervisorItems = "41,42,44,54,55,58,59,510,520,";
+
+// The manager's lists are blank: nothing is blocked. "DESCARGA" has no privileges of its own and
+// is reached from the menu without a password, so it gets exactly the seller's lists.
+std::vector<UserBlocks> buildUsers() {
+  return {
+      {"GERENTE", "", ""},
+      {"SUPERVISOR", kSupervisorBar, kSupervisorItems},
+      {"VENDEDOR", kSellerBar, kSellerItems},
+      {"DESCARGA", kSellerBar, kSellerItems},
+  };
+}
+
+rt::Value T(const std::string& s) { return rt::Value::text(s); }
+
+// The built-in colour sets that the program uses without a colour table; the monochrome set
+// takes plain black-and-white values where the colour set has a colour of its own.
+const char* kFrame = "\xDB\xDF\xDB\xDB\xDC\xDB\xDB";  // full block, upper half, lower half
+
+SeedRecord colourSet(const char* monitor, const char* vent, const char* titl, const char* menu,
+                     const char* fond, const char* prom, const char* rven, const char* tmen,
+                     const char* esta, const char* vaux, const char* bven) {
+  return {"LOTERIA.CLR",
+          {{"MONITOR", T(monitor)}, {"COLOR_VENT", T(vent)}, {"COLOR_TITL", T(titl)},
+           {"COLOR_MENU", T(menu)}, {"COLOR_FOND", T(fond)}, {"COLOR_PROM", T(prom)},
+           {"COLOR_RVEN", T(rven)}, {"COLOR_TMEN", T(tmen)}, {"COLOR_ESTA", T(esta)},
+           {"COLOR_VAUX", T(vaux)}, {"COLOR_BVEN", T(bven)}, {"BORDE_VENT", T(kFrame)},
+           {"CHAR_FONDO", rt::Value::number(176)}}};
+}
+
+}  // namespace
+
+const std::vector<UserBlocks>& userTypes() {
+  static const std::vector<UserBlocks> all = buildUsers();
+  return all;
+}
+
+std::vector<SeedRecord> seedRecords() {
+  std::vector<SeedRecord> out;
+  for (const UserBlocks& u : userTypes()) {
+    out.push_back({"USUARIOS.DBF",
+                   {{"NOMBRE", T(u.type)}, {"NO_ACCESO1", T(u.bar)}, {"NO_ACCESO2", T(u.items)}}});
+  }
+  // The agency record: the sales screen opens only while it exists. The name lines are the
+  // agency's to change on the ticket-design screen; the list header lines stay blank so that the
+  // lists print the agency name. The bar-code flag is off: tickets carry no bar-code line unless
+  // an installation with a bar-code reader switches it on.
+  out.push_back({"AGENCIA.DBF",
+                 {{"NOMBRE1", T("AGENCIA DE LOTERIAS")}, {"ACCESO", rt::Value::logical(false)}}});
+  out.push_back(colourSet("C", "W/B,W+/R", "W+/BG", "N*/W,W+*/R", "W/N", "W+/G", "W+/B", "W*/BG",
+                          "W+/N", "BG+/R", "BG+/B"));
+  out.push_back(colourSet("M", "N/W,W+/N", "N*/W", "N*/W,N/W", "W+/N", "W+/N", "W/W", "N/W",
+                          "N/W", "W+/N", "W/N"));
+  return out;
+}
+
+}  // namespace install

@@ -1,0 +1,234 @@
+// Creating a new data directory: refusal checks, staging, tables and seed records, and the move
+// into place that either completes or leaves nothing behind.
+#include "install/setup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "install/schema.h"
+#include "install/seed.h"
+#include "runtime/dbf/table.h"
+#include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
+#include "runtime/value/text.h"
+#include "runtime/workarea/workarea.h"
+
+namespace install {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// A name as it may be shown in a message: bytes outside printable ASCII become "?".
+std::string printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  return out;
+}
+
+struct PlannedTable {
+  std::string file;
+  const rt::dbf::Layout* layout;
+};
+
+// Every table the directory receives: the schema's tables of the data directory and templates,
+// then the ticket work tables of the terminals and of a terminal without an id.
+std::vector<PlannedTable> plan(const std::vector<std::string>& terminals) {
+  std::vector<PlannedTable> out;
+  for (const TableDef& def : tables()) {
+    if (def.kind == Kind::Data || def.kind == Kind::Template) out.push_back({def.file, &def.layout});
+  }
+  for (const std::string& id : terminals) {
+    out.push_back({workTableFile(rt::upper(id)), &workTableLayout()});
+  }
+  out.push_back({workTableFile(""), &workTableLayout()});
+  return out;
+}
+
+// Appends `records` to the table `file` of the directory `names` leads to, through a work area;
+// the fields a record does not name stay blank. rt::Error on failure.
+void appendRecords(const rt::fs::Names& names, const std::string& file,
+                   const std::vector<const SeedRecord*>& records, rt::Date today) {
+  rt::WorkArea area(names);
+  area.setToday(today);
+  if (!area.open(file, rt::OpenMode::Exclusive)) throw rt::Error("The new table is in use", file);
+  for (const SeedRecord* rec : records) {
+    if (!area.append()) throw rt::Error("A record could not be appended", file);
+    for (const auto& [name, value] : rec->values) area.setField(name, value);
+    area.commit();
+  }
+  area.close();
+}
+
+// Builds every planned table, with its seed records, inside `staging`. rt::Error on failure.
+void buildTables(const stdfs::path& staging, const std::vector<PlannedTable>& planned,
+                 rt::Date today) {
+  for (const PlannedTable& t : planned) {
+    rt::dbf::createTable((staging / t.file).string(), *t.layout, today);
+  }
+  const rt::fs::Names names(staging.string());
+  std::map<std::string, std::vector<const SeedRecord*>> byFile;
+  static const std::vector<SeedRecord> seeds = seedRecords();
+  for (const SeedRecord& rec : seeds) byFile[rec.file].push_back(&rec);
+  for (const auto& [file, records] : byFile) {
+    appendRecords(names, file, records, today);
+  }
+}
+
+// Puts `from` at `to` only when `to` does not exist. False (errno set) otherwise.
+bool moveNoReplace(const stdfs::path& from, const stdfs::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());  // the staging folder goes anyway
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // File systems without hard links: test and rename (no other writer is expected here).
+  std::error_code ec;
+  if (stdfs::exists(to, ec) || ec) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Forces a file (or, with O_DIRECTORY, a directory's entries) to disk; best effort.
+void syncPath(const stdfs::path& path, int flags) {
+  int fd = ::open(path.c_str(), O_RDONLY | flags);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+SetupResult refuse(const std::string& message) {
+  SetupResult r;
+  r.message = message;
+  return r;
+}
+
+}  // namespace
+
+bool checkTerminalIds(const std::vector<std::string>& ids, std::string& error) {
+  if (ids.empty()) {
+    error = "no terminal id given";
+    return false;
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (!validTerminalId(ids[i])) {
+      error = "invalid terminal id \"" + printable(ids[i]) + "\": an id is 1 to " +
+              std::to_string(kTerminalIdWidth) + " letters or digits";
+      return false;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (rt::upper(ids[j]) == rt::upper(ids[i])) {
+        error = "terminal id \"" + printable(ids[i]) + "\" is listed twice";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> parseTerminalList(const std::string& list,
+                                                          std::string& error) {
+  std::vector<std::string> ids;
+  size_t start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    ids.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (!checkTerminalIds(ids, error)) return std::nullopt;
+  return ids;
+}
+
+bool isTableFileName(const std::string& name) {
+  const std::string up = rt::upper(name);
+  if (up.size() >= 4 && up.compare(up.size() - 4, 4, ".DBF") == 0) return true;
+  return findTable(up) != nullptr;
+}
+
+namespace {
+
+SetupResult create(const std::string& dir, const SetupOptions& options) {
+  // The terminal ids name files: check them before anything is touched.
+  std::string error;
+  if (!checkTerminalIds(options.terminals, error)) return refuse(error);
+
+  const stdfs::path root(dir);
+  std::error_code ec;
+  bool madeRoot = false;
+  if (stdfs::exists(root, ec)) {
+    if (!stdfs::is_directory(root, ec)) return refuse(dir + " exists and is not a directory");
+    for (const auto& entry : stdfs::directory_iterator(root, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (isTableFileName(name)) {
+        return refuse(dir + " already holds tables (" + printable(name) + "); nothing was changed");
+      }
+    }
+    if (ec) return refuse("cannot read " + dir + ": " + ec.message());
+  } else {
+    if (ec) return refuse("cannot reach " + dir + ": " + ec.message());
+    if (!stdfs::create_directories(root, ec) || ec) {
+      return refuse("cannot create " + dir + ": " + (ec ? ec.message() : "unknown error"));
+    }
+    madeRoot = true;
+  }
+
+  const std::vector<PlannedTable> planned = plan(options.terminals);
+  const stdfs::path staging = root / (".quimbara-setup-" + std::to_string(::getpid()));
+  auto undo = [&](const std::string& why) {
+    std::error_code ignore;
+    stdfs::remove_all(staging, ignore);
+    if (madeRoot) stdfs::remove(root, ignore);  // only when still empty
+    return refuse(why + "; nothing was installed");
+  };
+
+  if (!stdfs::create_directory(staging, ec) || ec) {
+    return undo("cannot create a working folder in " + dir + ": " +
+                (ec ? ec.message() : "it already exists"));
+  }
+  try {
+    buildTables(staging, planned, options.today);
+  } catch (const std::exception& e) {
+    return undo(std::string("cannot create the tables: ") + e.what());
+  }
+
+  for (const PlannedTable& t : planned) syncPath(staging / t.file, 0);
+  std::vector<stdfs::path> placed;
+  for (const PlannedTable& t : planned) {
+    const stdfs::path target = root / t.file;
+    if (!moveNoReplace(staging / t.file, target)) {
+      const std::string why = std::strerror(errno);
+      for (const stdfs::path& p : placed) ::unlink(p.c_str());
+      return undo("cannot place " + t.file + " in " + dir + ": " + why);
+    }
+    placed.push_back(target);
+  }
+  stdfs::remove_all(staging, ec);
+  syncPath(root, O_DIRECTORY);
+
+  SetupResult r;
+  r.ok = true;
+  for (const PlannedTable& t : planned) r.files.push_back(t.file);
+  r.message = "created " + std::to_string(planned.size()) + " tables in " + dir;
+  return r;
+}
+
+}  // namespace
+
+SetupResult createDataDirectory(const std::string& dir, const SetupOptions& options) {
+  try {
+    return create(dir, options);
+  } catch (const std::exception& e) {
+    return refuse(std::string("cannot create the data directory: ") + e.what());
+  }
+}
+
+}  // namespace install

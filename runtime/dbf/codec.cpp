@@ -1,0 +1,95 @@
+// Field values to and from record bytes.
+#include "runtime/dbf/codec.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runtime/value/error.h"
+#include "runtime/value/number.h"
+
+namespace rt::dbf {
+
+namespace {
+
+// The digits numberText() would give for `v` in `width` with `decimals`, without going through
+// printf: the value is rounded as everywhere (roundTo), then written as a whole number of its
+// smallest unit. False when it does not fit or is beyond exact integers (the caller falls back).
+bool numberDigits(double v, size_t width, int decimals, char* out) {
+  static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15) return false;
+  double scaled = roundTo(v, decimals) * kScale[decimals];
+  if (!(std::fabs(scaled) < 1e15)) return false;
+  long long n = std::llround(scaled);
+  bool negative = n < 0;
+  unsigned long long u = negative ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+  char digits[40];
+  size_t len = 0;  // written backwards
+  for (int d = 0; d < decimals; ++d, u /= 10) digits[len++] = static_cast<char>('0' + u % 10);
+  if (decimals > 0) digits[len++] = '.';
+  do {
+    digits[len++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (negative) digits[len++] = '-';
+  if (len > width) return false;
+  std::memset(out, ' ', width - len);
+  for (size_t i = 0; i < len; ++i) out[width - 1 - i] = digits[i];
+  return true;
+}
+
+}  // namespace
+
+Type valueTypeOf(const FieldDef& field) {
+  switch (field.type) {
+    case 'N': return Type::Number;
+    case 'D': return Type::Date;
+    case 'L': return Type::Logical;
+    default: return Type::Text;
+  }
+}
+
+Value decodeField(const FieldDef& field, std::string_view raw) {
+  switch (field.type) {
+    case 'N': return Value::number(textToNumber(raw), field.decimals);
+    case 'D': return Value::date(Date::fromYmdText(std::string(raw)));
+    case 'L': {
+      char c = raw.empty() ? ' ' : raw[0];
+      return Value::logical(c == 'T' || c == 't' || c == 'Y' || c == 'y');
+    }
+    default: return Value::text(std::string(raw));
+  }
+}
+
+void encodeField(const FieldDef& field, const Value& v, char* out) {
+  const size_t width = static_cast<size_t>(field.length);
+  Type want = valueTypeOf(field);
+  if (v.type() != want) throw Error("Data type error", field.name);
+  switch (want) {
+    case Type::Number: {
+      if (numberDigits(v.asNumber(), width, field.decimals, out)) return;
+      std::string s = numberText(v.asNumber(), field.length, field.decimals);
+      if (s.size() != width || s.find('*') != std::string::npos) throw Error("Data width error", field.name);
+      std::memcpy(out, s.data(), width);
+      return;
+    }
+    case Type::Date: {
+      std::string s = v.asDate().ymdText();
+      std::memset(out, ' ', width);
+      std::memcpy(out, s.data(), std::min(width, s.size()));
+      return;
+    }
+    case Type::Logical:
+      std::memset(out, ' ', width);
+      out[0] = v.asLogical() ? 'T' : 'F';
+      return;
+    case Type::Text: {
+      const std::string& s = v.asText();
+      size_t n = std::min(width, s.size());
+      std::memcpy(out, s.data(), n);
+      std::memset(out + n, ' ', width - n);
+      return;
+    }
+  }
+}
+
+}  // namespace rt::dbf

@@ -1,0 +1,233 @@
+// One open DBF table file: records by number, appends between terminals, flush.
+#include "runtime/dbf/table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/dbf/fileio.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/value/error.h"
+
+namespace rt::dbf {
+
+namespace {
+
+constexpr size_t kCacheBytes = 256 * 1024;     // read-ahead window of an exclusive open
+constexpr size_t kTailBytes = 4 * 1024 * 1024; // appends kept before they are written
+
+}  // namespace
+
+void createTable(const std::string& path, const Layout& layout, Date lastUpdate) {
+  validateLayout(layout);
+  std::string bytes = encodeHeader(layout, lastUpdate, 0);
+  bytes += kEndOfFile;
+  std::string temp;
+  int fd = createTempBeside(path, &temp);
+  bool ok = writeAllAt(fd, bytes.data(), bytes.size(), 0);
+  if (!ok) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw Error("Write error", path, true);
+  }
+  try {
+    commitTemp(fd, temp, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw Error("Open error", path, true);
+  auto kind = access == Access::Exclusive ? fs::LockKind::Write : fs::LockKind::Read;
+  if (!fs::tryLock(fd, fs::kOpenLock, 1, kind)) {
+    ::close(fd);
+    return nullptr;
+  }
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error("Open error", path, true);
+    // The header first, the size after: another terminal may be appending meanwhile, and the
+    // file never holds fewer records than its header says once the header is read.
+    std::string bytes(kMaxHeaderRead, '\0');
+    ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+    if (n < 0 || ::fstat(fd, &st) != 0) throw Error("Read error", path, true);
+    bytes.resize(static_cast<size_t>(n));
+    Header h = parseHeader(bytes, static_cast<uint64_t>(st.st_size), path);
+    return std::unique_ptr<Table>(new Table(path, fd, access, std::move(h)));
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
+
+Table::Table(std::string path, int fd, Access access, Header header)
+    : path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
+  diskCount_ = header_.recordCount;
+}
+
+Table::~Table() {
+  try {
+    flush(false);
+  } catch (...) {
+    // the owner flushes before closing and reports failures; nothing more can be done here
+  }
+  ::close(fd_);
+}
+
+uint32_t Table::readCountFromFile() {
+  char b[4];
+  if (!readAllAt(fd_, b, 4, kCountOffset)) throw Error("Read error", path_, true);
+  return getCount(b);
+}
+
+void Table::writeCountToFile(uint32_t count) {
+  char b[7];
+  size_t at = 1;
+  if (!today_.empty()) putDate(b, today_); else at = 4;
+  putCount(b + 3, count);
+  if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) throw Error("Write error", path_, true);
+  header_.recordCount = count;
+}
+
+uint32_t Table::count() {
+  if (exclusive()) return diskCount_ + static_cast<uint32_t>(tail_.size() / header_.recordLength);
+  diskCount_ = readCountFromFile();
+  header_.recordCount = diskCount_;
+  return diskCount_;
+}
+
+void Table::fillCache(uint32_t recno) {
+  const size_t rl = header_.recordLength;
+  uint32_t n = static_cast<uint32_t>(std::max<size_t>(1, kCacheBytes / rl));
+  n = std::min(n, diskCount_ - recno + 1);
+  cache_.resize(static_cast<size_t>(n) * rl);
+  cacheCount_ = 0;
+  if (!readAllAt(fd_, cache_.data(), cache_.size(), recordOffset(recno)))
+    throw Error("Corruption detected (record unreadable)", path_);
+  cacheFirst_ = recno;
+  cacheCount_ = n;
+}
+
+void Table::read(uint32_t recno, char* out) {
+  const size_t rl = header_.recordLength;
+  if (exclusive()) {
+    if (recno > diskCount_) {
+      size_t at = static_cast<size_t>(recno - diskCount_ - 1) * rl;
+      if (recno == 0 || at + rl > tail_.size()) throw Error("Corruption detected (record number)", path_);
+      std::memcpy(out, tail_.data() + at, rl);
+      return;
+    }
+    if (recno == 0) throw Error("Corruption detected (record number)", path_);
+    if (recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) fillCache(recno);
+    std::memcpy(out, cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rl);
+    return;
+  }
+  if (recno == 0 || !readAllAt(fd_, out, rl, recordOffset(recno)))
+    throw Error("Corruption detected (record unreadable)", path_);
+}
+
+void Table::write(uint32_t recno, const char* rec) {
+  const size_t rl = header_.recordLength;
+  if (recno == 0) throw Error("Write error", path_);
+  changed_ = true;
+  if (exclusive()) {
+    if (recno > diskCount_) {
+      size_t at = static_cast<size_t>(recno - diskCount_ - 1) * rl;
+      if (at + rl > tail_.size()) throw Error("Write error", path_);
+      std::memcpy(tail_.data() + at, rec, rl);
+      return;
+    }
+    if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_)
+      std::memcpy(cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rec, rl);
+  }
+  if (!writeAllAt(fd_, rec, rl, recordOffset(recno))) {
+    cacheCount_ = 0;
+    throw Error("Write error", path_, true);
+  }
+}
+
+uint32_t Table::append(const char* rec) {
+  const size_t rl = header_.recordLength;
+  changed_ = true;
+  if (exclusive()) {
+    tail_.append(rec, rl);
+    uint32_t recno = diskCount_ + static_cast<uint32_t>(tail_.size() / rl);
+    if (tail_.size() >= kTailBytes) {
+      // keep the new record in memory: it is the one the caller goes on filling
+      tail_.resize(tail_.size() - rl);
+      flushTail();
+      tail_.append(rec, rl);
+    }
+    return recno;
+  }
+  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error("Lock error", path_, true);
+  uint32_t recno = 0;
+  try {
+    uint32_t n = readCountFromFile() + 1;
+    if (fs::tryLock(fd_, fs::kRecordLockBase + n, 1, fs::LockKind::Write)) {
+      std::string bytes(rec, rl);
+      bytes += kEndOfFile;
+      if (!writeAllAt(fd_, bytes.data(), bytes.size(), recordOffset(n))) {
+        fs::unlock(fd_, fs::kRecordLockBase + n, 1);
+        throw Error("Write error", path_, true);
+      }
+      writeCountToFile(n);
+      diskCount_ = n;
+      recno = n;
+    }
+  } catch (...) {
+    fs::unlock(fd_, fs::kHeaderLock, 1);
+    throw;
+  }
+  fs::unlock(fd_, fs::kHeaderLock, 1);
+  return recno;
+}
+
+void Table::flushTail() {
+  if (tail_.empty()) return;
+  const size_t rl = header_.recordLength;
+  uint32_t n = static_cast<uint32_t>(tail_.size() / rl);
+  tail_ += kEndOfFile;
+  bool ok = writeAllAt(fd_, tail_.data(), tail_.size(), recordOffset(diskCount_ + 1));
+  tail_.pop_back();
+  if (!ok) throw Error("Write error", path_, true);
+  writeCountToFile(diskCount_ + n);
+  diskCount_ += n;
+  tail_.clear();
+}
+
+void Table::flush(bool sync) {
+  flushTail();
+  if (changed_ && !today_.empty()) {
+    // Only the date: in shared use the count belongs to whoever holds the header lock.
+    char d[3];
+    putDate(d, today_);
+    if (!writeAllAt(fd_, d, 3, 1)) throw Error("Write error", path_, true);
+  }
+  changed_ = false;
+  if (sync && ::fdatasync(fd_) != 0) throw Error("Write error", path_, true);
+}
+
+bool Table::tryLockRecord(uint32_t recno) {
+  if (exclusive()) return true;
+  return fs::tryLock(fd_, fs::kRecordLockBase + recno, 1, fs::LockKind::Write);
+}
+
+bool Table::waitLockRecord(uint32_t recno) {
+  if (exclusive()) return true;
+  return fs::waitLock(fd_, fs::kRecordLockBase + recno, 1, fs::LockKind::Write);
+}
+
+void Table::unlockRecord(uint32_t recno) {
+  if (!exclusive()) fs::unlock(fd_, fs::kRecordLockBase + recno, 1);
+}
+
+}  // namespace rt::dbf

@@ -1,0 +1,96 @@
+// One open DBF (dBase III) table file: its header and field list, records read and written by
+// number, appends that keep the record count right between terminals, pack and zap.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/dbf/field.h"
+#include "runtime/dbf/format.h"
+#include "runtime/value/date.h"
+
+namespace rt::dbf {
+
+// Creates (or replaces) the table file at `path` with the fields of `layout` and no record.
+// The file is written beside its target and renamed over it, so a failure leaves no half file.
+// rt::Error when the layout is invalid or the file cannot be written.
+void createTable(const std::string& path, const Layout& layout, Date lastUpdate);
+
+// How a table file is opened: shared with other opens, or alone (then records may be kept in
+// memory between calls and written by flush()).
+enum class Access { Shared, Exclusive };
+
+class Table {
+ public:
+  // Opens the table file at `path` and takes its open lock (shared: a read lock; exclusive: a
+  // write lock). nullptr when the lock is refused because of another open. rt::Error when the
+  // file is missing, unreadable or not a sound DBF table.
+  static std::unique_ptr<Table> open(const std::string& path, Access access);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool exclusive() const { return access_ == Access::Exclusive; }
+  const Header& header() const { return header_; }
+  const Layout& fields() const { return header_.fields; }
+  // Byte offset of field `i` (0-based) inside a record; offset 0 is the deletion flag.
+  size_t offsetOf(size_t i) const { return header_.offsets[i]; }
+  size_t recordLength() const { return header_.recordLength; }
+
+  // The number of records, deleted ones included. Shared: read from the file each call, so
+  // appends of other terminals are seen. rt::Error when the file no longer holds them.
+  uint32_t count();
+  // Copies record `recno` (1..count) into `out` (recordLength bytes). rt::Error when unreadable.
+  void read(uint32_t recno, char* out);
+  // Writes record `recno` (1..count) from `rec`. rt::Error when the write fails.
+  void write(uint32_t recno, const char* rec);
+  // Appends `rec` as a new last record and takes its record lock; returns its number, or 0 when
+  // the new record could not be locked (nothing appended). Shared: under the header lock, so
+  // appends of several terminals never overwrite each other.
+  uint32_t append(const char* rec);
+  // Writes what memory still holds (appends, the record count) and, when `sync`, forces it to disk.
+  void flush(bool sync);
+  // Date written into the header when the table changes (defaults to the header's own).
+  void setToday(Date today) { today_ = today; }
+
+  // Record locks shared with every other open of the file. Exclusive opens need none and always
+  // succeed. tryLock makes one attempt; waitLock waits until granted.
+  bool tryLockRecord(uint32_t recno);
+  bool waitLockRecord(uint32_t recno);
+  void unlockRecord(uint32_t recno);
+
+  // Removes every record. Exclusive only (rt::Error otherwise).
+  void zap();
+  // Removes the records marked deleted, keeping the others in their order: the packed table is
+  // written to a new file, forced to disk and renamed over the old one, so an interruption
+  // leaves the old table whole. Exclusive only (rt::Error otherwise).
+  void pack();
+
+ private:
+  Table(std::string path, int fd, Access access, Header header);
+  uint64_t recordOffset(uint32_t recno) const {
+    return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
+  }
+  uint32_t readCountFromFile();
+  void writeCountToFile(uint32_t count);
+  void flushTail();
+  void fillCache(uint32_t recno);
+
+  std::string path_;
+  int fd_ = -1;
+  Access access_;
+  Header header_;
+  Date today_;
+  bool changed_ = false;          // something was written since the last flush
+  // Exclusive opens only: records appended but not yet written, from tailFirst_ on, and a
+  // read-ahead window of records from cacheFirst_ on.
+  uint32_t diskCount_ = 0;        // records the file holds
+  std::string tail_;
+  std::string cache_;
+  uint32_t cacheFirst_ = 0;
+  uint32_t cacheCount_ = 0;
+};
+
+}  // namespace rt::dbf

@@ -1,0 +1,81 @@
+// Maintenance of a table opened for exclusive use: zap empties it, pack removes the deleted
+// records through a new file renamed over the old one.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "runtime/dbf/fileio.h"
+#include "runtime/dbf/table.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/value/error.h"
+
+namespace rt::dbf {
+
+void Table::zap() {
+  if (!exclusive()) throw Error("Exclusive required", path_);
+  tail_.clear();
+  cacheCount_ = 0;
+  char eof = kEndOfFile;
+  if (!writeAllAt(fd_, &eof, 1, header_.headerLength)) throw Error("Write error", path_, true);
+  writeCountToFile(0);
+  diskCount_ = 0;
+  if (::ftruncate(fd_, static_cast<off_t>(header_.headerLength) + 1) != 0) throw Error("Write error", path_, true);
+  changed_ = true;
+}
+
+void Table::pack() {
+  if (!exclusive()) throw Error("Exclusive required", path_);
+  flushTail();
+  const size_t rl = header_.recordLength;
+  std::string head(header_.headerLength, '\0');
+  if (!readAllAt(fd_, head.data(), head.size(), 0)) throw Error("Read error", path_, true);
+
+  std::string temp;
+  int out = createTempBeside(path_, &temp);
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) ::fchmod(out, st.st_mode & 07777);
+  auto fail = [&](const char* what) {
+    ::close(out);
+    ::unlink(temp.c_str());
+    throw Error(what, path_, true);
+  };
+  uint32_t kept = 0;
+  uint64_t outAt = header_.headerLength;
+  const uint32_t perBlock = static_cast<uint32_t>(std::max<size_t>(1, (1 << 20) / rl));
+  std::string block, packed;
+  for (uint32_t first = 1; first <= diskCount_; first += perBlock) {
+    uint32_t n = std::min(perBlock, diskCount_ - first + 1);
+    block.resize(static_cast<size_t>(n) * rl);
+    if (!readAllAt(fd_, block.data(), block.size(), recordOffset(first))) fail("Read error");
+    packed.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+      const char* r = block.data() + static_cast<size_t>(i) * rl;
+      if (r[0] == '*') continue;
+      packed.append(r, rl);
+      ++kept;
+    }
+    if (!writeAllAt(out, packed.data(), packed.size(), outAt)) fail("Write error");
+    outAt += packed.size();
+  }
+  char eof = kEndOfFile;
+  if (!today_.empty()) putDate(&head[1], today_);
+  putCount(&head[kCountOffset], kept);
+  if (!writeAllAt(out, &eof, 1, outAt) || !writeAllAt(out, head.data(), head.size(), 0)) fail("Write error");
+  // The new file must be ours alone before anyone can find it under the table's name.
+  if (!fs::tryLock(out, fs::kOpenLock, 1, fs::LockKind::Write)) fail("Lock error");
+  try {
+    commitTemp(out, temp, path_);
+  } catch (...) {
+    ::close(out);
+    throw;
+  }
+  ::close(fd_);
+  fd_ = out;
+  diskCount_ = kept;
+  header_.recordCount = kept;
+  cacheCount_ = 0;
+  changed_ = false;
+}
+
+}  // namespace rt::dbf

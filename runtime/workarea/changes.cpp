@@ -1,0 +1,170 @@
+// A work area's changes: append, record locks, commit, the deleted mark, pack, zap, replace over
+// all records and the copy of the field list.
+#include <algorithm>
+
+#include "runtime/dbf/table.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/value/error.h"
+#include "runtime/workarea/workarea.h"
+
+namespace rt {
+
+void WorkArea::releaseLocks() {
+  if (table_)
+    for (uint32_t r : locks_) table_->unlockRecord(r);
+  locks_.clear();
+}
+
+bool WorkArea::isLocked(uint32_t recno) const {
+  if (!table_) return false;
+  if (table_->exclusive()) return true;
+  return std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
+}
+
+bool WorkArea::append() {
+  requireOpen();
+  flushRecord();
+  releaseLocks();
+  uint32_t r = table_->append(blank_.data());
+  if (r == 0) return false;
+  if (!table_->exclusive()) locks_.push_back(r);
+  buf_ = orig_ = blank_;
+  recno_ = r;
+  eof_ = bof_ = false;
+  dirty_ = false;
+  found_ = false;
+  for (const auto& o : orders_) o->insert(o->keyOf(*this), r);
+  orderInStep_ = false;
+  return true;
+}
+
+bool WorkArea::lock() {
+  requireOpen();
+  flushRecord();
+  if (eof_ || table_->exclusive()) return true;
+  bool held = isLocked(recno_);
+  for (uint32_t r : locks_)
+    if (r != recno_) table_->unlockRecord(r);
+  locks_.clear();
+  if (held) {
+    locks_.push_back(recno_);
+    return true;
+  }
+  if (!table_->tryLockRecord(recno_)) return false;
+  locks_.push_back(recno_);
+  load(recno_);  // what another terminal wrote before the lock was granted
+  orderInStep_ = false;
+  return true;
+}
+
+void WorkArea::waitLock() {
+  if (lock()) return;
+  if (!table_->waitLockRecord(recno_)) throw Error("Lock error", table_->path(), true);
+  locks_.push_back(recno_);
+  load(recno_);
+  orderInStep_ = false;
+}
+
+void WorkArea::unlock() {
+  if (!table_) return;
+  flushRecord();
+  releaseLocks();
+}
+
+void WorkArea::commit() {
+  if (!table_) return;
+  flushRecord();
+  for (const auto& o : orders_) o->flush();
+  table_->flush(true);
+}
+
+void WorkArea::markDeleted() {
+  requireOpen();
+  if (eof_) return;
+  buf_[0] = '*';
+  dirty_ = true;
+}
+
+void WorkArea::recall() {
+  requireOpen();
+  if (eof_) return;
+  buf_[0] = ' ';
+  dirty_ = true;
+}
+
+void WorkArea::pack() {
+  requireOpen();
+  if (!table_->exclusive()) throw Error("Exclusive required", table_->path());
+  flushRecord();
+  uint32_t n = table_->count();
+  if (!orders_.empty())
+    for (uint32_t r = 1; r <= n; ++r) {
+      load(r);
+      for (const auto& o : orders_) o->remove(o->keyOf(*this), r);
+    }
+  table_->pack();
+  n = table_->count();
+  if (!orders_.empty())
+    for (uint32_t r = 1; r <= n; ++r) {
+      load(r);
+      for (const auto& o : orders_) o->insert(o->keyOf(*this), r);
+    }
+  orderInStep_ = false;
+  goTop();
+}
+
+void WorkArea::zap() {
+  requireOpen();
+  if (!table_->exclusive()) throw Error("Exclusive required", table_->path());
+  flushRecord();
+  uint32_t n = table_->count();
+  if (!orders_.empty())
+    for (uint32_t r = 1; r <= n; ++r) {
+      load(r);
+      for (const auto& o : orders_) o->remove(o->keyOf(*this), r);
+    }
+  table_->zap();
+  orderInStep_ = false;
+  goTop();
+}
+
+int WorkArea::replaceWhere(const std::function<bool()>& condition, const std::function<void()>& assign) {
+  requireOpen();
+  flushRecord();
+  // Walk in record order, so that a change of a key field never makes a record be met twice.
+  int saved = active_;
+  active_ = 0;
+  int changed = 0;
+  try {
+    for (goTop(); !eof_; skip(1)) {
+      if (!condition()) continue;
+      bool wasLocked = isLocked(recno_);
+      waitLock();
+      assign();
+      flushRecord();
+      if (!wasLocked && !table_->exclusive()) {
+        table_->unlockRecord(recno_);
+        locks_.erase(std::remove(locks_.begin(), locks_.end(), recno_), locks_.end());
+      }
+      ++changed;
+    }
+  } catch (...) {
+    active_ = saved;
+    orderInStep_ = false;
+    throw;
+  }
+  active_ = saved;
+  orderInStep_ = false;
+  return changed;
+}
+
+void WorkArea::copyStructure(const std::string& target) {
+  requireOpen();
+  std::string withExt = fs::withDefaultExtension(target, ".DBF");
+  std::optional<std::string> path = names_->pathFor(withExt);
+  if (!path) throw Error("Create error", withExt, true);
+  if (fs::inUse(*path)) throw Error("Create error", withExt, true);
+  dbf::createTable(*path, table_->fields(), today_);
+}
+
+}  // namespace rt

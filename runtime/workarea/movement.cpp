@@ -1,0 +1,214 @@
+// A work area's movement: top, bottom, go to, skip, seek and locate, in record order or in the
+// controlling order, through the deleted mark and the filter.
+#include "runtime/workarea/workarea.h"
+
+#include "runtime/value/error.h"
+
+namespace rt {
+
+bool WorkArea::visible() {
+  if (!showDeleted_ && buf_[0] == '*') return false;
+  return !filter_ || filter_();
+}
+
+void WorkArea::syncOrder() {
+  Order* o = activeOrder();
+  if (!o || orderInStep_ || eof_) return;
+  if (!o->position(keyWith(*o, orig_), recno_)) {
+    // another terminal may have changed the record since it was read: read it again
+    load(recno_);
+    o->position(o->keyOf(*this), recno_);
+  }
+  orderInStep_ = true;
+}
+
+uint32_t WorkArea::rawStep(int dir) {
+  if (Order* o = activeOrder()) return dir > 0 ? o->next() : o->previous();
+  if (dir > 0) return recno_ < countCache_ ? recno_ + 1 : 0;
+  return recno_ > 1 ? std::min(recno_ - 1, countCache_) : 0;
+}
+
+void WorkArea::settleForward(uint32_t r) {
+  while (r != 0) {
+    load(r);
+    if (visible()) return;
+    r = rawStep(+1);
+  }
+  setEof();
+}
+
+uint32_t WorkArea::settleBackward(uint32_t r) {
+  while (r != 0) {
+    load(r);
+    if (visible()) return r;
+    r = rawStep(-1);
+  }
+  return 0;
+}
+
+uint32_t WorkArea::recCount() {
+  return table_ ? table_->count() : 0;
+}
+
+void WorkArea::goTop() {
+  requireOpen();
+  flushRecord();
+  countCache_ = table_->count();
+  found_ = false;
+  uint32_t r;
+  if (Order* o = activeOrder()) {
+    r = o->first();
+    orderInStep_ = true;
+  } else {
+    r = countCache_ >= 1 ? 1 : 0;
+  }
+  settleForward(r);
+  bof_ = eof_;
+}
+
+void WorkArea::goBottom() {
+  requireOpen();
+  flushRecord();
+  countCache_ = table_->count();
+  found_ = false;
+  uint32_t r;
+  if (Order* o = activeOrder()) {
+    r = o->last();
+    orderInStep_ = true;
+  } else {
+    r = countCache_;
+  }
+  if (settleBackward(r) == 0) {
+    setEof();
+    bof_ = true;
+  } else {
+    bof_ = false;
+  }
+}
+
+void WorkArea::goTo(uint32_t recno) {
+  requireOpen();
+  flushRecord();
+  countCache_ = table_->count();
+  found_ = false;
+  bof_ = false;
+  orderInStep_ = false;
+  if (recno < 1 || recno > countCache_) setEof();
+  else load(recno);
+}
+
+void WorkArea::skip(long n) {
+  requireOpen();
+  flushRecord();
+  countCache_ = table_->count();
+  found_ = false;
+  bof_ = false;
+  if (n == 0) {
+    if (!eof_) load(recno_);  // read the record again as the file holds it now
+    return;
+  }
+  if (n > 0) {
+    for (long i = 0; i < n && !eof_; ++i) {
+      syncOrder();
+      settleForward(rawStep(+1));
+    }
+    return;
+  }
+  for (long i = 0; i < -n; ++i) {
+    uint32_t r;
+    if (eof_) {
+      if (Order* o = activeOrder()) {
+        r = o->last();
+        orderInStep_ = true;
+      } else {
+        r = countCache_;
+      }
+    } else {
+      syncOrder();
+      r = rawStep(-1);
+    }
+    if (settleBackward(r) == 0) {
+      goTop();
+      bof_ = true;
+      return;
+    }
+  }
+}
+
+bool WorkArea::seek(const Value& v) {
+  requireOpen();
+  Order* o = activeOrder();
+  if (!o) throw Error("No controlling order", alias_);
+  flushRecord();
+  countCache_ = table_->count();
+  bof_ = false;
+  std::string key = o->seekKey(v);
+  uint32_t r = o->seek(key);
+  orderInStep_ = true;
+  while (r != 0) {
+    load(r);
+    if (visible()) {
+      if (o->keyOf(*this).compare(0, key.size(), key) == 0) {
+        found_ = true;
+        return true;
+      }
+      break;
+    }
+    r = o->next();
+  }
+  setEof();
+  found_ = false;
+  return false;
+}
+
+bool WorkArea::locate(std::function<bool()> condition) {
+  requireOpen();
+  locateCond_ = std::move(condition);
+  goTop();
+  while (!eof_) {
+    if (locateCond_()) return found_ = true;
+    skip(1);
+  }
+  return found_ = false;
+}
+
+bool WorkArea::continueLocate() {
+  requireOpen();
+  if (!locateCond_ || eof_) return found_ = false;
+  skip(1);
+  while (!eof_) {
+    if (locateCond_()) return found_ = true;
+    skip(1);
+  }
+  return found_ = false;
+}
+
+// --- Orders ---
+
+void WorkArea::addOrder(std::unique_ptr<Order> order) {
+  requireOpen();
+  orders_.push_back(std::move(order));
+  if (active_ == 0 && orders_.size() == 1) active_ = 1;
+  orderInStep_ = false;
+}
+
+void WorkArea::clearOrders() {
+  flushRecord();
+  orders_.clear();
+  active_ = 0;
+  orderInStep_ = false;
+}
+
+void WorkArea::setOrder(int n) {
+  if (n < 0 || n > static_cast<int>(orders_.size())) throw Error("Order does not exist", std::to_string(n));
+  flushRecord();
+  active_ = n;
+  orderInStep_ = false;
+}
+
+Order* WorkArea::orderAt(int n) const {
+  if (n < 1 || n > static_cast<int>(orders_.size())) return nullptr;
+  return orders_[static_cast<size_t>(n - 1)].get();
+}
+
+}  // namespace rt

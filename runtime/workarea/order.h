@@ -1,0 +1,37 @@
+// The hook through which an index orders a work area's table and serves its seeks. The work
+// area keeps every open order in step on every write of a record.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "runtime/value/value.h"
+
+namespace rt {
+
+class WorkArea;
+
+// An index that orders a work area's table and serves its seeks; the work area keeps every
+// open order in step on every write of a record.
+class Order {
+ public:
+  virtual ~Order() = default;
+  virtual const std::string& fileName() const = 0;
+  // Key bytes of the work area's current record buffer as it is now.
+  virtual std::string keyOf(const WorkArea& area) const = 0;
+  // Key bytes to seek for a value (a text may be shorter than the key: prefix seek).
+  virtual std::string seekKey(const Value& v) const = 0;
+  virtual void insert(const std::string& key, uint32_t recno) = 0;   // rt::Error on damage
+  virtual void remove(const std::string& key, uint32_t recno) = 0;
+  // Movement; each returns a record number, 0 when there is none.
+  virtual uint32_t seek(const std::string& keyPrefix) = 0;  // first entry beginning with it
+  virtual uint32_t first() = 0;
+  virtual uint32_t last() = 0;
+  virtual uint32_t next() = 0;      // after the current position
+  virtual uint32_t previous() = 0;
+  // Sets the current position to the entry (key, recno); false when absent.
+  virtual bool position(const std::string& key, uint32_t recno) = 0;
+  // Writes what the order still keeps in memory; the work area calls it on commit and close.
+  virtual void flush() {}
+};
+
+}  // namespace rt

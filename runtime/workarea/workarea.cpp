@@ -1,0 +1,174 @@
+// A work area: opening and closing, fields, and the record buffer with its orders kept in step.
+#include "runtime/workarea/workarea.h"
+
+#include <exception>
+
+#include "runtime/dbf/codec.h"
+#include "runtime/value/error.h"
+#include "runtime/value/text.h"
+
+namespace rt {
+
+WorkArea::WorkArea(const fs::Names& names) : names_(&names) {}
+
+WorkArea::~WorkArea() {
+  try {
+    close();
+  } catch (...) {
+    // a destructor cannot report; close() is called explicitly where failures matter
+  }
+}
+
+void WorkArea::requireOpen() const {
+  if (!table_) throw Error("Work area not in use");
+}
+
+bool WorkArea::open(const std::string& name, OpenMode mode) {
+  close();
+  std::string withExt = fs::withDefaultExtension(name, ".DBF");
+  std::optional<std::string> path = names_->find(withExt);
+  if (!path) throw Error("Open error", withExt, true);
+  auto table = dbf::Table::open(*path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared);
+  if (!table) return false;
+  table_ = std::move(table);
+  table_->setToday(today_);
+  std::optional<fs::Location> loc = names_->locate(withExt);
+  std::string base = loc ? loc->name : withExt;
+  size_t dot = base.rfind('.');
+  alias_ = upper(dot == std::string::npos ? base : base.substr(0, dot));
+  blank_.assign(table_->recordLength(), ' ');
+  buf_ = orig_ = blank_;
+  dirty_ = false;
+  found_ = false;
+  goTop();
+  return true;
+}
+
+void WorkArea::close() {
+  if (!table_) return;
+  std::exception_ptr failure;
+  try {
+    flushRecord();
+    for (const auto& o : orders_) o->flush();
+    table_->flush(false);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  table_.reset();  // closing the file releases its locks, whatever happened above
+  orders_.clear();
+  active_ = 0;
+  orderInStep_ = false;
+  filter_ = nullptr;
+  locateCond_ = nullptr;
+  locks_.clear();
+  alias_.clear();
+  dirty_ = false;
+  eof_ = bof_ = true;
+  found_ = false;
+  recno_ = 0;
+  buf_.clear();
+  orig_.clear();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void WorkArea::setToday(Date today) {
+  today_ = today;
+  if (table_) table_->setToday(today);
+}
+
+// --- Fields ---
+
+int WorkArea::fieldCount() const { return table_ ? static_cast<int>(table_->fields().size()) : 0; }
+
+int WorkArea::fieldIndex(const std::string& name) const {
+  if (!table_) return 0;
+  const dbf::Layout& fields = table_->fields();
+  std::string want = upper(trim(name));
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].name == want) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+const dbf::FieldDef& WorkArea::fieldDef(int pos) const {
+  if (pos < 1 || pos > fieldCount()) throw Error("Field does not exist", std::to_string(pos));
+  return table_->fields()[static_cast<size_t>(pos - 1)];
+}
+
+std::vector<std::string> WorkArea::fieldNames() const {
+  std::vector<std::string> names;
+  if (table_)
+    for (const dbf::FieldDef& f : table_->fields()) names.push_back(f.name);
+  return names;
+}
+
+Value WorkArea::field(int pos) const {
+  const dbf::FieldDef& def = fieldDef(pos);
+  size_t off = table_->offsetOf(static_cast<size_t>(pos - 1));
+  return dbf::decodeField(def, std::string_view(buf_.data() + off, static_cast<size_t>(def.length)));
+}
+
+Value WorkArea::field(const std::string& name) const {
+  int pos = fieldIndex(name);
+  if (pos == 0) throw Error("Field does not exist", name);
+  return field(pos);
+}
+
+void WorkArea::setField(int pos, const Value& v) {
+  const dbf::FieldDef& def = fieldDef(pos);
+  if (eof_) return;
+  dbf::encodeField(def, v, buf_.data() + table_->offsetOf(static_cast<size_t>(pos - 1)));
+  dirty_ = true;
+}
+
+void WorkArea::setField(const std::string& name, const Value& v) {
+  int pos = fieldIndex(name);
+  if (pos == 0) throw Error("Field does not exist", name);
+  setField(pos, v);
+}
+
+// --- Record buffer ---
+
+void WorkArea::load(uint32_t recno) {
+  table_->read(recno, buf_.data());
+  orig_ = buf_;
+  recno_ = recno;
+  eof_ = false;
+  dirty_ = false;
+}
+
+void WorkArea::setEof() {
+  recno_ = table_->count() + 1;
+  buf_ = blank_;
+  orig_ = blank_;
+  eof_ = true;
+  dirty_ = false;
+}
+
+std::string WorkArea::keyWith(const Order& o, const std::string& record) {
+  std::string saved = std::move(buf_);
+  buf_ = record;
+  struct Restore {
+    std::string& buf;
+    std::string& saved;
+    ~Restore() { buf = std::move(saved); }
+  } restore{buf_, saved};
+  return o.keyOf(*this);
+}
+
+void WorkArea::flushRecord() {
+  if (!table_ || !dirty_ || eof_) return;
+  std::vector<std::pair<std::string, std::string>> keys;
+  keys.reserve(orders_.size());
+  for (const auto& o : orders_) keys.emplace_back(keyWith(*o, orig_), o->keyOf(*this));
+  table_->write(recno_, buf_.data());
+  orig_ = buf_;
+  dirty_ = false;
+  for (size_t i = 0; i < orders_.size(); ++i) {
+    if (keys[i].first == keys[i].second) continue;
+    orders_[i]->remove(keys[i].first, recno_);
+    orders_[i]->insert(keys[i].second, recno_);
+    orderInStep_ = false;
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,169 @@
+// One work area: a table opened shared or exclusive, its current record and record buffer,
+// movement in record or index order through the deleted mark and the filter, locks, changes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/dbf/table.h"
+#include "runtime/fs/fs.h"
+#include "runtime/value/value.h"
+#include "runtime/workarea/order.h"
+
+namespace rt {
+
+enum class OpenMode { Shared, Exclusive };
+
+class WorkArea {
+ public:
+  // `names` resolves table names and must outlive the area.
+  explicit WorkArea(const fs::Names& names);
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  // --- Opening ---
+  // Closes what is open, then opens the table `name` (".DBF" added to a name without an
+  // extension; a drive letter allowed) and goes to its first record. False when refused
+  // because of another open (an exclusive open while any other exists; a shared one while an
+  // exclusive one exists). rt::Error when the file is missing or not a sound table.
+  bool open(const std::string& name, OpenMode mode);
+  // Writes the record buffer and what memory holds, releases every lock, closes; orders dropped.
+  // Does nothing when nothing is open.
+  void close();
+  bool isOpen() const { return table_ != nullptr; }
+  bool exclusive() const { return table_ && table_->exclusive(); }
+  // The name the area answers to: the file name without drive and extension, upper case.
+  const std::string& alias() const { return alias_; }
+  // The table's file path ("" when closed).
+  std::string path() const { return table_ ? table_->path() : std::string(); }
+  // The date written into the header of tables changed through this area.
+  void setToday(Date today);
+
+  // --- Fields (positions are 1-based) ---
+  int fieldCount() const;
+  // Position of a field by name (case-insensitive); 0 when the table has none of that name.
+  int fieldIndex(const std::string& name) const;
+  // Name, type, width and decimals of field `pos`; rt::Error when out of range.
+  const dbf::FieldDef& fieldDef(int pos) const;
+  std::vector<std::string> fieldNames() const;
+  // The field's value in the record buffer (blank at end of file). rt::Error for an unknown field.
+  Value field(int pos) const;
+  Value field(const std::string& name) const;
+  // Changes the field in the record buffer; written on commit, unlock, movement or close.
+  // Ignored at end of file. rt::Error for an unknown field, a wrong type or a number too wide.
+  void setField(int pos, const Value& v);
+  void setField(const std::string& name, const Value& v);
+  // The record buffer's raw bytes (flag byte first), for keys and the browser.
+  const std::string& recordBytes() const { return buf_; }
+
+  // --- Movement (deleted records hidden unless shown; the filter applies) ---
+  void goTop();
+  void goBottom();
+  // Goes to record `recno` even when deleted or filtered out; out of range: end of file.
+  void goTo(uint32_t recno);
+  // Moves n visible records (negative: backwards). Past the last: end of file; before the
+  // first: stays on the first with bof() true.
+  void skip(long n = 1);
+  bool bof() const { return bof_; }
+  bool eof() const { return eof_; }
+  // The current record number; count + 1 at end of file.
+  uint32_t recno() const { return recno_; }
+  // Records of the table, deleted ones included (another terminal's appends are seen); 0 when
+  // nothing is open.
+  uint32_t recCount();
+  // Shows (true) or hides (false, the default) the records marked deleted.
+  void setShowDeleted(bool show) { showDeleted_ = show; }
+  // Only records for which `condition` (evaluated with the record current) holds are visible.
+  void setFilter(std::function<bool()> condition) { filter_ = std::move(condition); }
+  void clearFilter() { filter_ = nullptr; }
+  // From the top, the first visible record where `condition` holds; true when found, else end
+  // of file. continueLocate() goes on from the record after the current one.
+  bool locate(std::function<bool()> condition);
+  bool continueLocate();
+  // True after a locate, continue or seek that found its record.
+  bool found() const { return found_; }
+
+  // --- Orders ---
+  // Adds an open index; the first one added becomes the controlling order.
+  void addOrder(std::unique_ptr<Order> order);
+  void clearOrders();
+  // Makes order n (1-based) control movement and seeks; 0 means record order.
+  void setOrder(int n);
+  int order() const { return active_; }
+  size_t orderCount() const { return orders_.size(); }
+  Order* orderAt(int n) const;
+  // Finds the first visible record whose key begins with the value's key in the controlling
+  // order. On failure: false, end of file, every field blank. rt::Error without an order.
+  bool seek(const Value& v);
+
+  // --- Changes and locks ---
+  // Appends a blank record, makes it current and holds its lock (other locks of the area are
+  // released). False when its lock could not be taken (nothing appended).
+  bool append();
+  // Locks the current record in one attempt, releasing the area's other locks, and reads the
+  // record again (another terminal may have changed it). True at once for an exclusive open or
+  // at end of file.
+  bool lock();
+  // Locks the current record, waiting until granted, then reads it again.
+  void waitLock();
+  // Writes the record buffer and releases every lock of the area.
+  void unlock();
+  bool isLocked(uint32_t recno) const;
+  // Writes the record buffer, what the orders and the table keep in memory, and forces the table
+  // to disk.
+  void commit();
+  // Marks the current record deleted / live again (written like a field change).
+  void markDeleted();
+  void recall();
+  bool deleted() const { return !eof_ && !buf_.empty() && buf_[0] == '*'; }
+  // Removes the deleted records (exclusive only, rt::Error otherwise); orders follow. Goes top.
+  void pack();
+  // Removes every record (exclusive only, rt::Error otherwise); orders follow. End of file.
+  void zap();
+  // For every visible record from the top where `condition` holds, runs `assign` (which sets
+  // fields) with the record current and locked, and writes it. Returns the records changed.
+  int replaceWhere(const std::function<bool()>& condition, const std::function<void()>& assign);
+  // Creates an empty table `target` (".DBF" added without an extension) with this table's
+  // fields, replacing an existing one. rt::Error when the target is open anywhere or unwritable.
+  void copyStructure(const std::string& target);
+
+ private:
+  void requireOpen() const;
+  void load(uint32_t recno);        // reads the record and makes it current
+  void setEof();                    // end of file: recno count+1, blank buffer
+  void flushRecord();               // writes a changed buffer and keeps the orders in step
+  bool visible();                   // the current record passes the deleted mark and filter
+  Order* activeOrder() const { return active_ > 0 ? orders_[static_cast<size_t>(active_ - 1)].get() : nullptr; }
+  void syncOrder();                 // puts the controlling order's position on the current record
+  uint32_t rawStep(int dir);        // the next candidate record in the current order (0: none)
+  void settleForward(uint32_t r);   // from candidate r on, the first visible record or eof
+  uint32_t settleBackward(uint32_t r);  // from candidate r back, the first visible; 0 when none
+  void releaseLocks();
+  std::string keyWith(const Order& o, const std::string& record);
+
+  const fs::Names* names_;
+  std::unique_ptr<dbf::Table> table_;
+  std::string alias_;
+  Date today_;
+  std::string buf_;     // current record as the program sees it
+  std::string orig_;    // the same record as the file held it when loaded
+  std::string blank_;   // a blank record
+  bool dirty_ = false;
+  uint32_t recno_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+  bool showDeleted_ = false;
+  std::function<bool()> filter_;
+  std::function<bool()> locateCond_;
+  std::vector<std::unique_ptr<Order>> orders_;
+  int active_ = 0;
+  bool orderInStep_ = false;  // the controlling order's position is the current record
+  uint32_t countCache_ = 0;   // record count read at the start of the movement in progress
+  std::vector<uint32_t> locks_;
+};
+
+}  // namespace rt
