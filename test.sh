@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite through ctest.
-# Under CI (CI=true) the build uses the address and undefined-behaviour sanitizers.
+# Installs what is missing, builds, runs the short fuzzing step and then the whole test suite
+# through ctest. Under CI (CI=true) the build uses the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
@@ -9,5 +9,31 @@ san=OFF
 if [ "${CI:-}" = "true" ] || [ "${QB_SANITIZE:-}" = "1" ]; then build=build-san; san=ON; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=$san >/dev/null
 cmake --build "$build" -j "$(nproc)"
+
+# ---- Fuzzing (only where clang is available) -------------------------------------------------
+# Every fuzz/<target>_fuzz.cpp runs 20 seconds under libFuzzer from its seeds in
+# fuzz/corpus/<target>/; a crash, a sanitizer report or a hang fails the script.
+if command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQB_FUZZ=ON -DQB_TESTS=OFF -DQB_SANITIZE=OFF >/dev/null
+  fuzzers=()
+  for src in fuzz/*_fuzz.cpp; do fuzzers+=("$(basename "$src" .cpp)"); done
+  cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]}" >/dev/null
+  for f in "${fuzzers[@]}"; do
+    work="build-fuzz/corpus/$f"
+    mkdir -p "$work"
+    seeds=()
+    [ -d "fuzz/corpus/$f" ] && seeds+=("fuzz/corpus/$f")
+    if ! "build-fuzz/fuzz/$f" -max_total_time=20 -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/$f-" "$work" "${seeds[@]}" >"build-fuzz/$f.log" 2>&1; then
+      tail -n 40 "build-fuzz/$f.log" >&2
+      echo "FUZZER $f FOUND A PROBLEM (see build-fuzz/$f-*)" >&2
+      exit 1
+    fi
+    echo "fuzz: $f ran 20 seconds, no finding ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$f.log" | grep -o '[0-9]*$') inputs)"
+  done
+fi
+# ---- End of fuzzing ----------------------------------------------------------------------------
+
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace rt {
 
@@ -15,7 +16,7 @@ double pow10(int d) { return d >= 0 && d <= 15 ? kPow10[d] : std::pow(10.0, d); 
 // of a decimal that is not exactly representable (1.005 * 100 = 100.49999999999999).
 double roundScaled(double x) {
   double ax = std::fabs(x);
-  double nudge = ax * 1e-12 + 1e-9;
+  double nudge = ax * 8 * std::numeric_limits<double>::epsilon();  // a few units in the last place
   double r = std::floor(ax + 0.5 + nudge);
   return std::copysign(r, x);
 }

@@ -51,6 +51,8 @@ TEST(Cents, ExactMultiplesAndSums) {
   EXPECT_EQ(toCents(-0.125), -13);
   EXPECT_DOUBLE_EQ(fromCents(1999), 19.99);
   EXPECT_DOUBLE_EQ(roundTo(2.675, 2), 2.68);
+  EXPECT_DOUBLE_EQ(roundTo(-571241370, 3), -571241370);  // large values keep their digits
+  EXPECT_DOUBLE_EQ(roundTo(123456789.125, 2), 123456789.13);
 }
 
 TEST(Picture, Numbers) {

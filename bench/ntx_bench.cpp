@@ -1,0 +1,315 @@
+// NTX indexes beside SQLite in the same run, over the same data: building an index over
+// 1,000,000 DETASERI-like records, 100,000 exact seeks on a numeric key, 100,000 prefix seeks on a
+// NUM_JUGA-like key, and 100,000 appends with two indexes maintained. Each pair and its ratio is
+// printed; a ratio above 1 means the NTX side is faster.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "runtime/dbf/table.h"
+#include "runtime/expr/functions.h"
+#include "runtime/fs/fs.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "runtime/workarea/workarea.h"
+
+namespace {
+
+constexpr int kRecords = 1000000;
+constexpr int kJugadas = 200000;
+constexpr int kSeeks = 100000;
+constexpr int kAppends = 100000;
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qbntxbenchXXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~ScratchDir() { std::error_code ec; std::filesystem::remove_all(path_, ec); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const char* const kLoterias[] = {"ZUL", "TAC", "CAR", "LEO", "CHA", "MAR", "ORO", "TRI"};
+const char* const kTipos[] = {"T", "D", "C"};
+
+// The values of DETASERI line i (also used for NUM_JUGA line i).
+struct Line {
+  rt::Date fecha;
+  std::string noLista, numero, loteria, tipo, vendedor;
+  int serial;
+  double bolivares;
+};
+Line lineOf(int i) {
+  static const rt::Date base = rt::Date::fromYmd(2026, 1, 2);
+  char numero[12], vendedor[12];
+  std::snprintf(numero, sizeof numero, "%03d", (i * 7) % 1000);
+  std::snprintf(vendedor, sizeof vendedor, "%03d", i % 20);
+  return {base.plusDays(i / 5000), i % 2 ? "2" : "1", numero, kLoterias[i % 8], kTipos[i % 3], vendedor, i + 1,
+          (i % 400) * 0.25};
+}
+
+void setDetaseri(rt::WorkArea& a, const Line& l) {
+  a.setField(1, rt::Value::date(l.fecha));
+  a.setField(2, rt::Value::text(l.noLista));
+  a.setField(3, rt::Value::number(l.serial));
+  a.setField(4, rt::Value::text(l.numero));
+  a.setField(5, rt::Value::text(l.loteria));
+  a.setField(6, rt::Value::text(l.tipo));
+  a.setField(7, rt::Value::number(l.bolivares, 2));
+  a.setField(8, rt::Value::text(l.vendedor));
+  a.setField(9, rt::Value::text(" "));
+}
+
+void exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", sql, err ? err : "?");
+    sqlite3_free(err);
+  }
+}
+
+void bindDetaseri(sqlite3_stmt* st, const Line& l) {
+  std::string fecha = l.fecha.ymdText();
+  sqlite3_bind_text(st, 1, fecha.c_str(), 8, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, l.noLista.c_str(), 1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(st, 3, l.serial);
+  sqlite3_bind_text(st, 4, l.numero.c_str(), 3, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 5, l.loteria.c_str(), 3, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 6, l.tipo.c_str(), 1, SQLITE_TRANSIENT);
+  sqlite3_bind_double(st, 7, l.bolivares);
+  sqlite3_bind_text(st, 8, l.vendedor.c_str(), 3, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 9, " ", 1, SQLITE_STATIC);
+}
+
+struct Pair {
+  const char* what;
+  double ntx, sqlite;
+};
+
+void print(const std::vector<Pair>& pairs) {
+  std::printf("\n%-58s %10s %10s %8s\n", "", "NTX (s)", "SQLite (s)", "ratio");
+  for (const Pair& p : pairs) std::printf("%-58s %10.3f %10.3f %7.2fx\n", p.what, p.ntx, p.sqlite, p.sqlite / p.ntx);
+  std::printf("(ratio = SQLite time / NTX time; above 1: the NTX side is faster)\n\n");
+}
+
+void NtxVsSqlite(benchmark::State& state) {
+  std::vector<Pair> pairs;
+  for (auto _ : state) {
+    pairs.clear();
+    ScratchDir dir;
+    rt::fs::Names names(dir.path());
+    rt::expr::Functions functions = rt::expr::Functions::standard();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir.path() + "/bench.db").c_str(), &db);
+
+    // ---- the same 1,000,000 lines in both (not timed) ----
+    rt::dbf::createTable(dir.path() + "/DETASERI.DBF",
+                         {{"FECHA", 'D', 8, 0}, {"NO_LISTA", 'C', 1, 0}, {"SERIAL", 'N', 8, 0}, {"NUMERO", 'C', 3, 0},
+                          {"LOTERIA", 'C', 3, 0}, {"TIPO", 'C', 1, 0}, {"BOLIVARES", 'N', 10, 2},
+                          {"VENDEDOR", 'C', 3, 0}, {"SIGNO", 'C', 1, 0}},
+                         rt::Date::fromYmd(2026, 1, 2));
+    {
+      rt::WorkArea a(names);
+      a.open("DETASERI", rt::OpenMode::Exclusive);
+      for (int i = 0; i < kRecords; ++i) {
+        a.append();
+        setDetaseri(a, lineOf(i));
+      }
+      a.close();
+    }
+    exec(db,
+         "CREATE TABLE detaseri(fecha TEXT, no_lista TEXT, serial INTEGER, numero TEXT, loteria TEXT, tipo TEXT,"
+         " bolivares REAL, vendedor TEXT, signo TEXT)");
+    exec(db, "BEGIN");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO detaseri VALUES(?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+    for (int i = 0; i < kRecords; ++i) {
+      bindDetaseri(ins, lineOf(i));
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    exec(db, "COMMIT");
+
+    // ---- 1. building an index over 1,000,000 records ----
+    {
+      rt::WorkArea a(names);
+      a.open("DETASERI", rt::OpenMode::Exclusive);
+      auto t = Clock::now();
+      rt::indexorder::NtxOrder::create(a, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions);
+      double ntx = secondsSince(t);
+      t = Clock::now();
+      exec(db, "CREATE INDEX detavend ON detaseri(fecha, vendedor, loteria)");
+      pairs.push_back({"build DTON(FECHA)+VENDEDOR+LOTERIA, 1,000,000 records", ntx, secondsSince(t)});
+      rt::indexorder::NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
+      exec(db, "CREATE INDEX detaseri_serial ON detaseri(serial)");
+    }
+
+    // ---- 2. 100,000 random exact seeks on SERIAL ----
+    std::mt19937 rng(42);
+    std::vector<int> serials(kSeeks);
+    for (int& s : serials) s = 1 + static_cast<int>(rng() % kRecords);
+    for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
+      rt::WorkArea a(names);
+      a.open("DETASERI", mode);
+      auto order = rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions);
+      int found = 0;
+      auto t = Clock::now();
+      for (int s : serials) found += order->seek(order->seekKey(rt::Value::number(s))) != 0;
+      double ntx = secondsSince(t);
+      sqlite3_stmt* sel = nullptr;
+      sqlite3_prepare_v2(db, "SELECT rowid FROM detaseri WHERE serial=?", -1, &sel, nullptr);
+      int sqlFound = 0;
+      t = Clock::now();
+      if (mode == rt::OpenMode::Exclusive) exec(db, "BEGIN");
+      for (int s : serials) {
+        sqlite3_bind_int(sel, 1, s);
+        sqlFound += sqlite3_step(sel) == SQLITE_ROW;
+        sqlite3_reset(sel);
+      }
+      if (mode == rt::OpenMode::Exclusive) exec(db, "COMMIT");
+      double sql = secondsSince(t);
+      sqlite3_finalize(sel);
+      if (found != kSeeks || sqlFound != kSeeks) std::fprintf(stderr, "seek: found %d / %d\n", found, sqlFound);
+      pairs.push_back({mode == rt::OpenMode::Shared ? "100,000 exact seeks SERIAL, shared (SQLite: autocommit)"
+                                                    : "100,000 exact seeks SERIAL, exclusive (SQLite: one txn)",
+                       ntx, sql});
+    }
+
+    // ---- 3. 100,000 prefix seeks on a NUM_JUGA-like key ----
+    rt::dbf::createTable(dir.path() + "/NUM_JUGA.DBF",
+                         {{"FECHA", 'D', 8, 0}, {"NO_LISTA", 'C', 1, 0}, {"LOTERIA", 'C', 3, 0}, {"TIPO", 'C', 1, 0},
+                          {"NUMERO", 'N', 3, 0}, {"SIGNO", 'C', 1, 0}, {"BOLIVARES", 'N', 12, 2}},
+                         rt::Date::fromYmd(2026, 1, 2));
+    exec(db,
+         "CREATE TABLE num_juga(fecha TEXT, no_lista TEXT, loteria TEXT, tipo TEXT, numero INTEGER, signo TEXT,"
+         " bolivares REAL)");
+    {
+      rt::WorkArea a(names);
+      a.open("NUM_JUGA", rt::OpenMode::Exclusive);
+      exec(db, "BEGIN");
+      sqlite3_stmt* insJ = nullptr;
+      sqlite3_prepare_v2(db, "INSERT INTO num_juga VALUES(?,?,?,?,?,?,?)", -1, &insJ, nullptr);
+      for (int i = 0; i < kJugadas; ++i) {
+        Line l = lineOf(i * 5);
+        int numero = i % 1000;
+        a.append();
+        a.setField(1, rt::Value::date(l.fecha));
+        a.setField(2, rt::Value::text(l.noLista));
+        a.setField(3, rt::Value::text(l.loteria));
+        a.setField(4, rt::Value::text(l.tipo));
+        a.setField(5, rt::Value::number(numero));
+        a.setField(6, rt::Value::text(" "));
+        a.setField(7, rt::Value::number(l.bolivares, 2));
+        std::string dmy = l.fecha.dmy();
+        sqlite3_bind_text(insJ, 1, dmy.c_str(), 10, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insJ, 2, l.noLista.c_str(), 1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insJ, 3, l.loteria.c_str(), 3, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insJ, 4, l.tipo.c_str(), 1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insJ, 5, numero);
+        sqlite3_bind_text(insJ, 6, " ", 1, SQLITE_STATIC);
+        sqlite3_bind_double(insJ, 7, l.bolivares);
+        sqlite3_step(insJ);
+        sqlite3_reset(insJ);
+      }
+      sqlite3_finalize(insJ);
+      exec(db, "COMMIT");
+      rt::indexorder::NtxOrder::create(a, names, "NUM_JUGA", "DTOC(FECHA)+NO_LISTA+LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO",
+                                       functions);
+      exec(db, "CREATE INDEX num_juga_key ON num_juga(fecha, no_lista, loteria, tipo, numero, signo)");
+    }
+    {
+      std::vector<int> picks(kSeeks);
+      for (int& p : picks) p = static_cast<int>(rng() % kJugadas);
+      rt::WorkArea a(names);
+      a.open("NUM_JUGA", rt::OpenMode::Shared);
+      auto order = rt::indexorder::NtxOrder::open(a, names, "NUM_JUGA", functions);
+      std::vector<std::string> prefixes;
+      for (int p : picks) {
+        Line l = lineOf(p * 5);
+        char numero[12];
+        std::snprintf(numero, sizeof numero, "%03d", p % 1000);
+        prefixes.push_back(l.fecha.dmy() + l.noLista + l.loteria + l.tipo + numero);
+      }
+      int found = 0;
+      auto t = Clock::now();
+      for (const std::string& k : prefixes) found += order->seek(k) != 0;
+      double ntx = secondsSince(t);
+      sqlite3_stmt* sel = nullptr;
+      sqlite3_prepare_v2(db,
+                         "SELECT rowid FROM num_juga WHERE fecha=? AND no_lista=? AND loteria=? AND tipo=? AND numero=?"
+                         " ORDER BY fecha, no_lista, loteria, tipo, numero, signo LIMIT 1",
+                         -1, &sel, nullptr);
+      int sqlFound = 0;
+      t = Clock::now();
+      for (int p : picks) {
+        Line l = lineOf(p * 5);
+        std::string dmy = l.fecha.dmy();
+        sqlite3_bind_text(sel, 1, dmy.c_str(), 10, SQLITE_TRANSIENT);
+        sqlite3_bind_text(sel, 2, l.noLista.c_str(), 1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(sel, 3, l.loteria.c_str(), 3, SQLITE_TRANSIENT);
+        sqlite3_bind_text(sel, 4, l.tipo.c_str(), 1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(sel, 5, p % 1000);
+        sqlFound += sqlite3_step(sel) == SQLITE_ROW;
+        sqlite3_reset(sel);
+      }
+      double sql = secondsSince(t);
+      sqlite3_finalize(sel);
+      if (found != kSeeks || sqlFound != kSeeks) std::fprintf(stderr, "prefix seek: found %d / %d\n", found, sqlFound);
+      pairs.push_back({"100,000 prefix seeks NUM_JUGA key, shared (SQLite: autocommit)", ntx, sql});
+    }
+
+    // ---- 4. 100,000 appends with two indexes maintained ----
+    exec(db, "PRAGMA synchronous=OFF");
+    for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
+      int first = mode == rt::OpenMode::Shared ? kRecords : kRecords + kAppends;
+      rt::WorkArea a(names);
+      a.open("DETASERI", mode);
+      a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions));
+      a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETAVEND", functions));
+      auto t = Clock::now();
+      for (int i = first; i < first + kAppends; ++i) {
+        a.append();
+        setDetaseri(a, lineOf(i));
+        if (mode == rt::OpenMode::Shared) a.unlock();  // each sale written and released at once
+      }
+      a.close();
+      double ntx = secondsSince(t);
+      sqlite3_stmt* insA = nullptr;
+      sqlite3_prepare_v2(db, "INSERT INTO detaseri VALUES(?,?,?,?,?,?,?,?,?)", -1, &insA, nullptr);
+      t = Clock::now();
+      if (mode == rt::OpenMode::Exclusive) exec(db, "BEGIN");
+      for (int i = first; i < first + kAppends; ++i) {
+        bindDetaseri(insA, lineOf(i));
+        sqlite3_step(insA);
+        sqlite3_reset(insA);
+      }
+      if (mode == rt::OpenMode::Exclusive) exec(db, "COMMIT");
+      double sql = secondsSince(t);
+      sqlite3_finalize(insA);
+      pairs.push_back({mode == rt::OpenMode::Shared ? "100,000 appends, 2 indexes, shared (SQLite: autocommit)"
+                                                    : "100,000 appends, 2 indexes, exclusive (SQLite: one txn)",
+                       ntx, sql});
+    }
+    sqlite3_close(db);
+  }
+  print(pairs);
+  for (const Pair& p : pairs) state.counters[p.what] = p.sqlite / p.ntx;
+}
+
+BENCHMARK(NtxVsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "runtime/indexorder/ntx_order.h"
+
+#include "runtime/ntx/builder.h"
+#include "runtime/ntx/format.h"
+#include "runtime/ntx/keycodec.h"
+#include "runtime/value/error.h"
+#include "runtime/value/text.h"
+
+namespace rt::indexorder {
+
+namespace {
+
+// The key bytes of the expression for the record the scope reads, `keySize` wide.
+std::string computeKey(const expr::Expression& key, const RecordScope& scope, size_t keySize, int decimals) {
+  if (key.type() == Type::Text) {
+    std::string out;
+    key.appendText(scope, out);
+    out.resize(keySize, ' ');
+    return out;
+  }
+  return ntx::valueKey(key.eval(scope), keySize, decimals);
+}
+
+std::string indexName(const std::string& name) { return fs::withDefaultExtension(name, ".NTX"); }
+
+}  // namespace
+
+NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions)
+    : fileName_(std::move(fileName)), index_(path, !area.exclusive()), scope_(area), holdInserts_(area.exclusive()) {
+  try {
+    key_ = expr::Expression::compile(index_.keyText(), functions, scope_);
+  } catch (const rt::Error&) {
+    throw rt::Error("damaged index", path);  // a key text this table and program cannot evaluate
+  }
+}
+
+std::unique_ptr<NtxOrder> NtxOrder::open(const WorkArea& area, const fs::Names& names, const std::string& name,
+                                         const expr::Functions& functions) {
+  std::string file = indexName(name);
+  std::optional<std::string> path = names.find(file);
+  if (!path) throw rt::Error("cannot open index", file);
+  return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));
+}
+
+std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& names, const std::string& name,
+                                           const std::string& keyText, const expr::Functions& functions) {
+  std::string file = indexName(name);
+  if (keyText.size() >= ntx::kKeyTextSize) throw rt::Error("invalid index key", keyText);
+  RecordScope scope(area);
+  expr::Expression key = expr::Expression::compile(keyText, functions, scope);
+
+  area.goTo(1);  // the first record, or the blank record of an empty table
+  Value sample = key.eval(scope);
+  size_t keySize = 0;
+  int decimals = 0;
+  switch (sample.type()) {
+    case Type::Text: keySize = sample.asText().size(); break;
+    case Type::Date: keySize = 8; break;
+    case Type::Logical: keySize = 1; break;
+    case Type::Number: {
+      int pos = area.fieldIndex(trim(keyText));
+      if (pos > 0 && area.fieldDef(pos).type == 'N') {
+        keySize = static_cast<size_t>(area.fieldDef(pos).length);
+        decimals = area.fieldDef(pos).decimals;
+      } else {
+        keySize = 10;
+        decimals = sample.decimals();
+      }
+      break;
+    }
+  }
+  if (keySize == 0 || keySize > ntx::kMaxKeySize) throw rt::Error("invalid index key", keyText);
+
+  ntx::Builder builder(keySize);
+  uint32_t count = area.recCount();
+  for (uint32_t r = 1; r <= count; ++r) {
+    area.goTo(r);
+    builder.add(computeKey(key, scope, keySize, decimals), r);
+  }
+  std::optional<std::string> path = names.pathFor(file);
+  if (!path) throw rt::Error("cannot write index", file);
+  builder.finish(*path, keyText, decimals);
+  area.goTo(1);
+  return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));
+}
+
+std::string NtxOrder::keyOf(const WorkArea& area) const {
+  scope_.attach(area);
+  return computeKey(key_, scope_, index_.keySize(), index_.decimals());
+}
+
+std::string NtxOrder::seekKey(const Value& v) const {
+  if (v.isText()) return v.asText().substr(0, index_.keySize());
+  return ntx::valueKey(v, index_.keySize(), index_.decimals());
+}
+
+NtxOrder::~NtxOrder() {
+  try {
+    settle();
+  } catch (const rt::Error&) {
+    // a damaged file: nothing more can be written to it
+  }
+}
+
+void NtxOrder::settle() {
+  if (!pending_) return;
+  ntx::Entry e = std::move(*pending_);
+  pending_.reset();
+  index_.insert(e.key, e.recno);
+}
+
+void NtxOrder::flush() {
+  settle();
+  index_.flush();
+}
+
+void NtxOrder::insert(const std::string& key, uint32_t recno) {
+  settle();
+  if (holdInserts_) pending_ = ntx::Entry{key, recno};
+  else index_.insert(key, recno);
+}
+
+void NtxOrder::remove(const std::string& key, uint32_t recno) {
+  if (pending_ && pending_->recno == recno && pending_->key == key) {
+    pending_.reset();  // inserted and removed again: the tree never needs to hear of it
+    return;
+  }
+  settle();
+  index_.remove(key, recno);
+}
+
+uint32_t NtxOrder::seek(const std::string& keyPrefix) {
+  settle();
+  return moveTo(index_.seek(keyPrefix));
+}
+
+uint32_t NtxOrder::first() {
+  settle();
+  return moveTo(index_.first());
+}
+
+uint32_t NtxOrder::last() {
+  settle();
+  return moveTo(index_.last());
+}
+
+uint32_t NtxOrder::moveTo(std::optional<ntx::Entry> e) {
+  current_ = std::move(e);
+  return current_ ? current_->recno : 0;
+}
+
+uint32_t NtxOrder::next() {
+  settle();
+  if (!current_) return 0;
+  auto e = index_.next(*current_);
+  if (!e) return 0;
+  return moveTo(std::move(e));
+}
+
+uint32_t NtxOrder::previous() {
+  settle();
+  if (!current_) return 0;
+  auto e = index_.previous(*current_);
+  if (!e) return 0;
+  return moveTo(std::move(e));
+}
+
+bool NtxOrder::position(const std::string& key, uint32_t recno) {
+  settle();
+  if (!index_.contains(key, recno)) return false;
+  current_ = ntx::Entry{key.substr(0, index_.keySize()), recno};
+  current_->key.resize(index_.keySize(), ' ');
+  return true;
+}
+
+}  // namespace rt::indexorder

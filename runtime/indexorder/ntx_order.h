@@ -1,0 +1,75 @@
+// An NTX index file serving as an order of a work area: the key expression stored in the file,
+// compiled against the table's fields, gives every record's key; seeks and walks go to the tree.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/expr/expression.h"
+#include "runtime/expr/functions.h"
+#include "runtime/fs/fs.h"
+#include "runtime/indexorder/record_scope.h"
+#include "runtime/ntx/index.h"
+#include "runtime/workarea/order.h"
+
+namespace rt::indexorder {
+
+class NtxOrder final : public Order {
+ public:
+  // Opens the index file `name` (".NTX" added to a name without extension) for the table open in
+  // `area`, shared or exclusive as the area's table is. The key text read from the file is compiled
+  // with `functions` against the table's fields. Throws rt::Error "cannot open index" (missing,
+  // refused) or "damaged index" (a damaged file, or a key text that does not compile here).
+  static std::unique_ptr<NtxOrder> open(const WorkArea& area, const fs::Names& names, const std::string& name,
+                                        const expr::Functions& functions);
+
+  // Builds the index file `name` (".NTX" added to a name without extension, an existing file
+  // replaced) over every record of the table open in `area`, deleted ones included, with the key
+  // `keyText`, ascending, equal keys allowed; then opens it. An empty table gives an empty index
+  // that keeps its key text. Key sizes: a text key the length of its value for the first record
+  // (or the blank record), a date 8, a logical 1, a number the width and decimals of its field
+  // when the key is one numeric field, else 10 with the value's decimals. The area is left on its
+  // first record in record order. Throws rt::Error for a key text that does not compile or whose
+  // key is wider than 256 bytes, and "cannot write index" when the file cannot be written.
+  static std::unique_ptr<NtxOrder> create(WorkArea& area, const fs::Names& names, const std::string& name,
+                                          const std::string& keyText, const expr::Functions& functions);
+
+  // Settles a held-back insert and flushes (errors of a damaged file are swallowed here).
+  ~NtxOrder() override;
+  NtxOrder(const NtxOrder&) = delete;
+  NtxOrder& operator=(const NtxOrder&) = delete;
+
+  const std::string& fileName() const override { return fileName_; }
+  const std::string& keyText() const { return index_.keyText(); }
+  std::string keyOf(const WorkArea& area) const override;
+  // Numbers and dates become full keys through the key codec; a text is a prefix (cut to the key).
+  std::string seekKey(const Value& v) const override;
+  void insert(const std::string& key, uint32_t recno) override;
+  void remove(const std::string& key, uint32_t recno) override;
+  uint32_t seek(const std::string& keyPrefix) override;
+  uint32_t first() override;
+  uint32_t last() override;
+  uint32_t next() override;
+  uint32_t previous() override;
+  bool position(const std::string& key, uint32_t recno) override;
+  // Writes what an exclusive open still buffers (also done when the order is destroyed).
+  void flush();
+
+ private:
+  NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions);
+  uint32_t moveTo(std::optional<ntx::Entry> e);
+  void settle();  // makes a held-back insert real
+
+
+  std::string fileName_;
+  ntx::Index index_;
+  RecordScope scope_;
+  expr::Expression key_;
+  std::optional<ntx::Entry> current_;  // the position; nullopt before the first movement or after a failed seek
+  // Exclusive opens only: the last insert, held back because the work area often removes it right
+  // away (an appended blank record whose key its first write changes). Every other use settles it.
+  bool holdInserts_;
+  std::optional<ntx::Entry> pending_;
+};
+
+}  // namespace rt::indexorder

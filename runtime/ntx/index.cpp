@@ -1,0 +1,298 @@
+#include "runtime/ntx/index.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/ntx/damage.h"
+
+namespace rt::ntx {
+
+namespace {
+
+struct ReadGuard {
+  explicit ReadGuard(PageStore& s) : store(s) { store.beginRead(); }
+  ~ReadGuard() { store.endRead(); }
+  PageStore& store;
+};
+
+using Path = std::vector<std::pair<uint32_t, size_t>>;  // (page, child taken) from the root down
+
+Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.key(i, ks)), n.recno[i]}; }
+
+}  // namespace
+
+Index::Index(const std::string& path, bool shared) : store_(path, shared) {}
+
+std::string Index::normalize(std::string_view key) const {
+  std::string k(key.substr(0, keySize()));
+  k.resize(keySize(), ' ');
+  return k;
+}
+
+// One walk from the root to a leaf. At each page, i is the first entry not "before" the target;
+// the best answer seen so far is kept and a deeper page can only improve it, so the last candidate
+// is the answer. Depth is bounded: a cycle in the pages ends as "damaged index".
+std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t recno) {
+  const size_t ks = keySize();
+  const bool backward = bound == Bound::Before || bound == Bound::Last;
+  std::optional<Entry> best;
+  uint32_t off = store_.header().root;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) damaged(path());
+    const Node& n = store_.page(off);
+    auto before = [&](size_t i) {
+      if (bound == Bound::First) return false;
+      if (bound == Bound::Last) return true;
+      int c = compareEntry(n.key(i, ks).substr(0, key.size()), n.recno[i], key, recno);
+      return bound == Bound::After ? c <= 0 : c < 0;
+    };
+    size_t lo = 0, hi = n.count();
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (before(mid)) lo = mid + 1;
+      else hi = mid;
+    }
+    if (backward ? lo > 0 : lo < n.count()) best = entryAt(n, backward ? lo - 1 : lo, ks);
+    if (n.leaf()) return best;
+    off = n.child[lo];
+  }
+}
+
+std::optional<Entry> Index::seek(std::string_view prefix) {
+  ReadGuard g(store_);
+  if (prefix.size() > keySize()) prefix = prefix.substr(0, keySize());
+  auto e = descend(Bound::AtLeast, prefix, 0);
+  if (!e || e->key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  return e;
+}
+
+std::optional<Entry> Index::first() {
+  ReadGuard g(store_);
+  return descend(Bound::First, {}, 0);
+}
+
+std::optional<Entry> Index::last() {
+  ReadGuard g(store_);
+  return descend(Bound::Last, {}, 0);
+}
+
+std::optional<Entry> Index::next(const Entry& after) {
+  ReadGuard g(store_);
+  return descend(Bound::After, normalize(after.key), after.recno);
+}
+
+std::optional<Entry> Index::previous(const Entry& before) {
+  ReadGuard g(store_);
+  return descend(Bound::Before, normalize(before.key), before.recno);
+}
+
+bool Index::contains(std::string_view key, uint32_t recno) {
+  ReadGuard g(store_);
+  std::string k = normalize(key);
+  auto e = descend(Bound::AtLeast, k, recno);
+  return e && e->recno == recno && e->key == k;
+}
+
+void Index::insert(std::string_view key, uint32_t recno) {
+  std::string k = normalize(key);
+  store_.beginWrite();
+  try {
+    insertLocked(k, recno);
+  } catch (...) {
+    store_.abortWrite();
+    throw;
+  }
+}
+
+bool Index::remove(std::string_view key, uint32_t recno) {
+  std::string k = normalize(key);
+  store_.beginWrite();
+  bool removed = false;
+  try {
+    removed = removeLocked(k, recno);
+  } catch (...) {
+    store_.abortWrite();
+    throw;
+  }
+  return removed;
+}
+
+// Ends the write operation itself: commits a change, or abandons an operation that changed nothing.
+void Index::insertLocked(const std::string& key, uint32_t recno) {
+  const size_t ks = keySize();
+  const size_t maxKeys = store_.header().maxKeys;
+  Path path;
+  uint32_t off = store_.header().root;
+  size_t i = 0;
+  for (;;) {
+    if (path.size() > static_cast<size_t>(kMaxDepth)) damaged(this->path());
+    const Node& n = store_.page(off);
+    size_t lo = 0, hi = n.count();
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (compareEntry(n.key(mid, ks), n.recno[mid], key, recno) <= 0) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) {
+      store_.abortWrite();  // already there
+      return;
+    }
+    i = lo;
+    if (n.leaf()) break;
+    path.emplace_back(off, i);
+    off = n.child[i];
+  }
+  store_.modify(off).insertAt(i, key, recno, 0, ks);
+  // Split every page that overflows, from the leaf up; a split root makes a new root.
+  while (store_.page(off).count() > maxKeys) {
+    uint32_t rightOff = store_.allocate();
+    Node& n = store_.modify(off);
+    Node& right = store_.modify(rightOff);
+    size_t mid = n.count() / 2;
+    right.recno.assign(n.recno.begin() + static_cast<long>(mid) + 1, n.recno.end());
+    right.keys = n.keys.substr((mid + 1) * ks);
+    right.child.assign(n.child.begin() + static_cast<long>(mid) + 1, n.child.end());
+    std::string midKey(n.key(mid, ks));
+    uint32_t midRec = n.recno[mid];
+    n.recno.resize(mid);
+    n.keys.resize(mid * ks);
+    n.child.resize(mid + 1);
+    if (path.empty()) {
+      uint32_t rootOff = store_.allocate();
+      Node& root = store_.modify(rootOff);
+      root.child = {off};
+      root.insertAt(0, midKey, midRec, rightOff, ks);
+      store_.setRoot(rootOff);
+      break;
+    }
+    auto [parentOff, j] = path.back();
+    path.pop_back();
+    store_.modify(parentOff).insertAt(j, midKey, midRec, rightOff, ks);
+    off = parentOff;
+  }
+  store_.commitWrite();
+}
+
+bool Index::removeLocked(const std::string& key, uint32_t recno) {
+  const size_t ks = keySize();
+  Path path;
+  uint32_t off = store_.header().root;
+  size_t i = 0;
+  for (;;) {
+    if (path.size() > static_cast<size_t>(kMaxDepth)) damaged(this->path());
+    const Node& n = store_.page(off);
+    size_t lo = 0, hi = n.count();
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (compareEntry(n.key(mid, ks), n.recno[mid], key, recno) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo < n.count() && n.recno[lo] == recno && n.key(lo, ks) == key) {
+      i = lo;
+      break;
+    }
+    if (n.leaf()) {
+      store_.abortWrite();
+      return false;
+    }
+    path.emplace_back(off, lo);
+    off = n.child[lo];
+  }
+  if (store_.page(off).leaf()) {
+    store_.modify(off).eraseAt(i, ks);
+  } else {
+    // An inner entry is replaced by its predecessor, the last entry of the rightmost leaf of its
+    // left subtree, which is then removed from that leaf.
+    path.emplace_back(off, i);
+    uint32_t c = store_.page(off).child[i];
+    for (;;) {
+      if (path.size() > static_cast<size_t>(kMaxDepth)) damaged(this->path());
+      const Node& cn = store_.page(c);
+      if (cn.leaf()) break;
+      path.emplace_back(c, cn.count());
+      c = cn.child[cn.count()];
+    }
+    Node& leaf = store_.modify(c);
+    if (leaf.count() == 0) damaged(this->path());
+    size_t last = leaf.count() - 1;
+    Node& inner = store_.modify(off);
+    inner.recno[i] = leaf.recno[last];
+    inner.keys.replace(i * ks, ks, leaf.key(last, ks));
+    leaf.eraseAt(last, ks);
+    off = c;
+  }
+  rebalance(path, off);
+  store_.commitWrite();
+  return true;
+}
+
+// Restores the fill of page `off` after a removal: borrows an entry through the parent from a
+// sibling that can spare one, else merges with a sibling and goes on with the parent. An emptied
+// inner root hands the root to its only child.
+void Index::rebalance(std::vector<std::pair<uint32_t, size_t>>& path, uint32_t off) {
+  const size_t ks = keySize();
+  const size_t maxKeys = store_.header().maxKeys;
+  const size_t minFill = std::clamp<size_t>(store_.header().halfPage, 1, maxKeys / 2);
+  for (;;) {
+    const Node& n = store_.page(off);
+    if (path.empty()) {
+      if (n.count() == 0 && !n.leaf()) {
+        store_.setRoot(n.child[0]);
+        store_.release(off);
+      }
+      return;
+    }
+    if (n.count() >= minFill) return;
+    auto [parentOff, j] = path.back();
+    path.pop_back();
+    const Node& parent = store_.page(parentOff);
+    if (j > 0 && store_.page(parent.child[j - 1]).count() > minFill) {  // rotate right from the left sibling
+      Node& p = store_.modify(parentOff);
+      Node& left = store_.modify(p.child[j - 1]);
+      Node& me = store_.modify(off);
+      size_t last = left.count() - 1;
+      me.recno.insert(me.recno.begin(), p.recno[j - 1]);
+      me.keys.insert(0, p.key(j - 1, ks).data(), ks);
+      me.child.insert(me.child.begin(), left.child.back());
+      p.recno[j - 1] = left.recno[last];
+      p.keys.replace((j - 1) * ks, ks, left.key(last, ks));
+      left.recno.pop_back();
+      left.keys.resize(last * ks);
+      left.child.pop_back();
+      return;
+    }
+    if (j < parent.count() && store_.page(parent.child[j + 1]).count() > minFill) {  // rotate left
+      Node& p = store_.modify(parentOff);
+      Node& right = store_.modify(p.child[j + 1]);
+      Node& me = store_.modify(off);
+      me.recno.push_back(p.recno[j]);
+      me.keys.append(p.key(j, ks));
+      me.child.push_back(right.child[0]);
+      p.recno[j] = right.recno[0];
+      p.keys.replace(j * ks, ks, right.key(0, ks));
+      right.recno.erase(right.recno.begin());
+      right.keys.erase(0, ks);
+      right.child.erase(right.child.begin());
+      return;
+    }
+    size_t sep;
+    if (j > 0) sep = j - 1;
+    else if (j < parent.count()) sep = j;
+    else return;  // an inner page with a single child: valid, left as it is
+    uint32_t leftOff = parent.child[sep], rightOff = parent.child[sep + 1];
+    if (store_.page(leftOff).count() + 1 + store_.page(rightOff).count() > maxKeys) return;
+    Node right = store_.page(rightOff);
+    Node& p = store_.modify(parentOff);
+    Node& left = store_.modify(leftOff);
+    left.recno.push_back(p.recno[sep]);
+    left.keys.append(p.key(sep, ks));
+    left.recno.insert(left.recno.end(), right.recno.begin(), right.recno.end());
+    left.keys += right.keys;
+    left.child.insert(left.child.end(), right.child.begin(), right.child.end());
+    p.eraseAt(sep, ks);
+    store_.release(rightOff);
+    off = parentOff;
+  }
+}
+
+}  // namespace rt::ntx

@@ -1,0 +1,69 @@
+// One NTX index file as a B-tree of (key, record number) entries: seeks, walks in key order,
+// inserts and deletes, safe between terminals that share the file (see PageStore).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runtime/ntx/pagestore.h"
+
+namespace rt::ntx {
+
+struct Entry {
+  std::string key;     // keySize bytes
+  uint32_t recno = 0;
+  bool operator==(const Entry&) const = default;
+};
+
+class Index {
+ public:
+  // Opens an existing index file; shared when other terminals may use it at the same time.
+  // Throws rt::Error "cannot open index" or "damaged index".
+  Index(const std::string& path, bool shared);
+  Index(const Index&) = delete;
+  Index& operator=(const Index&) = delete;
+
+  const std::string& path() const { return store_.path(); }
+  const std::string& keyText() const { return store_.header().keyText; }
+  size_t keySize() const { return store_.header().keySize; }
+  int decimals() const { return store_.header().decimals; }
+
+  // Every movement below returns nullopt when there is no such entry and throws rt::Error
+  // "damaged index" when the walk meets a page it cannot trust.
+  // The first entry whose key begins with `prefix` (a prefix longer than the key is cut to it);
+  // never the next greater key.
+  std::optional<Entry> seek(std::string_view prefix);
+  std::optional<Entry> first();
+  std::optional<Entry> last();
+  // The entry right after / before the position (key, recno); the position need not exist any
+  // more (another terminal may have removed it).
+  std::optional<Entry> next(const Entry& after);
+  std::optional<Entry> previous(const Entry& before);
+  // True when exactly (key, recno) is in the index.
+  bool contains(std::string_view key, uint32_t recno);
+
+  // Adds (key, recno); the key is blank-padded or cut to the key size. An entry already present
+  // is left as it is. Throws rt::Error on damage or a write failure, leaving the tree as it was.
+  void insert(std::string_view key, uint32_t recno);
+  // Removes (key, recno); false when it is not there.
+  bool remove(std::string_view key, uint32_t recno);
+
+  // Writes what an exclusive open buffered (shared opens write at every change).
+  void flush() { store_.flush(); }
+
+ private:
+  enum class Bound { AtLeast, After, Before, First, Last };
+  std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno);
+  std::string normalize(std::string_view key) const;
+  void insertLocked(const std::string& key, uint32_t recno);
+  bool removeLocked(const std::string& key, uint32_t recno);
+  void rebalance(std::vector<std::pair<uint32_t, size_t>>& path, uint32_t off);
+
+  PageStore store_;
+};
+
+}  // namespace rt::ntx

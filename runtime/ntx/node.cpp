@@ -1,0 +1,68 @@
+#include "runtime/ntx/node.h"
+
+#include "runtime/ntx/damage.h"
+#include "runtime/ntx/format.h"
+
+namespace rt::ntx {
+
+void Node::insertAt(size_t i, std::string_view key, uint32_t rec, uint32_t rightChild, size_t keySize) {
+  recno.insert(recno.begin() + static_cast<long>(i), rec);
+  keys.insert(i * keySize, key.data(), keySize);
+  child.insert(child.begin() + static_cast<long>(i) + 1, rightChild);
+}
+
+void Node::eraseAt(size_t i, size_t keySize) {
+  recno.erase(recno.begin() + static_cast<long>(i));
+  keys.erase(i * keySize, keySize);
+  child.erase(child.begin() + static_cast<long>(i) + 1);
+}
+
+Node decodeNode(const unsigned char* p, size_t keySize, uint16_t maxKeys, uint64_t fileSize,
+                const std::string& subject) {
+  size_t count = getU16(p);
+  if (count > maxKeys) damaged(subject);
+  size_t itemSize = keySize + 8;
+  size_t firstSlot = 2 + 2 * (static_cast<size_t>(maxKeys) + 1);
+  Node n;
+  n.child.resize(count + 1);
+  n.recno.resize(count);
+  n.keys.resize(count * keySize);
+  for (size_t i = 0; i <= count; ++i) {
+    size_t off = getU16(p + 2 + 2 * i);
+    if (off < firstSlot || off + itemSize > kPageSize) damaged(subject);
+    uint32_t child = getU32(p + off);
+    if (child != 0 && (child % kPageSize != 0 || child + kPageSize > fileSize)) damaged(subject);
+    n.child[i] = child;
+    if (i < count) {
+      n.recno[i] = getU32(p + off + 4);
+      std::memcpy(n.keys.data() + i * keySize, p + off + 8, keySize);
+    }
+  }
+  if (count > 0) {
+    bool leaf = n.child[0] == 0;
+    for (uint32_t c : n.child)
+      if ((c == 0) != leaf) damaged(subject);
+  }
+  return n;
+}
+
+std::string encodeNode(const Node& n, size_t keySize, uint16_t maxKeys) {
+  std::string page(kPageSize, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(page.data());
+  size_t itemSize = keySize + 8;
+  size_t firstSlot = 2 + 2 * (static_cast<size_t>(maxKeys) + 1);
+  size_t count = n.count();
+  putU16(p, static_cast<uint16_t>(count));
+  for (size_t i = 0; i <= maxKeys; ++i) {
+    size_t off = firstSlot + i * itemSize;
+    putU16(p + 2 + 2 * i, static_cast<uint16_t>(off));
+    if (i <= count) putU32(p + off, i < n.child.size() ? n.child[i] : 0);
+    if (i < count) {
+      putU32(p + off + 4, n.recno[i]);
+      std::memcpy(p + off + 8, n.keys.data() + i * keySize, keySize);
+    }
+  }
+  return page;
+}
+
+}  // namespace rt::ntx

@@ -1,0 +1,204 @@
+// NTX files as orders of a work area: creation from a table, opening, seeks by value, movement
+// in key order, and keys kept in step by appends, changes, pack and zap.
+#include <gtest/gtest.h>
+
+#include "runtime/ntx/builder.h"
+#include "runtime/ntx/keycodec.h"
+#include "runtime/value/error.h"
+#include "tests/runtime/indexorder/order_fixture.h"
+
+namespace qbtest {
+namespace {
+
+using rt::Date;
+using rt::OpenMode;
+using rt::Value;
+using rt::WorkArea;
+using rt::indexorder::NtxOrder;
+
+std::vector<double> serialsInOrder(WorkArea& a) {
+  std::vector<double> out;
+  for (a.goTop(); !a.eof(); a.skip(1)) out.push_back(a.field("SERIAL").asNumber());
+  return out;
+}
+
+TEST_F(OrderTest, EmptyTableGivesEmptyIndexWithItsKeyText) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+  auto o = NtxOrder::create(a, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions);
+  EXPECT_EQ(o->fileName(), "DETAVEND.NTX");
+  o.reset();
+  NtxScan scan = scanNtx(dir.file("DETAVEND.NTX"));
+  EXPECT_TRUE(scan.problems.empty());
+  EXPECT_EQ(scan.keyText, "DTON(FECHA)+VENDEDOR+LOTERIA");
+  EXPECT_EQ(scan.keySize, 14);
+  EXPECT_TRUE(scan.entries.empty());
+}
+
+TEST_F(OrderTest, CreatedFromTableThenSeekByNumberDateAndTextPrefix) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  Date d1 = Date::fromYmd(2026, 1, 2), d0 = Date::fromYmd(2025, 12, 15);
+  addSale(a, d1, 30, "002", "TAC");
+  addSale(a, d0, 12, "001", "ZUL");
+  addSale(a, d1, 7, "001", "TAC");
+  addSale(a, d1, 12, "001", "CAR");
+  auto bySerial = NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
+  auto byVendor = NtxOrder::create(a, names, "DETAVEND.NTX", "DTON(FECHA)+VENDEDOR+LOTERIA", functions);
+  EXPECT_EQ(scanNtx(dir.file("DETASERI.NTX")).keySize, 8);
+  EXPECT_EQ(bySerial->seekKey(Value::number(12)), "00000012");
+  EXPECT_EQ(byVendor->seekKey(Value::text("20260102001")), "20260102001");
+  a.addOrder(std::move(bySerial));
+  a.addOrder(std::move(byVendor));
+
+  EXPECT_EQ(serialsInOrder(a), (std::vector<double>{7, 12, 12, 30}));
+  EXPECT_TRUE(a.seek(Value::number(12)));
+  EXPECT_EQ(a.recno(), 2u);  // equal keys: record-number order
+  EXPECT_FALSE(a.seek(Value::number(13)));
+  EXPECT_TRUE(a.eof());
+  EXPECT_EQ(a.field("SERIAL").asNumber(), 0);  // blank after a failed seek
+
+  a.setOrder(2);
+  EXPECT_EQ(serialsInOrder(a), (std::vector<double>{12, 12, 7, 30}));  // by date, seller, lottery
+  EXPECT_TRUE(a.seek(Value::text("20260102001")));
+  EXPECT_EQ(a.field("LOTERIA").asText(), "CAR");
+  EXPECT_TRUE(a.seek(Value::text("2025")));
+  EXPECT_EQ(a.recno(), 2u);
+  EXPECT_FALSE(a.seek(Value::text("20260102003")));  // never soft
+}
+
+TEST_F(OrderTest, AppendsChangesAndDeletionsKeepEveryIndexInStep) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  a.addOrder(NtxOrder::create(a, names, "DETASERI", "SERIAL", functions));
+  a.addOrder(NtxOrder::create(a, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions));
+  for (int i = 0; i < 600; ++i)
+    addSale(a, Date::fromYmd(2026, 1, 1 + i % 28), (i * 7919) % 1000, i % 2 ? "001" : "002", i % 3 ? "TAC" : "ZUL");
+  ASSERT_TRUE(a.seek(Value::number(7919 % 1000)));
+  ASSERT_TRUE(a.lock());
+  a.setField("SERIAL", Value::number(99999));
+  a.setField("VENDEDOR", Value::text("009"));
+  a.unlock();
+  EXPECT_FALSE(a.seek(Value::number(7919 % 1000)));
+  EXPECT_TRUE(a.seek(Value::number(99999)));
+  auto order = serialsInOrder(a);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_EQ(order.size(), 600u);
+}
+
+TEST_F(OrderTest, PackAndZapThroughTheWorkArea) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+  for (int i = 1; i <= 50; ++i) addSale(a, Date::fromYmd(2026, 1, 2), i, "001", "TAC");
+  a.addOrder(NtxOrder::create(a, names, "DETASERI", "SERIAL", functions));
+  for (int i = 2; i <= 50; i += 2) {
+    ASSERT_TRUE(a.seek(Value::number(i)));
+    a.markDeleted();
+  }
+  a.pack();
+  EXPECT_EQ(a.recCount(), 25u);
+  EXPECT_EQ(serialsInOrder(a).front(), 1);
+  EXPECT_FALSE(a.seek(Value::number(2)));
+  a.zap();
+  EXPECT_EQ(a.recCount(), 0u);
+  a.goTop();
+  EXPECT_TRUE(a.eof());
+}
+
+TEST_F(OrderTest, CatalogueKeysWithFunctionsOverNganador) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("NGANADOR", OpenMode::Shared));
+  ASSERT_TRUE(a.append());
+  a.setField("FECHA", Value::date(Date::fromYmd(2026, 1, 2)));
+  a.setField("NO_LISTA", Value::text("2"));
+  a.setField("LOTERIA", Value::text("TAC"));
+  a.setField("LUGAR", Value::number(2));
+  a.setField("NUMERO", Value::number(507));
+  a.commit();
+  struct Case {
+    const char* file;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"NGANADOR", "DTOC(FECHA)+NO_LISTA+LOTERIA", "02/01/20262TAC"},
+      {"NGANADO2", "DTOC(FECHA)+LOTERIA+STR(LUGAR,1)", "02/01/2026TAC2"},
+      {"NGANADO3", "STR(LUGAR,1)+SUBS(NTOS(NUMERO,3),2,  2)+SUBS(NTOS(NUMERO,3),1,1)+LOTERIA", "2075TAC"},
+      {"NGANADO4", "STR(LUGAR,1)+NTOS(NUMERO,3)+LOTERIA", "2507TAC"},
+  };
+  for (const auto& c : cases) {
+    auto o = NtxOrder::create(a, names, c.file, c.key, functions);
+    NtxScan scan = scanNtx(dir.file(std::string(c.file) + ".NTX"));
+    ASSERT_EQ(scan.entries.size(), 1u) << c.file;
+    EXPECT_EQ(scan.entries[0].first, c.expected) << c.file;
+    EXPECT_EQ(scan.keyText, c.key);
+    auto reopened = NtxOrder::open(a, names, c.file, functions);
+    EXPECT_EQ(reopened->seek(c.expected), 1u);
+  }
+}
+
+TEST_F(OrderTest, OpenErrors) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  struct Case {
+    const char* keyText;
+    const char* description;
+  } cases[] = {
+      {"NOSUCHFIELD", "damaged index"},
+      {"SERIAL+", "damaged index"},
+      {"SYSTEM('rm -rf /')", "damaged index"},  // only registered functions exist
+  };
+  for (const auto& c : cases) {
+    rt::ntx::Builder b(8);
+    b.finish(dir.file("BAD.NTX"), c.keyText, 0);
+    try {
+      NtxOrder::open(a, names, "BAD", functions);
+      ADD_FAILURE() << c.keyText;
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.description(), c.description) << c.keyText;
+    }
+  }
+  EXPECT_THROW(NtxOrder::open(a, names, "MISSING", functions), rt::Error);
+  EXPECT_THROW(NtxOrder::create(a, names, "X", "NOSUCHFIELD", functions), rt::Error);
+}
+
+TEST_F(OrderTest, TwoTerminalsShareAnIndex) {
+  WorkArea& a = newArea();
+  WorkArea& b = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  ASSERT_TRUE(b.open("DETASERI", OpenMode::Shared));
+  NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);  // built, then closed
+  a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+  b.addOrder(NtxOrder::open(b, names, "DETASERI", functions));
+  EXPECT_FALSE(b.seek(Value::number(5)));
+  addSale(a, Date::fromYmd(2026, 1, 2), 5, "001", "TAC");
+  EXPECT_TRUE(b.seek(Value::number(5)));
+  addSale(b, Date::fromYmd(2026, 1, 2), 3, "002", "TAC");
+  EXPECT_EQ(serialsInOrder(a), (std::vector<double>{3, 5}));
+}
+
+TEST_F(OrderTest, ExclusiveAppendsReachTheFileWhenTheAreaCloses) {
+  {
+    WorkArea a{names};
+    ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+    NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
+    NtxOrder::create(a, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions);
+    a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+    a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));
+    for (int i = 1; i <= 300; ++i) addSale(a, Date::fromYmd(2026, 1, 2 + i % 5), 1000 - i, i % 2 ? "001" : "002", "TAC");
+    EXPECT_TRUE(a.seek(Value::number(999)));
+    EXPECT_EQ(a.recno(), 1u);
+    ASSERT_TRUE(a.append());  // the last one: appended, never written to
+  }  // closing settles and flushes every order
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+  a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));
+  EXPECT_EQ(a.recCount(), 301u);
+  EXPECT_TRUE(a.seek(Value::number(700)));
+  EXPECT_EQ(a.recno(), 300u);
+  a.goTop();
+  EXPECT_EQ(a.recno(), 301u);  // the blank record's serial 0 sorts first
+}
+
+}  // namespace
+}  // namespace qbtest

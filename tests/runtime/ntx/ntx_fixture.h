@@ -1,0 +1,48 @@
+// Shared helpers of the index tests: build an index from entries, walk it, compare with a model.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/ntx/builder.h"
+#include "runtime/ntx/index.h"
+#include "tests/runtime/ntx/ntx_reader.h"
+#include "tests/runtime/ntx/tempdir.h"
+
+namespace qbtest {
+
+using Model = std::set<std::pair<std::string, uint32_t>>;
+
+inline void buildIndex(const std::string& path, size_t keySize, const std::vector<std::pair<std::string, uint32_t>>& entries,
+                       const std::string& keyText = "KEY", int decimals = 0) {
+  rt::ntx::Builder b(keySize);
+  for (const auto& [k, r] : entries) b.add(k, r);
+  b.finish(path, keyText, decimals);
+}
+
+// Every entry by first()/next(), bounded so that a broken walk cannot loop.
+inline std::vector<std::pair<std::string, uint32_t>> walkForward(rt::ntx::Index& ix, size_t bound = 10000000) {
+  std::vector<std::pair<std::string, uint32_t>> out;
+  for (auto e = ix.first(); e && out.size() <= bound; e = ix.next(*e)) out.emplace_back(e->key, e->recno);
+  return out;
+}
+
+inline std::vector<std::pair<std::string, uint32_t>> walkBackward(rt::ntx::Index& ix, size_t bound = 10000000) {
+  std::vector<std::pair<std::string, uint32_t>> out;
+  for (auto e = ix.last(); e && out.size() <= bound; e = ix.previous(*e)) out.emplace_back(e->key, e->recno);
+  return {out.rbegin(), out.rend()};
+}
+
+// The file is sound (independent reader) and holds exactly the model's entries, once each.
+inline void expectHolds(const std::string& path, const Model& model) {
+  NtxScan scan = scanNtx(path);
+  EXPECT_TRUE(scan.problems.empty()) << testing::PrintToString(scan.problems);
+  std::vector<std::pair<std::string, uint32_t>> want(model.begin(), model.end());
+  EXPECT_EQ(scan.entries.size(), want.size());
+  EXPECT_TRUE(scan.entries == want);
+}
+
+}  // namespace qbtest
