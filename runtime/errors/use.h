@@ -1,0 +1,28 @@
+// Opening a table for the program: an open that another terminal refuses is tried again for a
+// moment and then reported in the standard error box, never passed over in silence.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "runtime/errors/error_box.h"
+#include "runtime/value/date.h"
+#include "runtime/workarea/workareas.h"
+
+namespace rt {
+
+// How long a refused open keeps trying before the error box: attempts and the pause between two.
+inline constexpr int kUseAttempts = 5;
+inline constexpr double kUsePause = 0.3;
+
+inline constexpr const char* kInUseDescription = "Table in use by another terminal";
+
+// Opens `name` in the selected work area (in `mode`, else the areas' default mode). A refusal
+// because the table is open elsewhere is tried kUseAttempts times, kUsePause seconds apart on
+// `clock`, then shown in `box` as "in use" (retry starts the attempts again, ignore gives up);
+// a missing or damaged table goes to the box as its open reported it. True when the table is
+// open; false when the user ignored the failure (the area is then closed). Quitting in the box
+// ends the program (ProgramExit).
+bool use(WorkAreas& areas, ErrorBox& box, Clock& clock, const std::string& name,
+         std::optional<OpenMode> mode = std::nullopt);
+
+}  // namespace rt

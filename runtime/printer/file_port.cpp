@@ -1,0 +1,69 @@
+// A printer port over a file descriptor: a device node (/dev/lp0, /dev/ttyS0) or a plain file.
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "runtime/printer/port.h"
+
+namespace rt::printer {
+namespace {
+
+class FilePort : public Port {
+ public:
+  explicit FilePort(int fd) : fd_(fd) {}
+  ~FilePort() override { close(); }
+
+  bool write(std::string_view bytes) override {
+    if (fd_ < 0) return false;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t n = ::write(fd_, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool close() override {
+    if (fd_ < 0) return true;
+    int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string parentDir(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate) {
+  int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FilePort>(fd);
+}
+
+bool pathWritable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  return ::access(parentDir(path).c_str(), W_OK) == 0;
+}
+
+}  // namespace rt::printer

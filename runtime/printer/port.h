@@ -1,0 +1,38 @@
+// Where the printer's bytes end up: a device node or file, a spooler command fed through a pipe,
+// or memory (tests). A port is opened once, written in order and closed; it never reinterprets bytes.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rt::printer {
+
+class Port {
+ public:
+  virtual ~Port() = default;
+  Port() = default;
+  Port(const Port&) = delete;
+  Port& operator=(const Port&) = delete;
+
+  // Sends every byte (NUL included); false when the target refused them (nothing is retried).
+  virtual bool write(std::string_view bytes) = 0;
+  // Ends the output; false when the target reports a failure (a spooler that exited with an error).
+  // Writing after close is not allowed.
+  virtual bool close() = 0;
+};
+
+// A file or device node at `path`, opened for writing. `truncate` starts the file empty (report
+// files); otherwise bytes are appended (printer devices and their stand-in files). nullptr when the
+// path cannot be opened for writing.
+std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate);
+
+// Starts `/bin/sh -c command` with its standard input fed by the port and its standard output and
+// error sent to /dev/null (so a spooler's chatter never reaches the screen). nullptr when the
+// command cannot be started. The command text comes from the machine's owner, never from data.
+std::unique_ptr<Port> openPipePort(const std::string& command);
+
+// True when `path` can be opened for writing now (an existing file or device), or, when it does not
+// exist, its directory accepts new files. Creates nothing.
+bool pathWritable(const std::string& path);
+
+}  // namespace rt::printer

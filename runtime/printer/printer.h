@@ -1,0 +1,88 @@
+// The printer of one terminal: positioned output to the device or text file the program names,
+// with the row and column counters of the print head, page ejects, and the printer-ready test.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/fs/fs.h"
+#include "runtime/printer/device_map.h"
+#include "runtime/printer/port.h"
+#include "runtime/printer/text_line.h"
+
+namespace rt {
+
+// Targets: "LPT1", "LPT2", "COM1", "COM2" are devices, sent to what the device map names (a path
+// or "|command"), or, unmapped, appended to "<device>.PRN" in the data directory; any other name
+// is a text file in the data directory, created empty when chosen.
+// On a device a column left of the head is reached by CR and blanks (the new bytes print over the
+// row); in a text file the line is kept until the row changes and overlaid (a blank keeps what is
+// under it). A row above the head ejects the page first. The column counter counts every byte.
+// Failures throw rt::Error (retry and ignore allowed); the counters then stay as they were.
+class Printer {
+ public:
+  explicit Printer(const fs::Names& names, printer::DeviceMap devices = printer::DeviceMap::fromEnvironment());
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  // Chooses the printer target (closing the one in use; the counters stay). A text file is created
+  // empty at once, replacing any file of that name; throws rt::Error when it cannot be.
+  void setTarget(const std::string& name);
+  // The target as named ("LPT1" until one is chosen).
+  const std::string& target() const { return target_; }
+  // True when the target is a text file (overlaid lines) rather than a device.
+  bool targetIsTextFile() const { return !device_; }
+  // Sends any line still held and closes the target; the next output opens it again (a text file
+  // then continues at its end). Throws rt::Error when the target reports a failure.
+  void close();
+  // The printer-ready test: true when the target is open or could be opened for writing now.
+  bool ready();
+
+  // Output device selection: true sends positioned output of the program to the printer, false
+  // to the screen. Only recorded here; whoever writes positioned output asks it.
+  void selectPrinter(bool on) { printerSelected_ = on; }
+  bool printerSelected() const { return printerSelected_; }
+
+  // Positions the head at (row, col) and sends `text` there: a row below the head is reached by
+  // CR LF per row; a row above it ejects a page first; a column left of the head on the same row
+  // goes back over the row. Negative coordinates count as 0.
+  void say(int row, int col, std::string_view text);
+  // Sends raw bytes (printer codes, NUL included) at the head's position; they count as columns.
+  void send(std::string_view bytes);
+  // Form feed; the counters become 0.
+  void eject();
+  int row() const { return row_; }
+  int col() const { return col_; }
+  // Sets the counters without sending anything.
+  void setPosition(int row, int col);
+
+  // Test capture: device targets write into memory instead (text files stay real files), and the
+  // ready test answers `ready`.
+  void captureDevices(bool ready = true);
+  void setCaptureReady(bool ready) { captureReady_ = ready; }
+  // Every byte sent to device targets since capture began (or since clearCaptured()).
+  const std::string& captured() const { return captured_; }
+  void clearCaptured() { captured_.clear(); }
+
+ private:
+  void open();
+  void emit(const std::string& bytes);
+  std::string resolvePath() const;  // the text file's path; throws when the name cannot be used
+
+  const fs::Names& names_;
+  printer::DeviceMap devices_;
+  std::string target_ = "LPT1";
+  bool device_ = true;               // target is a device (else a text file)
+  bool truncatePending_ = false;     // the text file has not been created yet
+  std::unique_ptr<printer::Port> port_;
+  printer::TextLine line_;           // text-file targets: the row being built
+  int row_ = 0;
+  int col_ = 0;
+  bool printerSelected_ = false;
+  bool capture_ = false;
+  bool captureReady_ = true;
+  std::string captured_;
+};
+
+}  // namespace rt

@@ -1,0 +1,166 @@
+// The cell buffer of the text screen: output, boxes, scrolling, save and restore, damage.
+#include "runtime/screen/screen.h"
+
+#include <algorithm>
+
+namespace rt {
+
+bool Screen::validRows(int rows) { return rows == 25 || rows == 28 || rows == 43 || rows == 50; }
+
+Screen::Screen(int rows) {
+  rows_ = validRows(rows) ? rows : 25;
+  cells_.assign(static_cast<size_t>(rows_) * kColumns, Cell{});
+  damage_.assign(rows_, RowDamage{0, kColumns - 1});
+}
+
+bool Screen::setRows(int rows) {
+  if (!validRows(rows)) return false;
+  rows_ = rows;
+  cells_.assign(static_cast<size_t>(rows_) * kColumns, Cell{});
+  damage_.assign(rows_, RowDamage{0, kColumns - 1});
+  curRow_ = curCol_ = 0;
+  return true;
+}
+
+void Screen::setColour(std::string_view text) {
+  colours_.apply(text);
+  slot_ = ColourSlot::Standard;
+}
+
+void Screen::put(int row, int col, Cell c) {
+  if (!inside(row, col)) return;
+  Cell& cur = at(row, col);
+  if (cur == c) return;
+  cur = c;
+  RowDamage& d = damage_[row];
+  if (d.empty()) {
+    d.first = d.last = col;
+  } else {
+    d.first = std::min(d.first, col);
+    d.last = std::max(d.last, col);
+  }
+}
+
+void Screen::write(int row, int col, std::string_view text) { write(row, col, text, currentAttr()); }
+
+void Screen::write(int row, int col, std::string_view text, uint8_t attr) {
+  if (row >= 0 && row < rows_) {
+    int c = col;
+    for (unsigned char ch : text) {
+      if (c >= kColumns) break;
+      if (c >= 0) put(row, c, Cell{ch, attr});
+      ++c;
+    }
+  }
+  curRow_ = row;
+  curCol_ = col + static_cast<int>(text.size());
+}
+
+void Screen::writeAtCursor(std::string_view text) { write(curRow_, curCol_, text); }
+
+void Screen::box(int top, int left, int bottom, int right, std::string_view frame, uint8_t attr) {
+  if (bottom < top || right < left) return;
+  auto fc = [&](size_t i) { return i < frame.size() ? static_cast<uint8_t>(frame[i]) : uint8_t{' '}; };
+  if (frame.size() >= 9) fill(top + 1, left + 1, bottom - 1, right - 1, fc(8), attr);
+  // top row: corner, line, corner
+  put(top, left, {fc(0), attr});
+  for (int c = left + 1; c < right; ++c) put(top, c, {fc(1), attr});
+  if (right > left) put(top, right, {fc(2), attr});
+  if (bottom > top) {
+    for (int r = top + 1; r < bottom; ++r) {
+      put(r, left, {fc(7), attr});
+      if (right > left) put(r, right, {fc(3), attr});
+    }
+    put(bottom, left, {fc(6), attr});
+    for (int c = left + 1; c < right; ++c) put(bottom, c, {fc(5), attr});
+    if (right > left) put(bottom, right, {fc(4), attr});
+  }
+  curRow_ = top + 1;
+  curCol_ = left + 1;
+}
+
+void Screen::fill(int top, int left, int bottom, int right, uint8_t ch, uint8_t attr) {
+  int t = std::max(top, 0), b = std::min(bottom, maxRow());
+  int l = std::max(left, 0), r = std::min(right, maxCol());
+  for (int row = t; row <= b; ++row)
+    for (int col = l; col <= r; ++col) put(row, col, Cell{ch, attr});
+}
+
+void Screen::clear(int top, int left, int bottom, int right) { fill(top, left, bottom, right, ' ', standardAttr()); }
+
+void Screen::clearAll() {
+  clear(0, 0, maxRow(), maxCol());
+  curRow_ = curCol_ = 0;
+}
+
+void Screen::scroll(int top, int left, int bottom, int right, int n) {
+  int t = std::max(top, 0), b = std::min(bottom, maxRow());
+  int l = std::max(left, 0), r = std::min(right, maxCol());
+  if (t > b || l > r) return;
+  int height = b - t + 1;
+  if (n == 0 || n >= height || -n >= height) {
+    clear(t, l, b, r);
+    return;
+  }
+  Cell blank{' ', standardAttr()};
+  if (n > 0) {
+    for (int row = t; row <= b; ++row)
+      for (int col = l; col <= r; ++col) put(row, col, row + n <= b ? at(row + n, col) : blank);
+  } else {
+    for (int row = b; row >= t; --row)
+      for (int col = l; col <= r; ++col) put(row, col, row + n >= t ? at(row + n, col) : blank);
+  }
+}
+
+void Screen::setAttr(int top, int left, int bottom, int right, uint8_t attr) {
+  int t = std::max(top, 0), b = std::min(bottom, maxRow());
+  int l = std::max(left, 0), r = std::min(right, maxCol());
+  for (int row = t; row <= b; ++row)
+    for (int col = l; col <= r; ++col) put(row, col, Cell{at(row, col).ch, attr});
+}
+
+std::string Screen::save(int top, int left, int bottom, int right) const {
+  std::string out;
+  if (bottom < top || right < left) return out;
+  out.reserve(static_cast<size_t>(bottom - top + 1) * (right - left + 1) * 2);
+  for (int row = top; row <= bottom; ++row)
+    for (int col = left; col <= right; ++col) {
+      Cell c = cell(row, col);
+      out += static_cast<char>(c.ch);
+      out += static_cast<char>(c.attr);
+    }
+  return out;
+}
+
+void Screen::restore(int top, int left, int bottom, int right, std::string_view pairs) {
+  if (bottom < top || right < left) return;
+  size_t i = 0;
+  for (int row = top; row <= bottom; ++row)
+    for (int col = left; col <= right; ++col) {
+      if (i + 2 > pairs.size()) return;
+      put(row, col, Cell{static_cast<uint8_t>(pairs[i]), static_cast<uint8_t>(pairs[i + 1])});
+      i += 2;
+    }
+}
+
+Cell Screen::cell(int row, int col) const { return inside(row, col) ? at(row, col) : Cell{}; }
+
+std::string Screen::text(int row, int col, int len) const {
+  std::string out;
+  for (int c = col; c < col + len; ++c) out += static_cast<char>(cell(row, c).ch);
+  return out;
+}
+
+std::vector<uint8_t> Screen::rowAttrs(int row) const {
+  std::vector<uint8_t> out(kColumns);
+  for (int c = 0; c < kColumns; ++c) out[c] = cell(row, c).attr;
+  return out;
+}
+
+RowDamage Screen::damage(int row) const { return row >= 0 && row < rows_ ? damage_[row] : RowDamage{}; }
+
+void Screen::markClean() { std::fill(damage_.begin(), damage_.end(), RowDamage{}); }
+
+void Screen::touchAll() { std::fill(damage_.begin(), damage_.end(), RowDamage{0, kColumns - 1}); }
+
+}  // namespace rt

@@ -1,0 +1,128 @@
+// Changing data in the browser: editing a cell under its lock, appending past the end, and
+// toggling the deleted mark, seen from a second sales window on the same directory.
+#include "tests/runtime/browser/browse_fixture.h"
+
+namespace {
+
+namespace key = rt::key;
+using Names = std::vector<std::string>;
+
+class BrowserEdit : public qbtest::BrowseTest {
+ protected:
+  // A second window with PRUEBA open, to see committed data and test locks.
+  rt::WorkArea& other() {
+    if (!second) {
+      second = rt::testing::Harness::sharing(h);
+      EXPECT_TRUE(second->terminal().use("PRUEBA"));
+    }
+    return second->terminal().areas().current();
+  }
+  std::string otherName(uint32_t recno) {
+    other().goTo(recno);
+    return rt::Value(other().field("NOMBRE")).asText();
+  }
+  void edit(std::initializer_list<int> before, std::string_view typed, std::initializer_list<int> after) {
+    h.press(before);
+    h.type(typed);
+    h.press(after);
+    h.press(key::Esc);
+    t().browse();
+    EXPECT_EQ(h.keys().scriptLeft(), 0u);
+  }
+  std::unique_ptr<rt::testing::Harness> second;
+};
+
+TEST_F(BrowserEdit, EnterEditsTheCellWhichIsWrittenCommittedAndHeld) {
+  open({{"CARLOS", 12.5}, {"ANA", 3}});
+  edit({key::Down, key::Enter}, "ZOE", {key::Del, key::Enter});
+  EXPECT_EQ(otherName(2), "ZOE     ");
+  EXPECT_EQ(h.text(4, 1, 8), "ZOE     ");
+  other().goTo(2);
+  EXPECT_FALSE(other().lock());  // the changed record stays locked until the table is closed
+  t().areas().closeAll();
+  EXPECT_TRUE(other().lock());
+}
+
+TEST_F(BrowserEdit, EscAbandonsTheEditWithoutWritingOrLocking) {
+  open({{"CARLOS", 12.5}});
+  edit({key::Enter}, "XYZ", {key::Esc});
+  EXPECT_EQ(otherName(1), "CARLOS  ");
+  other().goTo(1);
+  EXPECT_TRUE(other().lock());
+}
+
+TEST_F(BrowserEdit, NumberCellUnderItsPicture) {
+  open({{"CARLOS", 12.5}});
+  edit({key::Right, key::Enter}, "99", {key::Enter});
+  other().goTo(1);
+  EXPECT_DOUBLE_EQ(rt::Value(other().field("MONTO")).asNumber(), 99.0);
+  EXPECT_EQ(h.text(3, 10, 7), "  99.00");
+}
+
+TEST_F(BrowserEdit, AnEditedKeyMovesTheRecordAndTheBarFollows) {
+  open({{"CARLOS", 1}, {"ANA", 2}, {"BEATRIZ", 3}});
+  indexByName();
+  edit({key::Enter}, "ZOE", {key::Del, key::Enter});  // ANA becomes ZOE
+  EXPECT_EQ(names(), (Names{"BEATRIZ", "CARLOS", "ZOE"}));
+  EXPECT_EQ(area().recno(), 2u);
+}
+
+TEST_F(BrowserEdit, DownAtTheLastOffersABlankRowThatAppendsWhenTyped) {
+  open({{"CARLOS", 1}, {"ANA", 2}});
+  edit({key::Down, key::Down, key::Enter}, "NUEVO", {key::Enter});
+  EXPECT_EQ(area().recCount(), 3u);
+  EXPECT_EQ(otherName(3), "NUEVO   ");
+  EXPECT_EQ(names(), (Names{"CARLOS", "ANA", "NUEVO"}));
+  EXPECT_EQ(area().recno(), 3u);
+}
+
+struct NoAppendCase {
+  const char* name;
+  std::vector<int> keys;
+};
+
+class BrowserNoAppend : public BrowserEdit, public ::testing::WithParamInterface<NoAppendCase> {};
+
+TEST_P(BrowserNoAppend, NothingTypedNothingAppended) {
+  open({{"CARLOS", 1}});
+  for (int k : GetParam().keys) h.press(k);
+  h.press(key::Esc);
+  t().browse();
+  EXPECT_EQ(area().recCount(), 1u);
+  EXPECT_EQ(h.keys().scriptLeft(), 0u);
+}
+
+const NoAppendCase kNoAppend[] = {
+    {"DownThenUp", {key::Down, key::Up}},
+    {"EnterEnter", {key::Down, key::Enter, key::Enter}},
+    {"TypedThenEsc", {key::Down, key::Enter, 'X', key::Esc}},
+    {"BlanksTyped", {key::Down, key::Enter, ' ', ' ', key::Enter}},
+    {"DownTwiceStaysOnTheBlankRow", {key::Down, key::Down, key::Down}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserNoAppend, ::testing::ValuesIn(kNoAppend),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserEdit, AnEmptyTableOffersTheBlankRowAtOnce) {
+  open({});
+  edit({key::Enter}, "PRIMERO", {key::Enter});
+  EXPECT_EQ(area().recCount(), 1u);
+  EXPECT_EQ(otherName(1), "PRIMERO ");
+}
+
+TEST_F(BrowserEdit, DelTogglesTheDeletedMark) {
+  open({{"CARLOS", 1}, {"ANA", 2}});
+  h.press({key::Down, key::Del, key::Esc});
+  t().browse();
+  other().setShowDeleted(true);
+  other().goTo(2);
+  EXPECT_TRUE(other().deleted());
+  EXPECT_EQ(h.text(4, 0, 4), "*ANA");
+  h.press({key::Del, key::Esc});
+  t().browse();
+  other().goTo(2);
+  EXPECT_FALSE(other().deleted());
+  EXPECT_EQ(h.text(4, 0, 4), " ANA");
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The cell buffer: output and clipping, boxes, fill, scroll, shading, save/restore, damage.
+#include "runtime/screen/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/screen/cp437.h"
+
+namespace rt {
+namespace {
+
+std::string cp(const char* utf8) { return utf8ToCp437(utf8); }
+
+TEST(Screen, SizesAndModes) {
+  struct Case { int rows; bool ok; int expected; };
+  const Case cases[] = {{25, true, 25}, {28, true, 28}, {43, true, 43}, {50, true, 50},
+                        {24, false, 43}, {0, false, 43}, {80, false, 43}};
+  Screen s(43);
+  for (const auto& c : cases) {
+    s.write(3, 3, "x");
+    EXPECT_EQ(s.setRows(c.rows), c.ok) << c.rows;
+    if (c.ok) {
+      s.setRows(43);
+      s.setRows(c.rows);
+      EXPECT_EQ(s.rows(), c.rows);
+      EXPECT_EQ(s.maxRow(), c.rows - 1);
+      EXPECT_EQ(s.cell(3, 3), Cell{}) << "a new mode starts blank";
+      s.setRows(43);
+    } else {
+      EXPECT_EQ(s.rows(), c.expected);
+      EXPECT_EQ(s.cell(3, 3).ch, 'x') << "a refused height changes nothing";
+    }
+  }
+  EXPECT_EQ(Screen(30).rows(), 25);
+  EXPECT_EQ(s.maxCol(), 79);
+}
+
+TEST(Screen, WriteUsesCurrentColourAndMovesCursor) {
+  Screen s;
+  s.setColour("W/B,W+/R");
+  s.write(2, 5, "Hola");
+  EXPECT_EQ(s.text(2, 5, 4), "Hola");
+  EXPECT_EQ(s.cell(2, 5).attr, 0x17);
+  EXPECT_EQ(s.cursorRow(), 2);
+  EXPECT_EQ(s.cursorCol(), 9);
+  s.selectSlot(ColourSlot::Enhanced);
+  s.write(3, 0, "A");
+  s.write(4, 0, "B");  // the enhanced slot stays current after a write
+  EXPECT_EQ(s.cell(3, 0).attr, 0x4F);
+  EXPECT_EQ(s.cell(4, 0).attr, 0x4F);
+  s.setColour("N/W");  // a new colour text makes the standard slot current again
+  s.writeAtCursor("C");
+  EXPECT_EQ(s.cell(4, 1), (Cell{'C', 0x70}));
+  s.write(5, 0, "D", 0x1E);
+  EXPECT_EQ(s.cell(5, 0), (Cell{'D', 0x1E}));
+}
+
+TEST(Screen, OutputIsClippedAtTheEdges) {
+  struct Case { int row, col; const char* text; int firstCol; const char* shown; };
+  const Case cases[] = {
+      {0, 77, "ABCDE", 77, "ABC"},   // cut at the right edge
+      {1, -2, "ABCDE", 0, "CDE"},    // cut at the left edge
+      {24, 0, "Z", 0, "Z"},          // the last row
+      {0, 80, "Q", 79, " "},         // past the right edge: nothing
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    s.write(c.row, c.col, c.text);
+    EXPECT_EQ(s.text(c.row, c.firstCol, static_cast<int>(std::string(c.shown).size())), c.shown) << c.text;
+  }
+  Screen s;
+  s.write(25, 0, "X");
+  s.write(-1, 0, "X");
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' '));
+  EXPECT_EQ(s.cell(25, 0), Cell{});
+  EXPECT_EQ(s.cell(0, -1), Cell{});
+}
+
+TEST(Screen, BoxWithAndWithoutFill) {
+  Screen s;
+  s.fill(0, 0, 24, 79, '.', 0x07);
+  const std::string frame = cp("┌─┐│┘─└│");
+  s.box(2, 3, 5, 8, frame, 0x1F);
+  EXPECT_EQ(s.text(2, 3, 6), cp("┌────┐"));
+  EXPECT_EQ(s.text(3, 3, 6), cp("│....│")) << "eight characters leave the inside";
+  EXPECT_EQ(s.text(5, 3, 6), cp("└────┘"));
+  EXPECT_EQ(s.cell(3, 3).attr, 0x1F);
+  EXPECT_EQ(s.cell(3, 4).attr, 0x07);
+  s.box(10, 10, 12, 13, cp("╔═╗║╝═╚║ "), 0x17);
+  EXPECT_EQ(s.text(11, 10, 4), cp("║  ║")) << "a ninth character fills";
+  EXPECT_EQ(s.cell(11, 11).attr, 0x17);
+  EXPECT_EQ(s.text(12, 10, 4), cp("╚══╝"));
+  // The title bar of windows: nine "░" fill the whole row.
+  s.box(20, 0, 20, 79, std::string(9, '\xB0'), 0x3F);
+  EXPECT_EQ(s.rowText(20), std::string(80, '\xB0'));
+  // Clipped at the screen edge; a reversed rectangle draws nothing.
+  s.box(22, 70, 30, 90, frame, 0x07);
+  EXPECT_EQ(s.text(22, 70, 10), cp("┌─────────"));
+  EXPECT_EQ(s.cell(23, 70).ch, 0xB3);
+  s.box(5, 5, 4, 9, frame, 0x07);
+  EXPECT_EQ(s.cell(4, 5).ch, '.');
+}
+
+TEST(Screen, FillClearAndShade) {
+  Screen s;
+  s.setColour("W/B");
+  s.fill(0, 0, 24, 79, 0xB0, 0x1E);
+  s.clear(1, 1, 2, 3);
+  EXPECT_EQ(s.text(1, 0, 5), "\xB0   \xB0");
+  EXPECT_EQ(s.cell(1, 1).attr, 0x17);
+  s.setAttr(5, 10, 6, 11, kShadowAttr);
+  EXPECT_EQ(s.cell(5, 10), (Cell{0xB0, 0x08})) << "shading keeps the character";
+  EXPECT_EQ(s.cell(6, 12).attr, 0x1E);
+  s.clearAll();
+  EXPECT_EQ(s.cell(24, 79), (Cell{' ', 0x17}));
+  EXPECT_EQ(s.cursorRow(), 0);
+}
+
+TEST(Screen, ScrollRegion) {
+  struct Case { int n; const char* rows[4]; };
+  const Case cases[] = {
+      {1, {"B", "C", "D", " "}},  {2, {"C", "D", " ", " "}}, {-1, {" ", "A", "B", "C"}},
+      {0, {" ", " ", " ", " "}},  {4, {" ", " ", " ", " "}}, {-9, {" ", " ", " ", " "}},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    s.setColour("W/R");
+    for (int i = 0; i < 4; ++i) s.write(3 + i, 5, std::string(1, static_cast<char>('A' + i)) + "x", 0x07);
+    s.scroll(3, 5, 6, 5, c.n);  // one column wide: the "x" beside it stays
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(s.text(3 + i, 5, 1), c.rows[i]) << "n=" << c.n << " row " << i;
+      EXPECT_EQ(s.cell(3 + i, 6).ch, 'x');
+      if (c.rows[i][0] == ' ') {
+        EXPECT_EQ(s.cell(3 + i, 5).attr, 0x47);
+      }
+    }
+    EXPECT_EQ(s.cell(2, 5).ch, ' ');
+    EXPECT_EQ(s.cell(7, 5).ch, ' ');
+  }
+}
+
+TEST(Screen, SaveAndRestoreRectangles) {
+  Screen s;
+  s.write(4, 10, "abc", 0x1F);
+  s.write(5, 10, "def", 0x2E);
+  std::string saved = s.save(4, 10, 5, 12);
+  ASSERT_EQ(saved.size(), 12u);
+  EXPECT_EQ(saved.substr(0, 4), "a\x1F" "b\x1F");
+  s.clearAll();
+  s.restore(4, 10, 5, 12, saved);
+  EXPECT_EQ(s.text(4, 10, 3), "abc");
+  EXPECT_EQ(s.cell(5, 12), (Cell{'f', 0x2E}));
+  // The same pairs into a rectangle of another shape, row by row.
+  s.restore(10, 0, 11, 5, saved);
+  EXPECT_EQ(s.text(10, 0, 6), "abcdef");
+  EXPECT_EQ(s.text(11, 0, 6), "      ");
+  // A short string restores what it holds (an odd last byte is ignored); cells off the screen
+  // are skipped and read back as blanks.
+  s.restore(12, 0, 12, 9, "xAy");
+  EXPECT_EQ(s.text(12, 0, 3), "x  ");
+  EXPECT_EQ(s.cell(12, 0).attr, 'A');
+  std::string edge = s.save(24, 78, 25, 81);
+  EXPECT_EQ(edge.size(), 16u);
+  EXPECT_EQ(edge.substr(8), std::string("\x20\x07\x20\x07\x20\x07\x20\x07", 8));
+  s.restore(24, 78, 25, 81, std::string(16, 'Q'));
+  EXPECT_EQ(s.text(24, 78, 2), "QQ");
+  EXPECT_TRUE(s.save(3, 3, 2, 3).empty());
+  std::string all = s.saveAll();
+  EXPECT_EQ(all.size(), 25u * 80 * 2);
+  s.clearAll();
+  s.restoreAll(all);
+  EXPECT_EQ(s.text(4, 10, 3), "abc");
+}
+
+TEST(Screen, CursorAndDisplayKind) {
+  Screen s;
+  EXPECT_EQ(s.cursorShape(), CursorShape::Underline);
+  s.setCursorShape(CursorShape::Block);
+  s.setCursor(7, 8);
+  EXPECT_EQ(s.cursorShape(), CursorShape::Block);
+  EXPECT_EQ(s.cursorRow(), 7);
+  EXPECT_EQ(s.cursorCol(), 8);
+  EXPECT_TRUE(s.isColour());
+  s.setColourDisplay(false);
+  EXPECT_FALSE(s.isColour());
+}
+
+TEST(Screen, DamageCoversOnlyChangedCells) {
+  Screen s;
+  for (int r = 0; r < s.rows(); ++r) EXPECT_FALSE(s.damage(r).empty()) << "a new screen is all damaged";
+  s.markClean();
+  s.write(3, 10, "ab");
+  s.write(3, 40, "c");
+  s.write(5, 0, " ");  // the same as what is there: no damage
+  EXPECT_EQ(s.damage(3).first, 10);
+  EXPECT_EQ(s.damage(3).last, 40);
+  EXPECT_TRUE(s.damage(5).empty());
+  EXPECT_TRUE(s.damage(4).empty());
+  s.markClean();
+  EXPECT_TRUE(s.damage(3).empty());
+  s.touchAll();
+  EXPECT_EQ(s.damage(24).last, 79);
+}
+
+}  // namespace
+}  // namespace rt
