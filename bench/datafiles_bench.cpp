@@ -1,0 +1,107 @@
+// Re-indexing a data directory whose DETASERI holds 1,000,000 ticket lines (200,000 tickets of
+// five lines, their sold amounts and SERIALES records), run the way the maintenance menu runs it:
+// every index file erased and the 44 of the catalogue built again under their windows, on a
+// headless terminal.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "datafiles/indices.h"
+#include "datafiles/reindex.h"
+#include "install/setup.h"
+#include "runtime/term/headless.h"
+#include "runtime/terminal/terminal.h"
+#include "runtime/workarea/workarea.h"
+#include "shell/session.h"
+
+namespace {
+
+constexpr int kTickets = 200000;
+constexpr int kLinesPerTicket = 5;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qbreindexXXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A data directory made by the installation, with the sales of 200,000 tickets over 40 days.
+void fill(const std::string& dir) {
+  install::SetupOptions options;
+  options.today = rt::Date::fromYmd(2026, 1, 2);
+  install::SetupResult made = install::createDataDirectory(dir, options);
+  if (!made.ok) throw std::runtime_error(made.message);
+  rt::fs::Names names(dir);
+  rt::WorkArea ser(names), det(names), num(names);
+  ser.open("SERIALES", rt::OpenMode::Exclusive);
+  det.open("DETASERI", rt::OpenMode::Exclusive);
+  num.open("NUM_JUGA", rt::OpenMode::Exclusive);
+  const rt::Date base = rt::Date::fromYmd(2026, 1, 2);
+  const char* lotteries[] = {"ZUL", "CAR", "TAC", "MAN"};
+  for (int t = 1; t <= kTickets; ++t) {
+    const rt::Value day = rt::Value::date(base.plusDays(t / 5000));
+    ser.append();
+    ser.setField("SERIAL", rt::Value::number(t));
+    ser.setField("FECHA", day);
+    ser.setField("HORA", rt::Value::text("10:00:00AM"));
+    for (int l = 0; l < kLinesPerTicket; ++l) {
+      const int number = (t * 7 + l * 131) % 1000;
+      char text[4];
+      std::snprintf(text, sizeof text, "%03d", number);
+      det.append();
+      det.setField("FECHA", day);
+      det.setField("SERIAL", rt::Value::number(t));
+      det.setField("NO_LISTA", rt::Value::text("2"));
+      det.setField("NUMERO", rt::Value::text(text));
+      det.setField("LOTERIA", rt::Value::text(lotteries[(t + l) % 4]));
+      det.setField("TIPO", rt::Value::text("3"));
+      det.setField("BOLIVARES", rt::Value::number(1 + l, 2));
+      det.setField("VENDEDOR", rt::Value::text(std::to_string(1 + t % 3)));
+    }
+    if (t % 5 == 0) {  // one amount record per five tickets
+      num.append();
+      num.setField("FECHA", day);
+      num.setField("NO_LISTA", rt::Value::text("2"));
+      num.setField("LOTERIA", rt::Value::text(lotteries[t % 4]));
+      num.setField("TIPO", rt::Value::text("3"));
+      num.setField("NUMERO", rt::Value::number(t % 1000));
+      num.setField("BOLIVARES", rt::Value::number(5, 2));
+    }
+  }
+  ser.close();
+  det.close();
+  num.close();
+}
+
+void ReindexMillionLines(benchmark::State& state) {
+  ScratchDir dir;
+  const std::string data = dir.path() + "/data";
+  fill(data);
+  rt::VirtualClock clock(rt::Date::fromYmd(2026, 3, 1), 9 * 3600);
+  auto backend = std::make_unique<rt::term::HeadlessBackend>(clock);
+  rt::Terminal terminal(clock, data, std::move(backend), rt::printer::DeviceMap{});
+  shell::Session session{terminal, {}};
+  datafiles::INDICES(session);  // the directory as a start-up leaves it
+  for (auto _ : state) datafiles::RE_INDEX(session);
+  state.counters["lines"] = kTickets * kLinesPerTicket;
+}
+
+}  // namespace
+
+BENCHMARK(ReindexMillionLines)->Iterations(3)->Unit(benchmark::kSecond);

@@ -1,0 +1,63 @@
+// The index check.
+#include "datafiles/indices.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datafiles/catalogue.h"
+#include "datafiles/indexbuild.h"
+#include "datafiles/inuse.h"
+#include "runtime/fs/fs.h"
+#include "shell/windows.h"
+
+namespace datafiles {
+
+namespace {
+
+bool wanted(shell::Session& s, const IndexEntry& e) {
+  const rt::fs::Names& names = s.t.names();
+  if (!e.always && !rt::fs::exists(names, e.tableFile())) return false;
+  return !rt::fs::exists(names, e.indexFile());
+}
+
+// Opens the row's table for exclusive use in the current work area and builds the file. False
+// when another terminal has the table open (nothing built).
+bool openAndBuild(shell::Session& s, const IndexEntry& e) {
+  rt::WorkArea& area = s.t.areas().current();
+  bool refused = false;
+  bool opened = s.t.errors().run([&] { refused = !area.open(e.tableFile(), rt::OpenMode::Exclusive); });
+  if (opened && !refused) s.t.errors().run([&] { buildIndex(s, area, e); });
+  area.close();
+  return !(opened && refused);
+}
+
+}  // namespace
+
+void buildMissingIndexes(shell::Session& s, TableHold* hold) {
+  std::vector<std::string> inUse;  // tables already reported: their other rows wait too
+  for (const IndexEntry& e : catalogue()) {
+    if (!wanted(s, e) || std::find(inUse.begin(), inUse.end(), e.table) != inUse.end()) continue;
+    shell::WINDOW(s, 8, 5, 13, 75, e.windowTitle(), {}, s.g.colvent, s.g.coltitle);
+    s.t.screen().write(11, 7, e.progress);
+    if (rt::WorkArea* held = hold ? hold->area(e.table) : nullptr) {
+      s.t.errors().run([&] { buildIndex(s, *held, e); });
+      continue;
+    }
+    if (hold) s.t.areas().select(0);  // a free area: the held tables stay open
+    const bool refused = !openAndBuild(s, e);
+    if (!hold) s.t.areas().closeAll();
+    if (refused) {
+      inUse.emplace_back(e.table);
+      showInUse(s, e.tableFile(), kBuiltNextTime);
+    }
+  }
+}
+
+void INDICES(shell::Session& s) {
+  // (the start of the check is where a power cut would be noted; nothing is written)
+  buildMissingIndexes(s, nullptr);
+  rt::fs::erase(s.t.names(), s.g.zorro);
+}
+
+}  // namespace datafiles

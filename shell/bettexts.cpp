@@ -1,0 +1,61 @@
+#include "shell/bettexts.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+
+namespace shell {
+namespace {
+
+std::string withStarsAs(std::string_view text, char digit) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '*', digit);
+  return out;
+}
+
+bool hasStar(std::string_view text) { return text.find('*') != std::string_view::npos; }
+
+}  // namespace
+
+int CANT_AST(std::string_view text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '*'));
+}
+
+std::string ICORRIDA(std::string_view run) {
+  return "DEL " + withStarsAs(run, '0') + " AL " + withStarsAs(run, '9');
+}
+
+double ABUS(const TicketLists& ticket, std::string_view lottery, std::string_view mode,
+            std::string_view number, int skipped) {
+  size_t count = std::min({ticket.lot.size(), ticket.tip.size(), ticket.num.size(), ticket.bss.size()});
+  int64_t cents = 0;
+  auto sameGame = [&](size_t k) {
+    return rt::textEquals(ticket.lot[k], lottery) && rt::textEquals(ticket.tip[k], mode);
+  };
+  auto notSkipped = [&](size_t k) { return static_cast<int>(k + 1) != skipped; };
+
+  // Plain bets on exactly this number.
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& num = ticket.num[k];
+    if (sameGame(k) && rt::textEquals(num, number) && !hasStar(num) && notSkipped(k)) {
+      cents += rt::toCents(ticket.bss[k]);
+    }
+  }
+  // Bets on the same run, and runs that cover the number once per digit that gives it.
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& num = ticket.num[k];
+    if (!hasStar(num)) continue;
+    if (rt::textEquals(num, number)) {
+      if (sameGame(k) && notSkipped(k)) cents += rt::toCents(ticket.bss[k]);
+    } else if (sameGame(k)) {
+      for (char d = '0'; d <= '9'; ++d) {
+        if (rt::textEquals(withStarsAs(num, d), number)) cents += rt::toCents(ticket.bss[k]);
+      }
+    }
+  }
+  return rt::fromCents(cents);
+}
+
+}  // namespace shell

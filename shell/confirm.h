@@ -1,0 +1,22 @@
+// The yes/no confirmation and the masked password entry of the program's dialogs.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shell/session.h"
+
+namespace shell {
+
+// Asks "Es correcto ?" at (row, col) with the light-bar prompts " Sí " (col + 15) and " No "
+// (col + 22), starting on " Sí ", then blanks the 26 columns it used. True for " Sí "; false for
+// " No " and for Esc. The current colour is left as it was.
+bool SN(Session& s, int row, int col);
+
+// Masked entry of `length` characters at (row, col) in the colour after the current colour's
+// first comma: every key typed shows `mask`; Backspace takes back the last one (a 500 Hz tone when
+// there is none); Enter, Esc or a full field end it. Returns what was typed, upper-cased and
+// padded with blanks to `length` (Esc keeps what was typed). The current colour and the cursor's
+// shape are left as they were. A length below 1 returns "" without reading a key.
+std::string GETPASS(Session& s, int row, int col, int length, std::string_view mask);
+
+}  // namespace shell

@@ -1,0 +1,19 @@
+// Tables opened with their index files.
+#include "shell/indexedopen.h"
+
+#include "runtime/indexorder/ntx_order.h"
+
+namespace shell {
+
+bool useIndexed(Session& s, const std::string& table, std::initializer_list<std::string> indexes) {
+  if (!s.t.use(table, rt::OpenMode::Shared)) return false;
+  rt::WorkArea& a = s.t.areas().current();
+  // The functions a stored key may call (DTON, NTOS, IHORA and the standard ones).
+  const rt::expr::Functions functions = rt::expr::Functions::standard();
+  for (const std::string& ix : indexes)
+    a.addOrder(rt::indexorder::NtxOrder::open(a, s.t.names(), ix, functions));
+  if (indexes.size() > 0) a.goTop();
+  return true;
+}
+
+}  // namespace shell

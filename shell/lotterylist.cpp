@@ -1,0 +1,138 @@
+// "VER LOTERIAS": the lotteries of one CERRADA flag in a window, marked with Ins, ended by Enter.
+#include "shell/lotterylist.h"
+
+#include <cstdint>
+
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "shell/windows.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kFirstRow = 6;
+constexpr int kLastRow = 19;
+constexpr int kMarkCol = 12;
+constexpr int kCodeCol = 15;
+constexpr int kNameCol = 19;
+constexpr int kCloseCol = 36;
+constexpr int kClearRight = 43;
+constexpr char kMark = '\x07';
+
+struct Entry {
+  std::string code;   // LOTERIA
+  std::string name;   // the first 14 characters of NOMBRE
+  std::string close;  // HORA_CIERR
+  bool marked = false;
+};
+
+class LotteryList {
+ public:
+  LotteryList(Session& s, int area, std::string_view flag)
+      : s_(s), scr_(s.t.screen()), area_(area), flag_(flag) {}
+
+  LotteryPick run();
+
+ private:
+  void rebuild();
+  void writeEntry(const Entry& e, int row, uint8_t attr);
+
+  Session& s_;
+  rt::Screen& scr_;
+  int area_;
+  std::string flag_;
+  std::vector<Entry> entries_;  // Xloterias, Xsorteos, Xcierre and Xborrar
+  int xi_ = 1;                  // highlighted entry, from 1
+  int xlinea_ = kFirstRow;      // screen row of the bar
+  uint8_t windowAttr_ = 0;
+  uint8_t barAttr_ = 0;
+};
+
+void LotteryList::writeEntry(const Entry& e, int row, uint8_t attr) {
+  scr_.write(row, kCodeCol, e.code, attr);
+  scr_.write(row, kNameCol, e.name, attr);
+  scr_.write(row, kCloseCol, e.close, attr);
+}
+
+// Reads the table again (every mark is lost), writes the first page and puts the bar on entry 1.
+void LotteryList::rebuild() {
+  s_.t.areas().select(area_);
+  rt::WorkArea& a = s_.t.areas().current();
+  entries_.clear();
+  for (a.goTop(); !a.eof(); a.skip(1)) {
+    if (!rt::textEquals(a.field("CERRADA").asText(), flag_)) continue;
+    entries_.push_back({a.field("LOTERIA").asText(), rt::substr(a.field("NOMBRE").asText(), 1, 14),
+                        a.field("HORA_CIERR").asText(), false});
+  }
+  int row = kFirstRow;
+  for (const Entry& e : entries_) {
+    if (row > kLastRow) break;
+    writeEntry(e, row++, windowAttr_);
+  }
+  xi_ = 1;
+  xlinea_ = kFirstRow;
+}
+
+LotteryPick LotteryList::run() {
+  const std::string before = scr_.saveAll();  // PANT99
+  WINDOW(s_, 4, 11, 20, 45, "VER LOTERIAS", {}, s_.g.colvent, s_.g.coltitle);
+  windowAttr_ = scr_.currentAttr();
+  barAttr_ = rt::firstPairAttr(s_.g.colget);
+  rebuild();
+  for (;;) {
+    // Another terminal may have closed every lottery before the table was read again.
+    if (entries_.empty()) return LotteryPick{true, {}};
+    Entry& e = entries_[static_cast<size_t>(xi_ - 1)];
+    scr_.write(xlinea_, kMarkCol, std::string(1, e.marked ? kMark : ' '), windowAttr_);
+    writeEntry(e, xlinea_, barAttr_);
+    const int key = s_.t.keyboard().wait(0);
+    writeEntry(e, xlinea_, windowAttr_);
+    if (key == rt::key::Enter) break;
+    switch (key) {
+      case rt::key::Ins:
+        e.marked = !e.marked;
+        break;
+      case rt::key::Down:
+        if (xi_ == static_cast<int>(entries_.size())) {
+          scr_.fill(xlinea_, kMarkCol, kLastRow, kClearRight, ' ', windowAttr_);
+          rebuild();
+        } else {
+          ++xi_;
+          xlinea_ = xlinea_ == kLastRow ? kFirstRow : xlinea_ + 1;
+        }
+        break;
+      case rt::key::Up:
+        if (xlinea_ > kFirstRow) {
+          --xi_;
+          --xlinea_;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  scr_.restoreAll(before);
+  LotteryPick pick;
+  for (const Entry& e : entries_)
+    if (e.marked) pick.marked.push_back(e.code);
+  return pick;
+}
+
+}  // namespace
+
+std::string LotteryPick::lastOr(std::string_view current) const {
+  return marked.empty() ? std::string(current) : marked.back();
+}
+
+bool opensLotteryList(std::string_view fieldValue) {
+  return !fieldValue.empty() && (fieldValue[0] == 'V' || fieldValue[0] == 'v');
+}
+
+LotteryPick VER_LOT(Session& s, int area, std::string_view flag) {
+  LotteryList list(s, area, flag);
+  return list.run();
+}
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+// The main menu's lottery table (F2).
+#include "shell/lotterytable.h"
+
+#include "runtime/expr/functions.h"
+#include "shell/indexedopen.h"
+#include "shell/picklist.h"
+#include "shell/windows.h"
+
+namespace shell {
+
+void showLotteryTable(Session& s) {
+  const std::string colour = s.t.screen().colourText();
+  try {
+    if (useIndexed(s, "LOTERIAS", {"HORA", "LOTERIAS"})) {
+      s.t.variables().set("PER", rt::Value::text(" "));
+      WINDOW(s, 2, 2, 20, 78, "LISTA DE LOTERIAS/SORTEOS", {}, s.g.colvent, s.g.coltitle);
+      PickListArgs args;
+      args.top = 4;
+      args.left = 3;
+      args.bottom = 19;
+      args.right = 77;
+      args.columns = s.g.lot_cam;
+      args.headings = s.g.lot_des;
+      args.indexFiles = s.g.lot_ntx;
+      args.action = "";
+      args.resultVar = "PER";
+      if (auto result = LIST_CAM(s, args, rt::expr::Functions::standard())) s.t.variables().set("PER", *result);
+    }
+  } catch (...) {
+    s.t.areas().closeAll();
+    s.t.screen().setColour(colour);
+    throw;
+  }
+  s.t.areas().closeAll();
+  s.t.screen().setColour(colour);
+}
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+// The program at one sales window: the real console on the current directory and the machine's
+// clock; start-up runs under the standard error handler and its exit code is the program's.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "datafiles/register.h"
+#include "runtime/terminal/terminal.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+
+int main() {
+  const shell::StartupEnv env = shell::StartupEnv::fromProcess();
+  if (std::string refusal = shell::startupRefusal(env); !refusal.empty()) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+    return 2;
+  }
+  rt::SystemClock clock;
+  std::unique_ptr<rt::Terminal> terminal;
+  try {
+    terminal = rt::Terminal::console(clock, std::filesystem::current_path().string());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quimbara: %s\n", e.what());
+    return 1;
+  }
+  shell::Session session{*terminal, {}};
+  // Every subsystem registers the screens and procedures the shell reaches by code or by name.
+  datafiles::registerDataFiles(session.reg);
+  return terminal->run([&] {
+    terminal->areas().closeAll();
+    shell::LOTERIA(session, env);
+  });
+}

@@ -1,0 +1,59 @@
+// Reading the blocked lists and setting the enabled flags of a menu array from them.
+#include "shell/menublocking.h"
+
+#include <string>
+
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "shell/session.h"
+#include "shell/indexedopen.h"
+
+namespace shell {
+
+std::vector<double> AASIGNAR(std::string_view list) {
+  std::vector<double> out;
+  std::string_view rest = list;
+  for (;;) {
+    size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) break;
+    out.push_back(rt::textToNumber(rest.substr(0, comma)));
+    rest = rest.substr(comma + 1);
+  }
+  return out;
+}
+
+int ABUSCAR(const std::vector<double>& numbers, double number) {
+  int found = 0;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    if (numbers[i] == number) found = static_cast<int>(i) + 1;
+  return found;
+}
+
+MenuList BLOQ_OPC(const MenuList& items, int menu, std::string_view list) {
+  std::string trimmed = rt::trim(list);
+  if (trimmed.empty() || trimmed.back() != ',') trimmed += ',';
+  const std::vector<double> blocked = AASIGNAR(trimmed);
+  MenuList out;
+  out.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int p = static_cast<int>(i) + 1;
+    const std::string digits = menu == 0 ? std::to_string(p) : std::to_string(menu) + std::to_string(p);
+    const double code = std::stod(digits);
+    MenuItem item{items[i].text, true, items[i].vacant};
+    item.enabled = !item.vacant && ABUSCAR(blocked, code) == 0;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+std::optional<UserLists> findUserLists(Session& s, std::string_view type) {
+  if (!useIndexed(s, "USUARIOS", {"USUARIOS"})) return std::nullopt;
+  rt::WorkArea& a = s.t.areas().current();
+  std::optional<UserLists> out;
+  if (a.seek(rt::Value::text(std::string(type))))
+    out = UserLists{a.field("NO_ACCESO1").asText(), a.field("NO_ACCESO2").asText()};
+  s.t.areas().closeAll();
+  return out;
+}
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+// The pull-down menu of the main screen: a bar on row 1 and, under the current entry, a framed
+// drop-down of its items; arrows move, Enter chooses, and the option code goes back to the menu.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/menublocking.h"
+
+namespace shell {
+
+struct Session;
+
+// The code MENUD1 returns after a switch of the user type.
+inline constexpr int kTypeSwitched = 9999;
+
+// The arrays of a pull-down menu: the bar (at most nine entries, "~" marking each hot letter) and
+// one drop-down per bar entry, in the same order. A missing drop-down counts as empty.
+struct PullDownMenu {
+  MenuList bar;
+  std::vector<MenuList> dropDowns;
+};
+
+// Runs the pull-down menu until an item is chosen or the user type is switched. `lastCode` is the
+// code chosen last time (0 on the first call and after a switch): its drop-down reopens at once
+// with that item highlighted when a drop-down was open when the engine last returned (the state
+// lives in s.g.activ). The menu colour is the screen's colour in force at the call. Returns the
+// option code (bar entry number followed by the item's position) or kTypeSwitched, after which
+// s.g.tipo_user, no_acc1 and no_acc2 hold the new type's values. Key waits last 11 seconds; a wait
+// that runs out only waits again (with the bar alone it opens the current drop-down).
+int MENUD1(Session& s, const PullDownMenu& menu, int lastCode);
+
+// The text with its first "~" removed; a text without "~" unchanged.
+std::string DESTM(std::string_view text);
+
+// The position (1-based) of the first item, whatever its flag, whose text holds a "~" and whose
+// character after the first "~" equals `keyChar`, both upper-cased; 0 when none does.
+int PULSOTM(char keyChar, const MenuList& items);
+
+}  // namespace shell

@@ -1,0 +1,130 @@
+// Settings variables by name, and named-value files restored into them.
+#include "shell/namedvalues.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/memfile/memfile.h"
+#include "runtime/value/error.h"
+
+namespace shell {
+
+namespace {
+
+// One settings variable: its name and how a value of the right type is put into it.
+struct Slot {
+  const char* name;
+  std::function<bool(Globals&, const rt::Value&)> assign;
+};
+
+template <typename Member>
+Slot textSlot(const char* name, Member member) {
+  return {name, [member](Globals& g, const rt::Value& v) {
+            if (!v.isText()) return false;
+            g.*member = v.asText();
+            return true;
+          }};
+}
+template <typename Member>
+Slot numberSlot(const char* name, Member member) {
+  return {name, [member](Globals& g, const rt::Value& v) {
+            if (!v.isNumber()) return false;
+            g.*member = v.asNumber();
+            return true;
+          }};
+}
+template <typename Member>
+Slot logicalSlot(const char* name, Member member) {
+  return {name, [member](Globals& g, const rt::Value& v) {
+            if (!v.isLogical()) return false;
+            g.*member = v.asLogical();
+            return true;
+          }};
+}
+template <typename Member>
+Slot dateSlot(const char* name, Member member) {
+  return {name, [member](Globals& g, const rt::Value& v) {
+            if (!v.isDate()) return false;
+            g.*member = v.asDate();
+            return true;
+          }};
+}
+
+std::vector<Slot> slots() {
+  return {
+      textSlot("COLVENT", &Globals::colvent),     textSlot("COLTITLE", &Globals::coltitle),
+      textSlot("COLMENUP", &Globals::colmenup),   textSlot("COLFONDO", &Globals::colfondo),
+      textSlot("COLPROMT", &Globals::colpromt),   textSlot("COLRVENT", &Globals::colrvent),
+      textSlot("COLTMENU", &Globals::coltmenu),   textSlot("COLESTAD", &Globals::colestad),
+      textSlot("COLVAUXI", &Globals::colvauxi),   textSlot("COLBVENT", &Globals::colbvent),
+      textSlot("BORDVENT", &Globals::bordvent),   textSlot("COLGET", &Globals::colget),
+      numberSlot("NCHR", &Globals::nchr),
+      textSlot("INIT_PTO", &Globals::init_pto),   textSlot("INIT_IMP", &Globals::init_imp),
+      textSlot("INIT_L01", &Globals::init_l01),   textSlot("INIT_L02", &Globals::init_l02),
+      textSlot("INIT_NOR", &Globals::init_nor),   textSlot("INIT_NEG", &Globals::init_neg),
+      textSlot("INIT_GRA", &Globals::init_gra),   textSlot("INIT_XGR", &Globals::init_xgr),
+      numberSlot("INIT_MAR", &Globals::init_mar), numberSlot("INIT_SAL", &Globals::init_sal),
+      logicalSlot("INIT_TIC", &Globals::init_tic),
+      numberSlot("TIPTIC", &Globals::tiptic),     logicalSlot("COD_BARRAS", &Globals::cod_barras),
+      textSlot("NVEN", &Globals::nven),           textSlot("NO_AGENCIA", &Globals::no_agencia),
+      textSlot("TAQUILLA", &Globals::taquilla),   textSlot("NOM1", &Globals::nom1),
+      textSlot("NOM2", &Globals::nom2),           textSlot("ARCH_TEM", &Globals::arch_tem),
+      textSlot("ZORRO", &Globals::zorro),         textSlot("IMPRESOR", &Globals::impresor),
+      textSlot("NOMB_VEN", &Globals::nomb_ven),   textSlot("DVEN", &Globals::dven),
+      numberSlot("NOLISTA", &Globals::nolista),
+      textSlot("DESC_LIST1", &Globals::desc_list1), textSlot("DESC_LIST2", &Globals::desc_list2),
+      numberSlot("OPCION", &Globals::opcion),     textSlot("ENTRO", &Globals::entro),
+      textSlot("ABIERTA1", &Globals::abierta1),   numberSlot("ABIERTA2", &Globals::abierta2),
+      textSlot("ABIERTA3", &Globals::abierta3),   dateSlot("ABIERTA4", &Globals::abierta4),
+      textSlot("ABIERTA5", &Globals::abierta5),   textSlot("ABIERTA6", &Globals::abierta6),
+      textSlot("TITULO", &Globals::titulo),
+  };
+}
+
+// What a file never sets: who the user is, what is blocked for them, and the passwords.
+bool isProtected(std::string_view key) {
+  static constexpr std::string_view kProtected[] = {"TIPO_USER", "NO_ACC1",   "NO_ACC2",  "CLAVE_GER",
+                                                    "CLAVE_SUP", "CLAVE_EXT", "PASSWORD", "PASSWORDD"};
+  for (std::string_view p : kProtected)
+    if (key == p) return true;
+  return false;
+}
+
+}  // namespace
+
+int assignNamedValues(Session& s, const rt::Variables& values) {
+  const std::vector<Slot> all = slots();
+  int taken = 0;
+  for (const auto& [key, value] : values) {
+    if (isProtected(key)) continue;
+    bool known = false;
+    for (const Slot& slot : all) {
+      if (key != slot.name) continue;
+      known = true;
+      if (slot.assign(s.g, value)) ++taken;
+      break;
+    }
+    if (!known) {
+      s.t.variables().set(key, value);
+      ++taken;
+    }
+  }
+  return taken;
+}
+
+bool restoreNamedValues(Session& s, const std::string& name) {
+  for (;;) {
+    rt::Variables values;
+    rt::memfile::Result read = rt::memfile::restore(s.t.names(), name, values);
+    if (read.ok) {
+      assignNamedValues(s, values);
+      return true;
+    }
+    rt::ErrorChoice choice =
+        s.t.errors().show(rt::Error("Damaged settings file", read.reason, /*canRetry=*/true, /*canIgnore=*/true));
+    if (choice != rt::ErrorChoice::Retry) return false;
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,22 @@
+// The settings variables by their names, as the named-value files (printer settings, ticket
+// type, list names, power-off marker, return-state file) hold them, and restoring such a file.
+#pragma once
+#include <string>
+
+#include "runtime/memfile/variables.h"
+#include "shell/session.h"
+
+namespace shell {
+
+// Gives each settings variable named in `values` (names without regard to case) the value of that
+// name; a value of another type than the variable's is passed over. The user type, its blocked
+// lists and the passwords are never taken from a file, whatever it holds. Names that are no
+// settings variable go to the terminal's named variables. Returns how many values were taken.
+int assignNamedValues(Session& s, const rt::Variables& values);
+
+// Restores the named-value file `name` (as the program names it) beside the present values
+// (assignNamedValues). True when the file was read. A file that exists but cannot be read is shown
+// in the error box (retry reads it again; ignore goes on without its values) and gives false.
+bool restoreNamedValues(Session& s, const std::string& name);
+
+}  // namespace shell

@@ -1,0 +1,29 @@
+// Setting the pending form aside while a routine runs forms of its own, bringing it back, and
+// what can be asked about the pending form.
+#pragma once
+#include <string>
+
+#include "runtime/forms/forminput.h"
+#include "shell/session.h"
+
+namespace shell {
+
+// The pending form, set aside: the pending form becomes empty. Keep the result for RESTGETS.
+rt::forms::PendingForm SAVEGETS(Session& s);
+// Makes a form set aside by SAVEGETS the pending form again, the very same fields in the same
+// order. True when a form was given; false (and an empty pending form) for none.
+bool RESTGETS(Session& s, rt::forms::PendingForm form);
+
+// The number of pending fields.
+int COUNTGETS(Session& s);
+// The position (from 1) of the pending field being edited; 0 when none is.
+int CURRENTGET(Session& s);
+// Screen row, screen column and variable name of pending field `pos` (from 1; 0 means
+// CURRENTGET); -1, -1 and "" when the position is out of range.
+int GETFLDROW(Session& s, int pos = 0);
+int GETFLDCOL(Session& s, int pos = 0);
+std::string GETFLDVAR(Session& s, int pos = 0);
+// Sets the flag Static3 (nothing reads it).
+void KILLREAD(Session& s);
+
+}  // namespace shell

@@ -1,0 +1,89 @@
+// Start-up and the main loop.
+#include "shell/startup.h"
+
+#include "runtime/fs/env.h"
+#include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
+#include "shell/activitylog.h"
+#include "shell/indexcheck.h"
+#include "shell/login.h"
+#include "shell/mainmenu.h"
+#include "shell/namedvalues.h"
+
+namespace shell {
+
+std::string startupRefusal(const StartupEnv& env) {
+  std::optional<std::string> problem = rt::env::terminalIdProblem(env.caja);
+  return problem ? *problem : std::string();
+}
+
+void LOTERIA(Session& s) { LOTERIA(s, StartupEnv::fromProcess()); }
+
+void replayPowerOffMarker(Session& s) {
+  if (!rt::fs::exists(s.t.names(), s.g.zorro)) return;
+  rt::WorkAreas& areas = s.t.areas();
+  if (openActivityLog(s)) {
+    if (restoreNamedValues(s, s.g.zorro)) {
+      const Globals& g = s.g;
+      appendActivity(s, {g.abierta1, g.abierta2, g.abierta3, g.abierta4, g.abierta5, g.abierta6});
+      areas.closeAll();
+      rt::fs::erase(s.t.names(), s.g.zorro);
+    }
+  }
+  areas.closeAll();
+}
+
+void restoreReturnState(Session& s) {
+  const std::string name = returnStateFile(s);
+  if (!rt::fs::exists(s.t.names(), name)) return;
+  if (restoreNamedValues(s, name)) rt::fs::erase(s.t.names(), name);
+}
+
+void runByName(Session& s, const std::string& name) {
+  // TICK_GAN, the winning-tickets report, is registered by the report screens.
+  s.reg.runProcedure(s, name);
+}
+
+void CARGAFNT(Session&, bool) {}
+
+void FUNCION() {}
+void SYSINIT() {}
+
+void LOTERIA(Session& s, const StartupEnv& env) {
+  if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
+  rt::WorkAreas& areas = s.t.areas();
+  loadColours(s);
+  setRunSettings(s);
+  makeWorkTableFromTemplate(s);
+  loadTicketType(s);
+  s.g.nolista = 2;
+  loadPasswords(s);
+  loadListNames(s);
+  buildStartupIndexes(s);
+  s.g.opcion = 0;
+  loadAgency(s);
+  releaseCancellationLock(s);
+  readEnvironment(s, env);
+  loadPrinterSettings(s);
+  replayPowerOffMarker(s);
+  areas.closeAll();
+  loginUser(s, env.usuario);
+  CARGAFNT(s);
+  // The data-files subsystem registers the whole index check; without it the shell builds the
+  // index files it opens itself.
+  if (!s.reg.runProcedure(s, "INDICES")) INDICES(s);
+  s.g.opcion = 0;
+  restoreReturnState(s);
+
+  for (;;) {
+    s.g.entro.clear();
+    const std::string name = MENU_LOT(s);
+    if (name.empty()) continue;
+    areas.select(1);
+    if (openActivityLog(s)) appendActivity(s, activityNow(s, s.g.nven + " " + s.g.entro));
+    areas.closeAll();
+    runByName(s, name);
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+// Start-up and the main loop of the program at one sales window: every setting loaded, the
+// window held after an interrupted cancellation, the power-off marker replayed, the login, the
+// index check, the return-state file, then the main menu for ever.
+#pragma once
+#include <string>
+
+#include "shell/session.h"
+#include "shell/startupsettings.h"
+
+namespace shell {
+
+// The message that refuses a start with the terminal id `env.caja`; empty when it is usable.
+std::string startupRefusal(const StartupEnv& env);
+
+// Start-up and the main loop with the environment of the running process.
+[[noreturn]] void LOTERIA(Session& s);
+// The same with the environment given. Never returns: the program ends by rt::ProgramExit (the
+// exit item, the error box). A terminal id that cannot be used throws rt::Error with its message
+// before anything is read or written.
+[[noreturn]] void LOTERIA(Session& s, const StartupEnv& env);
+
+// Replays the power-off marker (the file named by zorro) into ACCIONES and erases it; nothing when
+// there is no marker. A marker that cannot be read stays where it is (after the error box).
+void replayPowerOffMarker(Session& s);
+
+// Restores the return-state file ("LOTERIA." + terminal id) beside the present values and erases
+// it; nothing when there is none. The user type, its lists and the passwords are never taken from it.
+void restoreReturnState(Session& s);
+
+// Runs a procedure that the main menu handed back by name ("TICK_GAN"); unknown names run nothing.
+void runByName(Session& s, const std::string& name);
+
+// Blinking off, so that the "*" of a colour means a bright background (the screen has no blinking).
+void CARGAFNT(Session& s, bool unused = true);
+
+// Kept for the places that name them; they do nothing.
+void FUNCION();
+void SYSINIT();
+
+}  // namespace shell

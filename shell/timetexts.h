@@ -1,0 +1,28 @@
+// The 12-hour time of day the tables store, the opening and closing tests of a lottery's times,
+// and the Spanish weekday and month names.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "runtime/value/date.h"
+
+namespace shell {
+
+// A 24-hour "hh:mm:ss" as the stored 10-character time "hh:mm:ssAM"/"hh:mm:ssPM": hours 13 to 23
+// become 01 to 11 with "PM", 12 keeps "AM", 00 becomes "01" with "AM".
+std::string HORA(std::string_view time);
+// HORA of the clock's current time.
+std::string HORA(const rt::Clock& clock);
+
+// True when the clock's time has reached the opening time "hh:mmA"/"hh:mmP" (a sixth character
+// other than "P" counts as "A"; "P" adds 12 to the hour).
+bool HAPERTURA(std::string_view time, const rt::Clock& clock);
+// True when the clock's time has passed the closing time (same convention, strictly later).
+bool HCIERRE(std::string_view time, const rt::Clock& clock);
+
+// "Lunes " … "Domingo " (one trailing blank); "" for the empty date.
+std::string DIA(rt::Date date);
+// "Enero" … "Diciembre" ("Mayo " alone carries a trailing blank); "" for the empty date.
+std::string MES(rt::Date date);
+
+}  // namespace shell

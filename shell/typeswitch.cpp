@@ -1,0 +1,82 @@
+// Switching the user type from the main menu, with the manager's and supervisor's passwords.
+#include "shell/typeswitch.h"
+
+#include <optional>
+#include <string>
+
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "shell/activitylog.h"
+#include "shell/confirm.h"
+#include "shell/menublocking.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace shell {
+
+namespace {
+
+// Asks the password in the "Acceso" dialog over the menu and puts the screen back; true when
+// what was typed is the stored password.
+bool passwordAccepted(Session& s, const StoredPassword& stored, std::string_view menuColour) {
+  rt::Screen& scr = s.t.screen();
+  const std::string screen = scr.saveAll();
+  WINDOW(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
+  scr.write(12, 27, "Clave :", rt::firstPairAttr(menuColour));
+  const std::string typed = GETPASS(s, 12, 35, 10, "\xb1");
+  scr.restoreAll(screen);
+  scr.setColour(menuColour);
+  return stored.matches(typed);
+}
+
+// Alt+G and Alt+S: the log record of the entry (or of a wrong password), then the new type.
+bool privilegedSwitch(Session& s, const std::string& type, const StoredPassword& stored,
+                      std::string_view menuColour) {
+  if (!openActivityLog(s)) return false;
+  if (!stored.isBlank() && !passwordAccepted(s, stored, menuColour)) {
+    appendActivity(s, activityNow(s, "ENTRADA DE CLAVE INVALIDA"));
+    s.t.areas().commitAll();
+    return false;
+  }
+  appendActivity(s, activityNow(s, "ENTRADA A " + type));
+  s.t.areas().commitAll();
+  s.t.areas().closeAll();
+  std::optional<UserLists> lists = findUserLists(s, type);
+  if (type == "GERENTE" || lists) {
+    s.g.tipo_user = type;
+    s.g.no_acc1 = lists ? lists->noAcc1 : std::string();
+    s.g.no_acc2 = lists ? lists->noAcc2 : std::string();
+  }
+  return true;
+}
+
+// Alt+V and Alt+T: no password and no log record; a type without a USUARIOS record is refused.
+bool plainSwitch(Session& s, const std::string& type) {
+  std::optional<UserLists> lists = findUserLists(s, type);
+  if (lists) {
+    s.g.tipo_user = type;
+    s.g.no_acc1 = lists->noAcc1;
+    s.g.no_acc2 = lists->noAcc2;
+  }
+  s.t.areas().closeAll();
+  return true;
+}
+
+}  // namespace
+
+bool switchUserType(Session& s, int key, std::string_view menuColour) {
+  switch (key) {
+    case rt::key::AltG:
+      return privilegedSwitch(s, "GERENTE", s.g.clave_ger, menuColour);
+    case rt::key::AltS:
+      return privilegedSwitch(s, "SUPERVISOR", s.g.clave_sup, menuColour);
+    case rt::key::AltV:
+      return plainSwitch(s, "VENDEDOR");
+    case rt::key::AltT:
+      return plainSwitch(s, "DESCARGA");
+    default:
+      return false;
+  }
+}
+
+}  // namespace shell

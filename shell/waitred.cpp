@@ -1,0 +1,8 @@
+// The record-lock retry.
+#include "shell/waitred.h"
+
+namespace shell {
+
+void WAITRED(Session& s) { s.t.areas().current().waitLock(); }
+
+}  // namespace shell

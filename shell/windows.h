@@ -1,0 +1,41 @@
+// The framed window with its title bar, bottom mark and shadow, the shadow alone, filling an area
+// with one character, and the separator line: the look every screen of the program is drawn with.
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "shell/session.h"
+
+namespace shell {
+
+// Clears the rectangle in the window colour and frames it; with a title, a "░" title bar on the
+// top row with the title centred, the frame from the next row, and "┤Esc├" on the bottom line
+// near its right end; then the shadow (two columns wide on a 25-row screen, one otherwise).
+// Omitted (absent or empty) values: top and left 0, bottom and right the screen's last row and
+// column, no title, frame `bordvent` on a colour display and the single-line frame otherwise,
+// the current colour as window colour, the window colour as title colour, `colbvent` as frame
+// colour. The window is at least 3 rows by 4 columns as far as the screen allows and never passes
+// the bottom or right edge. The window colour is current afterwards.
+void WINDOW(Session& s, std::optional<int> top = {}, std::optional<int> left = {},
+            std::optional<int> bottom = {}, std::optional<int> right = {}, std::string_view title = {},
+            std::string_view frame = {}, std::string_view colour = {}, std::string_view titleColour = {},
+            std::string_view frameColour = {});
+
+// Shades (dark grey on black, characters kept) the row below the box from column left + 1 and the
+// column right of it from row top + 1, both clamped to the screen.
+void BOXSHADOW(Session& s, int top, int left, int bottom, int right);
+
+// Makes `colour` current (it stays so) and fills the rectangle, edges included, with the character
+// of code `code`.
+void CLEAR(Session& s, int top, int left, int bottom, int right, std::string_view colour, int code);
+
+// Writes "╟", then "─" (last - first - 1) times, then "╢" at (row, first) in the current
+// colour: a separator across a double-sided frame. Returns true.
+bool HRAYA(Session& s, int row, int first, int last);
+
+// Kept for the screens that call them at fixed places; they do nothing.
+void BLOQ_ON(Session& s, int row, int col);
+void BLOQ_OFF(Session& s);
+void TITLE(Session& s, double a, double b);
+
+}  // namespace shell

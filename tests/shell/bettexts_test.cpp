@@ -1,0 +1,98 @@
+// Counting the "*" of a number, the range of a run, and the amount a ticket holds on a number.
+#include "shell/bettexts.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace shell {
+namespace {
+
+TEST(CantAst, CountsStars) {
+  struct Case { const char* text; int stars; };
+  const Case cases[] = {{"123", 0}, {"1*3", 1}, {"*5 ", 1}, {"**3", 2}, {"***", 3}, {"", 0}, {"12 ", 0}};
+  for (const auto& c : cases) EXPECT_EQ(CANT_AST(c.text), c.stars) << c.text;
+}
+
+TEST(Icorrida, RangeOfARun) {
+  struct Case { const char* run; const char* range; };
+  const Case cases[] = {
+      {"1*3", "DEL 103 AL 193"},
+      {"*5 ", "DEL 05  AL 95 "},  // the blank of a terminal stays where it is
+      {"12*", "DEL 120 AL 129"},
+      {"**1", "DEL 001 AL 991"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ICORRIDA(c.run), c.range) << c.run;
+}
+
+TicketLists ticket(std::initializer_list<std::tuple<const char*, const char*, const char*, double>> bets) {
+  TicketLists t;
+  for (const auto& [lot, tip, num, bss] : bets) {
+    t.lot.push_back(lot);
+    t.tip.push_back(tip);
+    t.num.push_back(num);
+    t.bss.push_back(bss);
+    t.sig.push_back(" ");
+  }
+  return t;
+}
+
+TEST(Abus, AmountHeldOnANumber) {
+  const TicketLists t = ticket({
+      {"LZA", "3", "123", 1.00},
+      {"LZA", "3", "1*3", 0.50},
+      {"LZA", "2", "23 ", 2.00},   // other mode
+      {"TAC", "3", "123", 4.00},   // other lottery
+      {"LZA", "3", "123", 0.30},   // a second bet on the same number
+      {"LZA", "3", "*2*", 0.20},   // two "*": covers 020, 121, 222 … 929
+      {"LZA", "2", "*3 ", 0.70},   // a terminal run covering 23
+  });
+  struct Case { const char* lot; const char* tip; const char* num; int skipped; double expected; };
+  const Case cases[] = {
+      {"LZA", "3", "123", 0, 1.80},  // 1.00 + 0.30 + the run 1*3
+      {"LZA", "3", "1*3", 0, 0.50},  // a run counts only bets on the same run
+      {"LZA", "3", "124", 0, 0.00},
+      {"LZA", "3", "222", 0, 0.20},  // the series with every "*" as 2
+      {"LZA", "3", "123", 1, 0.80},  // position 1 skipped among the plain bets
+      {"LZA", "3", "1*3", 2, 0.00},  // the same run skipped
+      {"LZA", "2", "23 ", 0, 2.70},  // terminal plus the terminal run
+      {"LZA", "2", "23 ", 7, 2.70},  // the skip is not applied to covering runs
+      {"TAC", "3", "123", 0, 4.00},
+      {"XXX", "3", "123", 0, 0.00},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(ABUS(t, c.lot, c.tip, c.num, c.skipped), c.expected)
+        << c.lot << " " << c.tip << " '" << c.num << "' skip " << c.skipped;
+  }
+}
+
+TEST(Abus, SeriesCoverOncePerDigit) {
+  // Each of two bets on "**3" covers 333 once (every "*" takes the same digit); a search for
+  // "**3" itself counts the bets on that run, less a skipped one.
+  const TicketLists t = ticket({{"LZA", "3", "**3", 0.10}, {"LZA", "3", "**3", 0.10}});
+  EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "333", 0), 0.20);
+  EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "**3", 0), 0.20);
+  EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "**3", 1), 0.10);
+}
+
+TEST(Abus, EmptyAndRaggedLists) {
+  EXPECT_EQ(ABUS(TicketLists{}, "LZA", "3", "123", 0), 0);
+  TicketLists ragged = ticket({{"LZA", "3", "123", 1.00}, {"LZA", "3", "123", 2.00}});
+  ragged.bss.pop_back();  // lists of different lengths are read up to the shortest
+  EXPECT_DOUBLE_EQ(ABUS(ragged, "LZA", "3", "123", 0), 1.00);
+}
+
+TEST(Abus, SumsInWholeCents) {
+  TicketLists t;
+  for (int i = 0; i < 10; ++i) {
+    t.lot.push_back("LZA");
+    t.tip.push_back("3");
+    t.num.push_back("555");
+    t.bss.push_back(0.10);
+    t.sig.push_back(" ");
+  }
+  EXPECT_EQ(ABUS(t, "LZA", "3", "555", 0), 1.00);  // exactly, not 0.9999999
+}
+
+}  // namespace
+}  // namespace shell

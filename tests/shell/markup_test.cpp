@@ -1,0 +1,106 @@
+// Header markup turned into printer codes, and removed for the screen.
+#include "shell/markup.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/value/error.h"
+
+namespace shell {
+namespace {
+
+const std::string kDoubleOn("\x1b~1\x02", 4);
+const std::string kDoubleOff("\x1b~1\x00", 4);
+const std::string kUnderOn("\x1b-\x01", 3);
+const std::string kUnderOff("\x1b-\x00", 3);
+
+// Codes whose bytes are easy to read in the expectations.
+PrinterCodes readable() { return {"'#G'", "'#B'", "'#X'", "'#N'"}; }
+
+std::string convert(const std::string& text, const PrinterCodes& codes = readable()) {
+  return NVO_TEXT(text, codes, rt::expr::Functions::standard(), rt::expr::NoNames());
+}
+
+TEST(NvoText, EveryKindOfMark) {
+  struct Case { std::string text; std::string printed; };
+  const Case cases[] = {
+      {"{AGENCIA}", "#GAGENCIA#N "},                              // large: normal code and a blank
+      {"[NEGRITA]", "#BNEGRITA#N"},                               // bold
+      {"TEL (0212) 555", "TEL #X0212#N 555"},                     // extra large
+      {"((DOBLE))", kDoubleOn + "DOBLE" + kDoubleOff},            // fixed codes
+      {"((A)) (B)", kDoubleOn + "A" + kDoubleOff + " #XB#N"},     // (( )) first, then ( ) as its own pair
+      {"<SUB>", kUnderOn + "SUB" + kUnderOff},                    // underline
+      {"SIN MARCAS", "SIN MARCAS"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(c.text), c.printed) << c.text;
+}
+
+TEST(NvoText, PairRule) {
+  struct Case { std::string text; std::string printed; };
+  const Case cases[] = {
+      {"}A{B", "}A{B"},               // first closing mark before the first opening mark: kept
+      {"{A}B}", "#GA#N B#N "},        // a pair applied: the unpaired "}" is replaced too
+      {"{A{B}", "#GA#GB#N "},
+      {"{SOLO", "{SOLO"},             // no closing mark: kept
+      {"A<B", "A<B"},                 // an unpaired "<" prints as itself
+      {")A(", ")A("},
+      {"{A[B]C}", "#GA#BB#NC#N "},    // no nesting: "]" gives normal print inside the large text
+      {"[A]{B}(C)", "#BA#N#GB#N #XC#N"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(convert(c.text), c.printed) << c.text;
+}
+
+TEST(NvoText, EmptyCodesGiveNoBytes) {
+  PrinterCodes codes{"", "   ", "", "'#N'"};
+  EXPECT_EQ(convert("{A}", codes), "A#N ");
+  EXPECT_EQ(convert("[A]", codes), "A#N");
+  EXPECT_EQ(convert("{A}", PrinterCodes{}), "A ");  // no printer settings file at all
+}
+
+TEST(NvoText, BytesOfAnEarlierStepAreSearchedByTheLaterOnes) {
+  PrinterCodes codes = readable();
+  codes.gra = "'('";
+  // "{A}" becomes "(A#N " and that "(" then pairs with the ")" of "(B)".
+  EXPECT_EQ(convert("{A} (B)", codes), "#XA#N  #XB#N");
+}
+
+TEST(NvoText, CodesAreEvaluatedOnlyForAppliedPairs) {
+  PrinterCodes broken{"CHR(", "CHR(", "CHR(", "CHR("};
+  EXPECT_EQ(convert("((A)) <B> }C{ ]D[", broken), kDoubleOn + "A" + kDoubleOff + " " + kUnderOn + "B" + kUnderOff + " }C{ ]D[");
+  EXPECT_THROW(convert("{A}", broken), rt::Error);
+  PrinterCodes notText = readable();
+  notText.neg = "27";
+  EXPECT_THROW(convert("[A]", notText), rt::Error);
+}
+
+// A scope holding the variables a code text may name.
+class CodeVariables final : public rt::expr::Scope {
+ public:
+  std::optional<rt::Value> lookup(std::string_view upperName) const override {
+    if (upperName == "ESC") return rt::Value::text("\x1b");
+    return std::nullopt;
+  }
+};
+
+TEST(NvoText, CodesReadVariablesAndFunctions) {
+  PrinterCodes codes{"ESC+'E'", "CHR(27)+CHR(71)", "", "ESC+'F'"};
+  EXPECT_EQ(NVO_TEXT("{X}[Y]", codes, rt::expr::Functions::standard(), CodeVariables()),
+            "\x1b" "EX\x1b" "F \x1bGY\x1b" "F");
+}
+
+TEST(NvoText2, EveryMarkRemoved) {
+  struct Case { const char* text; const char* shown; };
+  const Case cases[] = {
+      {"{A}[B]((C))(D)<E>", "ABCDE"},
+      {"TEL (0212) 555", "TEL 0212 555"},
+      {"A<B", "AB"},        // unpaired marks vanish too
+      {"}A{", "A"},
+      {"(((X)))", "X"},
+      {"SIN MARCAS", "SIN MARCAS"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NVO_TEXT2(c.text), c.shown) << c.text;
+}
+
+}  // namespace
+}  // namespace shell

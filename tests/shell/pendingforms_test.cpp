@@ -1,0 +1,112 @@
+// Setting the pending form aside and bringing it back, also from a hot key inside a form, and the
+// questions about the pending form.
+#include "shell/pendingforms.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/keys/keys.h"
+#include "runtime/terminal/harness.h"
+
+namespace {
+
+using rt::Value;
+using rt::forms::Field;
+using rt::testing::Harness;
+using shell::Session;
+namespace key = rt::key;
+
+TEST(PendingForms, SetAsideAndBroughtBackAfterAnotherFormRan) {
+  Harness h;
+  Session s{h.terminal(), {}};
+  Value a = Value::text("aa");
+  Value b = Value::text("bb");
+  Value c = Value::text("cc");
+  h.terminal().forms().add(Field::over(5, 10, "A", a));
+  h.terminal().forms().add(Field::over(6, 12, "B", b));
+  EXPECT_EQ(shell::COUNTGETS(s), 2);
+
+  rt::forms::PendingForm saved = shell::SAVEGETS(s);
+  EXPECT_EQ(shell::COUNTGETS(s), 0);
+  h.terminal().forms().add(Field::over(9, 1, "C", c));
+  h.type("zz");
+  h.terminal().forms().read();
+  EXPECT_EQ(c.asText(), "zz");
+  EXPECT_EQ(shell::COUNTGETS(s), 0);
+
+  EXPECT_TRUE(shell::RESTGETS(s, saved));
+  ASSERT_EQ(shell::COUNTGETS(s), 2);
+  EXPECT_EQ(shell::GETFLDROW(s, 1), 5);
+  EXPECT_EQ(shell::GETFLDCOL(s, 1), 10);
+  EXPECT_EQ(shell::GETFLDVAR(s, 1), "A");
+  EXPECT_EQ(shell::GETFLDROW(s, 2), 6);
+  EXPECT_EQ(shell::GETFLDCOL(s, 2), 12);
+  EXPECT_EQ(shell::GETFLDVAR(s, 2), "B");
+}
+
+TEST(PendingForms, QuestionsOutOfRangeOrWithNoActiveField) {
+  Harness h;
+  Session s{h.terminal(), {}};
+  Value a = Value::text("aa");
+  h.terminal().forms().add(Field::over(5, 10, "A", a));
+  EXPECT_EQ(shell::CURRENTGET(s), 0);
+  EXPECT_EQ(shell::GETFLDROW(s), -1);
+  EXPECT_EQ(shell::GETFLDCOL(s), -1);
+  EXPECT_EQ(shell::GETFLDVAR(s), "");
+  EXPECT_EQ(shell::GETFLDROW(s, 2), -1);
+  EXPECT_EQ(shell::GETFLDCOL(s, -1), -1);
+  EXPECT_EQ(shell::GETFLDVAR(s, 5), "");
+}
+
+TEST(PendingForms, RestoringNothingLeavesAnEmptyForm) {
+  Harness h;
+  Session s{h.terminal(), {}};
+  Value a = Value::text("aa");
+  h.terminal().forms().add(Field::over(5, 10, "A", a));
+  EXPECT_FALSE(shell::RESTGETS(s, nullptr));
+  EXPECT_EQ(shell::COUNTGETS(s), 0);
+}
+
+TEST(PendingForms, AHotKeyRoutineRunsItsOwnFormInsideAPendingOne) {
+  Harness h;
+  Session s{h.terminal(), {}};
+  Value a = Value::text("aa");
+  Value b = Value::text("bb");
+  Value inner = Value::text("  ");
+  int currentSeen = -1;
+  int rowSeen = -1;
+  std::string varSeen;
+  int countInside = -1;
+  h.terminal().keyboard().hotKeys().set(key::F5, [&](const rt::HotKeyArgs&) {
+    currentSeen = shell::CURRENTGET(s);
+    rowSeen = shell::GETFLDROW(s);
+    varSeen = shell::GETFLDVAR(s);
+    rt::forms::PendingForm saved = shell::SAVEGETS(s);
+    countInside = shell::COUNTGETS(s);
+    h.terminal().forms().add(Field::over(20, 0, "INNER", inner));
+    h.terminal().forms().read();
+    shell::RESTGETS(s, saved);
+  });
+  h.terminal().forms().add(Field::over(5, 10, "A", a));
+  h.terminal().forms().add(Field::over(6, 10, "B", b));
+  h.press({key::Down, key::F5, 'q', 'r', 'x', key::Enter});  // "qr" fills the inner field
+  h.terminal().forms().read();
+
+  EXPECT_EQ(currentSeen, 2);
+  EXPECT_EQ(rowSeen, 6);
+  EXPECT_EQ(varSeen, "B");
+  EXPECT_EQ(countInside, 0);
+  EXPECT_EQ(inner.asText(), "qr");
+  EXPECT_EQ(a.asText(), "aa");
+  EXPECT_EQ(b.asText(), "xb");
+  EXPECT_EQ(h.keys().scriptLeft(), 0u);
+}
+
+TEST(PendingForms, KillreadSetsItsFlag) {
+  Harness h;
+  Session s{h.terminal(), {}};
+  EXPECT_FALSE(s.g.Static3);
+  shell::KILLREAD(s);
+  EXPECT_TRUE(s.g.Static3);
+}
+
+}  // namespace

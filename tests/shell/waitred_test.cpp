@@ -1,0 +1,73 @@
+// The record-lock retry between two sales windows on one data directory.
+#include "shell/waitred.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "runtime/terminal/harness.h"
+
+namespace {
+
+using rt::OpenMode;
+using rt::WorkArea;
+using rt::testing::Harness;
+using shell::Session;
+
+WorkArea& openUsers(Harness& h, OpenMode mode = OpenMode::Shared) {
+  rt::WorkAreas& areas = h.terminal().areas();
+  areas.select(1);
+  EXPECT_TRUE(areas.use("USUARIOS", mode));
+  areas.current().goTop();
+  return areas.current();
+}
+
+TEST(Waitred, WaitsWhileAnotherTerminalHoldsTheRecordAndTakesItOnRelease) {
+  Harness a;
+  auto b = Harness::sharing(a);
+  Session sa{a.terminal(), {}};
+  WorkArea& other = openUsers(*b);
+  ASSERT_TRUE(other.lock());
+  WorkArea& mine = openUsers(a);
+  ASSERT_FALSE(mine.lock());
+
+  std::atomic<bool> done{false};
+  std::thread waiting([&] {
+    shell::WAITRED(sa);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done.load());  // still waiting: no limit, no message
+  other.unlock();
+  waiting.join();
+  EXPECT_TRUE(done.load());
+  EXPECT_TRUE(mine.isLocked(mine.recno()));
+  EXPECT_FALSE(other.lock());  // the lock is now this terminal's
+  mine.unlock();
+  EXPECT_TRUE(other.lock());
+}
+
+TEST(Waitred, GrantedAtOnceWhenNobodyHoldsTheRecord) {
+  Harness a;
+  auto b = Harness::sharing(a);
+  Session sa{a.terminal(), {}};
+  WorkArea& other = openUsers(*b);
+  ASSERT_TRUE(other.lock());  // record 1 at the other terminal
+  WorkArea& mine = openUsers(a);
+  mine.skip(1);
+  ASSERT_EQ(mine.recno(), 2u);
+  shell::WAITRED(sa);
+  EXPECT_TRUE(mine.isLocked(2));
+}
+
+TEST(Waitred, GrantedAtOnceUnderExclusiveUse) {
+  Harness a;
+  Session sa{a.terminal(), {}};
+  openUsers(a, OpenMode::Exclusive);
+  shell::WAITRED(sa);
+  SUCCEED();
+}
+
+}  // namespace
