@@ -12,28 +12,11 @@
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
 #include "runtime/value/text.h"
+#include "tests/support/tempdir.h"
 
 namespace install::testsupport {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qb-install-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    path_ = made ? made : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = qbtest::TempDir;
 
 using Record = std::map<std::string, rt::Value>;
 
