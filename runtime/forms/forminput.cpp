@@ -106,6 +106,20 @@ bool FormInput::read(const std::string& procedure, int line) {
   Reading* outer = reading_;
   std::string outerVar = editingVar_;
   reading_ = &r;
+  // Whatever ends the read, an exception included, the outer read (if any) becomes current again
+  // and the pending form is cleared, so no pointer to this read outlives it.
+  struct Restore {
+    FormInput& f;
+    Reading* outer;
+    std::string& outerVar;
+    Reading& r;
+    ~Restore() {
+      f.reading_ = outer;
+      f.editingVar_ = outerVar;
+      f.screen_.setCursorShape(r.shape);
+      f.pending_ = std::make_shared<std::vector<Field>>();
+    }
+  } restore{*this, outer, outerVar, r};
 
   int pos = 0;
   Exit exit = Exit::Enter;
@@ -123,10 +137,6 @@ bool FormInput::read(const std::string& procedure, int line) {
 
   lastExit_ = exit;
   lastExitKey_ = keyboard_.lastKey();
-  reading_ = outer;
-  editingVar_ = outerVar;
-  screen_.setCursorShape(r.shape);
-  pending_ = std::make_shared<std::vector<Field>>();
   return r.updated;
 }
 

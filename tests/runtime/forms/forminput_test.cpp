@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "runtime/keys/keys.h"
+#include "runtime/value/error.h"
 #include "tests/runtime/forms/harness.h"
 
 namespace rt::forms {
@@ -331,6 +332,29 @@ TEST(FormInput, TransformShowsValuesUnderPictures) {
   EXPECT_EQ(transform(Value::text("abc"), "@!"), "ABC");
   EXPECT_EQ(transform(Value::text("   2026"), "99/9999"), "  /2026");
   EXPECT_EQ(transform(Value::date(Date::fromYmd(2026, 12, 13)), ""), "13/12/2026");
+}
+
+}  // namespace
+}  // namespace rt::forms
+
+namespace rt::forms {
+namespace {
+
+TEST(FormInput, AFailureInsideAReadLeavesNoReadBehind) {
+  test::Harness h;
+  Value a = Value::text("111");
+  h.forms.add(Field::over(5, 10, "a", a, "@!", [&]() -> bool { throw rt::Error("boom"); }));
+  h.backend.pushKeys({'x', key::Enter});
+  EXPECT_THROW(h.forms.read(), rt::Error);
+  EXPECT_EQ(h.forms.count(), 0);
+  EXPECT_EQ(h.forms.current(), 0);
+  EXPECT_EQ(h.forms.editingVar(), "");
+  // The next form reads normally.
+  Value b = Value::text("222");
+  h.forms.add(Field::over(6, 10, "b", b, "@!"));
+  h.backend.pushKeys({'y', key::Enter});
+  h.forms.read();
+  EXPECT_EQ(b.asText(), "Y22");
 }
 
 }  // namespace
