@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target quimbara quimbara-setup
-if [ ! -d demo ]; then ./build/install/quimbara-setup demo; fi
+if [ ! -d demo ]; then ./build/install/quimbara-setup demo --demo; fi
 cd demo
 export CAJA="${CAJA:-1}"
 exec ../build/shell/quimbara

@@ -1,8 +1,10 @@
-// quimbara-setup DIR [--terminals LIST]: creates a new data directory for the program, with every
-// table, the ticket work tables of the listed terminals and the starting records.
+// quimbara-setup DIR [--terminals LIST] [--demo]: creates a new data directory for the program, with
+// every table, the ticket work tables of the listed terminals and the starting records; with
+// --demo also a small agency that can sell at once.
 #include <cstdio>
 #include <string>
 
+#include "install/demo.h"
 #include "install/setup.h"
 #include "runtime/value/date.h"
 
@@ -10,9 +12,10 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: quimbara-setup DIR [--terminals LIST]\n"
+               "usage: quimbara-setup DIR [--terminals LIST] [--demo]\n"
                "  creates the data directory DIR with every table of the program;\n"
-               "  LIST names the terminals whose work tables CAJA_<id> are made (default 1,2,3)\n");
+               "  LIST names the terminals whose work tables CAJA_<id> are made (default 1,2,3);\n"
+               "  --demo fills in a small agency (lotteries, game modes, limits) to sell on at once\n");
   return 2;
 }
 
@@ -21,6 +24,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string dir;
   std::string terminals = "1,2,3";
+  bool demo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--terminals") {
@@ -28,6 +32,8 @@ int main(int argc, char** argv) {
       terminals = argv[++i];
     } else if (arg.rfind("--terminals=", 0) == 0) {
       terminals = arg.substr(12);
+    } else if (arg == "--demo") {
+      demo = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage();
     } else if (dir.empty()) {
@@ -47,7 +53,8 @@ int main(int argc, char** argv) {
   install::SetupOptions options;
   options.terminals = *ids;
   options.today = rt::SystemClock().today();
-  install::SetupResult result = install::createDataDirectory(dir, options);
+  install::SetupResult result =
+      demo ? install::createDemoDirectory(dir, options) : install::createDataDirectory(dir, options);
   if (!result.ok) {
     std::fprintf(stderr, "quimbara-setup: %s\n", result.message.c_str());
     return 1;

@@ -4,8 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "config/gameparams.h"
+#include "config/lotteries.h"
+#include "config/saleslimits.h"
+#include "config/ticketdesign.h"
 #include "datafiles/register.h"
 #include "runtime/terminal/terminal.h"
+#include "sales/ventas6.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -26,6 +31,11 @@ int main() {
   shell::Session session{*terminal, {}};
   // Every subsystem registers the screens and procedures the shell reaches by code or by name.
   datafiles::registerDataFiles(session.reg);
+  config::registerLotteryScreens(session.reg);
+  config::registerGameParams(session.reg);
+  config::registerTicketDesign(session.reg);
+  config::registerSalesLimits(session.reg);
+  sales::registerSales(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);

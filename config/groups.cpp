@@ -1,0 +1,242 @@
+// The lottery groups screen: a group's entries edited row by row on a scrolling list of seven
+// rows, saved over the group's own records, and the panel of the priority order beside it.
+#include "config/groups.h"
+
+#include <string>
+#include <vector>
+
+#include "runtime/forms/field.h"
+#include "runtime/fs/fs.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "shell/confirm.h"
+#include "shell/indexedopen.h"
+#include "shell/waitred.h"
+#include "shell/windows.h"
+
+namespace config {
+namespace {
+
+using rt::Value;
+using rt::forms::Exit;
+
+constexpr const char* kProcedure = "GRUPOS";
+constexpr const char* kDoubleFrame = "\xc9\xcd\xbb\xba\xbc\xcd\xc8\xba";
+constexpr int kFirstRow = 9;
+constexpr int kLastRow = 15;
+constexpr int kCodeCol = 24;
+constexpr int kPriorityCol = 32;
+constexpr int kLotteries = 1;
+constexpr int kGroups = 2;
+
+class GroupsScreen {
+ public:
+  explicit GroupsScreen(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
+
+  void run() {
+    drawLayout();
+    listArea_ = scr_.save(kFirstRow, 21, kLastRow, 37);
+    panelArea_ = scr_.save(8, 43, 15, 57);
+    s_.t.areas().select(kLotteries);
+    if (!shell::useIndexed(s_, "LOTERIAS", {"LOTERIAS"})) return;
+    if (!openGroups({"PRIORIDA", "GRUPOS"})) return;
+    fillPanel();
+    if (!openGroups({"GRUPOS", "PRIORIDA"})) return;
+
+    Value grp = Value::text(" ");
+    for (;;) {
+      rt::forms::FormInput& f = s_.t.forms();
+      f.add(rt::forms::Field::over(6, 31, "GRP", grp, "!", [&grp] { return grp.asText() != " "; }));
+      f.read(kProcedure);
+      if (f.lastExit() == Exit::Escape) return;
+      loadGroup(grp.asText());
+      edit();
+      if (codes_.empty()) scr_.restore(kFirstRow, 21, kLastRow, 37, listArea_);
+      if (shell::SN(s_, 18, 30)) save(grp.asText());
+      scr_.restore(kFirstRow, 21, kLastRow, 37, listArea_);
+    }
+  }
+
+ private:
+  uint8_t valueAttr() const { return rt::firstPairAttr(s_.g.colrvent); }
+
+  void drawLayout() {
+    shell::WINDOW(s_, 4, 20, 20, 60, "Grupos de Loterias", {}, s_.g.colvent, s_.g.coltitle);
+    const uint8_t attr = scr_.currentAttr();
+    const uint8_t prompt = rt::firstPairAttr(s_.g.colpromt);
+    scr_.write(6, 23, "Grupo :", attr);
+    scr_.box(7, 22, 16, 36, kDoubleFrame, attr);
+    scr_.write(8, 23, " Lot \xb3 Prior ", prompt);
+    scr_.box(6, 40, 16, 58, kDoubleFrame, attr);
+    scr_.write(7, 41, "   PRIORIDADES   ", prompt);
+    for (int n = 1; n <= 8; ++n) scr_.write(7 + n, 41, std::to_string(n) + ".", attr);
+  }
+
+  // Opens GRUPOS shared in its work area with the index files given (the first controls).
+  bool openGroups(std::initializer_list<std::string> indexes) {
+    s_.t.areas().select(kGroups);
+    s_.t.areas().current().close();
+    return shell::useIndexed(s_, "GRUPOS", indexes);
+  }
+
+  // The first eight lotteries of priority above 0, by the order of the open GRUPOS area.
+  void fillPanel() {
+    rt::WorkArea& g = s_.t.areas().area(kGroups);
+    rt::WorkArea& l = s_.t.areas().area(kLotteries);
+    int row = 8;
+    for (g.goTop(); !g.eof() && row <= 15; g.skip()) {
+      if (g.field("PRIORIDAD").asNumber() <= 0) continue;
+      l.seek(g.field("LOTERIA"));  // not found: the fields read blank
+      scr_.write(row++, 43, rt::padRight(l.field("NOMBRE").asText(), 14), valueAttr());
+    }
+  }
+
+  void loadGroup(const std::string& grp) {
+    codes_.clear();
+    priorities_.clear();
+    records_.clear();
+    rt::WorkArea& g = s_.t.areas().area(kGroups);
+    g.seek(Value::text(grp));
+    for (; !g.eof() && g.field("GRUPO").asText() == grp; g.skip()) {
+      codes_.push_back(g.field("LOTERIA").asText());
+      priorities_.push_back(g.field("PRIORIDAD").asNumber());
+      records_.push_back(g.recno());
+      if (codes_.size() <= 7) showEntry(kFirstRow + static_cast<int>(codes_.size()) - 1, codes_.size() - 1);
+    }
+  }
+
+  void showEntry(int row, size_t k) {
+    scr_.write(row, kCodeCol, codes_[k], valueAttr());
+    scr_.write(row, kPriorityCol, rt::forms::transform(Value::number(priorities_[k]), "9"), valueAttr());
+  }
+
+  // Moves the current entry one down (up with -1), scrolling the list at its edges.
+  void move(int step) {
+    if (step > 0) {
+      if (cur_ >= codes_.size()) return;
+      ++cur_;
+      if (++row_ > kLastRow) {
+        scr_.scroll(kFirstRow, 23, kLastRow, 33, 1);
+        row_ = kLastRow;
+      }
+    } else {
+      if (cur_ == 0) return;
+      --cur_;
+      if (--row_ < kFirstRow) {
+        scr_.scroll(kFirstRow, 23, kLastRow, 33, -1);
+        row_ = kFirstRow;
+      }
+    }
+  }
+
+  // The passes over the entries, until Esc in a code field.
+  void edit() {
+    cur_ = 0;
+    row_ = kFirstRow;
+    rt::WorkArea& l = s_.t.areas().area(kLotteries);
+    rt::forms::FormInput& f = s_.t.forms();
+    for (;;) {
+      const bool past = cur_ >= codes_.size();
+      Value code = Value::text(past ? "   " : codes_[cur_]);
+      Value priority = Value::number(past ? 0 : priorities_[cur_]);
+      f.add(rt::forms::Field::over(row_, kCodeCol, "LOTERIA", code, ""));
+      f.read(kProcedure);
+      const Exit x = f.lastExit();
+      scr_.write(row_, kCodeCol, code.asText(), valueAttr());
+      if (x == Exit::Escape) return;
+      if (rt::trim(code.asText()).empty() || !l.seek(code)) continue;
+      if (x == Exit::Down) {
+        move(1);
+        continue;
+      }
+      if (x == Exit::Up) {
+        move(-1);
+        continue;
+      }
+      f.add(rt::forms::Field::over(row_, kPriorityCol, "PRIORIDAD", priority, "9"));
+      f.read(kProcedure);
+      const Exit px = f.lastExit();
+      scr_.write(row_, kPriorityCol, rt::forms::transform(priority, "9"), valueAttr());
+      if (px == Exit::Escape || px == Exit::Up || px == Exit::Down) continue;
+      if (past) {
+        codes_.push_back(code.asText());
+        priorities_.push_back(priority.asNumber());
+      } else {
+        codes_[cur_] = code.asText();
+        priorities_[cur_] = priority.asNumber();
+      }
+      move(1);
+    }
+  }
+
+  // Entry k goes into the group's k-th record; the entries beyond them are appended. Then the
+  // panel shows the new priority order.
+  void save(const std::string& grp) {
+    rt::WorkArea& g = s_.t.areas().area(kGroups);
+    s_.t.areas().select(kGroups);
+    for (size_t k = 0; k < codes_.size(); ++k) {
+      if (k < records_.size()) {
+        g.goTo(records_[k]);
+        shell::WAITRED(s_);
+      } else {
+        if (!g.append()) continue;
+        g.setField("GRUPO", Value::text(grp));
+      }
+      g.setField("LOTERIA", Value::text(codes_[k]));
+      g.setField("PRIORIDAD", Value::number(priorities_[k]));
+      g.commit();
+    }
+    scr_.restore(8, 43, 15, 57, panelArea_);
+    if (!openGroups({"PRIORIDA"})) return;
+    fillPanel();
+    openGroups({"GRUPOS", "PRIORIDA"});
+  }
+
+  shell::Session& s_;
+  rt::Screen& scr_;
+  std::string listArea_;
+  std::string panelArea_;
+  std::vector<std::string> codes_;
+  std::vector<double> priorities_;
+  std::vector<uint32_t> records_;
+  size_t cur_ = 0;
+  int row_ = kFirstRow;
+};
+
+// Runs `screen` and closes every table afterwards; the colour in force is in force again.
+template <typename Run>
+void guarded(shell::Session& s, Run screen) {
+  const std::string colour = s.t.screen().colourText();
+  try {
+    screen();
+  } catch (...) {
+    s.t.areas().closeAll();
+    s.t.screen().setColour(colour);
+    throw;
+  }
+  s.t.areas().closeAll();
+  s.t.screen().setColour(colour);
+}
+
+}  // namespace
+
+void GRUPOS(shell::Session& s) {
+  if (!rt::fs::exists(s.t.names(), "GRUPOS.DBF")) return;
+  guarded(s, [&] { GroupsScreen(s).run(); });
+}
+
+void EQUIVALE(shell::Session& s) {
+  guarded(s, [&] {
+    rt::Screen& scr = s.t.screen();
+    shell::WINDOW(s, 1, 0, 23, 78, "EQUIVALENCIAS CON OTROS SISTEMAS", {}, s.g.colvent, s.g.coltitle);
+    const uint8_t attr = scr.currentAttr();
+    scr.write(3, 2, "Sistema :", attr);
+    scr.write(4, 1,
+              "  Campo   \xb3Tip\xb3Lon\xb3" "Dec\xb3  Valor   \xb3                  Validar                  ",
+              rt::firstPairAttr(s.g.colpromt));
+    scr.box(13, 1, 13, 77, "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3", attr);
+    s.t.keyboard().wait(0);
+  });
+}
+
+}  // namespace config

@@ -1,0 +1,68 @@
+// Keys, look-ups and writes of TODO_POR and BS_NUMER.
+#include "config/limittables.h"
+
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "shell/indexedopen.h"
+
+namespace config {
+
+using rt::Value;
+
+std::string modeKey(std::string_view lottery, std::string_view mode) {
+  return rt::padRight(lottery, 3) + rt::padRight(mode, 1);
+}
+
+std::string numberKey(std::string_view lottery, std::string_view mode, int number, std::string_view sign) {
+  std::string digits = std::to_string(number < 0 ? 0 : number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return modeKey(lottery, mode) + digits + (sign.empty() ? std::string() : rt::padRight(sign, 1));
+}
+
+bool openModeLimits(shell::Session& s) { return shell::useIndexed(s, "TODO_POR", {"TODO_POR"}); }
+
+bool openNumberLimits(shell::Session& s) { return shell::useIndexed(s, "BS_NUMER", {"BS_NUME2", "BS_NUMER"}); }
+
+ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode) {
+  ModeLimits out;
+  out.found = todoPor.seek(Value::text(modeKey(lottery, mode)));
+  out.normal = todoPor.field("BOLIVARES2").asNumber();  // a failed seek reads 0
+  out.layoff = todoPor.field("BOLIVARES1").asNumber();
+  return out;
+}
+
+bool writeModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
+                     double normal, double layoff) {
+  if (todoPor.seek(Value::text(modeKey(lottery, mode)))) {
+    todoPor.waitLock();
+  } else {
+    if (!todoPor.append()) return false;
+    todoPor.setField("LOTERIA", Value::text(rt::padRight(lottery, 3)));
+    todoPor.setField("TIPO", Value::text(rt::padRight(mode, 1)));
+    todoPor.setField("SIGNO", Value::text(" "));
+  }
+  todoPor.setField("BOLIVARES2", Value::number(rt::roundTo(normal, 2), 2));
+  todoPor.setField("BOLIVARES1", Value::number(rt::roundTo(layoff, 2), 2));
+  todoPor.commit();
+  todoPor.unlock();
+  return true;
+}
+
+std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,
+                                    int number, std::string_view sign) {
+  if (!bsNumer.seek(Value::text(numberKey(lottery, mode, number, sign)))) return std::nullopt;
+  return bsNumer.field("BOLIVARES").asNumber();
+}
+
+bool appendNumberLimit(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode, int number,
+                       std::string_view sign, double amount) {
+  if (!bsNumer.append()) return false;
+  bsNumer.setField("LOTERIA", Value::text(rt::padRight(lottery, 3)));
+  bsNumer.setField("TIPO", Value::text(rt::padRight(mode, 1)));
+  bsNumer.setField("NUMERO", Value::number(number));
+  bsNumer.setField("SIGNO", Value::text(rt::padRight(sign, 1)));
+  bsNumer.setField("BOLIVARES", Value::number(rt::roundTo(amount, 2), 2));
+  return true;
+}
+
+}  // namespace config

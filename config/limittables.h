@@ -1,0 +1,55 @@
+// The two limit tables: TODO_POR (normal and lay-off limit of a lottery and game mode) and
+// BS_NUMER (a number's own maximum, by sign), their keys, look-ups and writes.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/workarea/workarea.h"
+#include "shell/session.h"
+
+namespace config {
+
+// The twelve zodiac sign codes in the order of the number-names fields, and "D" (all twelve).
+inline constexpr std::string_view kSignCodes = "123456789ABC";
+inline constexpr std::string_view kAllSignsCode = "D";
+
+// The limits of one lottery and game mode as TODO_POR holds them; both 0 without a record.
+struct ModeLimits {
+  bool found = false;
+  double normal = 0;  // BOLIVARES2
+  double layoff = 0;  // BOLIVARES1
+};
+
+// Key texts as the index files build them: lottery (3 characters) + mode (1), and
+// lottery + mode + the number zero-padded to three digits + the sign (omitted when empty).
+std::string modeKey(std::string_view lottery, std::string_view mode);
+std::string numberKey(std::string_view lottery, std::string_view mode, int number, std::string_view sign = {});
+
+// Opens TODO_POR shared in the selected work area with TODO_POR.NTX; false when given up.
+bool openModeLimits(shell::Session& s);
+// Opens BS_NUMER shared in the selected work area with BS_NUME2.NTX (the order: lottery, mode,
+// number, sign) and BS_NUMER.NTX; false when given up.
+bool openNumberLimits(shell::Session& s);
+
+// The first TODO_POR record of the lottery and mode (area open with TODO_POR.NTX controlling).
+ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode);
+
+// Sets the limits of a lottery and mode: the first record is changed in place under its record
+// lock (waited for), or a record is appended with a blank SIGNO when there is none. Committed and
+// unlocked. False only when the append could not lock its new record (nothing written).
+bool writeModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
+                     double normal, double layoff);
+
+// A number's own maximum through BS_NUME2 (controlling): with an empty sign, the first row of the
+// number (its blank-sign row when it has one); with a sign, only that sign's row. nullopt when
+// there is no such row.
+std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,
+                                    int number, std::string_view sign = {});
+
+// Appends one BS_NUMER row (it stays locked until the caller unlocks or closes); false when the
+// append could not lock its new record.
+bool appendNumberLimit(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode, int number,
+                       std::string_view sign, double amount);
+
+}  // namespace config

@@ -1,0 +1,54 @@
+// One-form reads, the refusal beep and the list drawing of the sales-limits screen.
+#include "config/saleslimits_form.h"
+
+#include "runtime/forms/forminput.h"
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/number.h"
+
+namespace config::limits {
+
+int readForm(shell::Session& s, std::initializer_list<rt::forms::Field> fields) {
+  rt::forms::FormInput& forms = s.t.forms();
+  for (const rt::forms::Field& f : fields) forms.add(f);
+  forms.read(kProcedure);
+  using rt::forms::Exit;
+  switch (forms.lastExit()) {
+    case Exit::Enter:
+    case Exit::Filled: return rt::key::Enter;
+    case Exit::Up: return rt::key::Up;
+    case Exit::Down: return rt::key::Down;
+    case Exit::PgUp: return rt::key::PgUp;
+    case Exit::PgDn: return rt::key::PgDn;
+    case Exit::Escape: return rt::key::Esc;
+    case Exit::Killed: return forms.lastExitKey();
+  }
+  return rt::key::Esc;
+}
+
+void doubleBeep(shell::Session& s) {
+  s.t.sound().tone(700, 0);
+  s.t.sound().tone(1200, 0);
+}
+
+void showIn(shell::Session& s, int row, int col, const rt::Value& value, const std::string& picture,
+            const std::string& colour) {
+  s.t.forms().show(row, col, value, picture, rt::firstPairAttr(colour));
+}
+
+void rowDown(shell::Session& s, int& linea) {
+  ++linea;
+  if (linea > kListBottom) {
+    s.t.screen().scroll(kListTop, kListLeft, kListBottom, kListRight, 1);
+    linea = kListBottom;
+  }
+}
+
+void drawLine(shell::Session& s, int row, const std::string& number, double amount, int amountCol,
+              const std::string& picture) {
+  const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
+  s.t.screen().write(row, kListLeft, number, attr);
+  s.t.screen().write(row, amountCol, rt::pictureNumber(amount, picture), attr);
+}
+
+}  // namespace config::limits

@@ -1,0 +1,117 @@
+// The amount step of the sales screen's entry loop: the limit and the sold amount on the status
+// row, the sold-out and blocked refusals, the amount field, the cut to the rest, and the joining.
+#include "sales/amountentry.h"
+
+#include "runtime/forms/field.h"
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "sales/functionkeys.h"
+#include "sales/limitcheck.h"
+#include "sales/multibets.h"
+#include "shell/session.h"
+
+namespace sales {
+namespace {
+
+void message(shell::Session& s, const std::string& text, int column, double seconds) {
+  showLimitWindow(s, text, column, "", 0, seconds);
+}
+
+const char* const kSoldOut = "Monto m\xa0ximo vendido";
+const char* const kBlocked = "El n\xa3mero esta bloqueado";
+
+// Step 6: the amount field on st.b; returns the key that ended it. Esc keeps the amount the
+// field opened with; an amount below zero or with a fraction of a cent never leaves the field.
+int readAmount(shell::Session& s, SalesState& st) {
+  rt::forms::FormInput& forms = s.t.forms();
+  rt::Value value = rt::Value::number(st.b, 2);
+  forms.add(rt::forms::Field::over(st.linea, st.col + 8, "B", value, "999.99",
+                                   [&value] { return validAmount(value.asNumber()); }));
+  forms.read("VENTAS6");
+  st.b = value.asNumber();
+  return forms.lastExitKey();
+}
+
+}  // namespace
+
+void enterAmount(shell::Session& s, SalesState& st) {
+  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  LimitBet bet{st.l, st.t, numberValue(st.n), rt::padRight(st.VOPC, 1), 0};
+  const int64_t limit = check.entryLimitCents(bet);
+  const int64_t sold = check.soldCents(bet, bet.sign);
+  st.max_b = rt::fromCents(limit);
+  st.acum_b = rt::fromCents(sold);
+  st.acum_b2 = st.acum_b;
+
+  rt::Screen& scr = s.t.screen();
+  const uint8_t aux = rt::firstPairAttr(s.g.colvauxi);
+  scr.write(st.mr - 6, 15, rt::pictureNumber(st.acum_b, "999.99"), aux);
+  scr.write(st.mr - 6, 35, rt::pictureNumber(rt::fromCents(limit - sold), "999.99"), aux);
+
+  if (!st.des && sold >= limit) {
+    message(s, kSoldOut, 29, 4);
+    return;
+  }
+  if (limit == 0) {
+    message(s, kBlocked, 28, 4);
+    return;
+  }
+
+  const int key = readAmount(s, st);
+  if (st.VOPC == "D") {
+    SIGNO(s, st, st.n, st.b);
+    return;
+  }
+  scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+  if (key == rt::key::Up) {
+    for (int k = 0; k < 3; ++k) s.t.keyboard().stuff(rt::key::Enter);
+    return;
+  }
+  if (st.b < 0) return;
+
+  const int64_t sold2 = check.soldCents(bet, bet.sign);
+  st.acum_b2 = rt::fromCents(sold2);
+  const int64_t amount = rt::toCents(st.b);
+  if (!st.des && amount + sold2 > limit) {
+    if (limit < 0) {
+      message(s, kNumberBlocked, 33, 3);
+      return;
+    }
+    const int64_t rest = limit - sold2;
+    st.b = rt::fromCents(rest);
+    if (rest <= 0) {
+      message(s, kSoldOut, 29, 3);
+      return;
+    }
+    message(s, "Solo lo puedes vender por Bs. " + amountText(st.b), 22, 3);
+    scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+  }
+  joinBet(s, st);
+}
+
+void joinBet(shell::Session& s, SalesState& st) {
+  shell::TicketLists& tk = st.ticket;
+  if (st.atFree()) {
+    tk.num.push_back(st.n);
+    tk.lot.push_back(st.l);
+    tk.bss.push_back(st.b);
+    tk.tip.push_back(st.t);
+    tk.sig.push_back(st.VOPC);
+    st.n = "   ";
+  } else {
+    const size_t k = static_cast<size_t>(st.i - 1);
+    tk.num[k] = st.n;
+    tk.lot[k] = st.l;
+    tk.tip[k] = st.t;
+    tk.bss[k] = st.b;
+    tk.sig[k] = st.s;
+  }
+  TOTAL_TICK(s, st);
+  s.t.keyboard().stuff(rt::key::Enter);
+  advanceCursor(s, st);
+}
+
+}  // namespace sales

@@ -1,0 +1,13 @@
+// Amount entry of the sales screen with its entry-time sale-limit check, and the bet joining the
+// ticket in progress. enterAmount and joinBet (what the entry loop calls) are declared in
+// salestate.h; this header adds the texts of the check.
+#pragma once
+
+#include "sales/salestate.h"
+
+namespace sales {
+
+// The message shown when an over-limit amount meets a limit below zero.
+inline constexpr const char* kNumberBlocked = "N\xa3mero bloqueado";
+
+}  // namespace sales

@@ -1,0 +1,135 @@
+// Choosing the default lottery of the sales screen and reading the agency's ticket texts.
+#include "sales/defaultlottery.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/fs.h"
+#include "runtime/keys/keys.h"
+#include "runtime/value/text.h"
+#include "sales/salestables.h"
+#include "shell/indexedopen.h"
+#include "shell/session.h"
+
+namespace sales {
+
+namespace {
+
+constexpr int kLotteries = 1;
+constexpr int kGroups = 2;
+constexpr int kIssued = 3;
+
+bool issuedFor(rt::WorkArea& issued, bool exists, rt::Date today, const std::string& code) {
+  return exists && issued.seek(rt::Value::text(rt::expr::DTON(today) + code));
+}
+
+// First pass: the lottery groups in priority order.
+void byGroups(shell::Session& s, SalesState& st, bool ilistas) {
+  rt::WorkAreas& areas = s.t.areas();
+  areas.select(kLotteries);
+  if (!shell::useIndexed(s, "LOTERIAS", {"LOTERIAS"})) return;
+  rt::WorkArea& lot = areas.current();
+  lot.goTop();
+  st.des = lot.field("LIMITA_CUP").asLogical();
+  const std::string now = currentTimeKey(s.t.clock());
+  areas.select(kGroups);
+  if (!shell::useIndexed(s, "GRUPOS", {"PRIORIDA"})) return;
+  rt::WorkArea& groups = areas.current();
+  rt::WorkArea& issued = areas.area(kIssued);
+  if (ilistas) {
+    areas.select(kIssued);
+    if (!shell::useIndexed(s, "ILISTAS", {"ILISTAS"})) return;
+    lot.goTop();
+    st.pl = lot.eof() ? "   " : lot.field("LOTERIA").asText();
+  }
+  const rt::Date today = s.t.clock().today();
+  for (groups.goTop(); !groups.eof(); groups.skip()) {
+    if (groups.field("PRIORIDAD").asNumber() <= 0) continue;
+    st.pl = rt::padRight(groups.field("LOTERIA").asText(), 3);
+    lot.seek(rt::Value::text(st.pl));
+    if (now >= rt::expr::IHORA(lot.field("HORA_CIERR").asText())) continue;
+    if (!ilistas) return;
+    if (!issuedFor(issued, true, today, st.pl)) return;
+  }
+}
+
+// Second pass: the lotteries in closing-time order.
+void byClosingTime(shell::Session& s, SalesState& st, bool ilistas) {
+  rt::WorkAreas& areas = s.t.areas();
+  areas.select(kLotteries);
+  if (!shell::useIndexed(s, "LOTERIAS", {"HORA"})) return;
+  rt::WorkArea& lot = areas.current();
+  rt::WorkArea& issued = areas.area(kIssued);
+  if (ilistas) {
+    areas.select(kIssued);
+    if (!shell::useIndexed(s, "ILISTAS", {"ILISTAS"})) return;
+  }
+  const std::string now = currentTimeKey(s.t.clock());
+  const rt::Date today = s.t.clock().today();
+  for (lot.goTop(); !lot.eof(); lot.skip()) {
+    st.pl = lot.field("LOTERIA").asText();
+    if (now < rt::expr::IHORA(lot.field("HORA_CIERR").asText()) &&
+        !issuedFor(issued, ilistas, today, st.pl))
+      return;
+  }
+}
+
+void readAgencyTexts(shell::Session& s, SalesState& st) {
+  rt::WorkAreas& areas = s.t.areas();
+  areas.select(kLotteries);
+  if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
+  rt::WorkArea& a = areas.current();
+  a.goTop();
+  auto f = [&a](const char* name) { return a.field(name).asText(); };
+  s.g.nom1 = f("NOMBRE1");
+  s.g.nom2 = f("NOMBRE2");
+  TicketTexts& t = st.texts;
+  t.men1 = f("MENSAJE_A1");
+  t.men2 = f("MENSAJE_A2");
+  t.lin1 = f("MENSAJE_A3");
+  t.lin2 = f("MENSAJE_A4");
+  t.lin3 = f("MENSAJE_A5");
+  t.men3 = f("MENSAJE_B1");
+  t.men4 = f("MENSAJE_B2");
+  t.lin4 = f("MENSAJE_B3");
+  t.men5 = f("MENSAJE_B4");
+  t.men6 = f("MENSAJE_B5");
+  t.dir1 = f("DIRECCION1");
+  t.dir2 = f("DIRECCION2");
+}
+
+}  // namespace
+
+void chooseDefaultLottery(shell::Session& s, SalesState& st) {
+  const bool ilistas = rt::fs::exists(s.t.names(), "ILISTAS.DBF");
+  rt::WorkAreas& areas = s.t.areas();
+  st.pl = "   ";
+  byGroups(s, st, ilistas);
+  s.t.forms().setConfirm(true);
+  areas.closeAll();
+  readAgencyTexts(s, st);
+  areas.closeAll();
+  if (st.pl == "   ") {
+    byClosingTime(s, st, ilistas);
+    areas.closeAll();
+  }
+  st.pl = rt::padRight(st.pl, 3);
+}
+
+void LOT_ACT(shell::Session& s, SalesState& st) {
+  rt::WorkAreas& areas = s.t.areas();
+  areas.select(area::LOTERIAS);
+  rt::WorkArea& lot = areas.current();
+  const std::string now = currentTimeKey(s.t.clock());
+  st.pl = "   ";
+  for (; !lot.eof(); lot.skip()) {
+    st.pl = lot.field("LOTERIA").asText();
+    if (now < rt::expr::IHORA(lot.field("HORA_CIERR").asText()) && !issuedToday(s, st, st.pl)) break;
+  }
+  st.pl = rt::padRight(st.pl, 3);
+  if (st.pl != "   ") {
+    s.t.keyboard().stuff(st.pl);
+    s.t.keyboard().stuff(rt::key::Enter);
+  }
+  s.t.screen().setCursorShape(rt::CursorShape::Block);
+}
+
+}  // namespace sales

@@ -1,0 +1,22 @@
+// The opening of the sales screen before its tables: the lottery typed in by default (by group
+// priority, else by closing time) and the ticket texts of the agency record.
+#pragma once
+#include <string>
+
+#include "sales/salestate.h"
+
+namespace sales {
+
+// Opening steps 4 to 7: st.pl from the lottery groups (priority above 0, open by time, no issued
+// list today), else (only when still blank) from the closing-time order; st.des from the first
+// lottery in code order; the agency texts into st.texts and the globals nom1, nom2. The form input
+// then needs Enter to leave a full field. All tables are closed afterwards.
+void chooseDefaultLottery(shell::Session& s, SalesState& st);
+
+// LOT_ACT: from the current record of area 1 (LOTERIAS as the screen opened it) on, st.pl becomes
+// the first lottery still open by time with no issued list today, else the last one looked at;
+// when st.pl is not blank its code and one Enter go into the type-ahead buffer. The cursor is a
+// block afterwards. No step of the screen calls it.
+void LOT_ACT(shell::Session& s, SalesState& st);
+
+}  // namespace sales

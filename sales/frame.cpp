@@ -1,0 +1,120 @@
+// Drawing the empty sales screen and switching its number of lines.
+#include "sales/frame.h"
+
+#include <string>
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/menus/lightbar.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "shell/session.h"
+#include "shell/timetexts.h"
+#include "shell/windows.h"
+
+namespace sales {
+
+namespace {
+
+// "Lunes, 02 de Ene de 2026": weekday, day, month abbreviation and year of the date.
+std::string longDate(rt::Date d) {
+  const std::string dmy = d.dmy();
+  return rt::trimRight(shell::DIA(d)) + ", " + dmy.substr(0, 2) + " de " +
+         shell::MES(d).substr(0, 3) + " de " + dmy.substr(6, 4);
+}
+
+int betsPerPage(int lastRow, int current) {
+  switch (lastRow) {
+    case 24: return 60;
+    case 27: return 75;
+    case 42: return 150;
+    case 49: return 185;
+    default: return current;
+  }
+}
+
+}  // namespace
+
+void drawFrame(shell::Session& s, SalesState& st) {
+  rt::Screen& scr = s.t.screen();
+  const shell::Globals& g = s.g;
+  st.maxnum = betsPerPage(scr.maxRow(), st.maxnum);
+  st.mr = scr.maxRow();
+  const int mr = st.mr;
+  const uint8_t hi = rt::firstPairAttr(g.colrvent);
+
+  shell::CLEAR(s, 0, 0, scr.maxRow(), 79, g.colfondo, static_cast<int>(g.nchr));
+  shell::WINDOW(s, 0, 1, mr, 73, "Vender Loter\xa1" "a", {}, g.colvent, g.coltitle);
+  scr.write(2, 3, "Fecha :");
+  scr.write(2, 40, "Hora :");
+  scr.write(2, 48, s.t.clock().time());
+  scr.write(2, 11, longDate(s.t.clock().today()), hi);
+  scr.write(1, 58, "P\xa0gina :");
+  scr.write(2, 58, "Serial :");
+  scr.write(2, 67, rt::expr::NTOS(st.ser, 8), hi);
+  scr.write(3, 3, "N\xa7 triples :        N\xa7 terminales :         N\xa7 Series :");
+  std::string heading;
+  std::string cells;
+  std::string rule;
+  for (int c = 0; c < 5; ++c) {
+    heading += "Lot\xb3 N\xa3m \xb3 Bs ";
+    cells += std::string(14, ' ');
+    rule += std::string(14, '\xc4');
+    if (c < 4) {
+      heading += "\xba";
+      cells += "\xba";
+      rule += "\xd0";
+    }
+  }
+  scr.write(4, 2, heading, rt::firstPairAttr(g.colpromt));
+  for (int row = 5; row <= mr - 8; ++row) scr.write(row, 2, cells);
+  scr.write(mr - 7, 2, rule);
+  const char* leftKeys[] = {"F1", "F2", "F3", "F4", "Ctrl-F1"};
+  const char* rightKeys[] = {"F5", "F6", "F7", "F8", "Ctrl-F2"};
+  for (int k = 0; k < 5; ++k) scr.write(mr - 5 + k, 3, leftKeys[k], hi);
+  for (int k = 0; k < 5; ++k) scr.write(mr - 5 + k, 41, rightKeys[k], hi);
+  scr.write(mr - 6, 3, "Acumulado :         Disponible :       ", rt::firstPairAttr(g.colvauxi));
+  scr.write(mr - 5, 6, "Repetir n\xa3m. por otra lot.");
+  scr.write(mr - 4, 6, "Imprimir");
+  scr.write(mr - 3, 6, "Terminales de triples");
+  scr.write(mr - 2, 6, "Cambiar Bs. a todo");
+  scr.write(mr - 1, 11, "Cambiar de loteria");
+  scr.write(mr - 5, 44, "Cambiar modo de pantalla");
+  scr.write(mr - 4, 44, "Eliminar n\xa3mero");
+  scr.write(mr - 3, 44, "Jugar Permuta");
+  scr.write(mr - 2, 44, "(Salvar Num) (Ver Loterias)");
+  scr.write(mr - 1, 49, "Repetir ticket");
+  scr.write(mr - 6, 51, "Total =           Bs .");
+  st.prog = scr.saveAll();
+}
+
+bool PANVENTAS(shell::Session& s, SalesState& st, bool choose) {
+  rt::Screen& scr = s.t.screen();
+  const std::string before = scr.saveAll();
+  const std::string colour = scr.colourText();
+  if (choose) {
+    shell::WINDOW(s, 10, 20, 16, 45, "Modo de Pantalla", {}, s.g.colvent, s.g.coltitle);
+    scr.write(13, 25, "N\xa3mero de Lineas");
+    rt::menus::LightBar bar(scr, s.t.keyboard());
+    bar.add(14, 22, " 25 ");
+    bar.add(14, 28, " 28 ");
+    bar.add(14, 34, " 43 ");
+    bar.add(14, 40, " 50 ");
+    const int choice = bar.choose(1, "PANVENTAS");
+    if (choice == 0) {
+      scr.restoreAll(before);
+      scr.setColour(colour);
+      return false;
+    }
+    const int lines[] = {25, 28, 43, 50};
+    scr.setRows(lines[choice - 1]);
+  }
+  drawFrame(s, st);
+  if (choose) {
+    st.i = CALC_TOP_I(st);
+    REPANT(s, st);
+  }
+  return true;
+}
+
+}  // namespace sales

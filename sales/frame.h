@@ -1,0 +1,17 @@
+// The frame of the sales screen and its screen modes (25, 28, 43 or 50 lines).
+#pragma once
+#include "sales/salestate.h"
+
+namespace sales {
+
+// PANVENTAS: with `choose` first offers "Modo de Pantalla" (Esc: screen put back, nothing
+// changed, returns false) and switches to the lines chosen. Then sets st.maxnum (60, 75, 150,
+// 185; another height keeps it) and st.mr from the screen height, draws the empty frame and keeps
+// it in st.prog; with `choose` the cursor goes to the free position (CALC_TOP_I) and the page is
+// repainted. Returns true when the frame was drawn.
+bool PANVENTAS(shell::Session& s, SalesState& st, bool choose);
+
+// The frame alone for the current height (steps 3, 4, 6 and 7 of PANVENTAS).
+void drawFrame(shell::Session& s, SalesState& st);
+
+}  // namespace sales

@@ -1,0 +1,152 @@
+// The function keys of the sales screen and what follows each key that ends one of its fields.
+#include "sales/functionkeys.h"
+
+#include <string>
+
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "sales/frame.h"
+#include "shell/confirm.h"
+#include "shell/printercheck.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace sales {
+
+namespace {
+
+constexpr int kSalesKeys[] = {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F4,
+                              rt::key::F5, rt::key::F6, rt::key::F7, rt::key::F8,
+                              rt::key::CtrlF1, rt::key::CtrlF2};
+
+void writeLottery(shell::Session& s, const SalesState& st) {
+  s.t.screen().write(st.linea, st.col, st._l, rt::firstPairAttr(s.g.colrvent));
+}
+
+// l := _l, and _l shown again at the entry's cell.
+void restoreLottery(shell::Session& s, SalesState& st) {
+  st.l = st._l;
+  writeLottery(s, st);
+}
+
+// Esc in the lottery field: true when the screen is to be left.
+bool confirmLeaving(shell::Session& s, SalesState& st) {
+  if (st.bets() == 0) return true;
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 10, 20, 14, 60, "A L E R T A", {}, s.g.colpromt, s.g.colvauxi, s.g.colpromt);
+  scr.write(12, 23, "Esta seguro de salir de VENTAS");
+  if (shell::SN(s, 13, 28)) return true;
+  scr.restoreAll(saved);
+  scr.setColour(s.g.colvent);
+  return false;
+}
+
+}  // namespace
+
+void PUSH(shell::Session& s) { s.t.forms().endForm(); }
+
+void bindSalesKeys(shell::Session& s) {
+  shell::Session* session = &s;
+  for (int key : kSalesKeys)
+    s.t.keyboard().hotKeys().set(key, [session](const rt::HotKeyArgs&) { PUSH(*session); });
+}
+
+void releaseSalesKeys(shell::Session& s) {
+  for (int key : kSalesKeys) s.t.keyboard().hotKeys().clear(key);
+}
+
+bool OKNUM(std::string_view text) {
+  static constexpr std::string_view kAllowed = "0123456789*Vv ";
+  for (size_t k = 0; k < 3; ++k) {
+    const char c = k < text.size() ? text[k] : ' ';
+    if (kAllowed.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool validAmount(double amount) {
+  return amount >= 0 && rt::isMultipleOf(amount, 0.01);
+}
+
+KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded field) {
+  const bool afterNumber = field == FieldEnded::Number;
+  rt::Keyboard& kb = s.t.keyboard();
+  // After the number field most keys return to it through the lottery field.
+  auto back = [&]() {
+    if (afterNumber) kb.stuff(rt::key::Enter);
+    return KeyAction::Restart;
+  };
+  switch (key) {
+    case rt::key::Esc:
+      if (afterNumber) return KeyAction::Restart;
+      return confirmLeaving(s, st) ? KeyAction::Leave : KeyAction::Restart;
+    case rt::key::Up:
+      if (!afterNumber) cursorUp(s, st);
+      return KeyAction::Restart;
+    case rt::key::Down:
+      if (afterNumber) return KeyAction::Continue;
+      cursorDown(s, st);
+      return KeyAction::Restart;
+    case rt::key::Enter:
+      if (afterNumber && rt::trim(st.n).empty()) {
+        kb.stuff(rt::key::Enter);
+        return KeyAction::Restart;
+      }
+      return KeyAction::Continue;
+    case rt::key::CtrlF1:
+      restoreLottery(s, st);
+      if (st.bets() == 0) kb.stuff(rt::key::Enter);
+      // Moving bets to another lottery comes with the bet-entry modes.
+      return back();
+    case rt::key::CtrlF2:
+    case rt::key::F1:
+    case rt::key::F3:
+      // Reloading a ticket, repeating bets and the terminals of the triples come with the
+      // bet-entry modes.
+      restoreLottery(s, st);
+      return back();
+    case rt::key::PgDn:
+      if (PAGEDOWN(st)) REPANT(s, st);
+      return back();
+    case rt::key::PgUp:
+      if (PAGEUP(st)) REPANT(s, st);
+      return back();
+    case rt::key::F6:
+      deleteBet(s, st);
+      st.l = st._l;
+      return back();
+    case rt::key::F2:
+      // The printer check first; abandoned with Esc, back to the ticket without an Enter.
+      if (!shell::IMPRES(s)) return KeyAction::Restart;
+      if (st.bets() == 0) {
+        st.l = "   ";
+        return back();
+      }
+      // Re-checking, storing and printing the ticket come with the tickets: it stays as it is.
+      restoreLottery(s, st);
+      return back();
+    case rt::key::F8:
+      // Storing without printing comes with the tickets: the key leaves the ticket as it is.
+      restoreLottery(s, st);
+      return back();
+    case rt::key::F4:
+    case rt::key::F7:
+      // One amount for all bets and the permutations come later: the lottery is kept.
+      writeLottery(s, st);
+      st.l = st._l;
+      return back();
+    case rt::key::F5:
+      writeLottery(s, st);
+      PANVENTAS(s, st, true);
+      st.l = st._l;
+      return back();
+    default:
+      return KeyAction::Continue;
+  }
+}
+
+}  // namespace sales

@@ -1,0 +1,45 @@
+// The ten function keys of the sales screen (bound to PUSH while it runs), the field checks of its
+// number and amount fields, and what the screen does with each key that ends its fields.
+#pragma once
+#include <string_view>
+
+#include "sales/salestate.h"
+
+namespace sales {
+
+// PUSH: ends the form being read at once and empties the pending fields; the key stays the last
+// key for the code that read the form.
+void PUSH(shell::Session& s);
+
+// Binds F1 to F8, Ctrl-F1 and Ctrl-F2 to PUSH.
+void bindSalesKeys(shell::Session& s);
+// Releases those ten keys (no handler).
+void releaseSalesKeys(shell::Session& s);
+
+// OKNUM: each of the text's first three characters is one of "0123456789*Vv " (a shorter text
+// counts its missing places as blanks).
+bool OKNUM(std::string_view text);
+
+// The amount field's validity: a whole number of cents, and never below zero.
+bool validAmount(double amount);
+
+// Which field a key ended.
+enum class FieldEnded { Lottery, Number };
+
+// What the loop does after a key was dispatched.
+enum class KeyAction {
+  Continue,  // not dispatched here: the entry goes on (lottery checks, or the number)
+  Restart,   // back to the lottery field (keys may have been put back)
+  Leave,     // the screen is left
+};
+
+// The key dispatch of the entry loop after the lottery field or after the number field: Esc
+// (leaving, confirmed when bets would be lost), Up, Down, PgUp, PgDn, F1 to F8, Ctrl-F1, Ctrl-F2,
+// and Enter on an empty number. F2 checks the printer (Esc there: back without an Enter) and with
+// no bets empties the lottery field. Printing and storing a ticket with bets (F2, F8), one amount
+// for all bets (F4) and the bet-entry modes (F1, F3, F7, Ctrl-F1, Ctrl-F2) only restore the
+// lottery here and go back to the lottery field, with the Enter the number field's dispatch puts
+// back.
+KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded field);
+
+}  // namespace sales

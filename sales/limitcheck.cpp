@@ -1,0 +1,174 @@
+// The sale-limit check over the sales screen's limit tables and sold amounts.
+#include "sales/limitcheck.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/salestate.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace sales {
+namespace {
+
+std::string one(const std::string& code) { return rt::padRight(code, 1); }
+
+// lottery + mode + NTOS(number,3): the key of a number in the per-number tables.
+std::string numberKey(const LimitBet& bet) {
+  return rt::padRight(bet.lottery, 3) + one(bet.mode) + rt::expr::NTOS(bet.number, 3);
+}
+
+}  // namespace
+
+int numberValue(std::string_view text) {
+  size_t p = 0;
+  while (p < text.size() && text[p] == ' ') ++p;
+  int v = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+    v = v * 10 + (text[p] - '0');
+    if (v > 99999999) break;
+  }
+  return v;
+}
+
+LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, double list) : areas_(areas) {
+  datePart_ = today.dmy() + rt::trim(rt::numberText(list, 10, 0));
+}
+
+bool LimitCheck::layOffFlag(const std::string& lottery) {
+  rt::WorkArea& a = areas_.area(area::LOTERIAS);
+  a.seek(rt::Value::text(rt::padRight(lottery, 3)));
+  return a.field("LIMITA_CUP").asLogical();  // blank (false) after a failed seek
+}
+
+int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool* found) {
+  rt::WorkArea& a = areas_.area(area::NUM_JUGA);
+  const bool hit = a.seek(rt::Value::text(datePart_ + numberKey(bet) + one(sign)));
+  if (found) *found = hit;
+  return hit ? rt::toCents(a.field("BOLIVARES").asNumber()) : 0;
+}
+
+void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
+  rt::WorkArea& a = areas_.area(area::TODO_POR);
+  a.seek(rt::Value::text(rt::padRight(bet.lottery, 3) + one(bet.mode) + sign));
+  f.limitCents = rt::toCents(a.field("BOLIVARES2").asNumber());
+  const int64_t layOff = rt::toCents(a.field("BOLIVARES1").asNumber());
+  if (f.des && layOff > 0) {
+    f.limitCents = layOff;
+    f.des = false;
+  }
+}
+
+LimitFacts LimitCheck::lookup(LimitRule rule, const LimitBet& bet) {
+  LimitFacts f;
+  f.des = layOffFlag(bet.lottery);
+  rt::WorkArea& per = areas_.area(area::BS_NUMER);
+  const bool withSign = rule == LimitRule::AllSigns;
+  if (per.seek(rt::Value::text(numberKey(bet) + (withSign ? one(bet.sign) : std::string())))) {
+    f.limitCents = rt::toCents(per.field("BOLIVARES").asNumber());
+    if (rule == LimitRule::Series || rule == LimitRule::AllSigns) f.des = false;
+  } else {
+    generalLimit(bet, withSign ? one(bet.sign) : std::string(), f);
+  }
+  f.soldCents = soldCents(bet, bet.sign, &f.soldFound);
+  return f;
+}
+
+LimitOutcome LimitCheck::judge(LimitRule rule, const LimitFacts& f, int64_t amountCents) {
+  LimitOutcome o;
+  o.facts = f;
+  const bool needsRecord = rule != LimitRule::Final;
+  const bool blockedBelow = rule == LimitRule::Series || rule == LimitRule::AllSigns;
+  if (!f.des && f.soldCents == f.limitCents && (!needsRecord || f.soldFound)) {
+    o.verdict = LimitVerdict::SoldOut;
+  } else if (f.limitCents == 0 || (blockedBelow && f.limitCents < 0)) {
+    o.verdict = LimitVerdict::Blocked;
+  } else if (!f.des && amountCents + f.soldCents > f.limitCents) {
+    const int64_t rest = f.limitCents - f.soldCents;
+    if (rest > 0) {
+      o.verdict = LimitVerdict::Cut;
+      o.amountCents = rest;
+    } else {
+      o.verdict = LimitVerdict::SoldOut;  // already sold beyond its limit
+    }
+  } else {
+    o.verdict = LimitVerdict::Pass;
+    o.amountCents = amountCents;
+  }
+  return o;
+}
+
+LimitOutcome LimitCheck::check(LimitRule rule, const LimitBet& bet) {
+  return judge(rule, lookup(rule, bet), bet.amountCents);
+}
+
+int64_t LimitCheck::entryLimitCents(const LimitBet& bet) {
+  if (one(bet.sign) != " ") {
+    rt::WorkArea& per = areas_.area(area::BS_NUMER);
+    per.seek(rt::Value::text(numberKey(bet) + one(bet.sign)));
+    return rt::toCents(per.field("BOLIVARES").asNumber());
+  }
+  rt::WorkArea& a = areas_.area(area::TODO_POR);
+  a.seek(rt::Value::text(rt::padRight(bet.lottery, 3) + one(bet.mode)));
+  return rt::toCents(a.field("BOLIVARES2").asNumber());
+}
+
+std::string amountText(double amount) { return rt::trim(rt::numberText(amount, 12, 2)); }
+
+std::string limitMessage(const LimitOutcome& o, int* column) {
+  int c = 29;
+  std::string text;
+  switch (o.verdict) {
+    case LimitVerdict::SoldOut: text = "Monto m\xa0ximo vendido"; c = 29; break;
+    case LimitVerdict::Blocked: text = "El n\xa3mero esta bloqueado"; c = 28; break;
+    case LimitVerdict::Cut:
+      text = "Solo lo puedes vender por Bs. " + amountText(rt::fromCents(o.amountCents));
+      c = 22;
+      break;
+    case LimitVerdict::Pass: break;
+  }
+  if (column) *column = c;
+  return text;
+}
+
+bool VALID_NUM(shell::Session& s, SalesState& st) {
+  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  shell::TicketLists& tk = st.ticket;
+  bool ok = true;
+  for (size_t j = 0; j < tk.lot.size(); ++j) {
+    const std::string& text = tk.num[j];
+    const bool run = text.find('*') != std::string::npos;
+    const int digits = tk.tip[j] == "2" ? 2 : 3;
+    for (int d = 0; d <= (run ? 9 : 0); ++d) {
+      std::string number = text;
+      for (char& c : number)
+        if (c == '*') c = static_cast<char>('0' + d);
+      const LimitBet bet{tk.lot[j], tk.tip[j], numberValue(number), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
+      const LimitOutcome o = check.check(LimitRule::Final, bet);
+      st.des = o.facts.des;
+      st.max_b = rt::fromCents(o.facts.limitCents);
+      st.acum_b = rt::fromCents(o.facts.soldCents);
+      if (o.verdict == LimitVerdict::Pass) continue;
+      ok = false;
+      if (o.verdict == LimitVerdict::Cut) tk.bss[j] = rt::fromCents(o.amountCents);
+      int col = 0;
+      const std::string message = limitMessage(o, &col);
+      showLimitWindow(s, message, col, "   N\xa3mero :" + rt::expr::NTOS(bet.number, digits), 29, 1);
+    }
+  }
+  return ok;
+}
+
+void showLimitWindow(shell::Session& s, const std::string& text, int column, const std::string& line2,
+                     int column2, double seconds) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  s.t.say(13, column, text);
+  if (!line2.empty()) s.t.say(14, column2, line2);
+  scr.setColour(s.g.colvent);
+  s.t.keyboard().wait(seconds);
+  scr.restoreAll(saved);
+}
+
+}  // namespace sales

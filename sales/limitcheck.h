@@ -1,0 +1,109 @@
+// The sale-limit check of one number of one bet: its limit, the amount sold today at all terminals,
+// and the verdict (passes, sold out, blocked, cut to the rest), all in whole cents.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/value/date.h"
+#include "runtime/workarea/workareas.h"
+
+namespace shell {
+struct Session;
+}
+
+namespace sales {
+
+// The copy of the rule being applied; they differ in a few points.
+enum class LimitRule {
+  Final,      // the re-check before printing: a per-number maximum leaves the lay-off flag as is
+  Series,     // series of ten and the run check: a per-number maximum clears the lay-off flag,
+              // "sold out" needs a sold record, a limit of 0 or below is blocked
+  AllSigns,   // all twelve signs: as Series, the maximum sought with the bet's sign (none: limit 0)
+  OneAmount,  // one amount for all bets: as Final, "sold out" needs a sold record
+};
+
+enum class LimitVerdict { Pass, SoldOut, Blocked, Cut };
+
+// One number of one bet as the check sees it.
+struct LimitBet {
+  std::string lottery;  // code, padded to 3
+  std::string mode;     // "3" or "2"
+  int number = 0;       // the number's value (0 … 999)
+  std::string sign;     // " " none, "1".."9", "A".."C", "D"
+  int64_t amountCents = 0;
+};
+
+// What the lookups found.
+struct LimitFacts {
+  bool des = false;          // lay-off flag after the limit lookup (cleared when a limit applies)
+  int64_t limitCents = 0;    // max_b
+  int64_t soldCents = 0;     // acum_b
+  bool soldFound = false;    // a NUM_JUGA record was found
+};
+
+struct LimitOutcome {
+  LimitVerdict verdict = LimitVerdict::Pass;
+  int64_t amountCents = 0;   // what the number may take: the amount, the rest, or 0 when refused
+  LimitFacts facts;
+};
+
+// The value of a number text: its leading digits after any leading blanks; 0 when it begins with
+// anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).
+int numberValue(std::string_view text);
+
+// Reads the limit tables and the sold amounts of the sales screen's fixed work areas (1 LOTERIAS
+// by code, 5 TODO_POR, 6 BS_NUMER by BS_NUME2, 7 NUM_JUGA); never locks, never writes, never
+// changes which area is selected. The areas must outlive the check.
+class LimitCheck {
+ public:
+  // `today` dates the sold amounts; `list` is the sales list number (nolista, 2).
+  LimitCheck(rt::WorkAreas& areas, rt::Date today, double list);
+
+  // LIMITA_CUP of the lottery; false when the lottery is unknown.
+  bool layOffFlag(const std::string& lottery);
+  // The day's amount sold of the bet's lottery, mode, number and `sign`; 0 (found false) when none.
+  int64_t soldCents(const LimitBet& bet, const std::string& sign, bool* found = nullptr);
+  // The limit and the sold amount of the bet under `rule` (steps 1 to 3 of the check).
+  LimitFacts lookup(LimitRule rule, const LimitBet& bet);
+  // The whole check of one number: lookup and the three tests in order.
+  LimitOutcome check(LimitRule rule, const LimitBet& bet);
+  // The tests alone, over facts already looked up.
+  static LimitOutcome judge(LimitRule rule, const LimitFacts& facts, int64_t amountCents);
+
+  // The limit at entry time on the sales screen: with a sign, only the BS_NUMER row of that sign;
+  // without one, only the normal limit of TODO_POR. 0 when there is no row.
+  int64_t entryLimitCents(const LimitBet& bet);
+
+ private:
+  // The general limit of the lottery and mode (TODO_POR, seeking lottery + mode + `sign`),
+  // taking the lay-off limit and clearing `des` when it applies.
+  void generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f);
+
+  rt::WorkAreas& areas_;
+  std::string datePart_;  // "dd/mm/yyyy" + list number
+};
+
+// The message of a verdict that is not Pass, and the column it is written at on row 13.
+std::string limitMessage(const LimitOutcome& outcome, int* column);
+
+// The message window of the limit checks: the screen saved, a window at rows 10 to 15, columns 20
+// to 60 titled "E r r o r" in colvauxi, `text` at row 13 from `column`, `line2` (when not empty) at
+// row 14 from `column2`, colvent set, a key wait of `seconds` (a key ends it sooner), the screen
+// restored.
+void showLimitWindow(shell::Session& s, const std::string& text, int column, const std::string& line2,
+                     int column2, double seconds);
+
+// The text of an amount with two decimals and no leading blanks ("4.00").
+std::string amountText(double amount);
+
+struct SalesState;
+
+// VALID_NUM, the re-check before printing: every bet of the ticket in progress in list order (a
+// run for each of its ten numbers, its amount read again for each) under the Final rule; each
+// refusal or cut shown for one second with "   Número :" and the number on row 14; a cut bet keeps
+// the rest as its amount, a refused one keeps its amount. True when every number passed. Sets
+// st.des, st.max_b, st.acum_b as the last number left them; adds, removes and reorders nothing.
+bool VALID_NUM(shell::Session& s, SalesState& st);
+
+}  // namespace sales

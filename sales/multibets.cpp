@@ -1,0 +1,113 @@
+// SERIE and SIGNO: a series of ten and a number on all signs, each bet through the limit check.
+#include "sales/multibets.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "sales/limitcheck.h"
+#include "sales/numberentry.h"
+#include "shell/session.h"
+
+namespace sales {
+namespace {
+
+struct ModeFacts {
+  bool found = false;
+  int digits = 0;
+  bool signs = false;
+};
+
+ModeFacts modeFacts(shell::Session& s, const std::string& lottery, const std::string& mode) {
+  rt::WorkArea& a = s.t.areas().area(area::TIPOLOTE);
+  ModeFacts f;
+  f.found = a.seek(rt::Value::text(rt::padRight(lottery, 3) + mode));
+  f.digits = static_cast<int>(a.field("NO_DIGITOS").asNumber());
+  f.signs = a.field("DESC_X_NUM").asLogical();
+  return f;
+}
+
+// The check of one number of a series or of a sign; the window for a refusal or a cut. Returns
+// the amount the bet takes (0: no bet).
+int64_t checkOne(shell::Session& s, SalesState& st, LimitRule rule, const LimitBet& bet, int digits) {
+  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  const LimitOutcome o = check.check(rule, bet);
+  st.des = o.facts.des;
+  st.max_b = rt::fromCents(o.facts.limitCents);
+  st.acum_b = rt::fromCents(o.facts.soldCents);
+  if (o.verdict != LimitVerdict::Pass) {
+    int col = 0;
+    const std::string text = limitMessage(o, &col);
+    showLimitWindow(s, text, col, rt::expr::NTOS(bet.number, digits), 35, 2);
+  }
+  return o.amountCents;
+}
+
+void append(SalesState& st, const std::string& lot, const std::string& mode, const std::string& number,
+            double amount, const std::string& sign) {
+  st.ticket.lot.push_back(lot);
+  st.ticket.tip.push_back(mode);
+  st.ticket.num.push_back(number);
+  st.ticket.bss.push_back(amount);
+  st.ticket.sig.push_back(sign);
+}
+
+}  // namespace
+
+std::string betNumberText(int value, int digits) {
+  std::string text = rt::expr::NTOS(value, digits);
+  return rt::padRight(text, 3);
+}
+
+void SERIE(shell::Session& s, SalesState& st, std::string& number) {
+  const std::string mode = modeOf(number);
+  const ModeFacts f = modeFacts(s, st.l, mode);
+  if (f.found && f.digits > 0) {
+    const std::string sign = f.signs ? "1" : " ";
+    for (int d = 0; d <= 9; ++d) {
+      std::string text = number;
+      for (char& c : text)
+        if (c == '*') c = static_cast<char>('0' + d);
+      const int value = numberValue(rt::trimLeft(text).substr(0, static_cast<size_t>(f.digits)));
+      const LimitBet bet{st.l, mode, value, sign, rt::toCents(st.b)};
+      const int64_t take = checkOne(s, st, LimitRule::Series, bet, f.digits);
+      if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+    }
+  }
+  if (st.bets() > 0) {
+    st.l = st.ticket.lot.back();
+    st.t = st.ticket.tip.back();
+    st.b = st.ticket.bss.back();
+  }
+  number = "   ";
+  st.n = "   ";
+  s.t.screen().restoreAll(st.prog);
+  st.linea = 5;
+  st.col = 2;
+  st.total_bs = 0;
+  CALC_TOP_I(st);
+  REPANT(s, st);
+  st.i = st.bets() + 1;
+}
+
+void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount) {
+  const std::string mode = modeOf(number);
+  const ModeFacts f = modeFacts(s, st.l, mode);
+  if (f.found && f.digits > 0 && number.find('*') == std::string::npos) {
+    const int value = numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
+    static const char* const kSigns[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C"};
+    for (const char* sign : kSigns) {
+      st.VOPC = sign;
+      st.s = sign;
+      const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
+      st.VOPC = "D";
+      const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
+      if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+    }
+  }
+  st.VOPC = "D";
+  REPANT(s, st);
+  st.i = st.bets() + 1;
+}
+
+}  // namespace sales

@@ -1,0 +1,219 @@
+// The number and sign steps of the sales screen's entry loop.
+#include "sales/numberentry.h"
+
+#include "runtime/forms/field.h"
+#include "runtime/keys/keys.h"
+#include "runtime/menus/lightbar.h"
+#include "runtime/menus/picklist.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/functionkeys.h"
+#include "sales/limitcheck.h"
+#include "sales/multibets.h"
+#include "shell/bettexts.h"
+#include "shell/lotterylist.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace sales {
+namespace {
+
+void putBack(shell::Session& s, int enters) {
+  for (int k = 0; k < enters; ++k) s.t.keyboard().stuff(rt::key::Enter);
+}
+
+// Step 1: what the permutation mode left unsold, shown once.
+void showUnsold(shell::Session& s, SalesState& st) {
+  if (st.nohay.empty()) return;
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 4, 35, st.mr - 6, 55, "ATENCION", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  rt::menus::PickList list(scr, s.t.keyboard());
+  list.choose(st.nohay, 6, 36, st.mr - 7, 54);
+  scr.restoreAll(saved);
+  scr.setColour(s.g.colvent);
+  st.nohay.clear();
+}
+
+// Step 3: the lottery pick list, then the lottery field once more. Returns the key that ended it.
+int pickLottery(shell::Session& s, SalesState& st) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  const shell::LotteryPick pick = shell::VER_LOT(s, area::LOTERIAS, "N");
+  if (!pick.marked.empty()) {
+    st.l = rt::padRight(pick.marked.back(), 3);
+    st._l = st.l;
+  }
+  scr.restoreAll(saved);
+  // A "V" is no digit: the number is typed afresh once the picked lottery is accepted.
+  st.n = "   ";
+  rt::forms::FormInput& forms = s.t.forms();
+  rt::Value value = rt::Value::text(st.l);
+  forms.add(rt::forms::Field::over(st.linea, st.col, "L", value, "@K!!!"));
+  forms.read("VENTAS6");
+  st.l = rt::padRight(value.asText(), 3);
+  scr.write(st.linea, st.col, st.l, rt::firstPairAttr(s.g.colrvent));
+  return forms.lastExitKey();
+}
+
+// Step 6.2: the amount of a run or a series; no key abandons it.
+void readRunAmount(shell::Session& s, SalesState& st) {
+  rt::forms::FormInput& forms = s.t.forms();
+  rt::Value value = rt::Value::number(st.b, 2);
+  forms.add(rt::forms::Field::over(st.linea, st.col + 8, "B", value, "999.99",
+                                   [&value] { return validAmount(value.asNumber()); }));
+  forms.read("VENTAS6");
+  st.b = value.asNumber();
+  s.t.screen().write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+}
+
+// Step 7: a number blocked for the day is dropped. Two Enters bring a new entry back to an empty
+// number field; an entry that replaces a bet keeps its number, so one Enter leaves the seller at
+// the number field with it shown instead of testing it again and again.
+bool droppedAsBlocked(shell::Session& s, SalesState& st) {
+  if (!blockedToday(s, st.l, numberValue(st.n), s.t.clock().today())) return false;
+  putBack(s, st.atFree() ? 2 : 1);
+  return true;
+}
+
+// Step 8: the game mode; false (one Enter put back) when the lottery lacks it.
+bool gameMode(shell::Session& s, SalesState& st) {
+  st.t = modeOf(st.n);
+  rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
+  if (!modes.seek(rt::Value::text(rt::padRight(st.l, 3) + st.t))) {
+    putBack(s, 1);
+    return false;
+  }
+  st.dnu = modes.field("DESC_X_NUM").asLogical();
+  return true;
+}
+
+// The sign menu; false (one Enter put back) when the number has no names record or on Esc.
+bool signMenu(shell::Session& s, SalesState& st) {
+  rt::WorkArea& names = s.t.areas().area(area::DESC_NUM);
+  if (!names.seek(rt::Value::text(rt::padRight(st.l, 3) + st.t + rt::padLeft(std::to_string(numberValue(st.n)), 3)))) {
+    putBack(s, 1);
+    return false;
+  }
+  std::string texts[13];
+  for (int k = 1; k <= 13; ++k)
+    texts[k - 1] = names.field(std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k)).asText();
+
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 19, 5, 24, 79, "Seleccione El Signo");
+  rt::menus::LightBar bar(scr, s.t.keyboard());
+  bar.setWrap(true);
+  for (int k = 1; k <= 13; ++k) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), texts[k - 1]);
+  const int choice = bar.choose(st.OPC > 0 ? st.OPC : 1, "VENTAS6");
+  scr.restoreAll(saved);
+  st.OPC = choice;
+  if (choice == 0) {
+    putBack(s, 1);
+    return false;
+  }
+  st.nombrex = texts[choice - 1];
+  s.t.say(st.linea, st.col + 4, st.nombrex.substr(0, 9));
+  st.VOPC = signCode(choice);
+  st.s = st.VOPC;
+  return true;
+}
+
+// Steps 7 to 9 for a number without "*" (a blank one after a series is dropped there).
+NumberOutcome plainNumber(shell::Session& s, SalesState& st) {
+  if (droppedAsBlocked(s, st)) return NumberOutcome::Restart;
+  if (!gameMode(s, st)) return NumberOutcome::Restart;
+  if (st.dnu) {
+    if (!signMenu(s, st)) return NumberOutcome::Restart;
+  } else {
+    st.VOPC = " ";
+    st.s = " ";
+  }
+  return NumberOutcome::Amount;
+}
+
+// A run: blocked test, game mode and sign first, so that the run check reads the sold amounts
+// under the sign the run will carry; then the check, which keeps it one bet or sells a series.
+NumberOutcome run(shell::Session& s, SalesState& st) {
+  if (droppedAsBlocked(s, st)) return NumberOutcome::Restart;
+  if (!gameMode(s, st)) return NumberOutcome::Restart;
+  if (st.dnu) {
+    if (!signMenu(s, st)) return NumberOutcome::Restart;
+  } else {
+    st.VOPC = " ";
+    st.s = " ";
+  }
+  if (VCORRIDA(s, st, st.l, st.t, st.n, st.b, st.VOPC)) {
+    const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
+    s.t.screen().write(st.linea, st.col + 4, st.n, attr);
+    s.t.screen().write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), attr);
+    return NumberOutcome::JoinRun;
+  }
+  SERIE(s, st, st.n);
+  return plainNumber(s, st);
+}
+
+}  // namespace
+
+std::string signCode(int option) {
+  static const char kCodes[] = "123456789ABCD";
+  if (option < 1 || option > 13) return " ";
+  return std::string(1, kCodes[option - 1]);
+}
+
+std::string modeOf(std::string_view number) {
+  return std::to_string(rt::trim(number).size() % 10);
+}
+
+bool blockedToday(shell::Session& s, const std::string& lottery, int value, rt::Date today) {
+  rt::WorkArea& a = s.t.areas().area(area::BLOQUEO);
+  const std::string code = rt::padRight(lottery, 3);
+  for (a.goTop(); !a.eof(); a.skip()) {
+    if (rt::padRight(a.field("LOTERIA").asText(), 3) == code &&
+        static_cast<int>(a.field("NUMERO").asNumber()) == value && a.field("FECHA").asDate() == today)
+      return true;
+  }
+  return false;
+}
+
+int readNumber(shell::Session& s, SalesState& st) {
+  showUnsold(s, st);
+  rt::Screen& scr = s.t.screen();
+  s.t.say(st.linea, st.col + 4, "    ");
+  rt::forms::FormInput& forms = s.t.forms();
+  rt::Value value = rt::Value::text(st.n);
+  forms.add(rt::forms::Field::over(st.linea, st.col + 4, "N", value, "@K!",
+                                   [&value] { return OKNUM(value.asText()); }));
+  forms.read("VENTAS6");
+  st.n = rt::padRight(value.asText(), 3);
+  int key = forms.lastExitKey();
+  if (st.n[0] == 'V' || st.n[0] == 'v') key = pickLottery(s, st);
+  const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
+  scr.write(st.linea, st.col + 4, "     ", attr);
+  scr.write(st.linea, st.col + 4, st.n, attr);
+  return key;
+}
+
+NumberOutcome settleNumber(shell::Session& s, SalesState& st) {
+  if (rt::trim(st.n).size() <= 1) return NumberOutcome::Restart;
+  if (st.n.find('*') == std::string::npos) return plainNumber(s, st);
+
+  rt::Screen& scr = s.t.screen();
+  const int row = st.mr - 6;
+  const std::string savedRow = scr.save(row, 3, row, 42);
+  s.t.say(row, 3, std::string(39, ' '));
+  scr.write(row, 3, shell::ICORRIDA(st.n), rt::firstPairAttr(s.g.colvauxi));
+  readRunAmount(s, st);
+  NumberOutcome out;
+  if (shell::CANT_AST(st.n) > 1) {
+    SERIE(s, st, st.n);
+    scr.restore(row, 3, row, 42, savedRow);
+    return plainNumber(s, st);
+  }
+  out = run(s, st);
+  scr.restore(row, 3, row, 42, savedRow);
+  return out;
+}
+
+}  // namespace sales

@@ -1,0 +1,78 @@
+// VCORRIDA: the ten numbers of a run tested against their limits for one common amount.
+#include "sales/runcheck.h"
+
+#include "runtime/value/number.h"
+#include "shell/bettexts.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace sales {
+
+int runNumber(std::string_view run, int digit) {
+  std::string text(run);
+  for (char& c : text)
+    if (c == '*') c = static_cast<char>('0' + digit);
+  return numberValue(text);
+}
+
+RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::string& mode,
+                      std::string_view run, int64_t amountCents, const std::string& sign) {
+  RunAmounts out;
+  for (int d = 0; d <= 9; ++d) {
+    LimitBet bet{lottery, mode, runNumber(run, d), sign, amountCents};
+    // The limit as a series looks it up: a per-number maximum clears the lay-off flag.
+    const LimitFacts f = check.lookup(LimitRule::Series, bet);
+    out.last = f;
+    int64_t take = amountCents;
+    if (!f.des && f.soldFound && f.soldCents == f.limitCents) {
+      take = 0;  // sold out
+    } else if (f.limitCents == 0) {
+      take = 0;  // blocked
+    } else if (!f.des && amountCents + f.soldCents > f.limitCents) {
+      take = f.limitCents - f.soldCents;  // the rest
+    }
+    if (take > 0) out.amounts.push_back(take);
+  }
+  return out;
+}
+
+int64_t commonAmount(const std::vector<int64_t>& amounts) {
+  if (amounts.size() != 10) return -1;
+  for (int64_t a : amounts)
+    if (a != amounts.front()) return -1;
+  return amounts.front();
+}
+
+bool VCORRIDA(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
+              const std::string& run, double amount, const std::string& sign) {
+  rt::Screen& scr = s.t.screen();
+  const int row = st.mr - 6;
+  scr.setCursor(row, 23);
+  const std::string colour = scr.colourText();
+  scr.setColour(s.g.colvauxi);
+  for (int d = 0; d <= 9; ++d) s.t.say(row, 24 + 2 * d, "\xfe");  // progress marks
+  scr.setColour(colour);
+
+  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  const int64_t asked = rt::toCents(amount);
+  const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign);
+  st.des = r.last.des;
+  st.max_b = rt::fromCents(r.last.limitCents);
+  st.acum_b = rt::fromCents(r.last.soldCents);
+  s.t.areas().select(area::NUM_JUGA);
+
+  const int64_t common = commonAmount(r.amounts);
+  if (common < 0) return false;
+  if (asked > common) {
+    const std::string saved = scr.saveAll();
+    shell::WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+    s.t.say(13, 27, shell::ICORRIDA(run) + " queda por " + amountText(rt::fromCents(common)));
+    s.t.keyboard().wait(3);
+    scr.restoreAll(saved);
+    scr.setColour(s.g.colvent);
+  }
+  st.b = rt::fromCents(common);
+  return true;
+}
+
+}  // namespace sales

@@ -1,0 +1,139 @@
+// The sales screen: its opening, the entry loop over the ticket in progress, and its leaving.
+#include "sales/ventas6.h"
+
+#include <string>
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/forms/field.h"
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "sales/availability.h"
+#include "sales/betlist.h"
+#include "sales/defaultlottery.h"
+#include "sales/frame.h"
+#include "sales/functionkeys.h"
+#include "sales/limitcheck.h"
+#include "sales/salestables.h"
+#include "shell/session.h"
+
+namespace sales {
+
+namespace {
+
+// Whatever way the visit ends (an error included): tables closed, a full field ends by itself
+// again, the ten keys released.
+struct Leaving {
+  shell::Session& s;
+  ~Leaving() {
+    try {
+      s.t.areas().closeAll();
+    } catch (...) {
+    }
+    s.t.forms().setConfirm(false);
+    releaseSalesKeys(s);
+  }
+};
+
+// The lottery field at the entry's cell; returns the key that ended it.
+int readLottery(shell::Session& s, SalesState& st) {
+  rt::forms::FormInput& forms = s.t.forms();
+  SalesState* state = &st;
+  forms.add(rt::forms::Field(
+      st.linea, st.col, "L", [state]() { return rt::Value::text(state->l); },
+      [state](const rt::Value& v) { state->l = rt::padRight(v.asText(), 3); }, "@K!!!"));
+  forms.read("VENTAS6");
+  s.t.screen().write(st.linea, st.col, st.l, rt::firstPairAttr(s.g.colrvent));
+  return forms.lastExitKey();
+}
+
+// Loop step 4: the game mode and the number's names record of the entry.
+void seekEntryRecords(shell::Session& s, SalesState& st) {
+  rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
+  if (!modes.seek(rt::Value::text(st.l + st.t))) return;
+  if (!modes.field("DESC_X_NUM").asLogical()) return;
+  rt::WorkArea& names = s.t.areas().area(area::DESC_NUM);
+  names.seek(rt::Value::text(st.l + st.t + rt::padLeft(std::to_string(numberValue(st.n)), 3)));
+}
+
+void newTicketKeys(shell::Session& s, const SalesState& st) {
+  if (st.pl == "   ") return;
+  s.t.keyboard().stuff(st.pl);
+  s.t.keyboard().stuff(rt::key::Enter);
+}
+
+// One pass of the entry loop; false when the screen is to be left.
+bool pass(shell::Session& s, SalesState& st) {
+  rt::Screen& scr = s.t.screen();
+  if (st.col > 62) {
+    st.col = 62;
+    st.linea = st.mr - 8;
+    takeEntryAt(st);
+  }
+  if (st.atFree()) st.n = "   ";
+  scr.setColour(s.g.colvent);
+  seekEntryRecords(s, st);
+  st._l = st.l;
+  const uint8_t aux = rt::firstPairAttr(s.g.colvauxi);
+  scr.write(st.mr - 6, 15, std::string(6, ' '), aux);
+  scr.write(st.mr - 6, 35, std::string(6, ' '), aux);
+  scr.write(1, 66, PAGINA(st), rt::firstPairAttr(s.g.colrvent));
+  TOTAL_TICK(s, st);
+
+  int key = readLottery(s, st);
+  if (refusedByIssuedList(s, st)) return true;
+  KeyAction action = dispatchKey(s, st, key, FieldEnded::Lottery);
+  if (action == KeyAction::Leave) return false;
+  if (action == KeyAction::Restart) return true;
+  if (!lotteryMaySell(s, st)) return true;
+
+  key = readNumber(s, st);
+  action = dispatchKey(s, st, key, FieldEnded::Number);
+  if (action == KeyAction::Leave) return false;
+  if (action == KeyAction::Restart) return true;
+  switch (settleNumber(s, st)) {
+    case NumberOutcome::Restart: break;
+    case NumberOutcome::Amount: enterAmount(s, st); break;
+    case NumberOutcome::JoinRun: joinBet(s, st); break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void VENTAS6(shell::Session& s, SalesState& st) {
+  Leaving leaving{s};
+  s.t.areas().current().close();
+  if (!markClosedLotteries(s)) return;
+  st.OPC = 0;
+  st.VOPC = "0";
+  st.pl = "   ";
+  st.nohay.clear();
+  chooseDefaultLottery(s, st);
+  if (!OPEN_DBF(s, st)) return;
+  st.total_bs = 0;
+  PANVENTAS(s, st, false);
+  bindSalesKeys(s);
+  startTicket(st);
+  newTicketKeys(s, st);
+  while (pass(s, st)) {
+  }
+}
+
+void VENTAS6(shell::Session& s) {
+  SalesState st;
+  VENTAS6(s, st);
+}
+
+void registerSales(shell::Registry& reg) {
+  reg.screens[21] = [](shell::Session& s) {
+    s.t.areas().select(1);
+    if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
+    rt::WorkArea& agency = s.t.areas().current();
+    agency.goTop();
+    if (agency.eof()) return;
+    VENTAS6(s);
+  };
+}
+
+}  // namespace sales

@@ -1,0 +1,21 @@
+// The sales screen VENTAS6 ("Vender Loter\xa1a", menu option 21): one visit from its opening to
+// its leaving, and its registration with the main menu.
+#pragma once
+#include "sales/salestate.h"
+#include "shell/registry.h"
+
+namespace sales {
+
+// VENTAS6: recomputes the lotteries' closing flags, chooses the default lottery, opens the sales
+// tables, draws the screen, binds the function keys and takes bets until the seller leaves (Esc,
+// confirmed when bets would be lost). On leaving all tables are closed, a full field ends by
+// itself again and the keys are released.
+void VENTAS6(shell::Session& s);
+
+// One visit on a state the caller owns (the tests look at it afterwards).
+void VENTAS6(shell::Session& s, SalesState& st);
+
+// Registers option 21: VENTAS6, run only when AGENCIA holds a record.
+void registerSales(shell::Registry& reg);
+
+}  // namespace sales

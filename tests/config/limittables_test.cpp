@@ -1,0 +1,104 @@
+// The limit tables: key texts, the mode limits appended once and changed in place, the look-ups
+// of a number's own maximum with and without a sign, and the index files kept in step.
+#include "config/limittables.h"
+
+#include <gtest/gtest.h>
+
+#include "lotteriesfixture.h"
+
+namespace {
+
+using lotteriestest::Fixture;
+using lotteriestest::text;
+
+TEST(LimitKeys, AsTheIndexFilesBuildThem) {
+  struct Case {
+    const char* lottery;
+    const char* mode;
+    int number;
+    const char* sign;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"AUR", "3", 5, "", "AUR3005"},   {"AUR", "3", 123, "1", "AUR31231"},
+      {"A", "2", 7, "C", "A  2007C"},   {"ZOD", "2", 99, " ", "ZOD2099 "},
+      {"ZOD", "3", 0, "D", "ZOD3000D"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(config::numberKey(c.lottery, c.mode, c.number, c.sign), c.key);
+  EXPECT_EQ(config::modeKey("A", "3"), "A  3");
+  EXPECT_EQ(config::kSignCodes.size(), 12u);
+}
+
+class LimitTables : public ::testing::Test {
+ protected:
+  LimitTables() { f.buildIndexes(); }
+  rt::WorkArea& open(int area, bool numbers) {
+    f.s.t.areas().select(area);
+    EXPECT_TRUE(numbers ? config::openNumberLimits(f.s) : config::openModeLimits(f.s));
+    return f.s.t.areas().current();
+  }
+  Fixture f;
+};
+
+TEST_F(LimitTables, ModeLimitsAreAppendedOnceAndThenChangedInPlace) {
+  rt::WorkArea& a = open(1, false);
+  config::ModeLimits none = config::readModeLimits(a, "AUR", "3");
+  EXPECT_FALSE(none.found);
+  EXPECT_EQ(none.normal, 0);
+  EXPECT_EQ(none.layoff, 0);
+
+  ASSERT_TRUE(config::writeModeLimits(a, "AUR", "3", 50, 80));
+  ASSERT_TRUE(config::writeModeLimits(a, "AUR", "2", 100, 0));
+  ASSERT_TRUE(config::writeModeLimits(a, "AUR", "3", 60.5, 0));
+  config::ModeLimits got = config::readModeLimits(a, "AUR", "3");
+  EXPECT_TRUE(got.found);
+  EXPECT_DOUBLE_EQ(got.normal, 60.5);
+  EXPECT_EQ(got.layoff, 0);
+  f.s.t.areas().closeAll();
+
+  auto recs = f.records("TODO_POR");
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(text(recs[0], "SIGNO"), " ");
+  EXPECT_EQ(text(recs[1], "TIPO"), "2");
+  std::vector<std::string> keys;
+  for (const auto& [k, recno] : f.keys("TODO_POR.NTX")) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"AUR2 ", "AUR3 "}));
+}
+
+TEST_F(LimitTables, ANumbersBlankSignRowComesFirstAndASignFindsOnlyItsOwnRow) {
+  rt::WorkArea& a = open(1, true);
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, "2", 20));
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, " ", 0));
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, "1", 15));
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 7, "1", 9));
+  a.commit();
+  a.unlock();
+
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12), 0.0);      // the blank-sign row
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "1"), 15.0);
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "2"), 20.0);
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "3"), std::nullopt);
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 7), 9.0);        // no blank row: the first sign row
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "2", 12), std::nullopt);
+  f.s.t.areas().closeAll();
+
+  std::vector<std::string> byNumber;
+  for (const auto& [k, recno] : f.keys("BS_NUME2.NTX")) byNumber.push_back(k);
+  EXPECT_EQ(byNumber, (std::vector<std::string>{"ZOD30071", "ZOD3012 ", "ZOD30121", "ZOD30122"}));
+  std::vector<std::string> bySign;
+  for (const auto& [k, recno] : f.keys("BS_NUMER.NTX")) bySign.push_back(k);
+  EXPECT_EQ(bySign, (std::vector<std::string>{"ZOD3 ", "ZOD31", "ZOD31", "ZOD32"}));
+}
+
+TEST_F(LimitTables, ANumberTypedTwiceGivesTwoRowsAndTheLookUpTakesTheFirst) {
+  rt::WorkArea& a = open(1, true);
+  ASSERT_TRUE(config::appendNumberLimit(a, "AUR", "3", 123, " ", 10));
+  ASSERT_TRUE(config::appendNumberLimit(a, "AUR", "3", 123, " ", 30));
+  a.commit();
+  a.unlock();
+  EXPECT_EQ(config::numberMaximum(a, "AUR", "3", 123), 10.0);
+  f.s.t.areas().closeAll();
+  EXPECT_EQ(f.keys("BS_NUME2.NTX").size(), 2u);
+}
+
+}  // namespace

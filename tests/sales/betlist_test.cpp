@@ -1,0 +1,291 @@
+// The frame in its four heights, the page of bets, the totals and counters, paging, the cursor
+// moves over the cells and deleting a bet.
+#include <gtest/gtest.h>
+
+#include "screenfixture.h"
+
+namespace salestest {
+namespace {
+
+struct Height {
+  int lines;
+  int mr;
+  int maxnum;
+};
+
+class FrameHeights : public ::testing::TestWithParam<Height> {};
+
+TEST_P(FrameHeights, DrawsTheFrameForTheScreenHeight) {
+  const Height hgt = GetParam();
+  rt::testing::HarnessOptions o;
+  o.rows = hgt.lines;
+  SalesScreen w(o);
+  w.openScreen();
+  EXPECT_EQ(w.st.mr, hgt.mr);
+  EXPECT_EQ(w.st.maxnum, hgt.maxnum);
+  const int mr = hgt.mr;
+  EXPECT_NE(w.row(0).find("Vender Loter\xa1" "a"), std::string::npos);
+  EXPECT_EQ(w.at(2, 3, 7), "Fecha :");
+  EXPECT_EQ(w.at(2, 11, 27), "Viernes, 02 de Ene de 2026 ");
+  EXPECT_EQ(w.at(2, 40, 16), "Hora :  09:00:00");
+  EXPECT_EQ(w.at(1, 58, 8), "P\xa0gina :");
+  EXPECT_EQ(w.at(2, 58, 17), "Serial : 00000001");
+  EXPECT_EQ(w.at(3, 3, 12), "N\xa7 triples :");
+  EXPECT_EQ(w.at(4, 2, 15), "Lot\xb3 N\xa3m \xb3 Bs \xba");
+  for (int r = 5; r <= mr - 8; ++r) EXPECT_EQ(w.at(r, 16, 1), "\xba") << r;
+  EXPECT_EQ(w.at(mr - 7, 16, 1), "\xd0");
+  EXPECT_EQ(w.at(mr - 6, 3, 11), "Acumulado :");
+  EXPECT_EQ(w.at(mr - 6, 23, 12), "Disponible :");
+  EXPECT_EQ(w.at(mr - 6, 51, 7), "Total =");
+  EXPECT_EQ(w.at(mr - 5, 3, 29), "F1 Repetir n\xa3m. por otra lot.");
+  EXPECT_EQ(w.at(mr - 1, 3, 26), "Ctrl-F1 Cambiar de loteria");
+  EXPECT_EQ(w.at(mr - 2, 41, 30), "F8 (Salvar Num) (Ver Loterias)");
+  EXPECT_EQ(w.at(mr - 1, 41, 22), "Ctrl-F2 Repetir ticket");
+  EXPECT_EQ(w.st.prog, w.s.t.screen().saveAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FrameHeights,
+                         ::testing::Values(Height{25, 24, 60}, Height{28, 27, 75}, Height{43, 42, 150},
+                                           Height{50, 49, 185}));
+
+TEST(Frame, ChoosingTheLinesRedrawsAtTheLastPage) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(100);
+  w.st.i = 1;
+  w.st.num_top = 1;
+  w.harness().press({rt::key::Right, rt::key::Right, rt::key::Enter});  // " 43 "
+  EXPECT_TRUE(sales::PANVENTAS(w.s, w.st, true));
+  EXPECT_EQ(w.s.t.screen().rows(), 43);
+  EXPECT_EQ(w.st.maxnum, 150);
+  EXPECT_EQ(w.st.mr, 42);
+  EXPECT_EQ(w.st.num_top, 1);
+  EXPECT_EQ(w.st.i, 101);
+  EXPECT_EQ(w.st.linea, 15);
+  EXPECT_EQ(w.st.col, 47);
+  EXPECT_EQ(w.at(14, 47, 14), "AAA 099   1.00");
+}
+
+TEST(Frame, EscInTheChoiceOfLinesChangesNothing) {
+  SalesScreen w;
+  w.openScreen();
+  const std::string before = w.s.t.screen().saveAll();
+  w.harness().press(rt::key::Esc);
+  EXPECT_FALSE(sales::PANVENTAS(w.s, w.st, true));
+  EXPECT_EQ(w.s.t.screen().saveAll(), before);
+  EXPECT_EQ(w.st.maxnum, 60);
+}
+
+TEST(BetList, TotalsCountRunsTenTimesAndSkipForeignLotteries) {
+  SalesScreen w;
+  w.openScreen();
+  auto bet = [&](const std::string& lot, const std::string& num, double amount) {
+    w.st.ticket.lot.push_back(lot);
+    w.st.ticket.tip.push_back("3");
+    w.st.ticket.num.push_back(num);
+    w.st.ticket.bss.push_back(amount);
+    w.st.ticket.sig.push_back(" ");
+  };
+  bet("AAA", "12*", 1.00);
+  bet("AAA", "123", 1.00);
+  bet("AAA", "45 ", 0.50);
+  bet("\xa5XX", "999", 7.00);
+  bet("-NX", "998", 7.00);
+  sales::TOTAL_TICK(w.s, w.st);
+  EXPECT_DOUBLE_EQ(w.st.total_bs, 11.50);
+  EXPECT_EQ(w.at(18, 60, 6), " 11.50");
+  EXPECT_EQ(w.at(3, 14, 4), "   1");
+  EXPECT_EQ(w.at(3, 37, 4), "   1");
+  EXPECT_EQ(w.at(3, 59, 3), "  1");
+}
+
+TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
+  SalesScreen w;
+  w.mode("AAA", "2");
+  w.lottery("ZOD");
+  w.mode("ZOD", "3", true);
+  w.openScreen();
+  w.st.ticket = {{"AAA", "AAA", "ZOD", "QQQ"}, {"3", "2", "3", "3"}, {"007", "05 ", "123", "  7"},
+                 {1, 2, 3, 4}, {" ", " ", "1", " "}};
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.at(5, 2, 14), "AAA 007   1.00");
+  EXPECT_EQ(w.at(6, 2, 14), "AAA 05    2.00");
+  EXPECT_EQ(w.at(7, 2, 14), "ZOD Arie  3.00");  // the sign's name in place of the number
+  EXPECT_EQ(w.at(8, 2, 14), "QQQ 7     4.00");  // no game mode: the digits alone
+  EXPECT_EQ(w.st.linea, 9);
+  EXPECT_EQ(w.st.col, 2);
+  w.st.ticket = {{"ZOD", "ZOD"}, {"3", "3"}, {"123", "124"}, {1, 1}, {"C", " "}};
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.at(5, 2, 14), "ZOD Pici  1.00");
+  EXPECT_EQ(w.at(6, 2, 14), "ZOD       1.00");  // no sign: the place stays empty
+}
+
+struct PageCase {
+  int bets;
+  int i;
+  const char* pagina;
+};
+
+TEST(BetList, PageIndicator) {
+  const PageCase cases[] = {{0, 1, " 1/ 1"}, {59, 60, " 1/ 1"}, {60, 61, " 2/ 2"}, {60, 1, " 1/ 2"},
+                            {120, 61, " 2/ 3"}, {700, 700, "12/12"}};
+  SalesScreen w;
+  w.openScreen();
+  for (const PageCase& c : cases) {
+    sales::startTicket(w.st);
+    w.st.ticket.lot.assign(static_cast<size_t>(c.bets), "AAA");
+    w.st.i = c.i;
+    EXPECT_EQ(sales::PAGINA(w.st), c.pagina) << c.bets << " " << c.i;
+  }
+}
+
+TEST(BetList, CalcTopIPointsAtThePageOfTheFreePosition) {
+  const int cases[][3] = {{0, 1, 1}, {59, 1, 60}, {60, 61, 61}, {130, 121, 131}};
+  SalesScreen w;
+  w.openScreen();
+  for (const auto& c : cases) {
+    w.st.ticket.lot.assign(static_cast<size_t>(c[0]), "AAA");
+    EXPECT_EQ(sales::CALC_TOP_I(w.st), c[2]);
+    EXPECT_EQ(w.st.num_top, c[1]);
+  }
+}
+
+// Paging across full pages: 120 bets at 60 (25 lines) and 370 at 185 (50 lines).
+class Paging : public ::testing::TestWithParam<Height> {};
+
+TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
+  const Height hgt = GetParam();
+  rt::testing::HarnessOptions o;
+  o.rows = hgt.lines;
+  SalesScreen w(o);
+  w.openScreen();
+  const int per = hgt.maxnum;
+  const int rows = hgt.mr - 12;
+  w.fill(2 * per);
+  EXPECT_EQ(w.st.num_top, 2 * per + 1);
+  // Back to page 1.
+  w.st.num_top = 1;
+  w.st.i = 1;
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.st.col, 77);
+  EXPECT_EQ(w.st.linea, 5);
+  EXPECT_EQ(sales::PAGINA(w.st), " 1/ 3");
+  EXPECT_FALSE(sales::PAGEUP(w.st));
+
+  ASSERT_TRUE(sales::PAGEDOWN(w.st));
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.st.num_top, per + 1);
+  EXPECT_EQ(w.st.i, 2 * per);
+  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 3");
+  EXPECT_GT(w.st.col, 62);  // a full page: the loop puts the cursor on its last cell
+  EXPECT_EQ(w.at(5, 2, 3), "AAA");
+  EXPECT_EQ(w.at(5 + rows - 1, 66, 3), std::to_string(2 * per - 1));
+  EXPECT_EQ(w.at(5, 6, 3), std::to_string(per).insert(0, per < 100 ? "0" : ""));
+
+  // The empty last page, the cursor on the free position at its first cell.
+  ASSERT_TRUE(sales::PAGEDOWN(w.st));
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.st.num_top, 2 * per + 1);
+  EXPECT_EQ(w.st.i, 2 * per + 1);
+  EXPECT_EQ(w.st.linea, 5);
+  EXPECT_EQ(w.st.col, 2);
+  EXPECT_EQ(sales::PAGINA(w.st), " 3/ 3");
+  EXPECT_FALSE(sales::PAGEDOWN(w.st));
+
+  ASSERT_TRUE(sales::PAGEUP(w.st));
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.st.num_top, per + 1);
+  EXPECT_EQ(w.st.i, 2 * per);
+  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Paging, ::testing::Values(Height{25, 24, 60}, Height{50, 49, 185}));
+
+TEST(Cursor, JoiningTheSixtiethBetStartsAnEmptyPage) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(59);
+  EXPECT_EQ(w.st.linea, 16);
+  EXPECT_EQ(w.st.col, 62);
+  w.st.ticket.lot.push_back("AAA");
+  w.st.ticket.tip.push_back("3");
+  w.st.ticket.num.push_back("059");
+  w.st.ticket.bss.push_back(1);
+  w.st.ticket.sig.push_back(" ");
+  sales::advanceCursor(w.s, w.st);
+  EXPECT_EQ(w.st.num_top, 61);
+  EXPECT_EQ(w.st.i, 61);
+  EXPECT_EQ(w.st.linea, 5);
+  EXPECT_EQ(w.st.col, 2);
+  EXPECT_EQ(w.st.n, "   ");
+  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 2");
+  EXPECT_EQ(w.at(5, 2, 14), std::string(14, ' '));
+}
+
+TEST(Cursor, UpFromTheFirstCellOfAPageShowsThePreviousPage) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(70);
+  // The cursor on bet 61, the first cell of page 2.
+  w.st.num_top = 61;
+  w.st.i = 61;
+  sales::REPANT(w.s, w.st);
+  w.st.linea = 5;
+  w.st.col = 2;
+  sales::takeEntryAt(w.st);
+  sales::cursorUp(w.s, w.st);
+  EXPECT_EQ(w.st.i, 60);
+  EXPECT_EQ(w.st.num_top, 1);
+  EXPECT_EQ(w.st.n, "059");
+  EXPECT_GT(w.st.col, 62);  // the loop's page-change step puts it on row 16, column 62
+  EXPECT_EQ(w.at(16, 66, 3), "059");
+  // Up at the first bet changes nothing.
+  w.st.i = 1;
+  sales::cursorUp(w.s, w.st);
+  EXPECT_EQ(w.st.i, 1);
+}
+
+TEST(Cursor, DownMovesOntoTheNextBetAndStopsAtTheFreePosition) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(2);
+  w.st.i = 1;
+  w.st.linea = 5;
+  w.st.col = 2;
+  w.st.ticket.bss[1] = 3.5;
+  sales::cursorDown(w.s, w.st);
+  EXPECT_EQ(w.st.i, 2);
+  EXPECT_EQ(w.st.n, "001");
+  EXPECT_DOUBLE_EQ(w.st.b, 3.5);
+  EXPECT_EQ(w.st.linea, 6);
+  sales::cursorDown(w.s, w.st);
+  EXPECT_EQ(w.st.i, 3);
+  EXPECT_EQ(w.st.n, "   ");
+  EXPECT_EQ(w.st.l, "AAA");
+  sales::cursorDown(w.s, w.st);
+  EXPECT_EQ(w.st.i, 3);
+  EXPECT_EQ(w.st.linea, 7);
+}
+
+TEST(Cursor, DeletingABetMovesTheOthersUpAndTheCursorToTheFreePosition) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(7);
+  w.st.i = 5;
+  w.st.linea = 9;
+  sales::deleteBet(w.s, w.st);
+  EXPECT_EQ(w.st.bets(), 6);
+  EXPECT_EQ(w.st.ticket.num[4], "005");
+  EXPECT_EQ(w.st.ticket.sig.size(), 6u);
+  EXPECT_EQ(w.st.i, 7);
+  EXPECT_EQ(w.st.linea, 11);
+  EXPECT_EQ(w.at(9, 2, 14), "AAA 005   1.00");
+  EXPECT_EQ(w.at(11, 2, 14), std::string(14, ' '));
+  // At the free position nothing is deleted.
+  sales::deleteBet(w.s, w.st);
+  EXPECT_EQ(w.st.bets(), 6);
+  EXPECT_EQ(w.st.i, 7);
+}
+
+}  // namespace
+}  // namespace salestest

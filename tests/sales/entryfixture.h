@@ -1,0 +1,83 @@
+// Selling through the sales screen with scripted keys: lottery "AAA" (triples and terminals,
+// normal limit 100.00 each) typed in as the default lottery, the screen run until the script runs
+// out, and snapshots of the screen taken where the script holds Alt-C (a message window that
+// waits with a time-out is gone again by the time the script runs out).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "limitfixture.h"
+#include "runtime/keys/keys.h"
+#include "runtime/term/headless.h"
+#include "sales/limitcheck.h"
+#include "sales/salestate.h"
+#include "sales/ventas6.h"
+
+namespace salestest {
+
+class Sale {
+ public:
+  explicit Sale(bool layOff = false) {
+    w.lottery("AAA", layOff);
+    w.mode("AAA", "3");
+    w.mode("AAA", "2");
+    w.limits("AAA", "3", 100);
+    w.limits("AAA", "2", 100);
+    rt::Keyboard& kb = w.s.t.keyboard();
+    kb.setAbortEnabled(true);
+    kb.setAbortHandler([this] {
+      snaps.push_back(w.harness().dump());
+      fields.push_back(w.s.t.forms().editingVar());
+      if (onSnap) onSnap();
+    });
+  }
+
+  // Scripted input.
+  void type(const std::string& text) { w.harness().type(text); }
+  void press(int key) { w.harness().press(key); }
+  void enter(const std::string& text) {
+    type(text);
+    press(rt::key::Enter);
+  }
+  void snap() { press(rt::key::AltC); }
+
+  // Runs the sales screen until the script runs out in a wait for ever.
+  void run() {
+    try {
+      sales::VENTAS6(w.s, st);
+    } catch (const rt::term::KeysExhausted&) {
+    }
+  }
+
+  // The bets of the ticket in progress as "LOT|mode|num|amount|sign".
+  std::vector<std::string> bets() const {
+    std::vector<std::string> out;
+    const auto& t = st.ticket;
+    for (size_t k = 0; k < t.lot.size(); ++k)
+      out.push_back(t.lot[k] + "|" + t.tip[k] + "|" + t.num[k] + "|" + sales::amountText(t.bss[k]) + "|" +
+                    t.sig[k]);
+    return out;
+  }
+  static std::string bet(const std::string& lot, const std::string& mode, const std::string& num, const std::string& amount,
+                         const std::string& sign = " ") {
+    return lot + "|" + mode + "|" + num + "|" + amount + "|" + sign;
+  }
+  // True when some snapshot holds `text`.
+  bool snapped(const std::string& text) const {
+    for (const std::string& s : snaps)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string row(int r) { return w.harness().rowText(r); }
+
+  Window w;
+  sales::SalesState st;
+  std::vector<std::string> snaps;   // the screen at each Alt-C
+  std::vector<std::string> fields;  // the variable being edited at each Alt-C ("" when none)
+  std::function<void()> onSnap;     // runs at each Alt-C after the snapshot
+};
+
+}  // namespace salestest

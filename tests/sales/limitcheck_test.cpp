@@ -1,0 +1,289 @@
+// The sale-limit check over the limit tables and the sold amounts: every copy of the rule, its
+// three tests in order, the lay-off limit, and amounts stored at another terminal.
+#include "sales/limitcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "limitfixture.h"
+
+namespace {
+
+using sales::LimitBet;
+using sales::LimitCheck;
+using sales::LimitRule;
+using sales::LimitVerdict;
+using salestest::Window;
+
+TEST(LimitCheck, NumberValueReadsLeadingDigits) {
+  struct Case { const char* text; int value; };
+  for (const Case& c : {Case{"12*", 12}, Case{" 45", 45}, Case{"45 ", 45}, Case{"V12", 0}, Case{"*12", 0},
+                        Case{"007", 7}, Case{"   ", 0}, Case{"", 0}})
+    EXPECT_EQ(sales::numberValue(c.text), c.value) << c.text;
+}
+
+TEST(LimitCheck, JudgeAppliesTheTestsInOrder) {
+  struct Case {
+    LimitRule rule;
+    bool des;
+    int64_t limit, sold;
+    bool found;
+    int64_t amount;
+    LimitVerdict verdict;
+    int64_t take;
+  };
+  const Case cases[] = {
+      // sold equal to the limit: sold out (the final rule needs no record)
+      {LimitRule::Final, false, 0, 0, false, 500, LimitVerdict::SoldOut, 0},
+      {LimitRule::Final, false, 10000, 10000, true, 500, LimitVerdict::SoldOut, 0},
+      {LimitRule::Series, false, 0, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitRule::OneAmount, false, 0, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitRule::Series, false, 10000, 10000, true, 500, LimitVerdict::SoldOut, 0},
+      // limit 0 under the lay-off flag: blocked
+      {LimitRule::Final, true, 0, 0, false, 500, LimitVerdict::Blocked, 0},
+      // a negative limit: the series refuse it as blocked, the final check as sold out
+      {LimitRule::Series, false, -100, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitRule::Final, false, -100, 0, false, 500, LimitVerdict::SoldOut, 0},
+      // over the limit: cut to the rest; a rest not above 0 is sold out
+      {LimitRule::Final, false, 10000, 4000, true, 7000, LimitVerdict::Cut, 6000},
+      {LimitRule::Final, false, 10000, 4000, true, 6000, LimitVerdict::Pass, 6000},
+      {LimitRule::Final, false, 8000, 10000, true, 500, LimitVerdict::SoldOut, 0},
+      {LimitRule::Final, false, 30, 20, true, 10, LimitVerdict::Pass, 10},
+      // the lay-off flag skips tests 1 and 3
+      {LimitRule::Final, true, 1000, 5000, true, 50000, LimitVerdict::Pass, 50000},
+  };
+  for (const Case& c : cases) {
+    sales::LimitFacts f{c.des, c.limit, c.sold, c.found};
+    const auto o = LimitCheck::judge(c.rule, f, c.amount);
+    EXPECT_EQ(o.verdict, c.verdict) << c.limit << " " << c.sold << " " << c.amount;
+    EXPECT_EQ(o.amountCents, c.take) << c.limit << " " << c.sold << " " << c.amount;
+  }
+}
+
+class LimitTables : public ::testing::Test {
+ protected:
+  Window w;
+  LimitBet bet(const std::string& lot, int number, const std::string& sign, double amount,
+               const std::string& mode = "3") {
+    return LimitBet{lot, mode, number, sign, rt::toCents(amount)};
+  }
+  sales::LimitOutcome check(LimitRule rule, const LimitBet& b) {
+    w.openSales();
+    LimitCheck c(w.s.t.areas(), w.today(), 2);
+    auto o = c.check(rule, b);
+    w.s.t.areas().closeAll();
+    return o;
+  }
+};
+
+TEST_F(LimitTables, NoRecordsAtAll) {
+  w.lottery("AAA");
+  w.lottery("LAY", true);
+  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 123, " ", 5)).verdict, LimitVerdict::SoldOut);
+  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 123, " ", 5)).verdict, LimitVerdict::Blocked);
+}
+
+TEST_F(LimitTables, NormalLimitAndTheRest) {
+  w.lottery("AAA");
+  w.limits("AAA", "3", 100);
+  w.sold("AAA", "3", 123, " ", 40);
+  auto o = check(LimitRule::Final, bet("AAA", 123, " ", 70));
+  EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+  EXPECT_EQ(o.amountCents, 6000);
+  EXPECT_EQ(o.facts.limitCents, 10000);
+  EXPECT_EQ(o.facts.soldCents, 4000);
+  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 123, " ", 60)).verdict, LimitVerdict::Pass);
+  // other numbers have nothing sold; a terminal number of the same value is another mode
+  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 124, " ", 100)).verdict, LimitVerdict::Pass);
+}
+
+TEST_F(LimitTables, LayOffLimit) {
+  w.lottery("LAY", true);
+  w.limits("LAY", "3", 20, 0);
+  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 5, " ", 900)).verdict, LimitVerdict::Pass);
+}
+
+TEST_F(LimitTables, LayOffLimitAboveZeroApplies) {
+  w.lottery("LAY", true);
+  w.limits("LAY", "3", 20, 50);
+  w.sold("LAY", "3", 5, " ", 10);
+  auto o = check(LimitRule::Final, bet("LAY", 5, " ", 60));
+  EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+  EXPECT_EQ(o.amountCents, 4000);
+  EXPECT_FALSE(o.facts.des);
+}
+
+TEST_F(LimitTables, PerNumberMaximumUnderTheLayOffFlag) {
+  w.lottery("LAY", true);
+  w.limits("LAY", "3", 100, 300);
+  w.maximum("LAY", "3", 7, " ", 20);
+  w.maximum("LAY", "3", 8, " ", 0);
+  // the final check keeps the flag: a per-number maximum does not cut
+  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 7, " ", 500)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 8, " ", 5)).verdict, LimitVerdict::Blocked);
+  // a series clears it: the maximum cuts
+  auto o = check(LimitRule::Series, bet("LAY", 7, " ", 500));
+  EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+  EXPECT_EQ(o.amountCents, 2000);
+}
+
+TEST_F(LimitTables, BlankSignMaximumCountsForEverySign) {
+  w.lottery("ZOD");
+  w.maximum("ZOD", "3", 123, " ", 10);
+  w.maximum("ZOD", "3", 123, "3", 50);
+  auto o = check(LimitRule::Final, bet("ZOD", 123, "3", 20));
+  EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+  EXPECT_EQ(o.amountCents, 1000);
+  // all signs seek the sign's own record
+  EXPECT_EQ(check(LimitRule::AllSigns, bet("ZOD", 123, "3", 20)).verdict, LimitVerdict::Pass);
+}
+
+TEST_F(LimitTables, SoldAmountsAreKeptPerSign) {
+  w.lottery("ZOD");
+  w.limits("ZOD", "3", 40);
+  w.sold("ZOD", "3", 55, "1", 30);
+  EXPECT_EQ(check(LimitRule::Final, bet("ZOD", 55, "2", 40)).verdict, LimitVerdict::Pass);
+  auto o = check(LimitRule::Final, bet("ZOD", 55, "1", 40));
+  EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+  EXPECT_EQ(o.amountCents, 1000);
+}
+
+TEST_F(LimitTables, AllSignsWithoutOwnRecordIsBlocked) {
+  w.lottery("ZOD");
+  w.limits("ZOD", "3", 100);
+  w.maximum("ZOD", "3", 123, "2", 25);
+  w.sold("ZOD", "3", 123, "2", 20);
+  EXPECT_EQ(check(LimitRule::AllSigns, bet("ZOD", 123, "1", 10)).verdict, LimitVerdict::Blocked);
+  auto o = check(LimitRule::AllSigns, bet("ZOD", 123, "2", 10));
+  EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+  EXPECT_EQ(o.amountCents, 500);
+}
+
+TEST_F(LimitTables, TerminalsKeyTheirNumberZeroPadded) {
+  w.lottery("AAA");
+  w.limits("AAA", "2", 10);
+  w.sold("AAA", "2", 7, " ", 10);
+  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 7, " ", 1, "2")).verdict, LimitVerdict::SoldOut);
+  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 7, " ", 1, "3")).verdict, LimitVerdict::SoldOut);  // no limit
+  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 8, " ", 1, "2")).verdict, LimitVerdict::Pass);
+}
+
+TEST_F(LimitTables, EntryLimitTakesOnlyItsOwnSource) {
+  w.lottery("AAA");
+  w.limits("AAA", "3", 100);
+  w.maximum("AAA", "3", 12, " ", 5);
+  w.maximum("AAA", "3", 12, "3", 30);
+  w.openSales();
+  LimitCheck c(w.s.t.areas(), w.today(), 2);
+  EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, " ", 1)), 10000);  // TODO_POR, not the blank-sign maximum
+  EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, "3", 1)), 3000);
+  EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, "4", 1)), 0);
+  EXPECT_EQ(c.entryLimitCents(bet("BBB", 12, " ", 1)), 0);
+}
+
+TEST_F(LimitTables, AmountSoldAtAnotherTerminalCounts) {
+  w.lottery("AAA");
+  w.limits("AAA", "3", 100);
+  w.sold("AAA", "3", 321, " ", 40);
+  w.openSales();
+  LimitCheck c(w.s.t.areas(), w.today(), 2);
+  EXPECT_EQ(c.check(LimitRule::Final, bet("AAA", 321, " ", 40)).verdict, LimitVerdict::Pass);
+  // the second window stores 30.00 more of the same number
+  auto other = Window::sharing(w);
+  other->sold("AAA", "3", 321, " ", 30);
+  auto o = c.check(LimitRule::Final, bet("AAA", 321, " ", 40));
+  EXPECT_EQ(o.facts.soldCents, 7000);
+  EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+  EXPECT_EQ(o.amountCents, 3000);
+}
+
+TEST(LimitMessage, TextsAndColumns) {
+  int col = 0;
+  sales::LimitOutcome o;
+  o.verdict = LimitVerdict::SoldOut;
+  EXPECT_EQ(sales::limitMessage(o, &col), "Monto m\xa0ximo vendido");
+  EXPECT_EQ(col, 29);
+  o.verdict = LimitVerdict::Blocked;
+  EXPECT_EQ(sales::limitMessage(o, &col), "El n\xa3mero esta bloqueado");
+  EXPECT_EQ(col, 28);
+  o.verdict = LimitVerdict::Cut;
+  o.amountCents = 1250;
+  EXPECT_EQ(sales::limitMessage(o, &col), "Solo lo puedes vender por Bs. 12.50");
+  EXPECT_EQ(col, 22);
+}
+
+}  // namespace
+
+namespace {
+
+class ReCheck : public ::testing::Test {
+ protected:
+  ReCheck() {
+    w.lottery("AAA");
+    w.limits("AAA", "3", 100);
+    w.limits("AAA", "2", 100);
+    rt::Keyboard& kb = w.s.t.keyboard();
+    kb.setAbortEnabled(true);
+    kb.setAbortHandler([this] { snaps.push_back(w.harness().dump()); });
+  }
+  void add(const std::string& num, const std::string& mode, double amount, const std::string& sign = " ") {
+    st.ticket.lot.push_back("AAA");
+    st.ticket.tip.push_back(mode);
+    st.ticket.num.push_back(num);
+    st.ticket.bss.push_back(amount);
+    st.ticket.sig.push_back(sign);
+  }
+  bool recheck() {
+    w.openSales();
+    const bool ok = sales::VALID_NUM(w.s, st);
+    w.s.t.areas().closeAll();
+    return ok;
+  }
+  Window w;
+  sales::SalesState st;
+  std::vector<std::string> snaps;
+};
+
+TEST_F(ReCheck, EveryBetPasses) {
+  add("123", "3", 5);
+  add("12*", "3", 5);
+  add("45 ", "2", 5);
+  EXPECT_TRUE(recheck());
+  EXPECT_EQ(st.ticket.bss, (std::vector<double>{5, 5, 5}));
+}
+
+TEST_F(ReCheck, ARunCutOnOneNumberCarriesTheRestToTheOthers) {
+  w.sold("AAA", "3", 125, " ", 97);
+  w.sold("AAA", "3", 127, " ", 99);
+  add("12*", "3", 5);
+  w.harness().press(rt::key::AltC);  // the window of 125
+  w.harness().keys().pushPause(1);   // its second runs out
+  w.harness().press(rt::key::AltC);  // the window of 127
+  EXPECT_FALSE(recheck());
+  EXPECT_EQ(st.ticket.bss[0], 1);
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_NE(snaps[0].find("Solo lo puedes vender por Bs. 3.00"), std::string::npos);
+  EXPECT_NE(snaps[0].find("   N\xa3mero :125"), std::string::npos);
+  EXPECT_NE(snaps[1].find("Solo lo puedes vender por Bs. 1.00"), std::string::npos);
+  EXPECT_NE(snaps[1].find("   N\xa3mero :127"), std::string::npos);
+}
+
+TEST_F(ReCheck, RefusedBetsKeepTheirAmountAndEveryBetIsChecked) {
+  w.sold("AAA", "3", 123, " ", 100);  // sold out
+  w.sold("AAA", "2", 7, " ", 120);    // sold beyond its limit
+  add("123", "3", 5);
+  add("07 ", "2", 5);
+  add("555", "3", 5);
+  w.harness().press(rt::key::AltC);
+  w.harness().keys().pushPause(1);
+  w.harness().press(rt::key::AltC);
+  EXPECT_FALSE(recheck());
+  EXPECT_EQ(st.ticket.bss, (std::vector<double>{5, 5, 5}));
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_NE(snaps[0].find("Monto m\xa0ximo vendido"), std::string::npos);
+  EXPECT_NE(snaps[1].find("Monto m\xa0ximo vendido"), std::string::npos);
+  EXPECT_NE(snaps[1].find("   N\xa3mero :07"), std::string::npos);
+}
+
+}  // namespace

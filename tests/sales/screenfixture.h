@@ -1,0 +1,66 @@
+// The sales screen on a headless window: the sales tables opened as the screen opens them, the
+// frame drawn, a ticket of bets put in, and VENTAS6 run until the scripted keys run out.
+#pragma once
+#include <string>
+
+#include "limitfixture.h"
+#include "runtime/term/headless.h"
+#include "sales/betlist.h"
+#include "sales/frame.h"
+#include "sales/salestables.h"
+#include "sales/ventas6.h"
+
+namespace salestest {
+
+class SalesScreen : public Window {
+ public:
+  explicit SalesScreen(rt::testing::HarnessOptions o = {}) : Window(std::move(o)) {
+    s.g.arch_tem = "CAJA_1";
+    s.t.forms().setEdgesLeave(true);  // as start-up leaves it: Up and Down end a one-field form
+  }
+
+  // The screen ready for entries as VENTAS6 leaves it after opening (tables, frame, empty ticket).
+  // Lottery AAA with triples is there.
+  void openScreen() {
+    lottery("AAA");
+    mode("AAA", "3");
+    ASSERT_TRUE(sales::OPEN_DBF(s, st));
+    sales::PANVENTAS(s, st, false);
+    sales::startTicket(st);
+  }
+
+  // `count` bets put straight into the ticket (lottery AAA, triples 000 … with amount 1.00), the
+  // cursor on the free position of the last page, the page painted.
+  void fill(int count, const std::string& lottery = "AAA") {
+    for (int k = 0; k < count; ++k) {
+      std::string number = std::to_string(k % 1000);
+      number = std::string(3 - number.size(), '0') + number;
+      st.ticket.lot.push_back(lottery);
+      st.ticket.tip.push_back("3");
+      st.ticket.num.push_back(number);
+      st.ticket.bss.push_back(1.0);
+      st.ticket.sig.push_back(" ");
+    }
+    st.i = sales::CALC_TOP_I(st);
+    sales::REPANT(s, st);
+  }
+
+  // Runs VENTAS6 on `st`; true when it was still waiting for a key when the script ran out, false
+  // when the seller left the screen.
+  bool runUntilKeysRunOut() {
+    try {
+      sales::VENTAS6(s, st);
+    } catch (const rt::term::KeysExhausted&) {
+      s.t.forms().saveForm();  // the field whose read the script ended is dropped
+      return true;
+    }
+    return false;
+  }
+
+  std::string row(int r) { return harness().rowText(r); }
+  std::string at(int r, int c, int len) { return harness().text(r, c, len); }
+
+  sales::SalesState st;
+};
+
+}  // namespace salestest

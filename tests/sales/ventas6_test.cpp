@@ -1,0 +1,392 @@
+// The sales screen through scripted keys: the default lottery typed in, each refusal of the
+// lottery field with its message, leaving, and the hot keys bound only while the screen runs.
+#include <gtest/gtest.h>
+
+#include "runtime/fs/fs.h"
+#include "sales/defaultlottery.h"
+#include "sales/functionkeys.h"
+#include "screenfixture.h"
+
+namespace salestest {
+namespace {
+
+using rt::key::Enter;
+using rt::key::Esc;
+
+constexpr const char* kClosedToday = "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void withoutIssuedLists(SalesScreen& w) {
+  rt::fs::erase(w.s.t.names(), "ILISTAS.DBF");
+  rt::fs::erase(w.s.t.names(), "ILISTAS.NTX");
+}
+
+struct Refusal {
+  const char* name;
+  const char* open;
+  const char* close;
+  bool issuedLists;
+  int titleRow;
+  const char* title;
+  const char* text;
+};
+
+class LotteryRefusal : public ::testing::TestWithParam<Refusal> {};
+
+// The only lottery is the default one; it is typed in and refused, and the message waits.
+TEST_P(LotteryRefusal, ShowsItsMessageAndStaysAtTheLotteryField) {
+  const Refusal c = GetParam();
+  SalesScreen w;
+  w.s.g.desc_list2 = "LISTA DOS           ";
+  w.lottery("LOT", false, c.open, c.close);
+  w.mode("LOT", "3");
+  if (!c.issuedLists) withoutIssuedLists(w);
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  if (c.titleRow == 12) {
+    // The issued-list message waits 3 seconds or a key; with no key its time ran out.
+    EXPECT_EQ(w.s.t.clock().secondsOfDay(), 9 * 3600 + 3);
+    EXPECT_FALSE(contains(w.row(13), c.text));
+  } else {
+    EXPECT_EQ(w.at(13, 22, static_cast<int>(std::string(c.text).size())), c.text) << w.harness().dump();
+    EXPECT_TRUE(contains(w.row(c.titleRow), c.title)) << w.row(c.titleRow);
+  }
+
+  // A key (or the time) ends the message; the field shows the same lottery again.
+  SalesScreen again;
+  again.s.g.desc_list2 = "LISTA DOS           ";
+  again.lottery("LOT", false, c.open, c.close);
+  if (!c.issuedLists) withoutIssuedLists(again);
+  again.harness().press(Enter);
+  ASSERT_TRUE(again.runUntilKeysRunOut());
+  EXPECT_FALSE(contains(again.row(13), c.text));
+  EXPECT_EQ(again.at(5, 2, 3), "LOT");
+  EXPECT_EQ(again.st.l, "LOT");
+  EXPECT_EQ(again.st.bets(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LotteryRefusal,
+    ::testing::Values(
+        Refusal{"NotForThisList", "06:00A", "      ", false, 10, "E R R O R",
+                "Esta loter\xa1" "a no vende por LISTA DOS"},
+        Refusal{"NotOpenYet", "10:00A", "11:00P", true, 10, "Hora de apertura = 10:00A",
+                "Esta loter\xa1" "a no esta abierta"},
+        Refusal{"ClosedByTime", "06:00A", "08:00A", false, 10, "Hora de cierre = 08:00A", kClosedToday},
+        Refusal{"IssuedListToday", "06:00A", "08:00A", true, 12, "", kClosedToday}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(Ventas6, EscWithAnEmptyTicketLeavesAndReleasesEverything) {
+  SalesScreen w;
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  w.harness().press({Enter, Esc});
+  ASSERT_FALSE(w.runUntilKeysRunOut());
+  for (int key : {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F4, rt::key::F5, rt::key::F6, rt::key::F7,
+                  rt::key::F8, rt::key::CtrlF1, rt::key::CtrlF2})
+    EXPECT_FALSE(w.s.t.keyboard().hotKeys().bound(key)) << key;
+  EXPECT_FALSE(w.s.t.forms().confirm());
+  for (int n = 1; n <= 13; ++n) EXPECT_FALSE(w.s.t.areas().area(n).isOpen()) << n;
+}
+
+TEST(Ventas6, HotKeysAreBoundWhileTheScreenRunsAndFullFieldsNeedEnter) {
+  SalesScreen w;
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  w.harness().press(Enter);
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  // The harness left the visit by an exception: the screen released its keys all the same.
+  EXPECT_FALSE(w.s.t.keyboard().hotKeys().bound(rt::key::F1));
+  EXPECT_FALSE(w.s.t.forms().confirm());
+}
+
+TEST(Ventas6, EscAtALotteryWithAnIssuedListOnlyBringsTheMessage) {
+  SalesScreen w;
+  w.lottery("CLS", false, "06:00A", "08:00A");  // closed by the opening's closing pass
+  w.harness().press({Esc, Esc});
+  EXPECT_TRUE(w.runUntilKeysRunOut());  // still in the screen
+  EXPECT_EQ(w.at(5, 2, 3), "CLS");
+}
+
+TEST(Ventas6, TheLotteryFieldChecksHappenAtEveryPass) {
+  SalesScreen w;
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  // The message of the default lottery, then an unknown code: asked again without a message.
+  w.harness().press(Enter);
+  w.harness().type("QQQ");
+  w.harness().press(Enter);
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  EXPECT_EQ(w.at(5, 2, 3), "QQQ");
+  EXPECT_FALSE(contains(w.row(13), "Esta loter"));
+}
+
+// Function keys at the lottery field with an empty ticket: the screen stays, the lottery is kept.
+class EmptyTicketKey : public ::testing::TestWithParam<int> {};
+
+TEST_P(EmptyTicketKey, LeavesTheEmptyTicketAndTheLotteryAsTheyWere) {
+  SalesScreen w;
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  w.harness().press({Enter, GetParam()});
+  // Ctrl-F1 with no bets accepts the lottery field again: the message of LAT comes back.
+  if (GetParam() == rt::key::CtrlF1) w.harness().press(Enter);
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  EXPECT_EQ(w.st.bets(), 0);
+  EXPECT_EQ(w.st.l, "LAT");
+  EXPECT_EQ(w.st.i, 1);
+  EXPECT_EQ(w.at(5, 2, 3), "LAT");
+  EXPECT_EQ(w.at(1, 66, 5), " 1/ 1");
+  EXPECT_FALSE(contains(w.row(13), "Esta loter"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EmptyTicketKey,
+                         ::testing::Values(rt::key::F1, rt::key::F3, rt::key::F4, rt::key::F6,
+                                           rt::key::F7, rt::key::F8, rt::key::CtrlF1, rt::key::CtrlF2,
+                                           rt::key::PgUp, rt::key::PgDn, rt::key::Up, rt::key::Down));
+
+TEST(Ventas6, F2WithAnEmptyTicketChecksThePrinterAndEmptiesTheLotteryField) {
+  SalesScreen w;
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  w.harness().press({Enter, rt::key::F2});
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  EXPECT_EQ(w.st.l, "   ");
+  EXPECT_EQ(w.at(5, 2, 3), "   ");
+  EXPECT_TRUE(w.harness().printed().empty());
+}
+
+TEST(Ventas6, F2WithThePrinterAbandonedKeepsTheLottery) {
+  rt::testing::HarnessOptions o;
+  o.printerReady = false;
+  SalesScreen w(o);
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  w.harness().press({Enter, rt::key::F2});
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  EXPECT_TRUE(contains(w.row(12), "La Impresora esta desactivada")) << w.harness().dump();
+  SalesScreen again(o);
+  again.lottery("LAT", false, "10:00A", "11:00P");
+  again.harness().press({Enter, rt::key::F2, Esc});
+  ASSERT_TRUE(again.runUntilKeysRunOut());
+  EXPECT_EQ(again.st.l, "LAT");
+  EXPECT_EQ(again.at(5, 2, 3), "LAT");
+}
+
+TEST(Ventas6, F5ChangesTheScreenHeightForThisAndTheNextVisit) {
+  SalesScreen w;
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  w.harness().press({Enter, rt::key::F5, rt::key::End, Enter});  // " 50 "
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  EXPECT_EQ(w.s.t.screen().rows(), 50);
+  EXPECT_EQ(w.st.maxnum, 185);
+  EXPECT_EQ(w.st.mr, 49);
+  EXPECT_EQ(w.at(44, 3, 2), "F1");
+  EXPECT_EQ(w.at(5, 2, 3), "LAT");
+  // The next visit keeps the height.
+  sales::SalesState next;
+  w.harness().press(Enter);
+  try {
+    sales::VENTAS6(w.s, next);
+  } catch (const rt::term::KeysExhausted&) {
+    w.s.t.forms().saveForm();
+  }
+  EXPECT_EQ(next.maxnum, 185);
+}
+
+// The keys with bets in the ticket, dispatched as the loop does after either field.
+TEST(FunctionKeys, WithBetsAfterTheLotteryField) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(3);
+  w.st._l = "AAA";
+  w.st.l = "XYZ";  // what was typed before the key
+  for (int key : {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F8, rt::key::CtrlF1, rt::key::CtrlF2,
+                  rt::key::F4, rt::key::F7}) {
+    w.st.l = "XYZ";
+    EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Lottery), sales::KeyAction::Restart) << key;
+    EXPECT_EQ(w.st.l, "AAA") << key;
+    EXPECT_EQ(w.st.bets(), 3) << key;
+    EXPECT_EQ(w.s.t.keyboard().pending(), 0u) << key;
+  }
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Enter, sales::FieldEnded::Lottery),
+            sales::KeyAction::Continue);
+  // F6 deletes the bet under the cursor.
+  w.st.i = 2;
+  w.st.linea = 6;
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F6, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  EXPECT_EQ(w.st.bets(), 2);
+  EXPECT_EQ(w.st.i, 3);
+}
+
+TEST(FunctionKeys, AfterTheNumberFieldAnEnterBringsTheSellerBack) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(3);
+  w.st._l = "AAA";
+  for (int key : {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F4, rt::key::F5, rt::key::F6, rt::key::F7,
+                  rt::key::F8, rt::key::CtrlF2, rt::key::PgUp, rt::key::PgDn}) {
+    w.s.t.keyboard().clearTypeAhead();
+    if (key == rt::key::F5) w.harness().press(Esc);  // the choice of lines given up
+    EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Number), sales::KeyAction::Restart) << key;
+    EXPECT_EQ(w.s.t.keyboard().pending(), 1u) << key;
+    EXPECT_EQ(w.st.l, "AAA") << key;
+  }
+  // Ctrl-F1 with no bets puts back two Enters; Esc and Up go back to the lottery field alone.
+  sales::startTicket(w.st);
+  w.st._l = "AAA";
+  w.s.t.keyboard().clearTypeAhead();
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::CtrlF1, sales::FieldEnded::Number), sales::KeyAction::Restart);
+  EXPECT_EQ(w.s.t.keyboard().pending(), 2u);
+  for (int key : {rt::key::Esc, rt::key::Up}) {
+    w.s.t.keyboard().clearTypeAhead();
+    EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Number), sales::KeyAction::Restart);
+    EXPECT_EQ(w.s.t.keyboard().pending(), 0u);
+  }
+  // Down after the number goes on as Enter; Enter on an empty number puts one Enter back.
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Down, sales::FieldEnded::Number), sales::KeyAction::Continue);
+  w.st.n = "   ";
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Enter, sales::FieldEnded::Number), sales::KeyAction::Restart);
+  EXPECT_EQ(w.s.t.keyboard().pending(), 1u);
+  w.st.n = "12 ";
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Enter, sales::FieldEnded::Number), sales::KeyAction::Continue);
+}
+
+TEST(FunctionKeys, EscWithBetsAsksAndKeepsTheTicketUnlessConfirmed) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(2);
+  // " No ": the ticket stays and the screen is put back.
+  const std::string before = w.s.t.screen().saveAll();
+  w.harness().press(rt::key::Right);
+  w.harness().press(Enter);
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, Esc, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  EXPECT_EQ(w.s.t.screen().saveAll(), before);
+  EXPECT_EQ(w.st.bets(), 2);
+  // Esc in the question keeps it too.
+  w.harness().press(Esc);
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, Esc, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  // The question itself.
+  try {
+    sales::dispatchKey(w.s, w.st, Esc, sales::FieldEnded::Lottery);
+  } catch (const rt::term::KeysExhausted&) {
+  }
+  EXPECT_EQ(w.at(12, 23, 30), "Esta seguro de salir de VENTAS");
+  EXPECT_TRUE(contains(w.row(10), "A L E R T A"));
+  // " Sí " leaves.
+  w.harness().press(Enter);
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, Esc, sales::FieldEnded::Lottery), sales::KeyAction::Leave);
+}
+
+TEST(FieldChecks, NumberAndAmount) {
+  for (const char* ok : {"   ", "V  ", "v12", "1 2", "12*", "***", "0"})
+    EXPECT_TRUE(sales::OKNUM(ok)) << ok;
+  for (const char* bad : {"A12", "-12", "1.2", "12x"}) EXPECT_FALSE(sales::OKNUM(bad)) << bad;
+  for (double ok : {0.0, 0.29, 999.99, 1.0}) EXPECT_TRUE(sales::validAmount(ok)) << ok;
+  for (double bad : {-0.01, -5.0}) EXPECT_FALSE(sales::validAmount(bad)) << bad;
+}
+
+// The default lottery typed in at opening.
+struct DefaultCase {
+  const char* name;
+  bool groups;       // GRUPOS records: AAA priority 2, BBB priority 1, CCC priority 0
+  bool issuedLists;  // ILISTAS.DBF present
+  int time;          // seconds of the day
+  const char* expected;
+};
+
+class DefaultLottery : public ::testing::TestWithParam<DefaultCase> {};
+
+TEST_P(DefaultLottery, IsChosenByPriorityThenByClosingTime) {
+  const DefaultCase c = GetParam();
+  rt::testing::HarnessOptions o;
+  o.secondsOfDay = c.time;
+  SalesScreen w(o);
+  w.lottery("AAA", true, "06:00A", "03:00P");
+  w.lottery("BBB", false, "06:00A", "01:00P");
+  w.lottery("CCC", false, "06:00A", "10:00A");
+  if (c.groups) {
+    w.add("GRUPOS", {"GRUPOS", "PRIORIDA"}, {{"GRUPO", txt("A")}, {"LOTERIA", txt("AAA")}, {"PRIORIDAD", num(2, 0)}});
+    w.add("GRUPOS", {"GRUPOS", "PRIORIDA"}, {{"GRUPO", txt("A")}, {"LOTERIA", txt("BBB")}, {"PRIORIDAD", num(1, 0)}});
+    w.add("GRUPOS", {"GRUPOS", "PRIORIDA"}, {{"GRUPO", txt("A")}, {"LOTERIA", txt("CCC")}, {"PRIORIDAD", num(0, 0)}});
+  }
+  if (!c.issuedLists) withoutIssuedLists(w);
+  sales::chooseDefaultLottery(w.s, w.st);
+  EXPECT_EQ(w.st.pl, c.expected);
+  EXPECT_TRUE(w.st.des);  // the first lottery in code order
+  EXPECT_TRUE(w.s.t.forms().confirm());
+  w.s.t.forms().setConfirm(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultLottery,
+    ::testing::Values(DefaultCase{"NoGroupsFirstInCodeOrder", false, true, 9 * 3600, "AAA"},
+                      DefaultCase{"PriorityOneFirst", true, true, 9 * 3600, "BBB"},
+                      DefaultCase{"PriorityOneClosed", true, true, 13 * 3600 + 60, "AAA"},
+                      DefaultCase{"AllGroupLotteriesClosedLastLookedAt", true, true, 16 * 3600, "AAA"},
+                      DefaultCase{"NoListsNoGroupsClosesFirst", false, false, 9 * 3600, "CCC"},
+                      DefaultCase{"NoListsNoGroupsNextToClose", false, false, 11 * 3600, "BBB"},
+                      DefaultCase{"NoListsAllClosedTheLastToClose", false, false, 16 * 3600, "AAA"}),
+    [](const ::testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
+
+TEST(Ventas6, LotActTypesTheNextOpenLottery) {
+  rt::testing::HarnessOptions o;
+  o.secondsOfDay = 11 * 3600;
+  SalesScreen w(o);
+  w.lottery("AAA", false, "06:00A", "10:00A");  // closed by time
+  w.lottery("BBB", false, "06:00A", "01:00P");  // an issued list today
+  w.lottery("CCC", false, "06:00A", "03:00P");
+  w.add("ILISTAS", {"ILISTAS"}, {{"FECHA", rt::Value::date(w.today())}, {"LOTERIA", txt("BBB")}, {"TIPO", txt("3")}});
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  w.s.t.areas().area(sales::area::LOTERIAS).goTop();
+  sales::LOT_ACT(w.s, w.st);
+  EXPECT_EQ(w.st.pl, "CCC");
+  EXPECT_EQ(w.s.t.keyboard().pending(), 4u);
+  // From a record past the last: nothing typed.
+  w.s.t.keyboard().clearTypeAhead();
+  w.s.t.areas().area(sales::area::LOTERIAS).goBottom();
+  w.s.t.areas().area(sales::area::LOTERIAS).skip();
+  sales::LOT_ACT(w.s, w.st);
+  EXPECT_EQ(w.st.pl, "   ");
+  EXPECT_EQ(w.s.t.keyboard().pending(), 0u);
+}
+
+TEST(Ventas6, CopiesTheAgencyTicketTexts) {
+  SalesScreen w;
+  {
+    rt::WorkArea a(w.s.t.names());
+    ASSERT_TRUE(a.open("AGENCIA", rt::OpenMode::Shared));
+    a.goTop();
+    ASSERT_FALSE(a.eof());
+    a.waitLock();
+    a.setField("NOMBRE1", txt("AGENCIA UNO"));
+    a.setField("MENSAJE_A3", txt("LINEA UNO"));
+    a.setField("MENSAJE_B5", txt("MENSAJE SEIS"));
+    a.setField("DIRECCION2", txt("CALLE 2"));
+    a.commit();
+    a.unlock();
+  }
+  sales::chooseDefaultLottery(w.s, w.st);
+  EXPECT_EQ(rt::trim(w.s.g.nom1), "AGENCIA UNO");
+  EXPECT_EQ(rt::trim(w.st.texts.lin1), "LINEA UNO");
+  EXPECT_EQ(rt::trim(w.st.texts.men6), "MENSAJE SEIS");
+  EXPECT_EQ(rt::trim(w.st.texts.dir2), "CALLE 2");
+}
+
+TEST(Ventas6, OptionTwentyOneRunsOnlyWithAnAgencyRecord) {
+  SalesScreen w;
+  shell::Registry reg;
+  sales::registerSales(reg);
+  ASSERT_EQ(reg.screens.count(21), 1u);
+  w.lottery("LAT", false, "10:00A", "11:00P");
+  w.harness().press({Enter, Esc});
+  EXPECT_TRUE(reg.runScreen(w.s, 21));
+  EXPECT_EQ(w.harness().keys().scriptLeft(), 0u);  // the screen ran and took the keys
+  // Without the agency record nothing runs.
+  w.s.t.areas().closeAll();
+  {
+    rt::WorkArea a(w.s.t.names());
+    ASSERT_TRUE(a.open("AGENCIA", rt::OpenMode::Exclusive));
+    a.zap();
+  }
+  w.harness().press(Esc);
+  EXPECT_TRUE(reg.runScreen(w.s, 21));
+  EXPECT_EQ(w.harness().keys().scriptLeft(), 1u);
+}
+
+}  // namespace
+}  // namespace salestest
