@@ -9,6 +9,8 @@
 #include "config/groups.h"
 #include "config/limittables.h"
 #include "config/lotteries.h"
+#include "config/saleslimits.h"
+#include "config/ticketdesign.h"
 #include "datafiles/indices.h"
 #include "install/demo.h"
 #include "lotteriesfixture.h"
@@ -86,6 +88,17 @@ TEST_F(DemoScreens, TheGameParametersShowTheZodiacTriples) {
   ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
   EXPECT_NE(f.h.shownRowText(8).find("Modificar Modo de Juego"), std::string::npos) << f.h.dump();
   EXPECT_EQ(rt::trimRight(f.shown(9, 34, 30)), "TRIPLES CON SIGNO");
+}
+
+TEST_F(DemoScreens, TheSalesLimitsScreenShowsTheDemoLimits) {
+  f.h.type("AURN3N");
+  ASSERT_TRUE(f.runUntilWait([&] { config::JUGADA_N(f.s); }));
+  EXPECT_NE(f.h.shownRowText(8).find("50.00"), std::string::npos) << f.h.dump();
+}
+
+TEST_F(DemoScreens, TheTicketDesignShowsTheDemoTexts) {
+  ASSERT_TRUE(f.runUntilWait([&] { config::AGENCIA(f.s); }));
+  EXPECT_NE(f.h.dump().find("LA QUIMBARA"), std::string::npos) << f.h.dump();
 }
 
 TEST_F(DemoScreens, TheLimitsOfTheDemoAreFoundAsTheSalesScreenSeeksThem) {
