@@ -11,6 +11,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/indexedopen.h"
+#include "shell/screenscope.h"
 #include "shell/waitred.h"
 #include "shell/windows.h"
 
@@ -203,30 +204,15 @@ class GroupsScreen {
   int row_ = kFirstRow;
 };
 
-// Runs `screen` and closes every table afterwards; the colour in force is in force again.
-template <typename Run>
-void guarded(shell::Session& s, Run screen) {
-  const std::string colour = s.t.screen().colourText();
-  try {
-    screen();
-  } catch (...) {
-    s.t.areas().closeAll();
-    s.t.screen().setColour(colour);
-    throw;
-  }
-  s.t.areas().closeAll();
-  s.t.screen().setColour(colour);
-}
-
 }  // namespace
 
 void GRUPOS(shell::Session& s) {
   if (!rt::fs::exists(s.t.names(), "GRUPOS.DBF")) return;
-  guarded(s, [&] { GroupsScreen(s).run(); });
+  shell::runScreenClosingTables(s, [&] { GroupsScreen(s).run(); });
 }
 
 void EQUIVALE(shell::Session& s) {
-  guarded(s, [&] {
+  shell::runScreenClosingTables(s, [&] {
     rt::Screen& scr = s.t.screen();
     shell::WINDOW(s, 1, 0, 23, 78, "EQUIVALENCIAS CON OTROS SISTEMAS", {}, s.g.colvent, s.g.coltitle);
     const uint8_t attr = scr.currentAttr();

@@ -13,6 +13,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/indexedopen.h"
+#include "shell/screenscope.h"
 #include "shell/windows.h"
 
 namespace config {
@@ -246,16 +247,7 @@ class LotteryScreen {
 }  // namespace
 
 void AM_LOTER(shell::Session& s) {
-  const std::string colour = s.t.screen().colourText();
-  try {
-    LotteryScreen(s).run();
-  } catch (...) {
-    s.t.areas().closeAll();
-    s.t.screen().setColour(colour);
-    throw;
-  }
-  s.t.areas().closeAll();
-  s.t.screen().setColour(colour);
+  shell::runScreenClosingTables(s, [&] { LotteryScreen(s).run(); });
 }
 
 void registerLotteryScreens(shell::Registry& reg) {

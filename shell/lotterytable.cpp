@@ -4,13 +4,13 @@
 #include "runtime/expr/functions.h"
 #include "shell/indexedopen.h"
 #include "shell/picklist.h"
+#include "shell/screenscope.h"
 #include "shell/windows.h"
 
 namespace shell {
 
 void showLotteryTable(Session& s) {
-  const std::string colour = s.t.screen().colourText();
-  try {
+  runScreenClosingTables(s, [&] {
     if (useIndexed(s, "LOTERIAS", {"HORA", "LOTERIAS"})) {
       s.t.variables().set("PER", rt::Value::text(" "));
       WINDOW(s, 2, 2, 20, 78, "LISTA DE LOTERIAS/SORTEOS", {}, s.g.colvent, s.g.coltitle);
@@ -26,13 +26,7 @@ void showLotteryTable(Session& s) {
       args.resultVar = "PER";
       if (auto result = LIST_CAM(s, args, rt::expr::Functions::standard())) s.t.variables().set("PER", *result);
     }
-  } catch (...) {
-    s.t.areas().closeAll();
-    s.t.screen().setColour(colour);
-    throw;
-  }
-  s.t.areas().closeAll();
-  s.t.screen().setColour(colour);
+  });
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 #include "shell/picklist.h"
+#include "shell/screenscope.h"
 #include "shell/windows.h"
 
 namespace shell {
@@ -52,16 +53,7 @@ rt::expr::Functions guideFunctions(Session& s) {
 
 void GUIA_TEL(Session& s) {
   if (rt::trimRight(s.g.tipo_user) != "GERENTE") return;
-  const std::string colour = s.t.screen().colourText();
-  try {
-    runGuide(s);
-  } catch (...) {
-    s.t.areas().closeAll();
-    s.t.screen().setColour(colour);
-    throw;
-  }
-  s.t.areas().closeAll();
-  s.t.screen().setColour(colour);
+  runScreenClosingTables(s, [&] { runGuide(s); });
 }
 
 }  // namespace shell
