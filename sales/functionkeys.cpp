@@ -5,10 +5,15 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
+#include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
 #include "sales/frame.h"
+#include "sales/limitcheck.h"
+#include "sales/oneamount.h"
+#include "sales/salestables.h"
+#include "sales/storing.h"
 #include "shell/confirm.h"
 #include "shell/printercheck.h"
 #include "shell/session.h"
@@ -43,6 +48,50 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
   scr.restoreAll(saved);
   scr.setColour(s.g.colvent);
   return false;
+}
+
+// F2 with bets: the re-check, then the ticket sorted, stored and printed; a new ticket after it.
+// Whether the ticket was stored is known from TICKET's result alone, never from a key.
+KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  // Back to the ticket; an Enter after the number field, except after an abandoned printer check.
+  auto stay = [&](bool enter) {
+    st.l = st._l;
+    scr.restoreAll(saved);
+    if (enter && afterNumber) s.t.keyboard().stuff(rt::key::Enter);
+    return KeyAction::Restart;
+  };
+  if (!VALID_NUM(s, st)) return stay(true);
+  if (TICKET(s, st) == TicketOutcome::Abandoned) return stay(false);
+  if (!OPEN_DBF(s, st)) return KeyAction::Leave;
+  PANVENTAS(s, st, false);
+  startTicket(st);
+  scr.setCursorShape(rt::CursorShape::Block);
+  if (st.pl != "   ") {
+    s.t.keyboard().stuff(st.pl);
+    s.t.keyboard().stuff(rt::key::Enter);
+  }
+  return KeyAction::Restart;
+}
+
+// F8 with bets: "Salvando ticket ....", the ticket stored without printing, the tables closed.
+// False (screen as it was, tables open) when the ticket record could not be stored: the ticket
+// stays in progress rather than being dropped.
+bool saveWithoutPrinting(shell::Session& s, SalesState& st) {
+  writeLottery(s, st);
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 10, 20, 12, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  scr.write(11, 30, "Salvando ticket ....");
+  if (!SALVAR(s, st)) {
+    scr.restoreAll(saved);
+    scr.setColour(s.g.colvent);
+    return false;
+  }
+  s.t.areas().closeAll();
+  s.t.areas().select(1);
+  return true;
 }
 
 }  // namespace
@@ -126,14 +175,23 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
         st.l = "   ";
         return back();
       }
-      // Re-checking, storing and printing the ticket come with the tickets: it stays as it is.
-      restoreLottery(s, st);
-      return back();
+      return printTicketKey(s, st, afterNumber);
     case rt::key::F8:
-      // Storing without printing comes with the tickets: the key leaves the ticket as it is.
-      restoreLottery(s, st);
+      if (st.bets() == 0) {
+        restoreLottery(s, st);
+        return back();
+      }
+      if (saveWithoutPrinting(s, st)) return KeyAction::Leave;
+      st.l = st._l;
       return back();
     case rt::key::F4:
+      if (st.bets() == 0) {
+        st.l = "   ";
+        return back();
+      }
+      CAMB_BS(s, st);
+      if (s.t.forms().lastExitKey() == rt::key::Esc) st.l = st._l;
+      return back();
     case rt::key::F7:
       // One amount for all bets and the permutations come later: the lottery is kept.
       writeLottery(s, st);

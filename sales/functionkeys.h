@@ -35,9 +35,11 @@ enum class KeyAction {
 
 // The key dispatch of the entry loop after the lottery field or after the number field: Esc
 // (leaving, confirmed when bets would be lost), Up, Down, PgUp, PgDn, F1 to F8, Ctrl-F1, Ctrl-F2,
-// and Enter on an empty number. F2 checks the printer (Esc there: back without an Enter) and with
-// no bets empties the lottery field. Printing and storing a ticket with bets (F2, F8), one amount
-// for all bets (F4) and the bet-entry modes (F1, F3, F7, Ctrl-F1, Ctrl-F2) only restore the
+// and Enter on an empty number. F2 checks the printer (Esc there: back without an Enter), with no
+// bets empties the lottery field, with bets re-checks them (VALID_NUM), stores and prints the
+// ticket (TICKET) and starts a new ticket, or on a refusal keeps the ticket with the screen as it
+// was. F8 with bets stores the ticket without printing (SALVAR) and leaves. F4 gives every bet one
+// new amount (CAMB_BS). The bet-entry modes (F1, F3, F7, Ctrl-F1, Ctrl-F2) only restore the
 // lottery here and go back to the lottery field, with the Enter the number field's dispatch puts
 // back.
 KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded field);

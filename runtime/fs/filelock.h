@@ -11,6 +11,9 @@
 //                                 is appended (keeps the record count right between terminals)
 //   kRecordLockBase + n  1 byte   write lock on record n (1-based) while a terminal changes it
 //   kIndexLock           1 byte   (index files) write lock while a terminal updates the tree
+//   kGateBase + 0 … 12   1 byte   gates the program holds around a step that must not run at two
+//                                 terminals at once (giving a ticket its serial, adding a new
+//                                 sold-amount record)
 #pragma once
 #include <sys/types.h>
 
@@ -21,6 +24,7 @@ namespace rt::fs {
 constexpr off_t kOpenLock = 0x7FFFFFFF00000000LL;
 constexpr off_t kHeaderLock = kOpenLock + 1;
 constexpr off_t kIndexLock = kOpenLock + 2;
+constexpr off_t kGateBase = kOpenLock + 3;
 constexpr off_t kRecordLockBase = kOpenLock + 16;
 
 enum class LockKind { Read, Write };

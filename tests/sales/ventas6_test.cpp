@@ -137,7 +137,7 @@ TEST_P(EmptyTicketKey, LeavesTheEmptyTicketAndTheLotteryAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EmptyTicketKey,
-                         ::testing::Values(rt::key::F1, rt::key::F3, rt::key::F4, rt::key::F6,
+                         ::testing::Values(rt::key::F1, rt::key::F3, rt::key::F6,
                                            rt::key::F7, rt::key::F8, rt::key::CtrlF1, rt::key::CtrlF2,
                                            rt::key::PgUp, rt::key::PgDn, rt::key::Up, rt::key::Down));
 
@@ -195,8 +195,7 @@ TEST(FunctionKeys, WithBetsAfterTheLotteryField) {
   w.fill(3);
   w.st._l = "AAA";
   w.st.l = "XYZ";  // what was typed before the key
-  for (int key : {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F8, rt::key::CtrlF1, rt::key::CtrlF2,
-                  rt::key::F4, rt::key::F7}) {
+  for (int key : {rt::key::F1, rt::key::F3, rt::key::CtrlF1, rt::key::CtrlF2, rt::key::F7}) {
     w.st.l = "XYZ";
     EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Lottery), sales::KeyAction::Restart) << key;
     EXPECT_EQ(w.st.l, "AAA") << key;
@@ -218,8 +217,8 @@ TEST(FunctionKeys, AfterTheNumberFieldAnEnterBringsTheSellerBack) {
   w.openScreen();
   w.fill(3);
   w.st._l = "AAA";
-  for (int key : {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F4, rt::key::F5, rt::key::F6, rt::key::F7,
-                  rt::key::F8, rt::key::CtrlF2, rt::key::PgUp, rt::key::PgDn}) {
+  for (int key : {rt::key::F1, rt::key::F3, rt::key::F5, rt::key::F6, rt::key::F7, rt::key::CtrlF2,
+                  rt::key::PgUp, rt::key::PgDn}) {
     w.s.t.keyboard().clearTypeAhead();
     if (key == rt::key::F5) w.harness().press(Esc);  // the choice of lines given up
     EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Number), sales::KeyAction::Restart) << key;

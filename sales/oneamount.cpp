@@ -1,0 +1,93 @@
+// One amount for all bets (F4): the window, the amount field and the check of every bet.
+#include "sales/oneamount.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/forms/field.h"
+#include "runtime/keys/keys.h"
+#include "runtime/screen/screen.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "sales/limitcheck.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace sales {
+
+namespace {
+
+// The amount the bet may take under the new amount, or -1 when it keeps its former one; a refusal
+// or cut is shown.
+int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_t j, int64_t cents) {
+  const shell::TicketLists& tk = st.ticket;
+  const std::string& text = tk.num[j];
+  const bool run = text.find('*') != std::string::npos;
+  int64_t allowed = cents;
+  for (int d = 0; d <= (run ? 9 : 0); ++d) {
+    std::string number = text;
+    for (char& c : number)
+      if (c == '*') c = static_cast<char>('0' + d);
+    const LimitBet bet{tk.lot[j], tk.tip[j], numberValue(number), rt::padRight(tk.sig[j], 1), cents};
+    const LimitOutcome o = check.check(LimitRule::OneAmount, bet);
+    st.des = o.facts.des;
+    st.max_b = rt::fromCents(o.facts.limitCents);
+    st.acum_b = rt::fromCents(o.facts.soldCents);
+    if (o.verdict == LimitVerdict::Pass) continue;
+    int col = 0;
+    const std::string message = limitMessage(o, &col);
+    if (o.verdict != LimitVerdict::Cut) {
+      showLimitWindow(s, message, col, "", 0, 1);
+      return -1;
+    }
+    showLimitWindow(s, message, col, rt::expr::NTOS(bet.number, 3), 35, 1);
+    allowed = std::min(allowed, o.amountCents);
+  }
+  return allowed;
+}
+
+}  // namespace
+
+bool validNewAmount(double amount) { return amount >= 0 && rt::toCents(amount) % 10 == 0; }
+
+void CAMB_BS(shell::Session& s, SalesState& st) {
+  if (st.bets() == 0) {
+    st.l = "   ";
+    return;
+  }
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 10, 20, 15, 36, "Cambiar Monto", {}, s.g.colvent, s.g.coltitle);
+  s.t.say(13, 22, "Bs.=");
+  rt::Value value = rt::Value::number(st.ticket.bss.back(), 2);
+  rt::forms::FormInput& forms = s.t.forms();
+  forms.add(rt::forms::Field::over(13, 27, "BS", value, "999.99",
+                                   [&value] { return validNewAmount(value.asNumber()); }));
+  forms.read("CAMB_BS");
+  if (forms.lastExitKey() == rt::key::Esc) {
+    scr.restoreAll(saved);
+    return;
+  }
+  const int64_t cents = rt::toCents(value.asNumber());
+  st.l = st.ticket.lot.back();
+  st.t = st.ticket.tip.back();
+  st.b = rt::fromCents(cents);
+  st.n = "   ";
+  st.s = " ";
+  scr.restoreAll(st.prog);
+  st.linea = 5;
+  st.col = 2;
+  st.total_bs = 0;
+  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  for (size_t j = 0; j < st.ticket.num.size(); ++j) {
+    const int64_t allowed = allowedCents(s, st, check, j, cents);
+    if (allowed >= 0) st.ticket.bss[j] = rt::fromCents(allowed);
+  }
+  st.i = CALC_TOP_I(st);
+  REPANT(s, st);
+  st.l = st.ticket.lot.back();
+}
+
+}  // namespace sales

@@ -1,0 +1,160 @@
+// The printed ticket for printers with a 20-column line (TICKET_20).
+#include "sales/ticket20.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/ticketprinter.h"
+#include "shell/bettexts.h"
+#include "shell/session.h"
+
+namespace sales {
+
+namespace {
+
+constexpr char ESC_AT[] = "\x1b@";
+constexpr char SO = '\x0e';
+constexpr char SI = '\x0f';
+constexpr char DC2 = '\x12';
+constexpr char DC4 = '\x14';
+
+// Counted in the total unless the lottery code begins with "\xa5" or with "-N".
+bool counts20(const std::string& lottery) {
+  return !(lottery.rfind("\xa5", 0) == 0 || lottery.rfind("-N", 0) == 0);
+}
+
+// One header or footer row: printed, converted and untrimmed, only when the text is not blank.
+void textRow(ticket::Output& out, int col, const std::string& text) {
+  if (!ticket::blank(text)) out.next(col, out.convert(text));
+}
+
+// The sign name field of a sign code ("1".."9" NOMB01..NOMB09, "A".."D" NOMB10..NOMB13); empty
+// for any other code.
+std::string signField(const std::string& sign) {
+  if (sign.size() != 1) return "";
+  const char c = sign[0];
+  if (c >= '1' && c <= '9') return std::string("NOMB0") + c;
+  if (c >= 'A' && c <= 'D') return "NOMB1" + std::to_string(c - 'A');
+  return "";
+}
+
+}  // namespace
+
+bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
+  ticket::Output out(s);
+  const shell::Globals& g = s.g;
+  const int mar = static_cast<int>(g.init_mar);
+  const auto& tk = st.ticket;
+  const TicketTexts& tx = st.texts;
+
+  // Opening
+  out.device(true);
+  out.same(1, std::string(1, DC2));
+  out.same(0, " ");
+  out.same(0, ESC_AT);
+  if (!ticket::blank(g.init_l01)) out.same(0, out.code(g.init_l01));
+  if (!ticket::blank(g.init_l02)) out.same(0, out.code(g.init_l02));
+  out.same(mar, " ");
+
+  // Header
+  textRow(out, mar, g.nom1);
+  textRow(out, mar, g.nom2);
+  textRow(out, mar, g.taquilla);
+  if (!ticket::blank(g.nven))
+    out.next(mar, std::string(1, SO) + "CAJA N\xa7 " + ticket::terminalNumber(g.nven) + DC4);
+  textRow(out, mar, tx.men1);
+  textRow(out, mar, tx.men2);
+  textRow(out, mar, tx.lin1);
+  textRow(out, mar, tx.lin2);
+  textRow(out, mar, tx.dir1);
+  textRow(out, mar, tx.dir2);
+  textRow(out, mar, tx.lin3);
+
+  // Bets
+  const bool several = g.tiptic == 2;
+  std::string group = "   ";
+  int cell = 11;
+  long long totalCents = 0;
+  double expiry = 0;
+  std::string signName;
+  for (size_t k = 0; k < tk.num.size() && k < tk.lot.size() && k < tk.tip.size() && k < tk.bss.size(); ++k) {
+    const std::string& lot = tk.lot[k];
+    const std::string& tip = tk.tip[k];
+    const std::string& num = tk.num[k];
+    const std::string sign = k < tk.sig.size() ? tk.sig[k] : " ";
+    const double amount = tk.bss[k];
+    const bool run = ticket::isRun(num);
+
+    if (lot != group) {  // B2
+      group = lot;
+      const std::string name = ticket::lotteryName(s, lot);
+      const std::string open{SO, SI};
+      out.next(mar, open + name.substr(0, 14) + DC2);
+      if (!ticket::blank(name.substr(15, 15))) out.next(mar, open + name.substr(15, 15) + DC2);
+      out.same(1, "  ");
+      cell = 11;
+    }
+    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);  // B3
+    expiry = mode.expiry;
+    const bool ordinary = !run && !mode.signs;
+    if (several) {  // B4
+      if (cell > 0) {
+        if (ordinary) out.next(0, " ");
+        cell = 0;
+      } else {
+        cell = 11;
+      }
+    }
+    if (mode.signs) {
+      ticket::seekNumberNames(s, lot, tip, num);
+      const std::string field = signField(sign);
+      if (!field.empty()) signName = ticket::numberNamesField(s, field);
+      out.next(mar, " ");
+      if (run) {  // B5 e, and f for a run: the run's row as in case a, the sign name after it
+        out.same(mar, shell::ICORRIDA(num) + "x");
+        out.same(mar + 14, ticket::amount6(amount));
+        out.same(mar + 21, signName);
+        if (several) cell = 11;
+      } else {  // B5 d, and f for a plain number
+        out.same(mar + 1, num);
+        out.same(mar + 6, "x");
+        out.same(mar + 8, ticket::amount6(amount));
+        out.same(mar + 15, signName);
+      }
+    } else if (!several) {  // B5 c
+      out.next(mar, std::string(1, SO) + num + (mode.digits == 2 ? " " : "") + " x " + ticket::amountIn(amount, 4, 0));
+    } else if (run) {  // B5 a
+      out.next(mar, shell::ICORRIDA(num) + "x");
+      out.same(mar + 14, ticket::amount6(amount));
+      cell = 11;
+    } else {  // B5 b
+      out.same(mar + cell, num);
+      out.same(mar + cell + 3, "x");
+      out.same(mar + cell + 3, ticket::amount6(amount));
+    }
+    if (counts20(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // B6
+  }
+
+  // Footer
+  textRow(out, mar, tx.lin4);
+  out.next(mar, "Bs.=" + std::string(1, SO) + "  ");
+  out.same(mar + 7, ticket::amount6(static_cast<double>(totalCents) / 100) + DC4);
+  out.next(mar + 2, "Serial : " + rt::expr::NTOS(ticket.ser, 6));
+  if (g.cod_barras) {
+    out.next(mar + 2, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");
+    out.next(mar + 2, " ");
+  }
+  out.next(mar, s.t.clock().today().dmy() + " " + ticket.hor);
+  out.next(mar + 1, "CADUCA EN " + ticket::daysText(expiry) + " DIAS");
+  textRow(out, mar, tx.men3);
+  textRow(out, mar, tx.men4);
+  textRow(out, mar, tx.men5);
+  textRow(out, mar, tx.men6);
+  out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
+  out.same(mar, ESC_AT);
+  out.close();
+  out.device(false);
+  return out.ok();
+}
+
+}  // namespace sales

@@ -1,0 +1,143 @@
+// The printed ticket for printers with a 40-column line (TICKET_40).
+#include "sales/ticket40.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/ticketprinter.h"
+#include "shell/bettexts.h"
+#include "shell/session.h"
+#include "shell/timetexts.h"
+
+namespace sales {
+
+namespace {
+
+constexpr char ESC_AT[] = "\x1b@";
+constexpr char SO = '\x0e';
+constexpr char DC4 = '\x14';
+
+// Counted in the total unless the lottery code begins with "N" or with "\xa5".
+bool counts40(const std::string& lottery) {
+  return !lottery.empty() && lottery[0] != 'N' && lottery[0] != '\xa5';
+}
+
+// One header or footer row: printed only when the text is not blank; converted, maybe trimmed.
+void textRow(ticket::Output& out, int col, const std::string& text, bool trimmed) {
+  if (ticket::blank(text)) return;
+  std::string t = out.convert(text);
+  if (trimmed) t = rt::trimRight(t);
+  out.next(col, t);
+}
+
+}  // namespace
+
+bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
+  ticket::Output out(s);
+  const shell::Globals& g = s.g;
+  const int mar = static_cast<int>(g.init_mar);
+  const auto& tk = st.ticket;
+  const TicketTexts& tx = st.texts;
+
+  // Opening
+  out.device(true);
+  out.same(0, " ");
+  out.same(0, ESC_AT);
+  if (!ticket::blank(g.init_l01)) out.same(0, out.code(g.init_l01));
+  if (!ticket::blank(g.init_l02)) out.same(0, out.code(g.init_l02));
+  out.same(mar, " ");
+
+  // Header
+  textRow(out, mar, g.nom1, true);
+  textRow(out, mar, g.nom2, true);
+  textRow(out, mar, g.taquilla, true);
+  if (!ticket::blank(g.nven))
+    out.next(mar + 14, std::string(1, SO) + "CAJA N\xa7 " + ticket::terminalNumber(g.nven) + DC4);
+  textRow(out, mar, tx.men1, true);
+  textRow(out, mar, tx.men2, true);
+  textRow(out, mar, tx.lin1, true);
+  textRow(out, mar, tx.lin2, true);
+  textRow(out, mar, tx.dir1, false);
+  textRow(out, mar, tx.dir2, false);
+  textRow(out, mar, tx.lin3, true);
+
+  // Bets
+  const bool several = g.tiptic == 2;
+  std::string group = "   ";
+  int cell = 14;
+  int paused = 0;
+  long long totalCents = 0;
+  double expiry = 0;
+  for (size_t k = 0; k < tk.num.size() && k < tk.lot.size() && k < tk.tip.size() && k < tk.bss.size(); ++k) {
+    const std::string& lot = tk.lot[k];
+    const std::string& tip = tk.tip[k];
+    const std::string& num = tk.num[k];
+    const double amount = tk.bss[k];
+    const bool run = ticket::isRun(num);
+
+    if (++paused > 24) {  // B1
+      paused = 0;
+      out.pause();
+    }
+    if (lot != group) {  // B2
+      group = lot;
+      const std::string name = ticket::lotteryName(s, lot);
+      out.next(mar, out.code(g.init_neg) + name.substr(0, 14) + out.code(g.init_nor));
+      if (!ticket::blank(name.substr(15, 15)))
+        out.next(mar, out.code(g.init_neg) + name.substr(15, 15) + out.code(g.init_nor));
+      out.same(1, "  ");
+      cell = 15;
+    }
+    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);  // B3
+    expiry = mode.expiry;
+    const bool ordinary = !run && !mode.signs;
+    if (several) {  // B4
+      if (cell > 14) {
+        if (ordinary) out.next(0, " ");
+        cell = 0;
+      } else {
+        cell = run ? 0 : cell + 14;
+      }
+    }
+    if (mode.signs) {  // B5 d
+      ticket::seekNumberNames(s, lot, tip, num);
+      out.next(mar, ticket::numberNamesField(s, "NOMBRE") + " x ");
+      out.same(mar + 14, ticket::amount6(amount));
+    } else if (!several) {  // B5 c
+      out.next(mar, out.code(g.init_gra) + num + (mode.digits == 2 ? " " : "") + " x " +
+                        ticket::amountIn(amount, 4, 0) + out.code(g.init_nor));
+    } else if (run) {  // B5 a
+      out.next(mar, out.code(g.init_gra) + shell::ICORRIDA(num) + "x" + ticket::amount6(amount) +
+                        out.code(g.init_nor));
+      cell = 28;
+    } else {  // B5 b
+      out.same(mar + cell, num);
+      out.same(mar + cell + 3, "x");
+      out.same(mar + cell + 4, ticket::amount6(amount));
+    }
+    if (counts40(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // B6
+  }
+  out.pause();  // B7
+
+  // Footer
+  textRow(out, mar, tx.lin4, true);
+  out.next(mar + 6, "Bs.=" + std::string(7, ' ') + out.code(g.init_gra) +
+                        ticket::amountIn(static_cast<double>(totalCents) / 100, 8, 2) + out.code(g.init_nor));
+  out.next(mar + 12, "Serial : " + rt::expr::NTOS(ticket.ser, 8));
+  if (g.cod_barras) {
+    out.next(mar + 10, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");
+    out.next(mar + 10, " ");
+  }
+  out.next(mar + 9, s.t.clock().today().dmy() + " " + shell::HORA(s.t.clock()));
+  out.next(mar + 12, "CADUCA EN " + ticket::daysText(expiry) + " DIAS");
+  textRow(out, mar, tx.men3, true);
+  textRow(out, mar, tx.men4, true);
+  textRow(out, mar, tx.men5, false);
+  textRow(out, mar, tx.men6, false);
+  out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
+  out.same(mar, ESC_AT);
+  out.device(false);
+  return out.ok();
+}
+
+}  // namespace sales

@@ -1,0 +1,127 @@
+// What the two printed-ticket layouts share: positioned output, codes, texts, numbers, table reads.
+#include "sales/ticketprinter.h"
+
+#include <cmath>
+
+#include "runtime/expr/printer_code.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/salestate.h"
+#include "shell/markup.h"
+#include "shell/session.h"
+
+namespace sales::ticket {
+
+namespace {
+
+// The terminal's named variables, read by name at every evaluation of a code text.
+class VariableScope final : public rt::expr::Scope {
+ public:
+  explicit VariableScope(const rt::Variables& vars) : vars_(vars) {}
+  std::optional<rt::Value> lookup(std::string_view upperName) const override {
+    if (!vars_.has(upperName)) return std::nullopt;
+    return vars_.get(upperName);
+  }
+
+ private:
+  const rt::Variables& vars_;
+};
+
+rt::WorkArea* openArea(shell::Session& s, int n) {
+  rt::WorkArea& a = s.t.areas().area(n);
+  return a.isOpen() ? &a : nullptr;
+}
+
+// Seeks `key` in area `n`; false (and nothing read) when the area is not open or has no match.
+bool seekIn(shell::Session& s, int n, const std::string& key) {
+  rt::WorkArea* a = openArea(s, n);
+  return a && a->seek(rt::Value::text(key));
+}
+
+}  // namespace
+
+Output::Output(shell::Session& s)
+    : s_(s), functions_(rt::expr::Functions::standard()),
+      scope_(std::make_unique<VariableScope>(s.t.variables())) {}
+
+Output::~Output() = default;
+
+int Output::row() const { return s_.t.printer().row(); }
+
+void Output::at(int row, int col, std::string_view text) {
+  rt::Printer& p = s_.t.printer();
+  if (!s_.t.errors().run([&] { p.say(row, col, text); })) ok_ = false;
+}
+
+void Output::device(bool printer) { s_.t.printer().selectPrinter(printer); }
+
+void Output::pause() {
+  device(false);
+  s_.t.keyboard().wait(2);
+  device(true);
+}
+
+void Output::close() {
+  rt::Printer& p = s_.t.printer();
+  if (!s_.t.errors().run([&] { p.close(); })) ok_ = false;
+}
+
+std::string Output::code(const std::string& codeText) {
+  std::string bytes;
+  s_.t.errors().run([&] { bytes = rt::expr::printerCodeBytes(codeText, functions_, *scope_); });
+  return bytes;
+}
+
+std::string Output::convert(const std::string& text) {
+  const shell::PrinterCodes codes{s_.g.init_gra, s_.g.init_neg, s_.g.init_xgr, s_.g.init_nor};
+  std::string out = text;
+  s_.t.errors().run([&] { out = shell::NVO_TEXT(text, codes, functions_, *scope_); });
+  return out;
+}
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string amountIn(double amount, int width, int decimals) {
+  std::string t = rt::numberText(amount, width, decimals);
+  if (t.find('*') == std::string::npos) return t;
+  return rt::trimLeft(rt::numberText(amount, 30, decimals));
+}
+
+std::string amount6(double amount) { return amountIn(amount, 6, 2); }
+
+std::string terminalNumber(const std::string& nven) {
+  return rt::trimLeft(amountIn(rt::textToNumber(nven), 2, 0));
+}
+
+ModeFacts readMode(shell::Session& s, const std::string& lottery, const std::string& mode) {
+  ModeFacts f;
+  if (!seekIn(s, area::TIPOLOTE, lottery + mode)) return f;
+  rt::WorkArea& a = s.t.areas().area(area::TIPOLOTE);
+  f.digits = static_cast<int>(a.field("NO_DIGITOS").asNumber());
+  f.signs = a.field("DESC_X_NUM").asLogical();
+  f.expiry = a.field("CADUCA_DIA").asNumber();
+  return f;
+}
+
+std::string lotteryName(shell::Session& s, const std::string& lottery) {
+  std::string name;
+  if (seekIn(s, area::LOTERIAS, lottery)) name = s.t.areas().area(area::LOTERIAS).field("NOMBRE").asText();
+  return rt::padRight(name, 30);
+}
+
+bool seekNumberNames(shell::Session& s, const std::string& lottery, const std::string& mode,
+                     const std::string& number) {
+  return seekIn(s, area::DESC_NUM, lottery + mode + rt::numberText(rt::textToNumber(number), 3, 0));
+}
+
+std::string numberNamesField(shell::Session& s, const std::string& field) {
+  rt::WorkArea* a = openArea(s, area::DESC_NUM);
+  if (!a || a->fieldIndex(field) == 0) return "";
+  return a->field(field).asText();
+}
+
+std::string daysText(double days) { return rt::trimLeft(amountIn(days, 10, 0)); }
+
+bool isRun(const std::string& number) { return number.find('*') != std::string::npos; }
+
+}  // namespace sales::ticket

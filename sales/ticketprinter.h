@@ -1,0 +1,97 @@
+// What the two printed-ticket layouts share: the positioned output of one ticket to the ticket
+// printer, the printer codes and header texts of the settings, and the number and table reads.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/expr/functions.h"
+#include "runtime/expr/scope.h"
+
+namespace shell {
+struct Session;
+}
+
+namespace sales::ticket {
+
+// The output of one ticket. Positions are the printer's rows and columns (the head's counters,
+// which count every byte sent, codes included). A printer failure goes to the error box; when the
+// user ignores it, the output goes on and the ticket counts as not printed.
+class Output {
+ public:
+  explicit Output(shell::Session& s);
+  ~Output();
+
+  // The row the print head is on.
+  int row() const;
+  // Sends `text` (codes included) at (row, col): a later row is reached by new lines, a column
+  // the head has passed on its own row by going back over the row.
+  void at(int row, int col, std::string_view text);
+  void next(int col, std::string_view text) { at(row() + 1, col, text); }
+  void same(int col, std::string_view text) { at(row(), col, text); }
+  // True while every byte reached the printer.
+  bool ok() const { return ok_; }
+  // Makes the printer (true) or the screen (false) the output device.
+  void device(bool printer);
+  // The print pause: the screen becomes the output device, a key is awaited for up to 2 seconds
+  // (a key pressed ends the wait and is taken), then the printer is the output device again.
+  void pause();
+  // Closes the printer target (the next printing opens it again).
+  void close();
+
+  // The bytes of a printer code text of the settings (empty or blank text: none). A text that
+  // cannot be evaluated is shown in the error box; ignored, it gives no bytes.
+  std::string code(const std::string& codeText);
+  // An agency text through the header markup (NVO_TEXT) with the settings' codes. A text whose
+  // codes cannot be evaluated is shown in the error box; ignored, the text is printed as written.
+  std::string convert(const std::string& text);
+
+  shell::Session& session() { return s_; }
+
+ private:
+  shell::Session& s_;
+  rt::expr::Functions functions_;
+  std::unique_ptr<rt::expr::Scope> scope_;
+  bool ok_ = true;
+};
+
+// True when the text holds nothing but blanks.
+bool blank(std::string_view text);
+
+// The amount under the picture "999.99"; an amount too wide for it is written in full with two
+// decimals (1234.5 gives "1234.50"), never as asterisks.
+std::string amount6(double amount);
+// The amount right-aligned in `width` positions with `decimals` places (rounded, halves away from
+// zero); an amount too wide is written in full.
+std::string amountIn(double amount, int width, int decimals);
+
+// The terminal number of the "CAJA" row: the numeric value of the id without leading blanks
+// (an id of 07 gives "7"; an id of 100 or more is written in full).
+std::string terminalNumber(const std::string& nven);
+
+// The game mode record of a lottery and mode, as the layouts read it (all zero/false when the
+// record is missing).
+struct ModeFacts {
+  int digits = 0;      // NO_DIGITOS
+  bool signs = false;  // DESC_X_NUM
+  double expiry = 0;   // CADUCA_DIA
+};
+ModeFacts readMode(shell::Session& s, const std::string& lottery, const std::string& mode);
+
+// NOMBRE of the lottery, 30 characters (blanks when the lottery has no record).
+std::string lotteryName(shell::Session& s, const std::string& lottery);
+
+// Seeks the number names record of the bet (lottery, mode, numeric value of the number text
+// right-aligned in 3); the record is current in its area afterwards. False when none.
+bool seekNumberNames(shell::Session& s, const std::string& lottery, const std::string& mode,
+                     const std::string& number);
+// A field of the current number names record (blanks when the seek found nothing).
+std::string numberNamesField(shell::Session& s, const std::string& field);
+
+// The expiry days without leading blanks.
+std::string daysText(double days);
+
+// True when the number text holds a "*" (a run).
+bool isRun(const std::string& number);
+
+}  // namespace sales::ticket

@@ -1,0 +1,314 @@
+// Storing tickets: the ticket record under a new serial, its lines, the game-mode counters and
+// the sold amounts; F2 and F8 through the key dispatch; serials of two terminals; F4.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "runtime/keys/keys.h"
+#include "runtime/value/number.h"
+#include "sales/functionkeys.h"
+#include "sales/oneamount.h"
+#include "sales/storing.h"
+#include "screenfixture.h"
+
+namespace salestest {
+namespace {
+
+void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
+         double amount, const std::string& sign = " ") {
+  st.ticket.lot.push_back(lot);
+  st.ticket.tip.push_back(tip);
+  st.ticket.num.push_back(num);
+  st.ticket.bss.push_back(amount);
+  st.ticket.sig.push_back(sign);
+}
+
+struct Line {
+  double serial;
+  std::string num, lot, tip, sign, seller;
+  int64_t cents;
+};
+
+std::vector<Line> lines(shell::Session& s) {
+  rt::WorkArea a(s.t.names());
+  EXPECT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  std::vector<Line> out;
+  for (a.goTop(); !a.eof(); a.skip())
+    out.push_back({a.field("SERIAL").asNumber(), a.field("NUMERO").asText(), a.field("LOTERIA").asText(),
+                   a.field("TIPO").asText(), a.field("SIGNO").asText(), a.field("VENDEDOR").asText(),
+                   rt::toCents(a.field("BOLIVARES").asNumber())});
+  return out;
+}
+
+std::vector<double> serials(shell::Session& s) {
+  rt::WorkArea a(s.t.names());
+  EXPECT_TRUE(a.open("SERIALES", rt::OpenMode::Shared));
+  std::vector<double> out;
+  for (a.goTop(); !a.eof(); a.skip()) out.push_back(a.field("SERIAL").asNumber());
+  return out;
+}
+
+// The day's sold amount per NUM_JUGA key (the index key text).
+std::map<std::string, int64_t> sold(shell::Session& s) {
+  rt::WorkArea a(s.t.names());
+  EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+  std::map<std::string, int64_t> out;
+  for (a.goTop(); !a.eof(); a.skip()) {
+    const int n = static_cast<int>(a.field("NUMERO").asNumber());
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    const std::string key = a.field("FECHA").asDate().dmy() + a.field("NO_LISTA").asText() +
+                            a.field("LOTERIA").asText() + a.field("TIPO").asText() + digits +
+                            a.field("SIGNO").asText();
+    EXPECT_EQ(out.count(key), 0u) << key;
+    out[key] = rt::toCents(a.field("BOLIVARES").asNumber());
+  }
+  return out;
+}
+
+class Storing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.lottery("AAA");
+    w.lottery("BBB");
+    w.mode("AAA", "3");
+    w.mode("AAA", "2");
+    w.mode("BBB", "3");
+    w.limits("AAA", "3", 100);
+    w.limits("AAA", "2", 100);
+    w.limits("BBB", "3", 100);
+    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+    sales::PANVENTAS(w.s, w.st, false);
+    sales::startTicket(w.st);
+  }
+  std::string day() { return w.today().dmy() + "2"; }
+  SalesScreen w;
+};
+
+TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
+  bet(w.st, "BBB", "3", "123", 2.50);
+  bet(w.st, "AAA", "3", "4*7", 1.00);
+  bet(w.st, "AAA", "2", "07 ", 0.30);
+  bet(w.st, "BBB", "3", "123", 0.20);
+  ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+  EXPECT_EQ(w.st.ser, 1);
+  w.s.t.areas().closeAll();
+
+  EXPECT_EQ(serials(w.s), std::vector<double>{1});
+  const auto l = lines(w.s);
+  ASSERT_EQ(l.size(), 4u);
+  const char* nums[] = {"123", "4*7", "07 ", "123"};
+  const char* lots[] = {"BBB", "AAA", "AAA", "BBB"};
+  const int64_t cents[] = {250, 100, 30, 20};
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(l[k].serial, 1);
+    EXPECT_EQ(l[k].num, nums[k]);
+    EXPECT_EQ(l[k].lot, lots[k]);
+    EXPECT_EQ(l[k].cents, cents[k]);
+    EXPECT_EQ(rt::trim(l[k].seller), "1");
+    EXPECT_EQ(l[k].sign, " ");
+  }
+  const auto amounts = sold(w.s);
+  EXPECT_EQ(amounts.size(), 1u + 10u + 1u);
+  EXPECT_EQ(amounts.at(day() + "BBB3123 "), 270);  // two bets, one record
+  for (int d = 0; d <= 9; ++d) EXPECT_EQ(amounts.at(day() + "AAA34" + std::to_string(d) + "7 "), 100);
+  EXPECT_EQ(amounts.at(day() + "AAA2007 "), 30);
+
+  rt::WorkArea modes(w.s.t.names());
+  ASSERT_TRUE(modes.open("TIPOLOTE", rt::OpenMode::Shared));
+  std::map<std::string, std::pair<double, int64_t>> counters;
+  for (modes.goTop(); !modes.eof(); modes.skip()) {
+    counters[modes.field("LOTERIA").asText() + modes.field("TIPO").asText()] = {
+        modes.field("ACUM_JUEGO").asNumber(), rt::toCents(modes.field("ACUM_MONTO").asNumber())};
+    EXPECT_EQ(modes.field("DESDE").asDate(), w.today());
+  }
+  EXPECT_EQ(counters["BBB3"], std::make_pair(2.0, int64_t{270}));
+  EXPECT_EQ(counters["AAA3"], std::make_pair(1.0, int64_t{100}));  // a run counts once here
+  EXPECT_EQ(counters["AAA2"], std::make_pair(1.0, int64_t{30}));
+}
+
+TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
+  w.sold("AAA", "3", 123, " ", 5.00);  // another terminal sold it earlier today
+  bet(w.st, "BBB", "3", "555", 1.00);
+  bet(w.st, "AAA", "3", "123", 1.00);
+  bet(w.st, "AAA", "2", "45 ", 1.00);
+  bet(w.st, "AAA", "3", "12*", 0.50);
+  EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(w.st.ser, 1);
+  const std::vector<std::string> order{"45 ", "12*", "123", "555"};
+  EXPECT_EQ(w.st.ticket.num, order);
+  EXPECT_FALSE(w.harness().printed().empty());
+  w.s.t.areas().closeAll();
+  const auto l = lines(w.s);
+  ASSERT_EQ(l.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(l[k].num, order[k]);
+  EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 500 + 100 + 50);  // the run covers 123 too
+}
+
+TEST_F(Storing, AbandonedPrinterCheckStoresNothing) {
+  w.harness().terminal().printer().setCaptureReady(false);
+  bet(w.st, "BBB", "3", "555", 1.00);
+  bet(w.st, "AAA", "3", "123", 1.00);
+  w.harness().press(rt::key::Esc);
+  EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Abandoned);
+  EXPECT_EQ(w.st.ticket.num, (std::vector<std::string>{"555", "123"}));
+  EXPECT_EQ(w.s.t.areas().area(sales::area::TEMPORAL).recCount(), 0u);
+  w.s.t.areas().closeAll();
+  EXPECT_TRUE(serials(w.s).empty());
+  EXPECT_TRUE(lines(w.s).empty());
+}
+
+TEST_F(Storing, SerialFollowsTheHighestKeptRecord) {
+  w.s.t.areas().closeAll();
+  w.add("SERIALES", {"SERIALES", "FECHA"}, {{"SERIAL", num(41, 0)}});
+  w.add("SERIALES", {"SERIALES", "FECHA"}, {{"SERIAL", num(7, 0)}});
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  bet(w.st, "AAA", "3", "123", 1.00);
+  ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+  EXPECT_EQ(w.st.ser, 42);
+}
+
+TEST_F(Storing, TwoTerminalsStoringAtOnceGetDistinctSerials) {
+  auto other = Window::sharing(w);
+  other->s.g.arch_tem = "CAJA_2";
+  other->s.g.nven = "2";
+  sales::SalesState st2;
+  ASSERT_TRUE(sales::OPEN_DBF(other->s, st2));
+  sales::PANVENTAS(other->s, st2, false);
+  constexpr int kTickets = 40;
+  auto run = [](shell::Session& s, sales::SalesState& st, bool print) {
+    for (int k = 0; k < kTickets; ++k) {
+      sales::startTicket(st);
+      bet(st, "AAA", "3", "123", 0.10);
+      bet(st, "AAA", "3", "4*7", 0.10);
+      if (print) {
+        ASSERT_EQ(sales::TICKET(s, st), sales::TicketOutcome::Stored);
+        ASSERT_TRUE(sales::OPEN_DBF(s, st));
+      } else {
+        ASSERT_TRUE(sales::SALVAR(s, st));
+      }
+    }
+  };
+  std::thread a([&] { run(w.s, w.st, true); });
+  std::thread b([&] { run(other->s, st2, false); });
+  a.join();
+  b.join();
+  w.s.t.areas().closeAll();
+  other->s.t.areas().closeAll();
+  const auto all = serials(w.s);
+  EXPECT_EQ(all.size(), 2u * kTickets);
+  EXPECT_EQ(std::set<double>(all.begin(), all.end()).size(), 2u * kTickets);
+  EXPECT_EQ(lines(w.s).size(), 4u * kTickets);
+  EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 2 * kTickets * 10);
+  EXPECT_EQ(sold(w.s).at(day() + "AAA3457 "), 2 * kTickets * 10);  // through the run
+}
+
+TEST_F(Storing, F2RefusesWhatAnotherTerminalSoldMeanwhileThenStores) {
+  bet(w.st, "AAA", "3", "123", 30.00);
+  bet(w.st, "BBB", "3", "555", 1.00);
+  w.st.i = sales::CALC_TOP_I(w.st);
+  w.sold("AAA", "3", 123, " ", 80.00);  // leaves 20.00 of the limit of 100.00
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  EXPECT_EQ(w.st.bets(), 2);
+  EXPECT_EQ(rt::toCents(w.st.ticket.bss[0]), 2000);  // cut, nothing stored
+  EXPECT_EQ(w.s.t.areas().area(sales::area::SERIALES).recCount(), 0u);
+
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  EXPECT_EQ(w.st.bets(), 0);  // a new ticket
+  EXPECT_EQ(w.st.ser, 2);
+  w.s.t.areas().closeAll();
+  EXPECT_EQ(serials(w.s), std::vector<double>{1});
+  EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 10000);
+}
+
+TEST_F(Storing, F8StoresWithoutPrintingAndLeaves) {
+  bet(w.st, "BBB", "3", "555", 1.00);
+  bet(w.st, "AAA", "3", "123", 1.00);
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F8, sales::FieldEnded::Number), sales::KeyAction::Leave);
+  EXPECT_TRUE(w.harness().printed().empty());
+  EXPECT_FALSE(w.s.t.areas().area(sales::area::SERIALES).isOpen());
+  const auto l = lines(w.s);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].num, "555");
+  EXPECT_EQ(serials(w.s), std::vector<double>{1});
+}
+
+TEST_F(Storing, OneAmountForAllBetsWithinTheirLimits) {
+  w.s.t.areas().closeAll();
+  w.maximum("AAA", "3", 222, " ", 0);     // blocked
+  w.maximum("AAA", "3", 333, " ", 2.00);  // a rest of 2.00
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  sales::PANVENTAS(w.s, w.st, false);
+  bet(w.st, "AAA", "3", "111", 1.00);
+  bet(w.st, "AAA", "3", "222", 1.00);
+  bet(w.st, "AAA", "3", "333", 1.00);
+  bet(w.st, "AAA", "3", "444", 5.00);
+  w.harness().press(rt::key::Enter);  // the last bet's amount for all
+  sales::CAMB_BS(w.s, w.st);
+  const std::vector<int64_t> expected{500, 100, 200, 500};
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rt::toCents(w.st.ticket.bss[k]), expected[k]) << k;
+  EXPECT_EQ(w.st.i, 5);
+  EXPECT_EQ(w.st.l, "AAA");
+}
+
+TEST(OneAmount, AcceptsWholeTenthsOnly) {
+  for (double ok : {0.0, 0.30, 1.10, 2.70, 999.90}) EXPECT_TRUE(sales::validNewAmount(ok)) << ok;
+  for (double bad : {0.25, -0.10, 1.01}) EXPECT_FALSE(sales::validNewAmount(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace salestest
+
+namespace salestest {
+namespace {
+
+TEST(OneAmount, EmptyTicketBlanksTheLotteryWithoutAWindow) {
+  SalesScreen w;
+  w.openScreen();
+  w.st._l = "AAA";
+  w.st.l = "AAA";
+  const std::string before = w.row(12);
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F4, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  EXPECT_EQ(w.st.l, "   ");
+  EXPECT_EQ(w.row(12), before);
+}
+
+}  // namespace
+}  // namespace salestest
+
+namespace salestest {
+namespace {
+
+// A bet typed at the sales screen, then the key that stores it.
+class ScreenStoring : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScreenStoring, TypedBetIsStoredUnderTheFirstSerial) {
+  SalesScreen w;
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", 100);
+  w.harness().type("123");
+  w.harness().press({rt::key::Enter, rt::key::Enter, GetParam()});
+  const bool f2 = GetParam() == rt::key::F2;
+  EXPECT_EQ(w.runUntilKeysRunOut(), f2);  // F2 starts a new ticket, F8 leaves
+  EXPECT_EQ(w.st.bets(), f2 ? 0 : 1);
+  EXPECT_EQ(w.harness().printed().empty(), !f2);
+  w.s.t.areas().closeAll();
+  EXPECT_EQ(serials(w.s), std::vector<double>{1});
+  const auto l = lines(w.s);
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].num, "123");
+  EXPECT_EQ(l[0].cents, 10);
+  EXPECT_EQ(sold(w.s).at(w.today().dmy() + "2AAA3123 "), 10);
+  if (f2) {
+    EXPECT_EQ(w.st.ser, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ScreenStoring, ::testing::Values(rt::key::F2, rt::key::F8));
+
+}  // namespace
+}  // namespace salestest
