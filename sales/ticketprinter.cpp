@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/expr/printer_code.h"
+#include "runtime/expr/variable_scope.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/salestate.h"
@@ -14,18 +15,7 @@ namespace sales::ticket {
 
 namespace {
 
-// The terminal's named variables, read by name at every evaluation of a code text.
-class VariableScope final : public rt::expr::Scope {
- public:
-  explicit VariableScope(const rt::Variables& vars) : vars_(vars) {}
-  std::optional<rt::Value> lookup(std::string_view upperName) const override {
-    if (!vars_.has(upperName)) return std::nullopt;
-    return vars_.get(upperName);
-  }
-
- private:
-  const rt::Variables& vars_;
-};
+using rt::expr::VariableScope;
 
 rt::WorkArea* openArea(shell::Session& s, int n) {
   rt::WorkArea& a = s.t.areas().area(n);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "runtime/expr/expression.h"
+#include "runtime/expr/variable_scope.h"
 #include "runtime/forms/field.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/indexorder/ntx_order.h"
@@ -44,18 +45,7 @@ bool inSearchSet(int key) {
   return key >= 1 && key <= 255 && kSearchSet.find(static_cast<char>(key)) != std::string_view::npos;
 }
 
-// The named variables of the session, read by name at every evaluation.
-class VariableScope final : public rt::expr::Scope {
- public:
-  explicit VariableScope(const rt::Variables& vars) : vars_(vars) {}
-  std::optional<rt::Value> lookup(std::string_view upperName) const override {
-    if (!vars_.has(upperName)) return std::nullopt;
-    return vars_.get(upperName);
-  }
-
- private:
-  const rt::Variables& vars_;
-};
+using rt::expr::VariableScope;
 
 // Variables that belong to the list while it runs; their earlier state comes back at the end.
 class PrivateVariables {
