@@ -23,9 +23,9 @@ void message(shell::Session& s, const std::string& text, int column, double seco
 const char* const kSoldOut = "Monto m\xa0ximo vendido";
 const char* const kBlocked = "El n\xa3mero esta bloqueado";
 
-// Step 6: the amount field on st.b; returns the key that ended it. Esc keeps the amount the
-// field opened with; an amount below zero or with a fraction of a cent never leaves the field.
-int readAmount(shell::Session& s, SalesState& st) {
+}  // namespace
+
+int readAmountField(shell::Session& s, SalesState& st) {
   rt::forms::FormInput& forms = s.t.forms();
   rt::Value value = rt::Value::number(st.b, 2);
   forms.add(rt::forms::Field::over(st.linea, st.col + 8, "B", value, "999.99",
@@ -34,8 +34,6 @@ int readAmount(shell::Session& s, SalesState& st) {
   st.b = value.asNumber();
   return forms.lastExitKey();
 }
-
-}  // namespace
 
 void enterAmount(shell::Session& s, SalesState& st) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
@@ -60,7 +58,7 @@ void enterAmount(shell::Session& s, SalesState& st) {
     return;
   }
 
-  const int key = readAmount(s, st);
+  const int key = readAmountField(s, st);
   if (st.VOPC == "D") {
     SIGNO(s, st, st.n, st.b);
     return;

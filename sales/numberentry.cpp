@@ -8,6 +8,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/amountentry.h"
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/multibets.h"
@@ -59,12 +60,7 @@ int pickLottery(shell::Session& s, SalesState& st) {
 
 // Step 6.2: the amount of a run or a series; no key abandons it.
 void readRunAmount(shell::Session& s, SalesState& st) {
-  rt::forms::FormInput& forms = s.t.forms();
-  rt::Value value = rt::Value::number(st.b, 2);
-  forms.add(rt::forms::Field::over(st.linea, st.col + 8, "B", value, "999.99",
-                                   [&value] { return validAmount(value.asNumber()); }));
-  forms.read("VENTAS6");
-  st.b = value.asNumber();
+  readAmountField(s, st);
   s.t.screen().write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
 }
 
@@ -120,30 +116,26 @@ bool signMenu(shell::Session& s, SalesState& st) {
   return true;
 }
 
+// Steps 7 to 9: the blocked test, the game mode and, where the mode's numbers carry names, the
+// sign; false when the number is dropped on the way.
+bool settleModeAndSign(shell::Session& s, SalesState& st) {
+  if (droppedAsBlocked(s, st) || !gameMode(s, st)) return false;
+  if (st.dnu) return signMenu(s, st);
+  st.VOPC = " ";
+  st.s = " ";
+  return true;
+}
+
 // Steps 7 to 9 for a number without "*" (a blank one after a series is dropped there).
 NumberOutcome plainNumber(shell::Session& s, SalesState& st) {
-  if (droppedAsBlocked(s, st)) return NumberOutcome::Restart;
-  if (!gameMode(s, st)) return NumberOutcome::Restart;
-  if (st.dnu) {
-    if (!signMenu(s, st)) return NumberOutcome::Restart;
-  } else {
-    st.VOPC = " ";
-    st.s = " ";
-  }
+  if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
   return NumberOutcome::Amount;
 }
 
 // A run: blocked test, game mode and sign first, so that the run check reads the sold amounts
 // under the sign the run will carry; then the check, which keeps it one bet or sells a series.
 NumberOutcome run(shell::Session& s, SalesState& st) {
-  if (droppedAsBlocked(s, st)) return NumberOutcome::Restart;
-  if (!gameMode(s, st)) return NumberOutcome::Restart;
-  if (st.dnu) {
-    if (!signMenu(s, st)) return NumberOutcome::Restart;
-  } else {
-    st.VOPC = " ";
-    st.s = " ";
-  }
+  if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
   if (VCORRIDA(s, st, st.l, st.t, st.n, st.b, st.VOPC)) {
     const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
     s.t.screen().write(st.linea, st.col + 4, st.n, attr);
