@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "runtime/fs/dirscan.h"
+#include "runtime/fs/fdio.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 
@@ -28,19 +29,6 @@ class Fd {
  private:
   int fd_;
 };
-
-bool writeFully(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 std::optional<std::string> readFully(int fd) {
   std::string bytes;
@@ -168,6 +156,19 @@ std::vector<std::string> list(const Names& names, const std::string& pattern) {
     if (wildcardMatch(loc->name, name)) found.push_back(std::move(name));
   }
   return found;
+}
+
+bool writeFully(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace rt::fs

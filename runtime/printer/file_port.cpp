@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "runtime/fs/fdio.h"
 #include "runtime/printer/port.h"
 
 namespace rt::printer {
@@ -14,19 +15,7 @@ class FilePort : public Port {
   ~FilePort() override { close(); }
 
   bool write(std::string_view bytes) override {
-    if (fd_ < 0) return false;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t n = ::write(fd_, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-    return true;
+    return fd_ >= 0 && fs::writeFully(fd_, bytes.data(), bytes.size());
   }
 
   bool close() override {

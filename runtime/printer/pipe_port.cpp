@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "runtime/fs/fdio.h"
 #include "runtime/printer/port.h"
 
 extern char** environ;
@@ -49,17 +50,9 @@ class PipePort : public Port {
   bool write(std::string_view bytes) override {
     if (fd_ < 0) return false;
     SigpipeGuard guard;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t n = ::write(fd_, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        failed_ = true;
-        return false;
-      }
-      p += n;
-      left -= static_cast<size_t>(n);
+    if (!fs::writeFully(fd_, bytes.data(), bytes.size())) {
+      failed_ = true;
+      return false;
     }
     return true;
   }
