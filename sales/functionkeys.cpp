@@ -94,6 +94,10 @@ bool saveWithoutPrinting(shell::Session& s, SalesState& st) {
   return true;
 }
 
+void runMode(shell::Session& s, SalesState& st, const BetModes::Mode& mode) {
+  if (mode) mode(s, st);
+}
+
 }  // namespace
 
 void PUSH(shell::Session& s) { s.t.forms().endForm(); }
@@ -148,15 +152,22 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return KeyAction::Continue;
     case rt::key::CtrlF1:
       restoreLottery(s, st);
-      if (st.bets() == 0) kb.stuff(rt::key::Enter);
-      // Moving bets to another lottery comes with the bet-entry modes.
+      if (st.bets() == 0)
+        kb.stuff(rt::key::Enter);
+      else
+        runMode(s, st, st.modes.CAM_LOT);
       return back();
     case rt::key::CtrlF2:
-    case rt::key::F1:
-    case rt::key::F3:
-      // Reloading a ticket, repeating bets and the terminals of the triples come with the
-      // bet-entry modes.
       restoreLottery(s, st);
+      runMode(s, st, st.modes.REP_TICK);
+      return back();
+    case rt::key::F1:
+      restoreLottery(s, st);
+      if (st.bets() > 0) runMode(s, st, st.modes.REPETIR);
+      return back();
+    case rt::key::F3:
+      restoreLottery(s, st);
+      if (st.bets() > 0) runMode(s, st, st.modes.CAP_TERM);
       return back();
     case rt::key::PgDn:
       if (PAGEDOWN(st)) REPANT(s, st);
@@ -193,9 +204,14 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       if (s.t.forms().lastExitKey() == rt::key::Esc) st.l = st._l;
       return back();
     case rt::key::F7:
-      // One amount for all bets and the permutations come later: the lottery is kept.
       writeLottery(s, st);
-      st.l = st._l;
+      if (st.modes.PERM_NUM) {
+        st.modes.PERM_NUM(s, st);
+        if (kb.lastKey() == rt::key::Esc) st.l = st._l;
+        if (kb.lastKey() == rt::key::F7) st.l = "   ";
+      } else {
+        st.l = st._l;
+      }
       return back();
     case rt::key::F5:
       writeLottery(s, st);

@@ -39,9 +39,9 @@ enum class KeyAction {
 // bets empties the lottery field, with bets re-checks them (VALID_NUM), stores and prints the
 // ticket (TICKET) and starts a new ticket, or on a refusal keeps the ticket with the screen as it
 // was. F8 with bets stores the ticket without printing (SALVAR) and leaves. F4 gives every bet one
-// new amount (CAMB_BS). The bet-entry modes (F1, F3, F7, Ctrl-F1, Ctrl-F2) only restore the
-// lottery here and go back to the lottery field, with the Enter the number field's dispatch puts
-// back.
+// new amount (CAMB_BS). F1 and F3 (with bets), Ctrl-F1 (with bets), Ctrl-F2 and F7 run the
+// bet-entry modes of st.modes (REPETIR, CAP_TERM, CAM_LOT, REP_TICK, PERM_NUM); after F7 an Esc
+// as the last key restores the lottery and F7 empties it.
 KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded field);
 
 }  // namespace sales

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sales/betmodetable.h"
 #include "shell/bettexts.h"
 
 namespace shell {
@@ -79,6 +80,7 @@ struct SalesState {
   double ser = 0;                  // next serial
   bool ilistas = false;            // ILISTAS.DBF exists (open in area::ILISTAS)
   TicketTexts texts;               // for the printed tickets
+  BetModes modes;                  // the bet-entry modes of F1, F3, F7, Ctrl-F1, Ctrl-F2
 
   int bets() const { return static_cast<int>(ticket.lot.size()); }
   bool atFree() const { return i > bets(); }

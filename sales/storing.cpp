@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "runtime/keys/keyboard.h"
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -29,6 +30,19 @@
 namespace sales {
 
 namespace {
+
+// Alt-C does not stop the program while a ticket is being stored.
+class AbortHeld {
+ public:
+  explicit AbortHeld(rt::Keyboard& kb) : kb_(kb), was_(kb.abortEnabled()) { kb_.setAbortEnabled(false); }
+  ~AbortHeld() { kb_.setAbortEnabled(was_); }
+  AbortHeld(const AbortHeld&) = delete;
+  AbortHeld& operator=(const AbortHeld&) = delete;
+
+ private:
+  rt::Keyboard& kb_;
+  bool was_;
+};
 
 rt::Value amountValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
@@ -185,6 +199,7 @@ void sortTicket(shell::Session& s, SalesState& st) {
 }
 
 bool SALVAR(shell::Session& s, SalesState& st) {
+  AbortHeld held(s.t.keyboard());
   if (!storeTicketRecord(s, st, true, shell::HORA(s.t.clock()))) return false;
   storeLines(s, st);
   s.t.screen().restoreAll(st.prog);
@@ -194,6 +209,7 @@ bool SALVAR(shell::Session& s, SalesState& st) {
 TicketOutcome TICKET(shell::Session& s, SalesState& st) {
   s.t.printer().setTarget(s.g.init_pto);
   if (!shell::IMPRES(s)) return TicketOutcome::Abandoned;
+  AbortHeld held(s.t.keyboard());
   const shell::TicketLists entered = st.ticket;
   sortTicket(s, st);
   const std::string hor = shell::HORA(s.t.clock());

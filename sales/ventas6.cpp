@@ -2,6 +2,7 @@
 #include "sales/ventas6.h"
 
 #include <string>
+#include <utility>
 
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
@@ -120,19 +121,20 @@ void VENTAS6(shell::Session& s, SalesState& st) {
   }
 }
 
-void VENTAS6(shell::Session& s) {
+void VENTAS6(shell::Session& s, const BetModes& modes) {
   SalesState st;
+  st.modes = modes;
   VENTAS6(s, st);
 }
 
-void registerSales(shell::Registry& reg) {
-  reg.screens[21] = [](shell::Session& s) {
+void registerSales(shell::Registry& reg, BetModes modes) {
+  reg.screens[21] = [modes = std::move(modes)](shell::Session& s) {
     s.t.areas().select(1);
     if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
     rt::WorkArea& agency = s.t.areas().current();
     agency.goTop();
     if (agency.eof()) return;
-    VENTAS6(s);
+    VENTAS6(s, modes);
   };
 }
 

@@ -10,12 +10,13 @@ namespace sales {
 // tables, draws the screen, binds the function keys and takes bets until the seller leaves (Esc,
 // confirmed when bets would be lost). On leaving all tables are closed, a full field ends by
 // itself again and the keys are released.
-void VENTAS6(shell::Session& s);
+void VENTAS6(shell::Session& s, const BetModes& modes = {});
 
-// One visit on a state the caller owns (the tests look at it afterwards).
+// One visit on a state the caller owns (the tests look at it afterwards); its modes are kept.
 void VENTAS6(shell::Session& s, SalesState& st);
 
-// Registers option 21: VENTAS6, run only when AGENCIA holds a record.
-void registerSales(shell::Registry& reg);
+// Registers option 21: VENTAS6 with the given bet-entry modes, run only when AGENCIA holds a
+// record.
+void registerSales(shell::Registry& reg, BetModes modes = {});
 
 }  // namespace sales

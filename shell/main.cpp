@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "betmodes/register.h"
 #include "config/gameparams.h"
 #include "config/lotteries.h"
 #include "config/saleslimits.h"
@@ -35,7 +36,7 @@ int main() {
   config::registerGameParams(session.reg);
   config::registerTicketDesign(session.reg);
   config::registerSalesLimits(session.reg);
-  sales::registerSales(session.reg);
+  sales::registerSales(session.reg, betmodes::modes());
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);

@@ -1,0 +1,10 @@
+#include "betmodes/register.h"
+
+namespace betmodes {
+
+sales::BetModes modes() {
+  sales::BetModes m;
+  return m;
+}
+
+}  // namespace betmodes
