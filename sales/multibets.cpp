@@ -1,12 +1,15 @@
 // SERIE and SIGNO: a series of ten and a number on all signs, each bet through the limit check.
 #include "sales/multibets.h"
 
+#include <algorithm>
+
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
 #include "sales/limitcheck.h"
 #include "sales/numberentry.h"
+#include "sales/runcheck.h"
 #include "shell/session.h"
 
 namespace sales {
@@ -52,6 +55,22 @@ void append(SalesState& st, const std::string& lot, const std::string& mode, con
   st.ticket.sig.push_back(sign);
 }
 
+// The window of a sign of a run that cannot stay one bet: the verdict of the first of its ten
+// numbers that does not pass, with that number.
+void refusedRunSign(shell::Session& s, SalesState& st, const std::string& mode, const std::string& run,
+                    const std::string& sign, int64_t amountCents, int digits) {
+  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  for (int d = 0; d <= 9; ++d) {
+    const LimitBet bet{st.l, mode, runNumber(run, d), sign, amountCents};
+    const LimitOutcome o = check.check(LimitRule::AllSigns, bet);
+    if (o.verdict == LimitVerdict::Pass) continue;
+    int col = 0;
+    const std::string text = limitMessage(o, &col);
+    showLimitWindow(s, text, col, rt::expr::NTOS(bet.number, digits), 35, 2);
+    return;
+  }
+}
+
 }  // namespace
 
 std::string betNumberText(int value, int digits) {
@@ -91,11 +110,12 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
 }
 
 void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount) {
+  static const char* const kSigns[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C"};
   const std::string mode = modeOf(number);
   const ModeFacts f = modeFacts(s, st.l, mode);
-  if (f.found && f.digits > 0 && number.find('*') == std::string::npos) {
+  const size_t stars = static_cast<size_t>(std::count(number.begin(), number.end(), '*'));
+  if (f.found && f.digits > 0 && stars == 0) {
     const int value = numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
-    static const char* const kSigns[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C"};
     for (const char* sign : kSigns) {
       st.VOPC = sign;
       st.s = sign;
@@ -103,6 +123,21 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       st.VOPC = "D";
       const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
       if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+    }
+  } else if (f.found && f.digits > 0 && stars == 1) {
+    // A run stays one bet per sign: its own ten numbers, checked under that sign's maxima.
+    const std::string run = rt::padRight(number, 3);
+    for (const char* sign : kSigns) {
+      st.VOPC = sign;
+      st.s = sign;
+      const bool kept = runCheck(s, st, st.l, mode, run, amount, sign, LimitRule::AllSigns);
+      st.VOPC = "D";
+      if (kept && rt::toCents(st.b) > 0) {
+        append(st, st.l, mode, run, st.b, sign);
+      } else if (!kept) {
+        refusedRunSign(s, st, mode, run, sign, rt::toCents(amount), f.digits);
+      }
+      st.b = amount;
     }
   }
   st.VOPC = "D";

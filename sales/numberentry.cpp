@@ -136,6 +136,10 @@ NumberOutcome plainNumber(shell::Session& s, SalesState& st) {
 // under the sign the run will carry; then the check, which keeps it one bet or sells a series.
 NumberOutcome run(shell::Session& s, SalesState& st) {
   if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
+  if (st.VOPC == "D") {  // all signs: one run per sign, each through the run check
+    SIGNO(s, st, st.n, st.b);
+    return NumberOutcome::Restart;
+  }
   if (VCORRIDA(s, st, st.l, st.t, st.n, st.b, st.VOPC)) {
     const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
     s.t.screen().write(st.linea, st.col + 4, st.n, attr);

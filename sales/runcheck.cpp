@@ -16,12 +16,14 @@ int runNumber(std::string_view run, int digit) {
 }
 
 RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::string& mode,
-                      std::string_view run, int64_t amountCents, const std::string& sign) {
+                      std::string_view run, int64_t amountCents, const std::string& sign,
+                      LimitRule rule) {
   RunAmounts out;
   for (int d = 0; d <= 9; ++d) {
     LimitBet bet{lottery, mode, runNumber(run, d), sign, amountCents};
-    // The limit as a series looks it up: a per-number maximum clears the lay-off flag.
-    const LimitFacts f = check.lookup(LimitRule::Series, bet);
+    // The limit as a series (or one sign of all signs) looks it up: a per-number maximum clears
+    // the lay-off flag.
+    const LimitFacts f = check.lookup(rule, bet);
     out.last = f;
     int64_t take = amountCents;
     if (!f.des && f.soldFound && f.soldCents == f.limitCents) {
@@ -45,6 +47,11 @@ int64_t commonAmount(const std::vector<int64_t>& amounts) {
 
 bool VCORRIDA(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
               const std::string& run, double amount, const std::string& sign) {
+  return runCheck(s, st, lottery, mode, run, amount, sign, LimitRule::Series);
+}
+
+bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
+              const std::string& run, double amount, const std::string& sign, LimitRule rule) {
   rt::Screen& scr = s.t.screen();
   const int row = st.mr - 6;
   scr.setCursor(row, 23);
@@ -55,7 +62,7 @@ bool VCORRIDA(shell::Session& s, SalesState& st, const std::string& lottery, con
 
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   const int64_t asked = rt::toCents(amount);
-  const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign);
+  const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign, rule);
   st.des = r.last.des;
   st.max_b = rt::fromCents(r.last.limitCents);
   st.acum_b = rt::fromCents(r.last.soldCents);

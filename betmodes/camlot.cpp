@@ -1,0 +1,109 @@
+// The dialogue of Ctrl-F1 in the sales screen and the move of the bets it asks for.
+#include "betmodes/camlot.h"
+
+#include <string>
+
+#include "betmodes/lotterymove.h"
+#include "runtime/forms/field.h"
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "sales/salestables.h"
+#include "shell/lotterylist.h"
+#include "shell/session.h"
+#include "shell/timetexts.h"
+#include "shell/windows.h"
+
+namespace betmodes {
+
+namespace {
+
+constexpr int kRow = 12;
+constexpr int kSourceCol = 40;
+constexpr int kTargetCol = 51;
+
+// One lottery-code field (picture "!!!") over `code`; returns the key that ended it. The code is
+// then shown in colrvent.
+int askCode(shell::Session& s, int col, const std::string& name, std::string& code) {
+  rt::forms::FormInput& forms = s.t.forms();
+  rt::Value value = rt::Value::text(code);
+  forms.add(rt::forms::Field::over(kRow, col, name, value, "!!!"));
+  forms.read("CAM_LOT");
+  code = rt::padRight(value.asText(), 3);
+  s.t.screen().write(kRow, col, code, rt::firstPairAttr(s.g.colrvent));
+  return forms.lastExitKey();
+}
+
+// A "V" in the target field: the open lotteries' list; the last one marked becomes the target and
+// the sales screen's lottery. With nothing marked (or no open lottery) the target stays as typed.
+void pickTarget(shell::Session& s, sales::SalesState& st, std::string& target) {
+  rt::Screen& scr = s.t.screen();
+  const std::string under = scr.saveAll();
+  const shell::LotteryPick pick = shell::VER_LOT(s, sales::area::LOTERIAS, "N");
+  if (pick.empty) scr.restoreAll(under);
+  for (const std::string& code : pick.marked) {
+    target = rt::padRight(code, 3);
+    st.l = target;
+  }
+}
+
+// The closing time of the target has passed: its window until a key.
+void showClosed(shell::Session& s, const std::string& closing) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  const std::string colour = scr.colourText();
+  shell::WINDOW(s, 10, 20, 15, 62, "Hora de cierre = " + closing + std::string(7, ' '), {}, s.g.colvauxi,
+                s.g.coltitle);
+  s.t.say(13, 22, "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
+  s.t.keyboard().wait(0);
+  scr.restoreAll(saved);
+  scr.setColour(colour);
+}
+
+bool isManager(const shell::Session& s) { return rt::trimRight(s.g.tipo_user) == "GERENTE"; }
+
+}  // namespace
+
+void CAM_LOT(shell::Session& s, sales::SalesState& st) {
+  rt::Screen& scr = s.t.screen();
+  rt::Keyboard& kb = s.t.keyboard();
+  rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 10, 20, 13, 60, "Cambiar de Loteria", {}, s.g.colvent, s.g.coltitle);
+  s.t.say(kRow, 22, "Cambiar loteria :      por :");
+
+  std::string source = rt::padRight(st.l, 3);
+  std::string target = "   ";
+  for (;;) {
+    if (askCode(s, kSourceCol, "LOT_DE", source) == rt::key::Esc) {
+      scr.restoreAll(saved);
+      return;
+    }
+    if (!lotteries.seek(rt::Value::text(source))) continue;
+    const int key = askCode(s, kTargetCol, "LOT_A", target);
+    if (shell::opensLotteryList(target)) {
+      pickTarget(s, st, target);
+      scr.write(kRow, kTargetCol, target, rt::firstPairAttr(s.g.colrvent));
+    }
+    if (key == rt::key::Esc || key == rt::key::Up) continue;
+    if (!lotteries.seek(rt::Value::text(target))) {
+      kb.stuff(rt::key::Enter);
+      continue;
+    }
+    if (!isManager(s) && sales::issuedToday(s, st, target)) continue;
+    if (shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
+      showClosed(s, lotteries.field("HORA_CIERR").asText());
+      kb.stuff(rt::key::Enter);
+      continue;
+    }
+    break;
+  }
+
+  moveBets(s, st, source, target);
+  st.i = sales::CALC_TOP_I(st);
+  sales::REPANT(s, st);
+  st.l = target;
+}
+
+}  // namespace betmodes

@@ -1,0 +1,127 @@
+// The terminals of the triples (F3): the amount window, the run over the ticket's triples with
+// the mode's own copy of the sale-limit check, and the repaint of the sales screen.
+#include "betmodes/capterm.h"
+
+#include <string>
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/forms/field.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "sales/functionkeys.h"
+#include "sales/limitcheck.h"
+#include "sales/salestate.h"
+#include "shell/bettexts.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace betmodes {
+namespace {
+
+using sales::LimitVerdict;
+
+// Asks the amount over st.b; false when the seller left with Esc (st.b untouched).
+bool askAmount(shell::Session& s, sales::SalesState& st) {
+  shell::WINDOW(s, 8, 25, 11, 55, "Terminales de triples", {}, s.g.colvent, s.g.coltitle);
+  s.t.say(10, 26, "Terminales x");
+  rt::Value value = rt::Value::number(st.b, 2);
+  rt::forms::FormInput& forms = s.t.forms();
+  forms.add(rt::forms::Field::over(10, 39, "B", value, "999.99",
+                                   [&value] { return sales::validAmount(value.asNumber()); }));
+  forms.read("CAP_TERM");
+  if (forms.lastExit() == rt::forms::Exit::Escape) return false;
+  // A hot key ends the form without the validity condition; what was typed then only counts when
+  // it holds (the form keeps the old value otherwise), so a negative amount never gets here.
+  if (sales::validAmount(value.asNumber())) st.b = value.asNumber();
+  return true;
+}
+
+// True when the bet's lottery and mode are a triple game (NO_DIGITOS 3 in TIPOLOTE).
+bool isTriple(shell::Session& s, const std::string& lottery, const std::string& mode) {
+  rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
+  if (!modes.isOpen()) return false;
+  if (!modes.seek(rt::Value::text(rt::padRight(lottery, 3) + rt::padRight(mode, 1)))) return false;
+  return static_cast<int>(modes.field("NO_DIGITOS").asNumber()) == 3;
+}
+
+// The mode's message window: row 14 holds the terminal as two digits from column 35; the rest of
+// a cut is shown as a whole number; the key wait is 2 seconds.
+void showRefusal(shell::Session& s, const sales::LimitOutcome& o, int number) {
+  int column = 0;
+  std::string text = sales::limitMessage(o, &column);
+  if (o.verdict == LimitVerdict::Cut)
+    text = "Solo lo puedes vender por Bs. " + rt::trim(rt::numberText(rt::fromCents(o.amountCents), 6, 0));
+  sales::showLimitWindow(s, text, column, rt::expr::NTOS(number, 2), 35, 2);
+}
+
+// The amount a plain terminal may take under the typed amount, or -1 when it is refused; every
+// refusal or cut is shown.
+int64_t plainAllowed(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const std::string& lottery,
+                     const std::string& text, const std::string& sign, int64_t cents) {
+  const sales::LimitBet bet{lottery, "2", sales::numberValue(text), sign, cents};
+  const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
+  st.des = o.facts.des;
+  st.max_b = rt::fromCents(o.facts.limitCents);
+  st.acum_b = rt::fromCents(o.facts.soldCents);
+  if (o.verdict == LimitVerdict::Pass) return cents;
+  showRefusal(s, o, bet.number);
+  return o.verdict == LimitVerdict::Cut ? o.amountCents : -1;
+}
+
+// A terminal run is checked as any run of the ticket: its ten numbers through VCORRIDA, which
+// gives the common amount they all allow, or -1 when they allow none or not the same one.
+int64_t runAllowed(shell::Session& s, sales::SalesState& st, const std::string& lottery, const std::string& text,
+                   const std::string& sign, int64_t cents) {
+  const double typed = st.b;
+  const bool ok = sales::VCORRIDA(s, st, lottery, "2", text, rt::fromCents(cents), sign);
+  const int64_t allowed = ok ? rt::toCents(st.b) : -1;
+  st.b = typed;  // the amount field keeps what the seller typed
+  return allowed;
+}
+
+}  // namespace
+
+std::string terminalOf(std::string_view triple) {
+  const std::string t = rt::padRight(std::string(triple), 3);
+  return t.substr(1, 2) + " ";
+}
+
+void CAP_TERM(shell::Session& s, sales::SalesState& st) {
+  const int count = st.bets();
+  if (count == 0) return;
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  if (!askAmount(s, st)) {
+    scr.restoreAll(saved);
+    return;
+  }
+
+  const int64_t cents = rt::toCents(st.b);
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  shell::TicketLists& tk = st.ticket;
+  for (int p = 1; p <= count; ++p) {
+    const size_t j = static_cast<size_t>(p - 1);
+    const std::string lottery = tk.lot[j];
+    if (!isTriple(s, lottery, tk.tip[j])) continue;
+    const std::string text = terminalOf(tk.num[j]);
+    const std::string sign = rt::padRight(tk.sig[j], 1);
+    const int stars = shell::CANT_AST(text);
+    if (stars > 1) continue;  // never one bet: the ticket holds series as ten bets
+    const int64_t allowed = stars == 1 ? runAllowed(s, st, lottery, text, sign, cents)
+                                       : plainAllowed(s, st, check, lottery, text, sign, cents);
+    if (allowed < 0) continue;
+    if (rt::toCents(shell::ABUS(tk, lottery, "2", text, 0)) != 0) continue;
+    tk.lot.push_back(lottery);
+    tk.tip.push_back("2");
+    tk.num.push_back(text);
+    tk.bss.push_back(rt::fromCents(allowed));
+    tk.sig.push_back(tk.sig[j]);
+  }
+
+  st.i = sales::CALC_TOP_I(st);
+  sales::REPANT(s, st);
+  st.l = tk.lot[static_cast<size_t>(count - 1)];
+}
+
+}  // namespace betmodes

@@ -1,0 +1,96 @@
+// The move of one lottery's bets into another, with the limit check of the lottery moved to.
+#include "betmodes/lotterymove.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/limitcheck.h"
+#include "shell/session.h"
+
+namespace betmodes {
+
+namespace {
+
+// NO_DIGITOS of the target's mode; only the width of the number in the messages (0 when the
+// target lacks the mode: the digits alone).
+int digitsOf(shell::Session& s, const std::string& target, const std::string& mode) {
+  rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
+  modes.seek(rt::Value::text(target + rt::padRight(mode, 1)));
+  return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
+}
+
+// The bet's number with `digit` in place of every "*" (the text as it is without one).
+std::string withDigit(std::string text, int digit) {
+  for (char& c : text)
+    if (c == '*') c = static_cast<char>('0' + digit);
+  return text;
+}
+
+// The check of bet j as a bet of `target`: the amount it may keep in cents, or -1 when refused.
+// A run is checked as its ten numbers; a cut on one number holds for the numbers after it.
+int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, size_t j,
+                     const std::string& target) {
+  const shell::TicketLists& tk = st.ticket;
+  const bool run = tk.num[j].find('*') != std::string::npos;
+  const int digits = digitsOf(s, target, tk.tip[j]);
+  int64_t cents = rt::toCents(tk.bss[j]);
+  for (int d = 0; d <= (run ? 9 : 0); ++d) {
+    const sales::LimitBet bet{target, tk.tip[j], sales::numberValue(withDigit(tk.num[j], d)),
+                              rt::padRight(tk.sig[j], 1), cents};
+    const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
+    st.des = o.facts.des;
+    st.max_b = rt::fromCents(o.facts.limitCents);
+    st.acum_b = rt::fromCents(o.facts.soldCents);
+    if (o.verdict == sales::LimitVerdict::Pass) continue;
+    int col = 0;
+    const std::string message = sales::limitMessage(o, &col);
+    sales::showLimitWindow(s, message, col, rt::expr::NTOS(bet.number, digits), 35, 2);
+    if (o.verdict != sales::LimitVerdict::Cut) return -1;
+    cents = o.amountCents;
+  }
+  return cents;
+}
+
+}  // namespace
+
+int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source, const std::string& target) {
+  shell::TicketLists& tk = st.ticket;
+  const size_t count = tk.lot.size();
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  std::vector<bool> refused(count, false);
+  for (size_t j = 0; j < count; ++j) {
+    if (rt::padRight(tk.lot[j], 3) != source) continue;
+    const int64_t cents = allowedCents(s, st, check, j, target);
+    if (cents < 0) {
+      refused[j] = true;
+      continue;
+    }
+    tk.lot[j] = target;
+    if (cents != rt::toCents(tk.bss[j])) tk.bss[j] = rt::fromCents(cents);  // cut to the rest
+  }
+  // The refused bets leave all five lists together; the others keep their order.
+  size_t kept = 0;
+  for (size_t j = 0; j < count; ++j) {
+    if (refused[j]) continue;
+    if (kept != j) {
+      tk.lot[kept] = std::move(tk.lot[j]);
+      tk.tip[kept] = std::move(tk.tip[j]);
+      tk.num[kept] = std::move(tk.num[j]);
+      tk.bss[kept] = tk.bss[j];
+      tk.sig[kept] = std::move(tk.sig[j]);
+    }
+    ++kept;
+  }
+  tk.lot.resize(kept);
+  tk.tip.resize(kept);
+  tk.num.resize(kept);
+  tk.bss.resize(kept);
+  tk.sig.resize(kept);
+  return static_cast<int>(count - kept);
+}
+
+}  // namespace betmodes

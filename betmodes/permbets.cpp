@@ -1,0 +1,93 @@
+// The generation of the permutation bets and the limit check of each.
+#include "betmodes/permbets.h"
+
+#include "runtime/screen/colour.h"
+#include "runtime/screen/screen.h"
+#include "runtime/value/number.h"
+#include "sales/betlist.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace betmodes {
+
+namespace {
+
+// The limit window of a refusal or a cut, drawn and taken away at once: the seller reads the
+// outcome from `nohay`.
+void flashLimitWindow(shell::Session& s, const sales::LimitOutcome& o, const std::string& number) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  int column = 0;
+  const std::string message = sales::limitMessage(o, &column);
+  s.t.say(13, column, message);
+  if (o.verdict == sales::LimitVerdict::Cut) s.t.say(14, 35, number);
+  scr.setColour(s.g.colvent);
+  scr.restoreAll(saved);
+}
+
+}  // namespace
+
+void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
+                    const std::string& number) {
+  const sales::LimitBet bet{p.lottery, "3", sales::numberValue(number), p.sign, p.fullCents};
+  const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
+  st.des = o.facts.des;
+  st.max_b = rt::fromCents(o.facts.limitCents);
+  st.acum_b = rt::fromCents(o.facts.soldCents);
+  if (o.verdict != sales::LimitVerdict::Pass) {
+    flashLimitWindow(s, o, number);
+    if (o.verdict == sales::LimitVerdict::Cut)
+      st.nohay.push_back("Queda  -> " + number + "x" + sales::amountText(rt::fromCents(o.amountCents)));
+    else
+      st.nohay.push_back("No Hay -> " + number);
+  }
+  if (o.amountCents <= 0) return;
+  shell::TicketLists& tk = st.ticket;
+  tk.lot.push_back(p.lottery);
+  tk.tip.push_back("3");
+  tk.num.push_back(number);
+  tk.bss.push_back(rt::fromCents(o.amountCents));
+  tk.sig.push_back(p.sign);
+  ++st.i;
+}
+
+void PERMUTA3(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
+              const std::string& t, int pos1, int pos2, int _cnum) {
+  for (const std::string& order : config::threeOrders(t, pos1, pos2)) addPermutedBet(s, st, check, p, order);
+  if (_cnum == 3) endPermutation(s, st, p.lottery);
+}
+
+void generatePermutations(shell::Session& s, sales::SalesState& st, const Permutation& p) {
+  s.t.screen().write(12, 23, "Espere ...", rt::firstPairAttr(s.g.colrvent));
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  const std::string& text = p.number.text;
+  const int digits = p.number.digits;
+  if (digits == 3 && static_cast<int>(text.size()) == 3) {
+    const auto [pos1, pos2] = config::doubledDigit(text);
+    if (pos1 != 0) {
+      PERMUTA3(s, st, check, p, text, pos1, pos2, 3);
+      return;
+    }
+  }
+  if (p.kind == 'N' || p.kind == 'A') {
+    for (const std::string& triple : config::permutations(text, config::PermutationKind::Normal))
+      addPermutedBet(s, st, check, p, triple);
+  }
+  if ((p.kind == 'M' || p.kind == 'A') && static_cast<int>(text.size()) == digits) {
+    for (int entry : config::morochosTable(digits)) {
+      const char doubled = text[static_cast<size_t>(entry / 100 - 1)];
+      const char other = text[static_cast<size_t>(entry % 10 - 1)];
+      PERMUTA3(s, st, check, p, std::string{doubled, doubled, other}, 1, 2, digits);
+    }
+  }
+  endPermutation(s, st, p.lottery);
+}
+
+void endPermutation(shell::Session& s, sales::SalesState& st, const std::string& lottery) {
+  st.i = sales::CALC_TOP_I(st);
+  sales::REPANT(s, st);
+  st.l = lottery;
+}
+
+}  // namespace betmodes

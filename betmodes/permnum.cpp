@@ -1,0 +1,186 @@
+// The dialogue "Jugar Permuta": lottery, number, amount, sign and kind, then the generation.
+#include "betmodes/permnum.h"
+
+#include <string>
+#include <utility>
+
+#include "betmodes/permbets.h"
+#include "runtime/forms/field.h"
+#include "runtime/keys/keys.h"
+#include "runtime/menus/lightbar.h"
+#include "runtime/screen/colour.h"
+#include "runtime/screen/screen.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/functionkeys.h"
+#include "sales/numberentry.h"
+#include "sales/salestables.h"
+#include "shell/session.h"
+#include "shell/timetexts.h"
+#include "shell/windows.h"
+
+namespace betmodes {
+
+namespace {
+
+constexpr const char* kProcedure = "PERM_NUM";
+
+bool upOrEsc(int key) { return key == rt::key::Up || key == rt::key::Esc; }
+
+// One field of the dialogue read on its own; returns the key that ended it. The value is shown
+// again in colrvent through `picture` (or as typed without one).
+int readField(shell::Session& s, int row, int col, const char* name, rt::Value& value, const std::string& picture,
+              rt::forms::Field::Check valid = {}) {
+  rt::forms::FormInput& forms = s.t.forms();
+  forms.add(rt::forms::Field::over(row, col, name, value, picture, std::move(valid)));
+  forms.read(kProcedure);
+  forms.show(row, col, value, picture, rt::firstPairAttr(s.g.colrvent));
+  return forms.lastExitKey();
+}
+
+// The lottery has signs: the first TIPOLOTE record of the lottery (mode "2" before "3") says so.
+bool lotteryHasSigns(shell::Session& s, const std::string& lottery) {
+  rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
+  return modes.seek(rt::Value::text(lottery)) && modes.field("DESC_X_NUM").asLogical();
+}
+
+// A list of the lottery was issued today and the user may not add bets to it any more.
+bool closedByIssuedList(shell::Session& s, const sales::SalesState& st, const std::string& lottery) {
+  return rt::trimRight(s.g.tipo_user) != "GERENTE" && sales::issuedToday(s, st, lottery);
+}
+
+// The lottery's closing time has passed (or is blank): the message until a key, screen put back.
+bool closedNow(shell::Session& s, const std::string& closing) {
+  if (!shell::HCIERRE(closing, s.t.clock())) return false;
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  const std::string colour = scr.colourText();
+  shell::WINDOW(s, 10, 20, 15, 62, "Hora de cierre = " + closing + std::string(7, ' '), {}, s.g.colvauxi,
+                s.g.coltitle, s.g.colvauxi);
+  s.t.say(13, 22, "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
+  s.t.keyboard().wait(0);
+  scr.restoreAll(saved);
+  scr.setColour(colour);
+  return true;
+}
+
+// The sign menu over the number's DESC_NUM record. False when the number has no record (a value
+// above 999 never has one). Otherwise true, with the sign chosen in `sign` (" " after Esc); the
+// menu's last key decides what follows.
+bool chooseSign(shell::Session& s, sales::SalesState& st, const std::string& lottery, int value, std::string& sign) {
+  if (value > 999) return false;
+  rt::WorkArea& names = s.t.areas().area(sales::area::DESC_NUM);
+  if (!names.seek(rt::Value::text(lottery + "3" + rt::padLeft(std::to_string(value), 3)))) return false;
+  std::string texts[13];
+  for (int k = 1; k <= 13; ++k)
+    texts[k - 1] = names.field(std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k)).asText();
+
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 19, 5, 24, 79, "Seleccione El Signo");
+  rt::menus::LightBar bar(scr, s.t.keyboard());
+  bar.setWrap(true);
+  for (int k = 1; k <= 13; ++k) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), texts[k - 1]);
+  const int choice = bar.choose(st.OPC, kProcedure);
+  scr.restoreAll(saved);
+  st.OPC = choice;
+  if (choice == 0) {
+    st.VOPC = "0";
+    st.s = "0";
+    sign = " ";
+    return true;
+  }
+  scr.write(st.linea, st.col + 4, rt::substr(texts[choice - 1], 1, 9), rt::firstPairAttr(s.g.colvauxi));
+  st.VOPC = sales::signCode(choice);
+  st.s = st.VOPC;
+  sign = st.VOPC;
+  return true;
+}
+
+// The kind question of a number of 4 to 8 digits; returns the key that ended it.
+int askKind(shell::Session& s, char& kind) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  const std::string colour = scr.colourText();
+  shell::WINDOW(s, 9, 15, 11, 65, {}, {}, s.g.colvent, s.g.coltitle);
+  s.t.say(10, 17, "Permuta Normal, Morochos \xa2 Ambas (N/M/A)?");
+  rt::Value value = rt::Value::text(std::string(1, kind));
+  const int key = readField(s, 10, 59, "_PERMO", value, "@!", [&value] {
+    const std::string k = value.asText();
+    return k == "N" || k == "M" || k == "A";
+  });
+  const std::string typed = rt::padRight(value.asText(), 1);
+  kind = typed[0];
+  scr.restoreAll(saved);
+  scr.setColour(colour);
+  return key;
+}
+
+}  // namespace
+
+void PERM_NUM(shell::Session& s, sales::SalesState& st) {
+  rt::Screen& scr = s.t.screen();
+  rt::Keyboard& kb = s.t.keyboard();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 8, 20, 13, 42, "Jugar Permuta", {}, s.g.colvent, s.g.coltitle);
+  scr.write(10, 21, " Lot \xb3   N\xa3m   \xb3 Bs  ", rt::firstPairAttr(s.g.colpromt));
+  std::string lottery = rt::padRight(st.l, 3);
+  double amount = 0.10;
+  st.nohay.clear();
+  if (!rt::trim(lottery).empty()) kb.stuff(rt::key::Enter);
+
+  for (;;) {
+    rt::Value lotteryValue = rt::Value::text(lottery);
+    const int lotteryKey = readField(s, 11, 22, "_LOT", lotteryValue, "@!");
+    lottery = rt::padRight(lotteryValue.asText(), 3).substr(0, 3);
+    if (lotteryKey == rt::key::Esc) {
+      scr.restoreAll(saved);
+      return;
+    }
+    const bool signs = lotteryHasSigns(s, lottery);
+    rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
+    if (!lotteries.seek(rt::Value::text(lottery))) continue;
+    if (closedByIssuedList(s, st, lottery)) continue;
+    if (closedNow(s, lotteries.field("HORA_CIERR").asText())) continue;
+
+    rt::Value entry = rt::Value::text(std::string(9, ' '));
+    const int numberKey = readField(s, 11, 27, "_NUM", entry, "999999999",
+                                    [&entry] { return rt::trim(entry.asText()).size() >= 3; });
+    if (upOrEsc(numberKey)) continue;
+    Permutation p;
+    p.lottery = lottery;
+    p.number = config::typedNumber(entry.asText());
+    if (p.number.digits < 3) {
+      // Empty, or cut short by a function key: the lottery is accepted again and the number asked.
+      kb.stuff(rt::key::Enter);
+      continue;
+    }
+
+    rt::Value amountValue = rt::Value::number(amount, 2);
+    int lastKey = readField(s, 11, 36, "_BS", amountValue, "999.99",
+                            [&amountValue] { return sales::validAmount(amountValue.asNumber()); });
+    amount = amountValue.asNumber();
+    if (signs) {
+      if (!chooseSign(s, st, lottery, sales::numberValue(entry.asText()), p.sign)) {
+        kb.stuff(rt::key::Enter);
+        continue;
+      }
+      lastKey = kb.lastKey();
+    }
+    if (upOrEsc(lastKey)) {
+      kb.stuff(rt::key::Enter);
+      continue;
+    }
+
+    p.kind = 'N';
+    if (config::offersMorochos(p.number.digits) && upOrEsc(askKind(s, p.kind))) {
+      kb.stuff(rt::key::Enter);
+      continue;
+    }
+    p.fullCents = rt::toCents(amount);
+    generatePermutations(s, st, p);
+    return;
+  }
+}
+
+}  // namespace betmodes

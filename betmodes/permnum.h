@@ -1,0 +1,18 @@
+// F7 in the sales screen: the dialogue "Jugar Permuta", which sells the permutations of a number of
+// 3 to 9 digits in one lottery, for one amount and sign, as triples of the ticket in progress.
+#pragma once
+#include "sales/salestate.h"
+
+namespace betmodes {
+
+// PERM_NUM: empties st.nohay, then asks lottery (from st.l; an Enter is put back when it is not
+// blank), number, amount (from 0.10, never below zero, whole cents), the sign of a lottery with
+// signs (sets st.OPC, st.VOPC, st.s) and, for 4 to 8 digits, the kind N/M/A; then adds the bets
+// (generatePermutations) and returns with the list repainted and st.l the dialogue's lottery.
+// Esc in the lottery field returns with no bet and the screen as it was. An unknown lottery, and
+// for every user but "GERENTE" a lottery whose list was issued today, are refused without a
+// message; a closed one shows "Esta loter\xa1a ya cerro por el d\xa1a de hoy" until a key.
+// Writes no table.
+void PERM_NUM(shell::Session& s, sales::SalesState& st);
+
+}  // namespace betmodes

@@ -1,0 +1,103 @@
+// Reading the earlier ticket's lines and carrying the mapped ones into the ticket in progress.
+#include "betmodes/reloadlines.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/betlist.h"
+#include "sales/limitcheck.h"
+#include "shell/session.h"
+
+namespace betmodes {
+
+namespace {
+
+std::string code(const std::string& text) { return rt::padRight(text, 3); }
+
+void append(shell::TicketLists& tk, const OldLine& line, int64_t cents) {
+  tk.lot.push_back(line.lot);
+  tk.tip.push_back(line.tip);
+  tk.num.push_back(line.num);
+  tk.bss.push_back(rt::fromCents(cents));
+  tk.sig.push_back(" ");
+}
+
+// The amount a number may join with after the sale-limit check (its message shown), or 0 when
+// it is refused.
+int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const OldLine& line) {
+  using sales::LimitVerdict;
+  // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
+  const sales::LimitBet bet{line.lot, line.tip, sales::numberValue(line.num), " ", rt::toCents(line.bss)};
+  const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
+  st.des = o.facts.des;
+  st.max_b = rt::fromCents(o.facts.limitCents);
+  st.acum_b = rt::fromCents(o.facts.soldCents);
+  if (o.verdict != LimitVerdict::Pass) {
+    int column = 0;
+    const std::string message = sales::limitMessage(o, &column);
+    sales::showLimitWindow(s, message, column, code(line.num), 35, 2);
+  }
+  if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
+  return o.amountCents;
+}
+
+}  // namespace
+
+std::vector<OldLine> readOldLines(shell::Session& s, double serial) {
+  std::vector<OldLine> out;
+  rt::WorkArea& a = s.t.areas().area(sales::area::DETASERI);
+  if (!a.isOpen()) return out;
+  const rt::Value key = rt::Value::number(serial, 0);
+  if (!a.seek(key)) return out;
+  for (; !a.eof() && a.field("SERIAL").asNumber() == serial; a.skip()) {
+    out.push_back({code(a.field("LOTERIA").asText()), rt::padRight(a.field("TIPO").asText(), 1),
+                   code(a.field("NUMERO").asText()), a.field("BOLIVARES").asNumber()});
+  }
+  return out;
+}
+
+std::vector<std::string> oldLotteries(const std::vector<OldLine>& lines) {
+  std::vector<std::string> out;
+  for (const OldLine& line : lines)
+    if (std::find(out.begin(), out.end(), line.lot) == out.end()) out.push_back(line.lot);
+  return out;
+}
+
+std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vector<MapRow>& rows) {
+  std::vector<OldLine> out;
+  for (const OldLine& line : lines) {
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const MapRow& r) { return code(r.source) == code(line.lot); });
+    if (row == rows.end()) continue;
+    OldLine moved = line;
+    moved.lot = code(row->target);
+    const double amount = line.tip == "3" ? row->triples : row->terminals;
+    if (rt::toCents(amount) > 0) moved.bss = rt::fromCents(rt::toCents(amount));
+    out.push_back(moved);
+  }
+  return out;
+}
+
+void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldLine>& mapped) {
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  const std::string* last = nullptr;  // the new lottery of the last line taken up
+  for (const OldLine& line : mapped) {
+    last = &line.lot;
+    int64_t cents = 0;
+    if (line.num.find('*') != std::string::npos) {
+      if (!sales::VCORRIDA(s, st, line.lot, line.tip, line.num, line.bss, " ")) continue;
+      cents = rt::toCents(st.b);
+    } else {
+      cents = checkedCents(s, st, check, line);
+    }
+    if (cents > 0) append(st.ticket, line, cents);
+  }
+  st.i = sales::CALC_TOP_I(st);
+  sales::REPANT(s, st);
+  st.i = st.bets() + 1;
+  if (last) st.l = *last;
+}
+
+}  // namespace betmodes

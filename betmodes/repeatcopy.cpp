@@ -1,0 +1,76 @@
+// Copies of the source lottery's bets into the target lotteries, each checked against its limits.
+#include "betmodes/repeatcopy.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/limitcheck.h"
+#include "shell/session.h"
+
+namespace betmodes {
+
+namespace {
+
+// NO_DIGITOS of the target and mode (TIPOLOTE, area 2); 0 when there is no record.
+int digitsOf(shell::Session& s, const std::string& target, const std::string& mode) {
+  rt::WorkArea& a = s.t.areas().area(sales::area::TIPOLOTE);
+  a.seek(rt::Value::text(target + rt::padRight(mode, 1)));
+  return static_cast<int>(a.field("NO_DIGITOS").asNumber());
+}
+
+void append(sales::SalesState& st, const std::string& target, const std::string& mode,
+            const std::string& number, int64_t cents) {
+  shell::TicketLists& tk = st.ticket;
+  tk.lot.push_back(target);
+  tk.tip.push_back(mode);
+  tk.num.push_back(number);
+  tk.bss.push_back(rt::fromCents(cents));
+  tk.sig.push_back(" ");
+}
+
+// A number without "*": the amount it may join with, or -1 when refused (the message shown).
+int64_t checkedNumber(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
+                      const sales::LimitBet& bet, int digits) {
+  const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
+  st.des = o.facts.des;
+  st.max_b = rt::fromCents(o.facts.limitCents);
+  st.acum_b = rt::fromCents(o.facts.soldCents);
+  if (o.verdict == sales::LimitVerdict::Pass) return o.amountCents;
+  int column = 0;
+  const std::string message = sales::limitMessage(o, &column);
+  sales::showLimitWindow(s, message, column, rt::expr::NTOS(bet.number, digits), 35, 2);
+  return o.verdict == sales::LimitVerdict::Cut ? o.amountCents : -1;
+}
+
+// A run: the amount it may join with, or -1 when the run check refuses it.
+int64_t checkedRun(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
+                   const sales::LimitBet& bet, const std::string& run) {
+  const sales::LimitFacts f = check.lookup(sales::LimitRule::Final, bet);
+  if (f.des) return bet.amountCents;  // lays off with no lay-off limit: no test
+  if (!sales::VCORRIDA(s, st, bet.lottery, bet.mode, run, rt::fromCents(bet.amountCents), " ")) return -1;
+  return rt::toCents(st.b);
+}
+
+}  // namespace
+
+void copyBets(shell::Session& s, sales::SalesState& st, const std::string& source,
+              const std::vector<RepeatTarget>& queue) {
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  const size_t held = st.ticket.lot.size();
+  for (const RepeatTarget& target : queue) {
+    for (size_t j = 0; j < held; ++j) {
+      if (rt::padRight(st.ticket.lot[j], 3) != source) continue;
+      const std::string mode = st.ticket.tip[j];
+      const std::string number = st.ticket.num[j];
+      int64_t cents = rt::toCents(mode == "3" ? target.triples : target.terminals);
+      if (cents == 0) cents = rt::toCents(st.ticket.bss[j]);
+      const int digits = digitsOf(s, target.code, mode);
+      const sales::LimitBet bet{target.code, mode, sales::numberValue(number), " ", cents};
+      const bool run = number.find('*') != std::string::npos;
+      const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);
+      if (allowed >= 0) append(st, target.code, mode, number, allowed);
+    }
+  }
+}
+
+}  // namespace betmodes

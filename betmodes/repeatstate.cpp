@@ -1,0 +1,57 @@
+// The F1 dialogue's queue of targets, its amount form and the checks a target must pass.
+#include "betmodes/repeatstate.h"
+
+#include "runtime/forms/field.h"
+#include "runtime/forms/forminput.h"
+#include "runtime/value/text.h"
+#include "sales/functionkeys.h"
+#include "sales/salestables.h"
+#include "shell/session.h"
+#include "shell/timetexts.h"
+
+namespace betmodes {
+
+namespace {
+
+std::string code3(const rt::Value& v) { return rt::padRight(rt::substr(v.asText(), 1, 3), 3); }
+
+}  // namespace
+
+void RepeatState::put(const std::string& code) {
+  const double tri = amount3.asNumber();
+  const double ter = amount2.asNumber();
+  for (RepeatTarget& t : queue) {
+    if (t.code == code) {
+      t.triples = tri;
+      t.terminals = ter;
+      return;
+    }
+  }
+  queue.push_back({code, tri, ter});
+}
+
+std::string RepeatState::sourceCode() const { return code3(source); }
+std::string RepeatState::targetCode() const { return code3(target); }
+
+bool askRepeatAmounts(shell::Session& s, RepeatState& rs) {
+  rt::forms::FormInput& forms = s.t.forms();
+  RepeatState* state = &rs;
+  forms.add(rt::forms::Field::over(12, 54, "XMONTO3", rs.amount3, "999.99",
+                                   [state] { return sales::validAmount(state->amount3.asNumber()); }));
+  forms.add(rt::forms::Field::over(13, 54, "XMONTO2", rs.amount2, "999.99",
+                                   [state] { return sales::validAmount(state->amount2.asNumber()); }));
+  forms.read("REPETIR");
+  return forms.lastExit() != rt::forms::Exit::Escape;
+}
+
+bool listIssuedForUser(shell::Session& s, const sales::SalesState& st, const std::string& code) {
+  if (rt::trimRight(s.g.tipo_user) == "GERENTE") return false;
+  return sales::issuedToday(s, st, code);
+}
+
+bool sellsNow(shell::Session& s, const std::string& close) {
+  if (rt::padRight(rt::substr(close, 1, 2), 2) == "  ") return false;
+  return !shell::HCIERRE(close, s.t.clock());
+}
+
+}  // namespace betmodes

@@ -1,0 +1,23 @@
+// TODAS_LOT: the scan of the lottery table that "*" starts in the F1 dialogue.
+#include "betmodes/todaslot.h"
+
+#include "runtime/value/text.h"
+#include "shell/session.h"
+
+namespace betmodes {
+
+void TODAS_LOT(shell::Session& s, sales::SalesState& st, RepeatState& rs) {
+  if (!askRepeatAmounts(s, rs)) return;
+  rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
+  for (lotteries.goTop(); !lotteries.eof(); lotteries.skip(1)) {
+    const std::string code = rt::padRight(lotteries.field("LOTERIA").asText(), 3);
+    const std::string close = lotteries.field("HORA_CIERR").asText();
+    if (code == rs.passOver) continue;
+    if (listIssuedForUser(s, st, code)) continue;
+    if (!sellsNow(s, close)) continue;
+    rs.put(code);
+  }
+  rs.target = rt::Value::text("   ");
+}
+
+}  // namespace betmodes

@@ -1,0 +1,39 @@
+// The bet-entry modes handed to the sales screen: all five are there, and F3 reaches the
+// terminals of the triples through them.
+#include "betmodes/register.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/keys/keys.h"
+#include "sales/functionkeys.h"
+#include "screenfixture.h"
+
+namespace {
+
+TEST(BetModesRegister, GivesAllFiveModes) {
+  const sales::BetModes m = betmodes::modes();
+  EXPECT_TRUE(static_cast<bool>(m.REPETIR));
+  EXPECT_TRUE(static_cast<bool>(m.CAP_TERM));
+  EXPECT_TRUE(static_cast<bool>(m.REP_TICK));
+  EXPECT_TRUE(static_cast<bool>(m.CAM_LOT));
+  EXPECT_TRUE(static_cast<bool>(m.PERM_NUM));
+}
+
+// F3 on the sales screen with the registered modes.
+TEST(BetModesRegister, F3RunsTheTerminalsOfTheTriples) {
+  salestest::SalesScreen w;
+  w.mode("AAA", "2");
+  w.limits("AAA", "2", 100);
+  w.openScreen();
+  w.fill(1);  // AAA triple "000" with 1.00
+  w.st.modes = betmodes::modes();
+  w.harness().type("2");
+  w.harness().press(rt::key::Enter);
+  sales::dispatchKey(w.s, w.st, rt::key::F3, sales::FieldEnded::Lottery);
+  ASSERT_EQ(w.st.bets(), 2);
+  EXPECT_EQ(w.st.ticket.num[1], "00 ");
+  EXPECT_EQ(w.st.ticket.tip[1], "2");
+  EXPECT_EQ(w.st.ticket.bss[1], 2);
+}
+
+}  // namespace
