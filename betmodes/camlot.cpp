@@ -8,6 +8,7 @@
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/betlist.h"
 #include "sales/salestables.h"
 #include "shell/lotterylist.h"
@@ -48,21 +49,6 @@ void pickTarget(shell::Session& s, sales::SalesState& st, std::string& target) {
   }
 }
 
-// The closing time of the target has passed: its window until a key.
-void showClosed(shell::Session& s, const std::string& closing) {
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  const std::string colour = scr.colourText();
-  shell::WINDOW(s, 10, 20, 15, 62, "Hora de cierre = " + closing + std::string(7, ' '), {}, s.g.colvauxi,
-                s.g.coltitle);
-  s.t.say(13, 22, "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
-  s.t.keyboard().wait(0);
-  scr.restoreAll(saved);
-  scr.setColour(colour);
-}
-
-bool isManager(const shell::Session& s) { return rt::trimRight(s.g.tipo_user) == "GERENTE"; }
-
 }  // namespace
 
 void CAM_LOT(shell::Session& s, sales::SalesState& st) {
@@ -91,9 +77,9 @@ void CAM_LOT(shell::Session& s, sales::SalesState& st) {
       kb.stuff(rt::key::Enter);
       continue;
     }
-    if (!isManager(s) && sales::issuedToday(s, st, target)) continue;
+    if (sales::closedByIssuedList(s, st, target)) continue;
     if (shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
-      showClosed(s, lotteries.field("HORA_CIERR").asText());
+      sales::closedForTodayWindow(s, lotteries.field("HORA_CIERR").asText());
       kb.stuff(rt::key::Enter);
       continue;
     }

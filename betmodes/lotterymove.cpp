@@ -15,14 +15,6 @@ namespace betmodes {
 
 namespace {
 
-// NO_DIGITOS of the target's mode; only the width of the number in the messages (0 when the
-// target lacks the mode: the digits alone).
-int digitsOf(shell::Session& s, const std::string& target, const std::string& mode) {
-  rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
-  modes.seek(rt::Value::text(target + rt::padRight(mode, 1)));
-  return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
-}
-
 // The bet's number with `digit` in place of every "*" (the text as it is without one).
 std::string withDigit(std::string text, int digit) {
   for (char& c : text)
@@ -36,19 +28,14 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
                      const std::string& target) {
   const shell::TicketLists& tk = st.ticket;
   const bool run = tk.num[j].find('*') != std::string::npos;
-  const int digits = digitsOf(s, target, tk.tip[j]);
+  const int digits = sales::modeDigits(s, target, tk.tip[j]);
   int64_t cents = rt::toCents(tk.bss[j]);
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
     const sales::LimitBet bet{target, tk.tip[j], sales::numberValue(withDigit(tk.num[j], d)),
                               rt::padRight(tk.sig[j], 1), cents};
-    const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
-    st.des = o.facts.des;
-    st.max_b = rt::fromCents(o.facts.limitCents);
-    st.acum_b = rt::fromCents(o.facts.soldCents);
+    const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
     if (o.verdict == sales::LimitVerdict::Pass) continue;
-    int col = 0;
-    const std::string message = sales::limitMessage(o, &col);
-    sales::showLimitWindow(s, message, col, rt::expr::NTOS(bet.number, digits), 35, 2);
+    sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
     if (o.verdict != sales::LimitVerdict::Cut) return -1;
     cents = o.amountCents;
   }

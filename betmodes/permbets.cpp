@@ -31,10 +31,7 @@ void flashLimitWindow(shell::Session& s, const sales::LimitOutcome& o, const std
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
                     const std::string& number) {
   const sales::LimitBet bet{p.lottery, "3", sales::numberValue(number), p.sign, p.fullCents};
-  const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
-  st.des = o.facts.des;
-  st.max_b = rt::fromCents(o.facts.limitCents);
-  st.acum_b = rt::fromCents(o.facts.soldCents);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
   if (o.verdict != sales::LimitVerdict::Pass) {
     flashLimitWindow(s, o, number);
     if (o.verdict == sales::LimitVerdict::Cut)

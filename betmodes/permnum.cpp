@@ -12,9 +12,11 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/functionkeys.h"
 #include "sales/numberentry.h"
 #include "sales/salestables.h"
+#include "sales/signmenu.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -44,23 +46,10 @@ bool lotteryHasSigns(shell::Session& s, const std::string& lottery) {
   return modes.seek(rt::Value::text(lottery)) && modes.field("DESC_X_NUM").asLogical();
 }
 
-// A list of the lottery was issued today and the user may not add bets to it any more.
-bool closedByIssuedList(shell::Session& s, const sales::SalesState& st, const std::string& lottery) {
-  return rt::trimRight(s.g.tipo_user) != "GERENTE" && sales::issuedToday(s, st, lottery);
-}
-
 // The lottery's closing time has passed (or is blank): the message until a key, screen put back.
 bool closedNow(shell::Session& s, const std::string& closing) {
   if (!shell::HCIERRE(closing, s.t.clock())) return false;
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  const std::string colour = scr.colourText();
-  shell::WINDOW(s, 10, 20, 15, 62, "Hora de cierre = " + closing + std::string(7, ' '), {}, s.g.colvauxi,
-                s.g.coltitle, s.g.colvauxi);
-  s.t.say(13, 22, "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
-  s.t.keyboard().wait(0);
-  scr.restoreAll(saved);
-  scr.setColour(colour);
+  sales::closedForTodayWindow(s, closing);
   return true;
 }
 
@@ -69,28 +58,16 @@ bool closedNow(shell::Session& s, const std::string& closing) {
 // menu's last key decides what follows.
 bool chooseSign(shell::Session& s, sales::SalesState& st, const std::string& lottery, int value, std::string& sign) {
   if (value > 999) return false;
-  rt::WorkArea& names = s.t.areas().area(sales::area::DESC_NUM);
-  if (!names.seek(rt::Value::text(lottery + "3" + rt::padLeft(std::to_string(value), 3)))) return false;
-  std::string texts[13];
-  for (int k = 1; k <= 13; ++k)
-    texts[k - 1] = names.field(std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k)).asText();
-
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 19, 5, 24, 79, "Seleccione El Signo");
-  rt::menus::LightBar bar(scr, s.t.keyboard());
-  bar.setWrap(true);
-  for (int k = 1; k <= 13; ++k) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), texts[k - 1]);
-  const int choice = bar.choose(st.OPC, kProcedure);
-  scr.restoreAll(saved);
-  st.OPC = choice;
+  sales::SignNames texts;
+  if (!sales::signNames(s, lottery, "3", value, texts)) return false;
+  const int choice = sales::signMenu(s, st, texts, st.OPC, kProcedure);
   if (choice == 0) {
     st.VOPC = "0";
     st.s = "0";
     sign = " ";
     return true;
   }
-  scr.write(st.linea, st.col + 4, rt::substr(texts[choice - 1], 1, 9), rt::firstPairAttr(s.g.colvauxi));
+  s.t.screen().write(st.linea, st.col + 4, rt::substr(texts[choice - 1], 1, 9), rt::firstPairAttr(s.g.colvauxi));
   st.VOPC = sales::signCode(choice);
   st.s = st.VOPC;
   sign = st.VOPC;
@@ -140,7 +117,7 @@ void PERM_NUM(shell::Session& s, sales::SalesState& st) {
     const bool signs = lotteryHasSigns(s, lottery);
     rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
     if (!lotteries.seek(rt::Value::text(lottery))) continue;
-    if (closedByIssuedList(s, st, lottery)) continue;
+    if (sales::closedByIssuedList(s, st, lottery)) continue;
     if (closedNow(s, lotteries.field("HORA_CIERR").asText())) continue;
 
     rt::Value entry = rt::Value::text(std::string(9, ' '));

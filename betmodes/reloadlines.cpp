@@ -30,15 +30,8 @@ int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   using sales::LimitVerdict;
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
   const sales::LimitBet bet{line.lot, line.tip, sales::numberValue(line.num), " ", rt::toCents(line.bss)};
-  const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
-  st.des = o.facts.des;
-  st.max_b = rt::fromCents(o.facts.limitCents);
-  st.acum_b = rt::fromCents(o.facts.soldCents);
-  if (o.verdict != LimitVerdict::Pass) {
-    int column = 0;
-    const std::string message = sales::limitMessage(o, &column);
-    sales::showLimitWindow(s, message, column, code(line.num), 35, 2);
-  }
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+  if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, code(line.num), 35, 2);
   if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
   return o.amountCents;
 }

@@ -11,13 +11,6 @@ namespace betmodes {
 
 namespace {
 
-// NO_DIGITOS of the target and mode (TIPOLOTE, area 2); 0 when there is no record.
-int digitsOf(shell::Session& s, const std::string& target, const std::string& mode) {
-  rt::WorkArea& a = s.t.areas().area(sales::area::TIPOLOTE);
-  a.seek(rt::Value::text(target + rt::padRight(mode, 1)));
-  return static_cast<int>(a.field("NO_DIGITOS").asNumber());
-}
-
 void append(sales::SalesState& st, const std::string& target, const std::string& mode,
             const std::string& number, int64_t cents) {
   shell::TicketLists& tk = st.ticket;
@@ -31,14 +24,9 @@ void append(sales::SalesState& st, const std::string& target, const std::string&
 // A number without "*": the amount it may join with, or -1 when refused (the message shown).
 int64_t checkedNumber(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
                       const sales::LimitBet& bet, int digits) {
-  const sales::LimitOutcome o = check.check(sales::LimitRule::OneAmount, bet);
-  st.des = o.facts.des;
-  st.max_b = rt::fromCents(o.facts.limitCents);
-  st.acum_b = rt::fromCents(o.facts.soldCents);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
   if (o.verdict == sales::LimitVerdict::Pass) return o.amountCents;
-  int column = 0;
-  const std::string message = sales::limitMessage(o, &column);
-  sales::showLimitWindow(s, message, column, rt::expr::NTOS(bet.number, digits), 35, 2);
+  sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
   return o.verdict == sales::LimitVerdict::Cut ? o.amountCents : -1;
 }
 
@@ -64,7 +52,7 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
       const std::string number = st.ticket.num[j];
       int64_t cents = rt::toCents(mode == "3" ? target.triples : target.terminals);
       if (cents == 0) cents = rt::toCents(st.ticket.bss[j]);
-      const int digits = digitsOf(s, target.code, mode);
+      const int digits = sales::modeDigits(s, target.code, mode);
       const sales::LimitBet bet{target.code, mode, sales::numberValue(number), " ", cents};
       const bool run = number.find('*') != std::string::npos;
       const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);

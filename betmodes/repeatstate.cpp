@@ -44,11 +44,6 @@ bool askRepeatAmounts(shell::Session& s, RepeatState& rs) {
   return forms.lastExit() != rt::forms::Exit::Escape;
 }
 
-bool listIssuedForUser(shell::Session& s, const sales::SalesState& st, const std::string& code) {
-  if (rt::trimRight(s.g.tipo_user) == "GERENTE") return false;
-  return sales::issuedToday(s, st, code);
-}
-
 bool sellsNow(shell::Session& s, const std::string& close) {
   if (rt::padRight(rt::substr(close, 1, 2), 2) == "  ") return false;
   return !shell::HCIERRE(close, s.t.clock());

@@ -44,10 +44,6 @@ struct RepeatState {
 // form ended with Esc (a function key of the sales screen ends it keeping what was typed).
 bool askRepeatAmounts(shell::Session& s, RepeatState& rs);
 
-// True when a user other than the manager may not add bets to `code` because its list was issued
-// today (ILISTAS.DBF exists and holds today's record of the lottery).
-bool listIssuedForUser(shell::Session& s, const sales::SalesState& st, const std::string& code);
-
 // True when the closing time `close` (HORA_CIERR) leaves the lottery selling now: its first two
 // characters are not blank and the time has not passed.
 bool sellsNow(shell::Session& s, const std::string& close);

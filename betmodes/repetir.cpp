@@ -14,6 +14,7 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/betlist.h"
 #include "shell/lotterylist.h"
 #include "shell/session.h"
@@ -116,12 +117,6 @@ bool ticketHolds(const sales::SalesState& st, const std::string& lottery) {
 }
 
 // The window of a target that does not sell now, waiting for a key.
-void refusalWindow(shell::Session& s, int right, const std::string& title, const std::string& text) {
-  shell::WINDOW(s, 10, 20, 15, right, title, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
-  s.t.say(13, 22, text);
-  s.t.keyboard().wait(0);
-}
-
 enum class Collected { Copy, Dropped };
 
 // The targets gathered pass after pass until an empty target ends the dialogue (Copy), or
@@ -146,18 +141,17 @@ Collected collectTargets(shell::Session& s, sales::SalesState& st, RepeatState& 
       kb.stuff(rt::key::Enter);
       continue;
     }
-    if (!lotteries.seek(rt::Value::text(target)) || listIssuedForUser(s, st, target)) {
+    if (!lotteries.seek(rt::Value::text(target)) || sales::closedByIssuedList(s, st, target)) {
       kb.stuff(rt::key::Enter);
       continue;
     }
     const std::string close = lotteries.field("HORA_CIERR").asText();
     if (rt::padRight(rt::substr(close, 1, 2), 2) == "  ") {
-      refusalWindow(s, 70, "E R R O R", "Esta loter\xa1" "a no vende por " + s.g.desc_list2);
+      sales::notSoldByListWindow(s, s.g.desc_list2);
       return Collected::Dropped;
     }
     if (!sellsNow(s, close)) {
-      refusalWindow(s, 62, "Hora de cierre = " + close + "       ",
-                    "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
+      sales::closedForTodayWindow(s, close);
       return Collected::Dropped;
     }
     if (!askRepeatAmounts(s, rs)) continue;

@@ -13,6 +13,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/screen/screen.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/salestables.h"
 #include "shell/lotterylist.h"
 #include "shell/session.h"
@@ -52,8 +53,6 @@ class Reload {
   void addCode(rt::Value& value, const char* name, int col);
   std::string pick();              // the last lottery marked in the pick list, "" for none
   bool mayTake(const std::string& target);
-  bool sellsNow(rt::WorkArea& lottery);
-  void refuse(int right, const std::string& title, const std::string& text);
   void rowUp();
   void rowDown(bool stored);
 
@@ -139,36 +138,6 @@ std::string Reload::pick() {
   return p.marked.back();
 }
 
-void Reload::refuse(int right, const std::string& title, const std::string& text) {
-  const std::string before = scr_.saveAll();
-  const std::string colour = scr_.colourText();
-  shell::WINDOW(s_, 10, 20, 15, right, title, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
-  scr_.write(13, 22, text);
-  kb_.wait(0);
-  scr_.restoreAll(before);
-  scr_.setColour(colour);
-}
-
-bool Reload::sellsNow(rt::WorkArea& lottery) {
-  const std::string opening = lottery.field("HORA_APERT").asText();
-  const std::string closing = lottery.field("HORA_CIERR").asText();
-  if (rt::trim(rt::substr(closing, 1, 2)).empty()) {
-    const std::string& list = s_.g.nolista == 1 ? s_.g.desc_list1 : s_.g.desc_list2;
-    refuse(70, "E R R O R", "Esta loter\xa1" "a no vende por " + list);
-    return false;
-  }
-  if (!shell::HAPERTURA(opening, s_.t.clock())) {
-    refuse(62, "Hora de apertura = " + opening + std::string(7, ' '), "Esta loter\xa1" "a no esta abierta");
-    return false;
-  }
-  if (shell::HCIERRE(closing, s_.t.clock())) {
-    refuse(62, "Hora de cierre = " + closing + std::string(7, ' '),
-           "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
-    return false;
-  }
-  return true;
-}
-
 // The new lottery is known, open to this user and selling now; an unknown one, or one whose list
 // was issued today for anyone but the manager, goes back to the row silently (Enter put back).
 bool Reload::mayTake(const std::string& target) {
@@ -177,11 +146,11 @@ bool Reload::mayTake(const std::string& target) {
     kb_.stuff(rt::key::Enter);
     return false;
   }
-  if (rt::trimRight(s_.g.tipo_user) != "GERENTE" && sales::issuedToday(s_, st_, target)) {
+  if (sales::closedByIssuedList(s_, st_, target)) {
     kb_.stuff(rt::key::Enter);
     return false;
   }
-  return sellsNow(lottery);
+  return sales::timesAllowSale(s_, lottery);
 }
 
 void Reload::rowUp() {

@@ -2,6 +2,7 @@
 #include "betmodes/todaslot.h"
 
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "shell/session.h"
 
 namespace betmodes {
@@ -13,7 +14,7 @@ void TODAS_LOT(shell::Session& s, sales::SalesState& st, RepeatState& rs) {
     const std::string code = rt::padRight(lotteries.field("LOTERIA").asText(), 3);
     const std::string close = lotteries.field("HORA_CIERR").asText();
     if (code == rs.passOver) continue;
-    if (listIssuedForUser(s, st, code)) continue;
+    if (sales::closedByIssuedList(s, st, code)) continue;
     if (!sellsNow(s, close)) continue;
     rs.put(code);
   }

@@ -11,11 +11,7 @@
 
 namespace sales {
 
-namespace {
-
-// A refusal: the screen saved, the window with `title` and `text` at row 13, column 22, a key
-// waited for, the screen put back.
-void refuse(shell::Session& s, int right, const std::string& title, const std::string& text) {
+void refusalWindow(shell::Session& s, int right, const std::string& title, const std::string& text) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
@@ -26,7 +22,18 @@ void refuse(shell::Session& s, int right, const std::string& title, const std::s
   scr.setColour(colour);
 }
 
-}  // namespace
+void closedForTodayWindow(shell::Session& s, const std::string& closing) {
+  refusalWindow(s, 62, "Hora de cierre = " + closing + std::string(7, ' '),
+                "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
+}
+
+void notSoldByListWindow(shell::Session& s, const std::string& listName) {
+  refusalWindow(s, 70, "E R R O R", "Esta loter\xa1" "a no vende por " + listName);
+}
+
+bool closedByIssuedList(shell::Session& s, const SalesState& st, const std::string& lottery) {
+  return rt::trimRight(s.g.tipo_user) != "GERENTE" && issuedToday(s, st, lottery);
+}
 
 bool refusedByIssuedList(shell::Session& s, SalesState& st) {
   if (!issuedToday(s, st, st.l)) return false;
@@ -41,28 +48,30 @@ bool refusedByIssuedList(shell::Session& s, SalesState& st) {
   return true;
 }
 
-bool lotteryMaySell(shell::Session& s, SalesState& st) {
-  rt::WorkArea& lot = s.t.areas().area(area::LOTERIAS);
-  if (!lot.seek(rt::Value::text(st.l))) return false;
-  const std::string opening = lot.field("HORA_APERT").asText();
-  const std::string closing = lot.field("HORA_CIERR").asText();
-  st.des = lot.field("LIMITA_CUP").asLogical();
+bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery) {
+  const std::string opening = lottery.field("HORA_APERT").asText();
+  const std::string closing = lottery.field("HORA_CIERR").asText();
   if (rt::trim(rt::substr(closing, 1, 2)).empty()) {
-    const std::string& listName = s.g.nolista == 1 ? s.g.desc_list1 : s.g.desc_list2;
-    refuse(s, 70, "E R R O R", "Esta loter\xa1" "a no vende por " + listName);
+    notSoldByListWindow(s, s.g.nolista == 1 ? s.g.desc_list1 : s.g.desc_list2);
     return false;
   }
   if (!shell::HAPERTURA(opening, s.t.clock())) {
-    refuse(s, 62, "Hora de apertura = " + opening + std::string(7, ' '),
-           "Esta loter\xa1" "a no esta abierta");
+    refusalWindow(s, 62, "Hora de apertura = " + opening + std::string(7, ' '),
+                  "Esta loter\xa1" "a no esta abierta");
     return false;
   }
   if (shell::HCIERRE(closing, s.t.clock())) {
-    refuse(s, 62, "Hora de cierre = " + closing + std::string(7, ' '),
-           "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
+    closedForTodayWindow(s, closing);
     return false;
   }
   return true;
+}
+
+bool lotteryMaySell(shell::Session& s, SalesState& st) {
+  rt::WorkArea& lot = s.t.areas().area(area::LOTERIAS);
+  if (!lot.seek(rt::Value::text(st.l))) return false;
+  st.des = lot.field("LIMITA_CUP").asLogical();
+  return timesAllowSale(s, lot);
 }
 
 }  // namespace sales

@@ -131,6 +131,27 @@ std::string limitMessage(const LimitOutcome& o, int* column) {
   return text;
 }
 
+LimitOutcome checkNoting(SalesState& st, LimitCheck& check, LimitRule rule, const LimitBet& bet) {
+  const LimitOutcome o = check.check(rule, bet);
+  st.des = o.facts.des;
+  st.max_b = rt::fromCents(o.facts.limitCents);
+  st.acum_b = rt::fromCents(o.facts.soldCents);
+  return o;
+}
+
+void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::string& line2, int column2,
+                 double seconds) {
+  int column = 0;
+  const std::string message = limitMessage(outcome, &column);
+  showLimitWindow(s, message, column, line2, column2, seconds);
+}
+
+int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode) {
+  rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
+  if (!modes.seek(rt::Value::text(rt::padRight(lottery, 3) + rt::padRight(mode, 1)))) return 0;
+  return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
+}
+
 bool VALID_NUM(shell::Session& s, SalesState& st) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   shell::TicketLists& tk = st.ticket;
@@ -144,16 +165,11 @@ bool VALID_NUM(shell::Session& s, SalesState& st) {
       for (char& c : number)
         if (c == '*') c = static_cast<char>('0' + d);
       const LimitBet bet{tk.lot[j], tk.tip[j], numberValue(number), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
-      const LimitOutcome o = check.check(LimitRule::Final, bet);
-      st.des = o.facts.des;
-      st.max_b = rt::fromCents(o.facts.limitCents);
-      st.acum_b = rt::fromCents(o.facts.soldCents);
+      const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
       if (o.verdict == LimitVerdict::Pass) continue;
       ok = false;
       if (o.verdict == LimitVerdict::Cut) tk.bss[j] = rt::fromCents(o.amountCents);
-      int col = 0;
-      const std::string message = limitMessage(o, &col);
-      showLimitWindow(s, message, col, "   N\xa3mero :" + rt::expr::NTOS(bet.number, digits), 29, 1);
+      showOutcome(s, o, "   N\xa3mero :" + rt::expr::NTOS(bet.number, digits), 29, 1);
     }
   }
   return ok;

@@ -99,6 +99,17 @@ std::string amountText(double amount);
 
 struct SalesState;
 
+// The whole check of one number; st.des, st.max_b and st.acum_b keep what the lookups found.
+LimitOutcome checkNoting(SalesState& st, LimitCheck& check, LimitRule rule, const LimitBet& bet);
+
+// The message window of an outcome that is not a pass (limitMessage at its column on row 13),
+// with `line2` at row 14 from `column2` and a key wait of `seconds`.
+void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::string& line2, int column2,
+                 double seconds);
+
+// NO_DIGITOS of `lottery` and `mode` in TIPOLOTE (area::TIPOLOTE); 0 when there is no record.
+int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode);
+
 // VALID_NUM, the re-check before printing: every bet of the ticket in progress in list order (a
 // run for each of its ten numbers, its amount read again for each) under the Final rule; each
 // refusal or cut shown for one second with "   Número :" and the number on row 14; a cut bet keeps

@@ -34,15 +34,8 @@ ModeFacts modeFacts(shell::Session& s, const std::string& lottery, const std::st
 // the amount the bet takes (0: no bet).
 int64_t checkOne(shell::Session& s, SalesState& st, LimitRule rule, const LimitBet& bet, int digits) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  const LimitOutcome o = check.check(rule, bet);
-  st.des = o.facts.des;
-  st.max_b = rt::fromCents(o.facts.limitCents);
-  st.acum_b = rt::fromCents(o.facts.soldCents);
-  if (o.verdict != LimitVerdict::Pass) {
-    int col = 0;
-    const std::string text = limitMessage(o, &col);
-    showLimitWindow(s, text, col, rt::expr::NTOS(bet.number, digits), 35, 2);
-  }
+  const LimitOutcome o = checkNoting(st, check, rule, bet);
+  if (o.verdict != LimitVerdict::Pass) showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
   return o.amountCents;
 }
 
@@ -64,9 +57,7 @@ void refusedRunSign(shell::Session& s, SalesState& st, const std::string& mode, 
     const LimitBet bet{st.l, mode, runNumber(run, d), sign, amountCents};
     const LimitOutcome o = check.check(LimitRule::AllSigns, bet);
     if (o.verdict == LimitVerdict::Pass) continue;
-    int col = 0;
-    const std::string text = limitMessage(o, &col);
-    showLimitWindow(s, text, col, rt::expr::NTOS(bet.number, digits), 35, 2);
+    showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
     return;
   }
 }

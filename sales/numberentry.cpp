@@ -12,6 +12,7 @@
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/multibets.h"
+#include "sales/signmenu.h"
 #include "shell/bettexts.h"
 #include "shell/lotterylist.h"
 #include "shell/session.h"
@@ -87,24 +88,12 @@ bool gameMode(shell::Session& s, SalesState& st) {
 
 // The sign menu; false (one Enter put back) when the number has no names record or on Esc.
 bool signMenu(shell::Session& s, SalesState& st) {
-  rt::WorkArea& names = s.t.areas().area(area::DESC_NUM);
-  if (!names.seek(rt::Value::text(rt::padRight(st.l, 3) + st.t + rt::padLeft(std::to_string(numberValue(st.n)), 3)))) {
+  SignNames texts;
+  if (!signNames(s, st.l, st.t, numberValue(st.n), texts)) {
     putBack(s, 1);
     return false;
   }
-  std::string texts[13];
-  for (int k = 1; k <= 13; ++k)
-    texts[k - 1] = names.field(std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k)).asText();
-
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 19, 5, 24, 79, "Seleccione El Signo");
-  rt::menus::LightBar bar(scr, s.t.keyboard());
-  bar.setWrap(true);
-  for (int k = 1; k <= 13; ++k) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), texts[k - 1]);
-  const int choice = bar.choose(st.OPC > 0 ? st.OPC : 1, "VENTAS6");
-  scr.restoreAll(saved);
-  st.OPC = choice;
+  const int choice = signMenu(s, st, texts, st.OPC > 0 ? st.OPC : 1, "VENTAS6");
   if (choice == 0) {
     putBack(s, 1);
     return false;

@@ -31,18 +31,13 @@ int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_
     for (char& c : number)
       if (c == '*') c = static_cast<char>('0' + d);
     const LimitBet bet{tk.lot[j], tk.tip[j], numberValue(number), rt::padRight(tk.sig[j], 1), cents};
-    const LimitOutcome o = check.check(LimitRule::OneAmount, bet);
-    st.des = o.facts.des;
-    st.max_b = rt::fromCents(o.facts.limitCents);
-    st.acum_b = rt::fromCents(o.facts.soldCents);
+    const LimitOutcome o = checkNoting(st, check, LimitRule::OneAmount, bet);
     if (o.verdict == LimitVerdict::Pass) continue;
-    int col = 0;
-    const std::string message = limitMessage(o, &col);
     if (o.verdict != LimitVerdict::Cut) {
-      showLimitWindow(s, message, col, "", 0, 1);
+      showOutcome(s, o, "", 0, 1);
       return -1;
     }
-    showLimitWindow(s, message, col, rt::expr::NTOS(bet.number, 3), 35, 1);
+    showOutcome(s, o, rt::expr::NTOS(bet.number, 3), 35, 1);
     allowed = std::min(allowed, o.amountCents);
   }
   return allowed;

@@ -6,10 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <map>
-#include <sstream>
-#include <thread>
 
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
@@ -17,72 +14,17 @@
 #include "runtime/workarea/workarea.h"
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
 using install::testsupport::ProcessResult;
 using install::testsupport::runProgram;
 
-std::string onPath(const std::string& name) {
-  const char* path = ::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = dir + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-std::string builtProgram(const std::string& relative) {
-  const char* bin = ::getenv("QB_TEST_BIN_DIR");
-  const std::string path = std::string(bin ? bin : "") + "/" + relative;
-  return bin && ::access(path.c_str(), X_OK) == 0 ? path : "";
-}
-
-// A tmux server of this test alone (its own socket) running one session "qb"; killed at the end.
-class Tmux {
- public:
-  Tmux(std::string tmux, std::string scratch)
-      : tmux_(std::move(tmux)), scratch_(std::move(scratch)), socket_("qb-sale-" + std::to_string(::getpid())) {}
-  ~Tmux() { command({"kill-server"}); }
-  ProcessResult command(std::vector<std::string> args) const {
-    args.insert(args.begin(), {tmux_, "-L", socket_});
-    return runProgram(args, scratch_);
-  }
-  void keys(const std::vector<std::string>& names) const {
-    for (const std::string& k : names) command({"send-keys", "-t", "qb", k});
-  }
-  std::string screen() const { return command({"capture-pane", "-p", "-t", "qb"}).out; }
-  // Polls the pane (up to 20 seconds) until it holds `text`.
-  bool waitFor(const std::string& text) const {
-    for (int i = 0; i < 200; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  // Polls (up to 20 seconds) until the cursor stands at column `x` (0-based).
-  bool waitForCursorColumn(int x) const {
-    for (int i = 0; i < 200; ++i) {
-      if (command({"display-message", "-p", "-t", "qb", "#{cursor_x}"}).out == std::to_string(x) + "\n") return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  // Polls (up to 20 seconds) until the session is gone: the program ended.
-  bool waitForEnd() const {
-    for (int i = 0; i < 200; ++i) {
-      if (command({"has-session", "-t", "qb"}).exitCode != 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
- private:
-  std::string tmux_;
-  std::string scratch_;
-  std::string socket_;
-};
+using qbtest::builtProgram;
+using qbtest::dump;
+using qbtest::onPath;
+using qbtest::Tmux;
 
 // Minutes since local midnight (the program sells by the local clock; the demo lotteries close
 // at 11:50 PM).
@@ -107,38 +49,38 @@ TEST(EndToEndSale, TwoBetsSoldWithF2ArePrintedAndStored) {
   const std::string printerFile = scratch.path() + "/lpt1.out";
   ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
 
-  Tmux t(tmux, scratch.path());
+  Tmux t(tmux, scratch.path(), "sale");
   const ProcessResult started =
       t.command({"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", data, "-e", "CAJA=1", "-e",
                  "LANG=C.UTF-8", "-e", "TERM=xterm-256color", "-e", "QUIMBARA_LPT1=" + printerFile, program});
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The main menu opens on the sales drop-down; its first option is the sales screen.
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << t.screen();
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
   t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000001")) << t.screen();
-  ASSERT_TRUE(t.waitFor(" AUR ")) << t.screen();  // the default lottery taken, at the number field
+  ASSERT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());  // the default lottery taken, at the number field
 
   t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << t.screen();
+  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
   t.keys({"Enter", "4", "5", "Enter", "1", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << t.screen();
-  ASSERT_TRUE(t.waitFor("Total =    3.00")) << t.screen();
+  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Total =    3.00")) << dump(t.screen());
 
   t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << t.screen();  // stored, printed, a new ticket
-  EXPECT_EQ(t.screen().find("AUR 123"), std::string::npos) << t.screen();
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());  // stored, printed, a new ticket
+  EXPECT_FALSE(t.showing("AUR 123")) << dump(t.screen());
 
   // Out of the sales screen (the number field back to the lottery field, then out) and the program.
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << t.screen();
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
   t.keys({"Escape"});
-  ASSERT_TRUE(t.waitForCursorColumn(2)) << t.screen();
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
   t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << t.screen();
+  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
   t.keys({"Left"});
-  ASSERT_TRUE(t.waitFor("Del Programa")) << t.screen();
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
   t.keys({"Enter"});
-  ASSERT_TRUE(t.waitForEnd()) << t.screen();
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
 
   // The printed ticket (the 20-column layout of the demo agency).
   const std::string printed = install::testsupport::slurp(printerFile);

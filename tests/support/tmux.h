@@ -1,0 +1,106 @@
+// Test support for end-to-end runs of the real programs under tmux: finding tmux and the built
+// programs, and one private tmux server per test (its own socket) running a session "qb".
+#pragma once
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/install/process.h"
+
+namespace qbtest {
+
+// The full path of a program found on PATH; "" when there is none.
+inline std::string onPath(const std::string& name) {
+  const char* path = ::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// A program of this build (`relative` to QB_TEST_BIN_DIR, which ctest sets); "" when missing.
+inline std::string builtProgram(const std::string& relative) {
+  const char* bin = ::getenv("QB_TEST_BIN_DIR");
+  const std::string path = std::string(bin ? bin : "") + "/" + relative;
+  return bin && ::access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+// The rows of a pane as one text, for failure messages.
+inline std::string dump(const std::vector<std::string>& rows) {
+  std::string all;
+  for (const std::string& r : rows) all += r + "\n";
+  return all;
+}
+
+// A tmux server of this test alone, killed at the end. Every wait polls every 100 ms for up to
+// 20 seconds.
+class Tmux {
+ public:
+  Tmux(std::string tmux, std::string scratch, const std::string& tag)
+      : tmux_(std::move(tmux)), scratch_(std::move(scratch)), socket_("qb-" + tag + "-" + std::to_string(::getpid())) {}
+  ~Tmux() { command({"kill-server"}); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  install::testsupport::ProcessResult command(std::vector<std::string> args) const {
+    args.insert(args.begin(), {tmux_, "-L", socket_});
+    return install::testsupport::runProgram(args, scratch_);
+  }
+  // Sends each key name (tmux's names: "Enter", "F2", "Escape" …) to the session.
+  void keys(const std::vector<std::string>& names) const {
+    for (const std::string& k : names) command({"send-keys", "-t", "qb", k});
+  }
+  std::vector<std::string> screen() const {
+    std::vector<std::string> rows;
+    std::stringstream out(command({"capture-pane", "-p", "-t", "qb"}).out);
+    for (std::string line; std::getline(out, line);) rows.push_back(line);
+    return rows;
+  }
+  bool showing(const std::string& text) const {
+    for (const std::string& row : screen())
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Until some row of the pane holds `text`.
+  bool waitFor(const std::string& text) const {
+    return poll([&] { return showing(text); });
+  }
+  // Until no row of the pane holds `text`.
+  bool waitGone(const std::string& text) const {
+    return poll([&] { return !showing(text); });
+  }
+  // Until the cursor stands at column `x` (0-based).
+  bool waitForCursorColumn(int x) const {
+    return poll([&] {
+      return command({"display-message", "-p", "-t", "qb", "#{cursor_x}"}).out == std::to_string(x) + "\n";
+    });
+  }
+  // Until the session is gone: the program ended.
+  bool waitForEnd() const {
+    return poll([&] { return command({"has-session", "-t", "qb"}).exitCode != 0; });
+  }
+
+ private:
+  template <class Done>
+  static bool poll(Done done) {
+    for (int i = 0; i < 200; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  std::string tmux_;
+  std::string scratch_;
+  std::string socket_;
+};
+
+}  // namespace qbtest
