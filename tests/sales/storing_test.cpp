@@ -148,6 +148,26 @@ TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
   EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 500 + 100 + 50);  // the run covers 123 too
 }
 
+// Alt-C pressed while the ticket prints is an ordinary key: the ticket is stored whole and the
+// abort key works again afterwards.
+TEST_F(Storing, AltCDoesNotStopATicketBeingStored) {
+  rt::Keyboard& kb = w.s.t.keyboard();
+  int aborts = 0;
+  kb.setAbortEnabled(true);
+  kb.setAbortHandler([&] { ++aborts; });
+  bet(w.st, "AAA", "3", "123", 1.00);
+  bet(w.st, "AAA", "2", "45 ", 1.00);
+  w.s.g.init_tic = true;  // the 40-column ticket waits for a key after its last bet
+  w.harness().press(rt::key::AltC);
+  EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(kb.pending(), 0u);  // the pause took it
+  EXPECT_EQ(aborts, 0);
+  EXPECT_TRUE(kb.abortEnabled());
+  w.s.t.areas().closeAll();
+  EXPECT_EQ(lines(w.s).size(), 2u);
+  EXPECT_EQ(serials(w.s), std::vector<double>{1});
+}
+
 TEST_F(Storing, AbandonedPrinterCheckStoresNothing) {
   w.harness().terminal().printer().setCaptureReady(false);
   bet(w.st, "BBB", "3", "555", 1.00);
