@@ -8,6 +8,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
+#include "sales/frame.h"
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/multibets.h"
@@ -46,8 +47,9 @@ void enterAmount(shell::Session& s, SalesState& st) {
 
   rt::Screen& scr = s.t.screen();
   const uint8_t aux = rt::firstPairAttr(s.g.colvauxi);
-  scr.write(st.mr - 6, 15, rt::pictureNumber(st.acum_b, "999.99"), aux);
-  scr.write(st.mr - 6, 35, rt::pictureNumber(rt::fromCents(limit - sold), "999.99"), aux);
+  clearRowAmounts(s, st);
+  writeRowAmount(s, st.mr - 6, 20, 15, st.acum_b, aux);
+  writeRowAmount(s, st.mr - 6, 40, 35, rt::fromCents(limit - sold), aux);
 
   if (!st.des && sold >= limit) {
     message(s, kSoldOut, 29, 4);

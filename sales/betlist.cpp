@@ -7,6 +7,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/frame.h"
 #include "sales/limitcheck.h"
 #include "shell/session.h"
 
@@ -106,7 +107,7 @@ void TOTAL_TICK(shell::Session& s, SalesState& st) {
   rt::Screen& scr = s.t.screen();
   const uint8_t hi = rt::firstPairAttr(s.g.colrvent);
   scr.write(st.mr - 6, 51, "Total =            Bs. ", rt::firstPairAttr(s.g.colvent));
-  scr.write(st.mr - 6, 60, cellAmount(st.total_bs), hi);
+  writeRowAmount(s, st.mr - 6, 65, 58, st.total_bs, hi);
   scr.write(3, 14, rt::pictureNumber(triples, "9999"), hi);
   scr.write(3, 37, rt::pictureNumber(terminals, "9999"), hi);
   scr.write(3, 59, rt::pictureNumber(runs, "999"), hi);

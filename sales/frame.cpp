@@ -1,6 +1,7 @@
 // Drawing the empty sales screen and switching its number of lines.
 #include "sales/frame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/expr/keyfuncs.h"
@@ -8,6 +9,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
+#include "shell/numbertexts.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -115,6 +117,21 @@ bool PANVENTAS(shell::Session& s, SalesState& st, bool choose) {
     REPANT(s, st);
   }
   return true;
+}
+
+void writeRowAmount(shell::Session& s, int row, int end, int leftmost, double amount, uint8_t attr) {
+  const std::string text = shell::widenedNumber(amount, 6, 2);
+  s.t.screen().write(row, std::max(leftmost, end + 1 - static_cast<int>(text.size())), text, attr);
+}
+
+void clearRowAmounts(shell::Session& s, const SalesState& st) {
+  // The cells as the empty frame holds them (st.prog: character and attribute pairs, row by row).
+  rt::Screen& scr = s.t.screen();
+  const int row = st.mr - 6;
+  for (int left : {15, 35}) {
+    const size_t at = static_cast<size_t>((row * (scr.maxCol() + 1) + left) * 2);
+    if (at + 16 <= st.prog.size()) scr.restore(row, left, row, left + 7, std::string_view(st.prog).substr(at, 16));
+  }
 }
 
 }  // namespace sales

@@ -1,5 +1,7 @@
 // The frame of the sales screen and its screen modes (25, 28, 43 or 50 lines).
 #pragma once
+#include <cstdint>
+
 #include "sales/salestate.h"
 
 namespace sales {
@@ -13,5 +15,14 @@ bool PANVENTAS(shell::Session& s, SalesState& st, bool choose);
 
 // The frame alone for the current height (steps 3, 4, 6 and 7 of PANVENTAS).
 void drawFrame(shell::Session& s, SalesState& st);
+
+// An amount of the frame's summary row (mr - 6) written under "999.99" to end at column `end`;
+// one too wide for that picture widens to the left as far as `leftmost` and then on to the right,
+// never as asterisks.
+void writeRowAmount(shell::Session& s, int row, int end, int leftmost, double amount, uint8_t attr);
+
+// Puts back the empty frame's cells under the sold and available amounts of the summary row,
+// widened ones included.
+void clearRowAmounts(shell::Session& s, const SalesState& st);
 
 }  // namespace sales

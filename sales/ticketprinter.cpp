@@ -9,6 +9,7 @@
 #include "runtime/value/text.h"
 #include "sales/salestate.h"
 #include "shell/markup.h"
+#include "shell/numbertexts.h"
 #include "shell/session.h"
 
 namespace sales::ticket {
@@ -71,11 +72,7 @@ std::string Output::convert(const std::string& text) {
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string amountIn(double amount, int width, int decimals) {
-  std::string t = rt::numberText(amount, width, decimals);
-  if (t.find('*') == std::string::npos) return t;
-  return rt::trimLeft(rt::numberText(amount, 30, decimals));
-}
+std::string amountIn(double amount, int width, int decimals) { return shell::widenedNumber(amount, width, decimals); }
 
 std::string amount6(double amount) { return amountIn(amount, 6, 2); }
 

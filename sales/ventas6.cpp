@@ -75,9 +75,7 @@ bool pass(shell::Session& s, SalesState& st) {
   scr.setColour(s.g.colvent);
   seekEntryRecords(s, st);
   st._l = st.l;
-  const uint8_t aux = rt::firstPairAttr(s.g.colvauxi);
-  scr.write(st.mr - 6, 15, std::string(6, ' '), aux);
-  scr.write(st.mr - 6, 35, std::string(6, ' '), aux);
+  clearRowAmounts(s, st);
   scr.write(1, 66, PAGINA(st), rt::firstPairAttr(s.g.colrvent));
   TOTAL_TICK(s, st);
 

@@ -8,6 +8,14 @@
 #include "runtime/value/number.h"
 
 namespace shell {
+
+std::string widenedNumber(double amount, int width, int decimals) {
+  const std::string t = rt::numberText(amount, width, decimals);
+  if (t.find('*') == std::string::npos) return t;
+  std::string full = rt::numberText(amount, 30, decimals);
+  full.erase(0, full.find_first_not_of(' '));
+  return full;
+}
 namespace {
 
 // The digits of a whole amount with "." after every group of three from the right, for 4 to 9

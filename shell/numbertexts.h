@@ -16,6 +16,10 @@ int CENTRO(std::string_view text, int width);
 // its digits, comma and decimals standing right-aligned in nine columns ("  1.234,50").
 std::string MONTO_STR(double amount);
 
+// The amount right-aligned in `width` positions with `decimals` places (rounded, halves away from
+// zero); an amount too wide for them is written in full, never as asterisks.
+std::string widenedNumber(double amount, int width, int decimals);
+
 // The number of pages of `lines` at `perPage` a page, as text without blanks ("3" for 101 at 50,
 // "0" for none). A page size of 0 or less gives "0".
 std::string TOTPAG(double lines, double perPage);

@@ -96,6 +96,34 @@ TEST(AmountEntry, LayOffFlagSkipsTheSoldOutAndOverLimitTests) {
   EXPECT_EQ(f.bets(), Bets{Sale::bet("LAY", "3", "123", "30.00")});
 }
 
+// A lottery that lays off can sell a number far past its limit: the sold and available amounts of
+// the status row are shown in full, widened within the row, never as asterisks; the next entry
+// blanks them whole.
+TEST(AmountEntry, StatusRowAmountsTooWideForTheirPictureAreShownInFull) {
+  Sale f(true);
+  f.w.lottery("LAY", true);
+  f.w.mode("LAY", "3");
+  f.w.limits("LAY", "3", 10);
+  f.w.sold("LAY", "3", 123, " ", 1500);
+  f.press(key::Esc);
+  f.enter("LAY");
+  f.enter("123");
+  f.snap();  // at the amount field
+  f.enter("1");
+  f.snap();  // back at the lottery field
+  f.run();
+  ASSERT_EQ(f.snaps.size(), 2u);
+  auto row18 = [](const std::string& dump) {
+    size_t p = 0;
+    for (int r = 0; r < 18; ++r) p = dump.find('\n', p) + 1;
+    return dump.substr(p, dump.find('\n', p) - p);
+  };
+  EXPECT_EQ(row18(f.snaps[0]).substr(3, 40), "Acumulado : 1500.00 Disponible :-1490.00");
+  EXPECT_EQ(row18(f.snaps[1]).substr(3, 40), "Acumulado :         Disponible :        ");
+  EXPECT_EQ(f.w.s.t.screen().cell(18, 42).attr, f.w.s.t.screen().cell(18, 43).attr);  // as the frame left it
+  EXPECT_EQ(f.bets(), Bets{Sale::bet("LAY", "3", "123", "1.00")});
+}
+
 TEST(AmountEntry, ASignWithoutItsOwnMaximumIsSoldOut) {
   Sale f;
   f.w.lottery("ZOD");

@@ -99,6 +99,36 @@ TEST(BetList, TotalsCountRunsTenTimesAndSkipForeignLotteries) {
   EXPECT_EQ(w.at(3, 59, 3), "  1");
 }
 
+// A total too wide for "999.99" is shown in full, ending where the narrow one ends, over the blanks
+// after "Total =" and never as asterisks.
+TEST(BetList, TotalsTooWideForTheirPictureAreShownInFull) {
+  struct Case {
+    std::vector<double> amounts;  // runs "1*3" of these amounts (each counts ten times)
+    const char* shown;            // columns 58 to 69 of the total's row
+  };
+  const Case cases[] = {
+      {{99.99}, "  999.90    "},
+      {{100.00}, " 1000.00    "},
+      {{999.99, 999.99, 999.99, 999.99, 999.99, 999.99, 999.99, 999.99, 999.99, 999.99, 999.99},
+       "109998.90   "},
+  };
+  for (const Case& c : cases) {
+    SalesScreen w;
+    w.openScreen();
+    for (double amount : c.amounts) {
+      w.st.ticket.lot.push_back("AAA");
+      w.st.ticket.tip.push_back("3");
+      w.st.ticket.num.push_back("1*3");
+      w.st.ticket.bss.push_back(amount);
+      w.st.ticket.sig.push_back(" ");
+    }
+    sales::TOTAL_TICK(w.s, w.st);
+    EXPECT_EQ(w.at(18, 51, 7), "Total =");
+    EXPECT_EQ(w.at(18, 58, 12), c.shown);
+    EXPECT_EQ(w.at(18, 70, 3), "Bs.");
+  }
+}
+
 TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
   SalesScreen w;
   w.mode("AAA", "2");
