@@ -48,18 +48,13 @@ void append(SalesState& st, const std::string& lot, const std::string& mode, con
   st.ticket.sig.push_back(sign);
 }
 
-// The window of a sign of a run that cannot stay one bet: the verdict of the first of its ten
-// numbers that does not pass, with that number.
-void refusedRunSign(shell::Session& s, SalesState& st, const std::string& mode, const std::string& run,
-                    const std::string& sign, int64_t amountCents, int digits) {
-  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  for (int d = 0; d <= 9; ++d) {
-    const LimitBet bet{st.l, mode, runNumber(run, d), sign, amountCents};
-    const LimitOutcome o = check.check(LimitRule::AllSigns, bet);
-    if (o.verdict == LimitVerdict::Pass) continue;
-    showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
-    return;
-  }
+// The value of the number a run or series text gives with `digit` in place of every "*", cut to
+// the mode's `digits` ("45*" with 3 gives 453; a terminal run "1* " with 2 gives 13).
+int seriesValue(const std::string& number, int digit, int digits) {
+  std::string text = number;
+  for (char& c : text)
+    if (c == '*') c = static_cast<char>('0' + digit);
+  return numberValue(rt::trimLeft(text).substr(0, static_cast<size_t>(digits)));
 }
 
 }  // namespace
@@ -75,10 +70,7 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
   if (f.found && f.digits > 0) {
     const std::string sign = f.signs ? "1" : " ";
     for (int d = 0; d <= 9; ++d) {
-      std::string text = number;
-      for (char& c : text)
-        if (c == '*') c = static_cast<char>('0' + d);
-      const int value = numberValue(rt::trimLeft(text).substr(0, static_cast<size_t>(f.digits)));
+      const int value = seriesValue(number, d, f.digits);
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(st.b)};
       const int64_t take = checkOne(s, st, LimitRule::Series, bet, f.digits);
       if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
@@ -116,7 +108,9 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
     }
   } else if (f.found && f.digits > 0 && stars == 1) {
-    // A run stays one bet per sign: its own ten numbers, checked under that sign's maxima.
+    // A run stays one bet per sign when the run check lets it: its own ten numbers, checked under
+    // that sign's maxima. A sign it refuses sells those ten numbers as ten bets of that sign, each
+    // checked, as a run typed with one sign does.
     const std::string run = rt::padRight(number, 3);
     for (const char* sign : kSigns) {
       st.VOPC = sign;
@@ -126,7 +120,12 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       if (kept && rt::toCents(st.b) > 0) {
         append(st, st.l, mode, run, st.b, sign);
       } else if (!kept) {
-        refusedRunSign(s, st, mode, run, sign, rt::toCents(amount), f.digits);
+        for (int d = 0; d <= 9; ++d) {
+          const int value = seriesValue(run, d, f.digits);
+          const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
+          const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
+          if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+        }
       }
       st.b = amount;
     }

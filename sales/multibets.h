@@ -18,7 +18,8 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number);
 // each sign checked against its own per-number maximum; then the page is repainted and the cursor
 // put on the free position. Leaves st.VOPC "D" and st.s "C"; st.b ends as `amount`. A run (one
 // "*") becomes one run bet per sign that the run check passes under that sign's maxima, with the
-// common amount it leaves; a refused sign is left out after its window. Two or more "*" make no bet.
+// common amount it leaves; a sign it refuses sells the run's ten numbers as ten bets of that sign,
+// each checked (refused numbers left out, cut ones for the rest). Two or more "*" make no bet.
 void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount);
 
 // The text a bet of a series or of all signs keeps: the number zero-padded to `digits`, with one

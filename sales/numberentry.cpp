@@ -1,6 +1,8 @@
 // The number and sign steps of the sales screen's entry loop.
 #include "sales/numberentry.h"
 
+#include <algorithm>
+
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -30,9 +32,14 @@ void showUnsold(shell::Session& s, SalesState& st) {
   if (st.nohay.empty()) return;
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 4, 35, st.mr - 6, 55, "ATENCION", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  // The list is nineteen columns wide; a rest of 100.00 or more ("Queda  -> 123x100.00") needs
+  // one more, so the window grows to the right rather than cut the amount.
+  size_t widest = 19;
+  for (const std::string& text : st.nohay) widest = std::max(widest, text.size());
+  const int extra = static_cast<int>(std::min<size_t>(widest - 19, 20));
+  shell::WINDOW(s, 4, 35, st.mr - 6, 55 + extra, "ATENCION", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   rt::menus::PickList list(scr, s.t.keyboard());
-  list.choose(st.nohay, 6, 36, st.mr - 7, 54);
+  list.choose(st.nohay, 6, 36, st.mr - 7, 54 + extra);
   scr.restoreAll(saved);
   scr.setColour(s.g.colvent);
   st.nohay.clear();

@@ -685,6 +685,55 @@ TEST(PermNumScreen, F7ThenTheAttentionWindowThenF2StoresTheBets) {
   EXPECT_EQ(sold.count("AAA213 "), 0u);
 }
 
+// Option 13 in a lottery with signs: one bet per number, each with the sign "D", stored so.
+TEST(PermNumScreen, AllSignsStoresOneBetPerNumberUnderD) {
+  salestest::Sale f;
+  f.st.modes.PERM_NUM = betmodes::PERM_NUM;
+  f.w.lottery("SIG");
+  f.w.mode("SIG", "3", true);
+  f.w.limits("SIG", "3", 100);
+  f.w.names("SIG", "3", 121);
+  f.press(key::Esc);
+  f.enter("SIG");
+  f.press(key::F7);
+  f.enter("121");
+  f.enter("2");
+  f.press(key::End);  // option 13
+  f.press(key::Enter);
+  f.press(key::F2);
+  f.run();
+  EXPECT_EQ(f.st.bets(), 0);  // stored and printed: a new ticket
+  f.w.s.t.areas().closeAll();
+  const std::vector<Line> lines = storedLines(f.w.s);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const Line& l : lines) {
+    EXPECT_EQ(l.lot, "SIG");
+    EXPECT_EQ(l.sign, "D");
+    EXPECT_EQ(l.cents, 200);
+  }
+  EXPECT_EQ(soldToday(f.w.s), (std::map<std::string, int64_t>{{"SIG112D", 200}, {"SIG121D", 200}, {"SIG211D", 200}}));
+}
+
+// A rest of 100.00 or more is one column wider than the list of "ATENCION": the window grows so
+// that the amount is shown whole.
+TEST(PermNumScreen, ARestOfAHundredOrMoreIsShownWhole) {
+  salestest::Sale f;
+  f.st.modes.PERM_NUM = betmodes::PERM_NUM;
+  f.w.sold("AAA", "3", 123, " ", 0.01);  // 99.99 left
+  f.press(key::F7);
+  f.enter("123");
+  f.enter("500");  // every other order is cut to the whole limit
+  f.snap();
+  f.press(key::Enter);
+  f.run();
+  ASSERT_EQ(f.snaps.size(), 1u);
+  const std::string& shown = f.snaps[0];
+  EXPECT_EQ(rowOf(shown, 6).substr(36, 19), "Queda  -> 123x99.99") << shown;
+  EXPECT_EQ(rowOf(shown, 7).substr(36, 20), "Queda  -> 213x100.00") << shown;
+  EXPECT_EQ(f.st.bets(), 6);
+  EXPECT_TRUE(f.st.nohay.empty());
+}
+
 TEST(PermNumScreen, EscInTheDialogueKeepsTheTicketAndTheLottery) {
   salestest::Sale f;
   f.st.modes.PERM_NUM = betmodes::PERM_NUM;

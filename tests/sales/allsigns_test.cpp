@@ -1,6 +1,7 @@
 // A run sold on all signs through the sales screen: one run bet per sign that the run check lets
-// stay one bet, with its common amount, refused signs left out; then stored with F2 or F8, the
-// sold amounts going to the run's own ten numbers under each sign.
+// stay one bet, with its common amount; a sign it refuses sells the run's ten numbers one by one;
+// then stored with F2 or F8, the sold amounts going to the run's own ten numbers under each sign.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ const char* const kSigns[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", 
 
 // Lottery ZOD with signs; the run 45* on 450 … 459. Per-sign maxima of 50.00 on every number of
 // the run for every sign but "B" (none: blocked); 48.00 sold of every number under sign "2" (the
-// run stays one bet for 2.00) and of 453 alone under sign "3" (uneven: that sign is refused).
+// run stays one bet for 2.00) and of 453 alone under sign "3" (uneven: the run check refuses that
+// sign, whose ten numbers are then sold one by one, 453 for the rest of 2.00).
 class RunOnAllSigns : public ::testing::Test {
  protected:
   RunOnAllSigns() {
@@ -59,12 +61,17 @@ class RunOnAllSigns : public ::testing::Test {
     f.w.harness().keys().pushPause(60);  // the other windows time out
   }
 
-  // The bets the entry must make, in sign order.
+  // The bets the entry must make, in sign order ("B" has no maxima: its ten numbers are blocked).
   static std::vector<std::string> expectedBets() {
     std::vector<std::string> want;
     for (const char* sign : kSigns) {
       const std::string code(sign);
-      if (code == "B" || code == "3") continue;
+      if (code == "B") continue;
+      if (code == "3") {
+        for (int n = 450; n <= 459; ++n)
+          want.push_back(Sale::bet("ZOD", "3", std::to_string(n), n == 453 ? "2.00" : "5.00", code));
+        continue;
+      }
       want.push_back(Sale::bet("ZOD", "3", "45*", code == "2" ? "2.00" : "5.00", code));
     }
     return want;
@@ -79,16 +86,16 @@ TEST_F(RunOnAllSigns, EachSignThatPassesTheRunCheckBecomesOneRunBet) {
   EXPECT_EQ(f.bets(), expectedBets());
   EXPECT_EQ(f.st.VOPC, "D");
   EXPECT_EQ(f.st.s, "C");
-  EXPECT_EQ(f.st.i, 11);
+  EXPECT_EQ(f.st.i, 21);
   EXPECT_EQ(rt::toCents(f.st.b), 500);  // the entry keeps its amount
   ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_NE(f.snaps[0].find("queda por 2.00"), std::string::npos) << f.snaps[0];
   // the page shows the ten runs by their signs; each counts ten times in the total
   EXPECT_EQ(rowOf(f.snaps.back(), 5).substr(2, 14), "ZOD Arie  5.00") << f.snaps.back();
-  EXPECT_NE(f.snaps.back().find("Total =  470.00"), std::string::npos) << f.snaps.back();
+  EXPECT_NE(f.snaps.back().find("Total =  517.00"), std::string::npos) << f.snaps.back();
 }
 
-TEST(RunOnAllSignsDirect, ARefusedSignShowsItsFirstRefusedNumber) {
+TEST(RunOnAllSignsDirect, ARefusedSignSellsTheRunsNumbersOneByOne) {
   Sale f;
   f.w.lottery("ZOD");
   f.w.mode("ZOD", "3", true);
@@ -105,12 +112,42 @@ TEST(RunOnAllSignsDirect, ARefusedSignShowsItsFirstRefusedNumber) {
   f.snap();  // taken by the first window's wait
   f.w.harness().keys().pushPause(60);
   sales::SIGNO(f.w.s, f.st, "12*", 1.0);
-  EXPECT_EQ(f.bets(), std::vector<std::string>{Sale::bet("ZOD", "3", "12*", "1.00", "2")});
+  std::vector<std::string> want;
+  for (int n = 120; n <= 129; ++n)
+    if (n != 127) want.push_back(Sale::bet("ZOD", "3", std::to_string(n), "1.00", "1"));
+  want.push_back(Sale::bet("ZOD", "3", "12*", "1.00", "2"));
+  EXPECT_EQ(f.bets(), want);
   EXPECT_EQ(f.st.VOPC, "D");
-  EXPECT_EQ(f.st.i, 2);
+  EXPECT_EQ(f.st.i, 11);
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_NE(f.snaps[0].find("Monto m\xa0ximo vendido"), std::string::npos) << f.snaps[0];
   EXPECT_EQ(rowOf(f.snaps[0], 14).substr(35, 3), "127");
+}
+
+// A run of a terminal ("1* ", mode "2") on all signs: its own numbers 10 … 19 under each sign.
+TEST(RunOnAllSignsDirect, ATerminalRunKeepsItsOwnTenNumbers) {
+  Sale f;
+  f.w.lottery("ZOD");
+  f.w.mode("ZOD", "2", true);
+  for (int n = 10; n <= 19; ++n)
+    for (const char* sign : kSigns) f.w.maximum("ZOD", "2", n, sign, 20);
+  f.w.sold("ZOD", "2", 15, "A", 20);  // 15 sold out under "A" alone
+  f.w.openSales();
+  f.st.l = "ZOD";
+  f.st.b = 1;
+  f.w.harness().keys().pushPause(60);
+  sales::SIGNO(f.w.s, f.st, "1* ", 1.0);
+  std::vector<std::string> want;
+  for (const char* sign : kSigns) {
+    if (std::string(sign) != "A") {
+      want.push_back(Sale::bet("ZOD", "2", "1* ", "1.00", sign));
+      continue;
+    }
+    for (int n = 10; n <= 19; ++n)
+      if (n != 15) want.push_back(Sale::bet("ZOD", "2", std::to_string(n) + " ", "1.00", sign));
+  }
+  EXPECT_EQ(f.bets(), want);
+  EXPECT_EQ(f.st.i, 21);
 }
 
 TEST(RunOnAllSignsDirect, TwoStarsMakeNoBet) {
@@ -142,7 +179,10 @@ TEST_P(RunOnAllSignsStored, LinesAndSoldAmountsCoverTheRunsOwnNumbersPerSign) {
                                lines.field("NUMERO").asText(), sales::amountText(lines.field("BOLIVARES").asNumber()),
                                lines.field("SIGNO").asText()));
   }
-  EXPECT_EQ(stored, expectedBets());
+  std::vector<std::string> want = expectedBets();  // in the ticket's sorted order
+  std::sort(stored.begin(), stored.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(stored, want);
 
   rt::WorkArea sold(f.w.s.t.names());
   ASSERT_TRUE(sold.open("NUM_JUGA", rt::OpenMode::Shared));
@@ -152,18 +192,18 @@ TEST_P(RunOnAllSignsStored, LinesAndSoldAmountsCoverTheRunsOwnNumbersPerSign) {
     EXPECT_EQ(amounts.count(key), 0u) << key;
     amounts[key] = rt::toCents(sold.field("BOLIVARES").asNumber());
   }
-  std::map<std::string, int64_t> want;
+  std::map<std::string, int64_t> wantSold;
   for (int n = 450; n <= 459; ++n) {
     const std::string number = std::to_string(n);
     for (const char* sign : kSigns) {
       const std::string code(sign);
       if (code == "B") continue;
-      if (code == "2") want[number + code] = 4800 + 200;
-      else if (code == "3") { if (n == 453) want[number + code] = 4800; }
-      else want[number + code] = 500;
+      if (code == "2") wantSold[number + code] = 4800 + 200;
+      else if (code == "3") wantSold[number + code] = n == 453 ? 4800 + 200 : 500;
+      else wantSold[number + code] = 500;
     }
   }
-  EXPECT_EQ(amounts, want);
+  EXPECT_EQ(amounts, wantSold);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RunOnAllSignsStored, ::testing::Values(rt::key::F2, rt::key::F8));
