@@ -13,6 +13,7 @@
 #include "runtime/value/number.h"
 #include "sales/betlist.h"
 #include "sales/frame.h"
+#include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/salestables.h"
 #include "screenfixture.h"
@@ -230,6 +231,24 @@ TEST_F(CamLot, LowerCaseCodesAreTakenInUpperCase) {
   press({Enter});
   ASSERT_TRUE(run());
   EXPECT_EQ(bets(), std::vector<std::string>{"CCC|3|123|1.00| "});
+}
+
+// A function key of the sales screen ends the field being read, keeping what was typed; only Esc
+// and Up in the target field send the dialogue back.
+TEST_F(CamLot, FunctionKeysEndTheFieldsKeepingWhatWasTyped) {
+  open();
+  sales::bindSalesKeys(w.s);
+  bet("AAA", "3", "123", 1.00);
+  bet("BBB", "3", "456", 1.00);
+  ready();
+  type("BBB");
+  press({rt::key::F3});  // the source BBB kept: the target is asked
+  type("CCC");
+  press({rt::key::CtrlF2});  // the target CCC kept: the move
+  ASSERT_TRUE(run());
+  sales::releaseSalesKeys(w.s);
+  EXPECT_EQ(bets(), (std::vector<std::string>{"AAA|3|123|1.00| ", "CCC|3|456|1.00| "}));
+  EXPECT_EQ(w.st.l, "CCC");
 }
 
 TEST_F(CamLot, TheManagerMovesIntoALotteryWhoseListWasIssuedToday) {

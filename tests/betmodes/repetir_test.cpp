@@ -246,6 +246,23 @@ TEST(Repetir, RunsTakeTheAmountTheRunCheckAllows) {
   }
 }
 
+// The run's lay-off is worked out for its leading digits ("12*" as 12): a maximum of its own for
+// 12 leaves the target's lay-off flag set, so the run joins untested even though 125 is blocked.
+TEST(Repetir, ARunIntoALayingOffTargetWithAMaximumForItsLeadingDigitsJoinsUntested) {
+  Dialog f;
+  f.w.lottery("LLL", true);
+  f.w.mode("LLL", "3");
+  f.w.limits("LLL", "3", 100);
+  f.w.maximum("LLL", "3", 12, " ", 50);
+  f.w.maximum("LLL", "3", 125, " ", 0);
+  f.open({{"AAA", "3", "12*", "1.00"}});
+  f.target("LLL");
+  f.enter();
+  f.run();
+  EXPECT_EQ(f.bets(), (Bets{"AAA|3|12*|1.00| ", bet("LLL", "3", "12*", "1.00")}));
+  EXPECT_TRUE(f.snaps.empty());
+}
+
 // The limit check of each copy in its target: the message, the number with the mode's digits,
 // and whether the copy joins.
 TEST(Repetir, EachCopyPassesTheLimitCheckOfItsTarget) {
