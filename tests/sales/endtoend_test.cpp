@@ -20,7 +20,6 @@ namespace {
 
 using install::testsupport::ProcessResult;
 using install::testsupport::runProgram;
-
 using qbtest::builtProgram;
 using qbtest::dump;
 using qbtest::onPath;
@@ -50,9 +49,7 @@ TEST(EndToEndSale, TwoBetsSoldWithF2ArePrintedAndStored) {
   ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
 
   Tmux t(tmux, scratch.path(), "sale");
-  const ProcessResult started =
-      t.command({"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", data, "-e", "CAJA=1", "-e",
-                 "LANG=C.UTF-8", "-e", "TERM=xterm-256color", "-e", "QUIMBARA_LPT1=" + printerFile, program});
+  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The main menu opens on the sales drop-down; its first option is the sales screen.

@@ -35,8 +35,7 @@ TEST(EndToEnd, RealProgramShowsTheMainScreenOpensADropDownAndExits) {
   ASSERT_EQ(runProgram({setup, data}, scratch.path()).exitCode, 0);
 
   Tmux t(tmux, scratch.path(), "e2e");
-  ProcessResult started = t.command({"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", data, "-e",
-                                     "CAJA=1", "-e", "LANG=C.UTF-8", "-e", "TERM=xterm-256color", program});
+  ProcessResult started = t.start(data, program);
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The main screen. The terminal id typed ahead opens the first drop-down a seller may use.
@@ -112,10 +111,7 @@ TEST(EndToEnd, DeskToolsFromTheMainMenu) {
   const std::string data = scratch.path() + "/data";
   ASSERT_EQ(runProgram({setup, data}, scratch.path()).exitCode, 0);
   Tmux t(tmux, scratch.path(), "e2e");
-  ASSERT_EQ(t.command({"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", data, "-e", "CAJA=1", "-e",
-                       "LANG=C.UTF-8", "-e", "TERM=xterm-256color", program})
-                .exitCode,
-            0);
+  ASSERT_EQ(t.start(data, program).exitCode, 0);
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
 
   t.keys({"F9"});
@@ -164,10 +160,7 @@ TEST(EndToEnd, LotteryTableFromTheMainMenu) {
   const std::string data = scratch.path() + "/data";
   ASSERT_EQ(runProgram({setup, data}, scratch.path()).exitCode, 0);
   Tmux t(tmux, scratch.path(), "e2e");
-  ASSERT_EQ(t.command({"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", data, "-e", "CAJA=1", "-e",
-                       "LANG=C.UTF-8", "-e", "TERM=xterm-256color", program})
-                .exitCode,
-            0);
+  ASSERT_EQ(t.start(data, program).exitCode, 0);
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
 
   t.keys({"F2"});

@@ -54,6 +54,16 @@ class Tmux {
     args.insert(args.begin(), {tmux_, "-L", socket_});
     return install::testsupport::runProgram(args, scratch_);
   }
+  // Starts `program` as the session "qb", 80x25, in `dir`, as terminal 1 on an xterm with UTF-8,
+  // with the extra environment `env` ("NAME=value" each).
+  install::testsupport::ProcessResult start(const std::string& dir, const std::string& program,
+                                            const std::vector<std::string>& env = {}) const {
+    std::vector<std::string> args{"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", dir,
+                                  "-e", "CAJA=1", "-e", "LANG=C.UTF-8", "-e", "TERM=xterm-256color"};
+    for (const std::string& e : env) args.insert(args.end(), {"-e", e});
+    args.push_back(program);
+    return command(args);
+  }
   // Sends each key name (tmux's names: "Enter", "F2", "Escape" …) to the session.
   void keys(const std::vector<std::string>& names) const {
     for (const std::string& k : names) command({"send-keys", "-t", "qb", k});
