@@ -109,11 +109,7 @@ void CAP_TERM(shell::Session& s, sales::SalesState& st) {
                                        : plainAllowed(s, st, check, lottery, text, sign, cents);
     if (allowed < 0) continue;
     if (rt::toCents(shell::ABUS(tk, lottery, "2", text, 0)) != 0) continue;
-    tk.lot.push_back(lottery);
-    tk.tip.push_back("2");
-    tk.num.push_back(text);
-    tk.bss.push_back(rt::fromCents(allowed));
-    tk.sig.push_back(tk.sig[j]);
+    tk.add(lottery, "2", text, rt::fromCents(allowed), tk.sig[j]);
   }
 
   st.i = sales::CALC_TOP_I(st);

@@ -40,12 +40,7 @@ void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck&
       st.nohay.push_back("No Hay -> " + number);
   }
   if (o.amountCents <= 0) return;
-  shell::TicketLists& tk = st.ticket;
-  tk.lot.push_back(p.lottery);
-  tk.tip.push_back("3");
-  tk.num.push_back(number);
-  tk.bss.push_back(rt::fromCents(o.amountCents));
-  tk.sig.push_back(p.sign);
+  st.ticket.add(p.lottery, "3", number, rt::fromCents(o.amountCents), p.sign);
   ++st.i;
 }
 

@@ -17,11 +17,7 @@ namespace {
 std::string code(const std::string& text) { return rt::padRight(text, 3); }
 
 void append(shell::TicketLists& tk, const OldLine& line, int64_t cents) {
-  tk.lot.push_back(line.lot);
-  tk.tip.push_back(line.tip);
-  tk.num.push_back(line.num);
-  tk.bss.push_back(rt::fromCents(cents));
-  tk.sig.push_back(" ");
+  tk.add(line.lot, line.tip, line.num, rt::fromCents(cents), " ");
 }
 
 // The amount a number may join with after the sale-limit check (its message shown), or 0 when

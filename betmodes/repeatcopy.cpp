@@ -13,12 +13,7 @@ namespace {
 
 void append(sales::SalesState& st, const std::string& target, const std::string& mode,
             const std::string& number, int64_t cents) {
-  shell::TicketLists& tk = st.ticket;
-  tk.lot.push_back(target);
-  tk.tip.push_back(mode);
-  tk.num.push_back(number);
-  tk.bss.push_back(rt::fromCents(cents));
-  tk.sig.push_back(" ");
+  st.ticket.add(target, mode, number, rt::fromCents(cents), " ");
 }
 
 // A number without "*": the amount it may join with, or -1 when refused (the message shown).

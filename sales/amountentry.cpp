@@ -95,11 +95,7 @@ void enterAmount(shell::Session& s, SalesState& st) {
 void joinBet(shell::Session& s, SalesState& st) {
   shell::TicketLists& tk = st.ticket;
   if (st.atFree()) {
-    tk.num.push_back(st.n);
-    tk.lot.push_back(st.l);
-    tk.bss.push_back(st.b);
-    tk.tip.push_back(st.t);
-    tk.sig.push_back(st.VOPC);
+    tk.add(st.l, st.t, st.n, st.b, st.VOPC);
     st.n = "   ";
   } else {
     const size_t k = static_cast<size_t>(st.i - 1);

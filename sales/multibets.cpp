@@ -41,11 +41,7 @@ int64_t checkOne(shell::Session& s, SalesState& st, LimitRule rule, const LimitB
 
 void append(SalesState& st, const std::string& lot, const std::string& mode, const std::string& number,
             double amount, const std::string& sign) {
-  st.ticket.lot.push_back(lot);
-  st.ticket.tip.push_back(mode);
-  st.ticket.num.push_back(number);
-  st.ticket.bss.push_back(amount);
-  st.ticket.sig.push_back(sign);
+  st.ticket.add(lot, mode, number, amount, sign);
 }
 
 // The value of the number a run or series text gives with `digit` in place of every "*", cut to

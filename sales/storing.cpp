@@ -189,11 +189,9 @@ void sortTicket(shell::Session& s, SalesState& st) {
   shell::TicketLists sorted;
   work.setOrder(1);
   for (work.goTop(); !work.eof(); work.skip()) {
-    sorted.lot.push_back(rt::padRight(work.field("LOTERIA").asText(), 3));
-    sorted.tip.push_back(rt::padRight(work.field("TIPO").asText(), 1));
-    sorted.num.push_back(rt::padRight(work.field("NUMERO").asText(), 3));
-    sorted.bss.push_back(rt::fromCents(rt::toCents(work.field("MONTO").asNumber())));
-    sorted.sig.push_back(rt::padRight(work.field("SIGNO").asText(), 1));
+    sorted.add(rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
+               rt::padRight(work.field("NUMERO").asText(), 3), rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
+               rt::padRight(work.field("SIGNO").asText(), 1));
   }
   if (sorted.num.size() == st.ticket.num.size()) st.ticket = std::move(sorted);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -14,6 +15,15 @@ struct TicketLists {
   std::vector<std::string> num;  // number text (3 characters; "*" for a run)
   std::vector<double> bss;       // amount
   std::vector<std::string> sig;  // sign code
+
+  // Appends one bet to the five lists.
+  void add(std::string lottery, std::string mode, std::string number, double amount, std::string sign) {
+    lot.push_back(std::move(lottery));
+    tip.push_back(std::move(mode));
+    num.push_back(std::move(number));
+    bss.push_back(amount);
+    sig.push_back(std::move(sign));
+  }
 };
 
 // How many "*" the text holds.
