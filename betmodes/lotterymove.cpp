@@ -9,18 +9,12 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "sales/runcheck.h"
 #include "shell/session.h"
 
 namespace betmodes {
 
 namespace {
-
-// The bet's number with `digit` in place of every "*" (the text as it is without one).
-std::string withDigit(std::string text, int digit) {
-  for (char& c : text)
-    if (c == '*') c = static_cast<char>('0' + digit);
-  return text;
-}
 
 // The check of bet j as a bet of `target`: the amount it may keep in cents, or -1 when refused.
 // A run is checked as its ten numbers; a cut on one number holds for the numbers after it.
@@ -31,7 +25,7 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   const int digits = sales::modeDigits(s, target, tk.tip[j]);
   int64_t cents = rt::toCents(tk.bss[j]);
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const sales::LimitBet bet{target, tk.tip[j], sales::numberValue(withDigit(tk.num[j], d)),
+    const sales::LimitBet bet{target, tk.tip[j], sales::runNumber(tk.num[j], d),
                               rt::padRight(tk.sig[j], 1), cents};
     const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
     if (o.verdict == sales::LimitVerdict::Pass) continue;

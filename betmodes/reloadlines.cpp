@@ -16,10 +16,6 @@ namespace {
 
 std::string code(const std::string& text) { return rt::padRight(text, 3); }
 
-void append(shell::TicketLists& tk, const OldLine& line, int64_t cents) {
-  tk.add(line.lot, line.tip, line.num, rt::fromCents(cents), " ");
-}
-
 // The amount a number may join with after the sale-limit check (its message shown), or 0 when
 // it is refused.
 int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const OldLine& line) {
@@ -81,7 +77,7 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
     } else {
       cents = checkedCents(s, st, check, line);
     }
-    if (cents > 0) append(st.ticket, line, cents);
+    if (cents > 0) st.ticket.add(line.lot, line.tip, line.num, rt::fromCents(cents), " ");
   }
   st.i = sales::CALC_TOP_I(st);
   sales::REPANT(s, st);

@@ -11,11 +11,6 @@ namespace betmodes {
 
 namespace {
 
-void append(sales::SalesState& st, const std::string& target, const std::string& mode,
-            const std::string& number, int64_t cents) {
-  st.ticket.add(target, mode, number, rt::fromCents(cents), " ");
-}
-
 // A number without "*": the amount it may join with, or -1 when refused (the message shown).
 int64_t checkedNumber(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
                       const sales::LimitBet& bet, int digits) {
@@ -51,7 +46,7 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
       const sales::LimitBet bet{target.code, mode, sales::numberValue(number), " ", cents};
       const bool run = number.find('*') != std::string::npos;
       const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);
-      if (allowed >= 0) append(st, target.code, mode, number, allowed);
+      if (allowed >= 0) st.ticket.add(target.code, mode, number, rt::fromCents(allowed), " ");
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/runcheck.h"
 #include "sales/salestate.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -161,10 +162,7 @@ bool VALID_NUM(shell::Session& s, SalesState& st) {
     const bool run = text.find('*') != std::string::npos;
     const int digits = tk.tip[j] == "2" ? 2 : 3;
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
-      std::string number = text;
-      for (char& c : number)
-        if (c == '*') c = static_cast<char>('0' + d);
-      const LimitBet bet{tk.lot[j], tk.tip[j], numberValue(number), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
+      const LimitBet bet{tk.lot[j], tk.tip[j], runNumber(text, d), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
       const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
       if (o.verdict == LimitVerdict::Pass) continue;
       ok = false;

@@ -39,11 +39,6 @@ int64_t checkOne(shell::Session& s, SalesState& st, LimitRule rule, const LimitB
   return o.amountCents;
 }
 
-void append(SalesState& st, const std::string& lot, const std::string& mode, const std::string& number,
-            double amount, const std::string& sign) {
-  st.ticket.add(lot, mode, number, amount, sign);
-}
-
 // The value of the number a run or series text gives with `digit` in place of every "*", cut to
 // the mode's `digits` ("45*" with 3 gives 453; a terminal run "1* " with 2 gives 13).
 int seriesValue(const std::string& number, int digit, int digits) {
@@ -69,7 +64,7 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
       const int value = seriesValue(number, d, f.digits);
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(st.b)};
       const int64_t take = checkOne(s, st, LimitRule::Series, bet, f.digits);
-      if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+      if (take > 0) st.ticket.add(st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
     }
   }
   if (st.bets() > 0) {
@@ -101,7 +96,7 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
       st.VOPC = "D";
       const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
-      if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+      if (take > 0) st.ticket.add(st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
     }
   } else if (f.found && f.digits > 0 && stars == 1) {
     // A run stays one bet per sign when the run check lets it: its own ten numbers, checked under
@@ -114,13 +109,13 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       const bool kept = runCheck(s, st, st.l, mode, run, amount, sign, LimitRule::AllSigns);
       st.VOPC = "D";
       if (kept && rt::toCents(st.b) > 0) {
-        append(st, st.l, mode, run, st.b, sign);
+        st.ticket.add(st.l, mode, run, st.b, sign);
       } else if (!kept) {
         for (int d = 0; d <= 9; ++d) {
           const int value = seriesValue(run, d, f.digits);
           const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
           const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
-          if (take > 0) append(st, st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+          if (take > 0) st.ticket.add(st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
         }
       }
       st.b = amount;
