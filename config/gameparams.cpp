@@ -282,6 +282,5 @@ void TIPOLOTE(shell::Session& s) {
   s.t.areas().closeAll();
 }
 
-void registerGameParams(shell::Registry& reg) { reg.screens[12] = TIPOLOTE; }
 
 }  // namespace config

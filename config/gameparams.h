@@ -10,7 +10,4 @@ namespace config {
 // at a time until Esc at the lottery code, then closes every table.
 void TIPOLOTE(shell::Session& s);
 
-// Registers the screen under option code 12.
-void registerGameParams(shell::Registry& reg);
-
 }  // namespace config

@@ -250,10 +250,4 @@ void AM_LOTER(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { LotteryScreen(s).run(); });
 }
 
-void registerLotteryScreens(shell::Registry& reg) {
-  reg.screens[11] = AM_LOTER;
-  reg.screens[17] = GRUPOS;
-  reg.screens[110] = EQUIVALE;
-}
-
 }  // namespace config

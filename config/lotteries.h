@@ -13,7 +13,4 @@ namespace config {
 // the end; the index files must exist.
 void AM_LOTER(shell::Session& s);
 
-// Registers AM_LOTER (11), GRUPOS (17) and EQUIVALE (110) with the main menu.
-void registerLotteryScreens(shell::Registry& reg);
-
 }  // namespace config

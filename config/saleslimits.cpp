@@ -182,6 +182,5 @@ void JUGADA_N(shell::Session& s) {
   screen.run();
 }
 
-void registerSalesLimits(shell::Registry& reg) { reg.screens[15] = JUGADA_N; }
 
 }  // namespace config

@@ -13,7 +13,4 @@ namespace config {
 // screen with the tables open. The index files must exist.
 void JUGADA_N(shell::Session& s);
 
-// Registers JUGADA_N (15) with the main menu.
-void registerSalesLimits(shell::Registry& reg);
-
 }  // namespace config

@@ -179,6 +179,5 @@ void AGENCIA(shell::Session& s) {
   screen.run();
 }
 
-void registerTicketDesign(shell::Registry& reg) { reg.screens[14] = AGENCIA; }
 
 }  // namespace config

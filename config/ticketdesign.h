@@ -17,7 +17,4 @@ void AGENCIA(shell::Session& s);
 // rows are drawn again for it.
 void CAMTIC(shell::Session& s);
 
-// Registers AGENCIA (14) with the main menu.
-void registerTicketDesign(shell::Registry& reg);
-
 }  // namespace config

@@ -5,10 +5,7 @@
 #include <memory>
 
 #include "betmodes/register.h"
-#include "config/gameparams.h"
-#include "config/lotteries.h"
-#include "config/saleslimits.h"
-#include "config/ticketdesign.h"
+#include "config/register.h"
 #include "datafiles/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
@@ -32,10 +29,7 @@ int main() {
   shell::Session session{*terminal, {}};
   // Every subsystem registers the screens and procedures the shell reaches by code or by name.
   datafiles::registerDataFiles(session.reg);
-  config::registerLotteryScreens(session.reg);
-  config::registerGameParams(session.reg);
-  config::registerTicketDesign(session.reg);
-  config::registerSalesLimits(session.reg);
+  config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
   return terminal->run([&] {
     terminal->areas().closeAll();

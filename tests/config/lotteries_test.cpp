@@ -2,6 +2,7 @@
 // Up and Esc between the fields, the flag checks, the day menu, the record lock, and the stored
 // records with both index files (code, and closing time then code).
 #include "config/lotteries.h"
+#include "config/register.h"
 
 #include <gtest/gtest.h>
 
@@ -290,12 +291,10 @@ TEST_F(Lotteries, ADayStoredBlankShowsNoAndBecomesSWhenChosen) {
   EXPECT_EQ(text(r, "MARTES"), "N");
 }
 
-TEST_F(Lotteries, RegistersItsScreensByOptionCode) {
+TEST_F(Lotteries, ConfigurationRegistersEveryScreenByOptionCode) {
   shell::Registry reg;
-  config::registerLotteryScreens(reg);
-  EXPECT_EQ(reg.screens.count(11), 1u);
-  EXPECT_EQ(reg.screens.count(17), 1u);
-  EXPECT_EQ(reg.screens.count(110), 1u);
+  config::registerConfig(reg);
+  for (int code : {11, 12, 14, 15, 17, 110}) EXPECT_EQ(reg.screens.count(code), 1u) << code;
 }
 
 }  // namespace

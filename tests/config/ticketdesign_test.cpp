@@ -259,12 +259,4 @@ TEST(TicketDesign, TabThenYesStoresTheSwitchedType) {
   EXPECT_EQ(f.records({"NOMBRE1"}).size(), 1u);
 }
 
-TEST(TicketDesign, ScreensRegisterUnderTheirOptionCodes) {
-  shell::Registry reg;
-  config::registerTicketDesign(reg);
-  config::registerSalesLimits(reg);
-  EXPECT_EQ(reg.screens.count(14), 1u);
-  EXPECT_EQ(reg.screens.count(15), 1u);
-}
-
 }  // namespace
