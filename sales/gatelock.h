@@ -1,5 +1,6 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
-// a ticket its serial, and adding a new record for a key of the day's sold amounts.
+// a ticket its serial, adding a new record for a key of the day's sold amounts, paying a ticket's
+// prizes and cancelling a ticket.
 #pragma once
 #include <sys/types.h>
 
@@ -8,7 +9,12 @@
 namespace sales {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
-enum class Gate { Serial = 0, NewSoldRecord = 1 };
+enum class Gate {
+  Serial = 0,         // on SERIALES: giving a ticket its serial
+  NewSoldRecord = 1,  // on NUM_JUGA: adding a new sold-amount record
+  Payment = 2,        // on GANADORE: marking a ticket's prizes paid
+  Cancellation = 3,   // on NUM_ELIM: cancelling a ticket
+};
 
 // Held while alive: a write lock on the gate's byte of a table file, taken on its own descriptor
 // (so it holds between processes and between two terminals of one process). Waits as long as

@@ -18,6 +18,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "sales/soldkey.h"
 #include "sales/gatelock.h"
 #include "sales/ticketprint.h"
 #include "shell/printercheck.h"
@@ -45,11 +46,6 @@ class AbortHeld {
 };
 
 rt::Value amountValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
-
-std::string threeDigits(int v) {
-  std::string t = std::to_string(v);
-  return std::string(t.size() < 3 ? 3 - t.size() : 0, '0') + t;
-}
 
 // The numbers a bet covers: its own value, or for a run its ten numbers, "*" as 0 to 9.
 std::vector<int> coveredNumbers(const std::string& text) {
@@ -81,7 +77,7 @@ void addToSold(shell::Session& s, const std::string& lot, const std::string& tip
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& sold = areas.area(area::NUM_JUGA);
   const rt::Date today = s.t.clock().today();
-  const std::string key = today.dmy() + "2" + lot + tip + threeDigits(number) + sign;
+  const std::string key = soldAmountKey(today, "2", lot, tip, number, sign);
   auto addTo = [&]() {
     areas.select(area::NUM_JUGA);
     shell::WAITRED(s);
