@@ -76,3 +76,130 @@ TEST_F(Cancel, GivesEveryAmountBackDeletesTheLinesAndRecordsTheCancellation) {
 
 }  // namespace
 }  // namespace prizestest
+
+namespace prizestest {
+namespace {
+
+// The sold-amount row of the line's own sign gets the amount back, not the first row of the number.
+TEST_F(Cancel, ALineGivesItsAmountBackToTheRowOfItsOwnSign) {
+  d.sell({{"ZOD", "3", "123", 5.0, "1"}});
+  const double ser = d.sell({{"ZOD", "3", "123", 2.0, "3"}});
+  ASSERT_EQ(d.sold(), (std::map<std::string, std::string>{{"ZOD|3|123|1", "5.00"}, {"ZOD|3|123|3", "2.00"}}));
+  cancelWith(ser);
+  EXPECT_EQ(d.sold(), (std::map<std::string, std::string>{{"ZOD|3|123|1", "5.00"}}));
+}
+
+// Who may cancel a ticket sold at terminal `sold`: the terminal ids compared trimmed and exactly,
+// the manager any ticket.
+TEST(CancelOwner, TerminalIdsCompareExactlyAndTheManagerMayCancelAnyTicket) {
+  struct Case {
+    std::string nven, sold, type;
+    bool allowed;
+  };
+  for (const Case& c : {Case{"1", "10", "VENDEDOR", false}, Case{"10", "1", "VENDEDOR", false},
+                        Case{"1", "1", "VENDEDOR", true}, Case{"2", "1", "SUPERVISOR", false},
+                        Case{"2", "10", "GERENTE", true}}) {
+    SCOPED_TRACE(c.nven + " cancelling a ticket of " + c.sold + " as " + c.type);
+    Day d;
+    d.standardDay();
+    const double ser = d.sell({{"AAA", "3", "123", 1.0}}, c.sold);
+    // The agency totals of the ticket's own terminal, whose amounts equal the ticket's.
+    d.w.add("MTOTALES", {"MTOTALES", "MTOTALE2"},
+            {{"FECHA", rt::Value::date(Day::base())}, {"VENDEDOR", txt(c.sold)}, {"LOTERIA", txt("AAA")},
+             {"MONTO_D", num(0.6)}, {"MONTO_F", num(0.4)}});
+    d.w.s.g.nven = c.nven;
+    d.w.s.g.tipo_user = c.type;
+    d.enter(rt::expr::NTOS(ser, 0));
+    if (c.allowed) {
+      d.press(Enter);
+      d.press(Enter);
+    }
+    EXPECT_FALSE(d.cancel());
+    const std::vector<std::string> cancelled = d.rows("TICKELIM", {"SERIAL", "VENDEDOR"});
+    if (c.allowed) {
+      EXPECT_EQ(cancelled, std::vector<std::string>{"1|" + c.nven});
+      EXPECT_TRUE(d.rows("DETASERI", {"SERIAL"}).empty());
+      EXPECT_TRUE(d.rows("MTOTALES", {"VENDEDOR"}).empty());
+    } else {
+      EXPECT_TRUE(cancelled.empty());
+      EXPECT_EQ(d.rows("DETASERI", {"SERIAL"}).size(), 1u);
+      EXPECT_EQ(d.rows("MTOTALES", {"VENDEDOR"}), std::vector<std::string>{c.sold});
+    }
+  }
+}
+
+TEST_F(Cancel, AgencyTotalsStayWhenTheirAmountsDoNotMatchTheTicket) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "3", "4*5", 0.5}});
+  d.w.add("MTOTALES", {"MTOTALES", "MTOTALE2"},
+          {{"FECHA", rt::Value::date(Day::base())}, {"VENDEDOR", txt("1")}, {"LOTERIA", txt("AAA")},
+           {"MONTO_D", num(5)}, {"MONTO_F", num(1.5)}});
+  cancelWith(ser);
+  EXPECT_EQ(d.rows("TICKELIM", {"MONTO"}), std::vector<std::string>{"6.00"});
+  EXPECT_EQ(d.rows("MTOTALES", {"MONTO_D"}), std::vector<std::string>{"5.00"});
+}
+
+TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
+  struct Case {
+    std::string name;
+    std::function<double(Day&)> make;
+    std::string why;  // the second line of the error window
+  };
+  const std::vector<Case> cases{
+      {"yesterday's ticket",
+       [](Day& d) { return d.sell({{"AAA", "3", "123", 1.0}}, "1", Day::base().plusDays(-1)); },
+       "      ya cerro el sorteo..."},
+      {"a second line whose lottery has closed",
+       [](Day& d) {
+         d.w.lottery("CLO", false, "06:00A", "08:30A");
+         d.mode("CLO", "3", 3);
+         const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"CLO", "3", "555", 1.0}});
+         return ser;
+       },
+       "      ya cerro el sorteo..."},
+      {"a ticket without lines",
+       [](Day& d) {
+         d.w.add("SERIALES", {"SERIALES"}, {{"SERIAL", num(9, 0)}, {"FECHA", rt::Value::date(Day::base())}});
+         return 9.0;
+       },
+       "      no tiene jugadas..."},
+      {"a sold amount missing",
+       [](Day& d) {
+         const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "3", "125", 1.0}});
+         rt::WorkArea a(d.w.s.t.names());
+         EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+         a.goBottom();
+         a.waitLock();
+         a.markDeleted();
+         a.close();
+         return ser;
+       },
+       "falta lo vendido de AAA 125"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Day d;
+    d.standardDay();
+    d.w.s.t.clock().set(Day::base(), 9 * 3600);
+    const double ser = c.make(d);
+    auto dump = [&] {
+      std::string all;
+      for (const auto& [k, v] : d.sold()) all += k + "=" + v + "\n";
+      for (const char* t : {"DETASERI", "TICKELIM", "NUM_ELIM"}) all += std::to_string(d.rows(t, {"SERIAL"}).size()) + "\n";
+      return all;
+    };
+    const std::string before = dump();
+    d.enter(rt::expr::NTOS(ser, 0));
+    d.snap();
+    d.press(Enter);  // the list of lines, when there is one
+    d.press(Enter);  // the confirmation, when there is one
+    d.snap();
+    EXPECT_FALSE(d.cancel());
+    const std::string all = d.snaps.empty() ? "" : d.snaps.back();
+    EXPECT_NE(all.find("Este ticket no se puede eliminar"), std::string::npos) << all;
+    EXPECT_NE(all.find(c.why), std::string::npos) << all;
+    EXPECT_EQ(dump(), before);
+  }
+}
+
+}  // namespace
+}  // namespace prizestest
