@@ -1,6 +1,7 @@
 // Line items written under the code gate and the record lock.
 #include "cash/itemstore.h"
 
+#include "runtime/value/text.h"
 #include "sales/gatelock.h"
 #include "shell/waitred.h"
 
@@ -15,11 +16,13 @@ void put(rt::WorkArea& a, const ItemValues& v) {
 
 }  // namespace
 
+rt::Value itemKey(const std::string& code) { return rt::Value::text(rt::padRight(code, 3)); }
+
 ItemWrite addItem(shell::Session& s, const ItemValues& v) {
   rt::WorkArea& a = s.t.areas().current();
   sales::GateLock gate(a.path(), sales::Gate::LineItemCode);
   if (!gate.held()) return ItemWrite::Failed;
-  if (a.seek(rt::Value::text(v.code))) return ItemWrite::CodeTaken;
+  if (a.seek(itemKey(v.code))) return ItemWrite::CodeTaken;
   if (!a.append()) return ItemWrite::Failed;
   put(a, v);
   a.commit();
@@ -34,7 +37,7 @@ ItemWrite changeItem(shell::Session& s, uint32_t recno, const ItemValues& v) {
     a.goTo(recno);
     return ItemWrite::Failed;
   }
-  const bool taken = a.seek(rt::Value::text(v.code)) && a.recno() != recno;
+  const bool taken = a.seek(itemKey(v.code)) && a.recno() != recno;
   a.goTo(recno);
   if (taken) return ItemWrite::CodeTaken;
   shell::WAITRED(s);

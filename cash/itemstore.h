@@ -21,6 +21,9 @@ struct ItemValues {
   std::string type;         // "I" or "G"
 };
 
+// The TCODIGO key of a line-item code (CODIGO, 3 characters): every seek of a code goes through it.
+rt::Value itemKey(const std::string& code);
+
 // Appends the item to TAB_RENG in the selected work area (TCODIGO controlling) unless a record
 // holds its code. Written: the new record is current.
 ItemWrite addItem(shell::Session& s, const ItemValues& v);

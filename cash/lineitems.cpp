@@ -115,7 +115,7 @@ class LineItemEditor {
     bool written = false;
     while (!written) {
       if (askCode() == Exit::Escape || blank(code_)) break;
-      if (area().seek(code_)) {
+      if (area().seek(itemKey(code_.asText()))) {
         codeExists();
         continue;
       }
@@ -154,7 +154,7 @@ class LineItemEditor {
         s_.t.sound().bell();
         continue;
       }
-      const bool taken = a.seek(code_) && a.recno() != rec;
+      const bool taken = a.seek(itemKey(code_.asText())) && a.recno() != rec;
       a.goTo(rec);
       if (taken) {
         s_.t.sound().bell();

@@ -2,6 +2,7 @@
 #include "cash/movemententry.h"
 
 #include "cash/itempick.h"
+#include "cash/itemstore.h"
 #include "cash/movementlist.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/text.h"
@@ -65,7 +66,7 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
       CAT_RENG(s, day.cod);
       continue;
     }
-    if (!items.seek(Value::text(day.cod))) {
+    if (!items.seek(itemKey(day.cod))) {
       s.t.sound().bell();
       continue;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cash/itemstore.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/screen/colour.h"
 
@@ -24,7 +25,7 @@ std::string amountText(double amount, const char* picture) {
 
 std::string itemType(shell::Session& s, const std::string& code) {
   rt::WorkArea& items = s.t.areas().area(kAreaItems);
-  items.seek(rt::Value::text(code));  // not found: the fields read blank
+  items.seek(itemKey(code));  // not found: the fields read blank
   return items.field("TIPO_MOVIM").asText();
 }
 

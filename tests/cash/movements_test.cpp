@@ -226,6 +226,39 @@ TEST_F(Movements, EditingHoldsTheRecordLockAndCommitsAndUnlocksAfterTheForm) {
   EXPECT_EQ(totals(), (std::vector<std::string>{"120.00", "7.00", "113.00"}));
 }
 
+TEST_F(Movements, TwelveMovementsScrollAndDownPastTheLastOpensANewRowAtTheBottom) {
+  for (int k = 1; k <= 12; ++k) f.movement(kToday, "1", "VEN", "VENTA EXTRA", k, 0);
+  for (int k = 0; k < 11; ++k) f.h.press(key::Down);
+  f.snap();
+  f.h.press(key::Down);  // past the last: the list scrolls up and the new row is row 17
+  f.h.press(key::Esc);   // the row cleared, the last movement highlighted one row up
+  run();
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_NE(f.snaps[0].find(row("VEN", "VENTA EXTRA", "12.00", "")), std::string::npos);
+  EXPECT_EQ(f.snaps[0].find(row("VEN", "VENTA EXTRA", "1.00", "")), std::string::npos);
+  EXPECT_EQ(listRow(7), row("VEN", "VENTA EXTRA", "3.00", ""));
+  EXPECT_EQ(listRow(16), row("VEN", "VENTA EXTRA", "12.00", ""));
+  EXPECT_EQ(listRow(17), "");
+  EXPECT_EQ(f.h.shownAttr(16, 12), rt::firstPairAttr(f.s.g.colpromt));
+  EXPECT_EQ(totals(), (std::vector<std::string>{"78.00", "0.00", "78.00"}));
+}
+
+TEST(MovementsPrinter, F2ChecksThePrinterAndPrintsNothing) {
+  rt::testing::HarnessOptions o;
+  o.printerReady = false;
+  Fixture f(o);
+  f.items({{"VEN", "VENTA EXTRA", "I"}});
+  f.movement(kToday, "1", "VEN", "VENTA EXTRA", 5, 0);
+  f.h.press(rt::key::F2);
+  f.snap();
+  f.h.press(rt::key::Esc);  // abandon
+  ASSERT_TRUE(f.runUntilWait([&] { cash::MOV_INGA(f.s); }));
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_NE(f.snaps[0].find("La Impresora esta desactivada"), std::string::npos);
+  EXPECT_EQ(f.h.printed(), "");
+  EXPECT_EQ(f.h.rowText(7).substr(12, 3), "VEN");
+}
+
 TEST_F(Movements, ThePositionBarMarksTheCurrentMovementInTheWholeTable) {
   f.movement(kToday.plusDays(-1), "1", "VEN", "VENTA EXTRA", 1, 0);
   f.movement(kToday, "1", "VEN", "VENTA EXTRA", 2, 0);
