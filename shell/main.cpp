@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "betmodes/register.h"
+#include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
 #include "prizes/register.h"
@@ -33,6 +34,7 @@ int main() {
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
   prizes::registerPrizes(session.reg);
+  cash::registerCash(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
