@@ -1,11 +1,6 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
-<<<<<<< HEAD
-// a ticket its serial, adding a new record for a key of the day's sold amounts, paying a ticket's
-// prizes and cancelling a ticket.
-=======
-// a ticket its serial, adding a new record for a key of the day's sold amounts, and giving a cash
-// line item a code no other item holds.
->>>>>>> main
+// a ticket its serial, adding a new record for a key of the day's sold amounts, giving a cash
+// line item a code no other item holds, paying a ticket's prizes and cancelling a ticket.
 #pragma once
 #include <sys/types.h>
 
@@ -14,16 +9,13 @@
 namespace sales {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
-<<<<<<< HEAD
 enum class Gate {
   Serial = 0,         // on SERIALES: giving a ticket its serial
   NewSoldRecord = 1,  // on NUM_JUGA: adding a new sold-amount record
-  Payment = 2,        // on GANADORE: marking a ticket's prizes paid
-  Cancellation = 3,   // on NUM_ELIM: cancelling a ticket
+  LineItemCode = 2,   // on TAB_RENG: giving a cash line item its code
+  Payment = 3,        // on GANADORE: marking a ticket's prizes paid
+  Cancellation = 4,   // on NUM_ELIM: cancelling a ticket
 };
-=======
-enum class Gate { Serial = 0, NewSoldRecord = 1, LineItemCode = 2 };
->>>>>>> main
 
 // Held while alive: a write lock on the gate's byte of a table file, taken on its own descriptor
 // (so it holds between processes and between two terminals of one process). Waits as long as
@@ -31,7 +23,7 @@ enum class Gate { Serial = 0, NewSoldRecord = 1, LineItemCode = 2 };
 class GateLock {
  public:
   // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for NewSoldRecord,
-  // TAB_RENG for LineItemCode).
+  // TAB_RENG for LineItemCode, GANADORE for Payment, NUM_ELIM for Cancellation).
   // held() is false when the file could not be opened or locked (the caller then must not go on).
   GateLock(const std::string& tablePath, Gate gate);
   ~GateLock();
