@@ -9,6 +9,7 @@
 #include "exchange/drivecopy.h"
 #include "exchange/enviar4.h"
 #include "fixture.h"
+#include "sales/salestables.h"
 
 namespace exchangetest {
 namespace {
@@ -53,6 +54,15 @@ TEST(DriveOutlets, DiscoCopiesEveryFileToARootAndClosesEachLottery) {
   EXPECT_EQ(f.at(19, 25, 28), "Copiando AT001V__.DBF en A:\\");
   const std::vector<std::string> expected = {"02/01/2026|09:00:00  |ABC|3", "02/01/2026|09:00:00  |V  |3"};
   EXPECT_EQ(issued(f), expected);
+
+  // The sales screen's test now refuses both lotteries for the day.
+  sales::SalesState st;
+  st.ilistas = true;
+  f.s.t.areas().select(sales::area::ILISTAS);
+  ASSERT_TRUE(shell::useIndexed(f.s, "ILISTAS", {"ILISTAS"}));
+  EXPECT_TRUE(sales::issuedToday(f.s, st, "V  "));
+  EXPECT_TRUE(sales::issuedToday(f.s, st, "ABC"));
+  f.s.t.areas().closeAll();
 
   // Sent again the same day: copied again (the medium's copies replaced), no new record.
   a.put("AT001V__.DBF", "changed");
