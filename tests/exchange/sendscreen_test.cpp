@@ -143,7 +143,8 @@ TEST(SendRefusal, AnAgencyNumberThatIsNotThreeDigitsSendsNothing) {
   for (const char* agency : {"", "01", "0012", "A01", "1 2"}) {
     SCOPED_TRACE(agency);
     Fixture f;
-    nineFiles(f);
+    f.buildIndexes();
+    putTransfer(f, "AT001V__.DBF", "V  ", kDay, 2);
     putTransfer(f, "AT002V__.DBF", "V  ", kDay, 2);
     putTransfer(f, "AT001OLD.DBF", "OLD", kDay.plusDays(-1), 1);
     f.s.g.no_agencia = agency;
@@ -152,7 +153,7 @@ TEST(SendRefusal, AnAgencyNumberThatIsNotThreeDigitsSendsNothing) {
     EXPECT_NE(f.shown(13, 14, 54).find("3 d\xa1gitos"), std::string::npos);
     f.h.press(Enter);
     EXPECT_FALSE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
-    EXPECT_EQ(f.transferFiles().size(), 11u);  // nothing erased, nothing built
+    EXPECT_EQ(f.transferFiles().size(), 3u);  // nothing erased, nothing built
   }
 }
 
