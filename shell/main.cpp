@@ -8,6 +8,7 @@
 #include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "exchange/register.h"
 #include "prizes/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
@@ -35,6 +36,7 @@ int main() {
   sales::registerSales(session.reg, betmodes::modes());
   prizes::registerPrizes(session.reg);
   cash::registerCash(session.reg);
+  exchange::registerExchange(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
