@@ -9,6 +9,7 @@
 #include "datafiles/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
+#include "settings/register.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -31,6 +32,7 @@ int main() {
   datafiles::registerDataFiles(session.reg);
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
+  settings::registerSettings(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
