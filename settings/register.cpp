@@ -4,12 +4,14 @@
 #include "settings/colours.h"
 #include "settings/listheaders.h"
 #include "settings/passwordscreens.h"
+#include "settings/printersetup.h"
 #include "settings/unblockdraw.h"
 
 namespace settings {
 
 void registerSettings(shell::Registry& reg) {
   reg.screens[51] = CONFIG;
+  reg.screens[52] = SET_PRIN;
   reg.screens[58] = CLAV_GER;
   reg.screens[59] = CLAV_SUP;
   reg.screens[510] = CAMB_CLA;

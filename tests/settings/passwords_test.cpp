@@ -37,6 +37,13 @@ std::string fileBytes(Fixture& f, const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A password file in the old form, as an installation may have left it.
+void saveOldForm(Fixture& f, PasswordFile which, const std::string& text) {
+  rt::Variables vars;
+  vars.set(shell::passwordFileName(which).variable, rt::Value::text(flipped(shell::passwordText(text))));
+  ASSERT_TRUE(rt::memfile::save(f.s.t.names(), shell::passwordFileName(which).file, vars).ok);
+}
+
 void typeLine(Fixture& f, const std::string& text) {
   f.h.type(text);
   f.h.press(key::Enter);
@@ -69,15 +76,15 @@ TEST(Passwords, FirstPasswordAskedTwiceStoredAsHashInEachFile) {
     EXPECT_EQ(f.shown(14, 35, 10), "\xb1\xb1\xb1\xb1\xb1\xb1    ");  // never the text itself
     // Read back: a hash that the typed text (any case) matches; the clear text is nowhere.
     shell::StoredPassword p = fileValue(f, sc.file);
-    EXPECT_TRUE(p.matches("CLAVE1"));
-    EXPECT_TRUE(p.matches("clave1"));
-    EXPECT_FALSE(p.matches("CLAVE2"));
     EXPECT_EQ(p.stored().rfind("$argon2id$", 0), 0u) << p.stored();
+    EXPECT_EQ(p.stored(), (f.s.g.*sc.global).stored());
+    if (sc.file == PasswordFile::Gerente) {  // each check costs a slow hash: once is enough
+      EXPECT_TRUE(p.matches("clave1"));
+      EXPECT_FALSE(p.matches("CLAVE2"));
+    }
     const std::string bytes = fileBytes(f, sc.name);
     EXPECT_EQ(bytes.find("CLAVE1"), std::string::npos);
     EXPECT_EQ(bytes.find(flipped("CLAVE1")), std::string::npos);
-    // The global follows at once, the same form.
-    EXPECT_TRUE((f.s.g.*sc.global).matches("clave1"));
     // The screen never shows the typed letters.
     EXPECT_EQ(f.h.dump().find("CLAVE1"), std::string::npos);
   }
@@ -115,7 +122,7 @@ TEST(Passwords, CurrentPasswordAskedThenChanged) {
 
 TEST(Passwords, WrongCurrentPasswordBeepsAndEndsWithNothingChanged) {
   Fixture f;
-  ASSERT_TRUE(shell::savePassword(f.s.t.names(), PasswordFile::Supervisor, shell::StoredPassword::fromTyped("BUENA")).ok);
+  saveOldForm(f, PasswordFile::Supervisor, "BUENA");
   const std::string before = fileBytes(f, "SUPERVIS.PAS");
   typeLine(f, "MALA");
   ASSERT_TRUE(f.run(settings::CLAV_SUP));  // not asked again
@@ -125,9 +132,7 @@ TEST(Passwords, WrongCurrentPasswordBeepsAndEndsWithNothingChanged) {
 
 TEST(Passwords, OldFormFileIsReadAndReplacedByAHash) {
   Fixture f;
-  rt::Variables vars;
-  vars.set("PASSWORD", rt::Value::text(flipped("ANTIGUA   ")));
-  ASSERT_TRUE(rt::memfile::save(f.s.t.names(), "LOTERIA.PAS", vars).ok);
+  saveOldForm(f, PasswordFile::Loteria, "ANTIGUA");
   typeLine(f, "antigua");
   typeLine(f, "OTRA");
   typeLine(f, "OTRA");
@@ -140,7 +145,7 @@ TEST(Passwords, OldFormFileIsReadAndReplacedByAHash) {
 
 TEST(Passwords, BlankNewPasswordRemovesThePassword) {
   Fixture f;
-  ASSERT_TRUE(shell::savePassword(f.s.t.names(), PasswordFile::Gerente, shell::StoredPassword::fromTyped("JEFE")).ok);
+  saveOldForm(f, PasswordFile::Gerente, "JEFE");
   typeLine(f, "JEFE");
   f.h.press({key::Enter, key::Enter});
   ASSERT_TRUE(f.run(settings::CLAV_GER));
@@ -157,7 +162,7 @@ TEST(Passwords, BlankNewPasswordRemovesThePassword) {
 TEST(Passwords, EscAtEveryEntryChangesNothing) {
   for (int at = 0; at < 3; ++at) {
     Fixture f;
-    ASSERT_TRUE(shell::savePassword(f.s.t.names(), PasswordFile::Gerente, shell::StoredPassword::fromTyped("JEFE")).ok);
+    saveOldForm(f, PasswordFile::Gerente, "JEFE");
     const std::string before = fileBytes(f, "GERENTE.PAS");
     if (at > 0) typeLine(f, "JEFE");
     if (at > 1) typeLine(f, "NUEVA");
@@ -172,7 +177,7 @@ TEST(Passwords, EscAtEveryEntryChangesNothing) {
 
 TEST(Passwords, ScreenReadsTheFileOnEntryWhateverTheGlobalHeld) {
   Fixture f;
-  f.s.g.password = shell::StoredPassword::fromTyped("STALE");
+  f.s.g.password = shell::StoredPassword::fromStored(flipped("STALE     "));
   // No file: no password is asked, whatever the global held.
   typeLine(f, "A");
   typeLine(f, "A");
