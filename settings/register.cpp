@@ -1,6 +1,7 @@
 // The settings screens in the registry.
 #include "settings/register.h"
 
+#include "settings/activityprint.h"
 #include "settings/clockdate.h"
 #include "settings/colours.h"
 #include "settings/listheaders.h"
@@ -19,6 +20,7 @@ void registerSettings(shell::Registry& reg) {
   reg.screens[59] = CLAV_SUP;
   reg.screens[510] = CAMB_CLA;
   reg.screens[513] = NOMB_LIS;
+  reg.screens[516] = ACCIONES;
   reg.screens[518] = DLISTAS;
 }
 
