@@ -7,6 +7,7 @@
 #include "settings/listheaders.h"
 #include "settings/passwordscreens.h"
 #include "settings/printersetup.h"
+#include "settings/tablebrowser.h"
 #include "settings/unblockdraw.h"
 
 namespace settings {
@@ -22,6 +23,7 @@ void registerSettings(shell::Registry& reg) {
   reg.screens[513] = NOMB_LIS;
   reg.screens[516] = ACCIONES;
   reg.screens[518] = DLISTAS;
+  reg.screens[520] = INDAGAR;
 }
 
 }  // namespace settings
