@@ -35,7 +35,7 @@ class Printout : public ::testing::Test {
   }
   // One printed row below the last one, at column init_mar + 1.
   static std::string row(const std::string& text) { return "\r\n   " + text; }
-  Fixture f;
+  Fixture f{{}, true};
 };
 
 TEST_F(Printout, RecordsOfTheDateFromEveryTerminal) {
@@ -74,7 +74,7 @@ TEST_F(Printout, EscOnTheDatePrintsNothing) {
 TEST(PrintoutUnready, EscInThePrinterCheckAsksNoDate) {
   rt::testing::HarnessOptions o;
   o.printerReady = false;
-  Fixture f(o);
+  Fixture f(o, true);
   f.h.press(key::Esc);
   ASSERT_TRUE(f.run(settings::ACCIONES));
   EXPECT_NE(f.h.shownRowText(12).find("La Impresora esta desactivada"), std::string::npos) << f.h.dump();

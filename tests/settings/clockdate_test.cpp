@@ -46,7 +46,7 @@ class Clock : public ::testing::Test {
  protected:
   Rows log() { return f.records("ACCIONES", kLog); }
   void serial(double n) { f.add("SERIALES", {"SERIALES"}, {{"SERIAL", rt::Value::number(n)}}); }
-  Fixture f;
+  Fixture f{{}, true};
   FakeClock fake{f.s.t.clock()};
 };
 

@@ -149,15 +149,18 @@ TEST(Colours, StepsWrapOnTheirList) {
       {true, "C", "XX/YY", key::Right, "W/W"},    // nothing begins with it
       {true, "C", "XX/YY", key::Left, "N+*/N"},
   };
-  for (const Case& c : cases) {
+  for (const bool colour : {false, true}) {
     rt::testing::HarnessOptions o;
-    o.colour = c.colour;
+    o.colour = colour;
     Fixture f(o);
-    setRecord(f, c.kind, {{"COLOR_TITL", rt::Value::text(c.stored)}});
-    startColours(f);
-    f.h.press({key::Down, key::Down, c.key, key::F2, key::Esc});
-    ASSERT_TRUE(f.run(settings::CONFIG));
-    EXPECT_EQ(recordText(f, c.kind, "COLOR_TITL"), c.expected) << c.stored;
+    for (const Case& c : cases) {
+      if (c.colour != colour) continue;
+      setRecord(f, c.kind, {{"COLOR_TITL", rt::Value::text(c.stored)}});
+      startColours(f);
+      f.h.press({key::Down, key::Down, c.key, key::F2, key::Esc});
+      ASSERT_TRUE(f.run(settings::CONFIG));
+      EXPECT_EQ(recordText(f, c.kind, "COLOR_TITL"), c.expected) << c.stored;
+    }
   }
 }
 

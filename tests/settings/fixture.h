@@ -20,11 +20,13 @@ namespace settingstest {
 
 class Fixture {
  public:
-  explicit Fixture(rt::testing::HarnessOptions options = {}) : h(options), s{h.terminal(), {}} {
+  // With `indexes`, the index files the start-up's index check builds are made (tables opened
+  // with their indexes need them).
+  explicit Fixture(rt::testing::HarnessOptions options = {}, bool indexes = false) : h(options), s{h.terminal(), {}} {
     s.t.forms().setEdgesLeave(true);
     s.g.tipo_user = "GERENTE";
     s.g.nven = "1";
-    datafiles::buildMissingIndexes(s, nullptr);  // as the start-up's index check does
+    if (indexes) datafiles::buildMissingIndexes(s, nullptr);  // as the start-up's index check does
     s.t.areas().closeAll();
   }
 

@@ -34,7 +34,7 @@ TEST(TableNames, OnlyBareNamesOfTheDataDirectory) {
 }
 
 TEST(TableBrowser, BrowsesByNameLogsTheUseAndReleasesEveryChangedRecord) {
-  Fixture f;
+  Fixture f{{}, true};
   names(f, "  loteria.clr  ", "");
   f.h.press({key::Down, key::Enter});  // the second record's first cell (MONITOR)
   f.h.type("X");
@@ -55,7 +55,7 @@ TEST(TableBrowser, BrowsesByNameLogsTheUseAndReleasesEveryChangedRecord) {
 
 TEST(TableBrowser, RecordOrderOrIndexOrder) {
   for (const bool indexed : {false, true}) {
-    Fixture f;
+    Fixture f{{}, true};
     for (const char* code : {"BBB", "AAA"}) f.add("LOTERIAS", {"LOTERIAS", "HORA"}, {{"LOTERIA", txt(code)}});
     names(f, "loterias", indexed ? " loterias " : "");
     ASSERT_FALSE(f.run(settings::INDAGAR));

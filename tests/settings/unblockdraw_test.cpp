@@ -43,7 +43,7 @@ class Unblock : public ::testing::Test {
   }
   Rows left() { return f.records("ILISTAS", {"FECHA", "LOTERIA", "TIPO"}); }
 
-  Fixture f;
+  Fixture f{{}, true};
 };
 
 TEST_F(Unblock, YesDeletesEveryRecordOfTheLotteryForTodayOnly) {
