@@ -181,6 +181,7 @@ void PrinterSetup::run() {
     const int chosen = bar.choose(item, "SET_PRIN");
     if (chosen == 0) {
       shell::restoreNamedValues(s_, g.impresor);
+      s_.t.areas().closeAll();
       return;
     }
     item = chosen;
