@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "betmodes/register.h"
+#include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
 #include "runtime/terminal/terminal.h"
@@ -32,6 +33,7 @@ int main() {
   datafiles::registerDataFiles(session.reg);
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
+  cash::registerCash(session.reg);
   settings::registerSettings(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
