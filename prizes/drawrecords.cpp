@@ -47,9 +47,9 @@ std::string receivedByLotteryKey(rt::Date date, const std::string& lottery, cons
 int64_t prizeCents(double stake, double payout, double unit) {
   const int64_t den = rt::toCents(unit);
   if (den == 0) return 0;
-  // cents × cents ÷ cents leaves cents × 100: divide by den × 100, rounding halves up.
+  // (s/100 × p/100) ÷ (u/100) bolívares are s × p ÷ u cents; halves round up.
   __int128 num = static_cast<__int128>(rt::toCents(stake)) * rt::toCents(payout);
-  __int128 d = static_cast<__int128>(den) * 100;
+  __int128 d = den;
   if (d < 0) {
     d = -d;
     num = -num;
