@@ -29,7 +29,7 @@ void WinnersList::open() {
   shell::WINDOW(s_, 12, 5, r - 2, 75, "Tickets ganadores", {}, s_.g.colvent, s_.g.coltitle);
   const uint8_t frame = rt::firstPairAttr(s_.g.colbvent);
   scr.write(13, 57, "\xc2", frame);
-  scr.box(14, 57, r - 3, 57, "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3", frame);
+  for (int row = 14; row <= r - 3; ++row) scr.write(row, 57, "\xb3", frame);  // a one-column box
   scr.write(r - 2, 57, "\xc1", frame);
   const uint8_t prompt = rt::firstPairAttr(s_.g.colpromt);
   scr.write(14, 6, " Ticket \xb3  Numero  \xb3  Premio  \xb3" "Caj\xb3 Hora ", prompt);
