@@ -89,7 +89,9 @@ class Scan {
   void ticket(double serial) {
     bool run = false;
     int digit = 0;
-    lines_.seek(rt::Value::number(serial, 0));
+    // Tickets mostly follow each other in serial order: when the line after the previous ticket's
+    // lines already carries this serial, it is the first of them in the index, as a seek would find.
+    if (lines_.eof() || lines_.field(fSerial_).asNumber() != serial) lines_.seek(rt::Value::number(serial, 0));
     while (!lines_.eof() && lines_.field(fSerial_).asNumber() == serial) {
       const std::string lottery = lines_.field(fLoteria_).asText();
       const int64_t stake = rt::toCents(lines_.field(fBolivares_).asNumber());

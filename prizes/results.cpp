@@ -59,19 +59,7 @@ class Screen {
   uint8_t hilite() const { return rt::firstPairAttr(s_.g.colrvent); }
   rt::WorkArea& area(int n) { return s_.t.areas().area(n); }
 
-  bool openTables() {
-    auto open = [&](int n, const char* table, std::initializer_list<std::string> indexes) {
-      s_.t.areas().select(n);
-      return shell::useIndexed(s_, table, indexes);
-    };
-    return open(area::LOTERIAS, "LOTERIAS", {"LOTERIAS"}) && open(area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
-           open(area::SERIALES, "SERIALES", {"FECHA"}) && open(area::DETASERI, "DETASERI", {"DETASERI"}) &&
-           open(area::NGANADOR, "NGANADOR", {"NGANADOR", "NGANADO2"}) &&
-           open(area::GANADORE, "GANADORE", {"GANADOR3", "GANADOR2", "GANADORE", "GANADOR4"}) &&
-           open(area::BLOQUEO, "BLOQUEO", {}) && open(area::TOTALES, "TOTALES", {"TOTALES"}) &&
-           open(area::TOTALCAJ, "TOTALCAJ", {"TOTALCAJ"}) && open(area::DESC_NUM, "DESC_NUM", {}) &&
-           open(area::MTOTALES, "MTOTALES", {"MTOTALE2", "MTOTALES"});
-  }
+  bool openTables() { return openResultTables(s_); }
 
   Exit entry(int row, int col, const char* name, rt::Value& var, const char* picture) {
     s_.t.forms().add(rt::forms::Field::over(row, col, name, var, picture));
@@ -269,6 +257,20 @@ class Screen {
 };
 
 }  // namespace
+
+bool openResultTables(shell::Session& s) {
+  auto open = [&](int n, const char* table, std::initializer_list<std::string> indexes) {
+    s.t.areas().select(n);
+    return shell::useIndexed(s, table, indexes);
+  };
+  return open(area::LOTERIAS, "LOTERIAS", {"LOTERIAS"}) && open(area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
+         open(area::SERIALES, "SERIALES", {"FECHA"}) && open(area::DETASERI, "DETASERI", {"DETASERI"}) &&
+         open(area::NGANADOR, "NGANADOR", {"NGANADOR", "NGANADO2"}) &&
+         open(area::GANADORE, "GANADORE", {"GANADOR3", "GANADOR2", "GANADORE", "GANADOR4"}) &&
+         open(area::BLOQUEO, "BLOQUEO", {}) && open(area::TOTALES, "TOTALES", {"TOTALES"}) &&
+         open(area::TOTALCAJ, "TOTALCAJ", {"TOTALCAJ"}) && open(area::DESC_NUM, "DESC_NUM", {}) &&
+         open(area::MTOTALES, "MTOTALES", {"MTOTALE2", "MTOTALES"});
+}
 
 void NGANADOR(shell::Session& s) {
   try {

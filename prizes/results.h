@@ -13,4 +13,8 @@ namespace prizes {
 // manager). All tables are closed when it returns.
 void NGANADOR(shell::Session& s);
 
+// Opens the screen's tables shared in their areas (area::...) with their index files, MTOTALES
+// ordered by MTOTALE2.NTX; false when an open was given up.
+bool openResultTables(shell::Session& s);
+
 }  // namespace prizes
