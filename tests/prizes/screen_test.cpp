@@ -90,6 +90,24 @@ TEST(WinnersList, WindowRowsCountersAndScroll) {
   EXPECT_EQ(p[0], "1/1/12/1.00/500.00/3/");
 }
 
+TEST(WinnersList, TwoPrizesInOnePassGiveOneLineWithTheLaterAmount) {
+  Day d;
+  d.lottery("AAA", "LOTO ORIENTE");
+  Params p = upward();
+  p.places = 2;
+  d.mode("AAA", "3", p);
+  d.ticket({{"123", 1.00, "3", " ", "4"}}, {}, "11:59:00AM");
+  d.enter("AAA", "123", "122", "", "S");
+  d.runToEnd();
+  rt::testing::Harness& h = d.harness();
+  EXPECT_EQ(h.text(15, 6, 41), "00000001 123    1.00      6.00 4   11:59A");
+  EXPECT_EQ(h.text(16, 6, 41), std::string(41, ' '));
+  EXPECT_EQ(h.text(19, 61, 10), "    506.00");
+  const std::string& printed = h.printed();
+  EXPECT_NE(printed.find("  00000001 123x\r                 1.00       6.00  4 11:59A\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("500.00  4"), std::string::npos) << printed;
+}
+
 TEST(ResultsEntry, MissingLotteryBeepsAndReturnsToTheLotteryField) {
   Day d;
   d.lottery("AAA");
