@@ -58,6 +58,9 @@ std::vector<Case> cases() {
   };
 }
 
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Computation : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Computation, PrizeRecords) {
