@@ -5,11 +5,14 @@
 #include <memory>
 
 #include "betmodes/register.h"
+#include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "exchange/register.h"
 #include "prizes/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
+#include "settings/register.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -33,6 +36,9 @@ int main() {
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
   prizes::registerPrizes(session.reg);
+  cash::registerCash(session.reg);
+  exchange::registerExchange(session.reg);
+  settings::registerSettings(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
