@@ -5,7 +5,8 @@
 
 namespace prizes {
 
-// Registers GANADOR (25, paying a winning ticket) and ELIMTICK (27, cancelling a ticket).
+// Registers NGANADOR (24, the draw's results and prizes), GANADOR (25, paying a winning ticket) and
+// ELIMTICK (27, cancelling a ticket).
 void registerPrizes(shell::Registry& reg);
 
 }  // namespace prizes
