@@ -7,6 +7,7 @@
 #include "betmodes/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "lists/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
 #include "shell/session.h"
@@ -31,6 +32,7 @@ int main() {
   datafiles::registerDataFiles(session.reg);
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
+  lists::registerLists(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
