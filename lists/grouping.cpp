@@ -6,7 +6,7 @@
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "shell/indexedopen.h"
+#include "lists/soldrows.h"
 
 namespace lists {
 
@@ -24,53 +24,25 @@ const char* groupedKeyText(Gather how) {
   return how == Gather::BySign ? "TIPO+NTOS(NUMERO,3)+SIGNO" : "TIPO+NTOS(NUMERO,3)";
 }
 
-namespace {
-
-// Field positions of NUM_JUGA, looked up once per walk.
-struct SoldFields {
-  int fecha, lista, loteria, tipo, numero, signo, bolivares;
-  explicit SoldFields(const rt::WorkArea& a)
-      : fecha(a.fieldIndex("FECHA")), lista(a.fieldIndex("NO_LISTA")), loteria(a.fieldIndex("LOTERIA")),
-        tipo(a.fieldIndex("TIPO")), numero(a.fieldIndex("NUMERO")), signo(a.fieldIndex("SIGNO")),
-        bolivares(a.fieldIndex("BOLIVARES")) {}
-};
-
-}  // namespace
-
 bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, std::vector<GroupedRow>& rows) {
   rows.clear();
-  rt::WorkAreas& areas = s.t.areas();
-  areas.select(1);
-  if (!shell::useIndexed(s, "NUM_JUGA", {"NUM_JUGA"})) return false;
-  rt::WorkArea& sold = areas.current();
+  s.t.areas().closeAll();
   const std::string lottery = rt::padRight(c.lot, 3);
-  const bool oneMode = how != Gather::WholeLottery;
-  const std::string mode = oneMode ? rt::padRight(c.modo, 1) : "";
-  if (!sold.seek(rt::Value::text(soldKeyPrefix(date, c.li, lottery, mode)))) {
-    areas.closeAll();
-    return false;
-  }
-  const SoldFields f(sold);
+  const std::string mode = how != Gather::WholeLottery ? rt::padRight(c.modo, 1) : "";
+  std::vector<SoldRow> sold;
+  if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold)) return false;
   std::vector<int64_t> cents;
-  for (; !sold.eof(); sold.skip()) {
-    if (sold.field(f.fecha).asDate() != date || sold.field(f.lista).asText() != c.li ||
-        sold.field(f.loteria).asText() != lottery)
-      break;
-    const std::string tipo = sold.field(f.tipo).asText();
-    if (oneMode && tipo != mode) break;
-    const double amount = sold.field(f.bolivares).asNumber();
-    if (how == Gather::ByNumber && !passesFilter(c, amount)) continue;
-    const int numero = static_cast<int>(sold.field(f.numero).asNumber());
-    const std::string signo = how == Gather::BySign ? sold.field(f.signo).asText() : " ";
+  for (const SoldRow& r : sold) {
+    if (how == Gather::ByNumber && !passesFilter(c, r.bolivares)) continue;
+    const std::string signo = how == Gather::BySign ? r.signo : " ";
     // The walk is in key order, so the rows of one group follow each other.
-    if (rows.empty() || rows.back().tipo != tipo || rows.back().numero != numero || rows.back().signo != signo) {
-      rows.push_back({date, lottery, tipo, numero, signo, 0});
+    if (rows.empty() || rows.back().tipo != r.tipo || rows.back().numero != r.numero || rows.back().signo != signo) {
+      rows.push_back({date, lottery, r.tipo, r.numero, signo, 0});
       cents.push_back(0);
     }
-    cents.back() += rt::toCents(amount);
+    cents.back() += rt::toCents(r.bolivares);
   }
   for (size_t k = 0; k < rows.size(); ++k) rows[k].bolivares = rt::fromCents(cents[k]);
-  areas.closeAll();
   return true;
 }
 
@@ -87,8 +59,6 @@ bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const s
   }
   rt::WorkArea& g = areas.current();
   ok = s.t.errors().run([&] {
-    g.addOrder(rt::indexorder::NtxOrder::create(g, s.t.names(), files.groupedIndex(), groupedKeyText(how),
-                                                rt::expr::Functions::standard()));
     const int fecha = g.fieldIndex("FECHA"), loteria = g.fieldIndex("LOTERIA"), tipo = g.fieldIndex("TIPO"),
               numero = g.fieldIndex("NUMERO"), signo = g.fieldIndex("SIGNO"), bolivares = g.fieldIndex("BOLIVARES");
     for (const GroupedRow& r : rows) {
@@ -100,7 +70,9 @@ bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const s
       g.setField(signo, rt::Value::text(r.signo));
       g.setField(bolivares, rt::Value::number(r.bolivares, 2));
     }
-    g.commit();
+    // The index built once over the records (faster than one insert per record).
+    g.addOrder(rt::indexorder::NtxOrder::create(g, s.t.names(), files.groupedIndex(), groupedKeyText(how),
+                                                rt::expr::Functions::standard()));
   });
   areas.closeAll();
   return ok;

@@ -33,9 +33,9 @@ std::string soldKeyPrefix(rt::Date date, const std::string& list, const std::str
 // The key text of the grouped table's index: with signs for the daily list, without otherwise.
 const char* groupedKeyText(Gather how);
 
-// Reads the rows of NUM_JUGA (opened shared with its index in work area 1) of the date, list,
-// lottery and (except for the export) mode of `c`, and sums them as `how` says, in the order of the
-// index. False when the seek finds no row. Closes every table.
+// Reads the rows of NUM_JUGA (shared, without locks, in the order of its index) of the date, list,
+// lottery and (except for the export) mode of `c`, and sums them as `how` says. False when no row
+// is found. Closes every table first.
 bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, std::vector<GroupedRow>& rows);
 
 // Creates the grouped table (an empty copy of NUM_JUGA's field list) with its index, fills it with
