@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "betmodes/register.h"
+#include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "exchange/register.h"
 #include "lists/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
@@ -33,6 +35,8 @@ int main() {
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
   lists::registerLists(session.reg);
+  cash::registerCash(session.reg);
+  exchange::registerExchange(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
