@@ -12,6 +12,7 @@
 #include "lists/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
+#include "settings/register.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -37,6 +38,7 @@ int main() {
   lists::registerLists(session.reg);
   cash::registerCash(session.reg);
   exchange::registerExchange(session.reg);
+  settings::registerSettings(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
