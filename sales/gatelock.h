@@ -1,5 +1,5 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
-// a ticket its serial, and adding a new record for a key of the day's sold amounts.
+// a ticket its serial, and checking and adding the day's sold amounts of a ticket.
 #pragma once
 #include <sys/types.h>
 
@@ -8,21 +8,27 @@
 namespace sales {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
-enum class Gate { Serial = 0, NewSoldRecord = 1 };
+enum class Gate {
+  Serial = 0,       // SERIALES: from reading the last serial until its record is committed
+  SoldAmounts = 1,  // NUM_JUGA: the final limit check and the store of the ticket's amounts
+};
 
-// Held while alive: a write lock on the gate's byte of a table file, taken on its own descriptor
-// (so it holds between processes and between two terminals of one process). Waits as long as
-// another terminal holds it.
+// Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,
+// its work areas) keeps one descriptor per table open for all its gates, so the lock holds
+// between processes and between two terminals of one process. Waits as long as another
+// terminal holds it (after a second the lock-wait notice shows it).
 class GateLock {
  public:
-  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for NewSoldRecord).
-  // held() is false when the file could not be opened or locked (the caller then must not go on).
-  GateLock(const std::string& tablePath, Gate gate);
+  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for SoldAmounts).
+  // held() is false when the file could not be opened for writing or locked (the caller then
+  // must not go on).
+  GateLock(const std::string& tablePath, Gate gate, const void* owner);
   ~GateLock();
   GateLock(const GateLock&) = delete;
   GateLock& operator=(const GateLock&) = delete;
 
   bool held() const { return held_; }
+  void release();
 
  private:
   int fd_ = -1;
