@@ -40,6 +40,7 @@ bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
 }
 
 void setLockWaitNotice(LockWaitNotice notice) { waitNotice() = std::move(notice); }
+LockWaitNotice lockWaitNotice() { return waitNotice(); }
 
 bool waitLock(int fd, off_t offset, off_t length, LockKind kind) {
   struct flock fl = request(offset, length, lockType(kind));

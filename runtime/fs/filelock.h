@@ -34,6 +34,7 @@ enum class LockKind { Read, Write };
 // wait ends (`waiting` false); the terminal shows and clears its notice. Set per process.
 using LockWaitNotice = std::function<void(bool waiting)>;
 void setLockWaitNotice(LockWaitNotice notice);
+LockWaitNotice lockWaitNotice();
 
 // One attempt; true when granted.
 bool tryLock(int fd, off_t offset, off_t length, LockKind kind);

@@ -14,13 +14,16 @@
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
+#include "sales/gatelock.h"
 #include "sales/limitcheck.h"
 #include "sales/storejournal.h"
 #include "sales/storerecovery.h"
 #include "sales/storing.h"
 #include "screenfixture.h"
+#include "shell/lockwait.h"
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
 
@@ -165,6 +168,45 @@ TEST(SellSafely, TwoProcessesSellingTheSameNumbersNeverPassTheLimit) {
   for (lines.goTop(); !lines.eof(); lines.skip()) sellers.insert(lines.field("VENDEDOR").asText());
   EXPECT_EQ(sellers.size(), 2u);
   for (const auto& [serial, count] : st.linesOf) EXPECT_EQ(count, 2) << serial;
+}
+
+// ---- a terminal waiting for another's lock ----
+
+TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
+  SalesScreen w;
+  w.openScreen();
+  const std::string path = w.s.t.areas().area(sales::area::NUM_JUGA).path();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // the other terminal holds the gate for a second and a half
+    int owner = 0;
+    sales::GateLock held(path, sales::Gate::SoldAmounts, &owner);
+    (void)!::write(ready[1], "x", 1);
+    ::usleep(1500 * 1000);
+    _exit(held.held() ? 0 : 1);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  std::vector<std::string> seen;
+  {
+    shell::LockWaitsShown shown(w.s);
+    // The last row watched right after the terminal's notice ran.
+    rt::fs::setLockWaitNotice([&, installed = rt::fs::lockWaitNotice()](bool waiting) {
+      installed(waiting);
+      seen.push_back((waiting ? "+" : "-") + w.row(24));
+    });
+    sales::GateLock mine(path, sales::Gate::SoldAmounts, &w.s.t.areas());
+    EXPECT_TRUE(mine.held());
+  }
+  EXPECT_FALSE(rt::fs::lockWaitNotice());  // gone with the terminal's notice
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].rfind("+ Esperando que otra terminal termine ...", 0), 0u) << seen[0];
+  EXPECT_EQ(seen[1].find("Esperando"), std::string::npos) << seen[1];  // the row put back
 }
 
 // ---- a store killed at every write ----
@@ -329,6 +371,42 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
   const std::string indexes = runScript("/usr/bin/perl", scratch.path(), kIndexCheck, snapshots);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
   EXPECT_GT(std::atoi(indexes.c_str() + 3), 1000) << indexes;  // records whose index entries were read
+}
+
+}  // namespace
+}  // namespace salestest
+
+namespace salestest {
+namespace {
+
+TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
+  SalesScreen one;
+  one.lottery("AAA");
+  one.mode("AAA", "3");
+  one.limits("AAA", "3", 100);
+  one.maximum("AAA", "3", 123, " ", 40);
+  ASSERT_TRUE(sales::OPEN_DBF(one.s, one.st));
+  sales::PANVENTAS(one.s, one.st, false);
+  sales::startTicket(one.st);
+  auto two = Window::sharing(one);
+  sales::SalesState st2;
+  two->s.g.arch_tem = "CAJA_2";
+  ASSERT_TRUE(sales::OPEN_DBF(two->s, st2));
+  sales::PANVENTAS(two->s, st2, false);
+  sales::startTicket(st2);
+  bet(one.st, "AAA", "3", "123", 30);
+  bet(st2, "AAA", "3", "123", 30);
+  EXPECT_TRUE(sales::VALID_NUM(two->s, st2));  // nothing stored yet
+  EXPECT_EQ(sales::TICKET(one.s, one.st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
+  EXPECT_EQ(st2.ticket.bss[0], 10);
+  EXPECT_TRUE(sales::VALID_NUM(two->s, st2));
+  EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Stored);
+  one.s.t.areas().closeAll();
+  two->s.t.areas().closeAll();
+  const Stored st = readStored(one.s.t.names());
+  EXPECT_EQ(st.sold.at("AAA3123"), 4000);
+  EXPECT_EQ(st.serials.size(), 2u);
 }
 
 }  // namespace
