@@ -48,7 +48,8 @@ int gateFile(const std::string& path, const void* owner) {
 
 GateLock::GateLock(const std::string& tablePath, Gate gate, const void* owner)
     : offset_(rt::fs::kGateBase + static_cast<off_t>(gate)) {
-  fd_ = gateFile(tablePath, owner);
+  ownFd_ = owner == nullptr;
+  fd_ = ownFd_ ? ::open(tablePath.c_str(), O_RDWR | O_CLOEXEC) : gateFile(tablePath, owner);
   if (fd_ < 0) return;
   held_ = rt::fs::waitLock(fd_, offset_, 1, rt::fs::LockKind::Write);
 }
@@ -58,6 +59,9 @@ void GateLock::release() {
   held_ = false;
 }
 
-GateLock::~GateLock() { release(); }
+GateLock::~GateLock() {
+  release();
+  if (ownFd_ && fd_ >= 0) ::close(fd_);
+}
 
 }  // namespace sales

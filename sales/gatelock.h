@@ -1,5 +1,6 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
-// a ticket its serial, and checking and adding the day's sold amounts of a ticket.
+// a ticket its serial, checking and adding the day's sold amounts of a ticket, and giving a cash
+// line item a code no other item holds.
 #pragma once
 #include <sys/types.h>
 
@@ -9,8 +10,9 @@ namespace sales {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
 enum class Gate {
-  Serial = 0,       // SERIALES: from reading the last serial until its record is committed
-  SoldAmounts = 1,  // NUM_JUGA: the final limit check and the store of the ticket's amounts
+  Serial = 0,        // SERIALES: from reading the last serial until its record is committed
+  SoldAmounts = 1,   // NUM_JUGA: the final limit check and the store of the ticket's amounts
+  LineItemCode = 2,  // TAB_RENG: a new cash line item's code
 };
 
 // Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,
@@ -19,10 +21,11 @@ enum class Gate {
 // terminal holds it (after a second the lock-wait notice shows it).
 class GateLock {
  public:
-  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for SoldAmounts).
+  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for SoldAmounts,
+  // TAB_RENG for LineItemCode). Without an owner the lock opens (and closes) its own descriptor.
   // held() is false when the file could not be opened for writing or locked (the caller then
   // must not go on).
-  GateLock(const std::string& tablePath, Gate gate, const void* owner);
+  GateLock(const std::string& tablePath, Gate gate, const void* owner = nullptr);
   ~GateLock();
   GateLock(const GateLock&) = delete;
   GateLock& operator=(const GateLock&) = delete;
@@ -32,6 +35,7 @@ class GateLock {
 
  private:
   int fd_ = -1;
+  bool ownFd_ = false;
   off_t offset_;
   bool held_ = false;
 };

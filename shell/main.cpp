@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "betmodes/register.h"
+#include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "exchange/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
 #include "shell/session.h"
@@ -31,6 +33,8 @@ int main() {
   datafiles::registerDataFiles(session.reg);
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
+  cash::registerCash(session.reg);
+  exchange::registerExchange(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
