@@ -13,7 +13,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/gatelock.h"
-#include "sales/soldkey.h"
+#include "sales/limitcheck.h"
 #include "shell/timetexts.h"
 
 namespace prizes::cancel {
@@ -23,7 +23,7 @@ namespace {
 rt::Value amount(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
 std::string soldKey(const Line& l, rt::Date saleDate, int number) {
-  return sales::soldAmountKey(saleDate, "2", l.lottery, l.mode, number, l.sign);
+  return sales::soldAmountKey(saleDate, 2, l.lottery, l.mode, number, l.sign);
 }
 
 // Every sold-amount row the lines give back to, with the amount each must give: false (and the
