@@ -126,9 +126,18 @@ void Table::read(uint32_t recno, char* out) {
       return;
     }
     if (recno == 0) throw Error("Corruption detected (record number)", path_);
-    if (recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) fillCache(recno);
-    std::memcpy(out, cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rl);
-    return;
+    bool inWindow = recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_;
+    bool inOrder = recno == lastRead_ + 1;
+    lastRead_ = recno;
+    if (!inWindow && inOrder) {
+      fillCache(recno);
+      inWindow = true;
+    }
+    if (inWindow) {
+      std::memcpy(out, cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rl);
+      return;
+    }
+    // a read out of record order (a seek, an index walk): that record only
   }
   if (recno == 0 || !readAllAt(fd_, out, rl, recordOffset(recno)))
     throw Error("Corruption detected (record unreadable)", path_);
@@ -138,6 +147,7 @@ void Table::write(uint32_t recno, const char* rec) {
   const size_t rl = header_.recordLength;
   if (recno == 0) throw Error("Write error", path_);
   changed_ = true;
+  unsynced_ = true;
   if (exclusive()) {
     if (recno > diskCount_) {
       size_t at = static_cast<size_t>(recno - diskCount_ - 1) * rl;
@@ -157,6 +167,7 @@ void Table::write(uint32_t recno, const char* rec) {
 uint32_t Table::append(const char* rec) {
   const size_t rl = header_.recordLength;
   changed_ = true;
+  unsynced_ = true;
   if (exclusive()) {
     tail_.append(rec, rl);
     uint32_t recno = diskCount_ + static_cast<uint32_t>(tail_.size() / rl);
@@ -213,7 +224,9 @@ void Table::flush(bool sync) {
     if (!writeAllAt(fd_, d, 3, 1)) throw Error("Write error", path_, true);
   }
   changed_ = false;
-  if (sync && ::fdatasync(fd_) != 0) throw Error("Write error", path_, true);
+  if (!sync || !unsynced_) return;
+  if (::fdatasync(fd_) != 0) throw Error("Write error", path_, true);
+  unsynced_ = false;
 }
 
 bool Table::tryLockRecord(uint32_t recno) {

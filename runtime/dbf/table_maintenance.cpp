@@ -22,6 +22,7 @@ void Table::zap() {
   diskCount_ = 0;
   if (::ftruncate(fd_, static_cast<off_t>(header_.headerLength) + 1) != 0) throw Error("Write error", path_, true);
   changed_ = true;
+  unsynced_ = true;
 }
 
 void Table::pack() {

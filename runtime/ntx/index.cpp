@@ -36,6 +36,7 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
   const size_t ks = keySize();
   const bool backward = bound == Bound::Before || bound == Bound::Last;
   std::optional<Entry> best;
+  walk_.generation = 0;
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
@@ -52,8 +53,12 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
       if (before(mid)) lo = mid + 1;
       else hi = mid;
     }
-    if (backward ? lo > 0 : lo < n.count()) best = entryAt(n, backward ? lo - 1 : lo, ks);
-    if (n.leaf()) return best;
+    bool here = backward ? lo > 0 : lo < n.count();
+    if (here) best = entryAt(n, backward ? lo - 1 : lo, ks);
+    if (n.leaf()) {
+      if (here) walk_ = Walk{store_.generation(), off, backward ? lo - 1 : lo, *best};
+      return best;
+    }
     off = n.child[lo];
   }
 }
@@ -76,13 +81,25 @@ std::optional<Entry> Index::last() {
   return descend(Bound::Last, {}, 0);
 }
 
+std::optional<Entry> Index::stepInLeaf(const Entry& from, int dir) {
+  if (walk_.generation != store_.generation() || walk_.entry != from) return std::nullopt;
+  const Node& n = store_.page(walk_.leaf);
+  if (!n.leaf() || walk_.i >= n.count()) return std::nullopt;
+  if (dir > 0 ? walk_.i + 1 >= n.count() : walk_.i == 0) return std::nullopt;  // the next is elsewhere
+  walk_.i = dir > 0 ? walk_.i + 1 : walk_.i - 1;
+  walk_.entry = entryAt(n, walk_.i, keySize());
+  return walk_.entry;
+}
+
 std::optional<Entry> Index::next(const Entry& after) {
   ReadGuard g(store_);
+  if (auto e = stepInLeaf(after, +1)) return e;
   return descend(Bound::After, normalize(after.key), after.recno);
 }
 
 std::optional<Entry> Index::previous(const Entry& before) {
   ReadGuard g(store_);
+  if (auto e = stepInLeaf(before, -1)) return e;
   return descend(Bound::Before, normalize(before.key), before.recno);
 }
 

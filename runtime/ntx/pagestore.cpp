@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "runtime/fs/filelock.h"
@@ -16,7 +18,23 @@ namespace rt::ntx {
 
 namespace {
 
-constexpr size_t kCacheLimit = 16384;  // pages kept decoded (16 MB of file) before clean ones are dropped
+constexpr size_t kDefaultCacheKb = 4096;
+constexpr size_t kMinCachePages = 16;  // a tree's path and a split's pages always fit
+
+size_t limitFromEnvironment() {
+  size_t kb = kDefaultCacheKb;
+  if (const char* v = std::getenv("QB_NTX_CACHE_KB")) {
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(v, &end, 10);
+    if (end != v && *end == '\0') kb = static_cast<size_t>(n);
+  }
+  return std::max(kb * 1024 / kPageSize, kMinCachePages);
+}
+
+std::atomic<size_t>& limitSetting() {
+  static std::atomic<size_t> pages{limitFromEnvironment()};
+  return pages;
+}
 
 bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
   size_t done = 0;
@@ -31,7 +49,10 @@ bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
 
 }  // namespace
 
-PageStore::PageStore(const std::string& path, bool shared) : path_(path), shared_(shared) {
+size_t pageCacheLimit() { return limitSetting().load(); }
+void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }
+
+PageStore::PageStore(const std::string& path, bool shared) : path_(path), shared_(shared), limit_(pageCacheLimit()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error("cannot open index", path_);
   if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
@@ -83,10 +104,40 @@ void PageStore::readHeader() {
   auto badOffset = [&](uint32_t off) { return off < kPageSize || off % kPageSize != 0 || off + kPageSize > size; };
   if (badOffset(h.root)) damaged(path_);
   if (h.freePage != 0 && badOffset(h.freePage)) h.freePage = 0;  // a broken free list only wastes space
-  cache_.clear();
+  // Another terminal changed the tree. Nothing in the file says which pages: every cached page is
+  // checked against the file's bytes the next time it is used (page()), and kept when unchanged.
+  if (!dirty_.empty()) dropCache();  // cannot happen in shared use; an exclusive store reads once
+  ++epoch_;
+  ++generation_;
   header_ = std::move(h);
   headerBytes_ = seen;
   fileSize_ = size;
+}
+
+void PageStore::dropCache() {
+  cache_.clear();
+  lru_.clear();
+  dirty_.clear();
+  ++generation_;
+}
+
+PageStore::Cached& PageStore::insertCached(uint32_t offset, Node node, std::string raw) {
+  auto [it, fresh] = cache_.try_emplace(offset);
+  Cached& c = it->second;
+  c.node = std::move(node);
+  c.raw = std::move(raw);
+  c.epoch = epoch_;
+  if (fresh) {
+    lru_.push_front(offset);
+    c.use = lru_.begin();
+  } else {
+    touch(c);
+  }
+  return c;
+}
+
+void PageStore::touch(Cached& c) {
+  if (c.use != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.use);
 }
 
 void PageStore::refresh() {
@@ -94,12 +145,17 @@ void PageStore::refresh() {
   trimCache();
 }
 
+// Called between operations only, so that no page handed out by page() goes while in use.
 void PageStore::trimCache() {
-  if (cache_.size() <= kCacheLimit) return;
-  if (!shared_ && dirty_.size() > kCacheLimit / 2) writePages();  // a long exclusive session
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (dirty_.count(it->first)) ++it;
-    else it = cache_.erase(it);
+  if (cache_.size() <= limit_) return;
+  if (!shared_ && dirty_.size() > limit_ / 2) writePages();  // a long exclusive session
+  // From the least recently used end; changed pages not yet written stay.
+  auto it = lru_.end();
+  while (cache_.size() > limit_ && it != lru_.begin()) {
+    --it;
+    if (dirty_.count(*it)) continue;
+    cache_.erase(*it);
+    it = lru_.erase(it);
   }
 }
 
@@ -130,6 +186,7 @@ void PageStore::beginWrite() {
 }
 
 void PageStore::commitWrite() {
+  ++generation_;
   header_.version = static_cast<uint16_t>(header_.version + 1);
   headerDirty_ = true;
   undo_.clear();
@@ -137,8 +194,7 @@ void PageStore::commitWrite() {
     if (shared_) writePages();
   } catch (...) {
     // What reached the file is unknown: forget everything cached and read it afresh next time.
-    cache_.clear();
-    dirty_.clear();
+    dropCache();
     headerBytes_.clear();
     fileSize_ = 0;
     unlockIndex();
@@ -148,12 +204,15 @@ void PageStore::commitWrite() {
 }
 
 void PageStore::abortWrite() {
+  ++generation_;
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
     auto& [off, before] = *it;
+    auto c = cache_.find(off);
     if (before) {
-      cache_[off] = std::move(*before);
-    } else {
-      cache_.erase(off);
+      if (c != cache_.end()) c->second.node = std::move(*before);
+    } else if (c != cache_.end()) {
+      lru_.erase(c->second.use);
+      cache_.erase(c);
       dirty_.erase(off);
     }
   }
@@ -161,18 +220,31 @@ void PageStore::abortWrite() {
   header_ = undoHeader_;
   fileSize_ = undoFileSize_;
   headerDirty_ = undoHeaderDirty_;
-  if (shared_) dirty_.clear();
+  if (shared_) {
+    // The undone pages were never written: their cached bytes are still the file's.
+    dirty_.clear();
+  }
   unlockIndex();
 }
 
 const Node& PageStore::page(uint32_t offset) {
   auto it = cache_.find(offset);
-  if (it != cache_.end()) return it->second;
+  if (it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset))) {
+    touch(it->second);
+    return it->second.node;
+  }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
-  unsigned char buf[kPageSize];
+  std::string raw(kPageSize, '\0');
+  auto* buf = reinterpret_cast<unsigned char*>(raw.data());
   if (!readFull(fd_, offset, buf, kPageSize)) damaged(path_);
+  if (it != cache_.end() && it->second.raw == raw) {  // unchanged since it was decoded
+    it->second.epoch = epoch_;
+    touch(it->second);
+    return it->second.node;
+  }
+  ++pageReads_;
   Node n = decodeNode(buf, header_.keySize, header_.maxKeys, fileSize_, path_);
-  return cache_.emplace(offset, std::move(n)).first->second;
+  return insertCached(offset, std::move(n), std::move(raw)).node;
 }
 
 bool PageStore::inUndo(uint32_t offset) const {
@@ -185,7 +257,7 @@ Node& PageStore::modify(uint32_t offset) {
   const Node& n = page(offset);
   if (!inUndo(offset)) undo_.emplace_back(offset, n);
   dirty_.insert(offset);
-  return cache_.find(offset)->second;
+  return cache_.find(offset)->second.node;
 }
 
 uint32_t PageStore::allocate() {
@@ -212,11 +284,11 @@ uint32_t PageStore::allocate() {
     off = static_cast<uint32_t>(end);
     fileSize_ = end + kPageSize;
     if (!inUndo(off)) undo_.emplace_back(off, std::nullopt);
-    cache_[off] = Node{};
+    insertCached(off, Node{}, std::string());
   } else if (!inUndo(off)) {
-    undo_.emplace_back(off, cache_.find(off)->second);
+    undo_.emplace_back(off, cache_.find(off)->second.node);
   }
-  Node& n = cache_[off];
+  Node& n = cache_.find(off)->second.node;
   n = Node{};
   n.child.push_back(0);
   dirty_.insert(off);
@@ -252,14 +324,17 @@ void PageStore::writePages() {
   // Ascending offsets, neighbours written together; the header last.
   std::string run;
   uint32_t runStart = 0;
+  unsynced_ = true;
   for (uint32_t off : offs) {
-    const Node& n = cache_.find(off)->second;
+    Cached& c = cache_.find(off)->second;
     if (!run.empty() && off != runStart + run.size()) {
       writeAt(runStart, run);
       run.clear();
     }
     if (run.empty()) runStart = off;
-    run += encodeNode(n, header_.keySize, header_.maxKeys);
+    c.raw = encodeNode(c.node, header_.keySize, header_.maxKeys);
+    c.epoch = epoch_;
+    run += c.raw;
   }
   if (!run.empty()) writeAt(runStart, run);
   dirty_.clear();
@@ -274,6 +349,13 @@ void PageStore::writePages() {
 void PageStore::flush() {
   if (shared_ || (dirty_.empty() && !headerDirty_)) return;
   writePages();
+}
+
+void PageStore::sync() {
+  flush();
+  if (!unsynced_) return;
+  if (::fdatasync(fd_) != 0) throw rt::Error("cannot write index", path_);
+  unsynced_ = false;
 }
 
 }  // namespace rt::ntx

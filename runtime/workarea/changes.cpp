@@ -33,7 +33,7 @@ bool WorkArea::append() {
   eof_ = bof_ = false;
   dirty_ = false;
   found_ = false;
-  for (const auto& o : orders_) o->insert(o->keyOf(*this), r);
+  keysPending_ = !orders_.empty();
   orderInStep_ = false;
   return true;
 }
@@ -76,6 +76,7 @@ void WorkArea::commit() {
   flushRecord();
   for (const auto& o : orders_) o->flush();
   table_->flush(true);
+  for (const auto& o : orders_) o->sync();
 }
 
 void WorkArea::markDeleted() {
