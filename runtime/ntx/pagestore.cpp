@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "runtime/fs/filelock.h"
@@ -52,7 +53,8 @@ bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
 size_t pageCacheLimit() { return limitSetting().load(); }
 void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }
 
-PageStore::PageStore(const std::string& path, bool shared) : path_(path), shared_(shared), limit_(pageCacheLimit()) {
+PageStore::PageStore(const std::string& path, bool shared)
+    : path_(path), shared_(shared), journal_(path), limit_(pageCacheLimit()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error("cannot open index", path_);
   if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
@@ -84,6 +86,7 @@ void PageStore::lockIndex(bool write) {
   if (!rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read))
     throw rt::Error("cannot lock index", path_, true);
   locked_ = true;
+  lockedWrite_ = write;
 }
 
 void PageStore::unlockIndex() {
@@ -95,6 +98,10 @@ void PageStore::unlockIndex() {
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
   if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {
+    rollBack();
+    if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  }
   std::string seen(reinterpret_cast<char*>(buf) + 2, 10);
   if (seen == headerBytes_ && fileSize_ != 0) return;  // nobody changed the tree since our last look
   Header h = decodeHeader(buf, path_);
@@ -138,6 +145,42 @@ PageStore::Cached& PageStore::insertCached(uint32_t offset, Node node, std::stri
 
 void PageStore::touch(Cached& c) {
   if (c.use != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.use);
+}
+
+// A writer stopped (killed, crashed) in the middle of a change of several pages: the pages as they
+// were before it are in the journal. Done under the exclusive index lock; the caller's lock is
+// given back as it was.
+void PageStore::rollBack() {
+  bool hadLock = locked_, hadWrite = lockedWrite_;
+  if (shared_ && !(hadLock && hadWrite)) {
+    unlockIndex();
+    lockIndex(true);
+  }
+  auto restoreLock = [&] {
+    if (shared_ && !(hadLock && hadWrite)) {
+      unlockIndex();
+      if (hadLock) lockIndex(false);
+    }
+  };
+  try {
+    unsigned char buf[kPageSize];
+    if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+    if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {  // nobody did it meanwhile
+      std::optional<Journal::Before> before = journal_.load();
+      if (!before || before->header.size() != kPageSize) damaged(path_);
+      for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
+      if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
+      writeAt(0, before->header);
+      unsynced_ = true;
+    }
+    dropCache();
+    headerBytes_.clear();
+    fileSize_ = 0;
+  } catch (...) {
+    restoreLock();
+    throw;
+  }
+  restoreLock();
 }
 
 void PageStore::refresh() {
@@ -321,10 +364,40 @@ void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
 void PageStore::writePages() {
   std::vector<uint32_t> offs(dirty_.begin(), dirty_.end());
   std::sort(offs.begin(), offs.end());
+  unsynced_ = true;
+  // Shared: another terminal reads the file as soon as the lock goes, and this process may be
+  // killed at any write. A change of one page needs nothing more: the header (new version) first,
+  // then the page, and the tree is whole after either. A change of several pages first saves the
+  // pages it overwrites in the journal and marks the header; the mark goes with the final header.
+  if (shared_ && headerDirty_) {
+    Header old = undoHeader_;
+    bool onePage = offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage;
+    std::string h = encodeHeader(onePage ? header_ : old);
+    if (!onePage) {
+      std::vector<std::pair<uint32_t, const std::string*>> before;
+      for (uint32_t off : offs) {
+        if (off + kPageSize > undoFileSize_) continue;  // a page added by this change
+        Cached& c = cache_.find(off)->second;
+        if (c.raw.size() != kPageSize) {
+          c.raw.assign(kPageSize, '\0');
+          if (!readFull(fd_, off, reinterpret_cast<unsigned char*>(c.raw.data()), kPageSize))
+            throw rt::Error("cannot write index", path_);
+        }
+        before.emplace_back(off, &c.raw);
+      }
+      if (journal_.record(h, undoFileSize_, before)) {
+        std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
+        writeAt(0, h);
+      }
+    } else {
+      writeAt(0, h);
+      headerBytes_.assign(h.data() + 2, 10);
+      headerDirty_ = false;
+    }
+  }
   // Ascending offsets, neighbours written together; the header last.
   std::string run;
   uint32_t runStart = 0;
-  unsynced_ = true;
   for (uint32_t off : offs) {
     Cached& c = cache_.find(off)->second;
     if (!run.empty() && off != runStart + run.size()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/ntx/format.h"
+#include "runtime/ntx/journal.h"
 #include "runtime/ntx/node.h"
 
 namespace rt::ntx {
@@ -81,6 +82,7 @@ class PageStore {
   void writePages();                    // every dirty page, then the header
   void writeAt(uint64_t offset, const std::string& bytes);
   void lockIndex(bool write);
+  void rollBack();                      // undoes a change its writer left halfway (header marked)
   void unlockIndex();
   void trimCache();
 
@@ -92,6 +94,8 @@ class PageStore {
   uint64_t fileSize_ = 0;               // bytes in the file, pages allocated in memory included
   bool headerDirty_ = false;
   bool locked_ = false;
+  bool lockedWrite_ = false;
+  Journal journal_;
   // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the
   // epoch at which those bytes were last known to be the file's, and its place in the LRU list.
   struct Cached {

@@ -188,6 +188,7 @@ bool WorkArea::continueLocate() {
 void WorkArea::addOrder(std::unique_ptr<Order> order) {
   requireOpen();
   flushRecord();
+  mendTail(*order);
   orders_.push_back(std::move(order));
   if (active_ == 0 && orders_.size() == 1) active_ = 1;
   orderInStep_ = false;

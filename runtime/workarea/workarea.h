@@ -144,6 +144,7 @@ class WorkArea {
   void settleForward(uint32_t r);   // from candidate r on, the first visible record or eof
   uint32_t settleBackward(uint32_t r);  // from candidate r back, the first visible; 0 when none
   void releaseLocks();
+  void mendTail(Order& o);          // gives the newest records missing from `o` their keys
   std::string keyWith(const Order& o, const std::string& record);
 
   const fs::Names* names_;
