@@ -214,6 +214,20 @@ void PageStore::beginRead() {
 
 void PageStore::endRead() { unlockIndex(); }
 
+// Sound because every writer changes the header before any page: a single-page change writes the
+// new header first, a change of several pages first writes the marked header. A header seen
+// unchanged and unmarked therefore means no page has been written since this store's cache was
+// last checked; the answer is the tree as it was at that read, as a locked read would have given.
+bool PageStore::beginUnlockedRead() {
+  if (!shared_ || fileSize_ == 0 || !dirty_.empty()) return false;
+  unsigned char buf[kPageSize];
+  if (!readFull(fd_, 0, buf, kPageSize)) return false;
+  if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) return false;
+  if (headerBytes_.size() != 10 || std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) return false;
+  unlocked_ = true;
+  return true;
+}
+
 void PageStore::beginWrite() {
   lockIndex(true);
   try {
@@ -276,6 +290,7 @@ const Node& PageStore::page(uint32_t offset) {
     touch(it->second);
     return it->second.node;
   }
+  if (unlocked_) throw NeedLock{};
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
   std::string raw(kPageSize, '\0');
   auto* buf = reinterpret_cast<unsigned char*>(raw.data());

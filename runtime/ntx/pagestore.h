@@ -45,6 +45,13 @@ class PageStore {
   // of the operation and writes nothing. Both release the lock.
   void beginRead();
   void endRead();
+  // A read without the index lock (shared): true when the header shows the tree unchanged since
+  // this store last looked and no change under way, so that the cached pages are the tree as it
+  // is now. page() then throws NeedLock for a page it would have to read from the file; the
+  // caller ends the attempt and reads again inside beginRead()/endRead().
+  struct NeedLock {};
+  bool beginUnlockedRead();
+  void endUnlockedRead() { unlocked_ = false; }
   void beginWrite();
   void commitWrite();
   void abortWrite();
@@ -95,6 +102,7 @@ class PageStore {
   bool headerDirty_ = false;
   bool locked_ = false;
   bool lockedWrite_ = false;
+  bool unlocked_ = false;               // inside beginUnlockedRead()
   Journal journal_;
   // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the
   // epoch at which those bytes were last known to be the file's, and its place in the LRU list.

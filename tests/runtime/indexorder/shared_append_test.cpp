@@ -66,7 +66,11 @@ except ImportError:
 t = dbfread.DBF(sys.argv[1], encoding='cp437', char_decode_errors='strict')
 if len(t.deleted) != 0:
     sys.exit(3)  # these tests delete nothing: record numbers are the order of the live records
+# dbfread reads on to the end-of-file mark; the header's count says which records the table holds
+# (a writer stopped between a record and the count leaves one more beyond it)
 for n, rec in enumerate(t, 1):
+    if n > t.header.numrecords:
+        break
     print('%d|0|%s|%s|%s' % (n, rec['SERIAL'], rec['VENDEDOR'], rec['LOTERIA']))
 )";
 
@@ -186,11 +190,17 @@ TEST_F(SharedAppendTest, SecondProcessFindsNewRecordsOnlyWhole) {
 TEST_F(SharedAppendTest, WriterKilledAtAnyPointLeavesTablesAndIndexesAgreeing) {
   std::mt19937 rng(11);
   size_t total = 0;
+  void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  auto* progress = new (mem) std::atomic<int>(0);
   for (int round = 0; round < 12; ++round) {
+    progress->store(0);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) sell(-1, nullptr);
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
+    if (pid == 0) sell(-1, progress);
+    // a few tickets in, then at a random point of the next ones
+    int tickets = 1 + static_cast<int>(rng() % 4);
+    while (progress->load() < tickets) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -234,10 +244,50 @@ TEST_F(SharedAppendTest, WriterKilledAtAnyPointLeavesTablesAndIndexesAgreeing) {
         }
       }
       for (auto& [r, rec] : byRecno)
-        EXPECT_TRUE(seen.count(r)) << "record " << r << " missing from the index: " << rec[2] << " " << rec[3];
+        EXPECT_TRUE(seen.count(r)) << "record " << r << " of " << byRecno.size() << " missing from the index: " << rec[2]
+                                   << " " << rec[3];
     }
   }
   EXPECT_GT(total, 30u);  // the kills fell among real work
+  ::munmap(mem, sizeof(std::atomic<int>));
+}
+
+}  // namespace
+}  // namespace qbtest
+
+namespace qbtest {
+namespace {
+
+// The points of one line's store where a kill leaves the most to mend: right after the blank
+// record is appended, and after it is written but before any index has its key.
+TEST_F(SharedAppendTest, KillRightAfterTheAppendOrTheRecordWrite) {
+  for (bool written : {false, true}) {
+    SCOPED_TRACE(written ? "record written" : "blank record");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      WorkArea a(names);
+      openBoth(a);
+      a.append();
+      a.setField("SERIAL", Value::number(written ? 77 : 0));
+      a.setField("VENDEDOR", Value::text(written ? "123" : ""));
+      if (written) {
+        // what flushRecord does first, through a second open of the table, then the kill
+        auto t = rt::dbf::Table::open(dir.file("DETASERI.DBF"), rt::dbf::Access::Shared);
+        t->write(a.recno(), a.recordBytes().data());
+      }
+      ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    WorkArea& b = newArea();
+    openBoth(b);  // start-up; the fixture's check then walks both indexes against the table
+    b.setOrder(1);
+    EXPECT_TRUE(b.seek(Value::number(written ? 77 : 0)));
+    b.close();
+    NtxScan scan = scanNtx(dir.file("DETAVEND.NTX"));
+    EXPECT_EQ(scan.entries.size(), written ? 2u : 1u);
+  }
 }
 
 }  // namespace
