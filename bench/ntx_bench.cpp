@@ -33,7 +33,8 @@ namespace {
 
 constexpr int kSeeks = 100000;
 constexpr int kWalk = 100000;
-constexpr size_t kKbPerIndex = 2048;  // cache of each open index; SQLite gets this times two
+constexpr size_t kKbPerIndex = 16384;  // cache of each open index (the default)
+constexpr size_t kKbTable = 4096;      // an exclusive table's cache for reads out of record order (the default)
 
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -114,10 +115,17 @@ void print(int records, const std::vector<Pair>& pairs) {
   std::printf("(ratio = NTX time / SQLite time; at or below 1: the NTX side is as fast or faster)\n\n");
 }
 
-void equalCaches(sqlite3* db) {
-  rt::ntx::setPageCacheLimit(kKbPerIndex * 1024 / rt::ntx::kPageSize);
-  std::string pragma = "PRAGMA cache_size=-" + std::to_string(2 * kKbPerIndex);
+// SQLite's cache for a pair: what the NTX side may cache in it (its open indexes, an exclusive
+// table's cache).
+void sqliteCache(sqlite3* db, size_t kb) {
+  std::string pragma = "PRAGMA cache_size=-" + std::to_string(kb);
   exec(db, pragma.c_str());
+}
+
+void equalCaches(sqlite3* db) {
+  ::setenv("QB_DBF_CACHE_KB", std::to_string(kKbTable).c_str(), 1);
+  rt::ntx::setPageCacheLimit(kKbPerIndex * 1024 / rt::ntx::kPageSize);
+  sqliteCache(db, 2 * kKbPerIndex);
 }
 
 // A flag in memory shared with a forked child.
@@ -216,6 +224,7 @@ void NtxVsSqlite(benchmark::State& state) {
     std::vector<int> serials(kSeeks);
     for (int& s : serials) s = 1 + static_cast<int>(rng() % kRecords);
     for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
+      sqliteCache(db, kKbPerIndex);  // one index open
       rt::WorkArea a(names);
       a.open("DETASERI", mode);
       auto order = rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions);
@@ -246,6 +255,7 @@ void NtxVsSqlite(benchmark::State& state) {
     for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
       const int walk = std::min(kWalk, kRecords);
       const int start = 1 + static_cast<int>(rng() % static_cast<unsigned>(kRecords - walk + 1));
+      sqliteCache(db, kKbPerIndex + (mode == rt::OpenMode::Exclusive ? kKbTable : 0));
       rt::WorkArea a(names);
       a.open("DETASERI", mode);
       a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETAVEND", functions));
@@ -316,6 +326,7 @@ void NtxVsSqlite(benchmark::State& state) {
       exec(db, "CREATE INDEX num_juga_key ON num_juga(fecha, no_lista, loteria, tipo, numero, signo)");
     }
     {
+      sqliteCache(db, kKbPerIndex);
       std::vector<int> picks(kSeeks);
       for (int& p : picks) p = static_cast<int>(rng() % kJugadas);
       rt::WorkArea a(names);
@@ -405,8 +416,7 @@ void NtxVsSqlite(benchmark::State& state) {
             sqlite3* r = nullptr;
             sqlite3_open(dbPath.c_str(), &r);
             sqlite3_busy_timeout(r, 10000);
-            std::string pragma = "PRAGMA cache_size=-" + std::to_string(2 * kKbPerIndex);
-            exec(r, pragma.c_str());
+            sqliteCache(r, kKbPerIndex);
             sqlite3_stmt* sel = nullptr;
             sqlite3_prepare_v2(r, "SELECT rowid FROM detaseri WHERE serial=?", -1, &sel, nullptr);
             for (int s : serials) {
@@ -423,6 +433,7 @@ void NtxVsSqlite(benchmark::State& state) {
 
     // ---- 4. 100,000 appends with two indexes maintained ----
     exec(db, "PRAGMA synchronous=OFF");
+    sqliteCache(db, 2 * kKbPerIndex);
     for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
       int first = mode == rt::OpenMode::Shared ? kRecords : kRecords + kAppends;
       rt::WorkArea a(names);

@@ -94,6 +94,19 @@ class Table {
   uint32_t cacheFirst_ = 0;
   uint32_t cacheCount_ = 0;
   uint32_t lastRead_ = 0;         // the record read last, to tell reads in record order
+  // Exclusive opens only: file blocks read for reads out of record order (index walks, seeks),
+  // direct-mapped, so that a walk coming back near a record it met reads no file.
+  struct Block {
+    uint64_t number = UINT64_MAX;
+    std::string bytes;
+  };
+  std::vector<Block> blocks_;
+  bool readThroughBlocks(uint64_t offset, char* out, size_t len);
+  void patchBlocks(uint64_t offset, const char* data, size_t len);
 };
+
+// Bytes of table file an exclusive open keeps for reads out of record order: the environment
+// variable QB_DBF_CACHE_KB, else 4096 (4 MB).
+size_t tableCacheBytes();
 
 }  // namespace rt::dbf

@@ -19,7 +19,7 @@ namespace rt::ntx {
 
 namespace {
 
-constexpr size_t kDefaultCacheKb = 4096;
+constexpr size_t kDefaultCacheKb = 16384;
 constexpr size_t kMinCachePages = 16;  // a tree's path and a split's pages always fit
 
 size_t limitFromEnvironment() {

@@ -18,7 +18,7 @@ namespace rt::ntx {
 
 // Decoded pages each open index keeps, the least recently used dropped first. The default comes
 // from the environment variable QB_NTX_CACHE_KB (kilobytes of index file per open index, at least
-// 16), else 4096 (4 MB). Tests and benchmarks may set it; it applies to stores opened afterwards.
+// 16), else 16384 (16 MB). Tests and benchmarks may set it; it applies to stores opened afterwards.
 size_t pageCacheLimit();
 void setPageCacheLimit(size_t pages);
 

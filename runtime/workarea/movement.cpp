@@ -100,7 +100,7 @@ void WorkArea::goTo(uint32_t recno) {
 void WorkArea::skip(long n) {
   requireOpen();
   flushRecord();
-  countCache_ = table_->count();
+  if (!activeOrder() || eof_) countCache_ = table_->count();  // steps in an order need no count
   found_ = false;
   bof_ = false;
   if (n == 0) {

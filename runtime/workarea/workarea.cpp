@@ -160,7 +160,7 @@ void WorkArea::flushRecord() {
   if (!table_ || eof_) return;
   if (keysPending_) {
     // A new record: written whole first, then its key goes into every order, once.
-    if (dirty_) table_->write(recno_, buf_.data());
+    if (dirty_ && buf_ != orig_) table_->write(recno_, buf_.data());
     orig_ = buf_;
     dirty_ = false;
     keysPending_ = false;
@@ -169,6 +169,10 @@ void WorkArea::flushRecord() {
     return;
   }
   if (!dirty_) return;
+  if (buf_ == orig_) {  // fields set to what they held: nothing to write, nothing to sync
+    dirty_ = false;
+    return;
+  }
   std::vector<std::pair<std::string, std::string>> keys;
   keys.reserve(orders_.size());
   for (const auto& o : orders_) keys.emplace_back(keyWith(*o, orig_), o->keyOf(*this));
