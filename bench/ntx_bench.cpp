@@ -2,8 +2,9 @@
 // benchmark's argument (10k, 100k, 1M, 3M DETASERI-like records): building an index, 100,000 exact
 // seeks on a numeric key, 100,000 prefix seeks on a NUM_JUGA-like key, walks in index order,
 // appends with two indexes maintained, and seeks while another process appends to the same files.
-// Both sides get the same cache: each open index kKbPerIndex, SQLite that times the indexes in use.
-// Shared pairs run SQLite in WAL mode. Each pair and its ratio (ours / SQLite) is printed; a ratio
+// Both sides get the same cache: ours is kKbPerIndex per open index (and kKbTable for an exclusive
+// table's out-of-order reads); SQLite gets, pair by pair, the sum of what our side may cache there.
+// SQLite runs in WAL mode throughout (its best mode for several writers). Each pair and its ratio (ours / SQLite) is printed; a ratio
 // at or below 1 means the NTX side is as fast or faster.
 #include <signal.h>
 #include <sqlite3.h>
