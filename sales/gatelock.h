@@ -1,5 +1,6 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
-// a ticket its serial, and adding a new record for a key of the day's sold amounts.
+// a ticket its serial, adding a new record for a key of the day's sold amounts, and giving a cash
+// line item a code no other item holds.
 #pragma once
 #include <sys/types.h>
 
@@ -8,14 +9,15 @@
 namespace sales {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
-enum class Gate { Serial = 0, NewSoldRecord = 1 };
+enum class Gate { Serial = 0, NewSoldRecord = 1, LineItemCode = 2 };
 
 // Held while alive: a write lock on the gate's byte of a table file, taken on its own descriptor
 // (so it holds between processes and between two terminals of one process). Waits as long as
 // another terminal holds it.
 class GateLock {
  public:
-  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for NewSoldRecord).
+  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for NewSoldRecord,
+  // TAB_RENG for LineItemCode).
   // held() is false when the file could not be opened or locked (the caller then must not go on).
   GateLock(const std::string& tablePath, Gate gate);
   ~GateLock();

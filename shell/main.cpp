@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "betmodes/register.h"
+#include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "exchange/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
+#include "settings/register.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -31,6 +34,9 @@ int main() {
   datafiles::registerDataFiles(session.reg);
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
+  cash::registerCash(session.reg);
+  exchange::registerExchange(session.reg);
+  settings::registerSettings(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);

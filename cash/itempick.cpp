@@ -1,0 +1,37 @@
+// The line-item pick list: the shared list in its own window, handing back a code and one Enter.
+#include "cash/itempick.h"
+
+#include "cash/itemlist.h"
+#include "runtime/keys/keys.h"
+#include "shell/windows.h"
+
+namespace cash {
+
+void CAT_RENG(shell::Session& s, std::string& cod) {
+  rt::WorkArea& a = s.t.areas().current();
+  if (a.recCount() == 0) return;
+  rt::Screen& scr = s.t.screen();
+  const std::string under = scr.saveAll();
+  shell::WINDOW(s, 3, 32, 18, 56, "Renglones", {}, s.g.colvent, s.g.coltitle);
+  drawItemHeadings(s);
+  ItemList list(s);
+  list.draw();
+  for (;;) {
+    list.highlight();
+    const int key = s.t.keyboard().wait(0);
+    if (key == rt::key::Enter || key == rt::key::Esc) {
+      scr.restoreAll(under);
+      scr.setColour(s.g.colvent);
+      if (key == rt::key::Enter) {
+        cod = a.field("CODIGO").asText();
+        s.t.keyboard().stuff(rt::key::Enter);
+      }
+      return;
+    }
+    list.plain();
+    if (key == rt::key::Down) list.down();
+    else if (key == rt::key::Up) list.up();
+  }
+}
+
+}  // namespace cash

@@ -1,0 +1,88 @@
+// The entry of a new cash movement and its storing.
+#include "cash/movemententry.h"
+
+#include "cash/itempick.h"
+#include "cash/itemstore.h"
+#include "cash/movementlist.h"
+#include "runtime/keys/keys.h"
+#include "runtime/value/text.h"
+#include "shell/timetexts.h"
+
+namespace cash {
+namespace {
+
+using rt::Value;
+using rt::forms::Exit;
+using rt::forms::Field;
+
+constexpr const char* kProcedure = "MOV_INGA";
+
+}  // namespace
+
+bool storeMovement(shell::Session& s, const CashDay& day, const std::string& code,
+                   const std::string& description, const std::string& type, double amount) {
+  if (!(amount > 0)) return false;
+  s.t.areas().select(kAreaMovements);
+  rt::WorkArea& a = s.t.areas().current();
+  if (!a.append()) return false;
+  const bool income = type == "I";
+  a.setField("FECHA", Value::date(day.fec));
+  a.setField("HORA", Value::text(shell::HORA(s.t.clock())));
+  a.setField("VENDEDOR", Value::text(s.g.nomb_ven));
+  a.setField("CODIGO", Value::text(code));
+  a.setField("DESCRIPCIO", Value::text(description));
+  a.setField("MONTO_INGR", Value::number(income ? amount : 0, 2));
+  a.setField("MONTO_GAST", Value::number(income ? 0 : amount, 2));
+  a.commit();
+  a.unlock();
+  return true;
+}
+
+EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
+  rt::forms::FormInput& f = s.t.forms();
+  rt::Screen& scr = s.t.screen();
+  rt::WorkArea& items = s.t.areas().area(kAreaItems);
+  day.cod = "   ";
+  Value income = Value::number(0, 2);
+  Value expense = Value::number(0, 2);
+  for (;;) {
+    Value code = Value::text(day.cod);
+    f.add(Field::over(day.linea, 12, "COD", code, "@!"));
+    f.read(kProcedure);
+    day.cod = code.asText();
+    const Exit x = f.lastExit();
+    if (first && x == Exit::Escape) return EntryEnd::Abandoned;
+    if (!first && (x == Exit::Escape || s.t.keyboard().lastKey() == rt::key::Right)) {
+      s.t.areas().select(kAreaMovements);
+      scr.setColour(s.g.colvent);
+      scr.fill(day.linea, 12, day.linea, 56, ' ', scr.currentAttr());
+      scr.setCursor(day.linea, 12);
+      --day.linea;
+      return EntryEnd::Abandoned;
+    }
+    if (!first && x == Exit::Up) continue;
+    if (rt::trim(day.cod).empty()) {
+      s.t.areas().select(kAreaItems);
+      CAT_RENG(s, day.cod);
+      continue;
+    }
+    if (!items.seek(itemKey(day.cod))) {
+      s.t.sound().bell();
+      continue;
+    }
+    const std::string type = items.field("TIPO_MOVIM").asText();
+    const bool isIncome = type == "I";
+    Value desc = items.field("DESCRIPCIO");
+    Value& amount = isIncome ? income : expense;
+    f.add(Field::over(day.linea, 18, "DESC", desc, "@!"));
+    f.add(Field::over(day.linea, isIncome ? 34 : 46, isIncome ? "MONTO_INGR" : "MONTO_GAST", amount,
+                      kListAmount, [&amount] { return amount.asNumber() > 0; }));
+    f.read(kProcedure);
+    if (rt::forms::abandons(f.lastExit())) continue;
+    // A form left before an amount above 0 was given (Up or PgDn from the description) stores
+    // nothing: the code is asked again with what was typed kept.
+    if (storeMovement(s, day, day.cod, desc.asText(), type, amount.asNumber())) return EntryEnd::Stored;
+  }
+}
+
+}  // namespace cash

@@ -1,0 +1,172 @@
+// The cash movements screen: its layout, the choice of seller and date, the list with its keys,
+// and the editing of a movement.
+#include "cash/movements.h"
+
+#include "cash/cashday.h"
+#include "cash/movemententry.h"
+#include "cash/movementlist.h"
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "shell/indexedopen.h"
+#include "shell/printercheck.h"
+#include "shell/screenscope.h"
+#include "shell/waitred.h"
+#include "shell/windows.h"
+
+namespace cash {
+namespace {
+
+using rt::Value;
+using rt::forms::Field;
+
+constexpr const char* kProcedure = "MOV_INGA";
+
+class MovementsScreen {
+ public:
+  explicit MovementsScreen(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
+
+  void run() {
+    day_.fec = s_.t.clock().today();
+    drawLayout();
+    s_.t.areas().select(kAreaMovements);
+    if (!shell::useIndexed(s_, "INGR_GAS", {"IGFECHA"})) return;
+    s_.t.areas().select(kAreaItems);
+    if (!shell::useIndexed(s_, "TAB_RENG", {"TCODIGO"})) return;
+    s_.t.areas().select(kAreaMovements);
+    day_.linea = kMoveFirstRow;
+    chooseSellerAndDate();
+    if (!seekDay(s_, day_)) {
+      day_.linea = kMoveFirstRow;
+      if (enterMovement(s_, day_, true) == EntryEnd::Abandoned) return;
+    }
+    list();
+  }
+
+ private:
+  rt::WorkArea& movements() { return s_.t.areas().area(kAreaMovements); }
+
+  void drawLayout() {
+    shell::WINDOW(s_, 1, 11, 21, 58, " Actualizar INGRESOS y GASTOS ", {}, s_.g.colvent, s_.g.coltitle);
+    const std::string line = "\xc7" + std::string(45, '\xc4');
+    scr_.write(3, 12, "N\xa3mero vendedor(a) :");
+    scr_.write(6, 11, line);
+    scr_.write(18, 11, line);
+    scr_.write(4, 12, "Fecha de hoy :");
+    scr_.write(19, 26, "Total :");
+    scr_.write(4, 28, day_.fec.dmy(), rt::firstPairAttr(s_.g.colrvent));
+    scr_.write(5, 12, " Cod \xb3  Descripci\xa2n  \xb3  Ingreso  \xb3   Gasto   ", rt::firstPairAttr(s_.g.colpromt));
+    scr_.write(19, 34, std::string(11, ' '));
+    scr_.write(19, 46, std::string(11, ' '));
+    scr_.write(6, 57, "\x1e");
+    scr_.write(18, 57, "\x1f");
+    for (int row = kMoveFirstRow; row <= kMoveLastRow; ++row) scr_.write(row, 57, "\xb0");
+    scr_.write(20, 34, "  Saldo :              ", rt::firstPairAttr(s_.g.colvauxi));
+  }
+
+  // The seller is kept as wide as VENDEDOR, so that the manager can choose any seller.
+  void chooseSellerAndDate() {
+    s_.g.nomb_ven = sellerField(movements(), s_.g.nven);
+    if (s_.g.tipo_user != "GERENTE") {
+      scr_.write(3, 33, s_.g.nomb_ven, rt::firstPairAttr(s_.g.colrvent));
+      return;
+    }
+    Value seller = Value::text(s_.g.nomb_ven);
+    Value date = Value::date(day_.fec);
+    rt::forms::FormInput& f = s_.t.forms();
+    f.add(Field::over(3, 33, "NOMB_VEN", seller, "@!"));
+    f.add(Field::over(4, 28, "FEC", date));
+    f.read(kProcedure);
+    s_.g.nomb_ven = seller.asText();
+    day_.fec = date.asDate();
+  }
+
+  void list() {
+    s_.t.areas().select(kAreaMovements);
+    day_.linea = kMoveFirstRow;
+    REGEN_IG(s_, day_);
+    day_.linea = kMoveFirstRow;
+    seekDay(s_, day_);
+    for (;;) {
+      writeMovementRow(s_, day_, rt::firstPairAttr(s_.g.colpromt), false);
+      TOTAL_IG(s_, day_);
+      POS_VER(s_);
+      scr_.setCursor(day_.linea, 12);
+      scr_.setColour(s_.g.colvent);
+      const int key = s_.t.keyboard().wait(0);
+      writeMovementRow(s_, day_, rt::firstPairAttr(s_.g.colvent), false);
+      switch (key) {
+        case rt::key::Esc: return;
+        case rt::key::F2: shell::IMPRES(s_); break;
+        case rt::key::Up: up(); break;
+        case rt::key::Down: down(); break;
+        case rt::key::Enter: edit(); break;
+        default: break;
+      }
+      s_.t.areas().select(kAreaMovements);
+    }
+  }
+
+  void up() {
+    rt::WorkArea& a = movements();
+    const uint32_t rec = a.recno();
+    a.skip(-1);
+    if (a.bof() || !isMovementOf(a, day_.fec, s_.g.nomb_ven)) {
+      a.goTo(rec);
+      return;
+    }
+    if (--day_.linea < kMoveFirstRow) {
+      day_.linea = kMoveFirstRow;
+      scr_.scroll(kMoveFirstRow, 12, kMoveLastRow, 56, -1);
+    }
+  }
+
+  void down() {
+    rt::WorkArea& a = movements();
+    const uint32_t rec = a.recno();
+    a.skip(1);
+    if (++day_.linea > kMoveLastRow) {
+      day_.linea = kMoveLastRow;
+      scr_.scroll(kMoveFirstRow, 12, kMoveLastRow, 56, 1);
+    }
+    if (isMovementOf(a, day_.fec, s_.g.nomb_ven)) return;
+    a.goTo(rec);
+    if (enterMovement(s_, day_, false) == EntryEnd::Abandoned) {
+      s_.t.areas().select(kAreaMovements);
+      a.goTo(rec);
+    }
+  }
+
+  // The description and the amount of the item's type, edited while the record is locked; the
+  // change is committed and the lock released right after.
+  void edit() {
+    s_.t.areas().select(kAreaMovements);
+    rt::WorkArea& a = movements();
+    shell::WAITRED(s_);
+    const bool income = itemType(s_, a.field("CODIGO").asText()) == "I";
+    const char* field = income ? "MONTO_INGR" : "MONTO_GAST";
+    Value desc = a.field("DESCRIPCIO");
+    Value amount = a.field(field);
+    rt::forms::FormInput& f = s_.t.forms();
+    f.add(Field::over(day_.linea, 18, "DESCRIPCIO", desc, "@!"));
+    f.add(Field::over(day_.linea, income ? 34 : 46, field, amount, kListAmount,
+                      [&amount] { return amount.asNumber() > 0; }));
+    f.read(kProcedure);
+    a.setField("DESCRIPCIO", desc);
+    if (amount.asNumber() > 0) a.setField(field, amount);
+    a.commit();
+    a.unlock();
+  }
+
+  shell::Session& s_;
+  rt::Screen& scr_;
+  CashDay day_;
+};
+
+}  // namespace
+
+void MOV_INGA(shell::Session& s) {
+  shell::runScreenClosingTables(s, [&] { MovementsScreen(s).run(); });
+}
+
+}  // namespace cash
