@@ -8,6 +8,7 @@
 #include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "reports/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
 #include "shell/session.h"
@@ -33,6 +34,7 @@ int main() {
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
   cash::registerCash(session.reg);
+  reports::registerReports(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);
