@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/drivecopy.h"
 #include "reports/reportkeys.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
@@ -81,12 +82,10 @@ class ExtractWalk {
     s_.t.refresh();
   }
 
-  // Drive A: is mapped, exists and takes a new file.
+  // Drive A: takes a new file (the probe of the sales exchange); the probe file is erased again.
   bool driveReady() {
-    if (!names_.driveDir('A')) return false;
-    const std::string probe = "A:QBPRUEBA." + (s_.g.nven.empty() ? std::string("0") : s_.g.nven);
-    if (!rt::fs::touch(names_, probe)) return false;
-    rt::fs::erase(names_, probe);
+    if (!exchange::probeDrive(s_, 'A')) return false;
+    rt::fs::erase(names_, "A:x");
     return true;
   }
 

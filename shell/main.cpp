@@ -8,9 +8,11 @@
 #include "cash/register.h"
 #include "config/register.h"
 #include "datafiles/register.h"
+#include "exchange/register.h"
 #include "reports/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
+#include "settings/register.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -34,6 +36,8 @@ int main() {
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
   cash::registerCash(session.reg);
+  exchange::registerExchange(session.reg);
+  settings::registerSettings(session.reg);
   reports::registerReports(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();

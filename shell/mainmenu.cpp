@@ -130,21 +130,7 @@ void leaveProgram(Session& s) {
     screen.write(12, 27, "Clave :");
     if (!s.g.passwordd.matches(GETPASS(s, 12, 35, 10, "\xb1"))) return;
   }
-  screen.setColour("W/N");
-  screen.clearAll();
-  screen.setCursor(0, 0);
-  s.t.forms().endForm();
-  rt::WorkAreas& areas = s.t.areas();
-  areas.closeAll();
-  areas.select(1);
-  if (openActivityLog(s)) {
-    appendActivity(s, activityNow(s, "SALIDA DEL PROGRAMA"));
-    WAITRED(s);
-    areas.commitAll();
-  }
-  areas.closeAll();
-  s.t.refresh();
-  throw rt::ProgramExit{0};
+  endProgram(s);
 }
 
 // The help table AYUDA in the table browser, inside the window "Ver Datos".
@@ -183,6 +169,25 @@ void dispatch(Session& s, int code) {
 }
 
 }  // namespace
+
+void endProgram(Session& s) {
+  rt::Screen& screen = s.t.screen();
+  screen.setColour("W/N");
+  screen.clearAll();
+  screen.setCursor(0, 0);
+  s.t.forms().endForm();
+  rt::WorkAreas& areas = s.t.areas();
+  areas.closeAll();
+  areas.select(1);
+  if (openActivityLog(s)) {
+    appendActivity(s, activityNow(s, "SALIDA DEL PROGRAMA"));
+    WAITRED(s);
+    areas.commitAll();
+  }
+  areas.closeAll();
+  s.t.refresh();
+  throw rt::ProgramExit{0};
+}
 
 PullDownMenu mainMenuLists(const Session& s) {
   PullDownMenu m = unblockedLists();

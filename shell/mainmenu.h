@@ -17,6 +17,10 @@ PullDownMenu mainMenuLists(const Session& s);
 // lines on the last three rows, the agency panel and the results panel.
 void drawMainScreen(Session& s);
 
+// The end of the program that every exit takes (the exit item, the send screen's " Modem "): the
+// screen cleared, the record "SALIDA DEL PROGRAMA" in the activity log, then rt::ProgramExit 0.
+[[noreturn]] void endProgram(Session& s);
+
 // The main menu. Runs the chosen screens pass after pass; returns only "TICK_GAN" (code 34, with
 // entro set to "TICKETS GANADORES"); the exit item (61) ends the program (rt::ProgramExit 0) after
 // logging "SALIDA DEL PROGRAMA", unless passwordd is set and not typed right.

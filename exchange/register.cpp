@@ -1,0 +1,14 @@
+// The exchange screens in the registry.
+#include "exchange/register.h"
+
+#include "exchange/enviar4.h"
+#include "exchange/telefono.h"
+
+namespace exchange {
+
+void registerExchange(shell::Registry& reg) {
+  reg.screens[213] = ENVIAR4;
+  reg.screens[515] = TELEFONO;
+}
+
+}  // namespace exchange

@@ -1,0 +1,128 @@
+// The real program under tmux: the manager of agency 001 sells a ticket of AUR, opens "Enviar
+// ventas por MODEM/DISCO", builds AUR's transfer file and sends it through " Pendrive" to drive E:,
+// mapped to a temporary directory; an independent DBF reader (python3-dbfread) reads it there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <fstream>
+
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::ProcessResult;
+using install::testsupport::runProgram;
+using qbtest::builtProgram;
+using qbtest::dump;
+using qbtest::onPath;
+using qbtest::Tmux;
+
+const char* kPython = "/usr/bin/python3";
+
+// Prints the field list, then one line per record: date, agency, lottery, mode, number, amount.
+const char* kReader = R"PY(
+import sys, dbfread
+t = dbfread.DBF(sys.argv[1], encoding='cp437', char_decode_errors='strict', load=True, lowernames=False)
+print('|'.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
+for r in t.records:
+    print('%s|%d|%s|%d|%d|%.2f' % (r['FECHA'].strftime('%Y%m%d'), r['NRO_AGE'], r['COD_LOT'], r['TIP_JUG'],
+                                   r['NRO_JUG'], r['MON_JUG']))
+)PY";
+
+int minuteOfDay() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return local.tm_hour * 60 + local.tm_min;
+}
+
+std::string today() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  char buf[16];
+  ::strftime(buf, sizeof buf, "%Y%m%d", &local);
+  return buf;
+}
+
+TEST(EndToEndSend, ASoldLotteryIsSentToAMappedDriveAndReadThereByAnotherReader) {
+  const std::string tmux = onPath("tmux");
+  const std::string program = builtProgram("shell/quimbara");
+  const std::string setup = builtProgram("install/quimbara-setup");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
+  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
+  if (minuteOfDay() >= 23 * 60 + 40 || minuteOfDay() < 5) GTEST_SKIP() << "too close to midnight";
+
+  qbtest::TempDir scratch;
+  if (runProgram({kPython, "-c", "import dbfread"}, scratch.path()).exitCode != 0)
+    GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread (Debian package python3-dbfread)";
+  const std::string data = scratch.path() + "/data";
+  const std::string drive = scratch.path() + "/pendrive";
+  ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+
+  Tmux t(tmux, scratch.path(), "send");
+  const ProcessResult started =
+      t.start(data, program,
+              {"USUARIO=GERENTE", "AGENCIA=001", "QUIMBARA_DRIVE_E=" + drive, "QUIMBARA_LPT1=" + scratch.path() + "/lpt1"});
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+
+  // The manager's menu opens on "Loteria"; the sales drop-down is the next one.
+  ASSERT_TRUE(t.waitFor("Definir parametros")) << dump(t.screen());
+  t.keys({"Right"});
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
+  t.keys({"Enter", "4", "5", "Enter", "1", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  t.keys({"Escape"});
+
+  // Up from the first item wraps to the last; two more reach "Enviar ventas por MODEM/DISCO".
+  ASSERT_TRUE(t.waitFor("Enviar ventas por MODEM/DISCO")) << dump(t.screen());
+  t.keys({"Up", "Up", "Up", "Enter"});
+  ASSERT_TRUE(t.waitFor("ENVIAR VENTAS POR MODEM/DISCO")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Loteria :")) << dump(t.screen());  // no file yet: the builder asks
+  t.keys({"A", "U", "R"});
+  ASSERT_TRUE(t.waitFor("TRIPLE AURORA        3.00")) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Pendrive")) << dump(t.screen());
+  t.keys({"P"});
+  ASSERT_TRUE(t.waitFor("Inserte Unidad: E")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitGone("ENVIAR VENTAS POR MODEM/DISCO")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Enviar ventas por MODEM/DISCO")) << dump(t.screen());  // the menu again
+
+  // Out of the program through "Del Programa" (left of "Loteria" comes "Salir").
+  t.keys({"Left"});
+  ASSERT_TRUE(t.waitFor("Definir parametros")) << dump(t.screen());
+  t.keys({"Left"});
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+
+  const std::string script = scratch.path() + "/read.py";
+  std::ofstream(script) << kReader;
+  const ProcessResult read = runProgram({kPython, script, drive + "/AT001AUR.DBF"}, scratch.path());
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const std::string d = today();
+  EXPECT_EQ(read.out,
+            "FECHA:D:8:0|NRO_AGE:N:3:0|COD_LOT:C:3:0|TIP_JUG:N:1:0|NRO_JUG:N:4:0|MON_JUG:N:12:2\n" +
+                d + "|1|AUR|0|2|3.00\n" +  // the summary: two number records, their total
+                d + "|1|AUR|2|45|1.00\n" +  // the terminal before the triple
+                d + "|1|AUR|3|123|2.00\n");
+  EXPECT_TRUE(std::ifstream(drive + "/X").good());  // the probe file stays
+}
+
+}  // namespace

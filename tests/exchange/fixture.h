@@ -1,0 +1,138 @@
+// A headless sales window of agency 001 for the exchange screens: the index files these screens
+// open, lotteries and sold amounts put in through their indexes, drives mapped to temporary
+// directories, records and transfer files read back, and screens run until the keys run out.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "datafiles/catalogue.h"
+#include "runtime/term/headless.h"
+#include "runtime/terminal/harness.h"
+#include "runtime/value/text.h"
+#include "shell/indexcheck.h"
+#include "shell/indexedopen.h"
+#include "shell/session.h"
+#include "tests/support/tempdir.h"
+
+namespace exchangetest {
+
+using Record = std::map<std::string, rt::Value>;
+
+inline rt::Value T(std::string s) { return rt::Value::text(std::move(s)); }
+inline rt::Value N(double n, int decimals = 0) { return rt::Value::number(n, decimals); }
+
+inline const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
+
+class Fixture {
+ public:
+  explicit Fixture(rt::testing::HarnessOptions options = {}) : h(std::move(options)), s{h.terminal(), {}} {
+    s.g.nven = "1";
+    s.g.tipo_user = "GERENTE";
+    s.g.no_agencia = "001";
+    s.t.forms().setEdgesLeave(true);
+  }
+
+  // The index files of the tables the exchange screens open, with the catalogue's keys.
+  void buildIndexes() {
+    for (const char* table : {"LOTERIAS", "NUM_JUGA", "ILISTAS", "ACCIONES"})
+      for (const datafiles::IndexEntry* e : datafiles::indexesOf(table))
+        shell::buildIndexFile(s, e->table, e->index, e->key);
+  }
+
+  // Appends one record through the table's catalogued index files.
+  void add(const std::string& table, const std::vector<std::pair<std::string, rt::Value>>& fields) {
+    s.t.areas().select(1);
+    bool opened = false;
+    auto entries = datafiles::indexesOf(table);
+    if (entries.empty()) {
+      opened = s.t.use(table, rt::OpenMode::Shared);
+    } else {
+      opened = shell::useIndexed(s, table, {entries.front()->index});
+    }
+    ASSERT_TRUE(opened) << table;
+    rt::WorkArea& a = s.t.areas().current();
+    ASSERT_TRUE(a.append());
+    for (const auto& [name, value] : fields) a.setField(name, value);
+    a.commit();
+    s.t.areas().closeAll();
+  }
+
+  void lottery(const std::string& code, const std::string& name) {
+    add("LOTERIAS", {{"LOTERIA", T(code)}, {"NOMBRE", T(name)}, {"HORA_CIERR", T("11:50P")}});
+  }
+
+  // A day's sold amount of one number under one sign.
+  void sold(const std::string& lottery, const std::string& mode, double number, const std::string& sign,
+            double amount, rt::Date day = kDay) {
+    add("NUM_JUGA", {{"FECHA", rt::Value::date(day)},
+                     {"NO_LISTA", T("2")},
+                     {"LOTERIA", T(lottery)},
+                     {"TIPO", T(mode)},
+                     {"NUMERO", N(number)},
+                     {"SIGNO", T(sign)},
+                     {"BOLIVARES", N(amount, 2)}});
+  }
+
+  // Every record of a table (deleted ones too), fields by name; a drive letter is allowed.
+  std::vector<Record> records(const std::string& table) {
+    std::vector<Record> out;
+    rt::WorkArea a(s.t.names());
+    EXPECT_TRUE(a.open(table, rt::OpenMode::Shared)) << table;
+    a.setShowDeleted(true);
+    for (a.goTop(); !a.eof(); a.skip()) {
+      Record r;
+      for (const std::string& name : a.fieldNames()) r[name] = a.field(name);
+      out.push_back(std::move(r));
+    }
+    return out;
+  }
+
+  // A new temporary directory mapped as drive `letter`.
+  const qbtest::TempDir& mapDrive(char letter) {
+    drives_.push_back(std::make_unique<qbtest::TempDir>());
+    s.t.names().mapDrive(letter, drives_.back()->path());
+    return *drives_.back();
+  }
+
+  // The transfer files in the data directory, sorted.
+  std::vector<std::string> transferFiles() {
+    std::vector<std::string> out;
+    for (const std::string& n : rt::fs::list(s.t.names(), "AT??????.DBF")) out.push_back(n);
+    return out;
+  }
+
+  // Runs `what` over the scripted keys; true when the script ran out in a key wait without
+  // time-out (the screen is then read with shown()), false when `what` returned.
+  bool runUntilWait(const std::function<void()>& what) {
+    try {
+      what();
+    } catch (const rt::term::KeysExhausted&) {
+      s.t.forms().saveForm();
+      s.t.areas().closeAll();
+      return true;
+    }
+    return false;
+  }
+
+  std::string shown(int row, int col, int len) const {
+    return h.shownRowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(len));
+  }
+  std::string at(int row, int col, int len) const { return h.text(row, col, len); }
+
+  rt::testing::Harness h;
+  shell::Session s;
+
+ private:
+  std::vector<std::unique_ptr<qbtest::TempDir>> drives_;
+};
+
+inline std::string text(const Record& r, const std::string& field) { return r.at(field).asText(); }
+inline double num(const Record& r, const std::string& field) { return r.at(field).asNumber(); }
+
+}  // namespace exchangetest
