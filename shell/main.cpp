@@ -9,8 +9,9 @@
 #include "config/register.h"
 #include "datafiles/register.h"
 #include "exchange/register.h"
-#include "prizes/register.h"
 #include "lists/register.h"
+#include "prizes/register.h"
+#include "reports/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
 #include "settings/register.h"
@@ -41,6 +42,7 @@ int main() {
   cash::registerCash(session.reg);
   exchange::registerExchange(session.reg);
   settings::registerSettings(session.reg);
+  reports::registerReports(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);

@@ -1,0 +1,11 @@
+// How the program's entry point reaches the reports: the main menu's option codes and, for the
+// seller extract that no menu item runs, its procedure name.
+#pragma once
+#include "shell/registry.h"
+
+namespace reports {
+
+// Registers NUM_GANA (35), RES_VENT (37), MONITOR (517) and the procedure EXTRAERT.
+void registerReports(shell::Registry& reg);
+
+}  // namespace reports

@@ -1,0 +1,16 @@
+// The seek keys of the period reports' indexes.
+#include "reports/reportkeys.h"
+
+#include "runtime/expr/keyfuncs.h"
+
+namespace reports {
+
+std::string winningDayKey(rt::Date date, const std::string& lottery) { return date.dmy() + lottery; }
+
+std::string dayKey(rt::Date date) { return rt::expr::DTON(date); }
+
+std::string dayLotteryKey(rt::Date date, const std::string& lottery) { return rt::expr::DTON(date) + lottery; }
+
+std::string sellerDayKey(const std::string& seller, rt::Date date) { return seller + rt::expr::DTON(date); }
+
+}  // namespace reports

@@ -1,0 +1,11 @@
+// The reports reach the menu by their option codes and the seller extract by its name.
+#include "reports/register.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReportsRegistry, CodesAndTheExtractByName) {
+  shell::Registry reg;
+  reports::registerReports(reg);
+  for (int code : {35, 37, 517}) EXPECT_EQ(reg.screens.count(code), 1u) << code;
+  EXPECT_EQ(reg.procedures.count("EXTRAERT"), 1u);
+}
