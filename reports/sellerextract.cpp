@@ -14,6 +14,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/functionkeys.h"
 #include "shell/confirm.h"
 #include "shell/screenscope.h"
 #include "shell/windows.h"
@@ -82,6 +83,13 @@ class SellerExtract {
     const std::string saved = scr_.saveAll();
     shell::WINDOW(s_, 10, 25, 14, 55, {}, {}, s_.g.colvent, s_.g.coltitle);
     scr_.write(11, 35, "Vendedor(a) N\xa7");
+    // Alt-G ends the field as Enter does; the binding lasts as long as the dialogue.
+    shell::Session* session = &s_;
+    s_.t.keyboard().hotKeys().set(rt::key::AltG, [session](const rt::HotKeyArgs&) { sales::PUSH(*session); });
+    struct Unbind {
+      shell::Session& s;
+      ~Unbind() { s.t.keyboard().hotKeys().clear(rt::key::AltG); }
+    } unbind{s_};
     for (;;) {
       Value number = Value::text("   ");
       rt::forms::FormInput& f = s_.t.forms();

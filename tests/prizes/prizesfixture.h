@@ -72,6 +72,7 @@ class Day {
     w.add("TIPOLOTE", {"TIPOLOTE"},
           {{"LOTERIA", txt(lot)}, {"TIPO", txt(tip)}, {"NO_DIGITOS", num(tip == "2" ? 2 : 3, 0)},
            {"CADUCA_DIA", num(expiry, 0)}, {"DESC_X_NUM", rt::Value::logical(signs)}});
+    w.limits(lot, tip, 999);  // room enough that storing never cuts a bet of these tests
   }
 
   // A ticket sold by terminal `terminal` on `day` (today when empty) and stored the F8 way; its

@@ -114,6 +114,14 @@ TEST_F(SellerExtract, TheNextRunShowsTheLastPeriod) {
   EXPECT_EQ(f.at(15, 15, 41), "Ultimo periodo : 06/01/2026 al 10/01/2026");
 }
 
+TEST_F(SellerExtract, AtATerminalWithoutIdAltGEndsTheSellerNumberLikeEnter) {
+  f.s.g.nven = "";
+  f.h.type("1");
+  f.h.press(rt::key::AltG);
+  EXPECT_TRUE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  EXPECT_EQ(f.h.dump().find("Vendedor(a) N"), std::string::npos) << f.h.dump();
+}
+
 TEST_F(SellerExtract, AWrongPasswordEndsWithoutWritingAnything) {
   f.s.g.clave_ext = shell::StoredPassword::fromTyped("SECRETO");
   f.h.type("otra\r");
