@@ -3,11 +3,13 @@
 
 #include "exchange/enviar4.h"
 #include "exchange/telefono.h"
+#include "exchange/ventadis.h"
 
 namespace exchange {
 
 void registerExchange(shell::Registry& reg) {
   reg.screens[213] = ENVIAR4;
+  reg.screens[215] = VENTADIS;
   reg.screens[515] = TELEFONO;
 }
 

@@ -9,7 +9,7 @@
 namespace sales {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
-enum class Gate { Serial = 0, NewSoldRecord = 1, LineItemCode = 2 };
+enum class Gate { Serial = 0, NewSoldRecord = 1, LineItemCode = 2, Receipt = 3 };
 
 // Held while alive: a write lock on the gate's byte of a table file, taken on its own descriptor
 // (so it holds between processes and between two terminals of one process). Waits as long as
@@ -17,7 +17,7 @@ enum class Gate { Serial = 0, NewSoldRecord = 1, LineItemCode = 2 };
 class GateLock {
  public:
   // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for NewSoldRecord,
-  // TAB_RENG for LineItemCode).
+  // TAB_RENG for LineItemCode, DETASERI for Receipt: one receipt of transfer files at a time).
   // held() is false when the file could not be opened or locked (the caller then must not go on).
   GateLock(const std::string& tablePath, Gate gate);
   ~GateLock();

@@ -106,6 +106,11 @@ void addToSold(shell::Session& s, const std::string& lot, const std::string& tip
 
 }  // namespace
 
+void addToSoldAmount(shell::Session& s, const std::string& lot, const std::string& tip, int number,
+                     const std::string& sign, int64_t cents) {
+  addToSold(s, lot, tip, number, sign, cents);
+}
+
 bool storeTicketRecord(shell::Session& s, SalesState& st, bool lockLast, const std::string& hor) {
   rt::WorkAreas& areas = s.t.areas();
   const int keep = areas.selected();

@@ -1,6 +1,7 @@
 // Storing the ticket in progress: its SERIALES record under a new serial, its DETASERI lines, the
 // game-mode counters of TIPOLOTE and the day's sold amount per number in NUM_JUGA.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "sales/salestate.h"
@@ -19,6 +20,12 @@ bool storeTicketRecord(shell::Session& s, SalesState& st, bool lockLast, const s
 // the NUM_JUGA amount of every number the bet covers (ten for a run), each changed record under
 // its lock. Commits nothing; the caller commits or closes.
 void storeLines(shell::Session& s, SalesState& st);
+
+// Adds `cents` to today's sold amount of one number of list "2" under `sign` (NUM_JUGA open in
+// area::NUM_JUGA): the record of that key under its lock, or a new record added under the gate
+// that every terminal takes for new keys.
+void addToSoldAmount(shell::Session& s, const std::string& lot, const std::string& tip, int number,
+                     const std::string& sign, int64_t cents);
 
 // Replaces the five lists by the same bets ordered through the ticket work table (area 12,
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
