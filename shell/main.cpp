@@ -11,6 +11,7 @@
 #include "exchange/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
+#include "settings/register.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -35,6 +36,7 @@ int main() {
   sales::registerSales(session.reg, betmodes::modes());
   cash::registerCash(session.reg);
   exchange::registerExchange(session.reg);
+  settings::registerSettings(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
     shell::LOTERIA(session, env);

@@ -161,6 +161,7 @@ void Browser::toggleDeleted() {
   else
     area_.markDeleted();
   area_.commit();
+  if (unlockAfterChange_) area_.unlock();
 }
 
 void Browser::edit() {
@@ -181,6 +182,7 @@ void Browser::edit() {
     if (!area_.append()) return;  // its lock was refused: nothing appended
     area_.setField(col.field, typed);
     area_.commit();
+    if (unlockAfterChange_) area_.unlock();
     const int newRow = static_cast<int>(page_.size());
     fillPage(newRow);
     return;
@@ -188,6 +190,7 @@ void Browser::edit() {
   area_.waitLock();
   area_.setField(col.field, typed);
   area_.commit();
+  if (unlockAfterChange_) area_.unlock();
   fillPage(bar_);  // an indexed field may have moved the record
 }
 

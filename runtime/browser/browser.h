@@ -27,6 +27,10 @@ class Browser {
   // (whose pending form is set aside while a cell is edited); all must outlive the browser.
   Browser(Screen& screen, Keyboard& keyboard, forms::FormInput& forms, WorkArea& area);
 
+  // With `on`, every change also releases the record's lock once it is committed (a screen that
+  // must not hold other terminals off the records it changed). Off by default.
+  void setUnlockAfterChange(bool on) { unlockAfterChange_ = on; }
+
   // Runs until Esc in the rectangle (rows top … bottom, columns left … right; at least three
   // rows and two columns, else nothing happens). The area stays on the record under the bar.
   void run(int top, int left, int bottom, int right);
@@ -57,6 +61,7 @@ class Browser {
   bool ghost_ = false;          // the bar is on the blank row after the last record
   int colIdx_ = 0;              // current column
   int leftCol_ = 0;             // first column shown
+  bool unlockAfterChange_ = false;
 };
 
 }  // namespace rt

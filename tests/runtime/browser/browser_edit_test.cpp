@@ -126,3 +126,21 @@ TEST_F(BrowserEdit, DelTogglesTheDeletedMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserEdit, UnlockAfterChangeReleasesEveryChangedRecord) {
+  open({{"CARLOS", 12.5}, {"ANA", 3}});
+  h.press({rt::key::Down, rt::key::Enter});
+  h.type("ZOE");
+  h.press({rt::key::Del, rt::key::Enter, rt::key::Del, rt::key::Esc});  // a change, then the deleted mark
+  rt::Browser b(t().screen(), t().keyboard(), t().forms(), t().areas().current());
+  b.setUnlockAfterChange(true);
+  b.run(1, 0, t().screen().maxRow(), t().screen().maxCol());
+  EXPECT_EQ(otherName(2), "ZOE     ");
+  other().goTo(2);
+  EXPECT_TRUE(other().lock());  // written, committed and released while the table is still open
+  EXPECT_TRUE(other().deleted());
+}
+
+}  // namespace

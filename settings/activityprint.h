@@ -1,0 +1,9 @@
+// "Acciones" (516): the activity log of one date printed on the ticket printer, condensed.
+#pragma once
+#include "shell/session.h"
+
+namespace settings {
+
+void ACCIONES(shell::Session& s);
+
+}  // namespace settings

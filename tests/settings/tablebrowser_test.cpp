@@ -1,0 +1,101 @@
+// The table browser: bare names only, a manager only, each use in the activity log, blanks around
+// the names ignored, record or index order, and every changed record written, committed and
+// released while the browser is still open.
+#include "settings/tablebrowser.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/keys/keys.h"
+#include "tests/settings/fixture.h"
+
+namespace {
+
+namespace key = rt::key;
+using settingstest::Fixture;
+using Rows = std::vector<std::vector<std::string>>;
+
+rt::Value txt(const std::string& s) { return rt::Value::text(s); }
+
+Rows log(Fixture& f) { return f.records("ACCIONES", {"DESCRIPCIO", "VENDEDOR", "TIPO_USUAR"}); }
+
+void names(Fixture& f, const std::string& table, const std::string& index) {
+  f.h.type(table);
+  f.h.press(key::Enter);
+  f.h.type(index);
+  f.h.press(key::Enter);
+}
+
+TEST(TableNames, OnlyBareNamesOfTheDataDirectory) {
+  for (const char* ok : {"AGENCIA", "LOTERIA.CLR", "CAJA_1", "IMPRESOR.DBF", "A"})
+    EXPECT_TRUE(settings::isBareTableName(ok)) << ok;
+  for (const char* bad : {"", "C:AGENCIA", "..\\AGENCIA", "../etc/passwd", "/etc/passwd", "A B", "SUB/TABLA",
+                          "TABLA.", ".DBF", "NOMBRELARGO", "A.B.C", "A.DBFX", "~/X"})
+    EXPECT_FALSE(settings::isBareTableName(bad)) << bad;
+}
+
+TEST(TableBrowser, BrowsesByNameLogsTheUseAndReleasesEveryChangedRecord) {
+  Fixture f{{}, true};
+  names(f, "  loteria.clr  ", "");
+  f.h.press({key::Down, key::Enter});  // the second record's first cell (MONITOR)
+  f.h.type("X");
+  f.h.press(key::Enter);
+  ASSERT_FALSE(f.run(settings::INDAGAR, /*close=*/false));
+  EXPECT_EQ(f.shown(0, 0, 15), "Base de datos :");
+  EXPECT_NE(f.h.shownRowText(1).find("MONITOR"), std::string::npos) << f.h.dump();
+  auto other = rt::testing::Harness::sharing(f.h);
+  rt::WorkArea a(other->terminal().names());
+  ASSERT_TRUE(a.open("LOTERIA.CLR", rt::OpenMode::Shared));
+  a.goTo(2);
+  EXPECT_EQ(rt::trimRight(a.field("MONITOR").asText()), "X");  // written and committed
+  EXPECT_TRUE(a.lock());                                      // and released
+  a.close();
+  f.s.t.areas().closeAll();
+  EXPECT_EQ(log(f), (Rows{{"BROWSE LOTERIA.CLR", "1", "GERENTE"}}));
+}
+
+TEST(TableBrowser, RecordOrderOrIndexOrder) {
+  for (const bool indexed : {false, true}) {
+    Fixture f{{}, true};
+    for (const char* code : {"BBB", "AAA"}) f.add("LOTERIAS", {"LOTERIAS", "HORA"}, {{"LOTERIA", txt(code)}});
+    names(f, "loterias", indexed ? " loterias " : "");
+    ASSERT_FALSE(f.run(settings::INDAGAR));
+    EXPECT_EQ(f.h.shownRowText(3).substr(1, 3), indexed ? "AAA" : "BBB") << f.h.dump();
+    EXPECT_EQ(log(f)[0][0], indexed ? "BROWSE LOTERIAS INDICE LOTERIAS" : "BROWSE LOTERIAS");
+  }
+}
+
+TEST(TableBrowser, PathsAreRefusedWithNothingOpenedOrLogged) {
+  for (const auto& [table, index] : std::vector<std::pair<std::string, std::string>>{
+           {"../AGENCIA", ""}, {"C:AGENCIA", ""}, {"/etc/passwd", ""}, {"AGENCIA", "../LOTERIAS"}}) {
+    Fixture f;
+    names(f, table, index);
+    ASSERT_TRUE(f.run(settings::INDAGAR)) << table;
+    EXPECT_EQ(f.text(4, 0, 20), "Nombre no permitido:") << table;
+    EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
+    EXPECT_TRUE(log(f).empty());
+  }
+}
+
+TEST(TableBrowser, OnlyForAManager) {
+  for (const char* type : {"SUPERVISOR", "VENDEDOR", "DESCARGA", ""}) {
+    Fixture f;
+    f.s.g.tipo_user = type;
+    ASSERT_TRUE(f.run(settings::INDAGAR)) << type;
+    EXPECT_EQ(f.text(4, 0, 33), "S\xa2lo el gerente puede usar Browse");
+    EXPECT_TRUE(log(f).empty());
+  }
+}
+
+TEST(TableBrowser, EscInEitherFieldOpensNothing) {
+  for (const bool second : {false, true}) {
+    Fixture f;
+    f.h.type("AGENCIA");
+    if (second) f.h.press(key::Enter);
+    f.h.press(key::Esc);
+    ASSERT_TRUE(f.run(settings::INDAGAR));
+    EXPECT_TRUE(log(f).empty());
+    EXPECT_EQ(f.h.shownRowText(1).find("NOMBRE1"), std::string::npos);
+  }
+}
+
+}  // namespace
