@@ -78,9 +78,14 @@ void drawRow(shell::Session& s, const Entry& e, int row, const std::string& colo
   std::string line = rt::padRight(e.agency, 3) + " " + rt::padRight(e.lottery, 3) + " " + e.shortName + " " +
                      (e.date.empty() ? std::string(10, ' ') : e.date.dmy()) + " ";
   scr.write(row, 11, line, a);
-  scr.write(row, 45, rt::forms::transform(rt::Value::number(e.terminal, 2), "9999,999.99").substr(2), a);
-  scr.write(row, 55, rt::forms::transform(rt::Value::number(e.triple, 2), "9999,999.99").substr(2), a);
-  scr.write(row, 65, rt::forms::transform(rt::Value::number(e.total, 2), "9999,999.99").substr(2), a);
+  // Each amount ends in the last column of its nine-column cell; only an amount of 100,000.00 or
+  // more reaches over the separator before it.
+  const std::pair<int, double> amounts[] = {{45, e.terminal}, {55, e.triple}, {65, e.total}};
+  for (const auto& [col, value] : amounts) {
+    const std::string t = rt::forms::transform(rt::Value::number(value, 2), "9999,999.99");
+    if (t.compare(0, 2, "  ") == 0) scr.write(row, col, t.substr(2), a);
+    else scr.write(row, col - 2, t, a);
+  }
 }
 
 // Replaces `field` in every record where it equals `from` (the file opened alone); false when
