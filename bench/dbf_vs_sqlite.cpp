@@ -1,4 +1,4 @@
-// Appending 1,000,000 sales lines to a DETASERI-like table and reading them back in order,
+// Appending sales lines (the benchmark's argument: 10k to 3M) to a DETASERI-like table and reading them back in order,
 // through a work area opened for exclusive use, beside SQLite doing the same inserts (one
 // transaction, a prepared statement) and the same full scan, in the same run.
 #include <sqlite3.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRecords = 1000000;
+int kRecords = 1000000;  // set from the benchmark's argument
 
 const rt::dbf::Layout kDetaseri = {
     {"FECHA", 'D', 8, 0},   {"NO_LISTA", 'C', 1, 0},  {"SERIAL", 'N', 8, 0},
@@ -147,6 +147,7 @@ Figures runSqlite(const std::string& dir) {
 
 void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
   Figures dbf, sql;
+  kRecords = static_cast<int>(state.range(0));
   for (auto _ : state) {
     ScratchDir dir;
     dbf = runDbf(dir.path());
@@ -157,15 +158,15 @@ void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
   state.counters["dbf_scan_s"] = dbf.read;
   state.counters["sqlite_insert_s"] = sql.write;
   state.counters["sqlite_scan_s"] = sql.read;
-  state.counters["append_ratio"] = sql.write / dbf.write;
-  state.counters["scan_ratio"] = sql.read / dbf.read;
+  state.counters["append_ratio"] = dbf.write / sql.write;
+  state.counters["scan_ratio"] = dbf.read / sql.read;
   std::printf("\n%d records   append/insert   scan\n", kRecords);
   std::printf("DBF work area   %8.3f s     %8.3f s\n", dbf.write, dbf.read);
   std::printf("SQLite          %8.3f s     %8.3f s\n", sql.write, sql.read);
-  std::printf("SQLite / DBF    %8.2f x     %8.2f x   (above 1: the DBF table is faster)\n\n",
-              sql.write / dbf.write, sql.read / dbf.read);
+  std::printf("DBF / SQLite    %8.2f x     %8.2f x   (at or below 1: the DBF table is as fast or faster)\n\n",
+              dbf.write / sql.write, dbf.read / sql.read);
 }
 
-BENCHMARK(DetaseriAppendAndScanVsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(DetaseriAppendAndScanVsSqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,10 +1,19 @@
-// NTX indexes beside SQLite in the same run, over the same data: building an index over
-// 1,000,000 DETASERI-like records, 100,000 exact seeks on a numeric key, 100,000 prefix seeks on a
-// NUM_JUGA-like key, and 100,000 appends with two indexes maintained. Each pair and its ratio is
-// printed; a ratio above 1 means the NTX side is faster.
+// NTX indexes beside SQLite in the same run, over the same data, at the size given as the
+// benchmark's argument (10k, 100k, 1M, 3M DETASERI-like records): building an index, 100,000 exact
+// seeks on a numeric key, 100,000 prefix seeks on a NUM_JUGA-like key, walks in index order,
+// appends with two indexes maintained, and seeks while another process appends to the same files.
+// Both sides get the same cache: ours is kKbPerIndex per open index (and kKbTable for an exclusive
+// table's out-of-order reads); SQLite gets, pair by pair, the sum of what our side may cache there.
+// SQLite runs in WAL mode throughout (its best mode for several writers). Each pair and its ratio (ours / SQLite) is printed; a ratio
+// at or below 1 means the NTX side is as fast or faster.
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,14 +27,15 @@
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
+#include "runtime/ntx/pagestore.h"
 #include "runtime/workarea/workarea.h"
 
 namespace {
 
-constexpr int kRecords = 1000000;
-constexpr int kJugadas = 200000;
 constexpr int kSeeks = 100000;
-constexpr int kAppends = 100000;
+constexpr int kWalk = 100000;
+constexpr size_t kKbPerIndex = 16384;  // cache of each open index (the default)
+constexpr size_t kKbTable = 4096;      // an exclusive table's cache for reads out of record order (the default)
 
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -100,13 +110,63 @@ struct Pair {
   double ntx, sqlite;
 };
 
-void print(const std::vector<Pair>& pairs) {
-  std::printf("\n%-58s %10s %10s %8s\n", "", "NTX (s)", "SQLite (s)", "ratio");
-  for (const Pair& p : pairs) std::printf("%-58s %10.3f %10.3f %7.2fx\n", p.what, p.ntx, p.sqlite, p.sqlite / p.ntx);
-  std::printf("(ratio = SQLite time / NTX time; above 1: the NTX side is faster)\n\n");
+void print(int records, const std::vector<Pair>& pairs) {
+  std::printf("\n%d records%-49s %10s %10s %8s\n", records, "", "NTX (s)", "SQLite (s)", "ours/SQL");
+  for (const Pair& p : pairs) std::printf("%-58s %10.3f %10.3f %7.2fx\n", p.what, p.ntx, p.sqlite, p.ntx / p.sqlite);
+  std::printf("(ratio = NTX time / SQLite time; at or below 1: the NTX side is as fast or faster)\n\n");
+}
+
+// SQLite's cache for a pair: what the NTX side may cache in it (its open indexes, an exclusive
+// table's cache).
+void sqliteCache(sqlite3* db, size_t kb) {
+  std::string pragma = "PRAGMA cache_size=-" + std::to_string(kb);
+  exec(db, pragma.c_str());
+}
+
+void equalCaches(sqlite3* db) {
+  ::setenv("QB_DBF_CACHE_KB", std::to_string(kKbTable).c_str(), 1);
+  rt::ntx::setPageCacheLimit(kKbPerIndex * 1024 / rt::ntx::kPageSize);
+  sqliteCache(db, 2 * kKbPerIndex);
+}
+
+// A flag in memory shared with a forked child.
+std::atomic<int>* sharedFlag() {
+  void* p = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  return new (p) std::atomic<int>(0);
+}
+
+// Runs `append(i)` for i = first, first+1, ... in a child process until the parent's `body` ends;
+// returns body's seconds. The child starts appending before the timing begins.
+template <class Append, class Body>
+double whileAnotherAppends(int first, Append append, Body body) {
+  std::atomic<int>* flag = sharedFlag();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int i = first;
+    try {
+      while (flag->load() == 0 || flag->load() == 1) {
+        append(i++);
+        if (flag->load() == 0) flag->store(1);
+      }
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  while (flag->load() == 0) ::usleep(100);
+  auto t = Clock::now();
+  body();
+  double secs = secondsSince(t);
+  flag->store(2);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::munmap(flag, sizeof(std::atomic<int>));
+  return secs;
 }
 
 void NtxVsSqlite(benchmark::State& state) {
+  const int kRecords = static_cast<int>(state.range(0));
+  const int kJugadas = kRecords / 5;
+  const int kAppends = std::min(kRecords, 100000);
   std::vector<Pair> pairs;
   for (auto _ : state) {
     pairs.clear();
@@ -115,6 +175,8 @@ void NtxVsSqlite(benchmark::State& state) {
     rt::expr::Functions functions = rt::expr::Functions::standard();
     sqlite3* db = nullptr;
     sqlite3_open((dir.path() + "/bench.db").c_str(), &db);
+    exec(db, "PRAGMA journal_mode=WAL");
+    equalCaches(db);
 
     // ---- the same 1,000,000 lines in both (not timed) ----
     rt::dbf::createTable(dir.path() + "/DETASERI.DBF",
@@ -153,7 +215,7 @@ void NtxVsSqlite(benchmark::State& state) {
       double ntx = secondsSince(t);
       t = Clock::now();
       exec(db, "CREATE INDEX detavend ON detaseri(fecha, vendedor, loteria)");
-      pairs.push_back({"build DTON(FECHA)+VENDEDOR+LOTERIA, 1,000,000 records", ntx, secondsSince(t)});
+      pairs.push_back({"build DTON(FECHA)+VENDEDOR+LOTERIA", ntx, secondsSince(t)});
       rt::indexorder::NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
       exec(db, "CREATE INDEX detaseri_serial ON detaseri(serial)");
     }
@@ -163,6 +225,7 @@ void NtxVsSqlite(benchmark::State& state) {
     std::vector<int> serials(kSeeks);
     for (int& s : serials) s = 1 + static_cast<int>(rng() % kRecords);
     for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
+      sqliteCache(db, kKbPerIndex);  // one index open
       rt::WorkArea a(names);
       a.open("DETASERI", mode);
       auto order = rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions);
@@ -186,6 +249,38 @@ void NtxVsSqlite(benchmark::State& state) {
       if (found != kSeeks || sqlFound != kSeeks) std::fprintf(stderr, "seek: found %d / %d\n", found, sqlFound);
       pairs.push_back({mode == rt::OpenMode::Shared ? "100,000 exact seeks SERIAL, shared (SQLite: autocommit)"
                                                     : "100,000 exact seeks SERIAL, exclusive (SQLite: one txn)",
+                       ntx, sql});
+    }
+
+    // ---- 2b. walking 100,000 records in SERIAL order from a random start, fields read ----
+    for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
+      const int walk = std::min(kWalk, kRecords);
+      const int start = 1 + static_cast<int>(rng() % static_cast<unsigned>(kRecords - walk + 1));
+      sqliteCache(db, kKbPerIndex + (mode == rt::OpenMode::Exclusive ? kKbTable : 0));
+      rt::WorkArea a(names);
+      a.open("DETASERI", mode);
+      a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETAVEND", functions));
+      double sum = 0;
+      auto t = Clock::now();
+      a.goTo(static_cast<uint32_t>(start));
+      for (int i = 0; i < walk && !a.eof(); ++i, a.skip(1)) sum += a.field(7).asNumber();
+      double ntx = secondsSince(t);
+      sqlite3_stmt* sel = nullptr;
+      sqlite3_prepare_v2(db, "SELECT bolivares FROM detaseri WHERE fecha>=? ORDER BY fecha, vendedor, loteria LIMIT ?",
+                         -1, &sel, nullptr);
+      std::string from = lineOf(start - 1).fecha.ymdText();
+      double sqlSum = 0;
+      t = Clock::now();
+      if (mode == rt::OpenMode::Exclusive) exec(db, "BEGIN");
+      sqlite3_bind_text(sel, 1, from.c_str(), 8, SQLITE_TRANSIENT);
+      sqlite3_bind_int(sel, 2, walk);
+      while (sqlite3_step(sel) == SQLITE_ROW) sqlSum += sqlite3_column_double(sel, 0);
+      if (mode == rt::OpenMode::Exclusive) exec(db, "COMMIT");
+      double sql = secondsSince(t);
+      sqlite3_finalize(sel);
+      benchmark::DoNotOptimize(sum + sqlSum);
+      pairs.push_back({mode == rt::OpenMode::Shared ? "100,000 records in DETAVEND order, shared"
+                                                    : "100,000 records in DETAVEND order, exclusive",
                        ntx, sql});
     }
 
@@ -232,6 +327,7 @@ void NtxVsSqlite(benchmark::State& state) {
       exec(db, "CREATE INDEX num_juga_key ON num_juga(fecha, no_lista, loteria, tipo, numero, signo)");
     }
     {
+      sqliteCache(db, kKbPerIndex);
       std::vector<int> picks(kSeeks);
       for (int& p : picks) p = static_cast<int>(rng() % kJugadas);
       rt::WorkArea a(names);
@@ -272,8 +368,73 @@ void NtxVsSqlite(benchmark::State& state) {
       pairs.push_back({"100,000 prefix seeks NUM_JUGA key, shared (SQLite: autocommit)", ntx, sql});
     }
 
+    // ---- 3b. 100,000 shared seeks on SERIAL while another process appends to the same files ----
+    {
+      std::vector<int> serials(kSeeks);
+      for (int& s : serials) s = 1 + static_cast<int>(rng() % kRecords);
+      int appendFirst = kRecords + 3 * kAppends;  // beyond every other append of this run
+      int found = 0;
+      double ntx = whileAnotherAppends(
+          appendFirst,
+          [&](int i) {
+            static rt::WorkArea* w = nullptr;
+            if (!w) {
+              w = new rt::WorkArea(names);
+              w->open("DETASERI", rt::OpenMode::Shared);
+              w->addOrder(rt::indexorder::NtxOrder::open(*w, names, "DETASERI", functions));
+              w->addOrder(rt::indexorder::NtxOrder::open(*w, names, "DETAVEND", functions));
+            }
+            w->append();
+            setDetaseri(*w, lineOf(i));
+            w->unlock();
+            if (i % 256 == 0) ::usleep(1000);  // a busy terminal, not a bulk load
+          },
+          [&] {
+            rt::WorkArea a(names);
+            a.open("DETASERI", rt::OpenMode::Shared);
+            auto order = rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions);
+            for (int s : serials) found += order->seek(order->seekKey(rt::Value::number(s))) != 0;
+          });
+      int sqlFound = 0;
+      std::string dbPath = dir.path() + "/bench.db";
+      double sql = whileAnotherAppends(
+          appendFirst,
+          [&](int i) {
+            static sqlite3* w = nullptr;
+            static sqlite3_stmt* insW = nullptr;
+            if (!w) {
+              sqlite3_open(dbPath.c_str(), &w);
+              sqlite3_busy_timeout(w, 10000);
+              exec(w, "PRAGMA synchronous=OFF");
+              sqlite3_prepare_v2(w, "INSERT INTO detaseri VALUES(?,?,?,?,?,?,?,?,?)", -1, &insW, nullptr);
+            }
+            bindDetaseri(insW, lineOf(i));
+            sqlite3_step(insW);
+            sqlite3_reset(insW);
+            if (i % 256 == 0) ::usleep(1000);
+          },
+          [&] {
+            sqlite3* r = nullptr;
+            sqlite3_open(dbPath.c_str(), &r);
+            sqlite3_busy_timeout(r, 10000);
+            sqliteCache(r, kKbPerIndex);
+            sqlite3_stmt* sel = nullptr;
+            sqlite3_prepare_v2(r, "SELECT rowid FROM detaseri WHERE serial=?", -1, &sel, nullptr);
+            for (int s : serials) {
+              sqlite3_bind_int(sel, 1, s);
+              sqlFound += sqlite3_step(sel) == SQLITE_ROW;
+              sqlite3_reset(sel);
+            }
+            sqlite3_finalize(sel);
+            sqlite3_close(r);
+          });
+      if (found != kSeeks || sqlFound != kSeeks) std::fprintf(stderr, "seek while appending: found %d / %d\n", found, sqlFound);
+      pairs.push_back({"100,000 shared seeks SERIAL, another process appending", ntx, sql});
+    }
+
     // ---- 4. 100,000 appends with two indexes maintained ----
     exec(db, "PRAGMA synchronous=OFF");
+    sqliteCache(db, 2 * kKbPerIndex);
     for (auto mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
       int first = mode == rt::OpenMode::Shared ? kRecords : kRecords + kAppends;
       rt::WorkArea a(names);
@@ -300,16 +461,18 @@ void NtxVsSqlite(benchmark::State& state) {
       if (mode == rt::OpenMode::Exclusive) exec(db, "COMMIT");
       double sql = secondsSince(t);
       sqlite3_finalize(insA);
-      pairs.push_back({mode == rt::OpenMode::Shared ? "100,000 appends, 2 indexes, shared (SQLite: autocommit)"
-                                                    : "100,000 appends, 2 indexes, exclusive (SQLite: one txn)",
+      pairs.push_back({mode == rt::OpenMode::Shared ? "appends, 2 indexes, shared (SQLite: autocommit)"
+                                                    : "appends, 2 indexes, exclusive (SQLite: one txn)",
                        ntx, sql});
+      std::printf("%s: %.2f us per append (ours), %.2f us (SQLite)\n",
+                  mode == rt::OpenMode::Shared ? "shared" : "exclusive", ntx * 1e6 / kAppends, sql * 1e6 / kAppends);
     }
     sqlite3_close(db);
   }
-  print(pairs);
-  for (const Pair& p : pairs) state.counters[p.what] = p.sqlite / p.ntx;
+  print(kRecords, pairs);
+  for (const Pair& p : pairs) state.counters[p.what] = p.ntx / p.sqlite;
 }
 
-BENCHMARK(NtxVsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(NtxVsSqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/gatelock.h"
+#include "sales/limitcheck.h"
 #include "sales/salestate.h"
 #include "sales/storing.h"
 #include "shell/indexedopen.h"
+#include "shell/waitred.h"
 
 namespace exchange {
 
@@ -61,15 +63,44 @@ StoreOutcome storeReceived(shell::Session& s, const std::string& drivePath, cons
   if (!gate.held()) return StoreOutcome::NotStored;
   const rt::Date today = s.t.clock().today();
   if (alreadyReceived(s, n->agency, n->lottery, today)) return StoreOutcome::AlreadyReceived;
-  sales::SalesState st;
-  if (!sales::storeTicketRecord(s, st, false, hor)) return StoreOutcome::NotStored;
-  serial = st.ser;
+  // The sold amounts under the gate every store of sales takes; the serial under the serial gate
+  // until the ticket record is committed.
+  rt::WorkArea& sold = areas.area(sales::area::NUM_JUGA);
+  sales::GateLock soldGate(sold.path(), sales::Gate::SoldAmounts, &areas);
+  if (!soldGate.held()) return StoreOutcome::NotStored;
+  {
+    rt::WorkArea& serials = areas.area(sales::area::SERIALES);
+    sales::GateLock serialGate(serials.path(), sales::Gate::Serial, &areas);
+    if (!serialGate.held()) return StoreOutcome::NotStored;
+    serial = sales::nextFreeSerial(serials);
+    if (!serials.append()) return StoreOutcome::NotStored;
+    serials.setField("SERIAL", rt::Value::number(serial, 0));
+    serials.setField("FECHA", rt::Value::date(today));
+    serials.setField("HORA", rt::Value::text(hor));
+    serials.commit();
+    serials.unlock();
+  }
   for (const TransferRecord& r : storedRecords(c)) {
     const std::string tip = r.tipJug == 2 ? "2" : "3";
+    const int number = static_cast<int>(r.nroJug);
     const int64_t cents = rt::toCents(r.monJug);
-    sales::addToSoldAmount(s, n->lottery, tip, static_cast<int>(r.nroJug), " ", cents);
+    if (sold.seek(rt::Value::text(sales::soldAmountKey(today, 2, n->lottery, tip, number, " ")))) {
+      areas.select(sales::area::NUM_JUGA);
+      shell::WAITRED(s);
+      sold.setField("BOLIVARES", rt::Value::number(rt::fromCents(rt::toCents(sold.field("BOLIVARES").asNumber()) + cents), 2));
+      sold.unlock();
+    } else if (sold.append()) {
+      sold.setField("FECHA", rt::Value::date(today));
+      sold.setField("LOTERIA", rt::Value::text(n->lottery));
+      sold.setField("TIPO", rt::Value::text(tip));
+      sold.setField("NUMERO", rt::Value::number(number, 0));
+      sold.setField("NO_LISTA", rt::Value::text("2"));
+      sold.setField("SIGNO", rt::Value::text(" "));
+      sold.setField("BOLIVARES", rt::Value::number(rt::fromCents(cents), 2));
+      sold.unlock();
+    }
     if (!lines.append()) continue;
-    lines.setField("SERIAL", rt::Value::number(st.ser, 0));
+    lines.setField("SERIAL", rt::Value::number(serial, 0));
     lines.setField("FECHA", rt::Value::date(today));
     lines.setField("NO_LISTA", rt::Value::text("2"));
     lines.setField("LOTERIA", rt::Value::text(n->lottery));

@@ -175,7 +175,10 @@ void writeNumberNames(const rt::fs::Names& names, rt::Date today) {
     if (!l.signs) continue;
     for (const auto& [mode, last] : {std::pair<const char*, int>{"3", 999}, {"2", 99}}) {
       for (int n = 0; n <= last; ++n) {
-        Fields f = {{"LOTERIA", T(l.code)}, {"TIPO", T(mode)}, {"NUMERO", N(n)}};
+        // The number's own name, which the printed ticket shows beside a bet with a sign.
+        char own[12];
+        std::snprintf(own, sizeof own, mode[0] == '3' ? "TRIPLE %03d" : "TERMINAL %02d", n);
+        Fields f = {{"LOTERIA", T(l.code)}, {"TIPO", T(mode)}, {"NUMERO", N(n)}, {"NOMBRE", T(own)}};
         for (int k = 0; k < 13; ++k) {
           char field[8];
           std::snprintf(field, sizeof field, "NOMB%02d", k + 1);

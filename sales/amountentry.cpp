@@ -40,7 +40,10 @@ void enterAmount(shell::Session& s, SalesState& st) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   LimitBet bet{st.l, st.t, numberValue(st.n), rt::padRight(st.VOPC, 1), 0};
   const int64_t limit = check.entryLimitCents(bet);
-  const int64_t sold = check.soldCents(bet, bet.sign);
+  // What the ticket already holds on this number counts as sold (the bet being replaced aside).
+  const long replaced = st.atFree() ? -1 : st.i - 1;
+  const int64_t held = ticketHolds(st.ticket, st.ticket.num.size(), bet, replaced);
+  const int64_t sold = check.soldCents(bet, bet.sign) + held;
   st.max_b = rt::fromCents(limit);
   st.acum_b = rt::fromCents(sold);
   st.acum_b2 = st.acum_b;
@@ -72,7 +75,7 @@ void enterAmount(shell::Session& s, SalesState& st) {
   }
   if (st.b < 0) return;
 
-  const int64_t sold2 = check.soldCents(bet, bet.sign);
+  const int64_t sold2 = check.soldCents(bet, bet.sign) + held;
   st.acum_b2 = rt::fromCents(sold2);
   const int64_t amount = rt::toCents(st.b);
   if (!st.des && amount + sold2 > limit) {

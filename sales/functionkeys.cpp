@@ -63,7 +63,12 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
     return KeyAction::Restart;
   };
   if (!VALID_NUM(s, st)) return stay(true);
-  if (TICKET(s, st) == TicketOutcome::Abandoned) return stay(false);
+  switch (TICKET(s, st)) {
+    case TicketOutcome::Abandoned: return stay(false);
+    case TicketOutcome::Refused: return stay(true);  // the check under the gate found less left
+    case TicketOutcome::Stored:
+    case TicketOutcome::Unprinted: break;
+  }
   if (!OPEN_DBF(s, st)) return KeyAction::Leave;
   PANVENTAS(s, st, false);
   startTicket(st);
@@ -76,8 +81,8 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
 }
 
 // F8 with bets: "Salvando ticket ....", the ticket stored without printing, the tables closed.
-// False (screen as it was, tables open) when the ticket record could not be stored: the ticket
-// stays in progress rather than being dropped.
+// False (screen as it was, tables open) when nothing was stored (refused by the final limit
+// check, or a failure): the ticket stays in progress rather than being dropped.
 bool saveWithoutPrinting(shell::Session& s, SalesState& st) {
   writeLottery(s, st);
   rt::Screen& scr = s.t.screen();
@@ -188,10 +193,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       }
       return printTicketKey(s, st, afterNumber);
     case rt::key::F8:
-      if (st.bets() == 0) {
-        restoreLottery(s, st);
-        return back();
-      }
+      if (st.bets() == 0) return back();  // the lottery field keeps what it holds
       if (saveWithoutPrinting(s, st)) return KeyAction::Leave;
       st.l = st._l;
       return back();

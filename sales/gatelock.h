@@ -1,6 +1,6 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
-// a ticket its serial, adding a new record for a key of the day's sold amounts, and giving a cash
-// line item a code no other item holds.
+// a ticket its serial, checking and adding the day's sold amounts of a ticket, giving a cash line
+// item a code no other item holds, paying a ticket's prizes and cancelling a ticket.
 #pragma once
 #include <sys/types.h>
 
@@ -9,25 +9,37 @@
 namespace sales {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
-enum class Gate { Serial = 0, NewSoldRecord = 1, LineItemCode = 2, Receipt = 3 };
+enum class Gate {
+  Serial = 0,        // SERIALES: from reading the last serial until its record is committed
+  SoldAmounts = 1,   // NUM_JUGA: the final limit check and the store of the ticket's amounts
+  LineItemCode = 2,  // TAB_RENG: a new cash line item's code
+  Payment = 3,       // GANADORE: marking a ticket's prizes paid
+  Cancellation = 4,  // NUM_ELIM: cancelling a ticket
+  Receipt = 5,       // DETASERI: receiving a transfer file, from its test to its erasure
+};
 
-// Held while alive: a write lock on the gate's byte of a table file, taken on its own descriptor
-// (so it holds between processes and between two terminals of one process). Waits as long as
-// another terminal holds it.
+// Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,
+// its work areas) keeps one descriptor per table open for all its gates, so the lock holds
+// between processes and between two terminals of one process. Waits as long as another
+// terminal holds it (after a second the lock-wait notice shows it).
 class GateLock {
  public:
-  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for NewSoldRecord,
-  // TAB_RENG for LineItemCode, DETASERI for Receipt: one receipt of transfer files at a time).
-  // held() is false when the file could not be opened or locked (the caller then must not go on).
-  GateLock(const std::string& tablePath, Gate gate);
+  // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for SoldAmounts,
+  // TAB_RENG for LineItemCode, GANADORE for Payment, NUM_ELIM for Cancellation). Without an owner
+  // the lock opens (and closes) its own descriptor.
+  // held() is false when the file could not be opened for writing or locked (the caller then
+  // must not go on).
+  GateLock(const std::string& tablePath, Gate gate, const void* owner = nullptr);
   ~GateLock();
   GateLock(const GateLock&) = delete;
   GateLock& operator=(const GateLock&) = delete;
 
   bool held() const { return held_; }
+  void release();
 
  private:
   int fd_ = -1;
+  bool ownFd_ = false;
   off_t offset_;
   bool held_ = false;
 };

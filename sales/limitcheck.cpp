@@ -32,9 +32,30 @@ int numberValue(std::string_view text) {
   return v;
 }
 
-LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, double list) : areas_(areas) {
-  datePart_ = today.dmy() + rt::trim(rt::numberText(list, 10, 0));
+std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
+                          int number, const std::string& sign) {
+  return day.dmy() + rt::trim(rt::numberText(list, 10, 0)) + rt::padRight(lottery, 3) + one(mode) +
+         rt::expr::NTOS(number, 3) + one(sign);
 }
+
+int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip) {
+  int64_t cents = 0;
+  for (size_t k = 0; k < upTo && k < ticket.num.size(); ++k) {
+    if (static_cast<long>(k) == skip) continue;
+    if (rt::padRight(ticket.lot[k], 3) != rt::padRight(bet.lottery, 3) || one(ticket.tip[k]) != one(bet.mode) ||
+        one(ticket.sig[k]) != one(bet.sign))
+      continue;
+    const std::string& text = ticket.num[k];
+    const bool run = text.find('*') != std::string::npos;
+    bool covers = false;
+    for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? runNumber(text, d) : numberValue(text)) == bet.number;
+    if (covers) cents += rt::toCents(ticket.bss[k]);
+  }
+  return cents;
+}
+
+LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, double list)
+    : areas_(areas), today_(today), list_(list) {}
 
 bool LimitCheck::layOffFlag(const std::string& lottery) {
   rt::WorkArea& a = areas_.area(area::LOTERIAS);
@@ -44,7 +65,8 @@ bool LimitCheck::layOffFlag(const std::string& lottery) {
 
 int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool* found) {
   rt::WorkArea& a = areas_.area(area::NUM_JUGA);
-  const bool hit = a.seek(rt::Value::text(datePart_ + numberKey(bet) + one(sign)));
+  const bool hit =
+      a.seek(rt::Value::text(soldAmountKey(today_, list_, bet.lottery, bet.mode, bet.number, sign)));
   if (found) *found = hit;
   return hit ? rt::toCents(a.field("BOLIVARES").asNumber()) : 0;
 }
@@ -72,6 +94,7 @@ LimitFacts LimitCheck::lookup(LimitRule rule, const LimitBet& bet) {
     generalLimit(bet, withSign ? one(bet.sign) : std::string(), f);
   }
   f.soldCents = soldCents(bet, bet.sign, &f.soldFound);
+  if (ticket_) f.soldCents += ticketHolds(*ticket_, upTo_, bet, skip_);
   return f;
 }
 
@@ -153,24 +176,34 @@ int modeDigits(shell::Session& s, const std::string& lottery, const std::string&
   return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
 }
 
-bool VALID_NUM(shell::Session& s, SalesState& st) {
+std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   shell::TicketLists& tk = st.ticket;
-  bool ok = true;
+  std::vector<LimitNote> notes;
   for (size_t j = 0; j < tk.lot.size(); ++j) {
     const std::string& text = tk.num[j];
     const bool run = text.find('*') != std::string::npos;
     const int digits = tk.tip[j] == "2" ? 2 : 3;
+    check.countTicket(&tk, j);  // the bets before this one count as sold
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
       const LimitBet bet{tk.lot[j], tk.tip[j], runNumber(text, d), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
       const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
       if (o.verdict == LimitVerdict::Pass) continue;
-      ok = false;
       if (o.verdict == LimitVerdict::Cut) tk.bss[j] = rt::fromCents(o.amountCents);
-      showOutcome(s, o, "   N\xa3mero :" + rt::expr::NTOS(bet.number, digits), 29, 1);
+      notes.push_back({o, bet.number, digits});
     }
   }
-  return ok;
+  return notes;
+}
+
+void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes) {
+  for (const LimitNote& n : notes) showOutcome(s, n.outcome, "   N\xa3mero :" + rt::expr::NTOS(n.number, n.digits), 29, 1);
+}
+
+bool VALID_NUM(shell::Session& s, SalesState& st) {
+  const std::vector<LimitNote> notes = finalCheck(s, st);
+  showLimitNotes(s, notes);
+  return notes.empty();
 }
 
 void showLimitWindow(shell::Session& s, const std::string& text, int column, const std::string& line2,

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value/date.h"
 #include "runtime/workarea/workareas.h"
+#include "shell/bettexts.h"
 
 namespace shell {
 struct Session;
@@ -52,6 +54,18 @@ struct LimitOutcome {
 // anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).
 int numberValue(std::string_view text);
 
+// The key of a day's sold amount in NUM_JUGA's index: the date as dd/mm/yyyy, the list, the
+// lottery (3), the mode (1), the number as three digits and the sign (1). Every seek and every
+// store of NUM_JUGA builds its key here.
+std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
+                          int number, const std::string& sign);
+
+// What the ticket in progress already holds on one number before its bet `upTo` (all its bets
+// when `upTo` is its length): the sum in cents of its bets of the same lottery, mode and sign
+// that cover the number (a run covers each of its ten numbers). `skip` (0-based) is a bet left
+// out, the one being replaced; -1 for none.
+int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip = -1);
+
 // Reads the limit tables and the sold amounts of the sales screen's fixed work areas (1 LOTERIAS
 // by code, 5 TODO_POR, 6 BS_NUMER by BS_NUME2, 7 NUM_JUGA); never locks, never writes, never
 // changes which area is selected. The areas must outlive the check.
@@ -71,6 +85,15 @@ class LimitCheck {
   // The tests alone, over facts already looked up.
   static LimitOutcome judge(LimitRule rule, const LimitFacts& facts, int64_t amountCents);
 
+  // From now on the amount sold that lookup() reports counts, besides the stored sales, what
+  // `ticket` holds on the number in its bets before `upTo` (ticketHolds, leaving out bet
+  // `skip`). Null: the stored sales alone.
+  void countTicket(const shell::TicketLists* ticket, size_t upTo, long skip = -1) {
+    ticket_ = ticket;
+    upTo_ = upTo;
+    skip_ = skip;
+  }
+
   // The limit at entry time on the sales screen: with a sign, only the BS_NUMER row of that sign;
   // without one, only the normal limit of TODO_POR. 0 when there is no row.
   int64_t entryLimitCents(const LimitBet& bet);
@@ -81,7 +104,11 @@ class LimitCheck {
   void generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f);
 
   rt::WorkAreas& areas_;
-  std::string datePart_;  // "dd/mm/yyyy" + list number
+  rt::Date today_;
+  double list_;
+  const shell::TicketLists* ticket_ = nullptr;
+  size_t upTo_ = 0;
+  long skip_ = -1;
 };
 
 // The message of a verdict that is not Pass, and the column it is written at on row 13.
@@ -110,11 +137,25 @@ void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::stri
 // NO_DIGITOS of `lottery` and `mode` in TIPOLOTE (area::TIPOLOTE); 0 when there is no record.
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode);
 
-// VALID_NUM, the re-check before printing: every bet of the ticket in progress in list order (a
-// run for each of its ten numbers, its amount read again for each) under the Final rule; each
-// refusal or cut shown for one second with "   Número :" and the number on row 14; a cut bet keeps
-// the rest as its amount, a refused one keeps its amount. True when every number passed. Sets
-// st.des, st.max_b, st.acum_b as the last number left them; adds, removes and reorders nothing.
+// One refusal or cut of the re-check before printing: the outcome, the number, its digits.
+struct LimitNote {
+  LimitOutcome outcome;
+  int number = 0;
+  int digits = 3;
+};
+
+// The re-check before printing without the screen: every bet of the ticket in progress in list
+// order (a run for each of its ten numbers, its amount read again for each) under the Final rule,
+// the bets before it on the ticket counting as sold; a cut bet keeps the rest as its amount, a
+// refused one keeps its amount. Returns the refusals and cuts in order (none: every number
+// passed). Sets st.des, st.max_b, st.acum_b as the last number left them.
+std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st);
+
+// Each note shown for one second with "   Número :" and the number on row 14.
+void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes);
+
+// VALID_NUM: finalCheck, its notes shown; true when every number passed. Reads without locks:
+// storing the ticket checks again under the sold-amount gate.
 bool VALID_NUM(shell::Session& s, SalesState& st);
 
 }  // namespace sales

@@ -1,14 +1,27 @@
-// Storing a ticket: the ticket record first (committed), then its lines, counters and sold amounts.
+// Storing a ticket: the final limit check and the whole store under the sold-amount gate, with a
+// journal that lets a stopped terminal finish the ticket at its next start-up.
 //
-// Write order and what a stop leaves behind:
-//  - before the SERIALES record is committed: nothing of the ticket (the serial lock dies with the
-//    process; the next ticket takes the same serial);
-//  - after that commit (F2: before or while printing; both paths: before or among the lines): a
-//    SERIALES record whose serial has fewer DETASERI lines than the ticket had, possibly none. The
-//    lines that are there are whole; for the last of them the TIPOLOTE counters and the NUM_JUGA
-//    amounts may be missing in part. A SERIALES record without DETASERI lines is the mark of an
-//    interrupted sale (cancelling keeps its lines, deleting sales keeps only the highest record);
-//  - after the final commit: the whole ticket.
+// Write order (both paths):
+//  1. under the sold-amount gate (NUM_JUGA), the final limit check of every bet, the ticket's own
+//     earlier bets counting as sold; a refusal or cut releases the gate and stores nothing;
+//  2. the bets into the terminal's ticket work table, committed;
+//  3. under the serial gate (SERIALES), the serial above every serial stored (the table's last
+//     records are read, not only the index), the journal begun with it, the SERIALES record
+//     appended and committed, the serial gate released;
+//  4. per bet: its DETASERI line, its TIPOLOTE counters, the NUM_JUGA amount of every number it
+//     covers; each write preceded by a journal line holding what the record held before;
+//  5. every table committed, the journal marked complete, the work table emptied, the journal
+//     erased, the sold-amount gate released;
+//  6. F2 only: the ticket printed. A printer that fails leaves the ticket stored and unprinted.
+// What a stop leaves behind:
+//  - before the journal's first line: nothing of the ticket (the work table may hold its bets;
+//    the sales screen empties it when it opens);
+//  - from then on until step 5: a journal naming the serial. Start-up finds it and, under the
+//    sold-amount gate, finishes the ticket step by step: a step whose write is found done is
+//    skipped, any other is written; a stop before the SERIALES record was written voids the
+//    ticket (no serial used). Blank records left by an append whose write never came are marked
+//    deleted, and the index keys of the ticket's records are put right. So every ticket is whole
+//    or absent, and no ticket is printed before it is whole.
 #include "sales/storing.h"
 
 #include <cstdint>
@@ -17,8 +30,11 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/limitcheck.h"
+#include "runtime/workarea/order.h"
 #include "sales/gatelock.h"
+#include "sales/limitcheck.h"
+#include "sales/runcheck.h"
+#include "sales/storejournal.h"
 #include "sales/ticketprint.h"
 #include "shell/printercheck.h"
 #include "shell/progress.h"
@@ -46,134 +62,349 @@ class AbortHeld {
 
 rt::Value amountValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
-std::string threeDigits(int v) {
-  std::string t = std::to_string(v);
-  return std::string(t.size() < 3 ? 3 - t.size() : 0, '0') + t;
-}
-
 // The numbers a bet covers: its own value, or for a run its ten numbers, "*" as 0 to 9.
 std::vector<int> coveredNumbers(const std::string& text) {
-  const size_t star = text.find('*');
-  if (star == std::string::npos) return {numberValue(text)};
+  if (text.find('*') == std::string::npos) return {numberValue(text)};
   std::vector<int> out;
-  for (char d = '0'; d <= '9'; ++d) {
-    std::string t = text;
-    t[star] = d;
-    out.push_back(numberValue(t));
-  }
+  for (int d = 0; d <= 9; ++d) out.push_back(runNumber(text, d));
   return out;
 }
 
-void addToCounters(shell::Session& s, const std::string& lot, const std::string& tip, int64_t cents) {
-  rt::WorkAreas& areas = s.t.areas();
-  rt::WorkArea& modes = areas.area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(lot + tip))) return;
-  areas.select(area::TIPOLOTE);
-  shell::WAITRED(s);
-  modes.setField("ACUM_JUEGO", rt::Value::number(modes.field("ACUM_JUEGO").asNumber() + 1, 0));
-  modes.setField("ACUM_MONTO", amountValue(rt::toCents(modes.field("ACUM_MONTO").asNumber()) + cents));
-  if (modes.field("DESDE").asDate().empty()) modes.setField("DESDE", rt::Value::date(s.t.clock().today()));
-  modes.unlock();
-}
-
-void addToSold(shell::Session& s, const std::string& lot, const std::string& tip, int number,
-               const std::string& sign, int64_t cents) {
-  rt::WorkAreas& areas = s.t.areas();
-  rt::WorkArea& sold = areas.area(area::NUM_JUGA);
-  const rt::Date today = s.t.clock().today();
-  const std::string key = today.dmy() + "2" + lot + tip + threeDigits(number) + sign;
-  auto addTo = [&]() {
-    areas.select(area::NUM_JUGA);
-    shell::WAITRED(s);
-    sold.setField("BOLIVARES", amountValue(rt::toCents(sold.field("BOLIVARES").asNumber()) + cents));
-    sold.unlock();
-  };
-  if (sold.seek(rt::Value::text(key))) return addTo();
-  // A missing key is added under the gate, sought again inside it: two terminals selling the same
-  // new number at once make one record that receives both amounts.
-  GateLock gate(sold.path(), Gate::NewSoldRecord);
-  if (sold.seek(rt::Value::text(key))) return addTo();
-  if (!sold.append()) return;
-  sold.setField("FECHA", rt::Value::date(today));
-  sold.setField("LOTERIA", rt::Value::text(lot));
-  sold.setField("TIPO", rt::Value::text(tip));
-  sold.setField("NUMERO", rt::Value::number(number, 0));
-  sold.setField("NO_LISTA", rt::Value::text("2"));
-  sold.setField("SIGNO", rt::Value::text(sign));
-  sold.setField("BOLIVARES", amountValue(cents));
-  sold.unlock();
+bool blankRecord(const rt::WorkArea& a) {
+  const std::string& b = a.recordBytes();
+  return b.size() > 1 && b.find_first_not_of(' ', 1) == std::string::npos;
 }
 
 }  // namespace
 
-void addToSoldAmount(shell::Session& s, const std::string& lot, const std::string& tip, int number,
-                     const std::string& sign, int64_t cents) {
-  addToSold(s, lot, tip, number, sign, cents);
-}
+// One ticket's store, step by step; with `before` (recovery) the steps that the journal already
+// holds are checked against the tables and written only when not found done.
+class TicketStore {
+ public:
+  TicketStore(shell::Session& s, const shell::TicketLists& bets, double ser, rt::Date day, std::string hor,
+              StoreJournal& journal, const std::vector<JournalStep>* before)
+      : s_(s), areas_(s.t.areas()), bets_(bets), ser_(ser), day_(day), hor_(std::move(hor)), journal_(journal),
+        before_(before) {}
 
-bool storeTicketRecord(shell::Session& s, SalesState& st, bool lockLast, const std::string& hor) {
-  rt::WorkAreas& areas = s.t.areas();
-  const int keep = areas.selected();
-  rt::WorkArea& serials = areas.area(area::SERIALES);
-  GateLock allocation(serials.path(), Gate::Serial);
-  if (!allocation.held()) return false;
+  // Step R; false when recovery finds that the ticket record was never written (the ticket is
+  // void, nothing else of it was stored).
+  bool ticketRecord() {
+    rt::WorkArea& a = areas_.area(area::SERIALES);
+    if (const JournalStep* j = resumed()) {
+      const uint32_t r = findAfter(a, j->value, [&] { return a.field("SERIAL").asNumber() == ser_; });
+      if (r) touched_.push_back({area::SERIALES, r});
+      return r != 0;
+    }
+    journal_.step({'R', a.recCount()});
+    if (!a.append()) return false;
+    writePoint();
+    a.setField("SERIAL", rt::Value::number(ser_, 0));
+    a.setField("FECHA", rt::Value::date(day_));
+    a.setField("HORA", rt::Value::text(hor_));
+    a.unlock();
+    writePoint();
+    a.commit();
+    writePoint();
+    return true;
+  }
+
+  void bet(size_t j) {
+    line(j);
+    counters(j);
+    for (int v : coveredNumbers(bets_.num[j])) sold(j, v);
+  }
+
+  // Recovery: every record the ticket wrote carries its key in every index.
+  void repairKeys() {
+    for (auto [n, r] : touched_) {
+      rt::WorkArea& a = areas_.area(n);
+      a.goTo(a.recCount() + 1);  // end of file: the blank record, for the key of a blank append
+      std::vector<std::string> blankKeys;
+      for (size_t k = 1; k <= a.orderCount(); ++k) blankKeys.push_back(a.orderAt(static_cast<int>(k))->keyOf(a));
+      a.goTo(r);
+      for (size_t k = 1; k <= a.orderCount(); ++k) {
+        rt::Order* o = a.orderAt(static_cast<int>(k));
+        const std::string key = o->keyOf(a);
+        if (key != blankKeys[k - 1] && o->position(blankKeys[k - 1], r)) o->remove(blankKeys[k - 1], r);
+        if (!o->position(key, r)) o->insert(key, r);
+      }
+    }
+  }
+
+ private:
+  const JournalStep* resumed() {
+    const JournalStep* j = before_ && next_ < before_->size() ? &(*before_)[next_] : nullptr;
+    ++next_;
+    return j;
+  }
+
+  // Recovery: the first record after `count` for which `match` holds; blank records there (an
+  // append whose write never came) are marked deleted. 0 when none.
+  uint32_t findAfter(rt::WorkArea& a, int64_t count, const std::function<bool()>& match) {
+    uint32_t found = 0;
+    const uint32_t total = a.recCount();
+    for (uint32_t r = static_cast<uint32_t>(count < 0 ? 0 : count) + 1; r <= total; ++r) {
+      a.goTo(r);
+      if (a.deleted()) continue;
+      if (blankRecord(a)) {
+        a.waitLock();
+        a.markDeleted();
+        a.unlock();
+        continue;
+      }
+      if (!found && match()) found = r;
+    }
+    return found;
+  }
+
+  void line(size_t j) {
+    rt::WorkArea& a = areas_.area(area::DETASERI);
+    if (const JournalStep* jr = resumed()) {
+      const uint32_t r = findAfter(a, jr->value, [&] {
+        return a.field("SERIAL").asNumber() == ser_ && a.field("NUMERO").asText() == rt::padRight(bets_.num[j], 3) &&
+               a.field("LOTERIA").asText() == rt::padRight(bets_.lot[j], 3) &&
+               a.field("TIPO").asText() == rt::padRight(bets_.tip[j], 1) &&
+               a.field("SIGNO").asText() == rt::padRight(bets_.sig[j], 1);
+      });
+      if (r) {
+        touched_.push_back({area::DETASERI, r});
+        return;
+      }
+    } else {
+      journal_.step({'L', a.recCount()});
+    }
+    if (!a.append()) return;
+    writePoint();
+    a.setField("FECHA", rt::Value::date(day_));
+    a.setField("SERIAL", rt::Value::number(ser_, 0));
+    a.setField("NO_LISTA", rt::Value::text("2"));
+    a.setField("NUMERO", rt::Value::text(bets_.num[j]));
+    a.setField("LOTERIA", rt::Value::text(bets_.lot[j]));
+    a.setField("TIPO", rt::Value::text(bets_.tip[j]));
+    a.setField("BOLIVARES", amountValue(rt::toCents(bets_.bss[j])));
+    a.setField("VENDEDOR", rt::Value::text(s_.g.nven));
+    a.setField("SIGNO", rt::Value::text(bets_.sig[j]));
+    if (before_) touched_.push_back({area::DETASERI, a.recno()});
+    a.unlock();
+    writePoint();
+  }
+
+  void counters(size_t j) {
+    rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
+    const JournalStep* jr = resumed();
+    if (!modes.seek(rt::Value::text(rt::padRight(bets_.lot[j], 3) + rt::padRight(bets_.tip[j], 1)))) {
+      if (!jr) journal_.step({'T', -1});
+      return;
+    }
+    if (jr && jr->value < 0) return;
+    areas_.select(area::TIPOLOTE);
+    shell::WAITRED(s_);
+    const int64_t played = static_cast<int64_t>(modes.field("ACUM_JUEGO").asNumber());
+    if (jr && played != jr->value) {  // written before the stop
+      modes.unlock();
+      return;
+    }
+    if (!jr) journal_.step({'T', played});
+    modes.setField("ACUM_JUEGO", rt::Value::number(static_cast<double>(played + 1), 0));
+    modes.setField("ACUM_MONTO", amountValue(rt::toCents(modes.field("ACUM_MONTO").asNumber()) + rt::toCents(bets_.bss[j])));
+    if (modes.field("DESDE").asDate().empty()) modes.setField("DESDE", rt::Value::date(day_));
+    modes.unlock();
+    writePoint();
+  }
+
+  void sold(size_t j, int number) {
+    rt::WorkArea& a = areas_.area(area::NUM_JUGA);
+    const std::string& lot = bets_.lot[j];
+    const std::string& tip = bets_.tip[j];
+    const std::string& sign = bets_.sig[j];
+    const int64_t cents = rt::toCents(bets_.bss[j]);
+    const std::string key = soldAmountKey(day_, 2, lot, tip, number, sign);
+    const JournalStep* jr = resumed();
+    if (jr && jr->kind == 'A') {
+      const uint32_t r = findAfter(a, jr->value, [&] {
+        return a.field("FECHA").asDate() == day_ && a.field("LOTERIA").asText() == rt::padRight(lot, 3) &&
+               a.field("TIPO").asText() == rt::padRight(tip, 1) && a.field("NUMERO").asNumber() == number &&
+               a.field("SIGNO").asText() == rt::padRight(sign, 1);
+      });
+      if (r) {
+        touched_.push_back({area::NUM_JUGA, r});
+        return;
+      }
+    }
+    if (a.seek(rt::Value::text(key))) {
+      areas_.select(area::NUM_JUGA);
+      shell::WAITRED(s_);
+      const int64_t was = rt::toCents(a.field("BOLIVARES").asNumber());
+      if (jr && jr->kind == 'S' && was != jr->value) {  // written before the stop
+        a.unlock();
+        return;
+      }
+      if (!jr) journal_.step({'S', was});
+      a.setField("BOLIVARES", amountValue(was + cents));
+      if (before_) touched_.push_back({area::NUM_JUGA, a.recno()});
+      a.unlock();
+      writePoint();
+      return;
+    }
+    if (!jr) journal_.step({'A', a.recCount()});
+    if (!a.append()) return;
+    writePoint();
+    a.setField("FECHA", rt::Value::date(day_));
+    a.setField("LOTERIA", rt::Value::text(lot));
+    a.setField("TIPO", rt::Value::text(tip));
+    a.setField("NUMERO", rt::Value::number(number, 0));
+    a.setField("NO_LISTA", rt::Value::text("2"));
+    a.setField("SIGNO", rt::Value::text(sign));
+    a.setField("BOLIVARES", amountValue(cents));
+    if (before_) touched_.push_back({area::NUM_JUGA, a.recno()});
+    a.unlock();
+    writePoint();
+  }
+
+  shell::Session& s_;
+  rt::WorkAreas& areas_;
+  const shell::TicketLists& bets_;
+  double ser_;
+  rt::Date day_;
+  std::string hor_;
+  StoreJournal& journal_;
+  const std::vector<JournalStep>* before_;
+  size_t next_ = 0;
+  std::vector<std::pair<int, uint32_t>> touched_;
+};
+
+namespace {
+
+// The serial above every serial stored: the last of the SERIAL order and of the table's last
+// records in file order, taken again while a seek finds it. Under the serial gate.
+double nextSerial(rt::WorkArea& serials) {
+  double top = 0;
   serials.setOrder(1);
-  auto lastPlusOne = [&]() {
-    serials.goBottom();
-    if (lockLast) {
-      while (!serials.lock()) serials.goBottom();
-    }
-    return serials.eof() ? 1.0 : serials.field("SERIAL").asNumber() + 1;
-  };
-  double ser = lastPlusOne();
-  while (serials.seek(rt::Value::number(ser, 0))) ser = lastPlusOne();
-  if (!serials.append()) {
-    serials.unlock();
-    areas.select(keep);
-    return false;
+  serials.goBottom();
+  if (!serials.eof()) top = serials.field("SERIAL").asNumber();
+  const uint32_t count = serials.recCount();
+  for (uint32_t r = count; r >= 1 && r + 32 > count; --r) {
+    serials.goTo(r);
+    top = std::max(top, serials.field("SERIAL").asNumber());
   }
-  serials.setField("SERIAL", rt::Value::number(ser, 0));
-  serials.setField("FECHA", rt::Value::date(s.t.clock().today()));
-  serials.setField("HORA", rt::Value::text(hor));
-  serials.commit();
-  serials.unlock();
-  st.ser = ser;
-  areas.select(keep);
-  return true;
+  double ser = top + 1;
+  while (serials.seek(rt::Value::number(ser, 0))) ++ser;
+  return ser;
 }
 
-void storeLines(shell::Session& s, SalesState& st) {
+}  // namespace
+
+double nextFreeSerial(rt::WorkArea& serials) { return nextSerial(serials); }
+
+namespace {
+
+// The bets into the terminal's ticket work table (area 12), in list order, committed: what the
+// journal's steps walk through at recovery.
+void holdBets(shell::Session& s, const shell::TicketLists& bets) {
+  rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
+  work.zap();
+  for (size_t j = 0; j < bets.num.size(); ++j) {
+    if (!work.append()) continue;
+    const std::string& num = bets.num[j];
+    work.setField("LOTERIA", rt::Value::text(bets.lot[j]));
+    work.setField("TIPO", rt::Value::text(bets.tip[j]));
+    work.setField("NUMERO", rt::Value::text(num));
+    work.setField("MONTO", rt::Value::number(bets.bss[j], 2));
+    work.setField("SIGNO", rt::Value::text(bets.sig[j]));
+    work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : bets.tip[j] == "2" ? "2" : "1"));
+  }
+  work.commit();
+  writePoint();
+}
+
+void finish(shell::Session& s, StoreJournal& journal) {
+  s.t.areas().commitAll();
+  writePoint();
+  journal.markComplete();
+  rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
+  if (work.isOpen()) {
+    work.zap();
+    work.commit();
+    writePoint();
+  }
+  journal.remove();
+}
+
+}  // namespace
+
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor) {
+  AbortHeld held(s.t.keyboard());
   rt::WorkAreas& areas = s.t.areas();
   const int keep = areas.selected();
-  rt::Screen& scr = s.t.screen();
-  shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
-  scr.setCursorShape(rt::CursorShape::None);
-  const rt::Date today = s.t.clock().today();
-  rt::WorkArea& lines = areas.area(area::DETASERI);
-  const int total = st.bets();
-  for (int j = 0; j < total; ++j) {
-    const std::string& lot = st.ticket.lot[j];
-    const std::string& tip = st.ticket.tip[j];
-    const std::string& num = st.ticket.num[j];
-    const std::string& sig = st.ticket.sig[j];
-    const int64_t cents = rt::toCents(st.ticket.bss[j]);
-    if (lines.append()) {
-      lines.setField("FECHA", rt::Value::date(today));
-      lines.setField("SERIAL", rt::Value::number(st.ser, 0));
-      lines.setField("NO_LISTA", rt::Value::text("2"));
-      lines.setField("NUMERO", rt::Value::text(num));
-      lines.setField("LOTERIA", rt::Value::text(lot));
-      lines.setField("TIPO", rt::Value::text(tip));
-      lines.setField("BOLIVARES", amountValue(cents));
-      lines.setField("VENDEDOR", rt::Value::text(s.g.nven));
-      lines.setField("SIGNO", rt::Value::text(sig));
-      lines.unlock();
-    }
-    addToCounters(s, lot, tip, cents);
-    for (int v : coveredNumbers(num)) addToSold(s, lot, tip, v, sig, cents);
-    shell::PORC_GRAB(s, 16, 10, j + 1, total);
+  struct Reselect {
+    rt::WorkAreas& a;
+    int n;
+    ~Reselect() { a.select(n); }
+  } reselect{areas, keep};
+  GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
+  if (!soldGate.held()) return StoreResult::Failed;
+  const std::vector<LimitNote> notes = finalCheck(s, st);
+  if (!notes.empty()) {
+    soldGate.release();  // no lock is held while the seller reads the messages
+    showLimitNotes(s, notes);
+    return StoreResult::Refused;
   }
-  areas.select(keep);
+  holdBets(s, st.ticket);
+  StoreJournal journal(s, s.g.arch_tem);
+  const rt::Date today = s.t.clock().today();
+  {
+    rt::WorkArea& serials = areas.area(area::SERIALES);
+    GateLock serialGate(serials.path(), Gate::Serial, &areas);
+    if (!serialGate.held()) return StoreResult::Failed;
+    st.ser = nextSerial(serials);
+    if (!journal.begin(st.ser, today.dmy(), hor)) return StoreResult::Failed;
+    // The power-off record this ticket would leave (the start-up writes it after a stop).
+    s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
+    s.g.abierta2 = st.ser;
+    s.g.abierta3 = hor;
+    s.g.abierta4 = today;
+    s.g.abierta5 = s.g.nven;
+    s.g.abierta6 = s.g.tipo_user;
+    TicketStore store(s, st.ticket, st.ser, today, hor, journal, nullptr);
+    if (!store.ticketRecord()) {
+      journal.remove();
+      return StoreResult::Failed;
+    }
+    serialGate.release();
+    rt::Screen& scr = s.t.screen();
+    shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
+    scr.setCursorShape(rt::CursorShape::None);
+    const size_t total = st.ticket.num.size();
+    for (size_t j = 0; j < total; ++j) {
+      store.bet(j);
+      shell::PORC_GRAB(s, 16, 10, static_cast<double>(j + 1), static_cast<double>(total));
+    }
+  }
+  finish(s, journal);
+  return StoreResult::Stored;
+}
+
+RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc) {
+  rt::WorkAreas& areas = s.t.areas();
+  StoreJournal journal(s, s.g.arch_tem);
+  RecoveryResult out;
+  out.serial = jc.serial;
+  if (!jc.sound) {  // stopped while the journal was begun: nothing stored
+    finish(s, journal);
+    return out;
+  }
+  GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
+  journal.reopen();
+  TicketStore store(s, bets, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, &jc.steps);
+  if (jc.steps.empty() || !store.ticketRecord()) {
+    finish(s, journal);
+    return out;
+  }
+  for (size_t j = 0; j < bets.num.size(); ++j) store.bet(j);
+  store.repairKeys();
+  finish(s, journal);
+  out.completed = true;
+  return out;
 }
 
 void sortTicket(shell::Session& s, SalesState& st) {
@@ -202,9 +433,8 @@ void sortTicket(shell::Session& s, SalesState& st) {
 }
 
 bool SALVAR(shell::Session& s, SalesState& st) {
-  AbortHeld held(s.t.keyboard());
-  if (!storeTicketRecord(s, st, true, shell::HORA(s.t.clock()))) return false;
-  storeLines(s, st);
+  const StoreResult r = storeTicket(s, st, shell::HORA(s.t.clock()));
+  if (r != StoreResult::Stored) return false;
   s.t.screen().restoreAll(st.prog);
   return true;
 }
@@ -216,13 +446,14 @@ TicketOutcome TICKET(shell::Session& s, SalesState& st) {
   const shell::TicketLists entered = st.ticket;
   sortTicket(s, st);
   const std::string hor = shell::HORA(s.t.clock());
-  if (!storeTicketRecord(s, st, false, hor)) {
-    st.ticket = entered;
-    return TicketOutcome::Abandoned;
+  switch (storeTicket(s, st, hor)) {
+    case StoreResult::Stored: break;
+    case StoreResult::Refused: return TicketOutcome::Refused;
+    case StoreResult::Failed:
+      st.ticket = entered;
+      return TicketOutcome::Abandoned;
   }
   const bool printed = printTicket(s, st, TicketToPrint{st.ser, hor});
-  storeLines(s, st);
-  s.t.areas().commitAll();
   s.t.screen().restoreAll(st.prog);
   return printed ? TicketOutcome::Stored : TicketOutcome::Unprinted;
 }

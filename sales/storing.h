@@ -1,25 +1,46 @@
 // Storing the ticket in progress: its SERIALES record under a new serial, its DETASERI lines, the
-// game-mode counters of TIPOLOTE and the day's sold amount per number in NUM_JUGA.
+// game-mode counters of TIPOLOTE and the day's sold amount per number in NUM_JUGA; and finishing
+// a store that a stop interrupted.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "runtime/workarea/workarea.h"
 #include "sales/salestate.h"
 
 namespace sales {
 
-// The ticket record: under the serial lock shared by every terminal, st.ser := the last serial
-// of SERIALES (area 3, SERIAL order) plus one (1 for an empty table), taken again while a seek
-// finds it; with `lockLast` (the F8 path) the last record is locked first, retried until granted.
-// The record (SERIAL, FECHA today, HORA `hor`) is appended, committed and every lock of area 3
-// released. False, with nothing stored, when the lock or the append was refused.
-bool storeTicketRecord(shell::Session& s, SalesState& st, bool lockLast, const std::string& hor);
+struct JournalContents;
 
-// The lines of ticket st.ser in list order, under the "Grabando ..." window and its progress bar:
-// per bet a DETASERI line, the TIPOLOTE counters (when the lottery and mode have a record) and
-// the NUM_JUGA amount of every number the bet covers (ten for a run), each changed record under
-// its lock. Commits nothing; the caller commits or closes.
-void storeLines(shell::Session& s, SalesState& st);
+enum class StoreResult {
+  Stored,   // the whole ticket stored and committed (st.ser its serial)
+  Refused,  // the final limit check refused or cut a bet (its messages shown after the gate was
+            // released; cut amounts kept in the lists): nothing stored
+  Failed,   // a gate, the journal or the ticket record could not be taken or written: nothing stored
+};
+
+// The whole store of the ticket in progress, in list order (see storing.cpp for the write order
+// and what a stop leaves behind): the final limit check under the sold-amount gate, the ticket
+// record under a new serial, per bet its DETASERI line, TIPOLOTE counters and the NUM_JUGA
+// amounts of every number it covers (ten for a run), under the "Grabando ..." window and its
+// progress bar; all committed. `hor` is the time text stored with the ticket record.
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor);
+
+// The serial above every serial stored in SERIALES (open in `serials`); to be called under the
+// serial gate, which is held until the new ticket record is committed.
+double nextFreeSerial(rt::WorkArea& serials);
+
+// What start-up's recovery did with an interrupted store.
+struct RecoveryResult {
+  double serial = 0;       // the ticket's serial (0 when the journal named none)
+  bool completed = false;  // the ticket is whole now; false: it was void (nothing of it stored)
+};
+
+// Finishes the store that a journal describes, with `bets` read back from the ticket work
+// table, the sales tables open in their areas (2, 3, 4, 7 and the work table in 12): under the
+// sold-amount gate every step found done is kept and every other one written; then the work
+// table is emptied and the journal erased.
+RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& journal);
 
 // Adds `cents` to today's sold amount of one number of list "2" under `sign` (NUM_JUGA open in
 // area::NUM_JUGA): the record of that key under its lock, or a new record added under the gate
@@ -31,20 +52,22 @@ void addToSoldAmount(shell::Session& s, const std::string& lot, const std::strin
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
 void sortTicket(shell::Session& s, SalesState& st);
 
-// SALVAR (F8): the ticket record (the F8 way) and its lines in order of entry, the screen
-// restored from st.prog. False when the ticket record could not be stored (no line stored).
+// SALVAR (F8): the ticket stored in order of entry, the screen restored from st.prog. False when
+// nothing was stored (refused by the final limit check, or a failure): the ticket stays.
 bool SALVAR(shell::Session& s, SalesState& st);
 
 enum class TicketOutcome {
-  Abandoned,  // printer check left with Esc or ticket record refused: nothing stored, lists as
+  Abandoned,  // printer check left with Esc or the store failed: nothing stored, lists as
               // they were
+  Refused,    // the final limit check refused or cut a bet: nothing stored, the lists sorted
+              // and cut
   Stored,     // stored and printed
   Unprinted,  // stored; the printer failed and its error box was left: the ticket is stored all
               // the same and must never be stored again
 };
 
-// TICKET (F2): printer target init_pto and its check, the bets sorted, the ticket record stored,
-// the ticket printed, the lines stored, all tables committed, the screen restored from st.prog.
+// TICKET (F2): printer target init_pto and its check, the bets sorted, the whole ticket stored
+// and committed (storeTicket), then printed, the screen restored from st.prog.
 TicketOutcome TICKET(shell::Session& s, SalesState& st);
 
 }  // namespace sales

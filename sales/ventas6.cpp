@@ -16,6 +16,7 @@
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/salestables.h"
+#include "sales/storerecovery.h"
 #include "shell/session.h"
 
 namespace sales {
@@ -126,6 +127,7 @@ void VENTAS6(shell::Session& s, const BetModes& modes) {
 }
 
 void registerSales(shell::Registry& reg, BetModes modes) {
+  reg.procedures["RECUPERA_TICKET"] = [](shell::Session& s) { recoverInterruptedStore(s); };
   reg.screens[21] = [modes = std::move(modes)](shell::Session& s) {
     s.t.areas().select(1);
     if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;

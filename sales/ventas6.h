@@ -16,7 +16,7 @@ void VENTAS6(shell::Session& s, const BetModes& modes = {});
 void VENTAS6(shell::Session& s, SalesState& st);
 
 // Registers option 21: VENTAS6 with the given bet-entry modes, run only when AGENCIA holds a
-// record.
+// record; and start-up's procedure RECUPERA_TICKET, the recovery of an interrupted ticket store.
 void registerSales(shell::Registry& reg, BetModes modes = {});
 
 }  // namespace sales

@@ -9,6 +9,8 @@
 #include "config/register.h"
 #include "datafiles/register.h"
 #include "exchange/register.h"
+#include "prizes/register.h"
+#include "lists/register.h"
 #include "runtime/terminal/terminal.h"
 #include "sales/ventas6.h"
 #include "settings/register.h"
@@ -34,6 +36,8 @@ int main() {
   datafiles::registerDataFiles(session.reg);
   config::registerConfig(session.reg);
   sales::registerSales(session.reg, betmodes::modes());
+  prizes::registerPrizes(session.reg);
+  lists::registerLists(session.reg);
   cash::registerCash(session.reg);
   exchange::registerExchange(session.reg);
   settings::registerSettings(session.reg);

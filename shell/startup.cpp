@@ -6,6 +6,7 @@
 #include "runtime/value/error.h"
 #include "shell/activitylog.h"
 #include "shell/indexcheck.h"
+#include "shell/lockwait.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/namedvalues.h"
@@ -51,6 +52,7 @@ void SYSINIT() {}
 
 void LOTERIA(Session& s, const StartupEnv& env) {
   if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
+  LockWaitsShown lockWaits(s);
   rt::WorkAreas& areas = s.t.areas();
   loadColours(s);
   setRunSettings(s);
@@ -72,6 +74,9 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   // The data-files subsystem registers the whole index check; without it the shell builds the
   // index files it opens itself.
   if (!s.reg.runProcedure(s, "INDICES")) INDICES(s);
+  // A ticket whose store a stop interrupted at this terminal is finished (or voided) and told.
+  s.reg.runProcedure(s, "RECUPERA_TICKET");
+  areas.closeAll();
   s.g.opcion = 0;
   restoreReturnState(s);
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/dbf/fileio.h"
@@ -18,8 +20,67 @@ namespace {
 
 constexpr size_t kCacheBytes = 256 * 1024;     // read-ahead window of an exclusive open
 constexpr size_t kTailBytes = 4 * 1024 * 1024; // appends kept before they are written
+constexpr size_t kBlockBytes = 4096;           // unit of the cache for reads out of record order
 
 }  // namespace
+
+size_t tableCacheBytes() {
+  static const size_t bytes = [] {
+    size_t kb = 4096;
+    if (const char* v = std::getenv("QB_DBF_CACHE_KB")) {
+      char* end = nullptr;
+      unsigned long long n = std::strtoull(v, &end, 10);
+      if (end != v && *end == '\0') kb = static_cast<size_t>(n);
+    }
+    return kb * 1024;
+  }();
+  return bytes;
+}
+
+bool Table::readThroughBlocks(uint64_t offset, char* out, size_t len) {
+  if (blocks_.empty()) {
+    size_t n = tableCacheBytes() / kBlockBytes;
+    if (n == 0) return readAllAt(fd_, out, len, offset);
+    blocks_.resize(n);
+  }
+  while (len > 0) {
+    uint64_t number = offset / kBlockBytes;
+    size_t at = static_cast<size_t>(offset % kBlockBytes);
+    size_t take = std::min(len, kBlockBytes - at);
+    Block& b = blocks_[number % blocks_.size()];
+    if (b.number != number) {
+      b.number = UINT64_MAX;
+      b.bytes.resize(kBlockBytes);
+      ssize_t got = ::pread(fd_, b.bytes.data(), kBlockBytes, static_cast<off_t>(number * kBlockBytes));
+      if (got < static_cast<ssize_t>(at + take)) return false;  // the file's last block may be short
+      b.bytes.resize(static_cast<size_t>(got));
+      b.number = number;
+    }
+    if (at + take > b.bytes.size()) return false;
+    std::memcpy(out, b.bytes.data() + at, take);
+    out += take;
+    offset += take;
+    len -= take;
+  }
+  return true;
+}
+
+void Table::patchBlocks(uint64_t offset, const char* data, size_t len) {
+  if (blocks_.empty()) return;
+  while (len > 0) {
+    uint64_t number = offset / kBlockBytes;
+    size_t at = static_cast<size_t>(offset % kBlockBytes);
+    size_t take = std::min(len, kBlockBytes - at);
+    Block& b = blocks_[number % blocks_.size()];
+    if (b.number == number) {
+      if (at + take <= b.bytes.size()) std::memcpy(b.bytes.data() + at, data, take);
+      else b.number = UINT64_MAX;  // the block grew: read it again when needed
+    }
+    data += take;
+    offset += take;
+    len -= take;
+  }
+}
 
 void createTable(const std::string& path, const Layout& layout, Date lastUpdate) {
   validateLayout(layout);
@@ -126,8 +187,19 @@ void Table::read(uint32_t recno, char* out) {
       return;
     }
     if (recno == 0) throw Error("Corruption detected (record number)", path_);
-    if (recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) fillCache(recno);
-    std::memcpy(out, cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rl);
+    bool inWindow = recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_;
+    bool inOrder = recno == lastRead_ + 1;
+    lastRead_ = recno;
+    if (!inWindow && inOrder) {
+      fillCache(recno);
+      inWindow = true;
+    }
+    if (inWindow) {
+      std::memcpy(out, cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rl);
+      return;
+    }
+    // a read out of record order (a seek, an index walk): that record's block only
+    if (!readThroughBlocks(recordOffset(recno), out, rl)) throw Error("Corruption detected (record unreadable)", path_);
     return;
   }
   if (recno == 0 || !readAllAt(fd_, out, rl, recordOffset(recno)))
@@ -138,6 +210,7 @@ void Table::write(uint32_t recno, const char* rec) {
   const size_t rl = header_.recordLength;
   if (recno == 0) throw Error("Write error", path_);
   changed_ = true;
+  unsynced_ = true;
   if (exclusive()) {
     if (recno > diskCount_) {
       size_t at = static_cast<size_t>(recno - diskCount_ - 1) * rl;
@@ -147,9 +220,11 @@ void Table::write(uint32_t recno, const char* rec) {
     }
     if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_)
       std::memcpy(cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rec, rl);
+    patchBlocks(recordOffset(recno), rec, rl);
   }
   if (!writeAllAt(fd_, rec, rl, recordOffset(recno))) {
     cacheCount_ = 0;
+    blocks_.clear();
     throw Error("Write error", path_, true);
   }
 }
@@ -157,6 +232,7 @@ void Table::write(uint32_t recno, const char* rec) {
 uint32_t Table::append(const char* rec) {
   const size_t rl = header_.recordLength;
   changed_ = true;
+  unsynced_ = true;
   if (exclusive()) {
     tail_.append(rec, rl);
     uint32_t recno = diskCount_ + static_cast<uint32_t>(tail_.size() / rl);
@@ -197,6 +273,7 @@ void Table::flushTail() {
   uint32_t n = static_cast<uint32_t>(tail_.size() / rl);
   tail_ += kEndOfFile;
   bool ok = writeAllAt(fd_, tail_.data(), tail_.size(), recordOffset(diskCount_ + 1));
+  patchBlocks(recordOffset(diskCount_ + 1), tail_.data(), tail_.size());
   tail_.pop_back();
   if (!ok) throw Error("Write error", path_, true);
   writeCountToFile(diskCount_ + n);
@@ -213,7 +290,9 @@ void Table::flush(bool sync) {
     if (!writeAllAt(fd_, d, 3, 1)) throw Error("Write error", path_, true);
   }
   changed_ = false;
-  if (sync && ::fdatasync(fd_) != 0) throw Error("Write error", path_, true);
+  if (!sync || !unsynced_) return;
+  if (::fdatasync(fd_) != 0) throw Error("Write error", path_, true);
+  unsynced_ = false;
 }
 
 bool Table::tryLockRecord(uint32_t recno) {

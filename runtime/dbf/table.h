@@ -50,7 +50,8 @@ class Table {
   // the new record could not be locked (nothing appended). Shared: under the header lock, so
   // appends of several terminals never overwrite each other.
   uint32_t append(const char* rec);
-  // Writes what memory still holds (appends, the record count) and, when `sync`, forces it to disk.
+  // Writes what memory still holds (appends, the record count) and, when `sync`, forces to disk
+  // what this open wrote since its last sync (nothing when it wrote nothing).
   void flush(bool sync);
   // Date written into the header when the table changes (defaults to the header's own).
   void setToday(Date today) { today_ = today; }
@@ -84,13 +85,28 @@ class Table {
   Header header_;
   Date today_;
   bool changed_ = false;          // something was written since the last flush
+  bool unsynced_ = false;         // something was written since the last sync
   // Exclusive opens only: records appended but not yet written, from tailFirst_ on, and a
-  // read-ahead window of records from cacheFirst_ on.
+  // read-ahead window of records from cacheFirst_ on, filled only for reads in record order.
   uint32_t diskCount_ = 0;        // records the file holds
   std::string tail_;
   std::string cache_;
   uint32_t cacheFirst_ = 0;
   uint32_t cacheCount_ = 0;
+  uint32_t lastRead_ = 0;         // the record read last, to tell reads in record order
+  // Exclusive opens only: file blocks read for reads out of record order (index walks, seeks),
+  // direct-mapped, so that a walk coming back near a record it met reads no file.
+  struct Block {
+    uint64_t number = UINT64_MAX;
+    std::string bytes;
+  };
+  std::vector<Block> blocks_;
+  bool readThroughBlocks(uint64_t offset, char* out, size_t len);
+  void patchBlocks(uint64_t offset, const char* data, size_t len);
 };
+
+// Bytes of table file an exclusive open keeps for reads out of record order: the environment
+// variable QB_DBF_CACHE_KB, else 4096 (4 MB).
+size_t tableCacheBytes();
 
 }  // namespace rt::dbf

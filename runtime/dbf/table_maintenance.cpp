@@ -16,12 +16,14 @@ void Table::zap() {
   if (!exclusive()) throw Error("Exclusive required", path_);
   tail_.clear();
   cacheCount_ = 0;
+  blocks_.clear();
   char eof = kEndOfFile;
   if (!writeAllAt(fd_, &eof, 1, header_.headerLength)) throw Error("Write error", path_, true);
   writeCountToFile(0);
   diskCount_ = 0;
   if (::ftruncate(fd_, static_cast<off_t>(header_.headerLength) + 1) != 0) throw Error("Write error", path_, true);
   changed_ = true;
+  unsynced_ = true;
 }
 
 void Table::pack() {
@@ -75,6 +77,7 @@ void Table::pack() {
   diskCount_ = kept;
   header_.recordCount = kept;
   cacheCount_ = 0;
+  blocks_.clear();
   changed_ = false;
 }
 

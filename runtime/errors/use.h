@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/errors/error_box.h"
+#include "runtime/fs/fs.h"
 #include "runtime/value/date.h"
 #include "runtime/workarea/workareas.h"
 
@@ -15,6 +16,8 @@ inline constexpr int kUseAttempts = 5;
 inline constexpr double kUsePause = 0.3;
 
 inline constexpr const char* kInUseDescription = "Table in use by another terminal";
+// A refusal that no other open explains: the data directory or the file cannot be written.
+inline constexpr const char* kNotWritableDescription = "Table cannot be written: no write permission";
 
 // Opens `name` in the selected work area (in `mode`, else the areas' default mode). A refusal
 // because the table is open elsewhere is tried kUseAttempts times, kUsePause seconds apart on
@@ -22,7 +25,9 @@ inline constexpr const char* kInUseDescription = "Table in use by another termin
 // a missing or damaged table goes to the box as its open reported it. True when the table is
 // open; false when the user ignored the failure (the area is then closed). Quitting in the box
 // ends the program (ProgramExit).
+// With `names`, a refused table that no other open holds and that this process may not write is
+// reported as kNotWritableDescription instead.
 bool use(WorkAreas& areas, ErrorBox& box, Clock& clock, const std::string& name,
-         std::optional<OpenMode> mode = std::nullopt);
+         std::optional<OpenMode> mode = std::nullopt, const fs::Names* names = nullptr);
 
 }  // namespace rt

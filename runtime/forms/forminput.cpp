@@ -155,7 +155,11 @@ Exit FormInput::editField(Reading& r, Field& field) {
       assigned = true;
       r.updated = true;
     }
-    if (!field.valid()) return false;
+    if (!field.valid()) {
+      // Asked again as on its first entry: the first character typed replaces what is shown.
+      buf.reset(field.get());
+      return false;
+    }
     finish();
     return true;
   };

@@ -2,7 +2,10 @@
 // See filelock.h for the lock layout.
 #include "runtime/fs/filelock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +22,11 @@ struct flock request(off_t offset, off_t length, short type) {
   return fl;
 }
 
+LockWaitNotice& waitNotice() {
+  static LockWaitNotice notice;
+  return notice;
+}
+
 short lockType(LockKind kind) { return kind == LockKind::Read ? F_RDLCK : F_WRLCK; }
 
 }  // namespace
@@ -31,12 +39,44 @@ bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
   return true;
 }
 
+void setLockWaitNotice(LockWaitNotice notice) { waitNotice() = std::move(notice); }
+LockWaitNotice lockWaitNotice() { return waitNotice(); }
+
 bool waitLock(int fd, off_t offset, off_t length, LockKind kind) {
   struct flock fl = request(offset, length, lockType(kind));
-  while (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
-    if (errno != EINTR) return false;
+  auto attempt = [&]() -> int {  // 1 granted, 0 refused, -1 error
+    while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EACCES ? 0 : -1;
+    }
+    return 1;
+  };
+  int got = attempt();
+  if (got != 0) return got > 0;
+  // A short wait is polled with a growing pause; past a second the notice is told and the
+  // kernel queues the request until the other terminal lets go.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  auto pause = std::chrono::milliseconds(1);
+  bool told = false;
+  while ((got = attempt()) == 0) {
+    if (Clock::now() - start >= std::chrono::seconds(1)) {
+      told = true;
+      if (waitNotice()) waitNotice()(true);
+      got = 1;
+      while (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+        if (errno != EINTR) {
+          got = -1;
+          break;
+        }
+      }
+      break;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
-  return true;
+  if (told && waitNotice()) waitNotice()(false);
+  return got > 0;
 }
 
 void unlock(int fd, off_t offset, off_t length) {

@@ -17,6 +17,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 namespace rt::fs {
@@ -29,9 +30,17 @@ constexpr off_t kRecordLockBase = kOpenLock + 16;
 
 enum class LockKind { Read, Write };
 
+// Told when a waitLock has been waiting for about a second (`waiting` true) and again when that
+// wait ends (`waiting` false); the terminal shows and clears its notice. Set per process.
+using LockWaitNotice = std::function<void(bool waiting)>;
+void setLockWaitNotice(LockWaitNotice notice);
+LockWaitNotice lockWaitNotice();
+
 // One attempt; true when granted.
 bool tryLock(int fd, off_t offset, off_t length, LockKind kind);
-// Waits until granted (F_OFD_SETLKW); false only on an error other than a conflict.
+// Waits until granted: attempts with a growing pause (1 ms up to 50 ms) for a second, then the
+// notice is told and the kernel queues the request (F_OFD_SETLKW); false only on an error other
+// than a conflict.
 bool waitLock(int fd, off_t offset, off_t length, LockKind kind);
 void unlock(int fd, off_t offset, off_t length);
 

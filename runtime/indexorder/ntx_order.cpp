@@ -114,6 +114,11 @@ void NtxOrder::flush() {
   index_.flush();
 }
 
+void NtxOrder::sync() {
+  settle();
+  index_.sync();
+}
+
 void NtxOrder::insert(const std::string& key, uint32_t recno) {
   settle();
   if (holdInserts_) pending_ = ntx::Entry{key, recno};

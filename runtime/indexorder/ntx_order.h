@@ -53,7 +53,9 @@ class NtxOrder final : public Order {
   uint32_t previous() override;
   bool position(const std::string& key, uint32_t recno) override;
   // Writes what an exclusive open still buffers (also done when the order is destroyed).
-  void flush();
+  void flush() override;
+  void sync() override;
+  const ntx::Index& index() const { return index_; }
 
  private:
   NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions);

@@ -15,6 +15,27 @@ struct ReadGuard {
   PageStore& store;
 };
 
+struct UnlockedGuard {
+  explicit UnlockedGuard(PageStore& s) : store(s) {}
+  ~UnlockedGuard() { store.endUnlockedRead(); }
+  PageStore& store;
+};
+
+// Runs the read `f` from the cache without the index lock when the store allows it, else (or when
+// a page is missing from the cache) under the read lock.
+template <class F>
+auto withRead(PageStore& store, F f) -> decltype(f()) {
+  if (store.beginUnlockedRead()) {
+    UnlockedGuard g(store);
+    try {
+      return f();
+    } catch (const PageStore::NeedLock&) {
+    }
+  }
+  ReadGuard g(store);
+  return f();
+}
+
 using Path = std::vector<std::pair<uint32_t, size_t>>;  // (page, child taken) from the root down
 
 Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.key(i, ks)), n.recno[i]}; }
@@ -36,6 +57,7 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
   const size_t ks = keySize();
   const bool backward = bound == Bound::Before || bound == Bound::Last;
   std::optional<Entry> best;
+  walk_.generation = 0;
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
@@ -52,45 +74,65 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
       if (before(mid)) lo = mid + 1;
       else hi = mid;
     }
-    if (backward ? lo > 0 : lo < n.count()) best = entryAt(n, backward ? lo - 1 : lo, ks);
-    if (n.leaf()) return best;
+    bool here = backward ? lo > 0 : lo < n.count();
+    if (here) best = entryAt(n, backward ? lo - 1 : lo, ks);
+    if (n.leaf()) {
+      if (here) walk_ = Walk{store_.generation(), off, backward ? lo - 1 : lo, *best};
+      return best;
+    }
     off = n.child[lo];
   }
 }
 
 std::optional<Entry> Index::seek(std::string_view prefix) {
-  ReadGuard g(store_);
   if (prefix.size() > keySize()) prefix = prefix.substr(0, keySize());
-  auto e = descend(Bound::AtLeast, prefix, 0);
-  if (!e || e->key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  return e;
+  return withRead(store_, [&]() -> std::optional<Entry> {
+    auto e = descend(Bound::AtLeast, prefix, 0);
+    if (!e || e->key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    return e;
+  });
 }
 
 std::optional<Entry> Index::first() {
-  ReadGuard g(store_);
-  return descend(Bound::First, {}, 0);
+  return withRead(store_, [&] { return descend(Bound::First, {}, 0); });
 }
 
 std::optional<Entry> Index::last() {
-  ReadGuard g(store_);
-  return descend(Bound::Last, {}, 0);
+  return withRead(store_, [&] { return descend(Bound::Last, {}, 0); });
+}
+
+std::optional<Entry> Index::stepInLeaf(const Entry& from, int dir) {
+  if (walk_.generation != store_.generation() || walk_.entry != from) return std::nullopt;
+  const Node& n = store_.page(walk_.leaf);
+  if (!n.leaf() || walk_.i >= n.count()) return std::nullopt;
+  if (dir > 0 ? walk_.i + 1 >= n.count() : walk_.i == 0) return std::nullopt;  // the next is elsewhere
+  walk_.i = dir > 0 ? walk_.i + 1 : walk_.i - 1;
+  walk_.entry = entryAt(n, walk_.i, keySize());
+  return walk_.entry;
 }
 
 std::optional<Entry> Index::next(const Entry& after) {
-  ReadGuard g(store_);
-  return descend(Bound::After, normalize(after.key), after.recno);
+  std::string k = normalize(after.key);
+  return withRead(store_, [&] {
+    if (auto e = stepInLeaf(after, +1)) return e;
+    return descend(Bound::After, k, after.recno);
+  });
 }
 
 std::optional<Entry> Index::previous(const Entry& before) {
-  ReadGuard g(store_);
-  return descend(Bound::Before, normalize(before.key), before.recno);
+  std::string k = normalize(before.key);
+  return withRead(store_, [&] {
+    if (auto e = stepInLeaf(before, -1)) return e;
+    return descend(Bound::Before, k, before.recno);
+  });
 }
 
 bool Index::contains(std::string_view key, uint32_t recno) {
-  ReadGuard g(store_);
   std::string k = normalize(key);
-  auto e = descend(Bound::AtLeast, k, recno);
-  return e && e->recno == recno && e->key == k;
+  return withRead(store_, [&] {
+    auto e = descend(Bound::AtLeast, k, recno);
+    return e && e->recno == recno && e->key == k;
+  });
 }
 
 void Index::insert(std::string_view key, uint32_t recno) {

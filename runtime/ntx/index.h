@@ -54,16 +54,29 @@ class Index {
 
   // Writes what an exclusive open buffered (shared opens write at every change).
   void flush() { store_.flush(); }
+  // Forces what was written since the last sync to disk (nothing when nothing was written).
+  void sync() { store_.sync(); }
+  const PageStore& store() const { return store_; }
 
  private:
   enum class Bound { AtLeast, After, Before, First, Last };
   std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno);
+  // A step from the last answer within its leaf, while the tree has not changed since.
+  std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   std::string normalize(std::string_view key) const;
   void insertLocked(const std::string& key, uint32_t recno);
   bool removeLocked(const std::string& key, uint32_t recno);
   void rebalance(std::vector<std::pair<uint32_t, size_t>>& path, uint32_t off);
 
   PageStore store_;
+  // Where the last answer was found in a leaf: next()/previous() from it stay in that leaf without
+  // a walk from the root while the store's generation is the same.
+  struct Walk {
+    uint64_t generation = 0;
+    uint32_t leaf = 0;
+    size_t i = 0;
+    Entry entry;
+  } walk_;
 };
 
 }  // namespace rt::ntx

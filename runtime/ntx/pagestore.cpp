@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "runtime/fs/filelock.h"
@@ -16,7 +19,23 @@ namespace rt::ntx {
 
 namespace {
 
-constexpr size_t kCacheLimit = 16384;  // pages kept decoded (16 MB of file) before clean ones are dropped
+constexpr size_t kDefaultCacheKb = 16384;
+constexpr size_t kMinCachePages = 16;  // a tree's path and a split's pages always fit
+
+size_t limitFromEnvironment() {
+  size_t kb = kDefaultCacheKb;
+  if (const char* v = std::getenv("QB_NTX_CACHE_KB")) {
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(v, &end, 10);
+    if (end != v && *end == '\0') kb = static_cast<size_t>(n);
+  }
+  return std::max(kb * 1024 / kPageSize, kMinCachePages);
+}
+
+std::atomic<size_t>& limitSetting() {
+  static std::atomic<size_t> pages{limitFromEnvironment()};
+  return pages;
+}
 
 bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
   size_t done = 0;
@@ -31,7 +50,11 @@ bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
 
 }  // namespace
 
-PageStore::PageStore(const std::string& path, bool shared) : path_(path), shared_(shared) {
+size_t pageCacheLimit() { return limitSetting().load(); }
+void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }
+
+PageStore::PageStore(const std::string& path, bool shared)
+    : path_(path), shared_(shared), journal_(path), limit_(pageCacheLimit()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error("cannot open index", path_);
   if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
@@ -63,6 +86,7 @@ void PageStore::lockIndex(bool write) {
   if (!rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read))
     throw rt::Error("cannot lock index", path_, true);
   locked_ = true;
+  lockedWrite_ = write;
 }
 
 void PageStore::unlockIndex() {
@@ -74,6 +98,10 @@ void PageStore::unlockIndex() {
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
   if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {
+    rollBack();
+    if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  }
   std::string seen(reinterpret_cast<char*>(buf) + 2, 10);
   if (seen == headerBytes_ && fileSize_ != 0) return;  // nobody changed the tree since our last look
   Header h = decodeHeader(buf, path_);
@@ -83,10 +111,76 @@ void PageStore::readHeader() {
   auto badOffset = [&](uint32_t off) { return off < kPageSize || off % kPageSize != 0 || off + kPageSize > size; };
   if (badOffset(h.root)) damaged(path_);
   if (h.freePage != 0 && badOffset(h.freePage)) h.freePage = 0;  // a broken free list only wastes space
-  cache_.clear();
+  // Another terminal changed the tree. Nothing in the file says which pages: every cached page is
+  // checked against the file's bytes the next time it is used (page()), and kept when unchanged.
+  if (!dirty_.empty()) dropCache();  // cannot happen in shared use; an exclusive store reads once
+  ++epoch_;
+  ++generation_;
   header_ = std::move(h);
   headerBytes_ = seen;
   fileSize_ = size;
+}
+
+void PageStore::dropCache() {
+  cache_.clear();
+  lru_.clear();
+  dirty_.clear();
+  ++generation_;
+}
+
+PageStore::Cached& PageStore::insertCached(uint32_t offset, Node node, std::string raw) {
+  auto [it, fresh] = cache_.try_emplace(offset);
+  Cached& c = it->second;
+  c.node = std::move(node);
+  c.raw = std::move(raw);
+  c.epoch = epoch_;
+  if (fresh) {
+    lru_.push_front(offset);
+    c.use = lru_.begin();
+  } else {
+    touch(c);
+  }
+  return c;
+}
+
+void PageStore::touch(Cached& c) {
+  if (c.use != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.use);
+}
+
+// A writer stopped (killed, crashed) in the middle of a change of several pages: the pages as they
+// were before it are in the journal. Done under the exclusive index lock; the caller's lock is
+// given back as it was.
+void PageStore::rollBack() {
+  bool hadLock = locked_, hadWrite = lockedWrite_;
+  if (shared_ && !(hadLock && hadWrite)) {
+    unlockIndex();
+    lockIndex(true);
+  }
+  auto restoreLock = [&] {
+    if (shared_ && !(hadLock && hadWrite)) {
+      unlockIndex();
+      if (hadLock) lockIndex(false);
+    }
+  };
+  try {
+    unsigned char buf[kPageSize];
+    if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+    if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {  // nobody did it meanwhile
+      std::optional<Journal::Before> before = journal_.load();
+      if (!before || before->header.size() != kPageSize) damaged(path_);
+      for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
+      if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
+      writeAt(0, before->header);
+      unsynced_ = true;
+    }
+    dropCache();
+    headerBytes_.clear();
+    fileSize_ = 0;
+  } catch (...) {
+    restoreLock();
+    throw;
+  }
+  restoreLock();
 }
 
 void PageStore::refresh() {
@@ -94,12 +188,17 @@ void PageStore::refresh() {
   trimCache();
 }
 
+// Called between operations only, so that no page handed out by page() goes while in use.
 void PageStore::trimCache() {
-  if (cache_.size() <= kCacheLimit) return;
-  if (!shared_ && dirty_.size() > kCacheLimit / 2) writePages();  // a long exclusive session
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (dirty_.count(it->first)) ++it;
-    else it = cache_.erase(it);
+  if (cache_.size() <= limit_) return;
+  if (!shared_ && dirty_.size() > limit_ / 2) writePages();  // a long exclusive session
+  // From the least recently used end; changed pages not yet written stay.
+  auto it = lru_.end();
+  while (cache_.size() > limit_ && it != lru_.begin()) {
+    --it;
+    if (dirty_.count(*it)) continue;
+    cache_.erase(*it);
+    it = lru_.erase(it);
   }
 }
 
@@ -114,6 +213,20 @@ void PageStore::beginRead() {
 }
 
 void PageStore::endRead() { unlockIndex(); }
+
+// Sound because every writer changes the header before any page: a single-page change writes the
+// new header first, a change of several pages first writes the marked header. A header seen
+// unchanged and unmarked therefore means no page has been written since this store's cache was
+// last checked; the answer is the tree as it was at that read, as a locked read would have given.
+bool PageStore::beginUnlockedRead() {
+  if (!shared_ || fileSize_ == 0 || !dirty_.empty()) return false;
+  unsigned char buf[kPageSize];
+  if (!readFull(fd_, 0, buf, kPageSize)) return false;
+  if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) return false;
+  if (headerBytes_.size() != 10 || std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) return false;
+  unlocked_ = true;
+  return true;
+}
 
 void PageStore::beginWrite() {
   lockIndex(true);
@@ -130,6 +243,7 @@ void PageStore::beginWrite() {
 }
 
 void PageStore::commitWrite() {
+  ++generation_;
   header_.version = static_cast<uint16_t>(header_.version + 1);
   headerDirty_ = true;
   undo_.clear();
@@ -137,8 +251,7 @@ void PageStore::commitWrite() {
     if (shared_) writePages();
   } catch (...) {
     // What reached the file is unknown: forget everything cached and read it afresh next time.
-    cache_.clear();
-    dirty_.clear();
+    dropCache();
     headerBytes_.clear();
     fileSize_ = 0;
     unlockIndex();
@@ -148,12 +261,15 @@ void PageStore::commitWrite() {
 }
 
 void PageStore::abortWrite() {
+  ++generation_;
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
     auto& [off, before] = *it;
+    auto c = cache_.find(off);
     if (before) {
-      cache_[off] = std::move(*before);
-    } else {
-      cache_.erase(off);
+      if (c != cache_.end()) c->second.node = std::move(*before);
+    } else if (c != cache_.end()) {
+      lru_.erase(c->second.use);
+      cache_.erase(c);
       dirty_.erase(off);
     }
   }
@@ -161,18 +277,32 @@ void PageStore::abortWrite() {
   header_ = undoHeader_;
   fileSize_ = undoFileSize_;
   headerDirty_ = undoHeaderDirty_;
-  if (shared_) dirty_.clear();
+  if (shared_) {
+    // The undone pages were never written: their cached bytes are still the file's.
+    dirty_.clear();
+  }
   unlockIndex();
 }
 
 const Node& PageStore::page(uint32_t offset) {
   auto it = cache_.find(offset);
-  if (it != cache_.end()) return it->second;
+  if (it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset))) {
+    touch(it->second);
+    return it->second.node;
+  }
+  if (unlocked_) throw NeedLock{};
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
-  unsigned char buf[kPageSize];
+  std::string raw(kPageSize, '\0');
+  auto* buf = reinterpret_cast<unsigned char*>(raw.data());
   if (!readFull(fd_, offset, buf, kPageSize)) damaged(path_);
+  if (it != cache_.end() && it->second.raw == raw) {  // unchanged since it was decoded
+    it->second.epoch = epoch_;
+    touch(it->second);
+    return it->second.node;
+  }
+  ++pageReads_;
   Node n = decodeNode(buf, header_.keySize, header_.maxKeys, fileSize_, path_);
-  return cache_.emplace(offset, std::move(n)).first->second;
+  return insertCached(offset, std::move(n), std::move(raw)).node;
 }
 
 bool PageStore::inUndo(uint32_t offset) const {
@@ -185,7 +315,7 @@ Node& PageStore::modify(uint32_t offset) {
   const Node& n = page(offset);
   if (!inUndo(offset)) undo_.emplace_back(offset, n);
   dirty_.insert(offset);
-  return cache_.find(offset)->second;
+  return cache_.find(offset)->second.node;
 }
 
 uint32_t PageStore::allocate() {
@@ -212,11 +342,11 @@ uint32_t PageStore::allocate() {
     off = static_cast<uint32_t>(end);
     fileSize_ = end + kPageSize;
     if (!inUndo(off)) undo_.emplace_back(off, std::nullopt);
-    cache_[off] = Node{};
+    insertCached(off, Node{}, std::string());
   } else if (!inUndo(off)) {
-    undo_.emplace_back(off, cache_.find(off)->second);
+    undo_.emplace_back(off, cache_.find(off)->second.node);
   }
-  Node& n = cache_[off];
+  Node& n = cache_.find(off)->second.node;
   n = Node{};
   n.child.push_back(0);
   dirty_.insert(off);
@@ -249,17 +379,50 @@ void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
 void PageStore::writePages() {
   std::vector<uint32_t> offs(dirty_.begin(), dirty_.end());
   std::sort(offs.begin(), offs.end());
+  unsynced_ = true;
+  // Shared: another terminal reads the file as soon as the lock goes, and this process may be
+  // killed at any write. A change of one page needs nothing more: the header (new version) first,
+  // then the page, and the tree is whole after either. A change of several pages first saves the
+  // pages it overwrites in the journal and marks the header; the mark goes with the final header.
+  if (shared_ && headerDirty_) {
+    Header old = undoHeader_;
+    bool onePage = offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage;
+    std::string h = encodeHeader(onePage ? header_ : old);
+    if (!onePage) {
+      std::vector<std::pair<uint32_t, const std::string*>> before;
+      for (uint32_t off : offs) {
+        if (off + kPageSize > undoFileSize_) continue;  // a page added by this change
+        Cached& c = cache_.find(off)->second;
+        if (c.raw.size() != kPageSize) {
+          c.raw.assign(kPageSize, '\0');
+          if (!readFull(fd_, off, reinterpret_cast<unsigned char*>(c.raw.data()), kPageSize))
+            throw rt::Error("cannot write index", path_);
+        }
+        before.emplace_back(off, &c.raw);
+      }
+      if (journal_.record(h, undoFileSize_, before)) {
+        std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
+        writeAt(0, h);
+      }
+    } else {
+      writeAt(0, h);
+      headerBytes_.assign(h.data() + 2, 10);
+      headerDirty_ = false;
+    }
+  }
   // Ascending offsets, neighbours written together; the header last.
   std::string run;
   uint32_t runStart = 0;
   for (uint32_t off : offs) {
-    const Node& n = cache_.find(off)->second;
+    Cached& c = cache_.find(off)->second;
     if (!run.empty() && off != runStart + run.size()) {
       writeAt(runStart, run);
       run.clear();
     }
     if (run.empty()) runStart = off;
-    run += encodeNode(n, header_.keySize, header_.maxKeys);
+    c.raw = encodeNode(c.node, header_.keySize, header_.maxKeys);
+    c.epoch = epoch_;
+    run += c.raw;
   }
   if (!run.empty()) writeAt(runStart, run);
   dirty_.clear();
@@ -274,6 +437,13 @@ void PageStore::writePages() {
 void PageStore::flush() {
   if (shared_ || (dirty_.empty() && !headerDirty_)) return;
   writePages();
+}
+
+void PageStore::sync() {
+  flush();
+  if (!unsynced_) return;
+  if (::fdatasync(fd_) != 0) throw rt::Error("cannot write index", path_);
+  unsynced_ = false;
 }
 
 }  // namespace rt::ntx

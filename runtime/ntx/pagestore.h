@@ -2,6 +2,7 @@
 // several terminals' updates apart. The tree algorithms (index.h) work only through this class.
 #pragma once
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -10,9 +11,16 @@
 #include <vector>
 
 #include "runtime/ntx/format.h"
+#include "runtime/ntx/journal.h"
 #include "runtime/ntx/node.h"
 
 namespace rt::ntx {
+
+// Decoded pages each open index keeps, the least recently used dropped first. The default comes
+// from the environment variable QB_NTX_CACHE_KB (kilobytes of index file per open index, at least
+// 16), else 16384 (16 MB). Tests and benchmarks may set it; it applies to stores opened afterwards.
+size_t pageCacheLimit();
+void setPageCacheLimit(size_t pages);
 
 class PageStore {
  public:
@@ -37,6 +45,13 @@ class PageStore {
   // of the operation and writes nothing. Both release the lock.
   void beginRead();
   void endRead();
+  // A read without the index lock (shared): true when the header shows the tree unchanged since
+  // this store last looked and no change under way, so that the cached pages are the tree as it
+  // is now. page() then throws NeedLock for a page it would have to read from the file; the
+  // caller ends the attempt and reads again inside beginRead()/endRead().
+  struct NeedLock {};
+  bool beginUnlockedRead();
+  void endUnlockedRead() { unlocked_ = false; }
   void beginWrite();
   void commitWrite();
   void abortWrite();
@@ -57,6 +72,16 @@ class PageStore {
   // Writes buffered pages and the header (exclusive mode; a no-op when nothing is pending).
   // Throws rt::Error "cannot write index" on an I/O failure.
   void flush();
+  // Forces what this store wrote since its last sync to disk; nothing when it wrote nothing.
+  void sync();
+
+  // Changes whenever a page this store handed out may have changed (a write of ours, a change of
+  // another terminal seen in the header): a position remembered at one generation is still the
+  // tree's while the generation stays.
+  uint64_t generation() const { return generation_; }
+  // Pages read from the file (not found valid in the cache), for tests and benchmarks.
+  uint64_t pageReads() const { return pageReads_; }
+  size_t cachedPages() const { return cache_.size(); }
 
  private:
   void refresh();                       // re-reads the header when shared; drops stale pages
@@ -64,6 +89,7 @@ class PageStore {
   void writePages();                    // every dirty page, then the header
   void writeAt(uint64_t offset, const std::string& bytes);
   void lockIndex(bool write);
+  void rollBack();                      // undoes a change its writer left halfway (header marked)
   void unlockIndex();
   void trimCache();
 
@@ -75,7 +101,27 @@ class PageStore {
   uint64_t fileSize_ = 0;               // bytes in the file, pages allocated in memory included
   bool headerDirty_ = false;
   bool locked_ = false;
-  std::unordered_map<uint32_t, Node> cache_;
+  bool lockedWrite_ = false;
+  bool unlocked_ = false;               // inside beginUnlockedRead()
+  Journal journal_;
+  // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the
+  // epoch at which those bytes were last known to be the file's, and its place in the LRU list.
+  struct Cached {
+    Node node;
+    std::string raw;
+    uint64_t epoch = 0;
+    std::list<uint32_t>::iterator use;
+  };
+  Cached& insertCached(uint32_t offset, Node node, std::string raw);
+  void touch(Cached& c);
+  void dropCache();
+  size_t limit_;
+  uint64_t epoch_ = 1;                  // bumped when another terminal changed the file
+  uint64_t generation_ = 1;
+  uint64_t pageReads_ = 0;
+  bool unsynced_ = false;
+  std::list<uint32_t> lru_;             // most recently used first
+  std::unordered_map<uint32_t, Cached> cache_;
   std::unordered_set<uint32_t> dirty_;
   // Undo log of the running write operation: the page as it was (nullopt: a page the operation added).
   // A few pages per operation: a vector searched from the end beats a hash table here.

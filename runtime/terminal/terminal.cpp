@@ -43,7 +43,7 @@ void Terminal::say(int row, int col, std::string_view text) {
 }
 
 bool Terminal::use(const std::string& name, std::optional<OpenMode> mode) {
-  return rt::use(areas_, errors_, clock_, name, mode);
+  return rt::use(areas_, errors_, clock_, name, mode, &names_);
 }
 
 void Terminal::browse(int top, int left, int bottom, int right) {

@@ -21,6 +21,33 @@ bool WorkArea::isLocked(uint32_t recno) const {
   return std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
 }
 
+// A terminal stopped between writing a new record and adding its key (killed, powered off) leaves
+// the record out of the order. New records are the last ones: the newest few are checked when an
+// order is opened, and one found missing gets its key. A record whose lock is held is being
+// written right now by its terminal and is left to it.
+void WorkArea::mendTail(Order& o) {
+  constexpr uint32_t kTail = 32;
+  uint32_t n = table_->count();
+  std::string saved = buf_;
+  bool savedDirty = dirty_;
+  for (uint32_t r = n > kTail ? n - kTail + 1 : 1; r <= n; ++r) {
+    if (isLocked(r) && !table_->exclusive()) continue;
+    if (!table_->tryLockRecord(r)) continue;
+    try {
+      table_->read(r, buf_.data());
+      std::string key = o.keyOf(*this);
+      if (!o.position(key, r)) o.insert(key, r);
+    } catch (...) {
+      table_->unlockRecord(r);
+      buf_ = saved;
+      throw;
+    }
+    table_->unlockRecord(r);
+  }
+  buf_ = saved;
+  dirty_ = savedDirty;
+}
+
 bool WorkArea::append() {
   requireOpen();
   flushRecord();
@@ -33,7 +60,7 @@ bool WorkArea::append() {
   eof_ = bof_ = false;
   dirty_ = false;
   found_ = false;
-  for (const auto& o : orders_) o->insert(o->keyOf(*this), r);
+  keysPending_ = !orders_.empty();
   orderInStep_ = false;
   return true;
 }
@@ -76,6 +103,7 @@ void WorkArea::commit() {
   flushRecord();
   for (const auto& o : orders_) o->flush();
   table_->flush(true);
+  for (const auto& o : orders_) o->sync();
 }
 
 void WorkArea::markDeleted() {

@@ -100,7 +100,7 @@ void WorkArea::goTo(uint32_t recno) {
 void WorkArea::skip(long n) {
   requireOpen();
   flushRecord();
-  countCache_ = table_->count();
+  if (!activeOrder() || eof_) countCache_ = table_->count();  // steps in an order need no count
   found_ = false;
   bof_ = false;
   if (n == 0) {
@@ -187,6 +187,8 @@ bool WorkArea::continueLocate() {
 
 void WorkArea::addOrder(std::unique_ptr<Order> order) {
   requireOpen();
+  flushRecord();
+  mendTail(*order);
   orders_.push_back(std::move(order));
   if (active_ == 0 && orders_.size() == 1) active_ = 1;
   orderInStep_ = false;

@@ -32,6 +32,9 @@ class Order {
   virtual bool position(const std::string& key, uint32_t recno) = 0;
   // Writes what the order still keeps in memory; the work area calls it on commit and close.
   virtual void flush() {}
+  // Forces what the order wrote since its last sync to disk; the work area calls it on commit,
+  // after the table's own sync.
+  virtual void sync() {}
 };
 
 }  // namespace rt

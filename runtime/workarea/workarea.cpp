@@ -63,6 +63,7 @@ void WorkArea::close() {
   locks_.clear();
   alias_.clear();
   dirty_ = false;
+  keysPending_ = false;
   eof_ = bof_ = true;
   found_ = false;
   recno_ = 0;
@@ -156,7 +157,22 @@ std::string WorkArea::keyWith(const Order& o, const std::string& record) {
 }
 
 void WorkArea::flushRecord() {
-  if (!table_ || !dirty_ || eof_) return;
+  if (!table_ || eof_) return;
+  if (keysPending_) {
+    // A new record: written whole first, then its key goes into every order, once.
+    if (dirty_ && buf_ != orig_) table_->write(recno_, buf_.data());
+    orig_ = buf_;
+    dirty_ = false;
+    keysPending_ = false;
+    orderInStep_ = false;
+    for (const auto& o : orders_) o->insert(o->keyOf(*this), recno_);
+    return;
+  }
+  if (!dirty_) return;
+  if (buf_ == orig_) {  // fields set to what they held: nothing to write, nothing to sync
+    dirty_ = false;
+    return;
+  }
   std::vector<std::pair<std::string, std::string>> keys;
   keys.reserve(orders_.size());
   for (const auto& o : orders_) keys.emplace_back(keyWith(*o, orig_), o->keyOf(*this));

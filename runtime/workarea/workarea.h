@@ -101,7 +101,9 @@ class WorkArea {
 
   // --- Changes and locks ---
   // Appends a blank record, makes it current and holds its lock (other locks of the area are
-  // released). False when its lock could not be taken (nothing appended).
+  // released). False when its lock could not be taken (nothing appended). The orders get the
+  // record's key when the record is first written (unlock, commit, movement, close), after the
+  // record itself: other terminals never meet an index entry whose record is not yet written.
   bool append();
   // Locks the current record in one attempt, releasing the area's other locks, and reads the
   // record again (another terminal may have changed it). True at once for an exclusive open or
@@ -112,8 +114,8 @@ class WorkArea {
   // Writes the record buffer and releases every lock of the area.
   void unlock();
   bool isLocked(uint32_t recno) const;
-  // Writes the record buffer, what the orders and the table keep in memory, and forces the table
-  // to disk.
+  // Writes the record buffer and what the orders and the table keep in memory, then forces to disk
+  // what changed: the table first, then its index files. Files nothing was written to are left.
   void commit();
   // Marks the current record deleted / live again (written like a field change).
   void markDeleted();
@@ -142,6 +144,7 @@ class WorkArea {
   void settleForward(uint32_t r);   // from candidate r on, the first visible record or eof
   uint32_t settleBackward(uint32_t r);  // from candidate r back, the first visible; 0 when none
   void releaseLocks();
+  void mendTail(Order& o);          // gives the newest records missing from `o` their keys
   std::string keyWith(const Order& o, const std::string& record);
 
   const fs::Names* names_;
@@ -152,6 +155,7 @@ class WorkArea {
   std::string orig_;    // the same record as the file held it when loaded
   std::string blank_;   // a blank record
   bool dirty_ = false;
+  bool keysPending_ = false;  // the current record was appended and is not in the orders yet
   uint32_t recno_ = 0;
   bool eof_ = true;
   bool bof_ = true;

@@ -96,7 +96,8 @@ TEST_F(Demo, TheZodiacLotteryHasItsSignNamesAndSignRowsAsTheGameParametersSeedTh
   EXPECT_EQ(txt(names.front(), "NOMB01"), "ARIES");
   EXPECT_EQ(txt(names.front(), "NOMB10"), "CAPRICORNI");
   EXPECT_EQ(txt(names.front(), "NOMB13"), "TODOS");
-  EXPECT_EQ(txt(names.front(), "NOMBRE"), "");
+  EXPECT_EQ(txt(names.front(), "NOMBRE"), "TRIPLE 000");
+  EXPECT_EQ(txt(names.back(), "NOMBRE"), "TERMINAL 99");
 
   std::map<std::string, int> perSign;
   std::vector<Record> exceptions;

@@ -274,6 +274,18 @@ TEST_F(Storing, OneAmountForAllBetsWithinTheirLimits) {
   EXPECT_EQ(w.st.l, "AAA");
 }
 
+// A refused amount asks again, and what is typed then replaces it as on the first entry.
+TEST_F(Storing, OneAmountAskedAgainAfterARefusalTakesWhatIsTyped) {
+  bet(w.st, "AAA", "3", "111", 1.00);
+  bet(w.st, "AAA", "3", "444", 5.00);
+  w.harness().type("2.55");
+  w.harness().press(rt::key::Enter);  // refused: not whole tenths
+  w.harness().type("34.50");
+  w.harness().press(rt::key::Enter);
+  sales::CAMB_BS(w.s, w.st);
+  for (double b : w.st.ticket.bss) EXPECT_EQ(rt::toCents(b), 3450);
+}
+
 TEST(OneAmount, AcceptsWholeTenthsOnly) {
   for (double ok : {0.0, 0.30, 1.10, 2.70, 999.90}) EXPECT_TRUE(sales::validNewAmount(ok)) << ok;
   for (double bad : {0.25, -0.10, 1.01}) EXPECT_FALSE(sales::validNewAmount(bad)) << bad;

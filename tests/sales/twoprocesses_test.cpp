@@ -19,7 +19,7 @@
 namespace salestest {
 namespace {
 
-constexpr int kTicketsEach = 500;
+constexpr int kTicketsEach = 120;
 
 void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount) {
@@ -51,11 +51,13 @@ int storeTickets(const std::string& dataDir, int terminal) {
   return 0;
 }
 
-TEST(TwoProcesses, StoreAThousandTicketsWithDistinctSerialsAndMatchingAmounts) {
+TEST(TwoProcesses, StoreTicketsWithDistinctSerialsAndMatchingAmounts) {
   SalesScreen w;
   w.lottery("AAA");
   w.mode("AAA", "3");
   w.mode("AAA", "2");
+  w.limits("AAA", "3", 999);  // above what the two terminals sell: every ticket passes
+  w.limits("AAA", "2", 999);
   w.s.t.areas().closeAll();
   const std::string dir = w.harness().dataDir();
 

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "runtime/ntx/format.h"
+#include "runtime/ntx/journal.h"
+#include <cstring>
 #include "runtime/value/error.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
@@ -176,6 +178,67 @@ TEST(Damage, AFailureHalfwayThroughARemovalIsUndone) {
       EXPECT_EQ(ix.contains(key, r), r >= failedAt) << r << (shared ? " shared" : " exclusive");
     }
   }
+}
+
+}  // namespace
+}  // namespace qbtest
+
+namespace qbtest {
+namespace {
+
+// A writer killed in the middle of a change of several pages: the header still carries the mark
+// and the pages are half new. The next open rolls back to the tree as it was.
+TEST(Damage, AChangeCutOffHalfwayIsRolledBackFromTheJournal) {
+  TempDir dir;
+  std::string path = dir.file("J.NTX");
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t i = 0; i < 2000; ++i) entries.emplace_back(std::to_string(10000 + i), i + 1);
+  buildIndex(path, 5, entries);
+  Model model(entries.begin(), entries.end());
+  std::string before;
+  {
+    std::ifstream in(path, std::ios::binary);
+    before.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(before.size(), 4 * rt::ntx::kPageSize);
+  // what a writer does before overwriting pages 1 and 2 and adding page N: journal, then mark
+  std::string header = before.substr(0, rt::ntx::kPageSize);
+  std::string p1 = before.substr(rt::ntx::kPageSize, rt::ntx::kPageSize);
+  std::string p2 = before.substr(2 * rt::ntx::kPageSize, rt::ntx::kPageSize);
+  {
+    rt::ntx::Journal j(path);
+    ASSERT_TRUE(j.record(header, before.size(), {{1024, &p1}, {2048, &p2}}));
+  }
+  std::string torn = before;
+  std::memcpy(torn.data() + rt::ntx::kPendingAt, rt::ntx::kPendingMark, 4);
+  torn.replace(rt::ntx::kPageSize, rt::ntx::kPageSize, std::string(rt::ntx::kPageSize, '\x7f'));  // half written
+  torn += std::string(rt::ntx::kPageSize, '\0');                                                   // a page added
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << torn;
+  }
+  for (bool shared : {true, false}) {
+    rt::ntx::Index ix(path, shared);
+    std::vector<std::pair<std::string, uint32_t>> want(model.begin(), model.end());
+    EXPECT_TRUE(walkForward(ix) == want);
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string after(std::istreambuf_iterator<char>(in), {});
+  EXPECT_TRUE(after == before);
+  expectHolds(path, model);
+}
+
+// A mark without a journal that checks is damage, reported as such.
+TEST(Damage, AMarkWithoutAJournalIsDamage) {
+  TempDir dir;
+  std::string path = dir.file("K.NTX");
+  buildIndex(path, 5, {{"10000", 1}});
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(rt::ntx::kPendingAt);
+    f.write(rt::ntx::kPendingMark, 4);
+  }
+  EXPECT_THROW(rt::ntx::Index(path, true), rt::Error);
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// The entry of a number list: window, lottery, game mode, amount, header texts, destination.
+#include "lists/listentry.h"
+
+#include <vector>
+
+#include "runtime/forms/field.h"
+#include "runtime/fs/fs.h"
+#include "runtime/keys/keys.h"
+#include "runtime/memfile/memfile.h"
+#include "runtime/menus/lightbar.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "shell/indexedopen.h"
+#include "shell/namedvalues.h"
+#include "shell/printercheck.h"
+#include "shell/windows.h"
+
+namespace lists {
+
+namespace {
+
+// Work areas of the entry.
+constexpr int kLotteries = 1;
+constexpr int kModes = 2;
+
+enum class Step { Back, End, Next };
+
+const std::string kTitle = "Lista del d\xa1" "a";
+
+bool openIn(shell::Session& s, int area, const std::string& table, std::initializer_list<std::string> indexes) {
+  s.t.areas().select(area);
+  return shell::useIndexed(s, table, indexes);
+}
+
+// Step 1: the window, the names and the page table, the tables, and the Enters put in for a
+// single lottery and mode. False when the screen ends.
+bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved, bool& withDate) {
+  withDate = !c.filtered && rt::substr(s.g.tipo_user, 1, 7) == "GERENTE";
+  if (c.filtered) {
+    shell::WINDOW(s, 9, 10, 18, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+  } else if (withDate) {
+    shell::WINDOW(s, 7, 10, 17, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+    s.t.say(10, 12, "        Fecha :");
+  } else {
+    shell::WINDOW(s, 9, 10, 17, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+  }
+  s.t.say(12, 12, "      Loter\xa1" "a :");
+  s.t.say(13, 12, "Modo de Juego :");
+  if (c.filtered) s.t.say(16, 12, c.atLeast ? "Montos mayores o iguales a :" : "           Monto menores a :");
+  if (!files.takeText()) return false;
+  saved = s.t.screen().saveAll();
+  if (!files.makePageTable()) return false;
+
+  if (!openIn(s, kLotteries, "LOTERIAS", {"LOTERIAS"})) return false;
+  rt::WorkArea& lotteries = s.t.areas().area(kLotteries);
+  const bool single = !c.filtered && lotteries.recCount() == 1;
+  if (single) {
+    lotteries.goTop();
+    c.lot = rt::padRight(lotteries.field("LOTERIA").asText(), 3);
+    s.t.keyboard().stuff(rt::key::Enter);
+  }
+  if (!openIn(s, kModes, "TIPOLOTE", {"TIPOLOTE"})) return false;
+  if (single) {
+    rt::WorkArea& modes = s.t.areas().area(kModes);
+    int count = 0;
+    modes.seek(rt::Value::text(c.lot));
+    for (; !modes.eof() && modes.field("LOTERIA").asText() == c.lot; modes.skip()) ++count;
+    if (count == 1) s.t.keyboard().stuff(rt::key::Enter);
+    if (count == 0) return false;
+  }
+  if (!openIn(s, 3, "NUM_JUGA", {"NUM_JUGA"})) return false;
+  if (c.filtered) return true;
+  if (!openIn(s, 4, "TOTALES", {"TOTALES"})) return false;
+  if (rt::fs::exists(s.t.names(), "ILISTAS.DBF") && !openIn(s, 5, "ILISTAS", {"ILISTAS"})) return false;
+  s.t.areas().select(6);
+  return s.t.use("LISTDISC", rt::OpenMode::Shared);
+}
+
+// Step 2: lottery, game mode and, for the amount-filtered list, the amount.
+Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
+  rt::forms::FormInput& forms = s.t.forms();
+  rt::Value date = rt::Value::date(c.fec);
+  rt::Value lot = rt::Value::text(rt::padRight(c.lot, 3));
+  if (withDate) forms.add(rt::forms::Field::over(10, 28, "FEC", date));
+  forms.add(rt::forms::Field::over(12, 28, "LOT", lot, "@!"));
+  forms.read(c.filtered ? "LIST_MAY" : "LISTA_SL");
+  if (withDate) c.fec = date.asDate();
+  withDate = false;
+  c.lot = rt::padRight(lot.asText(), 3);
+  s.t.screen().write(12, 28, c.lot, rt::firstPairAttr(s.g.colrvent));
+  if (forms.lastExitKey() == rt::key::Esc) return Step::End;
+
+  rt::WorkArea& lotteries = s.t.areas().area(kLotteries);
+  if (!lotteries.seek(rt::Value::text(c.lot))) {
+    twoTones(s);
+    return Step::Back;
+  }
+  c.por = lotteries.field("PORC_VENTA").asNumber();
+  c.nom = rt::trim(lotteries.field("NOMBRE").asText());
+
+  rt::WorkArea& modes = s.t.areas().area(kModes);
+  rt::menus::LightBar bar(s.t.screen(), s.t.keyboard());
+  std::vector<std::string> types;
+  modes.seek(rt::Value::text(c.lot));
+  for (; !modes.eof() && modes.field("LOTERIA").asText() == c.lot; modes.skip()) {
+    bar.add(13 + static_cast<int>(types.size()), 28, modes.field("NOMBRE").asText());
+    types.push_back(modes.field("TIPO").asText());
+  }
+  if (types.empty()) {  // a lottery without game modes: nothing to choose from
+    twoTones(s);
+    return Step::Back;
+  }
+  const int choice = bar.choose();
+  if (choice == 0 || s.t.keyboard().lastKey() == rt::key::Down) return Step::Back;
+  c.modo = rt::padRight(types[static_cast<size_t>(choice - 1)], 1);
+  if (!modes.seek(rt::Value::text(c.lot + c.modo))) {
+    twoTones(s);
+    return Step::Back;
+  }
+  c.nmod = rt::trim(modes.field("NOMBRE").asText());
+  c.ndig = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
+  c.dnu = modes.field("DESC_X_NUM").asLogical();
+  if (!c.filtered) return Step::Next;
+
+  c.rmi = static_cast<int>(modes.field("RANGO_MIN").asNumber());
+  c.rma = static_cast<int>(modes.field("RANGO_MAX").asNumber());
+  rt::Value amount = rt::Value::number(c.xmonto, 2);
+  forms.add(rt::forms::Field::over(16, 39, "XMONTO", amount, "999,999.99"));
+  forms.read("LIST_MAY");
+  if (forms.lastExitKey() == rt::key::Esc) return Step::Back;
+  c.xmonto = amount.asNumber();
+  return Step::Next;
+}
+
+// Step 3: the header texts, offered from MEN_LIST.MEM and saved there again.
+Step headerTexts(shell::Session& s, ListContext& c, const std::string& saved) {
+  shell::WINDOW(s, 10, 15, 17, 65, c.nom, {}, s.g.colvent, s.g.coltitle);
+  rt::Variables& vars = s.t.variables();
+  if (!rt::fs::exists(s.t.names(), "MEN_LIST.MEM")) {
+    c.mensupi = c.mensupd = std::string(20, ' ');
+  } else {
+    shell::restoreNamedValues(s, "MEN_LIST");
+    if (vars.has("MENSUPI")) c.mensupi = rt::padRight(vars.get("MENSUPI").asText(), 20);
+    if (vars.has("MENSUPD")) c.mensupd = rt::padRight(vars.get("MENSUPD").asText(), 20);
+  }
+  rt::forms::FormInput& forms = s.t.forms();
+  rt::Value left = rt::Value::text(c.mensupi);
+  rt::Value right = rt::Value::text(c.mensupd);
+  s.t.say(13, 17, "Mensaje Parte Sup.Izq.:");
+  forms.add(rt::forms::Field::over(13, 41, "MENSUPI", left));
+  s.t.say(14, 17, "Mensaje Parte Sup.Der.:");
+  forms.add(rt::forms::Field::over(14, 41, "MENSUPD", right));
+  forms.read(c.filtered ? "LIST_MAY" : "LISTA_SL");
+  if (forms.lastExitKey() == rt::key::Esc) {
+    s.t.screen().restoreAll(saved);
+    return Step::Back;
+  }
+  c.mensupi = rt::padRight(left.asText(), 20);
+  c.mensupd = rt::padRight(right.asText(), 20);
+  vars.set("MENSUPI", rt::Value::text(c.mensupi));
+  vars.set("MENSUPD", rt::Value::text(c.mensupd));
+  const rt::memfile::Result r = rt::memfile::save(s.t.names(), "MEN_LIST", vars, "MENSUP?");
+  if (!r.ok) s.t.errors().show(rt::Error("Write error", r.reason, false, true));
+  return Step::Next;
+}
+
+// Step 4: the destination.
+Step destination(shell::Session& s, ListContext& c, const std::string& saved, const std::function<Third()>& third) {
+  s.t.screen().clear(13, 16, 16, 64);
+  s.t.say(13, 29, "Donde desea imprimirlo ?");
+  rt::menus::LightBar bar(s.t.screen(), s.t.keyboard());
+  bar.add(15, 26, " Pantalla ");
+  bar.add(15, 37, " Impresora ");
+  bar.add(15, 49, c.filtered ? " Archivo " : " Diskette ");
+  c.ip = bar.choose();
+  switch (c.ip) {
+    case kScreen: return Step::Next;
+    case kPrinter:
+      if (shell::IMPRES(s)) return Step::Next;
+      break;
+    case kThird:
+      switch (third()) {
+        case Third::Go: return Step::Next;
+        case Third::End: return Step::End;
+        case Third::Back: return Step::Back;
+      }
+      break;
+    default: break;
+  }
+  s.t.screen().restoreAll(saved);
+  return Step::Back;
+}
+
+}  // namespace
+
+void twoTones(shell::Session& s) {
+  s.t.sound().tone(700, 0);
+  s.t.sound().tone(1200, 0);
+}
+
+bool runEntry(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved,
+              const std::function<Third()>& third) {
+  bool withDate = false;
+  if (!prepare(s, c, files, saved, withDate)) return false;
+  for (;;) {
+    Step step = lotteryAndMode(s, c, withDate);
+    if (step == Step::End) return false;
+    if (step == Step::Back) continue;
+    if (headerTexts(s, c, saved) == Step::Back) continue;
+    step = destination(s, c, saved, third);
+    if (step == Step::End) return false;
+    if (step == Step::Next) return true;
+  }
+}
+
+}  // namespace lists

@@ -1,0 +1,55 @@
+// The temporary files of one run of a list screen.
+#include "lists/listfiles.h"
+
+#include "runtime/fs/fs.h"
+#include "shell/reportfiles.h"
+
+namespace lists {
+
+ListFiles::~ListFiles() {
+  eraseGrouped();
+  for (const std::string* name : {&page_, &text_})
+    if (!name->empty()) rt::fs::erase(s_.t.names(), *name);
+}
+
+bool ListFiles::take(const std::string& prefix, const std::string& extension, std::string& name) {
+  auto taken = shell::TEMP(s_.t.names(), prefix, extension);
+  if (!taken) {
+    s_.t.errors().show(rt::Error("Create error", prefix + "*." + extension, false, true));
+    return false;
+  }
+  name = *taken;
+  return true;
+}
+
+bool ListFiles::takeText() { return take("LISTA", "TXT", text_); }
+
+bool ListFiles::makePageTable() {
+  if (!take("LISTA", "DBF", page_)) return false;
+  rt::WorkAreas& areas = s_.t.areas();
+  const int keep = areas.selected();
+  areas.select(0);
+  bool ok = s_.t.use("LISTA3", rt::OpenMode::Shared);
+  if (ok) {
+    rt::WorkArea& a = areas.current();
+    ok = s_.t.errors().run([&] { a.copyStructure(page_); });
+    a.close();
+  }
+  areas.select(keep);
+  return ok;
+}
+
+bool ListFiles::takeGrouped() {
+  if (!take("TEMP", "DBF", grouped_)) return false;
+  groupedIndex_ = grouped_.substr(0, grouped_.size() - 3) + "NTX";
+  return true;
+}
+
+void ListFiles::eraseGrouped() {
+  for (std::string* name : {&grouped_, &groupedIndex_}) {
+    if (!name->empty()) rt::fs::erase(s_.t.names(), *name);
+    name->clear();
+  }
+}
+
+}  // namespace lists

@@ -1,0 +1,94 @@
+// Cancelling a ticket: password, serial, owner, line checks, the lines shown, the confirmation and
+// the cancellation with what it says when it cannot be done.
+#include "prizes/cancel.h"
+
+#include <string>
+#include <vector>
+
+#include "prizes/cancelareas.h"
+#include "prizes/cancelchecks.h"
+#include "prizes/cancelwrite.h"
+#include "prizes/serialentry.h"
+#include "runtime/menus/picklist.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "shell/confirm.h"
+#include "shell/windows.h"
+
+namespace prizes {
+
+namespace {
+
+using cancel::Outcome;
+
+constexpr const char* kMask = "\xb1";  // ▒
+
+// The cancellation password, when one is set. False when the text typed is not it.
+bool passwordGiven(shell::Session& s) {
+  if (s.g.password.isBlank()) return true;
+  shell::WINDOW(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
+  s.t.screen().write(12, 27, "Clave :");
+  return s.g.password.matches(shell::GETPASS(s, 12, 35, 10, kMask));
+}
+
+void showCancelled(shell::Session& s) {
+  s.t.screen().write(10, 30, "Ticket Eliminado", rt::firstPairAttr(s.g.colrvent));
+}
+
+// Step 3: a serial of a stored ticket not cancelled yet. False for Esc.
+bool readTicket(shell::Session& s, double& ser) {
+  rt::WorkArea& tickets = s.t.areas().area(cancel::kTickets);
+  while (readSerial(s, ser)) {
+    if (!tickets.seek(rt::Value::number(ser, 0))) {
+      doubleBeep(s);
+    } else if (cancel::alreadyCancelled(s, ser)) {
+      showCancelled(s);
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The owner test: the manager cancels any ticket, anyone else only those of this terminal.
+bool mayCancel(const shell::Session& s, const cancel::Line& first) {
+  return rt::trim(s.g.tipo_user) == "GERENTE" || rt::trim(s.g.nven) == rt::trim(first.seller);
+}
+
+void tellOutcome(shell::Session& s, const cancel::Result& r) {
+  switch (r.outcome) {
+    case Outcome::Done: break;
+    case Outcome::AlreadyCancelled: showCancelled(s); s.t.keyboard().wait(5); break;
+    case Outcome::NoLines: cancel::refuse(s, "      no tiene jugadas..."); break;
+    case Outcome::SoldMissing: cancel::refuse(s, "falta lo vendido de " + r.missing); break;
+    case Outcome::GateRefused: cancel::refuse(s, "      intente de nuevo..."); break;
+  }
+}
+
+void cancelOneTicket(shell::Session& s) {
+  double ser = 0;
+  if (!readTicket(s, ser)) return;
+  const std::vector<cancel::Line> lines = cancel::readLines(s, ser);
+  if (lines.empty()) {
+    cancel::refuse(s, "      no tiene jugadas...");
+    return;
+  }
+  if (!mayCancel(s, lines.front())) return;
+  std::vector<std::string> shown;
+  if (!cancel::checkLines(s, ser, lines, shown)) return;
+  rt::menus::PickList(s.t.screen(), s.t.keyboard()).choose(shown, 10, 30, 20, 50);
+  if (!shell::SN(s, 22, 26)) return;
+  tellOutcome(s, cancel::cancelTicket(s, ser));
+}
+
+}  // namespace
+
+void ELIMTICK(shell::Session& s) {
+  if (!passwordGiven(s)) return;
+  shell::WINDOW(s, 4, 15, 23, 65, "Eliminar ticket", {}, s.g.colvent, s.g.coltitle);
+  drawSerialBox(s);
+  if (cancel::openTables(s)) cancelOneTicket(s);
+  s.t.areas().closeAll();
+}
+
+}  // namespace prizes

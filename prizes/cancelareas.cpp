@@ -1,0 +1,71 @@
+// The work areas of the cancellation screen and the reading of a ticket's lines.
+#include "prizes/cancelareas.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/fs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/limitcheck.h"
+#include "shell/indexedopen.h"
+
+namespace prizes::cancel {
+
+namespace {
+
+bool openIn(shell::Session& s, int area, const std::string& table, std::initializer_list<std::string> indexes) {
+  s.t.areas().select(area);
+  return shell::useIndexed(s, table, indexes);
+}
+
+}  // namespace
+
+bool openTables(shell::Session& s) {
+  const bool ok = openIn(s, kLotteries, "LOTERIAS", {"LOTERIAS"}) && openIn(s, kModes, "TIPOLOTE", {"TIPOLOTE"}) &&
+                  openIn(s, kTickets, "SERIALES", {"SERIALES"}) &&
+                  openIn(s, kLines, "DETASERI", {"DETASERI", "DETAVEND"}) &&
+                  openIn(s, kSold, "NUM_JUGA", {"NUM_JUGA"}) && openIn(s, kNames, "DESC_NUM", {"DESC_NUM"}) &&
+                  openIn(s, kCancelled, "TICKELIM", {"TICKELIM"}) &&
+                  openIn(s, kCancelledLines, "NUM_ELIM", {"NUM_ELIM"}) &&
+                  (!rt::fs::exists(s.t.names(), "ILISTAS.DBF") || openIn(s, kIssued, "ILISTAS", {"ILISTAS"})) &&
+                  openIn(s, kAgencyTotals, "MTOTALES", {"MTOTALES", "MTOTALE2"});
+  s.t.areas().select(kLotteries);
+  return ok;
+}
+
+bool issuedListsOpen(shell::Session& s) { return s.t.areas().area(kIssued).isOpen(); }
+
+std::vector<int> Line::numbers() const {
+  const size_t star = number.find('*');
+  if (star == std::string::npos) return {sales::numberValue(number)};
+  std::vector<int> out;
+  for (char d = '0'; d <= '9'; ++d) {
+    std::string t = number;
+    t[star] = d;
+    out.push_back(sales::numberValue(t));
+  }
+  return out;
+}
+
+std::vector<Line> readLines(shell::Session& s, double ser) {
+  rt::WorkArea& a = s.t.areas().area(kLines);
+  std::vector<Line> out;
+  for (a.seek(rt::Value::number(ser, 0)); !a.eof() && a.field("SERIAL").asNumber() == ser; a.skip()) {
+    Line l;
+    l.recno = a.recno();
+    l.date = a.field("FECHA").asDate();
+    l.lottery = rt::padRight(a.field("LOTERIA").asText(), 3);
+    l.mode = rt::padRight(a.field("TIPO").asText(), 1);
+    l.number = rt::padRight(a.field("NUMERO").asText(), 3);
+    l.sign = rt::padRight(a.field("SIGNO").asText(), 1);
+    l.seller = a.field("VENDEDOR").asText();
+    l.cents = rt::toCents(a.field("BOLIVARES").asNumber());
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+bool alreadyCancelled(shell::Session& s, double ser) {
+  return s.t.areas().area(kCancelledLines).seek(rt::Value::text(rt::expr::NTOS(ser, 8)));
+}
+
+}  // namespace prizes::cancel

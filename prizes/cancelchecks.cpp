@@ -1,0 +1,80 @@
+// The checks before a cancellation, and the hold for the manager.
+#include "prizes/cancelchecks.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/memfile/memfile.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "shell/confirm.h"
+#include "shell/numbertexts.h"
+#include "shell/timetexts.h"
+#include "shell/windows.h"
+
+namespace prizes::cancel {
+
+namespace {
+
+constexpr const char* kMask = "\xb1";  // ▒
+constexpr const char* kHoldFile = "BLOQUEO.MEM";
+
+bool isManager(const shell::Session& s) { return rt::trim(s.g.tipo_user) == "GERENTE"; }
+
+bool lotteryClosed(shell::Session& s, const Line& l) {
+  rt::WorkArea& lotteries = s.t.areas().area(kLotteries);
+  lotteries.seek(rt::Value::text(l.lottery));  // no record: a blank closing time, which has passed
+  return shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock());
+}
+
+bool listIssued(shell::Session& s, const Line& l) {
+  if (!issuedListsOpen(s)) return false;
+  return s.t.areas().area(kIssued).seek(rt::Value::text(rt::expr::DTON(l.date) + l.lottery + l.mode));
+}
+
+std::string shownText(shell::Session& s, const Line& l) {
+  rt::WorkAreas& areas = s.t.areas();
+  rt::WorkArea& modes = areas.area(kModes);
+  modes.seek(rt::Value::text(l.lottery + l.mode));
+  const std::string amount = " x " + shell::widenedNumber(rt::fromCents(l.cents), 8, 2);
+  if (!modes.field("DESC_X_NUM").asLogical()) return l.lottery + " " + l.number + amount;
+  rt::WorkArea& names = areas.area(kNames);
+  names.seek(rt::Value::text(l.lottery + l.mode + rt::numberText(rt::textToNumber(l.number), 3, 0)));
+  return names.field("NOMBRE").asText() + " " + amount;
+}
+
+}  // namespace
+
+void refuse(shell::Session& s, const std::string& why) {
+  shell::WINDOW(s, 10, 20, 14, 60, "E R R O R", {}, s.g.colvent, s.g.coltitle);
+  s.t.screen().write(12, 22, "Este ticket no se puede eliminar");
+  s.t.screen().write(13, 22, why);
+  s.t.keyboard().wait(5);
+}
+
+void holdForManager(shell::Session& s, double ser) {
+  rt::Variables marker;
+  marker.set("SER", rt::Value::number(ser, 0));
+  rt::memfile::save(s.t.names(), kHoldFile, marker, "SER");
+  shell::WINDOW(s, 10, 20, 14, 60, "E R R O R", {}, s.g.colvent, s.g.coltitle);
+  s.t.screen().write(12, 22, "    POR FAVOR LLAME AL GERENTE");
+  while (!s.g.clave_ger.matches(shell::GETPASS(s, 13, 35, 10, kMask))) {
+  }
+  rt::fs::erase(s.t.names(), kHoldFile);
+}
+
+bool checkLines(shell::Session& s, double ser, const std::vector<Line>& lines, std::vector<std::string>& shown) {
+  const rt::Date today = s.t.clock().today();
+  for (const Line& l : lines) {
+    if (lotteryClosed(s, l) || l.date < today) {
+      refuse(s, "      ya cerro el sorteo...");
+      return false;
+    }
+    if (!isManager(s) && listIssued(s, l)) {
+      holdForManager(s, ser);
+      return false;
+    }
+    shown.push_back(shownText(s, l));
+  }
+  return true;
+}
+
+}  // namespace prizes::cancel

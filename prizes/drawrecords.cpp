@@ -1,0 +1,168 @@
+// Key texts, prize amounts and the record writes of the draw and prize tables.
+#include "prizes/drawrecords.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+
+namespace prizes {
+
+namespace {
+
+std::string lot3(const std::string& lottery) { return rt::padRight(lottery, 3); }
+
+}  // namespace
+
+std::string drawKey(rt::Date date, const std::string& lottery) { return date.dmy() + kList + lot3(lottery); }
+
+std::string drawPlaceKey(rt::Date date, const std::string& lottery, int place) {
+  return date.dmy() + lot3(lottery) + (place > 0 ? std::to_string(place) : "");
+}
+
+rt::Value prizeSerialKey(double serial) { return rt::Value::number(serial, 0); }
+
+std::string prizeTicketKey(rt::Date date, double serial, const std::string& lottery, const std::string& mode,
+                           const std::string& sign) {
+  return date.dmy() + kList + rt::expr::NTOS(serial, 8) + lottery + mode + sign;
+}
+
+std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {
+  return date.dmy() + lot3(lottery) + mode + sign;
+}
+
+std::string prizePaidKey(rt::Date paidOn, double serial) { return paidOn.dmy() + rt::expr::NTOS(serial, 8); }
+
+std::string dayTotalKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {
+  return rt::expr::DTON(date) + lot3(lottery) + mode + sign;
+}
+
+std::string terminalTotalKey(rt::Date date, const std::string& seller, const std::string& lottery) {
+  return rt::expr::DTON(date) + seller + lottery;
+}
+
+std::string receivedByLotteryKey(rt::Date date, const std::string& lottery, const std::string& seller) {
+  return rt::expr::DTON(date) + lot3(lottery) + seller;
+}
+
+int64_t prizeCents(double stake, double payout, double unit) {
+  const int64_t den = rt::toCents(unit);
+  if (den == 0) return 0;
+  // (s/100 × p/100) ÷ (u/100) bolívares are s × p ÷ u cents; halves round up.
+  __int128 num = static_cast<__int128>(rt::toCents(stake)) * rt::toCents(payout);
+  __int128 d = den;
+  if (d < 0) {
+    d = -d;
+    num = -num;
+  }
+  __int128 q = num >= 0 ? (2 * num + d) / (2 * d) : -((2 * -num + d - 1) / (2 * d));
+  return static_cast<int64_t>(q);
+}
+
+rt::Value centsValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
+
+void addCents(rt::WorkArea& a, const std::string& field, int64_t cents) {
+  a.setField(field, centsValue(rt::toCents(a.field(field).asNumber()) + cents));
+}
+
+void appendWinningNumber(rt::WorkArea& nganador, rt::Date date, const std::string& lottery, int place, int number) {
+  if (!nganador.append()) return;
+  nganador.setField("FECHA", rt::Value::date(date));
+  nganador.setField("NO_LISTA", rt::Value::text(kList));
+  nganador.setField("LOTERIA", rt::Value::text(lottery));
+  nganador.setField("LUGAR", rt::Value::number(place, 0));
+  nganador.setField("NUMERO", rt::Value::number(number, 0));
+  nganador.commit();
+  nganador.unlock();
+}
+
+bool appendPrize(rt::WorkArea& g, const Prize& p) {
+  if (!g.append()) return false;
+  g.setField("FECHA", rt::Value::date(p.date));
+  g.setField("FECHA_PROC", rt::Value::date(p.computed));
+  g.setField("NO_LISTA", rt::Value::text(kList));
+  g.setField("SERIAL", rt::Value::number(p.serial, 0));
+  g.setField("LOTERIA", rt::Value::text(p.lottery));
+  g.setField("TIPO", rt::Value::text(p.mode));
+  g.setField("LUGAR", rt::Value::number(p.place, 0));
+  g.setField("NUMERO", rt::Value::number(p.number, 0));
+  g.setField("SIGNO", rt::Value::text(p.sign));
+  g.setField("PAGADO", rt::Value::logical(false));
+  g.setField("JUGADO_POR", centsValue(p.stakeCents));
+  g.setField("MONTO_PAGA", centsValue(p.amountCents));
+  g.setField("VENDIDO", rt::Value::text(p.seller));
+  g.unlock();
+  return true;
+}
+
+void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, const std::string& mode,
+                   const std::string& sign, int64_t cents) {
+  if (!t.seek(rt::Value::text(dayTotalKey(date, lottery, mode, sign)))) {
+    if (!t.append()) return;
+    t.setField("FECHA", rt::Value::date(date));
+    t.setField("LOTERIA", rt::Value::text(lottery));
+    t.setField("TIPO", rt::Value::text(mode));
+    t.setField("SIGNO", rt::Value::text(sign));
+  } else {
+    t.waitLock();
+  }
+  addCents(t, "PREMIOS", cents);
+  t.unlock();
+}
+
+void GRAB_PRE(rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date, const std::string& seller,
+              const std::string& lottery, int64_t cents) {
+  const rt::Value key = rt::Value::text(terminalTotalKey(date, seller, lottery));
+  if (!totalcaj.seek(key)) {
+    if (totalcaj.append()) {
+      totalcaj.setField("FECHA", rt::Value::date(date));
+      totalcaj.setField("LOTERIA", rt::Value::text(lottery));
+      totalcaj.setField("VENDEDOR", rt::Value::text(seller));
+      addCents(totalcaj, "PREMIOS", cents);
+      totalcaj.unlock();
+    }
+  } else {
+    totalcaj.waitLock();
+    addCents(totalcaj, "PREMIOS", cents);
+    totalcaj.unlock();
+  }
+  if (mtotales.seek(key)) {
+    mtotales.waitLock();
+    addCents(mtotales, "PREMIOS", cents);
+    mtotales.unlock();
+  }
+}
+
+bool blockedOn(rt::WorkArea& b, const std::string& lottery, int number, rt::Date day) {
+  const std::string code = lot3(lottery);
+  const int fLot = b.fieldIndex("LOTERIA"), fNum = b.fieldIndex("NUMERO"), fDate = b.fieldIndex("FECHA");
+  for (b.goTop(); !b.eof(); b.skip()) {
+    if (b.field(fLot).asText() == code && static_cast<int>(b.field(fNum).asNumber()) == number &&
+        b.field(fDate).asDate() == day)
+      return true;
+  }
+  return false;
+}
+
+void writeBlock(rt::WorkArea& b, const std::string& lottery, int number, rt::Date today) {
+  const std::string code = lot3(lottery);
+  const int fLot = b.fieldIndex("LOTERIA");
+  bool found = false;
+  for (b.goTop(); !b.eof(); b.skip()) {
+    if (b.field(fLot).asText() == code) {
+      found = true;
+      break;
+    }
+  }
+  if (found) {
+    b.waitLock();
+  } else if (!b.append()) {
+    return;
+  }
+  b.setField("FECHA", rt::Value::date(today));
+  b.setField("LOTERIA", rt::Value::text(code));
+  b.setField("NUMERO", rt::Value::number(number, 0));
+  b.commit();
+  b.unlock();
+}
+
+}  // namespace prizes

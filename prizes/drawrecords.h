@@ -1,0 +1,104 @@
+// The draw and prize records shared by the prize screens: the work areas of the results screen,
+// the key text of every index of NGANADOR, GANADORE, TOTALES, TOTALCAJ and MTOTALES, prize
+// amounts in cents, and the record writes (winning numbers, prizes, totals, block record).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "runtime/value/date.h"
+#include "runtime/workarea/workarea.h"
+
+namespace shell {
+struct Session;
+}
+
+namespace prizes {
+
+// The work areas in which the results screen opens its tables (the computation relies on them).
+namespace area {
+inline constexpr int LOTERIAS = 1;   // order LOTERIAS
+inline constexpr int TIPOLOTE = 2;   // order TIPOLOTE
+inline constexpr int SERIALES = 3;   // order FECHA
+inline constexpr int DETASERI = 4;   // order DETASERI (serial)
+inline constexpr int NGANADOR = 5;   // orders NGANADOR, NGANADO2
+inline constexpr int GANADORE = 6;   // orders GANADOR3, GANADOR2, GANADORE, GANADOR4
+inline constexpr int BLOQUEO = 7;    // no index
+inline constexpr int TOTALES = 8;    // order TOTALES
+inline constexpr int TOTALCAJ = 9;   // order TOTALCAJ
+inline constexpr int MTOTALES = 10;  // MTOTALE2 first (reset), then MTOTALES first (computation)
+inline constexpr int DESC_NUM = 25;  // no index
+}  // namespace area
+
+// The sales list every draw belongs to.
+inline const std::string kList = "2";
+
+// --- Key texts, one function per index (a shorter text seeks by prefix) ---
+// NGANADOR.NTX: DTOC(FECHA)+NO_LISTA+LOTERIA.
+std::string drawKey(rt::Date date, const std::string& lottery);
+// NGANADO2.NTX: DTOC(FECHA)+LOTERIA+STR(LUGAR,1); place 0 leaves the place out.
+std::string drawPlaceKey(rt::Date date, const std::string& lottery, int place = 0);
+// GANADORE.NTX: SERIAL (a numeric key: seek with rt::Value::number(serial)).
+rt::Value prizeSerialKey(double serial);
+// GANADOR2.NTX: DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO; trailing parts may be "".
+std::string prizeTicketKey(rt::Date date, double serial, const std::string& lottery = "",
+                           const std::string& mode = "", const std::string& sign = "");
+// GANADOR3.NTX: DTOC(FECHA)+LOTERIA+TIPO+SIGNO.
+std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode = "",
+                         const std::string& sign = "");
+// GANADOR4.NTX: DTOC(FECHA_PAGO)+NTOS(SERIAL,8).
+std::string prizePaidKey(rt::Date paidOn, double serial);
+// TOTALES.NTX: DTON(FECHA)+LOTERIA+TIPO+SIGNO.
+std::string dayTotalKey(rt::Date date, const std::string& lottery, const std::string& mode = "",
+                        const std::string& sign = "");
+// TOTALCAJ.NTX and MTOTALES.NTX: DTON(FECHA)+VENDEDOR+LOTERIA (the terminal id as stored).
+std::string terminalTotalKey(rt::Date date, const std::string& seller = "", const std::string& lottery = "");
+// MTOTALE2.NTX: DTON(FECHA)+LOTERIA+VENDEDOR.
+std::string receivedByLotteryKey(rt::Date date, const std::string& lottery, const std::string& seller = "");
+
+// --- Amounts ---
+// stake × payout ÷ unit in whole cents, the product formed first, the quotient rounded half-up to
+// the cent; a unit of 0 gives 0. Every prize amount of the program is computed by this one rule.
+int64_t prizeCents(double stake, double payout, double unit);
+// An amount of whole cents as a two-decimal table value.
+rt::Value centsValue(int64_t cents);
+// Adds whole cents to a two-decimal amount field of the current record (exact in cents).
+void addCents(rt::WorkArea& a, const std::string& field, int64_t cents);
+
+// --- Records ---
+// One winning-number record (appended, written, committed and unlocked).
+void appendWinningNumber(rt::WorkArea& nganador, rt::Date date, const std::string& lottery, int place, int number);
+
+// One prize record as the computation writes it (fields 1 to 13; the payment fields stay empty).
+struct Prize {
+  rt::Date date;       // draw date
+  rt::Date computed;   // day of the computation
+  double serial = 0;
+  std::string lottery;
+  std::string mode;
+  int place = 0;
+  int number = 0;
+  std::string sign;
+  int64_t stakeCents = 0;
+  int64_t amountCents = 0;
+  std::string seller;  // VENDIDO: the line's VENDEDOR as stored
+};
+// Appends the prize record; false when its append could not take the lock (nothing written).
+bool appendPrize(rt::WorkArea& ganadore, const Prize& p);
+
+// Adds to PREMIOS of the TOTALES record of (date, lottery, mode, sign), appending it (with only
+// its key fields) when missing; the record is locked by waiting and unlocked after.
+void addToDayTotal(rt::WorkArea& totales, rt::Date date, const std::string& lottery, const std::string& mode,
+                   const std::string& sign, int64_t cents);
+// GRAB_PRE: adds to PREMIOS of the TOTALCAJ record of (date, seller, lottery), appended when
+// missing, and of the MTOTALES record of the same key only when it exists. `mtotales` must be
+// ordered by MTOTALES.NTX.
+void GRAB_PRE(rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date, const std::string& seller,
+              const std::string& lottery, int64_t cents);
+
+// The first block record (scan from the top, no lock) with this lottery, number and day.
+bool blockedOn(rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date day);
+// Rewrites the lottery's block record (the first with its code; appended when none) with today's
+// date and the number.
+void writeBlock(rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date today);
+
+}  // namespace prizes

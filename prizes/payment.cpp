@@ -1,0 +1,117 @@
+// Paying a winning ticket: the serial, the listing of its unpaid and expired prizes with the total,
+// the confirmation, the marking and the receipt.
+#include "prizes/payment.h"
+
+#include <string>
+
+#include "prizes/paymentareas.h"
+#include "prizes/paymentmark.h"
+#include "prizes/paymentreceipt.h"
+#include "prizes/serialentry.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "shell/confirm.h"
+#include "shell/numbertexts.h"
+#include "shell/windows.h"
+
+namespace prizes {
+
+namespace {
+
+constexpr int kFirstRow = 9;
+constexpr int kLastRow = 19;
+constexpr int kFirstCol = 17;
+constexpr int kLastCol = 57;  // the third column; lines beyond it are counted but not shown
+
+// "AAA P-1 123 Bs.    700": lottery, place, the number with the game mode's digits, the prize
+// rounded to a whole number in 7 characters.
+std::string prizeLine(const rt::WorkArea& p, int digits) {
+  return rt::padRight(p.field("LOTERIA").asText(), 3) + " P-" + rt::numberText(p.field("LUGAR").asNumber(), 1, 0) + " " +
+         rt::expr::NTOS(p.field("NUMERO").asNumber(), digits) + " Bs." +
+         shell::widenedNumber(p.field("MONTO_PAGA").asNumber(), 7, 0);
+}
+
+// True when the ticket has a prize record not yet paid (the prizes area stands on its first one).
+bool hasUnpaid(rt::WorkArea& prizes, double ser) {
+  for (; !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
+    if (!prizes.field("PAGADO").asLogical()) return true;
+  return false;
+}
+
+// Step 5: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted; returns
+// the total to pay in cents.
+int64_t listPrizes(shell::Session& s, double ser) {
+  rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
+  rt::Screen& scr = s.t.screen();
+  int64_t total = 0;
+  int row = kFirstRow;
+  int col = kFirstCol;
+  for (prizes.seek(rt::Value::number(ser, 0)); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser;
+       prizes.skip()) {
+    const pay::PrizeFacts f = pay::factsOfCurrent(s);
+    std::string line;
+    if (f.expired) {
+      line = prizeLine(prizes, f.digits) + " CADUCO";
+    } else if (!prizes.field("PAGADO").asLogical()) {
+      line = prizeLine(prizes, f.digits);
+      total += rt::toCents(prizes.field("MONTO_PAGA").asNumber());
+    }
+    if (!line.empty()) {
+      if (col <= kLastCol) scr.write(row, col, line);
+      ++row;
+    }
+    if (row > kLastRow) {
+      row = kFirstRow;
+      col += 20;
+    }
+  }
+  return total;
+}
+
+void ticketPaidMessage(shell::Session& s) {
+  s.t.screen().write(11, 33, "Ticket Pagado");
+  doubleBeep(s);
+}
+
+}  // namespace
+
+void GANADOR(shell::Session& s) {
+  rt::Screen& scr = s.t.screen();
+  rt::WorkAreas& areas = s.t.areas();
+  shell::WINDOW(s, 4, 15, 22, 65, "Pagar al Ganador", {}, s.g.colvent, s.g.coltitle);
+  drawSerialBox(s);
+  const std::string saved = scr.saveAll();
+  if (!pay::openTables(s)) {
+    areas.closeAll();
+    return;
+  }
+  double ser = 0;
+  while (readSerial(s, ser)) {
+    rt::WorkArea& prizes = areas.area(pay::kPrizes);
+    if (!prizes.seek(rt::Value::number(ser, 0))) {
+      doubleBeep(s);
+      continue;
+    }
+    if (!hasUnpaid(prizes, ser)) {
+      ticketPaidMessage(s);
+      continue;
+    }
+    scr.write(11, 33, std::string(13, ' '));
+    const int64_t total = listPrizes(s, ser);
+    scr.write(20, 17, "Total a pagar = ");
+    scr.write(20, 31, rt::pictureNumber(rt::fromCents(total), "999999,999.99"), rt::firstPairAttr(s.g.colrvent));
+    if (shell::SN(s, 21, 25)) {
+      const pay::Marked m = pay::markTicketPaid(s, ser);
+      if (m.records > 0) pay::printReceipt(s, ser, rt::fromCents(m.paidCents));
+      scr.restoreAll(saved);
+      if (m.records == 0) ticketPaidMessage(s);  // another terminal paid it meanwhile
+      continue;
+    }
+    scr.restoreAll(saved);
+  }
+  areas.closeAll();
+}
+
+}  // namespace prizes

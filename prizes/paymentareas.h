@@ -1,0 +1,28 @@
+// The work areas of the payment screen and what it reads of a prize record's ticket and game mode.
+#pragma once
+#include <string>
+
+#include "runtime/value/date.h"
+#include "shell/session.h"
+
+namespace prizes::pay {
+
+inline constexpr int kPrizes = 1;    // GANADORE by SERIAL, with GANADOR2 and GANADOR4
+inline constexpr int kModes = 2;     // TIPOLOTE by LOTERIA+TIPO
+inline constexpr int kTickets = 3;   // SERIALES by SERIAL
+
+// Opens the three tables shared in their areas. False when an open was given up.
+bool openTables(shell::Session& s);
+
+// What the current prize record's game mode and ticket say: its digits, and whether it has
+// expired today (a missing game mode reads 0 expiry days; a missing ticket has always expired).
+struct PrizeFacts {
+  int digits = 0;
+  bool expired = true;
+};
+PrizeFacts factsOfCurrent(shell::Session& s);
+
+// LOTERIA followed by TIPO of the current prize record: the key of the pay list and of TIPOLOTE.
+std::string modeKeyOfCurrent(shell::Session& s);
+
+}  // namespace prizes::pay

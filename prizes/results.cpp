@@ -1,0 +1,285 @@
+// The draw results screen: one loop over the date, the lottery, the sign, the winning numbers and
+// the confirmation, ending in the re-run check, the stored numbers and the prize computation.
+#include "prizes/results.h"
+
+#include <array>
+#include <initializer_list>
+#include <string>
+
+#include "prizes/computation.h"
+#include "prizes/drawlock.h"
+#include "prizes/drawrecords.h"
+#include "prizes/rerun.h"
+#include "prizes/wintest.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/keys/keys.h"
+#include "runtime/menus/lightbar.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/text.h"
+#include "shell/confirm.h"
+#include "shell/indexedopen.h"
+#include "shell/printercheck.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace prizes {
+
+namespace {
+
+using rt::forms::Exit;
+
+constexpr std::array<int, 4> kRows = {11, 12, 13, 14};
+constexpr int kCol = 44;
+
+// Sign codes of the thirteen choices of the sign menu.
+const char* const kSignCodes = "123456789ABCD";
+
+class Screen {
+ public:
+  explicit Screen(shell::Session& s) : s_(s) { d_.date = s.t.clock().today(); }
+
+  void run() {
+    if (!openTables()) return;
+    shell::WINDOW(s_, 3, 24, 17, 77, "N\xa3mero Ganador", {}, s_.g.colvent, s_.g.coltitle);
+    scr().write(6, 26, "Fecha de Sorteo :");
+    scr().write(8, 26, "        Loter\xa1" "a :");
+    scr().write(9, 26, "         Nombre :");
+    scr().write(11, 26, " N\xa3mero Ganador :");
+    scr().write(12, 26, "    2do. Premio :");
+    scr().write(13, 26, "    3er. Premio :");
+    scr().write(14, 26, "Listar ganadores:");
+    form_ = scr().saveAll();
+    cursor_ = scr().cursorShape();
+    while (pass()) {
+    }
+  }
+
+ private:
+  rt::Screen& scr() { return s_.t.screen(); }
+  uint8_t hilite() const { return rt::firstPairAttr(s_.g.colrvent); }
+  rt::WorkArea& area(int n) { return s_.t.areas().area(n); }
+
+  bool openTables() { return openResultTables(s_); }
+
+  Exit entry(int row, int col, const char* name, rt::Value& var, const char* picture) {
+    s_.t.forms().add(rt::forms::Field::over(row, col, name, var, picture));
+    s_.t.forms().read("NGANADOR");
+    return s_.t.forms().lastExit();
+  }
+
+  void doubleBeep() {
+    s_.t.sound().tone(700, 0.1);
+    s_.t.sound().tone(1200, 0.1);
+  }
+
+  // A message in a window without title, shown for `seconds` or until a key; the area restored.
+  void notice(int left, int right, int col, const std::string& text, double seconds) {
+    const std::string saved = scr().saveAll();
+    shell::WINDOW(s_, 10, left, 14, right, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+    scr().write(12, col, text);
+    s_.t.keyboard().wait(seconds);
+    scr().restoreAll(saved);
+  }
+
+  // One pass from the date field; false when the screen ends.
+  bool pass() {
+    scr().setCursorShape(cursor_);
+    // 1. Draw date.
+    for (;;) {
+      rt::Value date = rt::Value::date(d_.date);
+      const Exit exit = entry(6, kCol, "FECHA", date, "");
+      if (exit == Exit::Escape) return false;
+      if (date.asDate().empty()) continue;
+      d_.date = date.asDate();
+      scr().write(6, kCol, d_.date.dmy(), hilite());
+      break;
+    }
+    // 2. Lottery.
+    rt::Value lot = rt::Value::text(d_.lottery);
+    const Exit exit = entry(8, kCol, "LOT", lot, "!!!");
+    d_.lottery = rt::padRight(lot.asText(), 3);
+    scr().write(8, kCol, d_.lottery, hilite());
+    if (exit == Exit::Escape || exit == Exit::Up) return true;
+    // 3. The lottery record.
+    rt::WorkArea& lotteries = area(area::LOTERIAS);
+    if (!lotteries.seek(rt::Value::text(d_.lottery))) {
+      scr().write(8, 48, "... No existe esta loter\xa1" "a", hilite());
+      s_.t.keyboard().stuff(rt::key::Enter);
+      doubleBeep();
+      return true;
+    }
+    d_.blocked = lotteries.field("BLOQUEADO").asLogical();
+    scr().write(8, 48, std::string(26, ' '));
+    d_.name = lotteries.field("NOMBRE").asText();
+    scr().write(9, kCol, d_.name, hilite());
+    // 4. Game parameters.
+    rt::WorkArea& modes = area(area::TIPOLOTE);
+    if (!modes.seek(rt::Value::text(d_.lottery))) {
+      notice(20, 64, 22, "Error ! ... No hay parametros operativos", 4);
+      return true;
+    }
+    // 5. Sign.
+    if (modes.field("DESC_X_NUM").asLogical()) {
+      d_.sign = chooseSign();
+      d_.rerunMode = "3";
+    } else {
+      d_.sign = " ";
+      d_.rerunMode = " ";
+    }
+    // 6. The game-parameter table.
+    d_.modes.clear();
+    for (; !modes.eof() && modes.field("LOTERIA").asText() == d_.lottery; modes.skip()) d_.modes.push_back(modeEntry(modes));
+    // 7 to 14.
+    return results();
+  }
+
+  static ModeEntry modeEntry(rt::WorkArea& m) {
+    ModeEntry e;
+    e.mode = m.field("TIPO").asText();
+    e.digits = static_cast<int>(m.field("NO_DIGITOS").asNumber());
+    e.places = static_cast<int>(m.field("NO_LUGARES").asNumber());
+    e.up = m.field("MAYOR_1").asLogical();
+    e.down = m.field("MENOR_1").asLogical();
+    for (int k = 0; k < 3; ++k) {
+      const std::string n = std::to_string(k + 1);
+      e.unit[static_cast<size_t>(k)] = m.field("POR_CADA" + n).asNumber();
+      e.payout[static_cast<size_t>(k)] = m.field("PAGAN_BS" + n).asNumber();
+      e.approx[static_cast<size_t>(k)] = m.field("PAGAN_APR" + n).asNumber();
+    }
+    return e;
+  }
+
+  // The sign menu over the names of DESC_NUM's first record; "0" for Esc.
+  std::string chooseSign() {
+    rt::WorkArea& names = area(area::DESC_NUM);
+    names.goTo(1);
+    const std::string saved = scr().saveAll();
+    shell::WINDOW(s_, 19, 5, 24, 79, "Seleccione El Signo");
+    rt::menus::LightBar bar(scr(), s_.t.keyboard());
+    bar.setWrap(true);
+    for (int k = 1; k <= 13; ++k) {
+      const std::string field = std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k);
+      const std::string name = names.eof() ? std::string(10, ' ') : names.field(field).asText();
+      if (k <= 12) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), name);
+      else bar.add(23, 12, name);
+    }
+    const int choice = bar.choose(1, "NGANADOR");
+    scr().restoreAll(saved);
+    return choice == 0 ? "0" : std::string(1, kSignCodes[choice - 1]);
+  }
+
+  // Steps 7 to 14; false when the screen ends.
+  bool results() {
+    for (;;) {
+      if (!enterFields()) {
+        s_.t.keyboard().stuff(rt::key::Enter);
+        scr().restoreAll(form_);
+        return true;
+      }
+      // 8. Confirmation and printer.
+      const bool yes = shell::SN(s_, 16, 40);
+      if (d_.list && !shell::IMPRES(s_)) continue;
+      if (!yes) continue;
+      // 9. Sales on the date.
+      if (!area(area::SERIALES).seek(rt::Value::date(d_.date))) {
+        notice(20, 64, 22, "Error ! ... No hay jugada con esta fecha", 4);
+        continue;
+      }
+      // Only one terminal processes a draw at a time.
+      DrawLock lock(area(area::NGANADOR).path(), d_.date, d_.lottery);
+      if (!lock.held()) {
+        notice(21, 59, 23, "Este sorteo se procesa en otra caja", 3);
+        continue;
+      }
+      // 10. Re-run check.
+      if (area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)))) {
+        const std::string saved = scr().saveAll();
+        shell::WINDOW(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+        scr().write(12, 23, "Este proceso se hiso con esta fecha");
+        s_.t.keyboard().wait(3);
+        if (s_.g.tipo_user != "GERENTE") return false;
+        scr().write(12, 23, "  Modificando lista de ganadores   ", rt::firstPairAttr(s_.g.colvauxi));
+        s_.t.refresh();
+        resetDraw(s_, d_);
+        scr().restoreAll(saved);
+      }
+      // 11. The received totals by terminal for the computation.
+      area(area::MTOTALES).setOrder(2);
+      // 12. The winning numbers.
+      for (int k = 0; k < 3; ++k) {
+        std::string& f = d_.fields[static_cast<size_t>(k)];
+        const std::optional<int> v = fieldValue(f);
+        if (!v) continue;
+        f = rt::expr::NTOS(*v, 3);
+        scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
+        appendWinningNumber(area(area::NGANADOR), d_.date, d_.lottery, k + 1, *v);
+      }
+      s_.t.areas().commitAll();
+      // 13. The prizes.
+      computePrizes(s_, d_);
+      area(area::MTOTALES).setOrder(1);
+      // 14. Any key, then the form again.
+      s_.t.keyboard().wait(0);
+      scr().restoreAll(form_);
+      return true;
+    }
+  }
+
+  // The four fields one at a time: true past the fourth, false back out of the first.
+  bool enterFields() {
+    int i = 0;
+    while (i >= 0 && i < 4) {
+      const size_t k = static_cast<size_t>(i);
+      Exit exit;
+      if (i < 3) {
+        rt::Value v = rt::Value::text(d_.fields[k]);
+        exit = entry(kRows[k], kCol, "GAN", v, "999");
+        d_.fields[k] = rt::padRight(v.asText(), 3);
+        scr().write(kRows[k], kCol, d_.fields[k], hilite());
+      } else {
+        rt::Value v = rt::Value::text(listFlag_);
+        exit = entry(kRows[k], kCol, "LIST", v, "!");
+        listFlag_ = rt::padRight(v.asText(), 1);
+        d_.list = listFlag_ == "S";
+        scr().write(kRows[k], kCol, listFlag_, hilite());
+      }
+      if (exit == Exit::Enter || exit == Exit::Down || exit == Exit::Filled) ++i;
+      else if (exit == Exit::Up || exit == Exit::Escape) --i;
+    }
+    return i >= 4;
+  }
+
+  shell::Session& s_;
+  Draw d_;
+  std::string listFlag_ = "S";
+  std::string form_;
+  rt::CursorShape cursor_ = rt::CursorShape::Underline;
+};
+
+}  // namespace
+
+bool openResultTables(shell::Session& s) {
+  auto open = [&](int n, const char* table, std::initializer_list<std::string> indexes) {
+    s.t.areas().select(n);
+    return shell::useIndexed(s, table, indexes);
+  };
+  return open(area::LOTERIAS, "LOTERIAS", {"LOTERIAS"}) && open(area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
+         open(area::SERIALES, "SERIALES", {"FECHA"}) && open(area::DETASERI, "DETASERI", {"DETASERI"}) &&
+         open(area::NGANADOR, "NGANADOR", {"NGANADOR", "NGANADO2"}) &&
+         open(area::GANADORE, "GANADORE", {"GANADOR3", "GANADOR2", "GANADORE", "GANADOR4"}) &&
+         open(area::BLOQUEO, "BLOQUEO", {}) && open(area::TOTALES, "TOTALES", {"TOTALES"}) &&
+         open(area::TOTALCAJ, "TOTALCAJ", {"TOTALCAJ"}) && open(area::DESC_NUM, "DESC_NUM", {}) &&
+         open(area::MTOTALES, "MTOTALES", {"MTOTALE2", "MTOTALES"});
+}
+
+void NGANADOR(shell::Session& s) {
+  try {
+    Screen(s).run();
+  } catch (...) {
+    s.t.areas().closeAll();
+    throw;
+  }
+  s.t.areas().closeAll();
+}
+
+}  // namespace prizes

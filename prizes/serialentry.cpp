@@ -1,0 +1,36 @@
+// The serial entry of the payment and cancellation screens.
+#include "prizes/serialentry.h"
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/screen/colour.h"
+
+namespace prizes {
+
+namespace {
+constexpr const char* kSingleFrame = "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3";
+}
+
+void drawSerialBox(shell::Session& s) {
+  rt::Screen& scr = s.t.screen();
+  scr.box(6, 30, 8, 50, kSingleFrame, rt::firstPairAttr(s.g.colbvent));
+  scr.setColour(s.g.colvent);
+  scr.write(7, 34, "N\xa7 :");
+}
+
+bool readSerial(shell::Session& s, double& ser) {
+  rt::Value v = rt::Value::number(ser, 0);
+  rt::forms::FormInput& forms = s.t.forms();
+  forms.add(rt::forms::Field::over(7, 39, "SER", v, "99999999", [&v] { return v.asNumber() > 0; }));
+  forms.read();
+  if (forms.lastExit() == rt::forms::Exit::Escape) return false;
+  ser = v.asNumber();
+  s.t.screen().write(7, 39, rt::expr::NTOS(ser, 8), rt::firstPairAttr(s.g.colrvent));
+  return true;
+}
+
+void doubleBeep(shell::Session& s) {
+  s.t.sound().tone(700, 0);
+  s.t.sound().tone(1200, 0);
+}
+
+}  // namespace prizes

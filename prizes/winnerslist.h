@@ -1,0 +1,66 @@
+// The winners list of a prize computation: the "Tickets ganadores" window with its running
+// counters and scrolling detail rows, and the 40-column printed list (header, one line per
+// winning pass, footer) when the list flag is "S".
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "prizes/draw.h"
+#include "sales/ticketprinter.h"
+
+namespace shell {
+struct Session;
+}
+
+namespace prizes {
+
+// One winning pass as the list shows it.
+struct WinningPass {
+  double serial = 0;
+  std::string tested;        // 3 characters ("12 " for a terminal)
+  int64_t stakeCents = 0;
+  int64_t lastPrizeCents = 0;
+  std::string seller;        // VENDEDOR as stored
+  std::string time;          // hh:mm followed by "A" or "P"
+};
+
+class WinnersList {
+ public:
+  WinnersList(shell::Session& s, const Draw& draw);
+  ~WinnersList();
+
+  // Draws the window (cursor hidden) and, with the list flag, prints the header.
+  void open();
+  // A prize of place k (1..3) recorded by the computation.
+  void addPrize(int place, int64_t cents) { placeCents_[static_cast<size_t>(place - 1)] += cents; }
+  // After every pass: `stake` is added when the line is of the lottery; the counters are shown;
+  // a winning pass gets its screen row and printed line.
+  void afterPass(bool lineOfLottery, int64_t stakeCents, const WinningPass* won);
+  // After every ticket read.
+  void afterTicket();
+  // With the list flag, prints the footer; then shows what was drawn.
+  void close();
+
+  int64_t totalCents() const { return placeCents_[0] + placeCents_[1] + placeCents_[2]; }
+  int64_t stakesCents() const { return stakesCents_; }
+  long tickets() const { return tickets_; }
+
+ private:
+  void showCounters();
+  void showRow(const WinningPass& w);
+  void printRow(const WinningPass& w);
+
+  shell::Session& s_;
+  const Draw& draw_;
+  std::unique_ptr<sales::ticket::Output> out_;
+  std::array<int64_t, 3> placeCents_{};
+  int64_t stakesCents_ = 0;
+  long tickets_ = 0;
+  int bottom_ = 24;  // the screen's last row
+  int detail_ = 15;  // the next detail row
+  int margin_ = 2;
+};
+
+}  // namespace prizes

@@ -1,0 +1,42 @@
+// The undo journal of an index file: the pages a change of several pages will overwrite, kept
+// beside the index (same name, extension NTJ) so that a change cut off halfway can be rolled back.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rt::ntx {
+
+// While a change of several pages is being written, the index header carries this mark at
+// kPendingAt (bytes the format leaves zero); whoever next reads the header rolls the change back.
+constexpr size_t kPendingAt = 1020;
+constexpr char kPendingMark[4] = {'Q', 'B', 'J', '1'};
+
+class Journal {
+ public:
+  explicit Journal(const std::string& indexPath);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // The state before a change: the header page, the file's size and the pages it overwrites
+  // (offset, page bytes). Written in one write; false when the journal cannot be written.
+  bool record(const std::string& header, uint64_t fileSize, const std::vector<std::pair<uint32_t, const std::string*>>& pages);
+
+  struct Before {
+    std::string header;
+    uint64_t fileSize = 0;
+    std::vector<std::pair<uint32_t, std::string>> pages;
+  };
+  // The recorded state; nullopt when there is no journal or it does not check.
+  std::optional<Before> load();
+
+ private:
+  bool openFile(bool create);
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace rt::ntx

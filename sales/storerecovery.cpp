@@ -1,0 +1,75 @@
+// Start-up's recovery of an interrupted ticket store.
+#include "sales/storerecovery.h"
+
+#include "runtime/screen/screen.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/salestate.h"
+#include "sales/storejournal.h"
+#include "sales/storing.h"
+#include "shell/activitylog.h"
+#include "shell/indexedopen.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+
+namespace sales {
+namespace {
+
+bool openIn(shell::Session& s, int n, const std::string& table, std::initializer_list<std::string> indexes) {
+  s.t.areas().select(n);
+  return shell::useIndexed(s, table, indexes);
+}
+
+// The bets the work table holds, in file order (the order the store walked them).
+shell::TicketLists heldBets(rt::WorkArea& work) {
+  shell::TicketLists bets;
+  work.setOrder(0);
+  for (work.goTop(); !work.eof(); work.skip())
+    bets.add(rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
+             rt::padRight(work.field("NUMERO").asText(), 3), rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
+             rt::padRight(work.field("SIGNO").asText(), 1));
+  return bets;
+}
+
+void tell(shell::Session& s, const RecoveryResult& r) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 9, 10, 15, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  const std::string serial = rt::trim(rt::numberText(r.serial, 8, 0));
+  s.t.say(11, 13, "Se interrumpi\xa2 la grabaci\xa2n del ticket N\xa7 " + serial + ".");
+  s.t.say(12, 13, r.completed ? "El ticket qued\xa2 grabado completo, sin imprimir."
+                              : "El ticket qued\xa2 anulado: no se grab\xa2 nada de \x82l.");
+  s.t.say(13, 13, "Queda anotado en el registro de actividades.");
+  s.t.keyboard().wait(10);
+  scr.restoreAll(saved);
+}
+
+}  // namespace
+
+void recoverInterruptedStore(shell::Session& s) {
+  StoreJournal journal(s, s.g.arch_tem);
+  const JournalContents jc = journal.read();
+  if (!jc.present) return;
+  rt::WorkAreas& areas = s.t.areas();
+  areas.closeAll();
+  RecoveryResult result;
+  const bool open = openIn(s, area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
+                    openIn(s, area::SERIALES, "SERIALES", {"SERIALES", "FECHA"}) &&
+                    openIn(s, area::DETASERI, "DETASERI", {"DETASERI", "DETAVEND"}) &&
+                    openIn(s, area::NUM_JUGA, "NUM_JUGA", {"NUM_JUGA"}) &&
+                    (areas.select(area::TEMPORAL), s.t.use(s.g.arch_tem, rt::OpenMode::Exclusive));
+  if (!open) {
+    areas.closeAll();
+    return;
+  }
+  result = resumeStore(s, heldBets(areas.area(area::TEMPORAL)), jc);
+  areas.closeAll();
+  if (!jc.sound) return;  // no serial was taken: nothing to tell
+  areas.select(1);
+  shell::ActivityRecord rec{"SE APAGO LA COMPUTADORA GRABANDO", jc.serial, jc.hora, rt::Date::fromDmy(jc.date),
+                            s.g.nven, s.g.tipo_user};
+  shell::logActivity(s, rec);
+  tell(s, result);
+}
+
+}  // namespace sales

@@ -1,0 +1,99 @@
+// The real program under tmux on a demo agency: a ticket sold on lottery AUR, the day's list of
+// its triples printed on the printer (a file), and then the sales screen refuses AUR.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include "runtime/workarea/workarea.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::ProcessResult;
+using install::testsupport::runProgram;
+using qbtest::builtProgram;
+using qbtest::dump;
+using qbtest::onPath;
+using qbtest::Tmux;
+
+int minuteOfDay() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return local.tm_hour * 60 + local.tm_min;
+}
+
+TEST(EndToEndList, PrintedDailyListClosesTheLotteryForTheSalesScreen) {
+  const std::string tmux = onPath("tmux");
+  const std::string program = builtProgram("shell/quimbara");
+  const std::string setup = builtProgram("install/quimbara-setup");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
+  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
+  if (minuteOfDay() >= 23 * 60 + 40) GTEST_SKIP() << "the demo lotteries close at 11:50 PM";
+
+  qbtest::TempDir scratch;
+  const std::string data = scratch.path() + "/data";
+  const std::string printerFile = scratch.path() + "/lpt1.out";
+  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+
+  Tmux t(tmux, scratch.path(), "list");
+  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+
+  // A sale of triple 123 on AUR.
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+
+  // Listados, "Lista del día": AUR, its triples, the header texts as offered, the printer.
+  t.keys({"Right"});
+  ASSERT_TRUE(t.waitFor("Totales del d")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Modo de Juego :")) << dump(t.screen());
+  t.keys({"A", "U", "R"});
+  ASSERT_TRUE(t.waitFor("TRIPLES")) << dump(t.screen());
+  t.keys({"Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Mensaje Parte Sup.Izq.:")) << dump(t.screen());
+  t.keys({"Enter", "Enter"});
+  ASSERT_TRUE(t.waitFor("Donde desea imprimirlo ?")) << dump(t.screen());
+  t.keys({"I"});
+  ASSERT_TRUE(t.waitGone("Donde desea imprimirlo ?")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Totales del d")) << dump(t.screen());  // back in the menu
+
+  const std::string printed = install::testsupport::slurp(printerFile);
+  EXPECT_NE(printed.find("LISTA DE NUMEROS"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("|123 x 2.00"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Pagina N\xa7 : 1 de 1"), std::string::npos) << printed;
+
+  // The sales screen now refuses AUR.
+  t.keys({"Left"});
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor(" OCA ")) << dump(t.screen());  // the first lottery still open is offered
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"Escape"});  // from the number field back to the lottery field
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  t.keys({"A", "U", "R", "Enter"});
+  ASSERT_TRUE(t.waitFor("ya cerro por el d")) << dump(t.screen());
+
+  rt::fs::Names names(data);
+  rt::WorkArea issued(names);
+  ASSERT_TRUE(issued.open("ILISTAS", rt::OpenMode::Shared));
+  int aur = 0;
+  for (issued.goTop(); !issued.eof(); issued.skip())
+    if (issued.field("LOTERIA").asText() == "AUR" && issued.field("TIPO").asText() == "3") ++aur;
+  EXPECT_EQ(aur, 1);
+}
+
+}  // namespace

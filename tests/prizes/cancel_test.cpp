@@ -1,0 +1,205 @@
+// Cancelling tickets of the fixture day: the sold amounts given back to the rows of each line's own
+// sign, the lines deleted, the cancellation recorded; and every refusal, which changes nothing.
+#include <gtest/gtest.h>
+
+#include "prizesfixture.h"
+#include "shell/login.h"
+#include "shell/passwords.h"
+
+namespace prizestest {
+namespace {
+
+using rt::key::Enter;
+using rt::key::Esc;
+
+class Cancel : public ::testing::Test {
+ protected:
+  void SetUp() override { d.standardDay(); }
+
+  // Types the serial, leaves the list of lines (snapped first) and answers the confirmation.
+  void cancelWith(double ser, bool confirm = true) {
+    d.enter(rt::expr::NTOS(ser, 0));
+    d.snap();
+    d.press(Enter);  // leaves the list of lines
+    if (!confirm) d.press(rt::key::Right);
+    d.press(Enter);
+    EXPECT_FALSE(d.cancel());
+  }
+  std::vector<std::string> lines() { return d.rows("DETASERI", {"SERIAL", "LOTERIA", "TIPO", "NUMERO", "BOLIVARES", "VENDEDOR", "SIGNO"}); }
+  std::vector<std::string> cancelled() { return d.rows("TICKELIM", {"SERIAL", "FECHA_ELIM", "HORA_ELIM", "MONTO", "VENDEDOR"}); }
+  std::vector<std::string> cancelledLines() { return d.rows("NUM_ELIM", {"FECHA", "SERIAL", "LOTERIA", "NUMERO", "MONTO"}); }
+
+  // Everything a cancellation may change, to compare before and after a refusal.
+  std::string tables() {
+    std::string all;
+    for (const auto& [k, v] : d.sold()) all += k + "=" + v + "\n";
+    for (const auto& r : lines()) all += r + "\n";
+    for (const auto& r : cancelled()) all += r + "\n";
+    for (const auto& r : cancelledLines()) all += r + "\n";
+    for (const auto& r : d.rows("MTOTALES", {"FECHA", "VENDEDOR", "LOTERIA", "MONTO_D", "MONTO_F"})) all += r + "\n";
+    return all;
+  }
+
+  Day d;
+};
+
+TEST_F(Cancel, GivesEveryAmountBackDeletesTheLinesAndRecordsTheCancellation) {
+  const double other = d.sell({{"AAA", "3", "123", 3.0}, {"AAA", "3", "125", 0.5}});
+  const std::map<std::string, std::string> before = d.sold();
+  const std::vector<std::string> linesBefore = lines();
+  const double ser = d.sell({{"AAA", "3", "123", 1.0},
+                             {"AAA", "2", "45 ", 0.5},
+                             {"AAA", "3", "12*", 1.0},
+                             {"ZOD", "3", "123", 2.0, "3"}});
+  ASSERT_NE(d.sold(), before);
+  d.w.s.t.clock().set(Day::base(), 10 * 3600 + 5 * 60);
+  cancelWith(ser);
+
+  // The list of lines: names for the lottery with signs.
+  EXPECT_EQ(d.snapRow(0, 10).substr(30, 21), "AAA 123 x     1.00   ");
+  EXPECT_EQ(d.snapRow(0, 11).substr(30, 21), "AAA 45  x     0.50   ");
+  EXPECT_EQ(d.snapRow(0, 12).substr(30, 21), "AAA 12* x     1.00   ");
+  EXPECT_EQ(d.snapRow(0, 13).substr(30, 21), "NUM          x     2.");
+
+  EXPECT_EQ(d.sold(), before);
+  EXPECT_EQ(lines(), linesBefore);
+  EXPECT_EQ(cancelled(), (std::vector<std::string>{"2|02/01/2026|10:05:00AM|13.50|1"}));
+  EXPECT_EQ(cancelledLines(), (std::vector<std::string>{"02/01/2026|2|AAA|123|1.00", "02/01/2026|2|AAA|45|0.50",
+                                                        "02/01/2026|2|AAA|12*|1.00", "02/01/2026|2|ZOD|123|2.00"}));
+  (void)other;
+
+  // Typed again: "Ticket Eliminado", and the serial is asked again.
+  d.enter(rt::expr::NTOS(ser, 0));
+  EXPECT_TRUE(d.cancel());
+  EXPECT_EQ(d.at(10, 30, 16), "Ticket Eliminado");
+}
+
+}  // namespace
+}  // namespace prizestest
+
+namespace prizestest {
+namespace {
+
+// The sold-amount row of the line's own sign gets the amount back, not the first row of the number.
+TEST_F(Cancel, ALineGivesItsAmountBackToTheRowOfItsOwnSign) {
+  d.sell({{"ZOD", "3", "123", 5.0, "1"}});
+  const double ser = d.sell({{"ZOD", "3", "123", 2.0, "3"}});
+  ASSERT_EQ(d.sold(), (std::map<std::string, std::string>{{"ZOD|3|123|1", "5.00"}, {"ZOD|3|123|3", "2.00"}}));
+  cancelWith(ser);
+  EXPECT_EQ(d.sold(), (std::map<std::string, std::string>{{"ZOD|3|123|1", "5.00"}}));
+}
+
+// Who may cancel a ticket sold at terminal `sold`: the terminal ids compared trimmed and exactly,
+// the manager any ticket.
+TEST(CancelOwner, TerminalIdsCompareExactlyAndTheManagerMayCancelAnyTicket) {
+  struct Case {
+    std::string nven, sold, type;
+    bool allowed;
+  };
+  for (const Case& c : {Case{"1", "10", "VENDEDOR", false}, Case{"10", "1", "VENDEDOR", false},
+                        Case{"1", "1", "VENDEDOR", true}, Case{"2", "1", "SUPERVISOR", false},
+                        Case{"2", "10", "GERENTE", true}}) {
+    SCOPED_TRACE(c.nven + " cancelling a ticket of " + c.sold + " as " + c.type);
+    Day d;
+    d.standardDay();
+    const double ser = d.sell({{"AAA", "3", "123", 1.0}}, c.sold);
+    // The agency totals of the ticket's own terminal, whose amounts equal the ticket's.
+    d.w.add("MTOTALES", {"MTOTALES", "MTOTALE2"},
+            {{"FECHA", rt::Value::date(Day::base())}, {"VENDEDOR", txt(c.sold)}, {"LOTERIA", txt("AAA")},
+             {"MONTO_D", num(0.6)}, {"MONTO_F", num(0.4)}});
+    d.w.s.g.nven = c.nven;
+    d.w.s.g.tipo_user = c.type;
+    d.enter(rt::expr::NTOS(ser, 0));
+    if (c.allowed) {
+      d.press(Enter);
+      d.press(Enter);
+    }
+    EXPECT_FALSE(d.cancel());
+    const std::vector<std::string> cancelled = d.rows("TICKELIM", {"SERIAL", "VENDEDOR"});
+    if (c.allowed) {
+      EXPECT_EQ(cancelled, std::vector<std::string>{"1|" + c.nven});
+      EXPECT_TRUE(d.rows("DETASERI", {"SERIAL"}).empty());
+      EXPECT_TRUE(d.rows("MTOTALES", {"VENDEDOR"}).empty());
+    } else {
+      EXPECT_TRUE(cancelled.empty());
+      EXPECT_EQ(d.rows("DETASERI", {"SERIAL"}).size(), 1u);
+      EXPECT_EQ(d.rows("MTOTALES", {"VENDEDOR"}), std::vector<std::string>{c.sold});
+    }
+  }
+}
+
+TEST_F(Cancel, AgencyTotalsStayWhenTheirAmountsDoNotMatchTheTicket) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "3", "4*5", 0.5}});
+  d.w.add("MTOTALES", {"MTOTALES", "MTOTALE2"},
+          {{"FECHA", rt::Value::date(Day::base())}, {"VENDEDOR", txt("1")}, {"LOTERIA", txt("AAA")},
+           {"MONTO_D", num(5)}, {"MONTO_F", num(1.5)}});
+  cancelWith(ser);
+  EXPECT_EQ(d.rows("TICKELIM", {"MONTO"}), std::vector<std::string>{"6.00"});
+  EXPECT_EQ(d.rows("MTOTALES", {"MONTO_D"}), std::vector<std::string>{"5.00"});
+}
+
+TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
+  struct Case {
+    std::string name;
+    std::function<double(Day&)> make;
+    std::string why;  // the second line of the error window
+  };
+  const std::vector<Case> cases{
+      {"yesterday's ticket",
+       [](Day& d) { return d.sell({{"AAA", "3", "123", 1.0}}, "1", Day::base().plusDays(-1)); },
+       "      ya cerro el sorteo..."},
+      {"a second line whose lottery has closed",
+       [](Day& d) {
+         d.w.lottery("CLO", false, "06:00A", "08:30A");
+         d.mode("CLO", "3", 3);
+         const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"CLO", "3", "555", 1.0}});
+         return ser;
+       },
+       "      ya cerro el sorteo..."},
+      {"a ticket without lines",
+       [](Day& d) {
+         d.w.add("SERIALES", {"SERIALES"}, {{"SERIAL", num(9, 0)}, {"FECHA", rt::Value::date(Day::base())}});
+         return 9.0;
+       },
+       "      no tiene jugadas..."},
+      {"a sold amount missing",
+       [](Day& d) {
+         const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "3", "125", 1.0}});
+         rt::WorkArea a(d.w.s.t.names());
+         EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+         a.goBottom();
+         a.waitLock();
+         a.markDeleted();
+         a.close();
+         return ser;
+       },
+       "falta lo vendido de AAA 125"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Day d;
+    d.standardDay();
+    d.w.s.t.clock().set(Day::base(), 9 * 3600);
+    const double ser = c.make(d);
+    auto dump = [&] {
+      std::string all;
+      for (const auto& [k, v] : d.sold()) all += k + "=" + v + "\n";
+      for (const char* t : {"DETASERI", "TICKELIM", "NUM_ELIM"}) all += std::to_string(d.rows(t, {"SERIAL"}).size()) + "\n";
+      return all;
+    };
+    const std::string before = dump();
+    d.enter(rt::expr::NTOS(ser, 0));
+    d.snap();
+    d.press(Enter);  // the list of lines, when there is one
+    d.press(Enter);  // the confirmation, when there is one
+    d.snap();
+    EXPECT_FALSE(d.cancel());
+    const std::string all = d.snaps.empty() ? "" : d.snaps.back();
+    EXPECT_NE(all.find("Este ticket no se puede eliminar"), std::string::npos) << all;
+    EXPECT_NE(all.find(c.why), std::string::npos) << all;
+    EXPECT_EQ(dump(), before);
+  }
+}
+
+}  // namespace
+}  // namespace prizestest

@@ -1,0 +1,103 @@
+// The real program under tmux: a ticket sold on the demo agency's AUR, then, as the manager,
+// "Calcular premios" with that number as first prize: the winner shows in the window, the printed
+// list holds it, and GANADORE holds its prize record.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include "runtime/fs/fs.h"
+#include "runtime/workarea/workarea.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::ProcessResult;
+using install::testsupport::runProgram;
+using qbtest::builtProgram;
+using qbtest::dump;
+using qbtest::onPath;
+using qbtest::Tmux;
+
+int minuteOfDay() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return local.tm_hour * 60 + local.tm_min;
+}
+
+TEST(EndToEndDraw, SoldTicketWinsWhenItsNumberIsEntered) {
+  const std::string tmux = onPath("tmux");
+  const std::string program = builtProgram("shell/quimbara");
+  const std::string setup = builtProgram("install/quimbara-setup");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
+  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
+  if (minuteOfDay() >= 23 * 60 + 40) GTEST_SKIP() << "the demo lotteries close at 11:50 PM";
+
+  qbtest::TempDir scratch;
+  const std::string data = scratch.path() + "/data";
+  const std::string printerFile = scratch.path() + "/lpt1.out";
+  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+
+  Tmux t(tmux, scratch.path(), "draw");
+  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile, "USUARIO=GERENTE"});
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+
+  // The manager's menu opens on the lottery drop-down; the sales one is to its right.
+  ASSERT_TRUE(t.waitFor("Definir parametros operativos")) << dump(t.screen());
+  t.keys({"Right"});
+  ASSERT_TRUE(t.waitFor("Calcular premios")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+
+  // "Calcular premios": two rows down past the separator.
+  t.keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Fecha de Sorteo :")) << dump(t.screen());
+  t.keys({"Enter", "A", "U", "R"});
+  ASSERT_TRUE(t.waitFor("TRIPLE AURORA")) << dump(t.screen());
+  t.keys({"1", "2", "3", "Enter", "Enter", "S", "Enter"});
+  ASSERT_TRUE(t.waitFor("Tickets ganadores")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("00000001 123    2.00   1200.00 1")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("1,200.00")) << dump(t.screen());
+
+  // Any key, Esc at the date, then out of the program.
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitGone("Tickets ganadores")) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+  t.keys({"Right", "Right", "Right", "Right"});
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+
+  const std::string printed = install::testsupport::slurp(printerFile);
+  EXPECT_NE(printed.find("TICKETS GANADORES DEL : "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("1ro : 123"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("00000001 123x\r"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("   1200.00  1 "), std::string::npos) << printed;
+
+  rt::fs::Names names(data);
+  rt::WorkArea g(names);
+  ASSERT_TRUE(g.open("GANADORE", rt::OpenMode::Shared));
+  ASSERT_EQ(g.recCount(), 1u);
+  g.goTop();
+  EXPECT_EQ(g.field("SERIAL").asNumber(), 1);
+  EXPECT_EQ(g.field("LOTERIA").asText(), "AUR");
+  EXPECT_EQ(g.field("LUGAR").asNumber(), 1);
+  EXPECT_EQ(g.field("NUMERO").asNumber(), 123);
+  EXPECT_EQ(g.field("MONTO_PAGA").asNumber(), 1200);
+  EXPECT_FALSE(g.field("PAGADO").asLogical());
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The real program under tmux on the demo agency, terminal 1: a ticket sold, its prize recorded,
+// the ticket paid from "Pagar al ganador" (the receipt in the printer file); a second ticket sold
+// and cancelled from "Eliminar ticket"; the day's sold amounts are then those of the first ticket.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <map>
+
+#include "runtime/expr/functions.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "runtime/workarea/workarea.h"
+#include "shell/numbertexts.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::ProcessResult;
+using install::testsupport::runProgram;
+using qbtest::builtProgram;
+using qbtest::dump;
+using qbtest::onPath;
+using qbtest::Tmux;
+
+int minuteOfDay() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return local.tm_hour * 60 + local.tm_min;
+}
+
+std::map<std::string, std::string> soldAmounts(const rt::fs::Names& names) {
+  rt::WorkArea sold(names);
+  EXPECT_TRUE(sold.open("NUM_JUGA", rt::OpenMode::Shared));
+  std::map<std::string, std::string> out;
+  for (sold.goTop(); !sold.eof(); sold.skip())
+    out[sold.field("FECHA").asDate().dmy() + " " + sold.field("LOTERIA").asText() + sold.field("TIPO").asText() +
+        rt::expr::NTOS(sold.field("NUMERO").asNumber(), 3) + sold.field("SIGNO").asText()] =
+        rt::trim(rt::numberText(sold.field("BOLIVARES").asNumber(), 12, 2));
+  return out;
+}
+
+// The prize of ticket 1's triple 123 (as the prize computation writes it), with its index files.
+void writePrize(const rt::fs::Names& names, rt::Date day) {
+  rt::WorkArea prizes(names);
+  ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
+  const rt::expr::Functions functions = rt::expr::Functions::standard();
+  for (const char* ix : {"GANADORE", "GANADOR2", "GANADOR3", "GANADOR4"})
+    prizes.addOrder(rt::indexorder::NtxOrder::open(prizes, names, ix, functions));
+  ASSERT_TRUE(prizes.append());
+  prizes.setField("FECHA", rt::Value::date(day));
+  prizes.setField("FECHA_PROC", rt::Value::date(day));
+  prizes.setField("NO_LISTA", rt::Value::text("2"));
+  prizes.setField("SERIAL", rt::Value::number(1, 0));
+  prizes.setField("LOTERIA", rt::Value::text("AUR"));
+  prizes.setField("TIPO", rt::Value::text("3"));
+  prizes.setField("LUGAR", rt::Value::number(1, 0));
+  prizes.setField("NUMERO", rt::Value::number(123, 0));
+  prizes.setField("SIGNO", rt::Value::text(" "));
+  prizes.setField("JUGADO_POR", rt::Value::number(2, 2));
+  prizes.setField("MONTO_PAGA", rt::Value::number(1200, 2));
+  prizes.setField("VENDIDO", rt::Value::text("1"));
+  prizes.commit();
+  prizes.close();
+}
+
+TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
+  const std::string tmux = onPath("tmux");
+  const std::string program = builtProgram("shell/quimbara");
+  const std::string setup = builtProgram("install/quimbara-setup");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
+  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
+  if (minuteOfDay() >= 23 * 60 + 40 || minuteOfDay() < 5) GTEST_SKIP() << "the demo lotteries close at 11:50 PM";
+
+  qbtest::TempDir scratch;
+  const std::string data = scratch.path() + "/data";
+  const std::string printerFile = scratch.path() + "/lpt1.out";
+  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+  rt::fs::Names names(data);
+
+  Tmux t(tmux, scratch.path(), "prizes");
+  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+  auto leaveSales = [&] {
+    ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitFor("Pagar al ganador")) << dump(t.screen());
+  };
+
+  // Ticket 1, sold with F2.
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
+  ASSERT_TRUE(t.waitFor("Total =    2.00")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  leaveSales();
+  const std::map<std::string, std::string> afterFirst = soldAmounts(names);
+  ASSERT_EQ(afterFirst.size(), 1u);
+  const rt::Date day = rt::Date::fromDmy(afterFirst.begin()->first.substr(0, 10));
+
+  // Its prize, then "Pagar al ganador" (two items down; the seller's menu hides the others).
+  writePrize(names, day);
+  t.keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Pagar al Ganador")) << dump(t.screen());
+  t.keys({"1", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR P-1 123 Bs.   1200")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("Total a pagar      1,200.00")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitGone("AUR P-1 123")) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitGone("Pagar al Ganador")) << dump(t.screen());
+
+  {
+    rt::WorkArea prizes(names);
+    ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
+    EXPECT_TRUE(prizes.field("PAGADO").asLogical());
+    EXPECT_EQ(prizes.field("FECHA_PAGO").asDate(), day);
+    EXPECT_EQ(rt::trim(prizes.field("PAGADO_POR").asText()), "1");
+  }
+  const std::string printed = install::testsupport::slurp(printerFile);
+  EXPECT_NE(printed.find("N\xa7 Ticket cancelado\r\n   \x0e" "00000001\r\n   TAQUILLA PRINCIPAL"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Monto cancelado : \r\n   \x0e" + shell::MONTO_STR(1200)), std::string::npos) << printed;
+
+  // Ticket 2 (the sales screen is two items up), then "Eliminar ticket" (three items down).
+  t.keys({"Up", "Up", "Enter"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"4", "5", "Enter", "1", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
+  t.keys({"Enter", "4", "5", "6", "Enter", "3", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 456   3.00")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Total =    4.00")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000003")) << dump(t.screen());
+  leaveSales();
+  ASSERT_NE(soldAmounts(names), afterFirst);
+
+  t.keys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Eliminar ticket")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("N\u00ba :")) << dump(t.screen());
+  t.keys({"2", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 45  x     1.00")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitGone("AUR 45  x")) << dump(t.screen());
+
+  // The program ends from "Del Programa".
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  t.keys({"Left"});
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+
+  EXPECT_EQ(soldAmounts(names), afterFirst);
+  rt::WorkArea lines(names);
+  ASSERT_TRUE(lines.open("DETASERI", rt::OpenMode::Shared));
+  int count = 0;
+  for (lines.goTop(); !lines.eof(); lines.skip(), ++count) EXPECT_EQ(lines.field("SERIAL").asNumber(), 1);
+  EXPECT_EQ(count, 1);
+  rt::WorkArea cancelled(names);
+  ASSERT_TRUE(cancelled.open("TICKELIM", rt::OpenMode::Shared));
+  EXPECT_EQ(cancelled.field("SERIAL").asNumber(), 2);
+  EXPECT_EQ(rt::trim(rt::numberText(cancelled.field("MONTO").asNumber(), 12, 2)), "4.00");
+}
+
+}  // namespace

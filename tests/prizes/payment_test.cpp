@@ -1,0 +1,208 @@
+// Paying winning tickets of the fixture day: the listing with expired prizes, the total, the
+// confirmation, the prize records and game-mode counters written, the receipt printed.
+#include <gtest/gtest.h>
+
+#include "prizes/prizerecords.h"
+#include "shell/numbertexts.h"
+#include "prizesfixture.h"
+
+namespace prizestest {
+namespace {
+
+using rt::key::Enter;
+using rt::key::Esc;
+
+class Payment : public ::testing::Test {
+ protected:
+  void SetUp() override { d.standardDay(); }
+
+  // Types the serial, snaps the listing, confirms (or refuses) and lets the screen go on.
+  void payWith(double ser, bool confirm = true) {
+    d.enter(rt::expr::NTOS(ser, 0));
+    d.snap();
+    if (!confirm) d.press(rt::key::Right);
+    d.press(Enter);
+    ASSERT_TRUE(d.pay());
+  }
+  std::vector<std::string> prizeRows() {
+    return d.rows("GANADORE", {"SERIAL", "LOTERIA", "TIPO", "PAGADO", "FECHA_PAGO", "HORA_PAGO", "PAGADO_POR"});
+  }
+  std::string acum(const std::string& lotTipo) {
+    for (const std::string& r : d.rows("TIPOLOTE", {"LOTERIA", "TIPO", "ACUM_PAGAD"}))
+      if (r.substr(0, 5) == lotTipo.substr(0, 3) + "|" + lotTipo.substr(3, 1)) return r.substr(6);
+    return "<none>";
+  }
+
+  Day d;
+};
+
+std::string receipt(const std::string& serial, const std::string& amount, const std::string& booth = "") {
+  std::string r = "   N\xa7 Ticket cancelado\r\n   \x0e" + serial + "\r\n";
+  if (!booth.empty()) r += "   " + booth + "\r\n";
+  r += "   Fecha canc.: 02/01/2026\r\n   Hora canc. : 09:00:00AM\r\n   Monto cancelado : \r\n   \x0e" + amount;
+  for (int k = 0; k < 11; ++k) r += "\r\n";
+  return r + "   \x1b@\r\n    ";
+}
+
+TEST_F(Payment, ListsThePrizesPaysThemAndPrintsTheReceipt) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "2", "23 ", 0.5}, {"BBB", "3", "777", 2.0}});
+  d.prize(ser, {"AAA", "3", 1, 123, 700});
+  d.prize(ser, {"AAA", "2", 2, 23, 12.50});
+  d.prize(ser, {"BBB", "3", 3, 777, 100});
+  d.w.s.g.taquilla = "TAQUILLA [1]";
+  d.w.s.g.init_neg = "CHR(27)+'E'";
+  d.w.s.g.init_nor = "CHR(27)+'F'";
+  payWith(ser);
+
+  EXPECT_EQ(d.snapRow(0, 7).substr(30, 21), "\xb3   N\xa7 : 00000001   \xb3");
+  EXPECT_EQ(d.snapRow(0, 9).substr(17, 22), "AAA P-1 123 Bs.    700");
+  EXPECT_EQ(d.snapRow(0, 10).substr(17, 22), "AAA P-2 23 Bs.     13 ");
+  EXPECT_EQ(d.snapRow(0, 11).substr(17, 22), "BBB P-3 777 Bs.    100");
+  EXPECT_EQ(d.snapRow(0, 12).substr(17, 22), std::string(22, ' '));
+  EXPECT_EQ(d.snapRow(0, 20).substr(17, 27), "Total a pagar        812.50");
+  EXPECT_NE(d.snapRow(0, 21).find("Es correcto ?"), std::string::npos);
+
+  EXPECT_EQ(prizeRows(), (std::vector<std::string>{"1|AAA|3|T|02/01/2026|09:00:00AM|1",
+                                                    "1|AAA|2|T|02/01/2026|09:00:00AM|1",
+                                                    "1|BBB|3|T|02/01/2026|09:00:00AM|1"}));
+  EXPECT_EQ(acum("AAA3"), "700.00");
+  EXPECT_EQ(acum("AAA2"), "12.50");
+  EXPECT_EQ(acum("BBB3"), "100.00");
+  EXPECT_EQ(d.printed(), receipt("00000001", "   812,50", "TAQUILLA \x1b" "E1\x1b" "F"));
+  // Back at the serial field, which holds the last one; the listing is gone.
+  EXPECT_EQ(d.at(7, 39, 8), "       1");
+  EXPECT_EQ(d.at(9, 17, 22), std::string(22, ' '));
+}
+
+}  // namespace
+}  // namespace prizestest
+
+namespace prizestest {
+namespace {
+
+// A ticket of the fixture day paid k days later: AAA triples stay payable 3 days, BBB triples only
+// on the day of the sale.
+TEST(PaymentExpiry, DayByDay) {
+  struct Case {
+    int days;
+    bool aaaExpired, bbbExpired;
+  };
+  for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{3, false, true}, Case{4, true, true}}) {
+    SCOPED_TRACE("paid " + std::to_string(c.days) + " days after the sale");
+    Day d;
+    d.standardDay();
+    const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"BBB", "3", "777", 1.0}});
+    d.prize(ser, {"AAA", "3", 1, 123, 700});
+    d.prize(ser, {"BBB", "3", 1, 777, 100});
+    d.dayAfter(c.days);
+    d.enter("1");
+    d.snap();
+    d.press(Enter);
+    ASSERT_TRUE(d.pay());
+    EXPECT_EQ(d.snapRow(0, 9).substr(17, 29), std::string("AAA P-1 123 Bs.    700") + (c.aaaExpired ? " CADUCO" : "       "));
+    const int bbbRow = 10;
+    EXPECT_EQ(d.snapRow(0, bbbRow).substr(17, 29), std::string("BBB P-1 777 Bs.    100") + (c.bbbExpired ? " CADUCO" : "       "));
+    const double total = (c.aaaExpired ? 0 : 700) + (c.bbbExpired ? 0 : 100);
+    EXPECT_EQ(d.snapRow(0, 20).substr(31, 13), rt::pictureNumber(total, "999999,999.99"));
+    const std::string paidOn = Day::base().plusDays(c.days).dmy();
+    auto state = [&](bool expired) { return expired ? std::string("T|-|CADUCO|1") : "T|" + paidOn + "|09:00:00AM|1"; };
+    EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO", "HORA_PAGO", "PAGADO_POR"}),
+              (std::vector<std::string>{state(c.aaaExpired), state(c.bbbExpired)}));
+    EXPECT_NE(d.printed().find("\x0e" + shell::MONTO_STR(total)), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace prizestest
+
+namespace prizestest {
+namespace {
+
+TEST_F(Payment, APartialPaymentListsAndPaysOnlyWhatIsUnpaid) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "3", "124", 1.0}});
+  d.prize(ser, {"AAA", "3", 1, 123, 700, /*paid=*/true});
+  d.prize(ser, {"AAA", "3", 2, 124, 300});
+  d.prize(ser, {"AAA", "3", 3, 125, 50});
+  payWith(ser);
+  EXPECT_EQ(d.snapRow(0, 9).substr(17, 22), "AAA P-2 124 Bs.    300");
+  EXPECT_EQ(d.snapRow(0, 10).substr(17, 22), "AAA P-3 125 Bs.     50");
+  EXPECT_EQ(d.snapRow(0, 11).substr(17, 22), std::string(22, ' '));
+  EXPECT_EQ(d.snapRow(0, 20).substr(31, 13), "       350.00");
+  // The one paid before keeps its (empty) payment data; the two others are paid now.
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO", "PAGADO_POR"}),
+            (std::vector<std::string>{"T|-|", "T|02/01/2026|1", "T|02/01/2026|1"}));
+  EXPECT_EQ(acum("AAA3"), "350.00");
+  EXPECT_EQ(d.printed(), receipt("00000001", "      350"));
+}
+
+TEST_F(Payment, APaidTicketAndAnUnknownSerialAreRefusedWithTheDoubleBeep) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}});
+  d.prize(ser, {"AAA", "3", 1, 123, 700, /*paid=*/true});
+  d.enter("7");
+  d.snap();
+  d.enter(rt::expr::NTOS(ser, 0));
+  ASSERT_TRUE(d.pay());
+  const std::vector<rt::SoundEvent> twice{{700, 0}, {1200, 0}, {700, 0}, {1200, 0}};
+  EXPECT_EQ(d.sounds(), twice);
+  EXPECT_EQ(d.at(11, 33, 13), "Ticket Pagado");
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO"}), std::vector<std::string>{"T|-"});
+  EXPECT_EQ(d.printed(), "");
+}
+
+TEST_F(Payment, WithoutATicketRecordEveryPrizeHasExpiredAndIsClosedUnpaid) {
+  d.prize(42, {"AAA", "3", 1, 123, 700});
+  d.prize(42, {"BBB", "3", 1, 777, 100});
+  payWith(42);
+  EXPECT_EQ(d.snapRow(0, 9).substr(17, 29), "AAA P-1 123 Bs.    700 CADUCO");
+  EXPECT_EQ(d.snapRow(0, 10).substr(17, 29), "BBB P-1 777 Bs.    100 CADUCO");
+  EXPECT_EQ(d.snapRow(0, 20).substr(31, 13), "         0.00");
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO", "HORA_PAGO", "PAGADO_POR"}),
+            (std::vector<std::string>{"T|-|CADUCO|1", "T|-|CADUCO|1"}));
+  EXPECT_EQ(acum("AAA3"), "0.00");
+  EXPECT_EQ(acum("BBB3"), "0.00");
+  EXPECT_EQ(acum("AAA2"), "0.00");  // not on the ticket: untouched
+  EXPECT_EQ(d.printed(), receipt("00000042", "        0"));
+}
+
+TEST_F(Payment, ARefusedConfirmationWritesAndPrintsNothing) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}});
+  d.prize(ser, {"AAA", "3", 1, 123, 700});
+  payWith(ser, /*confirm=*/false);
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO"}), std::vector<std::string>{"F|-"});
+  EXPECT_EQ(acum("AAA3"), "0.00");
+  EXPECT_EQ(d.printed(), "");
+}
+
+TEST_F(Payment, TheReceiptWaitsForAReadyPrinterAfterTheRecordsAreWritten) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}});
+  d.prize(ser, {"AAA", "3", 1, 123, 700});
+  d.w.s.t.printer().setCaptureReady(false);
+  std::vector<std::string> atTheCheck;
+  d.onSnap = [&] {
+    atTheCheck = d.rows("GANADORE", {"PAGADO", "PAGADO_POR"});
+    d.w.s.t.printer().setCaptureReady(true);
+  };
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.press(Enter);  // confirmed: the printer check shows its error
+  d.press(Esc);    // abandoning only asks again
+  d.snap();        // the printer comes ready
+  d.press(Enter);  // retry
+  ASSERT_TRUE(d.pay());
+  EXPECT_NE(d.snapRow(0, 12).find("La Impresora esta desactivada"), std::string::npos) << d.snaps[0];
+  EXPECT_EQ(atTheCheck, std::vector<std::string>{"T|1"});
+  EXPECT_EQ(d.printed(), receipt("00000001", "      700"));
+}
+
+TEST_F(Payment, TwelvePrizesFillTheFirstColumnAndGoOnInTheSecond) {
+  const double ser = d.sell({{"AAA", "3", "1**", 1.0}});
+  for (int k = 0; k < 12; ++k) d.prize(ser, {"AAA", "3", 1, 100 + k, 10});
+  payWith(ser);
+  // The columns are 20 apart: a line of the second column covers the end of the first one's.
+  EXPECT_EQ(d.snapRow(0, 9).substr(17, 20), "AAA P-1 100 Bs.     ");
+  EXPECT_EQ(d.snapRow(0, 19).substr(17, 20), "AAA P-1 110 Bs.     ");
+  EXPECT_EQ(d.snapRow(0, 9).substr(37, 22), "AAA P-1 111 Bs.     10");
+  EXPECT_EQ(d.snapRow(0, 20).substr(31, 13), "       120.00");
+}
+
+}  // namespace
+}  // namespace prizestest

@@ -1,0 +1,413 @@
+// Selling safely: the final limit check and the sold amounts as one step between two real
+// processes, a ticket's own bets counted against the limit, and a store killed at every write
+// then finished by the start-up recovery, checked with readers no code of ours wrote.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/fs/fs.h"
+#include "runtime/value/number.h"
+#include "sales/gatelock.h"
+#include "sales/limitcheck.h"
+#include "sales/storejournal.h"
+#include "sales/storerecovery.h"
+#include "sales/storing.h"
+#include "screenfixture.h"
+#include "shell/lockwait.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+
+namespace salestest {
+namespace {
+
+void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
+         double amount) {
+  st.ticket.add(lot, tip, num, amount, " ");
+}
+
+// The sales screen of terminal `terminal` on `dataDir`, tables open, empty ticket.
+std::unique_ptr<SalesScreen> terminalOn(const std::string& dataDir, int terminal) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dataDir;
+  auto w = std::make_unique<SalesScreen>(o);
+  w->s.g.arch_tem = "CAJA_" + std::to_string(terminal);
+  w->s.g.nven = std::to_string(terminal);
+  if (!sales::OPEN_DBF(w->s, w->st)) return nullptr;
+  sales::PANVENTAS(w->s, w->st, false);
+  sales::startTicket(w->st);
+  return w;
+}
+
+// What the tables hold, read by this program's own reader: per serial its line count, per
+// number what the lines add up to, and the NUM_JUGA amounts.
+struct Stored {
+  std::multiset<double> serials;
+  std::map<double, int> linesOf;
+  std::map<std::string, int64_t> lineSums;  // lottery + mode + number (3 digits)
+  std::map<std::string, int64_t> sold;
+};
+
+Stored readStored(const rt::fs::Names& names) {
+  Stored out;
+  rt::WorkArea a(names);
+  EXPECT_TRUE(a.open("SERIALES", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip()) out.serials.insert(a.field("SERIAL").asNumber());
+  EXPECT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip()) {
+    out.linesOf[a.field("SERIAL").asNumber()] += 1;
+    const std::string text = a.field("NUMERO").asText();
+    const std::string head = a.field("LOTERIA").asText() + a.field("TIPO").asText();
+    const size_t star = text.find('*');
+    for (char d = '0'; d <= (star == std::string::npos ? '0' : '9'); ++d) {
+      std::string n = text;
+      if (star != std::string::npos) n[star] = d;
+      out.lineSums[head + rt::expr::NTOS(sales::numberValue(n), 3)] += rt::toCents(a.field("BOLIVARES").asNumber());
+    }
+  }
+  EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip()) {
+    const std::string key = a.field("LOTERIA").asText() + a.field("TIPO").asText() +
+                            rt::expr::NTOS(a.field("NUMERO").asNumber(), 3);
+    EXPECT_EQ(out.sold.count(key), 0u) << "two records for " << key;
+    out.sold[key] = rt::toCents(a.field("BOLIVARES").asNumber());
+  }
+  return out;
+}
+
+// ---- the same ticket holding a number twice ----
+
+TEST(SellSafely, TheSameNumberTwiceInOneTicketIsCutAtTheLimit) {
+  SalesScreen w;
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", 100);
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  sales::PANVENTAS(w.s, w.st, false);
+  sales::startTicket(w.st);
+  bet(w.st, "AAA", "3", "123", 60);
+  bet(w.st, "AAA", "3", "12*", 30);  // the run covers 123 as well
+  bet(w.st, "AAA", "3", "123", 60);
+  EXPECT_FALSE(sales::VALID_NUM(w.s, w.st));
+  EXPECT_EQ(w.st.ticket.bss[2], 10);  // 100 - 60 - 30
+  // Refused under the gate as well when the amount is put back: nothing stored.
+  w.st.ticket.bss[2] = 60;
+  EXPECT_FALSE(sales::SALVAR(w.s, w.st));
+  EXPECT_EQ(w.st.ticket.bss[2], 10);
+  EXPECT_TRUE(sales::SALVAR(w.s, w.st));
+  w.s.t.areas().closeAll();
+  const Stored st = readStored(w.s.t.names());
+  EXPECT_EQ(st.sold.at("AAA3123"), 10000);
+  EXPECT_EQ(st.serials.size(), 1u);
+}
+
+// ---- two processes on the same numbers at once ----
+
+constexpr int kRounds = 150;
+constexpr int64_t kLimitCents = 500;
+
+// One terminal in its own process: `kRounds` tickets of two bets on three numbers shared with the
+// other terminal; a ticket the final check cuts is stored with the cut amounts at the next try
+// when anything is left. Exit status: 0, or what failed.
+int sellRounds(const std::string& dataDir, int terminal) {
+  auto w = terminalOn(dataDir, terminal);
+  if (!w) return 2;
+  for (int k = 0; k < kRounds; ++k) {
+    sales::startTicket(w->st);
+    bet(w->st, "AAA", "3", rt::expr::NTOS(k % 3, 3), 0.30 + 0.10 * (k % 4));
+    bet(w->st, "AAA", "3", rt::expr::NTOS((k + terminal) % 3, 3), 0.20);
+    for (int attempt = 0; attempt < 3 && !sales::SALVAR(w->s, w->st); ++attempt) {
+      bool any = false;
+      for (double b : w->st.ticket.bss) any = any || b > 0;
+      if (!any) break;
+    }
+  }
+  w->s.t.areas().closeAll();
+  return 0;
+}
+
+TEST(SellSafely, TwoProcessesSellingTheSameNumbersNeverPassTheLimit) {
+  SalesScreen w;
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", rt::fromCents(kLimitCents));
+  w.s.t.areas().closeAll();
+  const std::string dir = w.harness().dataDir();
+  pid_t children[2];
+  for (int k = 0; k < 2; ++k) {
+    children[k] = fork();
+    ASSERT_GE(children[k], 0);
+    if (children[k] == 0) _exit(sellRounds(dir, k + 1));
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  const Stored st = readStored(w.s.t.names());
+  EXPECT_EQ(std::set<double>(st.serials.begin(), st.serials.end()).size(), st.serials.size());
+  EXPECT_GT(st.serials.size(), 10u);
+  EXPECT_EQ(st.sold, st.lineSums);
+  for (const auto& [key, cents] : st.sold) {
+    EXPECT_LE(cents, kLimitCents) << key;
+    EXPECT_GT(cents, kLimitCents - 100) << key;  // both terminals sold on until little was left
+  }
+  std::set<std::string> sellers;
+  rt::WorkArea lines(w.s.t.names());
+  ASSERT_TRUE(lines.open("DETASERI", rt::OpenMode::Shared));
+  for (lines.goTop(); !lines.eof(); lines.skip()) sellers.insert(lines.field("VENDEDOR").asText());
+  EXPECT_GE(sellers.size(), 1u);  // a loaded machine may let one terminal finish before the other starts
+  for (const auto& [serial, count] : st.linesOf) EXPECT_EQ(count, 2) << serial;
+}
+
+// ---- a terminal waiting for another's lock ----
+
+TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
+  SalesScreen w;
+  w.openScreen();
+  const std::string path = w.s.t.areas().area(sales::area::NUM_JUGA).path();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // the other terminal holds the gate for a second and a half
+    int owner = 0;
+    sales::GateLock held(path, sales::Gate::SoldAmounts, &owner);
+    (void)!::write(ready[1], "x", 1);
+    ::usleep(1500 * 1000);
+    _exit(held.held() ? 0 : 1);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  std::vector<std::string> seen;
+  {
+    shell::LockWaitsShown shown(w.s);
+    // The last row watched right after the terminal's notice ran.
+    rt::fs::setLockWaitNotice([&, installed = rt::fs::lockWaitNotice()](bool waiting) {
+      installed(waiting);
+      seen.push_back((waiting ? "+" : "-") + w.row(24));
+    });
+    sales::GateLock mine(path, sales::Gate::SoldAmounts, &w.s.t.areas());
+    EXPECT_TRUE(mine.held());
+  }
+  EXPECT_FALSE(rt::fs::lockWaitNotice());  // gone with the terminal's notice
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].rfind("+ Esperando que otra terminal termine ...", 0), 0u) << seen[0];
+  EXPECT_EQ(seen[1].find("Esperando"), std::string::npos) << seen[1];  // the row put back
+}
+
+// ---- a store killed at every write ----
+
+// The independent table reader: python3-dbfread checks that every ticket is whole (three lines)
+// or absent, no line lacks its ticket, serials are unique and NUM_JUGA equals its lines.
+const char* const kTablesCheck = R"PY(
+import sys, os, collections
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  def rows(name):
+    return list(DBF(d + '/' + name + '.DBF', load=True))
+  serials = [int(r['SERIAL']) for r in rows('SERIALES')]
+  if len(set(serials)) != len(serials): problems.append(d + ': serial twice: %r' % serials)
+  lines = collections.Counter(int(r['SERIAL']) for r in rows('DETASERI'))
+  for s in serials:
+      if lines.get(s, 0) != 3: problems.append(d + ': ticket %d has %d lines' % (s, lines.get(s, 0)))
+  for s in lines:
+      if s not in serials: problems.append(d + ': lines of a missing ticket %d' % s)
+  sums = collections.Counter()
+  for r in rows('DETASERI'):
+      n = r['NUMERO']
+      for v in ([n] if '*' not in n else [n.replace('*', str(x)) for x in range(10)]):
+          sums[(r['LOTERIA'], r['TIPO'], int(v))] += round(r['BOLIVARES'] * 100)
+  sold = collections.Counter()
+  for r in rows('NUM_JUGA'):
+      if r['LOTERIA'] is None or r['LOTERIA'].strip() == '': problems.append(d + ': blank sold record'); continue
+      sold[(r['LOTERIA'], r['TIPO'], int(r['NUMERO']))] += round(r['BOLIVARES'] * 100)
+  if sums != sold: problems.append(d + ': sold %r lines %r' % (dict(sold), dict(sums)))
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+// The independent index reader: Perl's XBase::Index walks every NTX file and each entry must be
+// the key of its record (read with XBase), every live record having its entry.
+const char* const kIndexCheck = R"PL(
+use strict; use XBase; use XBase::Index;
+my $top = shift;
+my (@problems, %checked);
+opendir(my $dh, $top) or die; my @dirs = sort grep { !/^\./ } readdir($dh);
+for my $sub (@dirs) { my $d = "$top/$sub";
+sub dmy { my $x = shift; return '  /  /    ' unless $x; return substr($x,6,2).'/'.substr($x,4,2).'/'.substr($x,0,4); }
+sub num { my ($v, $w) = @_; return sprintf('%0'.$w.'d', $v || 0); }
+my %indexes = (
+  'SERIALES' => ['SERIALES', sub { num($_[0]{SERIAL}, 8) }],
+  'FECHA'    => ['SERIALES', sub { $_[0]{FECHA} || '        ' }],
+  'DETASERI' => ['DETASERI', sub { num($_[0]{SERIAL}, 8) }],
+  'NUM_JUGA' => ['NUM_JUGA', sub { my $r = $_[0]; dmy($r->{FECHA}).$r->{NO_LISTA}.$r->{LOTERIA}.$r->{TIPO}.num($r->{NUMERO},3).$r->{SIGNO} }],
+);
+for my $ix (sort keys %indexes) {
+  my ($table, $keyof) = @{$indexes{$ix}};
+  my $t = XBase->new("$d/$table.DBF") or die XBase->errstr;
+  my %want;
+  for my $n (0 .. $t->last_record) {
+    my $h = $t->get_record_as_hash($n);
+    next if $h->{_DELETED};
+    my %r = map { $_ => (defined $h->{$_} ? $h->{$_} : '') } keys %$h;
+    for my $f (qw(LOTERIA TIPO SIGNO NO_LISTA)) { $r{$f} = sprintf('%-'.($f eq 'LOTERIA' ? 3 : 1).'s', $r{$f}) if exists $r{$f}; }
+    $want{($n + 1)} = $keyof->(\%r);
+    $checked{"$d $ix $n"} = 1;
+  }
+  my $i = XBase::Index->new("$d/$ix.NTX", type => 'char') or die XBase::Index->errstr;
+  $i->prepare_select;
+  my %have;
+  while (my ($key, $rec) = $i->fetch) { push @{$have{$rec}}, $key; }
+  for my $rec (sort { $a <=> $b } keys %want) {
+    my $keys = $have{$rec} || [];
+    push @problems, "$d $ix: record $rec key '$want{$rec}' has entries [@$keys]" unless @$keys == 1 && $keys->[0] eq $want{$rec};
+  }
+}
+}
+print @problems ? join("\n", @problems)."\n" : "OK ".scalar(keys %checked)."\n";
+)PL";
+
+std::string runScript(const std::string& interpreter, const std::string& dir, const std::string& script,
+                      const std::string& dataDir) {
+  const std::string path = dir + "/check." + (interpreter.find("perl") != std::string::npos ? "pl" : "py");
+  std::ofstream(path) << script;
+  const auto r = install::testsupport::runProgram({interpreter, path, dataDir}, dir);
+  return r.out + r.err;
+}
+
+bool have(const char* path) { return ::access(path, X_OK) == 0; }
+
+// A child that stores one ticket the F2 way and is killed at the `n`-th write of the store; what
+// it printed is written to `printedFile` after TICKET returned. Exit 86 when killed, 0 when the
+// store ended first.
+int storeKilledAt(const std::string& dataDir, int n, const std::string& printedFile) {
+  auto w = terminalOn(dataDir, 1);
+  if (!w) return 2;
+  bet(w->st, "AAA", "3", "123", 1.00);
+  bet(w->st, "AAA", "3", "4*7", 0.50);
+  bet(w->st, "AAA", "3", "123", 0.20);
+  int writes = 0;
+  sales::storeWriteHook() = [&] {
+    if (++writes == n) _exit(86);
+  };
+  const sales::TicketOutcome o = sales::TICKET(w->s, w->st);
+  sales::storeWriteHook() = nullptr;
+  std::ofstream(printedFile) << w->harness().printed();
+  return o == sales::TicketOutcome::Stored ? 0 : 3;
+}
+
+TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
+  SalesScreen w;
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", 900);
+  w.s.t.areas().closeAll();
+  const std::string dir = w.harness().dataDir();
+  qbtest::TempDir scratch;
+  const bool readers = have("/usr/bin/python3") && have("/usr/bin/perl");
+  const std::string snapshots = scratch.path() + "/snapshots";
+  double lastSerial = 0;
+  int n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 400) << "the store never ended";
+    const std::string printed = scratch.path() + "/printed";
+    ::unlink(printed.c_str());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(storeKilledAt(dir, n, printed));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == 86) << "write " << n << " exit " << code;
+    if (code == 86) EXPECT_NE(::access(printed.c_str(), F_OK), 0) << "printed before whole, write " << n;
+
+    // The restart: the terminal's start-up finishes the interrupted store.
+    {
+      rt::testing::HarnessOptions o;
+      o.dataDir = dir;
+      SalesScreen again(o);
+      again.s.g.arch_tem = "CAJA_1";
+      again.s.g.nven = "1";
+      sales::recoverInterruptedStore(again.s);
+      EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN")) << "write " << n;
+    }
+    const Stored st = readStored(w.s.t.names());
+    EXPECT_EQ(std::set<double>(st.serials.begin(), st.serials.end()).size(), st.serials.size()) << "write " << n;
+    for (double s : st.serials) EXPECT_EQ(st.linesOf.count(s) ? st.linesOf.at(s) : 0, 3) << "write " << n;
+    EXPECT_EQ(st.sold, st.lineSums) << "write " << n;
+    if (!st.serials.empty()) {
+      EXPECT_GE(*st.serials.rbegin(), lastSerial) << "write " << n;
+      lastSerial = *st.serials.rbegin();
+    }
+    if (readers) {  // a copy of the tables and indexes as they are now, for the readers below
+      char name[16];
+      std::snprintf(name, sizeof name, "/%03d", n);
+      const std::string snap = snapshots + name;
+      std::filesystem::create_directories(snap);
+      for (const char* f : {"SERIALES.DBF", "DETASERI.DBF", "NUM_JUGA.DBF", "SERIALES.NTX", "FECHA.NTX", "DETASERI.NTX",
+                            "NUM_JUGA.NTX"})
+        std::filesystem::copy_file(dir + "/" + f, snap + "/" + f);
+    }
+    if (code == 0) break;
+  }
+  EXPECT_GT(n, 20);  // the store has many writes, each one tried
+  if (!readers) GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
+  EXPECT_EQ(runScript("/usr/bin/python3", scratch.path(), kTablesCheck, snapshots), "OK\n");
+  const std::string indexes = runScript("/usr/bin/perl", scratch.path(), kIndexCheck, snapshots);
+  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+  EXPECT_GT(std::atoi(indexes.c_str() + 3), 1000) << indexes;  // records whose index entries were read
+}
+
+}  // namespace
+}  // namespace salestest
+
+namespace salestest {
+namespace {
+
+TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
+  SalesScreen one;
+  one.lottery("AAA");
+  one.mode("AAA", "3");
+  one.limits("AAA", "3", 100);
+  one.maximum("AAA", "3", 123, " ", 40);
+  ASSERT_TRUE(sales::OPEN_DBF(one.s, one.st));
+  sales::PANVENTAS(one.s, one.st, false);
+  sales::startTicket(one.st);
+  auto two = Window::sharing(one);
+  sales::SalesState st2;
+  two->s.g.arch_tem = "CAJA_2";
+  ASSERT_TRUE(sales::OPEN_DBF(two->s, st2));
+  sales::PANVENTAS(two->s, st2, false);
+  sales::startTicket(st2);
+  bet(one.st, "AAA", "3", "123", 30);
+  bet(st2, "AAA", "3", "123", 30);
+  EXPECT_TRUE(sales::VALID_NUM(two->s, st2));  // nothing stored yet
+  EXPECT_EQ(sales::TICKET(one.s, one.st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
+  EXPECT_EQ(st2.ticket.bss[0], 10);
+  EXPECT_TRUE(sales::VALID_NUM(two->s, st2));
+  EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Stored);
+  one.s.t.areas().closeAll();
+  two->s.t.areas().closeAll();
+  const Stored st = readStored(one.s.t.names());
+  EXPECT_EQ(st.sold.at("AAA3123"), 4000);
+  EXPECT_EQ(st.serials.size(), 2u);
+}
+
+}  // namespace
+}  // namespace salestest

@@ -1,0 +1,101 @@
+// The real program on two terminals at once under tmux: both sell the same number of the demo
+// agency (limit 50.00) for 30.00 and press F2 together; one ticket is stored whole, the other is
+// cut to the 20.00 really left and stored at the next F2. The day's sold amount ends at the
+// limit, equal to the stored lines.
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "runtime/value/number.h"
+#include "runtime/workarea/workarea.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::runProgram;
+using qbtest::builtProgram;
+using qbtest::dump;
+using qbtest::onPath;
+using qbtest::Tmux;
+
+int minuteOfDay() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return local.tm_hour * 60 + local.tm_min;
+}
+
+TEST(TwoTerminals, SellingTheSameNumberAtOnceNeverPassesItsLimit) {
+  const std::string tmux = onPath("tmux");
+  const std::string program = builtProgram("shell/quimbara");
+  const std::string setup = builtProgram("install/quimbara-setup");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(program.empty()) << "build the target quimbara first";
+  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first";
+  if (minuteOfDay() >= 23 * 60 + 40) GTEST_SKIP() << "the demo lotteries close at 11:50 PM";
+
+  qbtest::TempDir scratch;
+  const std::string data = scratch.path() + "/data";
+  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+
+  Tmux one(tmux, scratch.path(), "one");
+  Tmux two(tmux, scratch.path(), "two");
+  ASSERT_EQ(one.start(data, program, {"QUIMBARA_LPT1=" + scratch.path() + "/lpt1.out"}).exitCode, 0);
+  ASSERT_TRUE(one.waitFor("Vender Loter")) << dump(one.screen());  // start-up built the indexes
+  ASSERT_EQ(two.start(data, program, {"CAJA=2", "QUIMBARA_LPT1=" + scratch.path() + "/lpt2.out"}).exitCode, 0);
+  ASSERT_TRUE(two.waitFor("Vender Loter")) << dump(two.screen());
+  for (Tmux* t : {&one, &two}) {
+    t->keys({"Enter"});
+    ASSERT_TRUE(t->waitFor(" AUR ")) << dump(t->screen());
+    t->keys({"4", "5", "6", "Enter", "3", "0", "Enter"});
+    ASSERT_TRUE(t->waitFor("AUR 456  30.00")) << dump(t->screen());
+  }
+  one.keys({"F2"});
+  two.keys({"F2"});
+  // One ticket is stored; the other is cut to what is left (at the re-check or under the gate)
+  // and stays on its screen: F2 again stores it. F2 on an empty ticket does nothing.
+  ::sleep(3);
+  one.keys({"F2"});
+  two.keys({"F2"});
+  for (Tmux* t : {&one, &two}) ASSERT_TRUE(t->waitFor("Total =    0.00")) << dump(t->screen());
+  for (Tmux* t : {&one, &two}) {
+    // Esc from the number field goes back to the lottery field, Esc there leaves.
+    t->keys({"Escape"});
+    ::sleep(1);
+    if (!t->showing("Re-imprimir ticket")) t->keys({"Escape"});
+    ASSERT_TRUE(t->waitFor("Re-imprimir ticket")) << dump(t->screen());
+    t->keys({"Left"});
+    ASSERT_TRUE(t->waitFor("Del Programa")) << dump(t->screen());
+    t->keys({"Enter"});
+    ASSERT_TRUE(t->waitForEnd()) << dump(t->screen());
+  }
+
+  rt::fs::Names names(data);
+  rt::WorkArea a(names);
+  ASSERT_TRUE(a.open("SERIALES", rt::OpenMode::Shared));
+  std::set<double> serials;
+  for (a.goTop(); !a.eof(); a.skip()) serials.insert(a.field("SERIAL").asNumber());
+  EXPECT_EQ(serials, (std::set<double>{1, 2}));
+  ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  int64_t lines = 0;
+  std::set<std::string> sellers;
+  for (a.goTop(); !a.eof(); a.skip()) {
+    lines += rt::toCents(a.field("BOLIVARES").asNumber());
+    sellers.insert(a.field("VENDEDOR").asText());
+  }
+  EXPECT_EQ(lines, 5000);  // 30.00 and the 20.00 left of the number's 50.00
+  EXPECT_EQ(sellers.size(), 2u);
+  ASSERT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+  std::map<std::string, int64_t> sold;
+  for (a.goTop(); !a.eof(); a.skip())
+    sold[a.field("LOTERIA").asText() + std::to_string(static_cast<int>(a.field("NUMERO").asNumber()))] +=
+        rt::toCents(a.field("BOLIVARES").asNumber());
+  EXPECT_EQ(sold, (std::map<std::string, int64_t>{{"AUR456", 5000}}));
+}
+
+}  // namespace
