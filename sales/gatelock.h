@@ -15,6 +15,7 @@ enum class Gate {
   LineItemCode = 2,  // TAB_RENG: a new cash line item's code
   Payment = 3,       // GANADORE: marking a ticket's prizes paid
   Cancellation = 4,  // NUM_ELIM: cancelling a ticket
+  Receipt = 5,       // DETASERI: receiving a transfer file, from its test to its erasure
 };
 
 // Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,

@@ -292,6 +292,12 @@ double nextSerial(rt::WorkArea& serials) {
   return ser;
 }
 
+}  // namespace
+
+double nextFreeSerial(rt::WorkArea& serials) { return nextSerial(serials); }
+
+namespace {
+
 // The bets into the terminal's ticket work table (area 12), in list order, committed: what the
 // journal's steps walk through at recovery.
 void holdBets(shell::Session& s, const shell::TicketLists& bets) {

@@ -123,6 +123,50 @@ TEST(EndToEndSend, ASoldLotteryIsSentToAMappedDriveAndReadThereByAnotherReader) 
                 d + "|1|AUR|2|45|1.00\n" +  // the terminal before the triple
                 d + "|1|AUR|3|123|2.00\n");
   EXPECT_TRUE(std::ifstream(drive + "/X").good());  // the probe file stays
+
+  // Agency 002, on its own data directory, checks the drive as its A: and receives the file.
+  const std::string data2 = scratch.path() + "/data2";
+  ASSERT_EQ(runProgram({setup, data2, "--demo"}, scratch.path()).exitCode, 0);
+  Tmux r(tmux, scratch.path(), "receive");
+  const ProcessResult started2 = r.start(
+      data2, program, {"USUARIO=GERENTE", "AGENCIA=002", "QUIMBARA_DRIVE_A=" + drive, "QUIMBARA_LPT1=" + scratch.path() + "/lpt2"});
+  ASSERT_EQ(started2.exitCode, 0) << started2.err;
+  ASSERT_TRUE(r.waitFor("Definir parametros")) << dump(r.screen());
+  r.keys({"Right"});
+  ASSERT_TRUE(r.waitFor("Chequear diskette")) << dump(r.screen());
+  r.keys({"Up", "Up", "Enter"});  // "Chequear diskette", one above the last item
+  ASSERT_TRUE(r.waitFor("Inserte Unidad........ A")) << dump(r.screen());
+  r.keys({"Enter"});
+  ASSERT_TRUE(r.waitFor("001 AUR")) << dump(r.screen());
+  ASSERT_TRUE(r.waitFor("     3.00")) << dump(r.screen());
+  r.keys({"Escape"});
+  ASSERT_TRUE(r.waitFor("Recibir ventas por diskette")) << dump(r.screen());
+  r.keys({"Down", "Enter"});
+  ASSERT_TRUE(r.waitFor("Inserte el disco y")) << dump(r.screen());
+  r.keys({"Enter"});
+  ASSERT_TRUE(r.waitFor("Sorteos en Disco")) << dump(r.screen());
+  r.keys({"Enter"});
+  ASSERT_TRUE(r.waitFor("      3.00")) << dump(r.screen());  // the result line's total
+  r.keys({"Enter"});
+  ASSERT_TRUE(r.waitGone("Recibir ventas por disco")) << dump(r.screen());
+  r.keys({"Left"});
+  ASSERT_TRUE(r.waitFor("Definir parametros")) << dump(r.screen());
+  r.keys({"Left"});
+  ASSERT_TRUE(r.waitFor("Del Programa")) << dump(r.screen());
+  r.keys({"Enter"});
+  ASSERT_TRUE(r.waitForEnd()) << dump(r.screen());
+
+  EXPECT_FALSE(std::ifstream(drive + "/AT001AUR.DBF").good());  // received: gone from the drive
+  std::ofstream(scratch.path() + "/sold.py") << R"PY(
+import sys, dbfread
+for r in dbfread.DBF(sys.argv[1] + '/NUM_JUGA.DBF', encoding='cp437', lowernames=False):
+    print('%s|%s|%d|%.2f' % (r['LOTERIA'], r['TIPO'], r['NUMERO'], r['BOLIVARES']))
+for r in dbfread.DBF(sys.argv[1] + '/DETASERI.DBF', encoding='cp437', lowernames=False):
+    print('%d|%s|%s|%s|%.2f|%s' % (r['SERIAL'], r['LOTERIA'], r['TIPO'], r['NUMERO'], r['BOLIVARES'], r['VENDEDOR']))
+)PY";
+  const ProcessResult sold = runProgram({kPython, scratch.path() + "/sold.py", data2}, scratch.path());
+  ASSERT_EQ(sold.exitCode, 0) << sold.err;
+  EXPECT_EQ(sold.out, "AUR|2|45|1.00\nAUR|3|123|2.00\n1|AUR|2|45|1.00|001\n1|AUR|3|123|2.00|001\n");
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ TEST(ExchangeRegistry, SendScreenAndPhoneTableByTheirCodes) {
   f.h.press(rt::key::Esc);
   EXPECT_TRUE(f.s.reg.runScreen(f.s, 515));
   EXPECT_NE(f.at(3, 4, 68).find("Tabla de Vendedores"), std::string::npos);
+  EXPECT_EQ(f.s.reg.screens.count(215), 1u);
+  f.h.press(rt::key::Esc);  // the receiving screen left at its first wait
+  EXPECT_TRUE(f.s.reg.runScreen(f.s, 215));
+  EXPECT_NE(f.at(3, 12, 56).find("Recibir ventas por disco"), std::string::npos);
 }
 
 TEST(CrossedDiskette, SixLinesAtColumnFourteenInTheFieldColour) {

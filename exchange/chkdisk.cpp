@@ -1,0 +1,233 @@
+// The diskette check screen.
+#include "exchange/chkdisk.h"
+
+#include <functional>
+#include <vector>
+
+#include "exchange/alert.h"
+#include "exchange/drivecopy.h"
+#include "exchange/transferfile.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/forms/field.h"
+#include "runtime/forms/forminput.h"
+#include "runtime/fs/fs.h"
+#include "runtime/keys/keys.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/error.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "shell/indexedopen.h"
+#include "shell/windows.h"
+
+namespace exchange {
+namespace {
+
+constexpr const char* kTitle = "Chequear diskette";
+
+struct Entry {
+  std::string path, agency, lottery, shortName;
+  rt::Date date;
+  double terminal = 0, triple = 0, total = 0;
+  bool marked = false;
+};
+
+std::string shortNameOf(shell::Session& s, const std::string& code) {
+  rt::WorkArea& lot = s.t.areas().area(1);
+  if (!lot.isOpen() || !lot.seek(rt::Value::text(code))) return std::string(14, ' ');
+  return rt::padRight(lot.field("NOMBRE").asText(), 14).substr(0, 14);
+}
+
+// Letters, digits and blanks only: what a file name may carry.
+bool plainText(const std::string& t) {
+  for (unsigned char c : t)
+    if (!(c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+std::string pathFor(char letter, const std::string& agency, const std::string& code) {
+  std::string c = code;
+  for (char& ch : c)
+    if (ch == ' ') ch = '_';
+  return std::string(1, letter) + ":\\AT" + agency + c + ".DBF";
+}
+
+Entry readEntry(shell::Session& s, char letter, const std::string& name) {
+  Entry e;
+  std::optional<TransferName> n = parseTransferName(name);
+  e.agency = n ? n->agency : name.substr(2, 3);
+  e.lottery = n ? n->lottery : name.substr(5, 3);
+  e.path = std::string(1, letter) + ":\\" + name;
+  rt::WorkArea area(s.t.names());
+  const TransferContents c = readTransfer(area, s.t.names(), e.path);
+  e.date = c.summary.fecha;
+  int64_t total = rt::toCents(c.summary.monJug), t2 = 0, t3 = 0;
+  for (const TransferRecord& r : c.numbers) {
+    if (r.tipJug == 2) t2 += rt::toCents(r.monJug);
+    if (r.tipJug == 3) t3 += rt::toCents(r.monJug);
+  }
+  e.terminal = rt::fromCents(t2);
+  e.triple = rt::fromCents(t3);
+  e.total = rt::fromCents(total);
+  e.shortName = shortNameOf(s, e.lottery);
+  return e;
+}
+
+void drawRow(shell::Session& s, const Entry& e, int row, const std::string& colour) {
+  rt::Screen& scr = s.t.screen();
+  const uint8_t a = rt::firstPairAttr(colour);
+  std::string line = rt::padRight(e.agency, 3) + " " + rt::padRight(e.lottery, 3) + " " + e.shortName + " " +
+                     (e.date.empty() ? std::string(10, ' ') : e.date.dmy()) + " ";
+  scr.write(row, 11, line, a);
+  // Each amount ends in the last column of its nine-column cell; only an amount of 100,000.00 or
+  // more reaches over the separator before it.
+  const std::pair<int, double> amounts[] = {{45, e.terminal}, {55, e.triple}, {65, e.total}};
+  for (const auto& [col, value] : amounts) {
+    const std::string t = rt::forms::transform(rt::Value::number(value, 2), "9999,999.99");
+    if (t.compare(0, 2, "  ") == 0) scr.write(row, col, t.substr(2), a);
+    else scr.write(row, col - 2, t, a);
+  }
+}
+
+// Replaces `field` in every record where it equals `from` (the file opened alone); false when
+// the file could not be opened or written.
+bool rewrite(shell::Session& s, const std::string& path, const std::string& field,
+             const std::function<bool(const rt::Value&)>& isFrom, const rt::Value& to) {
+  rt::WorkArea a(s.t.names());
+  try {
+    if (!a.open(path, rt::OpenMode::Exclusive) || !layoutProblem(a).empty()) return false;
+    a.replaceWhere([&] { return isFrom(a.field(field)); }, [&] { a.setField(field, to); });
+    a.commit();
+    a.close();
+  } catch (const rt::Error&) {
+    return false;
+  }
+  return true;
+}
+
+// The edit of the entry at `row` (Enter); returns the key that ended the form, to act again as a
+// key of the list (0 after Esc: nothing done, the list goes on).
+int editEntry(shell::Session& s, char letter, Entry& e, int row) {
+  rt::Screen& scr = s.t.screen();
+  rt::forms::FormInput& f = s.t.forms();
+  rt::Value agency = rt::Value::text(rt::padRight(e.agency, 3));
+  rt::Value code = rt::Value::text(rt::padRight(e.lottery, 3));
+  rt::Value date = rt::Value::date(e.date);
+  scr.setCursorShape(rt::CursorShape::Block);
+  f.add(rt::forms::Field::over(row, 11, "AGENCIA", agency, "999"));
+  f.add(rt::forms::Field::over(row, 15, "LOTERIA", code, "!!!"));
+  f.add(rt::forms::Field::over(row, 34, "FECHA", date));
+  f.read("CHKDISK");
+  scr.setCursorShape(rt::CursorShape::None);
+  const int key = f.lastExitKey();
+  if (f.lastExit() == rt::forms::Exit::Escape || f.lastExit() == rt::forms::Exit::Killed) return 0;
+  const std::string na = rt::padRight(agency.asText(), 3).substr(0, 3);
+  const std::string nc = rt::padRight(code.asText(), 3).substr(0, 3);
+  if (!plainText(na) || !plainText(nc)) {
+    alert(s, "La agencia y la loter\xa1" "a llevan letras, d\xa1gitos y blancos.", "No se cambia nada.");
+    return key;
+  }
+  const std::string target = pathFor(letter, na, nc);
+  if ((na != e.agency || nc != e.lottery) && target != e.path) {
+    if (rt::fs::exists(s.t.names(), target) || !rt::fs::rename(s.t.names(), e.path, target)) {
+      alert(s, "No se pudo renombrar " + e.path.substr(3), "a " + target.substr(3) + ": el nombre queda como estaba.");
+      return key;
+    }
+    e.path = target;
+    e.agency = na;
+  }
+  if (nc != e.lottery) {
+    const std::string old = e.lottery;
+    rewrite(s, e.path, "COD_LOT", [&](const rt::Value& v) { return rt::padRight(v.asText(), 3) == old; },
+            rt::Value::text(nc));
+    e.lottery = nc;
+    e.shortName = shortNameOf(s, nc);
+  }
+  if (date.asDate() != e.date) {
+    const rt::Date old = e.date;
+    rewrite(s, e.path, "FECHA", [&](const rt::Value& v) { return v.asDate() == old; }, date);
+    e.date = date.asDate();
+  }
+  return key;
+}
+
+void eraseMarked(shell::Session& s, const std::vector<Entry>& entries) {
+  bool any = false;
+  for (const Entry& e : entries) any = any || e.marked;
+  if (!any) return;
+  rt::Screen& scr = s.t.screen();
+  shell::WINDOW(s, 14, 20, 18, 60, "\xad ALERTA !", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  scr.write(16, 22, "Esta seguro de eliminar las listas");
+  scr.write(17, 22, "marcadas (S/N) ?");
+  rt::Value answer = rt::Value::text(" ");
+  s.t.forms().add(rt::forms::Field::over(17, 39, "RESP", answer, "!"));
+  s.t.forms().read("CHKDISK");
+  if (s.t.forms().lastExit() == rt::forms::Exit::Escape || answer.asText() != "S") return;
+  scr.clear(16, 22, 17, 59);
+  for (const Entry& e : entries) {
+    if (!e.marked) continue;
+    scr.write(16, 28, "Eliminando " + e.path);
+    s.t.refresh();
+    rt::fs::erase(s.t.names(), e.path);
+  }
+}
+
+}  // namespace
+
+void CHKDISK(shell::Session& s) {
+  rt::Screen& scr = s.t.screen();
+  shell::WINDOW(s, 4, 9, 10, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+  scr.write(6, 27, "Inserte Unidad........");
+  rt::Value typed = rt::Value::text("A");
+  s.t.forms().add(rt::forms::Field::over(6, 50, "UNIDAD", typed, "!"));
+  s.t.forms().read("CHKDISK");
+  char letter = 'A';
+  if (s.t.forms().lastExit() != rt::forms::Exit::Escape && !typed.asText().empty() && validDriveLetter(typed.asText()[0]))
+    letter = typed.asText()[0];
+  scr.write(7, 27, "Chequeando el disco...");
+  s.t.refresh();
+  if (!probeDrive(s, letter)) {
+    scr.write(7, 27, "No hay disco, esta protegido");
+    scr.write(8, 27, "o sin formato.");
+    s.t.keyboard().wait(0);
+    s.t.areas().closeAll();
+    return;
+  }
+  const std::vector<std::string> names =
+      rt::fs::list(s.t.names(), std::string(1, letter) + ":\\" + kTransferPattern);
+  if (names.empty()) {
+    scr.write(7, 22, "El disco no contiene lista de ventas.");
+    s.t.keyboard().wait(0);
+    s.t.areas().closeAll();
+    return;
+  }
+  s.t.areas().select(1);
+  shell::useIndexed(s, "LOTERIAS", {"LOTERIAS"});
+  std::vector<Entry> entries;
+  for (const std::string& n : names) entries.push_back(readEntry(s, letter, n));
+
+  shell::WINDOW(s, 4, 9, 20, 74, kTitle, {}, s.g.colvent, s.g.coltitle);
+  scr.write(6, 12, "El diskette contiene las siguientes listas :");
+  const uint8_t head = rt::firstPairAttr(s.g.colpromt);
+  scr.write(8, 10, " N\xa7 \xb3" "Cod\xb3    Sorteo    \xb3  Fecha   \xb3  Monto  \xb3  Monto  \xb3  Monto  ", head);
+  scr.write(9, 10, " Ag.\xb3Lot\xb3              \xb3          \xb3 Terminal\xb3 Triple  \xb3  Total  ", head);
+  for (size_t k = 0; k < entries.size(); ++k) drawRow(s, entries[k], 10 + static_cast<int>(k), s.g.colvent);
+  size_t bar = 0;
+  scr.setCursorShape(rt::CursorShape::None);
+  for (;;) {
+    const int row = 10 + static_cast<int>(bar);
+    scr.write(row, 10, entries[bar].marked ? "\x07" : " ", rt::firstPairAttr(s.g.colvent));
+    drawRow(s, entries[bar], row, s.g.colget);
+    int key = s.t.keyboard().wait(0);
+    drawRow(s, entries[bar], row, s.g.colvent);
+    if (key == rt::key::Enter) key = editEntry(s, letter, entries[bar], row);
+    drawRow(s, entries[bar], row, s.g.colvent);
+    if (key == rt::key::Esc) break;
+    if (key == rt::key::Del) entries[bar].marked = !entries[bar].marked;
+    if (key == rt::key::Down && bar + 1 < entries.size()) ++bar;
+    if (key == rt::key::Up && bar > 0) --bar;
+  }
+  s.t.areas().closeAll();
+  eraseMarked(s, entries);
+}
+
+}  // namespace exchange

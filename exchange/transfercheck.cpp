@@ -1,0 +1,94 @@
+// The checks of a received transfer file.
+#include "exchange/transfercheck.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "runtime/expr/keyfuncs.h"
+
+namespace exchange {
+namespace {
+
+constexpr double kMaxAmount = 1e11;  // beyond any day's sales; keeps cents inside 64 bits
+
+bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+// The amount in cents when it is >= 0 with at most two decimals.
+bool cents(double v, int64_t& out) {
+  if (!std::isfinite(v) || v < 0 || v > kMaxAmount) return false;
+  const double c = std::round(v * 100.0);
+  if (std::fabs(v * 100.0 - c) > 1e-4) return false;
+  out = static_cast<int64_t>(c);
+  return true;
+}
+
+std::string recordProblem(const TransferRecord& r, const TransferRecord& sum, size_t index) {
+  const std::string where = "registro " + std::to_string(index + 2) + ": ";
+  if (r.fecha != sum.fecha) return where + "fecha distinta";
+  if (r.nroAge != sum.nroAge) return where + "agencia distinta";
+  if (r.codLot != sum.codLot) return where + "loter\xa1" "a distinta";
+  if (r.tipJug != 2 && r.tipJug != 3 && r.tipJug != 4) return where + "tipo de jugada invalido";
+  const double top = r.tipJug == 2 ? 99 : r.tipJug == 3 ? 999 : 1e9;
+  if (!whole(r.nroJug) || r.nroJug < 0 || r.nroJug > top) return where + "n\xa3mero fuera de rango";
+  int64_t c = 0;
+  if (!cents(r.monJug, c)) return where + "monto invalido";
+  return {};
+}
+
+int64_t sumCents(const TransferContents& c) {
+  int64_t total = 0;
+  for (const TransferRecord& r : c.numbers) {
+    int64_t v = 0;
+    cents(r.monJug, v);
+    total += v;
+  }
+  return total;
+}
+
+}  // namespace
+
+std::string transferProblem(const std::string& fileName, const TransferContents& c, const std::string& ownAgency) {
+  std::optional<TransferName> n = parseTransferName(fileName);
+  if (!n) return "nombre de archivo invalido";
+  if (!validAgency(n->agency)) return "agencia del nombre invalida";
+  if (n->agency == ownAgency) return kOwnAgencyProblem;
+  switch (c.status) {
+    case ReadStatus::Ok: break;
+    case ReadStatus::Missing: return "no se encuentra";
+    case ReadStatus::InUse: return "est\xa0 en uso";
+    case ReadStatus::Damaged: return "da\xa4" "ado (" + c.problem.substr(0, 30) + ")";
+  }
+  const TransferRecord& sum = c.summary;
+  if (sum.fecha.empty()) return "sin registro de resumen";
+  if (sum.codLot != n->lottery) return "la loter\xa1" "a no coincide con el nombre";
+  if (sum.nroAge != std::stod(n->agency)) return "la agencia no coincide con el nombre";
+  for (size_t k = 0; k < c.numbers.size(); ++k) {
+    std::string p = recordProblem(c.numbers[k], sum, k);
+    if (!p.empty()) return p;
+  }
+  if (!whole(sum.nroJug) || sum.nroJug != static_cast<double>(c.numbers.size()))
+    return "la cantidad de registros no coincide";
+  int64_t declared = 0;
+  if (!cents(sum.monJug, declared)) return "total invalido";
+  if (declared != sumCents(c)) return kTotalProblem;
+  return {};
+}
+
+bool totalMismatch(const TransferContents& c) {
+  if (c.status != ReadStatus::Ok) return false;
+  int64_t declared = 0;
+  return !cents(c.summary.monJug, declared) || declared != sumCents(c);
+}
+
+std::vector<TransferRecord> storedRecords(const TransferContents& c) {
+  std::vector<TransferRecord> out;
+  for (const TransferRecord& r : c.numbers)
+    if (r.tipJug == 2 || r.tipJug == 3) out.push_back(r);
+  return out;
+}
+
+std::string lineNumber(const TransferRecord& r) {
+  return rt::expr::NTOS(r.nroJug, r.tipJug == 2 ? 2 : 3);
+}
+
+}  // namespace exchange

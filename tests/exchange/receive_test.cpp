@@ -1,0 +1,221 @@
+// Receiving another agency's transfer files at agency 002: the example stored record by record,
+// the refusals (nothing of a refused file stored, the file left on the diskette), receiving the
+// same diskette again, and the screen's own ways out.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "exchange/receive.h"
+#include "exchange/transfercheck.h"
+#include "receivefixture.h"
+
+namespace exchangetest {
+namespace {
+
+using rt::key::Enter;
+using rt::key::Esc;
+
+void exampleTables(ReceiveFixture& f) {
+  f.buildReceivingIndexes();
+  f.lottery("V  ", "VALENCIA      \xb3TRIPLE");
+  f.sold("V  ", "2", 5, " ", 1.00);   // sold here already: the received amount is added to it
+  f.sold("V  ", "3", 123, "1", 2.00);  // only under a sign: the blank-sign row is made
+}
+
+// Agency 001's file of lottery V: a terminal 5 twice, the triple 005, the triple 123, a mode 4.
+void exampleFile(ReceiveFixture& f) {
+  f.soundFile("A:\\AT001V__.DBF", 1, "V  ",
+              {{2, 5, 1.50}, {3, 5, 2.00}, {3, 123, 0.25}, {4, 7, 1.00}, {2, 5, 0.50}, {3, 9, 0.00}});
+}
+
+std::string soldKey(const Record& r) {
+  return text(r, "LOTERIA") + text(r, "TIPO") + std::to_string(static_cast<int>(num(r, "NUMERO"))) + "[" + text(r, "SIGNO") + "]";
+}
+
+TEST(Receive, TheExampleIsStoredAsOneTicketOfTheSendingAgency) {
+  ReceiveFixture f;
+  exampleTables(f);
+  const qbtest::TempDir& drive = f.mapDrive('A');
+  exampleFile(f);
+  f.receive();
+
+  const std::vector<Record> serials = f.records("SERIALES");
+  ASSERT_EQ(serials.size(), 1u);
+  EXPECT_EQ(num(serials[0], "SERIAL"), 1);
+  EXPECT_EQ(serials[0].at("FECHA").asDate(), kDay);
+  EXPECT_EQ(text(serials[0], "HORA").substr(0, 5), "09:00");
+
+  struct Line {
+    const char* tipo;
+    const char* numero;
+    double amount;
+  };
+  const Line want[] = {{"2", "05", 1.50}, {"3", "005", 2.00}, {"3", "123", 0.25}, {"2", "05", 0.50}, {"3", "009", 0.00}};
+  const std::vector<Record> lines = f.records("DETASERI");
+  ASSERT_EQ(lines.size(), std::size(want));
+  for (size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(num(lines[k], "SERIAL"), 1);
+    EXPECT_EQ(lines[k].at("FECHA").asDate(), kDay);
+    EXPECT_EQ(text(lines[k], "NO_LISTA"), "2");
+    EXPECT_EQ(text(lines[k], "LOTERIA"), "V  ");
+    EXPECT_EQ(text(lines[k], "TIPO"), want[k].tipo);
+    EXPECT_EQ(rt::trimRight(text(lines[k], "NUMERO")), want[k].numero);
+    EXPECT_NEAR(num(lines[k], "BOLIVARES"), want[k].amount, 1e-9);
+    EXPECT_EQ(text(lines[k], "VENDEDOR"), "001");
+    EXPECT_EQ(text(lines[k], "SIGNO"), " ");
+  }
+
+  std::map<std::string, double> sold;
+  for (const Record& r : f.records("NUM_JUGA")) {
+    EXPECT_EQ(r.at("FECHA").asDate(), kDay);
+    EXPECT_EQ(text(r, "NO_LISTA"), "2");
+    sold[soldKey(r)] += num(r, "BOLIVARES");
+  }
+  const std::map<std::string, double> wantSold = {
+      {"V  25[ ]", 3.00}, {"V  35[ ]", 2.00}, {"V  3123[1]", 2.00}, {"V  3123[ ]", 0.25}, {"V  39[ ]", 0.00}};
+  ASSERT_EQ(sold.size(), wantSold.size());
+  for (const auto& [key, amount] : wantSold) EXPECT_NEAR(sold[key], amount, 1e-9) << key;
+
+  // The result line; the file gone from the diskette and from the data directory; the probe stays.
+  EXPECT_NE(f.shown(12, 14, 14).find("VALENCIA"), std::string::npos) << f.h.dump();
+  EXPECT_EQ(f.shown(12, 31, 12), "        4.25") << f.h.dump();
+  EXPECT_EQ(f.shown(12, 56, 10), "      4.25") << f.h.dump();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "X"));
+  EXPECT_TRUE(rt::fs::list(f.s.t.names(), "RECI*.*").empty());
+  EXPECT_TRUE(f.transferFiles().empty());
+}
+
+TEST(Receive, ACopyOfAReceivedDisketteStoresNothingNew) {
+  ReceiveFixture f;
+  exampleTables(f);
+  const qbtest::TempDir& drive = f.mapDrive('A');
+  exampleFile(f);
+  std::filesystem::copy_file(std::filesystem::path(drive.path()) / "AT001V__.DBF", f.h.path("COPIA.DBF"));
+  f.receive();
+  ASSERT_EQ(f.records("SERIALES").size(), 1u);
+  const auto sold = f.records("NUM_JUGA");
+
+  std::filesystem::copy_file(f.h.path("COPIA.DBF"), std::filesystem::path(drive.path()) / "AT001V__.DBF");
+  f.h.press(Enter);  // the keys run out in the message
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::VENTADIS(f.s); }));
+  EXPECT_NE(f.shown(13, 14, 40).find("ya fueron recibidas"), std::string::npos) << f.h.dump();
+  EXPECT_EQ(f.records("SERIALES").size(), 1u);
+  EXPECT_EQ(f.records("DETASERI").size(), 5u);
+  EXPECT_EQ(f.records("NUM_JUGA").size(), sold.size());
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
+}
+
+// Files that fail a test: nothing stored, the file stays on the diskette, the message names it.
+struct BadFile {
+  const char* what;
+  std::function<void(ReceiveFixture&)> write;
+  const char* shown;  // a text of the message ("" for the silent refusals)
+};
+
+TEST(Receive, RefusedFilesStoreNothingAndStay) {
+  const exchange::TransferRecord day{kDay, 1, "V  ", 0, 0, 0};
+  auto one = [](exchange::TransferRecord r) { return std::vector<exchange::TransferRecord>{r}; };
+  const std::vector<BadFile> cases = {
+      {"yesterday", [](ReceiveFixture& f) { f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}}, kDay.plusDays(-1)); }, ""},
+      {"unknown lottery", [](ReceiveFixture& f) { f.soundFile("A:\\AT001XYZ.DBF", 1, "XYZ", {{2, 5, 1}}); }, ""},
+      {"closed lottery", [](ReceiveFixture& f) { f.soundFile("A:\\AT001M__.DBF", 1, "M  ", {{2, 5, 1}}); }, ""},
+      {"total 0.31 for 0.30",
+       [&](ReceiveFixture& f) {
+         f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 2, 0.31}, {{kDay, 1, "V  ", 2, 1, 0.10}, {kDay, 1, "V  ", 2, 2, 0.20}});
+       },
+       "es incorrecto"},
+      {"mode 7", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 7, 1, 1})); }, "tipo de jugada"},
+      {"terminal 100", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 2, 100, 1})); }, "fuera de rango"},
+      {"triple 1000", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 3, 1000, 1})); }, "fuera de rango"},
+      {"negative", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, -1}, one({kDay, 1, "V  ", 2, 1, -1})); }, "monto invalido"},
+      {"wrong count", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 2, 1}, one({kDay, 1, "V  ", 2, 1, 1})); }, "cantidad"},
+      {"lottery of a record", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "M  ", 2, 1, 1})); }, "distinta"},
+      {"agency of the records", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 7, "V  ", 0, 1, 1}, one({kDay, 7, "V  ", 2, 1, 1})); }, "agencia"},
+      {"not an agency", [&](ReceiveFixture& f) { f.writeFile("A:\\ATX01V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 2, 1, 1})); }, "agencia del nombre"},
+      {"garbage",
+       [](ReceiveFixture& f) {
+         std::ofstream(f.s.t.names().pathFor("A:\\AT001V__.DBF").value(), std::ios::binary) << "\x03garbage that is no table";
+       },
+       "da\xa4" "ado"},
+      {"truncated",
+       [&](ReceiveFixture& f) {
+         f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}, {2, 6, 1}, {2, 7, 1}});
+         const std::string p = f.s.t.names().pathFor("A:\\AT001V__.DBF").value();
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) - 40);
+       },
+       "AT001V__.DBF"},
+  };
+  (void)day;
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReceiveFixture f;
+    f.buildReceivingIndexes();
+    f.lottery("V  ", "VALENCIA      \xb3");
+    f.add("LOTERIAS", {{"LOTERIA", T("M  ")}, {"NOMBRE", T("MARGARITA")}, {"HORA_CIERR", T("08:00A")}});
+    const qbtest::TempDir& drive = f.mapDrive('A');
+    c.write(f);
+    const auto before = rt::fs::list(f.s.t.names(), "A:\\AT??????.DBF");
+    ASSERT_EQ(before.size(), 1u);
+    std::string seen;
+    f.h.press({Enter, Enter, Enter});
+    f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+    for (int r = 0; r < 25; ++r) seen += f.h.shownRowText(r) + "\n";
+    if (*c.shown) {
+      EXPECT_NE(seen.find(c.shown), std::string::npos) << seen;
+    }
+    EXPECT_TRUE(f.records("SERIALES").empty());
+    EXPECT_TRUE(f.records("DETASERI").empty());
+    EXPECT_TRUE(f.records("NUM_JUGA").empty());
+    EXPECT_EQ(rt::fs::list(f.s.t.names(), "A:\\AT??????.DBF"), before);
+    (void)drive;
+  }
+}
+
+TEST(Receive, OwnAgencyEscapesAndEmptyDrivesStoreNothing) {
+  ReceiveFixture f;
+  exampleTables(f);
+  const qbtest::TempDir& drive = f.mapDrive('A');
+  const auto x = std::filesystem::path(drive.path()) / "X";
+
+  f.h.press(Esc);  // Esc at the first wait: no probe file
+  exchange::VENTADIS(f.s);
+  EXPECT_FALSE(std::filesystem::exists(x));
+
+  f.h.press(Enter);  // nothing on the diskette
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::VENTADIS(f.s); }));
+  EXPECT_NE(f.shown(7, 27, 37).find("El disco no contiene lista de ventas."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(x));
+
+  f.soundFile("A:\\AT002V__.DBF", 2, "V  ", {{2, 5, 1}});  // this agency's own file
+  f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}});
+  f.h.press(Enter);
+  exchange::VENTADIS(f.s);
+  EXPECT_TRUE(f.records("SERIALES").empty());
+
+  f.h.press({Enter, Esc});  // Esc at the confirmation (the own file is gone)
+  std::filesystem::remove(std::filesystem::path(drive.path()) / "AT002V__.DBF");
+  exchange::VENTADIS(f.s);
+  EXPECT_TRUE(f.records("SERIALES").empty());
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
+}
+
+TEST(Receive, ChecksOfTheReader) {
+  exchange::TransferContents c;
+  c.status = exchange::ReadStatus::Ok;
+  c.summary = {kDay, 1, "V  ", 0, 2, 0.30};
+  c.numbers = {{kDay, 1, "V  ", 2, 1, 0.10}, {kDay, 1, "V  ", 4, 2, 0.20}};
+  EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", c, "002"), "");
+  EXPECT_EQ(exchange::transferProblem("AT002V__.DBF", c, "002"), exchange::kOwnAgencyProblem);
+  EXPECT_EQ(exchange::storedRecords(c).size(), 1u);
+  c.numbers[0].monJug = 0.105;
+  EXPECT_NE(exchange::transferProblem("AT001V__.DBF", c, "002"), "");
+  c.numbers[0].monJug = 0.10;
+  c.summary.monJug = 0.31;
+  EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", c, "002"), exchange::kTotalProblem);
+}
+
+}  // namespace
+}  // namespace exchangetest

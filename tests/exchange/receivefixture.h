@@ -1,0 +1,60 @@
+// A headless window of agency 002 receiving transfer files of other agencies from drive A:: the
+// indexes of the receiving tables, transfer files written onto the drive, the screen run to its end.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "exchange/transferfile.h"
+#include "exchange/ventadis.h"
+#include "fixture.h"
+
+namespace exchangetest {
+
+struct Num {
+  double mode, number, amount;
+};
+
+class ReceiveFixture : public Fixture {
+ public:
+  explicit ReceiveFixture(rt::testing::HarnessOptions o = {}) : Fixture(std::move(o)) {
+    s.g.no_agencia = "002";
+  }
+
+  void buildReceivingIndexes() {
+    buildIndexes();
+    for (const char* table : {"SERIALES", "DETASERI"})
+      for (const datafiles::IndexEntry* e : datafiles::indexesOf(table))
+        shell::buildIndexFile(s, e->table, e->index, e->key);
+  }
+
+  // A transfer file `name` written onto `where` ("A:\\" or "") with the given summary.
+  void writeFile(const std::string& path, const exchange::TransferRecord& summary, const std::vector<exchange::TransferRecord>& recs) {
+    rt::WorkArea templ(s.t.names());
+    ASSERT_TRUE(templ.open("ENGLOBE.AT", rt::OpenMode::Shared));
+    rt::WorkArea out(s.t.names());
+    exchange::TransferWriter w(out, s.t.names());
+    ASSERT_TRUE(w.begin(templ));
+    for (const exchange::TransferRecord& r : recs) ASSERT_TRUE(w.add(r));
+    ASSERT_TRUE(w.finish(summary, path));
+  }
+
+  // A sound file of agency `agency` and lottery `code` with these numbers, dated `day`.
+  void soundFile(const std::string& path, double agency, const std::string& code, const std::vector<Num>& nums,
+                 rt::Date day = kDay) {
+    std::vector<exchange::TransferRecord> recs;
+    int64_t cents = 0;
+    for (const Num& n : nums) {
+      recs.push_back({day, agency, code, n.mode, n.number, n.amount});
+      cents += static_cast<int64_t>(n.amount * 100 + 0.5);
+    }
+    writeFile(path, {day, agency, code, 0, static_cast<double>(nums.size()), cents / 100.0}, recs);
+  }
+
+  // The screen with Enter at its first wait and at the confirmation, run until its last wait.
+  void receive() {
+    h.press({rt::key::Enter, rt::key::Enter});
+    runUntilWait([&] { exchange::VENTADIS(s); });
+  }
+};
+
+}  // namespace exchangetest
