@@ -17,6 +17,7 @@ using install::testsupport::ProcessResult;
 using install::testsupport::runProgram;
 using qbtest::builtProgram;
 using qbtest::dump;
+using qbtest::minuteOfDay;
 using qbtest::onPath;
 using qbtest::Tmux;
 
@@ -31,13 +32,6 @@ for r in t.records:
     print('%s|%d|%s|%d|%d|%.2f' % (r['FECHA'].strftime('%Y%m%d'), r['NRO_AGE'], r['COD_LOT'], r['TIP_JUG'],
                                    r['NRO_JUG'], r['MON_JUG']))
 )PY";
-
-int minuteOfDay() {
-  const time_t now = ::time(nullptr);
-  struct tm local {};
-  ::localtime_r(&now, &local);
-  return local.tm_hour * 60 + local.tm_min;
-}
 
 std::string today() {
   const time_t now = ::time(nullptr);

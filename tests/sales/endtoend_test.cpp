@@ -22,17 +22,9 @@ using install::testsupport::ProcessResult;
 using install::testsupport::runProgram;
 using qbtest::builtProgram;
 using qbtest::dump;
+using qbtest::minuteOfDay;
 using qbtest::onPath;
 using qbtest::Tmux;
-
-// Minutes since local midnight (the program sells by the local clock; the demo lotteries close
-// at 11:50 PM).
-int minuteOfDay() {
-  const time_t now = ::time(nullptr);
-  struct tm local {};
-  ::localtime_r(&now, &local);
-  return local.tm_hour * 60 + local.tm_min;
-}
 
 TEST(EndToEndSale, TwoBetsSoldWithF2ArePrintedAndStored) {
   const std::string tmux = onPath("tmux");

@@ -20,15 +20,9 @@ namespace {
 using install::testsupport::runProgram;
 using qbtest::builtProgram;
 using qbtest::dump;
+using qbtest::minuteOfDay;
 using qbtest::onPath;
 using qbtest::Tmux;
-
-int minuteOfDay() {
-  const time_t now = ::time(nullptr);
-  struct tm local {};
-  ::localtime_r(&now, &local);
-  return local.tm_hour * 60 + local.tm_min;
-}
 
 TEST(TwoTerminals, SellingTheSameNumberAtOnceNeverPassesItsLimit) {
   const std::string tmux = onPath("tmux");

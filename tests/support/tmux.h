@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +32,15 @@ inline std::string builtProgram(const std::string& relative) {
   const char* bin = ::getenv("QB_TEST_BIN_DIR");
   const std::string path = std::string(bin ? bin : "") + "/" + relative;
   return bin && ::access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+// Minutes since local midnight: the real program sells by the local clock, and the demo lotteries
+// close at 11:50 PM, so the runs that sell skip themselves late in the evening.
+inline int minuteOfDay() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  return local.tm_hour * 60 + local.tm_min;
 }
 
 // The rows of a pane as one text, for failure messages.
