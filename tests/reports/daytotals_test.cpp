@@ -490,7 +490,7 @@ TEST(DayTotalsOpen, TheTablesOpenSharedWhateverTheDefaultOpenMode) {
 // Two real processes write the totals of the same keys at the same moments: each key ends with one
 // record. Round one: two prize computations booking prizes; round two: the day totals against one.
 TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
-  constexpr int kDays = 40;
+  constexpr int kDays = 120;
   Day f;
   f.lot("AAA", "ZULIA", 10, 0);
   for (int d = 0; d < kDays; ++d) f.sold(kDay.plusDays(d), "AAA", "3", 1, 1);
