@@ -1,7 +1,9 @@
 // The agency day totals of a day with 1,000,000 sold amounts (100 lotteries, triples and terminals
 // under nine or ten signs) and 100,000 prize records, beside SQLite computing the same figures
 // (gross, excess over the limit, commission, prizes per lottery and mode) on the same data, in one
-// run; the rows lie in the tables in a scattered order, as sales leave them. Seconds are reported as counters; "vs_sqlite" is the day totals' time over SQLite's.
+// run; the rows lie in the tables in a scattered order, as sales leave them. Seconds are reported
+// as counters: SQLite with the key indexes alone and with covering indexes ("sqlite_s", its best);
+// "vs_sqlite" is the day totals' time over SQLite's best.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -145,9 +147,10 @@ struct Sums {
   long modes = 0;
 };
 
-// SQLite holding the same rows (one table each, indexed by date, lottery and mode); the time of
-// the query that gives the figures of every lottery and mode of the day.
-double sqliteDayTotals(const std::string& dir, Sums& out) {
+// SQLite holding the same rows (one table each, indexed on the keys of the program's index files);
+// the time of the query that gives the figures of every lottery and mode of the day with those
+// indexes (`keyIndexSeconds`) and, returned, with covering indexes added.
+double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSeconds) {
   sqlite3* db = nullptr;
   if (sqlite3_open((dir + "/daytotals.db").c_str(), &db) != SQLITE_OK) throw std::runtime_error("sqlite");
   sqlite3_exec(db,
@@ -197,29 +200,42 @@ double sqliteDayTotals(const std::string& dir, Sums& out) {
                nullptr, nullptr, nullptr);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
-  const auto t = Clock::now();
-  sqlite3_stmt* sel = nullptr;
-  sqlite3_prepare_v2(db,
-                     "WITH m AS (SELECT n.loteria, n.tipo, SUM(n.bolivares) AS g,"
-                     "   SUM(MAX(n.bolivares - IFNULL(t.bolivares2, 0), 0)) AS x"
-                     "  FROM num_juga n LEFT JOIN todo_por t ON t.loteria = n.loteria AND t.tipo = n.tipo"
-                     "  WHERE n.fecha = '02/01/2026' GROUP BY n.loteria, n.tipo),"
-                     " p AS (SELECT loteria, tipo, SUM(monto_paga) AS p FROM ganadore"
-                     "  WHERE fecha = '02/01/2026' GROUP BY loteria, tipo)"
-                     " SELECT m.loteria, m.tipo, m.g, m.x,"
-                     "  (m.g - m.x) * IFNULL(l.porc_venta, 0) / 100 + m.x * IFNULL(l.porc_desca, 0) / 100,"
-                     "  IFNULL(p.p, 0)"
-                     " FROM m LEFT JOIN loterias l ON l.loteria = m.loteria"
-                     " LEFT JOIN p ON p.loteria = m.loteria AND p.tipo = m.tipo ORDER BY m.loteria, m.tipo",
-                     -1, &sel, nullptr);
-  while (sqlite3_step(sel) == SQLITE_ROW) {
-    out.gross += sqlite3_column_double(sel, 2);
-    out.commission += sqlite3_column_double(sel, 4);
-    out.prizes += sqlite3_column_double(sel, 5);
-    ++out.modes;
-  }
-  sqlite3_finalize(sel);
-  const double seconds = secondsSince(t);
+  // The figures with the key indexes alone (as the program's index files), then again with
+  // covering indexes that hold the amounts too (SQLite's best plan for this query).
+  const char* const query =
+      "WITH m AS (SELECT n.loteria, n.tipo, SUM(n.bolivares) AS g,"
+      "   SUM(MAX(n.bolivares - IFNULL(t.bolivares2, 0), 0)) AS x"
+      "  FROM num_juga n LEFT JOIN todo_por t ON t.loteria = n.loteria AND t.tipo = n.tipo"
+      "  WHERE n.fecha = '02/01/2026' GROUP BY n.loteria, n.tipo),"
+      " p AS (SELECT loteria, tipo, SUM(monto_paga) AS p FROM ganadore"
+      "  WHERE fecha = '02/01/2026' GROUP BY loteria, tipo)"
+      " SELECT m.loteria, m.tipo, m.g, m.x,"
+      "  (m.g - m.x) * IFNULL(l.porc_venta, 0) / 100 + m.x * IFNULL(l.porc_desca, 0) / 100,"
+      "  IFNULL(p.p, 0)"
+      " FROM m LEFT JOIN loterias l ON l.loteria = m.loteria"
+      " LEFT JOIN p ON p.loteria = m.loteria AND p.tipo = m.tipo ORDER BY m.loteria, m.tipo";
+  auto timed = [&](Sums& sums) {
+    sums = Sums{};
+    const auto t = Clock::now();
+    sqlite3_stmt* sel = nullptr;
+    sqlite3_prepare_v2(db, query, -1, &sel, nullptr);
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+      sums.gross += sqlite3_column_double(sel, 2);
+      sums.commission += sqlite3_column_double(sel, 4);
+      sums.prizes += sqlite3_column_double(sel, 5);
+      ++sums.modes;
+    }
+    sqlite3_finalize(sel);
+    return secondsSince(t);
+  };
+  keyIndexSeconds = timed(out);
+  sqlite3_exec(db,
+               "CREATE INDEX num_juga_cover ON num_juga(fecha, loteria, tipo, bolivares);"
+               "CREATE INDEX ganadore_cover ON ganadore(fecha, loteria, tipo, monto_paga);",
+               nullptr, nullptr, nullptr);
+  Sums covered;
+  const double seconds = timed(covered);
+  if (covered.modes != out.modes || std::fabs(covered.gross - out.gross) > 0.005) throw std::runtime_error("sqlite plans disagree");
   sqlite3_close(db);
   return seconds;
 }
@@ -235,7 +251,8 @@ void AgencyDayTotalsOverAMillionSoldAmounts(benchmark::State& state) {
   datafiles::INDICES(s);
   terminal.areas().closeAll();
   Sums lite;
-  const double sqliteSeconds = sqliteDayTotals(dir.path(), lite);
+  double sqliteKeySeconds = 0;
+  const double sqliteSeconds = sqliteDayTotals(dir.path(), lite, sqliteKeySeconds);
 
   for (auto _ : state) {
     if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
@@ -253,6 +270,7 @@ void AgencyDayTotalsOverAMillionSoldAmounts(benchmark::State& state) {
       state.SkipWithError("the two engines disagree");
     state.counters["daytotals_s"] = seconds;
     state.counters["sqlite_s"] = sqliteSeconds;
+    state.counters["sqlite_keyidx_s"] = sqliteKeySeconds;
     state.counters["vs_sqlite"] = seconds / sqliteSeconds;
     state.counters["modes"] = static_cast<double>(ours.modes);
     state.counters["gross"] = ours.gross;

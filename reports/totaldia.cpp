@@ -47,7 +47,8 @@ class DayTotalsScreen {
     scr_.clearAll();
     readAgency();
     if (!openDayTotalTables(s_)) return;
-    const DayTotals totals = computeDayTotals(s_, date_, lottery_);
+    DayTotals totals;
+    if (!s_.t.errors().run([&] { totals = computeDayTotals(s_, date_, lottery_); })) return;
     showReport(totals);
     scr_.write(24, 1, "Pulse una tecla para continuar o [ F2 ] para imprimir el total ...");
     if (s_.t.keyboard().wait(0) == rt::key::F2) printTicket(totals);

@@ -164,6 +164,29 @@ TEST(DayTotalsFigures, OneNumberOverItsLimitEarnsTheExcessRate) {
   EXPECT_DOUBLE_EQ(rows[0].at("PORC_DESCA").asNumber(), 5);
 }
 
+TEST(DayTotalsFigures, WithinTheLimitMissingLotteryMissingLimitAndNoExcessRate) {
+  Day f;
+  f.lot("AAA", "ZULIA", 10, 0);
+  f.limit("AAA", "3", 100);
+  f.sold(kDay, "AAA", "3", 1, 60);
+  f.sold(kDay, "AAA", "3", 2, 100);
+  f.lot("BBB", "CARACAS", 10, 0);  // no limit: everything is excess, at the excess rate 0
+  f.sold(kDay, "BBB", "2", 3, 40);
+  f.sold(kDay, "ZZZ", "3", 4, 30);  // missing from LOTERIAS: blank name, both rates 0
+  const reports::DayTotals t = f.compute(kDay);
+  ASSERT_EQ(t.lotteries.size(), 3u);
+  const reports::ModeFigures& within = t.lotteries[0].modes[0];
+  EXPECT_DOUBLE_EQ(within.excess, 0);
+  EXPECT_DOUBLE_EQ(within.commission, 16);  // 160 × 10 %
+  EXPECT_EQ(within.name, "");               // no TIPOLOTE record
+  EXPECT_DOUBLE_EQ(t.lotteries[1].modes[0].excess, 40);
+  EXPECT_DOUBLE_EQ(t.lotteries[1].modes[0].commission, 0);
+  EXPECT_EQ(t.lotteries[2].name, std::string(14, ' '));
+  EXPECT_DOUBLE_EQ(t.lotteries[2].commission, 0);
+  EXPECT_DOUBLE_EQ(t.gross, 230);
+  EXPECT_DOUBLE_EQ(t.net, 214);
+}
+
 TEST(DayTotalsScreen, TwoLotteriesInCodeOrderWithSubTotalsAndTheGeneralTotal) {
   Day f;
   f.workedDay();
