@@ -257,6 +257,18 @@ TEST(DayTotalsScreen, TheMarkedLotteryOfThePickListIsTheOneReported) {
   EXPECT_EQ(f.row(6), screenRow({{5, "CARACAS       "}, {34, " 12%"}}));
 }
 
+TEST(DayTotalsScreen, ARealCodeBeginningWithVWithNoMarkIsTakenOnTheSecondPrompt) {
+  Day f;
+  f.workedDay();
+  f.lot("VEN", "VENEZUELA", 10, 0);
+  f.sold(kDay, "VEN", "3", 9, 4);
+  f.h.type("02012026" "VEN");                              // fills the field: the list opens
+  f.h.press({rt::key::Enter, rt::key::Enter});             // no mark; the prompt again, taken
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_EQ(f.row(6), screenRow({{5, "VENEZUELA     "}, {34, " 10%"}}));
+  EXPECT_EQ(f.row(9).substr(3, 18), "Total General --->");
+}
+
 TEST(DayTotalsScreen, EarlyEndsWriteNothing) {
   struct Case {
     const char* name;
