@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/receive.h"
+#include "exchange/register.h"
 #include "receivefixture.h"
 #include "sales/storejournal.h"
 #include "tests/support/xbasecheck.h"
@@ -172,7 +173,8 @@ TEST(ReceiveKilled, AReceiptKilledAtEveryWriteStoresEachFileOnceAfterTheRetry) {
     char name[16];
     auto again = terminalOn(dir, driveDir);
     if (n % 2 == 0) {  // the restart of the killed terminal; odd kills are left to the next receipt
-      exchange::recoverReceiptAtStartup(again->s);
+      exchange::registerExchange(again->s.reg);  // start-up runs the recovery by this name
+      EXPECT_TRUE(again->s.reg.runProcedure(again->s, "RECUPERA_RECIBO"));
       EXPECT_FALSE(fs::exists(dir + "/DISCOREC.JRN"));
       std::snprintf(name, sizeof name, "/%03dr", n);
       snapshot(dir, driveDir, snapshots + name, "recovered");
