@@ -1,6 +1,7 @@
 #include "runtime/ntx/pagestore.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,12 +62,20 @@ PageStore::PageStore(const std::string& path, bool shared)
     ::close(fd_);
     throw rt::Error("cannot open index", path_, true);
   }
+  if (shared) {
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) >= 2 * kPageSize) {
+      void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m != MAP_FAILED) headMap_ = static_cast<const unsigned char*>(m);
+    }
+  }
   try {
     beginRead();
     page(header_.root);
     endRead();
   } catch (...) {
     if (locked_) unlockIndex();
+    if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
     ::close(fd_);
     throw;
   }
@@ -78,7 +87,15 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (locked_) unlockIndex();
+  if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
   ::close(fd_);
+}
+
+bool PageStore::loadHeaderPage(unsigned char* buf) const {
+  if (!headMap_) return readFull(fd_, 0, buf, kPageSize);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  std::memcpy(buf, headMap_, kPageSize);
+  return true;
 }
 
 void PageStore::lockIndex(bool write) {
@@ -97,10 +114,10 @@ void PageStore::unlockIndex() {
 
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
-  if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  if (!loadHeaderPage(buf)) damaged(path_);
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {
     rollBack();
-    if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+    if (!loadHeaderPage(buf)) damaged(path_);
   }
   std::string seen(reinterpret_cast<char*>(buf) + 2, 10);
   if (seen == headerBytes_ && fileSize_ != 0) return;  // nobody changed the tree since our last look
@@ -167,7 +184,7 @@ void PageStore::rollBack() {
     if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
     if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {  // nobody did it meanwhile
       std::optional<Journal::Before> before = journal_.load();
-      if (!before || before->header.size() != kPageSize) damaged(path_);
+      if (!before || before->header.size() != kPageSize || before->fileSize < 2 * kPageSize) damaged(path_);
       for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
       if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
       writeAt(0, before->header);
@@ -220,8 +237,14 @@ void PageStore::endRead() { unlockIndex(); }
 // last checked; the answer is the tree as it was at that read, as a locked read would have given.
 bool PageStore::beginUnlockedRead() {
   if (!shared_ || fileSize_ == 0 || !dirty_.empty()) return false;
-  unsigned char buf[kPageSize];
-  if (!readFull(fd_, 0, buf, kPageSize)) return false;
+  unsigned char head[kPendingAt + sizeof kPendingMark];
+  const unsigned char* buf = head;
+  if (headMap_) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    buf = headMap_;
+  } else if (!readFull(fd_, 0, head, sizeof head)) {
+    return false;
+  }
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) return false;
   if (headerBytes_.size() != 10 || std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) return false;
   unlocked_ = true;

@@ -92,6 +92,9 @@ class PageStore {
   void rollBack();                      // undoes a change its writer left halfway (header marked)
   void unlockIndex();
   void trimCache();
+  // The header page as the file holds it now (kPageSize bytes into `buf`): from the read-only map of
+  // the file's first page when there is one (shared opens), else read. False when unreadable.
+  bool loadHeaderPage(unsigned char* buf) const;
 
   std::string path_;
   bool shared_;
@@ -103,6 +106,9 @@ class PageStore {
   bool locked_ = false;
   bool lockedWrite_ = false;
   bool unlocked_ = false;               // inside beginUnlockedRead()
+  // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
+  // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
+  const unsigned char* headMap_ = nullptr;
   Journal journal_;
   // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the
   // epoch at which those bytes were last known to be the file's, and its place in the LRU list.
