@@ -88,7 +88,35 @@ PageStore::~PageStore() {
   }
   if (locked_) unlockIndex();
   if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+  unmapFile();
   ::close(fd_);
+}
+
+const unsigned char* PageStore::mappedPage(uint32_t offset) {
+  uint64_t end = static_cast<uint64_t>(offset) + kPageSize;
+  if (end > fileMapLen_) {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return nullptr;
+    size_t size = static_cast<size_t>(st.st_size);
+    if (end > size) return nullptr;
+    if (size > fileMapCap_) {
+      unmapFile();
+      size_t cap = size + size / 4 + (1u << 20);
+      void* m = ::mmap(nullptr, cap, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return nullptr;
+      fileMap_ = static_cast<const unsigned char*>(m);
+      fileMapCap_ = cap;
+    }
+    fileMapLen_ = size;
+  }
+  return fileMap_ + offset;
+}
+
+void PageStore::unmapFile() {
+  if (fileMap_) ::munmap(const_cast<unsigned char*>(fileMap_), fileMapCap_);
+  fileMap_ = nullptr;
+  fileMapLen_ = 0;
+  fileMapCap_ = 0;
 }
 
 bool PageStore::loadHeaderPage(unsigned char* buf) const {
@@ -186,6 +214,7 @@ void PageStore::rollBack() {
       std::optional<Journal::Before> before = journal_.load();
       if (!before || before->header.size() != kPageSize || before->fileSize < 2 * kPageSize) damaged(path_);
       for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
+      fileMapLen_ = 0;  // the map's reach is looked at again
       if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
       writeAt(0, before->header);
       unsynced_ = true;
@@ -246,7 +275,15 @@ bool PageStore::beginUnlockedRead() {
     return false;
   }
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) return false;
-  if (headerBytes_.size() != 10 || std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) return false;
+  if (headerBytes_.size() != 10) return false;
+  if (std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) {
+    // Another terminal changed the tree. When the root stayed, a page whose bytes in the file are
+    // still those it was decoded from gives what it gave: a change touches no page without
+    // rewriting it, and keys move between pages only through the pages on their path. A page
+    // found changed, or one under a writer's hand, fails the check and the read takes the lock.
+    if (!fileMap_ || std::memcmp(buf + 4, headerBytes_.data() + 2, 4) != 0) return false;
+    verifying_ = true;
+  }
   unlocked_ = true;
   return true;
 }
@@ -309,22 +346,36 @@ void PageStore::abortWrite() {
 
 const Node& PageStore::page(uint32_t offset) {
   auto it = cache_.find(offset);
+  if (verifying_) {
+    // Only within the reach looked at under the lock: the file may be cut back beyond it.
+    if (it == cache_.end() || it->second.raw.size() != kPageSize || uint64_t{offset} + kPageSize > fileMapLen_ ||
+        std::memcmp(fileMap_ + offset, it->second.raw.data(), kPageSize) != 0)
+      throw NeedLock{};
+    touch(it->second);
+    return it->second.node;
+  }
   if (it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset))) {
     touch(it->second);
     return it->second.node;
   }
   if (unlocked_) throw NeedLock{};
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
-  std::string raw(kPageSize, '\0');
-  auto* buf = reinterpret_cast<unsigned char*>(raw.data());
-  if (!readFull(fd_, offset, buf, kPageSize)) damaged(path_);
-  if (it != cache_.end() && it->second.raw == raw) {  // unchanged since it was decoded
+  const unsigned char* src = mappedPage(offset);
+  std::string raw;
+  if (!src) {
+    raw.assign(kPageSize, '\0');
+    src = reinterpret_cast<unsigned char*>(raw.data());
+    if (!readFull(fd_, offset, const_cast<unsigned char*>(src), kPageSize)) damaged(path_);
+  }
+  if (it != cache_.end() && it->second.raw.size() == kPageSize &&
+      std::memcmp(it->second.raw.data(), src, kPageSize) == 0) {  // unchanged since it was decoded
     it->second.epoch = epoch_;
     touch(it->second);
     return it->second.node;
   }
   ++pageReads_;
-  Node n = decodeNode(buf, header_.keySize, header_.maxKeys, fileSize_, path_);
+  Node n = decodeNode(src, header_.keySize, header_.maxKeys, fileSize_, path_);
+  if (raw.empty()) raw.assign(reinterpret_cast<const char*>(src), kPageSize);
   return insertCached(offset, std::move(n), std::move(raw)).node;
 }
 

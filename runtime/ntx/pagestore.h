@@ -47,11 +47,13 @@ class PageStore {
   void endRead();
   // A read without the index lock (shared): true when the header shows the tree unchanged since
   // this store last looked and no change under way, so that the cached pages are the tree as it
-  // is now. page() then throws NeedLock for a page it would have to read from the file; the
-  // caller ends the attempt and reads again inside beginRead()/endRead().
+  // is now; or, after another terminal's change that kept the root, when each page the read uses
+  // can be checked against the file's bytes in the map. page() then throws NeedLock for a page it
+  // would have to read from the file or that changed; the caller ends the attempt and reads again
+  // inside beginRead()/endRead().
   struct NeedLock {};
   bool beginUnlockedRead();
-  void endUnlockedRead() { unlocked_ = false; }
+  void endUnlockedRead() { unlocked_ = verifying_ = false; }
   void beginWrite();
   void commitWrite();
   void abortWrite();
@@ -106,9 +108,20 @@ class PageStore {
   bool locked_ = false;
   bool lockedWrite_ = false;
   bool unlocked_ = false;               // inside beginUnlockedRead()
+  bool verifying_ = false;              // ... and each page used is checked against the map first
   // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
   // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
   const unsigned char* headMap_ = nullptr;
+  // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached
+  // page against the file after another terminal's change, is a copy or a compare in memory. The
+  // map reaches beyond the end of the file; only bytes below the size the file had when last looked
+  // at (fileMapLen_) are read. The file is only ever cut back to a size a reader never went past
+  // under its lock (a rolled-back change's added pages), and then fileMapLen_ is looked at again.
+  const unsigned char* fileMap_ = nullptr;
+  size_t fileMapLen_ = 0;
+  size_t fileMapCap_ = 0;
+  const unsigned char* mappedPage(uint32_t offset);  // nullptr: not in the map, read it instead
+  void unmapFile();
   Journal journal_;
   // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the
   // epoch at which those bytes were last known to be the file's, and its place in the LRU list.

@@ -1,10 +1,14 @@
-// A shared open looks at the header through a read-only map of the file's first page: it still
-// sees every change of another open at once, rolls back a change cut off halfway while it had the
-// file open, and a journal that would cut the file below its header and root is damage.
+// A shared open looks at the header and pages through read-only maps of the file: it still sees
+// every change of another open or process at once (also when it answers without the lock from
+// pages checked unchanged), rolls back a change cut off halfway while it had the file open, and a
+// journal that would cut the file below its header and root is damage.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 
@@ -113,6 +117,61 @@ TEST(HeaderMap, AJournalThatWouldCutTheHeaderIsDamage) {
     EXPECT_NE(std::string(e.what()).find("damaged index"), std::string::npos) << e.what();
   }
   EXPECT_EQ(readFile(path).size(), before.size());
+}
+
+// One process inserts keys in order (the newest page keeps changing, as with appends) and removes
+// every third one again; the other seeks and steps all the while. After the writer has said an
+// insert or removal is done, the reader never misses the key or finds it again.
+TEST(HeaderMap, ReaderBesideAWriterProcessIsNeverStale) {
+  TempDir dir;
+  std::string path = dir.file("W.NTX");
+  buildIndex(path, 8, numbered(10000000, 20000));
+  constexpr uint32_t kSteps = 6000;
+  void* mem = ::mmap(nullptr, sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  auto* done = new (mem) std::atomic<uint32_t>(0);
+  auto key = [](uint32_t n) { return std::to_string(20000000 + n); };
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      rt::ntx::Index w(path, true);
+      for (uint32_t n = 1; n <= kSteps; ++n) {
+        w.insert(key(n), 100000 + n);
+        if (n % 3 == 0 && !w.remove(key(n - 1), 100000 + n - 1)) rc = 2;
+        done->store(n);
+        if (n % 8 == 0) ::usleep(100);  // a busy terminal, not a bulk load
+      }
+    } catch (...) {
+      rc = 1;
+    }
+    ::_exit(rc);
+  }
+  rt::ntx::Index r(path, true);
+  std::string bad;
+  uint32_t looks = 0;
+  for (uint32_t k = 0; bad.empty(); ++k) {
+    uint32_t n = done->load();
+    if (n == 0) continue;
+    ++looks;
+    uint32_t m = 1 + (k * 2654435761u) % n;
+    bool removed = m % 3 == 2 && m + 1 <= n;  // removed for good
+    bool mayGo = m % 3 == 2 && !removed;     // its removal may come while the reader looks
+    auto e = r.seek(key(m));
+    bool present = e && e->key == key(m) && e->recno == 100000 + m;
+    if (removed ? e.has_value() : !present && !mayGo) bad = "seek " + key(m) + " after step " + std::to_string(n);
+    auto old = r.seek(std::to_string(10000000 + k % 20000));
+    if (!old || old->recno != k % 20000 + 1) bad = "old key " + std::to_string(k % 20000);
+    if (auto next = r.next(*old); !next || next->key <= old->key) bad = "step after " + old->key;
+    if (n == kSteps) break;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(bad, "");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(looks, 100u);
+  ::munmap(mem, sizeof(std::atomic<uint32_t>));
 }
 
 }  // namespace
