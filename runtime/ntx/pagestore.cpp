@@ -1,12 +1,14 @@
 #include "runtime/ntx/pagestore.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,8 +130,16 @@ bool PageStore::loadHeaderPage(unsigned char* buf) const {
 
 void PageStore::lockIndex(bool write) {
   if (!shared_) return;
-  if (!rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read))
-    throw rt::Error("cannot lock index", path_, true);
+  auto kind = write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read;
+  // Another terminal holds the index lock for a few microseconds at a time: ask again at once for
+  // a while (giving the processor away between asks) before the slower wait with its pauses.
+  bool got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind);
+  if (!got) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (!(got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind)) && std::chrono::steady_clock::now() < until)
+      ::sched_yield();
+  }
+  if (!got && !rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, kind)) throw rt::Error("cannot lock index", path_, true);
   locked_ = true;
   lockedWrite_ = write;
 }
