@@ -389,6 +389,14 @@ const Node& PageStore::page(uint32_t offset) {
   return insertCached(offset, std::move(n), std::move(raw)).node;
 }
 
+const unsigned char* PageStore::rawPage(uint32_t offset) {
+  if (shared_ || cache_.count(offset)) return nullptr;
+  if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
+  const unsigned char* p = mappedPage(offset);
+  if (p) ++pageReads_;
+  return p;
+}
+
 bool PageStore::inUndo(uint32_t offset) const {
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
     if (it->first == offset) return true;
