@@ -169,8 +169,9 @@ TEST(MappedReadProcesses, ReaderSeesAppendsAndRewritesWhole) {
     ++looks;
     uint32_t r = 1 + (k * 2654435761u) % seen;
     std::string got = readRec(*t, r);
+    uint32_t doneAfter = rewritten->load();
     if (r <= done) ok = got == rec(r, 1);
-    else if (r > done + 1) ok = got == rec(r, 0);  // done + 1 may be under its rewrite right now
+    else if (r > doneAfter + 1) ok = got == rec(r, 0);  // not rewritten yet (else: under its rewrite)
     std::string last = readRec(*t, seen);
     bool mayBeRewritten = seen <= rewritten->load() + 1;  // loaded after the read
     ok = ok && (last == rec(seen, 0) || (mayBeRewritten && last == rec(seen, 1)));
