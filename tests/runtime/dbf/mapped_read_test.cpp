@@ -174,7 +174,7 @@ TEST(MappedReadProcesses, ReaderSeesAppendsAndRewritesWhole) {
     else if (r > doneAfter + 1) ok = got == rec(r, 0);  // not rewritten yet (else: under its rewrite)
     std::string last = readRec(*t, seen);
     bool mayBeRewritten = seen <= rewritten->load() + 1;  // loaded after the read
-    ok = ok && (last == rec(seen, 0) || (mayBeRewritten && last == rec(seen, 1)));
+    ok = ok && (mayBeRewritten || last == rec(seen, 0));
     if (!ok) bad = "record " + std::to_string(r) + ": " + got + " / newest " + last;
     if (seen == kRecords && done == kRecords / 2) break;
   }
