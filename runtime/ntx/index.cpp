@@ -30,7 +30,8 @@ auto withRead(PageStore& store, F f) -> decltype(f()) {
   if (store.beginUnlockedRead()) {
     UnlockedGuard g(store);
     try {
-      return f();
+      auto answer = f();
+      if (!store.missed()) return answer;
     } catch (const PageStore::NeedLock&) {
     }
   }
@@ -73,6 +74,7 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
       if (best && at != SIZE_MAX) walk_ = Walk{store_.generation(), off, at, *best};
       return best;
     }
+    if (store_.missing(off)) return std::nullopt;  // an unlocked read that must take the lock
     const Node& n = store_.page(off);
     auto before = [&](size_t i) {
       if (bound == Bound::First) return false;
@@ -159,6 +161,7 @@ std::optional<Entry> Index::last() {
 
 std::optional<Entry> Index::stepInLeaf(const Entry& from, int dir) {
   if (walk_.generation != store_.generation() || walk_.entry != from) return std::nullopt;
+  if (store_.missing(walk_.leaf)) return std::nullopt;
   const Node& n = store_.page(walk_.leaf);
   if (!n.leaf() || walk_.i >= n.count()) return std::nullopt;
   if (dir > 0 ? walk_.i + 1 >= n.count() : walk_.i == 0) return std::nullopt;  // the next is elsewhere

@@ -295,6 +295,7 @@ bool PageStore::beginUnlockedRead() {
     verifying_ = true;
   }
   unlocked_ = true;
+  missed_ = false;
   return true;
 }
 
@@ -352,6 +353,19 @@ void PageStore::abortWrite() {
     dirty_.clear();
   }
   unlockIndex();
+}
+
+bool PageStore::missing(uint32_t offset) {
+  if (!unlocked_) return false;
+  auto it = cache_.find(offset);
+  bool usable;
+  if (verifying_)
+    usable = it != cache_.end() && it->second.raw.size() == kPageSize && uint64_t{offset} + kPageSize <= fileMapLen_ &&
+             std::memcmp(fileMap_ + offset, it->second.raw.data(), kPageSize) == 0;
+  else
+    usable = it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset));
+  if (!usable) missed_ = true;
+  return !usable;
 }
 
 const Node& PageStore::page(uint32_t offset) {

@@ -53,7 +53,11 @@ class PageStore {
   // inside beginRead()/endRead().
   struct NeedLock {};
   bool beginUnlockedRead();
-  void endUnlockedRead() { unlocked_ = verifying_ = false; }
+  void endUnlockedRead() { unlocked_ = verifying_ = missed_ = false; }
+  // Inside an unlocked read: true when page(offset) would throw NeedLock, and then the attempt is
+  // marked failed (missed()), so that a caller can end it without the cost of an exception.
+  bool missing(uint32_t offset);
+  bool missed() const { return missed_; }
   void beginWrite();
   void commitWrite();
   void abortWrite();
@@ -114,6 +118,7 @@ class PageStore {
   bool lockedWrite_ = false;
   bool unlocked_ = false;               // inside beginUnlockedRead()
   bool verifying_ = false;              // ... and each page used is checked against the map first
+  bool missed_ = false;                 // ... and a page it needs is not in the cache as it is now
   // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
   // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
   const unsigned char* headMap_ = nullptr;
