@@ -132,12 +132,16 @@ void PageStore::lockIndex(bool write) {
   if (!shared_) return;
   auto kind = write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read;
   // Another terminal holds the index lock for a few microseconds at a time: ask again at once for
-  // a while (giving the processor away between asks) before the slower wait with its pauses.
+  // a while (then giving the processor away between asks) before the slower wait with its pauses.
   bool got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind);
   if (!got) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-    while (!(got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind)) && std::chrono::steady_clock::now() < until)
-      ::sched_yield();
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      if ((got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind))) break;
+      auto spent = std::chrono::steady_clock::now() - start;
+      if (spent >= std::chrono::milliseconds(2)) break;
+      if (spent >= std::chrono::microseconds(200)) ::sched_yield();
+    }
   }
   if (!got && !rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, kind)) throw rt::Error("cannot lock index", path_, true);
   locked_ = true;
