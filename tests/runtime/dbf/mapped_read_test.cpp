@@ -74,6 +74,11 @@ TEST_P(MappedRead, ReadsOutOfOrderMatchTheFileThroughGrowthAndRewrites) {
     ASSERT_EQ(readRec(*t, n + 1 - j), fileRec(path, n + 1 - j));
   }
   EXPECT_THROW(readRec(*t, n + 1), rt::Error);
+  std::string run(10 * 16, '\0'), want;
+  t->readRun(n - 9, 10, run.data());
+  for (uint32_t j = n - 9; j <= n; ++j) want += rec(j, 0);
+  EXPECT_EQ(run, want);
+  EXPECT_THROW(t->readRun(n - 1, 5, run.data()), rt::Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Access, MappedRead, ::testing::Values(Access::Shared, Access::Exclusive));
