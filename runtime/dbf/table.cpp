@@ -2,6 +2,7 @@
 #include "runtime/dbf/table.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,33 @@ bool Table::readThroughBlocks(uint64_t offset, char* out, size_t len) {
     len -= take;
   }
   return true;
+}
+
+bool Table::readMapped(uint64_t offset, char* out, size_t len) {
+  if (offset + len > mapLen_) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    size_t size = static_cast<size_t>(st.st_size);
+    if (offset + len > size) return false;
+    if (size > mapCap_) {
+      unmap();
+      size_t cap = size + size / 4 + (4u << 20);
+      void* m = ::mmap(nullptr, cap, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return false;
+      map_ = static_cast<const char*>(m);
+      mapCap_ = cap;
+    }
+    mapLen_ = size;
+  }
+  std::memcpy(out, map_ + offset, len);
+  return true;
+}
+
+void Table::unmap() {
+  if (map_) ::munmap(const_cast<char*>(map_), mapCap_);
+  map_ = nullptr;
+  mapLen_ = 0;
+  mapCap_ = 0;
 }
 
 void Table::patchBlocks(uint64_t offset, const char* data, size_t len) {
@@ -140,6 +168,7 @@ Table::~Table() {
   } catch (...) {
     // the owner flushes before closing and reports failures; nothing more can be done here
   }
+  unmap();
   ::close(fd_);
 }
 
@@ -198,12 +227,14 @@ void Table::read(uint32_t recno, char* out) {
       std::memcpy(out, cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rl);
       return;
     }
-    // a read out of record order (a seek, an index walk): that record's block only
+    // a read out of record order (a seek, an index walk): that record only
+    if (readMapped(recordOffset(recno), out, rl)) return;
     if (!readThroughBlocks(recordOffset(recno), out, rl)) throw Error("Corruption detected (record unreadable)", path_);
     return;
   }
-  if (recno == 0 || !readAllAt(fd_, out, rl, recordOffset(recno)))
-    throw Error("Corruption detected (record unreadable)", path_);
+  if (recno == 0) throw Error("Corruption detected (record unreadable)", path_);
+  if (readMapped(recordOffset(recno), out, rl)) return;
+  if (!readAllAt(fd_, out, rl, recordOffset(recno))) throw Error("Corruption detected (record unreadable)", path_);
 }
 
 void Table::readRun(uint32_t first, uint32_t n, char* out) {
@@ -213,6 +244,7 @@ void Table::readRun(uint32_t first, uint32_t n, char* out) {
     return;
   }
   if (n == 0) return;
+  if (first != 0 && readMapped(recordOffset(first), out, rl * n)) return;
   if (first == 0 || !readAllAt(fd_, out, rl * n, recordOffset(first)))
     throw Error("Corruption detected (record unreadable)", path_);
 }

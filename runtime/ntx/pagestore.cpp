@@ -1,11 +1,14 @@
 #include "runtime/ntx/pagestore.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,12 +64,20 @@ PageStore::PageStore(const std::string& path, bool shared)
     ::close(fd_);
     throw rt::Error("cannot open index", path_, true);
   }
+  if (shared) {
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) >= 2 * kPageSize) {
+      void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m != MAP_FAILED) headMap_ = static_cast<const unsigned char*>(m);
+    }
+  }
   try {
     beginRead();
     page(header_.root);
     endRead();
   } catch (...) {
     if (locked_) unlockIndex();
+    if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
     ::close(fd_);
     throw;
   }
@@ -78,13 +89,61 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (locked_) unlockIndex();
+  if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+  unmapFile();
   ::close(fd_);
+}
+
+const unsigned char* PageStore::mappedPage(uint32_t offset) {
+  uint64_t end = static_cast<uint64_t>(offset) + kPageSize;
+  if (end > fileMapLen_) {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return nullptr;
+    size_t size = static_cast<size_t>(st.st_size);
+    if (end > size) return nullptr;
+    if (size > fileMapCap_) {
+      unmapFile();
+      size_t cap = size + size / 4 + (1u << 20);
+      void* m = ::mmap(nullptr, cap, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return nullptr;
+      fileMap_ = static_cast<const unsigned char*>(m);
+      fileMapCap_ = cap;
+    }
+    fileMapLen_ = size;
+  }
+  return fileMap_ + offset;
+}
+
+void PageStore::unmapFile() {
+  if (fileMap_) ::munmap(const_cast<unsigned char*>(fileMap_), fileMapCap_);
+  fileMap_ = nullptr;
+  fileMapLen_ = 0;
+  fileMapCap_ = 0;
+}
+
+bool PageStore::loadHeaderPage(unsigned char* buf) const {
+  if (!headMap_) return readFull(fd_, 0, buf, kPageSize);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  std::memcpy(buf, headMap_, kPageSize);
+  return true;
 }
 
 void PageStore::lockIndex(bool write) {
   if (!shared_) return;
-  if (!rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read))
-    throw rt::Error("cannot lock index", path_, true);
+  auto kind = write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read;
+  // Another terminal holds the index lock for a few microseconds at a time: ask again at once for
+  // a while (then giving the processor away between asks) before the slower wait with its pauses.
+  bool got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind);
+  if (!got) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      if ((got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind))) break;
+      auto spent = std::chrono::steady_clock::now() - start;
+      if (spent >= std::chrono::milliseconds(2)) break;
+      if (spent >= std::chrono::microseconds(200)) ::sched_yield();
+    }
+  }
+  if (!got && !rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, kind)) throw rt::Error("cannot lock index", path_, true);
   locked_ = true;
   lockedWrite_ = write;
 }
@@ -97,10 +156,10 @@ void PageStore::unlockIndex() {
 
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
-  if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  if (!loadHeaderPage(buf)) damaged(path_);
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {
     rollBack();
-    if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+    if (!loadHeaderPage(buf)) damaged(path_);
   }
   std::string seen(reinterpret_cast<char*>(buf) + 2, 10);
   if (seen == headerBytes_ && fileSize_ != 0) return;  // nobody changed the tree since our last look
@@ -167,8 +226,9 @@ void PageStore::rollBack() {
     if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
     if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {  // nobody did it meanwhile
       std::optional<Journal::Before> before = journal_.load();
-      if (!before || before->header.size() != kPageSize) damaged(path_);
+      if (!before || before->header.size() != kPageSize || before->fileSize < 2 * kPageSize) damaged(path_);
       for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
+      fileMapLen_ = 0;  // the map's reach is looked at again
       if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
       writeAt(0, before->header);
       unsynced_ = true;
@@ -220,11 +280,26 @@ void PageStore::endRead() { unlockIndex(); }
 // last checked; the answer is the tree as it was at that read, as a locked read would have given.
 bool PageStore::beginUnlockedRead() {
   if (!shared_ || fileSize_ == 0 || !dirty_.empty()) return false;
-  unsigned char buf[kPageSize];
-  if (!readFull(fd_, 0, buf, kPageSize)) return false;
+  unsigned char head[kPendingAt + sizeof kPendingMark];
+  const unsigned char* buf = head;
+  if (headMap_) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    buf = headMap_;
+  } else if (!readFull(fd_, 0, head, sizeof head)) {
+    return false;
+  }
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) return false;
-  if (headerBytes_.size() != 10 || std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) return false;
+  if (headerBytes_.size() != 10) return false;
+  if (std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) {
+    // Another terminal changed the tree. When the root stayed, a page whose bytes in the file are
+    // still those it was decoded from gives what it gave: a change touches no page without
+    // rewriting it, and keys move between pages only through the pages on their path. A page
+    // found changed, or one under a writer's hand, fails the check and the read takes the lock.
+    if (!fileMap_ || std::memcmp(buf + 4, headerBytes_.data() + 2, 4) != 0) return false;
+    verifying_ = true;
+  }
   unlocked_ = true;
+  missed_ = false;
   return true;
 }
 
@@ -284,25 +359,60 @@ void PageStore::abortWrite() {
   unlockIndex();
 }
 
+bool PageStore::missing(uint32_t offset) {
+  if (!unlocked_) return false;
+  auto it = cache_.find(offset);
+  bool usable;
+  if (verifying_)
+    usable = it != cache_.end() && it->second.raw.size() == kPageSize && uint64_t{offset} + kPageSize <= fileMapLen_ &&
+             std::memcmp(fileMap_ + offset, it->second.raw.data(), kPageSize) == 0;
+  else
+    usable = it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset));
+  if (!usable) missed_ = true;
+  return !usable;
+}
+
 const Node& PageStore::page(uint32_t offset) {
   auto it = cache_.find(offset);
+  if (verifying_) {
+    // Only within the reach looked at under the lock: the file may be cut back beyond it.
+    if (it == cache_.end() || it->second.raw.size() != kPageSize || uint64_t{offset} + kPageSize > fileMapLen_ ||
+        std::memcmp(fileMap_ + offset, it->second.raw.data(), kPageSize) != 0)
+      throw NeedLock{};
+    touch(it->second);
+    return it->second.node;
+  }
   if (it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset))) {
     touch(it->second);
     return it->second.node;
   }
   if (unlocked_) throw NeedLock{};
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
-  std::string raw(kPageSize, '\0');
-  auto* buf = reinterpret_cast<unsigned char*>(raw.data());
-  if (!readFull(fd_, offset, buf, kPageSize)) damaged(path_);
-  if (it != cache_.end() && it->second.raw == raw) {  // unchanged since it was decoded
+  const unsigned char* src = mappedPage(offset);
+  std::string raw;
+  if (!src) {
+    raw.assign(kPageSize, '\0');
+    src = reinterpret_cast<unsigned char*>(raw.data());
+    if (!readFull(fd_, offset, const_cast<unsigned char*>(src), kPageSize)) damaged(path_);
+  }
+  if (it != cache_.end() && it->second.raw.size() == kPageSize &&
+      std::memcmp(it->second.raw.data(), src, kPageSize) == 0) {  // unchanged since it was decoded
     it->second.epoch = epoch_;
     touch(it->second);
     return it->second.node;
   }
   ++pageReads_;
-  Node n = decodeNode(buf, header_.keySize, header_.maxKeys, fileSize_, path_);
+  Node n = decodeNode(src, header_.keySize, header_.maxKeys, fileSize_, path_);
+  if (raw.empty()) raw.assign(reinterpret_cast<const char*>(src), kPageSize);
   return insertCached(offset, std::move(n), std::move(raw)).node;
+}
+
+const unsigned char* PageStore::rawPage(uint32_t offset) {
+  if (shared_ || cache_.count(offset)) return nullptr;
+  if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
+  const unsigned char* p = mappedPage(offset);
+  if (p) ++pageReads_;
+  return p;
 }
 
 bool PageStore::inUndo(uint32_t offset) const {
