@@ -4,15 +4,19 @@
 #include "reports/calendar.h"
 #include "reports/monitor.h"
 #include "reports/periodsummary.h"
+#include "reports/saleslist.h"
 #include "reports/sellerextract.h"
+#include "reports/winningtickets.h"
 
 namespace reports {
 
 void registerReports(shell::Registry& reg) {
   reg.screens[35] = NUM_GANA;
   reg.screens[37] = RES_VENT;
+  reg.screens[315] = LIST_TIC;
   reg.screens[517] = MONITOR;
   reg.procedures["EXTRAERT"] = EXTRAERT;
+  reg.procedures["TICK_GAN"] = TICK_GAN;
 }
 
 }  // namespace reports

@@ -59,6 +59,9 @@ int numberValue(std::string_view text);
 // store of NUM_JUGA builds its key here.
 std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
                           int number, const std::string& sign);
+// The leading part of that key, for a seek that finds the first sold amount of a day and list,
+// optionally narrowed to a lottery and then to a mode.
+std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery = "", const std::string& mode = "");
 
 // What the ticket in progress already holds on one number before its bet `upTo` (all its bets
 // when `upTo` is its length): the sum in cents of its bets of the same lottery, mode and sign
