@@ -91,7 +91,7 @@ std::string back(int col, const std::string& text) { return "\r" + std::string(s
 
 TEST_F(SalesList, ThreeToALineEachAmountOverItsNumberWithCountAndTotal) {
   f.h.type("tac");
-  f.h.press(rt::key::Enter);  // the first mode, TRIPLE
+  f.h.press({rt::key::Down, rt::key::Enter});  // TRIPLE, after TERMINAL in index order
   run();
   std::string expected = head("TRIPLE");
   // Entries at columns 4, 15 and 26; each amount two columns after its number, going back over
@@ -111,19 +111,20 @@ TEST_F(SalesList, ThreeToALineEachAmountOverItsNumberWithCountAndTotal) {
   const std::vector<std::string> page = render(f.h.printed());
   ASSERT_GE(page.size(), 13u);
   EXPECT_EQ(page[9], "    005x 5.00: 123x10.00: 123x 2.50:");
-  EXPECT_EQ(page[10], "    250x 0.00: 999x1234.50:");
+  // An amount of 100 or more covers the end of a triple; the closing DC2 stands on this row.
+  EXPECT_EQ(page[10], "  \x12 250x 0.00: 991234.50:");
   EXPECT_EQ(page[12], "  \x0e\x0f 5 = 1,252.00");
   // The choice on the screen: the lottery and its name, the mode items.
   EXPECT_EQ(f.at(10, 42, 3), "TAC");
   EXPECT_EQ(f.at(11, 42, 20), "TRIPLE TACHIRA\xb3SORTE");
-  EXPECT_EQ(f.at(12, 42, 8), "TRIPLE  ");
-  EXPECT_EQ(f.at(13, 42, 8), "TERMINAL");
+  EXPECT_EQ(f.at(12, 42, 8), "TERMINAL");
+  EXPECT_EQ(f.at(13, 42, 8), "TRIPLE  ");
   EXPECT_FALSE(f.s.t.areas().area(3).isOpen());
 }
 
 TEST_F(SalesList, AFullLastLinePutsTheClosingCodeOnARowOfItsOwn) {
   f.h.type("TAC");
-  f.h.press({rt::key::Down, rt::key::Enter});  // TERMINAL
+  f.h.press(rt::key::Enter);  // TERMINAL, the first mode
   sold(today, "TAC", "2", 8, " ", 1);
   sold(today, "TAC", "2", 90, " ", 12.25);
   run();
@@ -179,7 +180,7 @@ TEST_F(SalesList, UnknownLotteryNoSalesAndEscAskTheLotteryAgain) {
 TEST_F(SalesList, AnEmptyLotteryFieldIsRefused) {
   f.h.press(rt::key::Enter);  // blanks: refused, the field is asked again
   f.h.type("TAC");
-  f.h.press(rt::key::Enter);
+  f.h.press({rt::key::Down, rt::key::Enter});
   run();
   EXPECT_TRUE(f.h.keys().sounds().empty());
   EXPECT_NE(f.h.printed().find("Lista de Ventas"), std::string::npos);
@@ -201,14 +202,15 @@ TEST_F(SalesList, PrintsOnTheConfiguredPrinterAndWritesNoTable) {
   f.s.t.printer().setTarget("OTRO.TXT");
   f.s.g.init_pto = "LISTA.TXT";
   f.h.type("TAC");
-  f.h.press(rt::key::Enter);
+  f.h.press({rt::key::Down, rt::key::Enter});
   run();
   const auto text = rt::fs::readAll(f.s.t.names(), "LISTA.TXT");
   ASSERT_TRUE(text.has_value());
   // A text file overlays each line as paper would.
   EXPECT_NE(text->find("\r\n    005x 5.00: 123x10.00: 123x 2.50:\r\n"), std::string::npos) << *text;
   EXPECT_EQ(f.h.printed(), "");
-  EXPECT_TRUE(f.records(f.h.path("ILISTAS.DBF")).empty());
+  // No issued-list record: the lottery goes on selling.
+  if (rt::fs::exists(f.s.t.names(), "ILISTAS.DBF")) EXPECT_TRUE(f.records("ILISTAS").empty());
 }
 
 TEST_F(SalesList, OpensSharedAfterTheSalesScreenLeftExclusiveOpensAsTheDefault) {
@@ -223,7 +225,7 @@ TEST_F(SalesList, OpensSharedAfterTheSalesScreenLeftExclusiveOpensAsTheDefault) 
   };
   f.h.type("TAC");
   f.snap();  // in the mode choice, the tables open
-  f.h.press(rt::key::Enter);
+  f.h.press({rt::key::Down, rt::key::Enter});
   run();
   EXPECT_TRUE(othersOpen);
   EXPECT_NE(f.h.printed().find("Lista de Ventas"), std::string::npos);

@@ -122,7 +122,7 @@ TEST(EndToEndReports, WinningTicketsAndTheSalesListOnTheTicketPrinter) {
   ASSERT_TRUE(t.waitFor("Tipo de jugada :")) << dump(t.screen());
   t.keys({"A", "U", "R"});
   ASSERT_TRUE(t.waitFor("TRIPLES")) << dump(t.screen());
-  t.keys({"Enter"});
+  t.keys({"Down", "Enter"});  // TRIPLES, after TERMINALES
   ASSERT_TRUE(t.waitGone("Tipo de jugada :")) << dump(t.screen());
   printed = install::testsupport::slurp(printerFile).substr(listed);
   // The entry at column 4 with its amount two columns further; the count and the total.

@@ -37,15 +37,16 @@ TEST(WinningTicketsFromTheMainLoop, TheChoiceIsLoggedThenTheReportPrints) {
        {"LOTERIA", Value::text("TAC")}, {"TIPO", Value::text("3")}, {"NUMERO", Value::number(7, 0)},
        {"SIGNO", Value::text(" ")}, {"JUGADO_POR", Value::number(1, 2)}, {"MONTO_PAGA", Value::number(600, 2)}});
 
-  // While the report asks its lottery, the log already holds the choice.
+  // When the report starts, the log already holds the choice.
   std::vector<std::string> logSeen;
-  rt::Keyboard& kb = s.t.keyboard();
-  kb.setAbortEnabled(true);
-  kb.setAbortHandler([&] { logSeen = f.descriptions(); });
+  const shell::Procedure report = s.reg.procedures.at("TICK_GAN");
+  s.reg.procedures["TICK_GAN"] = [&](shell::Session& session) {
+    logSeen = f.descriptions();
+    report(session);
+  };
   // "L~istados", then down to "Ticket ganadores" (code 34).
   f.h.press({rt::key::Right, rt::key::Right, rt::key::Down, rt::key::Down, rt::key::Enter});
   f.h.press(rt::key::Enter);  // today's date
-  f.h.press(rt::key::AltC);
   f.h.type("TAC");
   // Back in the menu at "Ticket ganadores": "~Salir" and "Del Programa".
   f.h.press({rt::key::Left, rt::key::Left, rt::key::Left, rt::key::Enter});

@@ -104,7 +104,7 @@ TEST_F(WinningTickets, ALotteryWithoutPrizesOnTheDatePrintsOnlyTheFeedAndReset) 
 
 TEST_F(WinningTickets, AModeWithoutGameParametersPrintsTheNumberUnpadded) {
   prize(ymd(2026, 1, 3), 4, "TAC", "4", 5, 1, 10);
-  f.h.type("03/01/2026\rTAC");
+  f.h.type("03012026TAC");  // the last digit of the date ends its field
   run();
   EXPECT_NE(f.h.printed().find(down(1) + "  5   x  1.00=  10.00" + down(1)), std::string::npos) << f.h.printed();
 }
@@ -112,7 +112,7 @@ TEST_F(WinningTickets, AModeWithoutGameParametersPrintsTheNumberUnpadded) {
 TEST_F(WinningTickets, WideAmountsAreWrittenInFull) {
   prize(ymd(2026, 1, 4), 1, "TAC", "3", 999, 1500, 9000);
   prize(ymd(2026, 1, 4), 1, "TAC", "2", 99, 10, 3000);
-  f.h.type("04/01/2026\rTAC");
+  f.h.type("04012026TAC");
   run();
   const std::string& p = f.h.printed();
   EXPECT_NE(p.find("999 x1500.00= 9000.00"), std::string::npos) << p;
@@ -122,7 +122,7 @@ TEST_F(WinningTickets, WideAmountsAreWrittenInFull) {
 TEST_F(WinningTickets, ADateWithoutPrizesShowsTheMessageAndPrintsNothing) {
   int snaps = 0;
   f.onSnap = [&] { ++snaps; };
-  f.h.type("05/01/2026\r");
+  f.h.type("05012026");
   f.snap();  // the three-second message takes this key
   run();
   ASSERT_EQ(f.snaps.size(), 1u);
