@@ -177,6 +177,21 @@ TEST_F(SalesList, UnknownLotteryNoSalesAndEscAskTheLotteryAgain) {
   EXPECT_FALSE(f.s.t.areas().area(1).isOpen());
 }
 
+TEST_F(SalesList, MoreThanFourModesRunOverTheFrameAndTheLastCanBeChosen) {
+  for (const char* tipo : {"4", "5", "6", "7"}) mode("TAC", tipo, std::string("MODO ") + tipo);
+  sold(today, "TAC", "7", 3, " ", 4);
+  f.h.type("TAC");
+  f.snap();
+  f.h.press({rt::key::End, rt::key::Enter});  // MODO 7, on row 17
+  run();
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_NE(f.snaps[0].find("MODO 6"), std::string::npos);
+  EXPECT_EQ(f.at(16, 42, 6), "MODO 6");  // over the window's bottom frame
+  EXPECT_EQ(f.at(17, 42, 6), "MODO 7");
+  EXPECT_NE(f.h.printed().find("\x0e" + rt::padRight("MODO 7", 30)), std::string::npos);
+  EXPECT_NE(f.h.printed().find("  1 ="), std::string::npos);
+}
+
 TEST_F(SalesList, AnEmptyLotteryFieldIsRefused) {
   f.h.press(rt::key::Enter);  // blanks: refused, the field is asked again
   f.h.type("TAC");
