@@ -6,11 +6,13 @@
 #include "reports/periodsummary.h"
 #include "reports/saleslist.h"
 #include "reports/sellerextract.h"
+#include "reports/totaldia.h"
 #include "reports/winningtickets.h"
 
 namespace reports {
 
 void registerReports(shell::Registry& reg) {
+  reg.screens[32] = TOTALDIA;
   reg.screens[35] = NUM_GANA;
   reg.screens[37] = RES_VENT;
   reg.screens[315] = LIST_TIC;
