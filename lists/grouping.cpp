@@ -7,6 +7,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "lists/soldrows.h"
+#include "sales/limitcheck.h"
 
 namespace lists {
 
@@ -17,7 +18,7 @@ bool passesFilter(const ListContext& c, double amount) {
 }
 
 std::string soldKeyPrefix(rt::Date date, const std::string& list, const std::string& lottery, const std::string& mode) {
-  return date.dmy() + list + rt::padRight(lottery, 3) + mode;
+  return sales::soldAmountPrefix(date, rt::textToNumber(list), lottery, mode);
 }
 
 const char* groupedKeyText(Gather how) {

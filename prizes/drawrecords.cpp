@@ -22,9 +22,11 @@ std::string drawPlaceKey(rt::Date date, const std::string& lottery, int place) {
 
 rt::Value prizeSerialKey(double serial) { return rt::Value::number(serial, 0); }
 
+std::string prizeDateKey(rt::Date date) { return date.dmy(); }
+
 std::string prizeTicketKey(rt::Date date, double serial, const std::string& lottery, const std::string& mode,
                            const std::string& sign) {
-  return date.dmy() + kList + rt::expr::NTOS(serial, 8) + lottery + mode + sign;
+  return prizeDateKey(date) + kList + rt::expr::NTOS(serial, 8) + lottery + mode + sign;
 }
 
 std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {

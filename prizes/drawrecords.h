@@ -39,6 +39,8 @@ std::string drawKey(rt::Date date, const std::string& lottery);
 std::string drawPlaceKey(rt::Date date, const std::string& lottery, int place = 0);
 // GANADORE.NTX: SERIAL (a numeric key: seek with rt::Value::number(serial)).
 rt::Value prizeSerialKey(double serial);
+// GANADOR2.NTX, its leading part: the prizes of one draw date, in serial order.
+std::string prizeDateKey(rt::Date date);
 // GANADOR2.NTX: DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO; trailing parts may be "".
 std::string prizeTicketKey(rt::Date date, double serial, const std::string& lottery = "",
                            const std::string& mode = "", const std::string& sign = "");

@@ -4,8 +4,10 @@
 #include "reports/calendar.h"
 #include "reports/monitor.h"
 #include "reports/periodsummary.h"
+#include "reports/saleslist.h"
 #include "reports/sellerextract.h"
 #include "reports/totaldia.h"
+#include "reports/winningtickets.h"
 
 namespace reports {
 
@@ -13,8 +15,10 @@ void registerReports(shell::Registry& reg) {
   reg.screens[32] = TOTALDIA;
   reg.screens[35] = NUM_GANA;
   reg.screens[37] = RES_VENT;
+  reg.screens[315] = LIST_TIC;
   reg.screens[517] = MONITOR;
   reg.procedures["EXTRAERT"] = EXTRAERT;
+  reg.procedures["TICK_GAN"] = TICK_GAN;
 }
 
 }  // namespace reports

@@ -1,0 +1,142 @@
+// The real program under tmux on the demo agency, as the manager: a ticket sold, its prize
+// recorded, then "Ticket ganadores" (code 34, through the main loop and its activity record) and
+// "Lista de Ventas en ticket" (code 315) printed into the printer file.
+#include <gtest/gtest.h>
+
+#include "runtime/expr/functions.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "runtime/value/text.h"
+#include "runtime/workarea/workarea.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::ProcessResult;
+using install::testsupport::runProgram;
+using qbtest::builtProgram;
+using qbtest::dump;
+using qbtest::minuteOfDay;
+using qbtest::onPath;
+using qbtest::Tmux;
+
+// The prize of ticket 1's triple 123, as the prize computation writes it, with its index files.
+void writePrize(const rt::fs::Names& names, rt::Date day, double serial) {
+  rt::WorkArea prizes(names);
+  ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
+  const rt::expr::Functions functions = rt::expr::Functions::standard();
+  for (const char* ix : {"GANADORE", "GANADOR2", "GANADOR3", "GANADOR4"})
+    prizes.addOrder(rt::indexorder::NtxOrder::open(prizes, names, ix, functions));
+  ASSERT_TRUE(prizes.append());
+  prizes.setField("FECHA", rt::Value::date(day));
+  prizes.setField("FECHA_PROC", rt::Value::date(day));
+  prizes.setField("NO_LISTA", rt::Value::text("2"));
+  prizes.setField("SERIAL", rt::Value::number(serial, 0));
+  prizes.setField("LOTERIA", rt::Value::text("AUR"));
+  prizes.setField("TIPO", rt::Value::text("3"));
+  prizes.setField("LUGAR", rt::Value::number(1, 0));
+  prizes.setField("NUMERO", rt::Value::number(123, 0));
+  prizes.setField("SIGNO", rt::Value::text(" "));
+  prizes.setField("JUGADO_POR", rt::Value::number(2, 2));
+  prizes.setField("MONTO_PAGA", rt::Value::number(600, 2));
+  prizes.setField("VENDIDO", rt::Value::text("1"));
+  prizes.commit();
+  prizes.close();
+}
+
+TEST(EndToEndReports, WinningTicketsAndTheSalesListOnTheTicketPrinter) {
+  const std::string tmux = onPath("tmux");
+  const std::string program = builtProgram("shell/quimbara");
+  const std::string setup = builtProgram("install/quimbara-setup");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
+  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
+  if (minuteOfDay() >= 23 * 60 + 40 || minuteOfDay() < 5) GTEST_SKIP() << "the demo lotteries close at 11:50 PM";
+
+  qbtest::TempDir scratch;
+  const std::string data = scratch.path() + "/data";
+  const std::string printerFile = scratch.path() + "/lpt1.out";
+  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+  rt::fs::Names names(data);
+
+  Tmux t(tmux, scratch.path(), "ticketprinter");
+  const ProcessResult started = t.start(data, program, {"USUARIO=GERENTE", "QUIMBARA_LPT1=" + printerFile});
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+
+  // A ticket of AUR 123 for 2.00, sold with F2 from "Vender Lotería" (the next drop-down).
+  ASSERT_TRUE(t.waitFor("Definir parametros operativos")) << dump(t.screen());
+  t.keys({"Right"});
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
+  ASSERT_TRUE(t.waitFor("Total =    2.00")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+
+  rt::Date day;
+  {
+    rt::WorkArea lines(names);
+    ASSERT_TRUE(lines.open("DETASERI", rt::OpenMode::Shared));
+    day = lines.field("FECHA").asDate();
+  }
+  writePrize(names, day, 1);
+  const std::string before = install::testsupport::slurp(printerFile);
+
+  // "Ticket ganadores": "L~istados", two items down.
+  t.keys({"Right"});
+  ASSERT_TRUE(t.waitFor("Ticket ganadores")) << dump(t.screen());
+  t.keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Fecha del Sorteo : " + day.dmy())) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForCursorColumn(41)) << dump(t.screen());
+  t.keys({"a", "u", "r"});
+  ASSERT_TRUE(t.waitGone("Fecha del Sorteo")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Ticket ganadores")) << dump(t.screen());
+  std::string printed = install::testsupport::slurp(printerFile).substr(before.size());
+  EXPECT_NE(printed.find("Ticket No. \r\n  \x0e" "00000001\r\n\r\n  \x0e" + day.dmy() +
+                         "\r\n  TRIPLE AURORA \xb3SORTEO DIARIO\r\n  123 x  2.00= 600.00\r\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("  Bs. \x0e 600.00\r\n\r\n  " + std::string(20, '-')), std::string::npos) << printed;
+  {
+    rt::WorkArea log(names);
+    ASSERT_TRUE(log.open("ACCIONES", rt::OpenMode::Shared));
+    bool found = false;
+    for (log.goTop(); !log.eof(); log.skip())
+      found = found || rt::trimRight(log.field("DESCRIPCIO").asText()) == "1 TICKETS GANADORES";
+    EXPECT_TRUE(found);
+  }
+
+  // "Lista de Ventas en ticket", the last item of the drop-down: up from "Ticket ganadores" past
+  // the first item.
+  const size_t listed = install::testsupport::slurp(printerFile).size();
+  t.keys({"Up", "Up", "Up", "Enter"});
+  ASSERT_TRUE(t.waitFor("Tipo de jugada :")) << dump(t.screen());
+  t.keys({"A", "U", "R"});
+  ASSERT_TRUE(t.waitFor("TRIPLES")) << dump(t.screen());
+  t.keys({"Down", "Enter"});  // TRIPLES, after TERMINALES
+  ASSERT_TRUE(t.waitGone("Tipo de jugada :")) << dump(t.screen());
+  printed = install::testsupport::slurp(printerFile).substr(listed);
+  // The entry at column 4 with its amount two columns further; the count and the total.
+  EXPECT_NE(printed.find("  Lista de Ventas\r\n  " + std::string(20, '-') + "\r\n    \x0f\r    123x\r" +
+                         std::string(6, ' ') + "   2.00:"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("  \x0e\x0f\r   " "  1 =\r" + std::string(6, ' ') + "       2.00"), std::string::npos)
+      << printed;
+
+  t.keys({"Left", "Left", "Left"});
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+}
+
+}  // namespace
