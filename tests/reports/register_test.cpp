@@ -6,6 +6,6 @@
 TEST(ReportsRegistry, CodesAndTheExtractByName) {
   shell::Registry reg;
   reports::registerReports(reg);
-  for (int code : {35, 37, 517}) EXPECT_EQ(reg.screens.count(code), 1u) << code;
+  for (int code : {32, 35, 37, 311, 312, 517}) EXPECT_EQ(reg.screens.count(code), 1u) << code;
   EXPECT_EQ(reg.procedures.count("EXTRAERT"), 1u);
 }
