@@ -94,16 +94,14 @@ class TerminalDayTotals {
 
  private:
   void readAgency() {
-    s_.t.areas().select(kAreaLotteries);
     s_.t.areas().closeAll();
-    if (s_.t.errors().run([&] { s_.t.areas().current().open("AGENCIA", rt::OpenMode::Shared); })) {
+    s_.t.areas().select(kAreaLotteries);
+    if (s_.t.use("AGENCIA", rt::OpenMode::Shared)) {
       rt::WorkArea& a = s_.t.areas().current();
-      if (a.isOpen()) {
-        a.goTop();
-        s_.g.nom1 = a.field("NOMBRE1").asText();
-        s_.g.nom2 = a.field("NOMBRE2").asText();
-        s_.g.taquilla = a.field("VENDEDOR").asText();
-      }
+      a.goTop();
+      s_.g.nom1 = a.field("NOMBRE1").asText();
+      s_.g.nom2 = a.field("NOMBRE2").asText();
+      s_.g.taquilla = a.field("VENDEDOR").asText();
     }
     s_.t.areas().closeAll();
   }
@@ -134,7 +132,7 @@ class TerminalDayTotals {
   int64_t totalEveryLottery() {
     rt::WorkArea& l = lines();
     int64_t gross = 0;
-    l.seek(Value::text(dayKey(today_) + terminal_));
+    l.seek(Value::text(terminalLinesKey(today_, terminal_)));
     while (ours(l)) {
       const std::string lottery = l.field("LOTERIA").asText();
       int64_t sum = 0;
@@ -151,7 +149,7 @@ class TerminalDayTotals {
   int64_t totalOneLottery() {
     rt::WorkArea& l = lines();
     int64_t gross = 0;
-    l.seek(Value::text(prizes::terminalTotalKey(today_, terminal_, lottery_)));
+    l.seek(Value::text(terminalLinesKey(today_, terminal_, lottery_)));
     while (ours(l) && l.field("LOTERIA").asText() == lottery_) {
       gross += amount(l);
       l.skip();
