@@ -64,9 +64,9 @@ const std::vector<std::string> kFile = {
     B + " Elim.el: 02/01/2026" + B,
     B + " Hora  : 10:15:00AM " + B,
     B + std::string(20, '\xc4') + B,
-    B + " NACIONAL      \xb3SORTE" + B,
+    B + " NACIONAL      \xb3SORT" + B,
     B + " 555x   5           " + B,
-    B + " TRIPLE ZULIA  \xb3SORTE" + B,
+    B + " TRIPLE ZULIA  \xb3SORT" + B,
     B + " 123x   5  45*x   1 " + B,
     B + " 777x   3           " + B,
     B + std::string(20, '\xc4') + B,
@@ -78,7 +78,7 @@ const std::vector<std::string> kFile = {
     B + " Elim.el: 02/01/2026" + B,
     B + " Hora  : 11:00:00AM " + B,
     B + std::string(20, '\xc4') + B,
-    B + " NACIONAL      \xb3SORTE" + B,
+    B + " NACIONAL      \xb3SORT" + B,
     B + " 001x   2  002x   2 " + B,
     B + std::string(20, '\xc4') + B,
     B + "   Total :        4 " + B,
@@ -118,15 +118,15 @@ TEST_F(CancelledTickets, F2PrintsTheSummaryEveryTimeItIsPressed) {
   run();
   const std::string& bytes = f.h.printed();
   const std::string first =
-      "  TAQUILLA 1\r\n  \x0e" "Caja N\xa7 1\r\n  ====================\r\n  N\xa7 TICKET : 00000007\r  "
+      " TAQUILLA 1\r\n  \x0e" "Caja N\xa7 1\r\n  ====================\r\n  N\xa7 TICKET : 00000007\r  "
       "            00000007\r\n  ELIM. EL : 02/01/2026\r\n      HORA : 10:15:00AM\r\n  MONTO Bs.:       23"
       "\r\n  ====================\r\n  N\xa7 TICKET : 00000012\r              00000012\r\n  ELIM. EL : 02/01/2026"
       "\r\n      HORA : 11:00:00AM\r\n  MONTO Bs.:        4\r\n\r\n  ====================\r\n  No.    2 = Bs."
       "    27" + feed(11) + "   \r  \x1b@";
   ASSERT_EQ(bytes.substr(0, first.size()), first) << bytes;
-  // The second summary begins on the row where the first ended.
-  EXPECT_EQ(bytes.substr(first.size(), 13), "\r  TAQUILLA 1");
-  EXPECT_EQ(bytes.size(), 2 * first.size() + 1);
+  // The first begins where the file's output left the head (its last line, one column in); the
+  // second on the row where the first ended.
+  EXPECT_EQ(bytes.substr(first.size()), "\r " + first);
 }
 
 TEST_F(CancelledTickets, ADateWithoutCancellationsIsAskedAgain) {

@@ -89,10 +89,12 @@ TEST(PaidTicketsPrinter, ThePrinterIsTestedFirst) {
   DayReports f(o);
   f.prize(3, ymd(2025, 12, 31), 1200, kDay, "09:30:00AM");
   f.h.press(rt::key::Enter);
+  f.snap();
   f.h.press(rt::key::Esc);  // the printer error box
   EXPECT_FALSE(f.runUntilWait([&] { reports::TICKPAGA(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.h.printed().empty());
-  EXPECT_NE(f.h.dump().find("La Impresora esta desactivada"), std::string::npos);
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_NE(f.snaps[0].find("La Impresora esta desactivada"), std::string::npos) << f.snaps[0];
 }
 
 TEST(PaidTicketsPrinter, OpensSharedWhateverTheDefaultModeBesideAPayingTerminal) {

@@ -132,7 +132,8 @@ TEST_F(TerminalDayTotals, BlankBoothTerminalAndNameTailLeaveTheirLinesOut) {
 }
 
 TEST_F(TerminalDayTotals, AnUnknownCodeOrEscLeavesWithNothingWrittenOrPrinted) {
-  run("XYZ");
+  f.h.type("XYZ");  // the full field ends the form
+  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
   f.h.press(rt::key::Esc);
   EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
   EXPECT_EQ(totals(f).size(), 1u);
