@@ -153,8 +153,9 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
     EXPECT_EQ(n, 1);
   }
 
-  // "Tickets Eliminados" (311): today's box of ticket 2 in the viewer, F2 prints the summary.
-  t.keys({"Down", "Down", "Down", "Down", "Enter"});
+  // "Tickets Eliminados" (311, three items down past the two enabled winning-number lists): today's
+  // box of ticket 2 in the viewer, F2 prints the summary.
+  t.keys({"Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(t.waitFor("Listado de tickets eliminados")) << dump(t.screen());
   t.keys({"Enter"});
   ASSERT_TRUE(t.waitFor("Total :        4")) << dump(t.screen());
