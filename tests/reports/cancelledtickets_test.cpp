@@ -154,6 +154,20 @@ TEST_F(CancelledTickets, AnotherTerminalListsOnlyWhatWasCancelledThere) {
   EXPECT_NE(f.h.printed().find("No.    1 = Bs.    50"), std::string::npos) << f.h.printed();
 }
 
+TEST_F(CancelledTickets, OpensSharedWhateverTheDefaultModeBesideACancellingTerminal) {
+  rt::WorkArea cancelling(f.s.t.names());
+  ASSERT_TRUE(cancelling.open("TICKELIM", rt::OpenMode::Shared));
+  rt::WorkArea ticketLines(f.s.t.names());
+  ASSERT_TRUE(ticketLines.open("NUM_ELIM", rt::OpenMode::Shared));
+  f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);
+  f.h.press(rt::key::Enter);
+  f.h.press(rt::key::Esc);
+  run();
+  const auto text = rt::fs::readAll(f.s.t.names(), "TICKELIM.TXT");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(lines(*text).size(), kFile.size());
+}
+
 TEST(CancelledTicketsPrinter, F2WithThePrinterOffPrintsNothingAndTheViewerGoesOn) {
   rt::testing::HarnessOptions o;
   o.printerReady = false;

@@ -30,7 +30,7 @@ class PaidTickets : public ::testing::Test {
     f.s.g.taquilla = "TAQUILLA 1";
     f.prize(15, ymd(2026, 1, 1), 500, kDay, "10:00:00AM");
     f.prize(15, ymd(2026, 1, 1), 250.5, kDay, "10:00:00AM", "NAC");
-    f.prize(3, ymd(2025, 12, 31), 1200, kDay, "09:30:00AM");
+    f.prize(3, ymd(2025, 12, 31), 1200, kDay, "09:30:00AM", "TRI", "3");  // paid at another terminal
     f.prize(20, ymd(2025, 12, 31), 70, ymd(2026, 1, 1), "08:00:00AM");  // paid the day before
     f.prize(30, ymd(2026, 1, 1), 80, rt::Date(), "");                  // not paid
     f.prize(40, ymd(2025, 11, 1), 90, rt::Date(), "CADUCO");            // expired, closed unpaid

@@ -51,11 +51,11 @@ class DayReports : public Fixture {
   // A prize row; an empty payment date leaves it unpaid, `time` "CADUCO" with no date closes it
   // expired.
   void prize(double serial, rt::Date drawn, double amount, rt::Date paid, const std::string& time,
-             const std::string& lottery = "TRI") {
+             const std::string& lottery = "TRI", const std::string& payer = "2") {
     add("GANADORE", {"GANADOR4"},
         {{"FECHA", D(drawn)}, {"NO_LISTA", T("2")}, {"SERIAL", N(serial, 0)}, {"LOTERIA", T(lottery)},
          {"TIPO", T("3")}, {"PAGADO", rt::Value::logical(!paid.empty() || time == "CADUCO")},
-         {"MONTO_PAGA", N(amount)}, {"FECHA_PAGO", D(paid)}, {"HORA_PAGO", T(time)}, {"PAGADO_POR", T("2")}});
+         {"MONTO_PAGA", N(amount)}, {"FECHA_PAGO", D(paid)}, {"HORA_PAGO", T(time)}, {"PAGADO_POR", T(payer)}});
   }
   // Marks deleted the ticket lines of a serial (as a cancellation leaves them).
   void dropLines(double serial) {
