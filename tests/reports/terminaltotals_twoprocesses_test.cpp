@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 
 #include "prizes/drawrecords.h"
+#include "tests/install/process.h"
 #include "tests/reports/terminalreportsfixture.h"
 
 namespace {
@@ -18,6 +20,17 @@ const char* const kLotteries[] = {"TRI", "NAC", "ZUL"};
 
 rt::Date dayOf(int k) { return ymd(2026, 1, 1).plusDays(k / 3); }
 std::string lotteryOf(int k) { return kLotteries[k % 3]; }
+
+// The independent table reader (python3-dbfread): one record per date and lottery, each holding
+// both writers' figures.
+const char* const kTableCheck = R"PY(
+import sys
+from dbfread import DBF
+rows = list(DBF(sys.argv[1] + '/TOTALCAJ.DBF', load=True))
+keys = set((r['FECHA'], r['LOTERIA']) for r in rows)
+bad = [r for r in rows if round(r['VENTA_BRUT'] * 100) != 4000 or round(r['PREMIOS'] * 100) != 125]
+print('%d %d %d' % (len(rows), len(keys), len(bad)))
+)PY";
 
 // One terminal: after the parent's go, every key once, as a prize booking (`prizes`) or as the
 // gross of the day totals.
@@ -80,6 +93,13 @@ TEST(TerminalTotalsTwoProcesses, OneRecordPerKeyWhoeverAppendsFirst) {
   }
   EXPECT_EQ(records.size(), static_cast<size_t>(kKeys));
   EXPECT_EQ(seen.size(), static_cast<size_t>(kKeys));
+  if (::access("/usr/bin/python3", X_OK) == 0) {
+    const std::string script = dir + "/totalcaj_check.py";
+    std::ofstream(script) << kTableCheck;
+    const auto r = install::testsupport::runProgram({"/usr/bin/python3", script, dir}, dir);
+    ::unlink(script.c_str());
+    EXPECT_EQ(r.out, std::to_string(kKeys) + " " + std::to_string(kKeys) + " 0\n") << r.err;
+  }
   // The index holds each record once as well.
   f.s.t.areas().select(1);
   ASSERT_TRUE(shell::useIndexed(f.s, "TOTALCAJ", {"TOTALCAJ"}));
