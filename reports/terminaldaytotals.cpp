@@ -80,7 +80,8 @@ class TerminalDayTotals {
     if (!openTables()) return;
     const int64_t gross = lottery_.empty() ? totalEveryLottery() : totalOneLottery();
 
-    if (!shell::IMPRES(s_)) {
+    if (!shell::IMPRES(s_)) {  // the totals stay written; no ticket
+      out.close();
       s_.t.areas().closeAll();
       return;
     }
