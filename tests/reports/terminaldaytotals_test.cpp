@@ -3,6 +3,8 @@
 // day-total ticket's bytes with its optional lines.
 #include "reports/terminaldaytotals.h"
 
+#include "reports/register.h"
+
 #include "runtime/value/number.h"
 #include "shell/numbertexts.h"
 #include "tests/reports/terminalreportsfixture.h"
@@ -138,6 +140,19 @@ TEST_F(TerminalDayTotals, AnUnknownCodeOrEscLeavesWithNothingWrittenOrPrinted) {
   EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
   EXPECT_EQ(totals(f).size(), 1u);
   EXPECT_TRUE(f.h.printed().empty());
+}
+
+TEST(TerminalDayTotalsMenu, OptionThirtyTwoRunsTheseTotalsForUsersOtherThanTheManager) {
+  for (const char* type : {"VENDEDOR", "SUPERVISOR"}) {
+    DayReports f;
+    f.s.g.tipo_user = type;
+    reports::registerReports(f.s.reg);
+    f.h.press(rt::key::Esc);
+    EXPECT_FALSE(f.runUntilWait([&] { f.s.reg.screens.at(32)(f.s); })) << f.h.dump();
+    const bool terminal = f.row(7).find("Totales del d\xa1" "a") != std::string::npos &&
+                          f.row(9).find("Loteria :") != std::string::npos;
+    EXPECT_TRUE(terminal) << type << "\n" << f.h.dump();
+  }
 }
 
 TEST(TerminalDayTotalsPrinter, AbandonedAtTheFirstCheckNothingIsWritten) {
