@@ -2,9 +2,9 @@
 #include "prizes/drawrecords.h"
 
 #include "runtime/expr/keyfuncs.h"
-#include "sales/gatelock.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/gatelock.h"
 
 namespace prizes {
 
@@ -116,22 +116,31 @@ void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, c
   t.unlock();
 }
 
+bool lockTerminalTotal(rt::WorkArea& t, rt::Date date, const std::string& seller, const std::string& lottery) {
+  const rt::Value key = rt::Value::text(terminalTotalKey(date, seller, lottery));
+  if (!t.seek(key)) {
+    sales::GateLock gate(t.path(), sales::Gate::TerminalTotals);
+    if (!gate.held()) return false;
+    if (!t.seek(key)) {
+      if (!t.append()) return false;
+      t.setField("FECHA", rt::Value::date(date));
+      t.setField("LOTERIA", rt::Value::text(lottery));
+      t.setField("VENDEDOR", rt::Value::text(seller));
+      t.commit();  // the key is in the index before another terminal may seek it
+      return true;
+    }
+  }
+  t.waitLock();
+  return true;
+}
+
 void GRAB_PRE(rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date, const std::string& seller,
               const std::string& lottery, int64_t cents) {
-  const rt::Value key = rt::Value::text(terminalTotalKey(date, seller, lottery));
-  if (!totalcaj.seek(key)) {
-    if (totalcaj.append()) {
-      totalcaj.setField("FECHA", rt::Value::date(date));
-      totalcaj.setField("LOTERIA", rt::Value::text(lottery));
-      totalcaj.setField("VENDEDOR", rt::Value::text(seller));
-      addCents(totalcaj, "PREMIOS", cents);
-      totalcaj.unlock();
-    }
-  } else {
-    totalcaj.waitLock();
+  if (lockTerminalTotal(totalcaj, date, seller, lottery)) {
     addCents(totalcaj, "PREMIOS", cents);
     totalcaj.unlock();
   }
+  const rt::Value key = rt::Value::text(terminalTotalKey(date, seller, lottery));
   if (mtotales.seek(key)) {
     mtotales.waitLock();
     addCents(mtotales, "PREMIOS", cents);

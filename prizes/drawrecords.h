@@ -93,6 +93,12 @@ bool appendPrize(rt::WorkArea& ganadore, const Prize& p);
 // unlocked after.
 void addToDayTotal(rt::WorkArea& totales, rt::Date date, const std::string& lottery, const std::string& mode,
                    const std::string& sign, int64_t cents);
+// Makes the TOTALCAJ record of (date, seller, lottery) current and locked (`totalcaj` ordered by
+// TOTALCAJ.NTX, `seller` as the ticket lines hold it). A record found is locked by waiting; a missing
+// one is sought again under the terminal-totals gate and only then appended with its key fields and
+// committed, so that two terminals adding one key never make two records. False when the gate or
+// the append could not be had (nothing written).
+bool lockTerminalTotal(rt::WorkArea& totalcaj, rt::Date date, const std::string& seller, const std::string& lottery);
 // GRAB_PRE: adds to PREMIOS of the TOTALCAJ record of (date, seller, lottery), appended when
 // missing, and of the MTOTALES record of the same key only when it exists. `mtotales` must be
 // ordered by MTOTALES.NTX.

@@ -5,7 +5,8 @@
 
 namespace reports {
 
-// Registers NUM_GANA (35), RES_VENT (37), MONITOR (517) and the procedure EXTRAERT.
+// Registers the day totals (32: TOTALDIA for the manager, TOTALVEN for the others), NUM_GANA (35),
+// RES_VENT (37), TICKELIM (311), TICKPAGA (312), MONITOR (517) and the procedure EXTRAERT.
 void registerReports(shell::Registry& reg);
 
 }  // namespace reports

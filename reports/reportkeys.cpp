@@ -13,4 +13,14 @@ std::string dayLotteryKey(rt::Date date, const std::string& lottery) { return rt
 
 std::string sellerDayKey(const std::string& seller, rt::Date date) { return seller + rt::expr::DTON(date); }
 
+std::string terminalLinesKey(rt::Date date, const std::string& terminal, const std::string& lottery) {
+  return rt::expr::DTON(date) + terminal + lottery;
+}
+
+std::string cancelledDayKey(rt::Date date, const std::string& terminal) { return rt::expr::DTON(date) + terminal; }
+
+std::string cancelledLinesKey(double serial) { return rt::expr::NTOS(serial, 8); }
+
+std::string paidDayKey(rt::Date date) { return date.dmy(); }
+
 }  // namespace reports

@@ -1,0 +1,200 @@
+// The terminal's day totals: the lottery form, today's ticket lines of this terminal summed per
+// lottery into TOTALCAJ, and the day-total ticket on the ticket printer.
+#include "reports/terminaldaytotals.h"
+
+#include <cstdint>
+#include <string>
+
+#include "prizes/drawrecords.h"
+#include "reports/reportkeys.h"
+#include "runtime/forms/forminput.h"
+#include "runtime/fs/env.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/ticketprinter.h"
+#include "shell/indexedopen.h"
+#include "shell/numbertexts.h"
+#include "shell/printercheck.h"
+#include "shell/screenscope.h"
+#include "shell/timetexts.h"
+#include "shell/windows.h"
+
+namespace reports {
+namespace {
+
+using rt::Value;
+using rt::forms::Exit;
+using rt::forms::Field;
+
+constexpr char kSO = 14, kSI = 15, kDC2 = 18;
+constexpr const char* kResetPrinter = "\x1b@";
+constexpr int kAreaLotteries = 1, kAreaModes = 2, kAreaLines = 3, kAreaReturned = 4, kAreaTotals = 5;
+// The name printed on the ticket when every lottery is totalled: 14 characters, the separator
+// position, and 15 more, so that it splits on its two lines at the blank.
+const std::string kAllLotteries = "TODOS LOS     \xb3SORTEOS        ";
+
+class TerminalDayTotals {
+ public:
+  explicit TerminalDayTotals(shell::Session& s)
+      : s_(s), today_(s.t.clock().today()),
+        // The ticket lines and TOTALCAJ hold the id blank-filled to the field's width.
+        terminal_(rt::padRight(s.g.nven, rt::env::kTerminalIdWidth)) {}
+
+  void run() {
+    shell::WINDOW(s_, 7, 20, 13, 60, "Totales del d\xa1" "a", {}, s_.g.colvent, s_.g.coltitle);
+    s_.t.areas().select(kAreaLotteries);
+    if (!shell::useIndexed(s_, "LOTERIAS", {"LOTERIAS"})) return;
+    s_.t.screen().write(9, 25, "Loteria :");
+    Value code = Value::text("   ");
+    rt::forms::FormInput& f = s_.t.forms();
+    f.add(Field::over(9, 35, "LOTERIA", code, "@!"));
+    f.read("TOTALVEN");
+    if (f.lastExit() == Exit::Escape) return;
+    lottery_ = rt::trim(code.asText());
+    if (lottery_.empty()) {
+      name_ = kAllLotteries;
+    } else {
+      rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
+      if (!lotteries.seek(Value::text(code.asText()))) {
+        s_.t.areas().closeAll();
+        s_.t.sound().tone(700, 1);
+        s_.t.sound().tone(1200, 0);
+        return;
+      }
+      lottery_ = code.asText();
+      name_ = rt::padRight(lotteries.field("NOMBRE").asText(), 30);
+    }
+    s_.t.screen().write(11, 31, "Espere por favor...");
+
+    sales::ticket::Output out(s_);
+    rt::Printer& p = s_.t.printer();
+    if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); })) return;
+    if (!shell::IMPRES(s_)) return;
+    out.device(true);
+    p.setPosition(0, 0);
+    if (!sales::ticket::blank(s_.g.init_l01)) out.at(0, 0, out.code(s_.g.init_l01));
+    if (!sales::ticket::blank(s_.g.init_l02)) out.at(0, 0, out.code(s_.g.init_l02));
+    out.device(false);
+
+    readAgency();
+    if (!openTables()) return;
+    const int64_t gross = lottery_.empty() ? totalEveryLottery() : totalOneLottery();
+
+    if (!shell::IMPRES(s_)) {  // the totals stay written; no ticket
+      out.close();
+      s_.t.areas().closeAll();
+      return;
+    }
+    out.device(true);
+    p.setPosition(0, 0);
+    printTicket(out, gross);
+    out.close();
+    out.device(false);
+    s_.t.areas().closeAll();
+  }
+
+ private:
+  void readAgency() {
+    s_.t.areas().closeAll();
+    s_.t.areas().select(kAreaLotteries);
+    if (s_.t.use("AGENCIA", rt::OpenMode::Shared)) {
+      rt::WorkArea& a = s_.t.areas().current();
+      a.goTop();
+      s_.g.nom1 = a.field("NOMBRE1").asText();
+      s_.g.nom2 = a.field("NOMBRE2").asText();
+      s_.g.taquilla = a.field("VENDEDOR").asText();
+    }
+    s_.t.areas().closeAll();
+  }
+
+  bool open(int area, const std::string& table, const std::string& index) {
+    s_.t.areas().select(area);
+    return shell::useIndexed(s_, table, {index});
+  }
+  bool openTables() {
+    const bool opened = open(kAreaLotteries, "LOTERIAS", "LOTERIAS") && open(kAreaModes, "TIPOLOTE", "TIPOLOTE") &&
+                        open(kAreaLines, "DETASERI", "DETAVEND") && open(kAreaReturned, "TICKDEVO", "TICKDEVO") &&
+                        open(kAreaTotals, "TOTALCAJ", "TOTALCAJ");
+    s_.t.areas().select(kAreaLines);
+    return opened;
+  }
+
+  rt::WorkArea& lines() { return s_.t.areas().area(kAreaLines); }
+
+  // The line's amount in cents: a run stands for ten numbers.
+  int64_t amount(rt::WorkArea& l) {
+    const int64_t cents = rt::toCents(l.field("BOLIVARES").asNumber());
+    return sales::ticket::isRun(l.field("NUMERO").asText()) ? 10 * cents : cents;
+  }
+  bool ours(rt::WorkArea& l) {
+    return !l.eof() && l.field("FECHA").asDate() == today_ && l.field("VENDEDOR").asText() == terminal_;
+  }
+
+  int64_t totalEveryLottery() {
+    rt::WorkArea& l = lines();
+    int64_t gross = 0;
+    l.seek(Value::text(terminalLinesKey(today_, terminal_)));
+    while (ours(l)) {
+      const std::string lottery = l.field("LOTERIA").asText();
+      int64_t sum = 0;
+      while (ours(l) && l.field("LOTERIA").asText() == lottery) {
+        sum += amount(l);
+        l.skip();
+      }
+      gross += sum;
+      write(lottery, sum);
+    }
+    return gross;
+  }
+
+  int64_t totalOneLottery() {
+    rt::WorkArea& l = lines();
+    int64_t gross = 0;
+    l.seek(Value::text(terminalLinesKey(today_, terminal_, lottery_)));
+    while (ours(l) && l.field("LOTERIA").asText() == lottery_) {
+      gross += amount(l);
+      l.skip();
+    }
+    write(lottery_, gross);
+    return gross;
+  }
+
+  void write(const std::string& lottery, int64_t cents) {
+    rt::WorkArea& t = s_.t.areas().area(kAreaTotals);
+    if (!prizes::lockTerminalTotal(t, today_, terminal_, lottery)) return;
+    t.setField("VENTA_BRUT", prizes::centsValue(cents));
+    t.unlock();
+  }
+
+  void printTicket(sales::ticket::Output& out, int64_t gross) {
+    const shell::Globals& g = s_.g;
+    const int mar = static_cast<int>(g.init_mar);
+    const std::string so(1, kSO);
+    out.at(0, mar, out.convert(g.nom1));
+    out.next(mar, out.convert(g.nom2));
+    if (!sales::ticket::blank(g.taquilla)) out.next(mar, out.convert(g.taquilla));
+    if (!sales::ticket::blank(g.nven)) out.next(mar, so + "CAJA N\xa7 " + sales::ticket::terminalNumber(g.nven));
+    out.next(mar, so + today_.dmy());
+    out.next(mar, so + shell::HORA(s_.t.clock()));
+    out.next(mar, so + kSI + name_.substr(0, 14) + kDC2);
+    if (!sales::ticket::blank(name_.substr(15, 15))) out.next(mar, so + kSI + name_.substr(15, 15) + kDC2);
+    out.next(mar, "VENTA BRUTA Bs.");
+    out.next(mar, so + shell::MONTO_STR(rt::fromCents(gross)));
+    out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
+    out.same(mar, kResetPrinter);
+  }
+
+  shell::Session& s_;
+  const rt::Date today_;
+  const std::string terminal_;
+  std::string lottery_;
+  std::string name_;
+};
+
+}  // namespace
+
+void TOTALVEN(shell::Session& s) {
+  shell::runScreenClosingTables(s, [&] { TerminalDayTotals(s).run(); });
+}
+
+}  // namespace reports

@@ -1,0 +1,172 @@
+// The real program under tmux on the demo agency, terminal 1 as a seller: a ticket sold and paid,
+// another sold and cancelled; then the day totals, the cancelled and the paid tickets reached from
+// the lists menu, with their figures in the printer file and TOTALCAJ.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <chrono>
+#include <thread>
+
+#include "runtime/expr/functions.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "runtime/value/text.h"
+#include "runtime/workarea/workarea.h"
+#include "shell/numbertexts.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::ProcessResult;
+using qbtest::dump;
+using qbtest::Tmux;
+
+// The prize of ticket 1's triple 123 (as the prize computation writes it), with its index files.
+void writePrize(const rt::fs::Names& names, rt::Date day) {
+  rt::WorkArea prizes(names);
+  ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
+  const rt::expr::Functions functions = rt::expr::Functions::standard();
+  for (const char* ix : {"GANADORE", "GANADOR2", "GANADOR3", "GANADOR4"})
+    prizes.addOrder(rt::indexorder::NtxOrder::open(prizes, names, ix, functions));
+  ASSERT_TRUE(prizes.append());
+  prizes.setField("FECHA", rt::Value::date(day));
+  prizes.setField("FECHA_PROC", rt::Value::date(day));
+  prizes.setField("NO_LISTA", rt::Value::text("2"));
+  prizes.setField("SERIAL", rt::Value::number(1, 0));
+  prizes.setField("LOTERIA", rt::Value::text("AUR"));
+  prizes.setField("TIPO", rt::Value::text("3"));
+  prizes.setField("LUGAR", rt::Value::number(1, 0));
+  prizes.setField("NUMERO", rt::Value::number(123, 0));
+  prizes.setField("SIGNO", rt::Value::text(" "));
+  prizes.setField("JUGADO_POR", rt::Value::number(2, 2));
+  prizes.setField("MONTO_PAGA", rt::Value::number(1200, 2));
+  prizes.setField("VENDIDO", rt::Value::text("1"));
+  prizes.commit();
+  prizes.close();
+}
+
+TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
+  QB_END_TO_END(run, .sells = true);
+  const qbtest::TempDir& scratch = run.scratch;
+  const std::string& program = run.program;
+  const std::string& data = run.data;
+  const std::string printerFile = scratch.path() + "/lpt1.out";
+  rt::fs::Names names(data);
+
+  Tmux t = run.server("dayreports");
+  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+  auto leaveSales = [&] {
+    ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitFor("Pagar al ganador")) << dump(t.screen());
+  };
+  auto printed = [&] { return install::testsupport::slurp(printerFile); };
+  auto waitPrinted = [&](const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (printed().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+
+  // Ticket 1: AUR 123 for 2.00, sold with F2.
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
+  ASSERT_TRUE(t.waitFor("Total =    2.00")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  leaveSales();
+  rt::SystemClock machine;
+  const rt::Date day = machine.today();
+
+  // Its prize, paid from "Pagar al ganador".
+  writePrize(names, day);
+  t.keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Pagar al Ganador")) << dump(t.screen());
+  t.keys({"1", "Enter"});
+  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitGone("AUR P-1 123")) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitGone("Pagar al Ganador")) << dump(t.screen());
+
+  // Ticket 2: AUR 45 for 1.00 and 456 for 3.00, then cancelled.
+  t.keys({"Up", "Up", "Enter"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
+  t.keys({"4", "5", "Enter", "1", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
+  t.keys({"Enter", "4", "5", "6", "Enter", "3", "Enter"});
+  ASSERT_TRUE(t.waitFor("Total =    4.00")) << dump(t.screen());
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(t.waitFor("Serial : 00000003")) << dump(t.screen());
+  leaveSales();
+  t.keys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Eliminar ticket")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("N\u00ba :")) << dump(t.screen());
+  t.keys({"2", "Enter"});
+  ASSERT_TRUE(t.waitFor("AUR 45  x     1.00")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitGone("AUR 45  x")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+
+  // The lists menu, one to the right: "Totales del dia" (32), every lottery.
+  t.keys({"Right"});
+  ASSERT_TRUE(t.waitFor("Tickets Pagados")) << dump(t.screen());
+  t.keys({"Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Loteria :")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(waitPrinted("VENTA BRUTA Bs.\r\n  \x0e" + shell::MONTO_STR(2) + "\r\n")) << printed();
+  EXPECT_NE(printed().find("\x0e\x0fTODOS LOS     \x12"), std::string::npos) << printed();
+  ASSERT_TRUE(t.waitGone("Loteria :")) << dump(t.screen());
+  {
+    rt::WorkArea totals(names);
+    ASSERT_TRUE(totals.open("TOTALCAJ", rt::OpenMode::Shared));
+    int n = 0;
+    for (totals.goTop(); !totals.eof(); totals.skip(), ++n) {
+      EXPECT_EQ(totals.field("LOTERIA").asText(), "AUR");
+      EXPECT_EQ(totals.field("VENDEDOR").asText(), "1  ");
+      EXPECT_EQ(totals.field("FECHA").asDate(), day);
+      EXPECT_EQ(totals.field("VENTA_BRUT").asNumber(), 2);
+    }
+    EXPECT_EQ(n, 1);
+  }
+
+  // "Tickets Eliminados" (311, three items down past the two enabled winning-number lists): today's
+  // box of ticket 2 in the viewer, F2 prints the summary.
+  t.keys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Listado de tickets eliminados")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Total :        4")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("N\u00ba :00000002")) << dump(t.screen());
+  t.keys({"F2"});
+  ASSERT_TRUE(waitPrinted("No.    1 = Bs.     4")) << printed();
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitGone("Listado de tickets eliminados")) << dump(t.screen());
+
+  // "Tickets Pagados" (312): ticket 1 and its 1,200.
+  t.keys({"Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Listado de tickets pagados")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(waitPrinted("No.   1 =Bs.    1200")) << printed();
+  EXPECT_NE(printed().find("N\xa7 \x0e" "00000001"), std::string::npos) << printed();
+  ASSERT_TRUE(t.waitGone("Listado de tickets pagados")) << dump(t.screen());
+
+  // The program ends from "Del Programa".
+  t.keys({"Left", "Left"});
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Two real processes adding to the same TOTALCAJ keys at once, one booking prizes (GRAB_PRE), the
+// other storing gross sales as the terminal's day totals do: every key ends with one record holding
+// both figures.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "prizes/drawrecords.h"
+#include "tests/install/process.h"
+#include "tests/reports/terminalreportsfixture.h"
+
+namespace {
+
+using namespace reportstest;
+
+constexpr int kKeys = 150;
+const char* const kLotteries[] = {"TRI", "NAC", "ZUL"};
+
+rt::Date dayOf(int k) { return ymd(2026, 1, 1).plusDays(k / 3); }
+std::string lotteryOf(int k) { return kLotteries[k % 3]; }
+
+// The independent table reader (python3-dbfread): one record per date and lottery, each holding
+// both writers' figures.
+const char* const kTableCheck = R"PY(
+import sys
+from dbfread import DBF
+rows = list(DBF(sys.argv[1] + '/TOTALCAJ.DBF', load=True))
+keys = set((r['FECHA'], r['LOTERIA']) for r in rows)
+bad = [r for r in rows if round(r['VENTA_BRUT'] * 100) != 4000 or round(r['PREMIOS'] * 100) != 125]
+print('%d %d %d' % (len(rows), len(keys), len(bad)))
+)PY";
+
+// One terminal: after the parent's go, every key once, as a prize booking (`prizes`) or as the
+// gross of the day totals.
+int terminal(const std::string& dir, int goFd, bool prizes) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  rt::testing::Harness h(o);
+  shell::Session s{h.terminal(), {}};
+  s.t.areas().select(1);
+  if (!shell::useIndexed(s, "TOTALCAJ", {"TOTALCAJ"})) return 2;
+  s.t.areas().select(2);
+  if (!shell::useIndexed(s, "MTOTALES", {"MTOTALES"})) return 2;
+  rt::WorkArea& totals = s.t.areas().area(1);
+  char go;
+  if (::read(goFd, &go, 1) != 1) return 3;
+  for (int k = 0; k < kKeys; ++k) {
+    if (prizes) {
+      prizes::GRAB_PRE(totals, s.t.areas().area(2), dayOf(k), "7  ", lotteryOf(k), 125);
+    } else {
+      if (!prizes::lockTerminalTotal(totals, dayOf(k), "7  ", lotteryOf(k))) return 4;
+      totals.setField("VENTA_BRUT", rt::Value::number(40, 2));
+      totals.unlock();
+    }
+  }
+  s.t.areas().closeAll();
+  return 0;
+}
+
+TEST(TerminalTotalsTwoProcesses, OneRecordPerKeyWhoeverAppendsFirst) {
+  DayReports f;
+  shell::buildIndexFile(f.s, "MTOTALES", "MTOTALES", "DTON(FECHA)+VENDEDOR+LOTERIA");
+  const std::string dir = f.h.dataDir();
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t kids[2];
+  for (int i = 0; i < 2; ++i) {
+    kids[i] = ::fork();
+    if (kids[i] == 0) {
+      ::close(go[1]);
+      ::_exit(terminal(dir, go[0], i == 0));
+    }
+  }
+  ::close(go[0]);
+  ASSERT_EQ(::write(go[1], "gg", 2), 2);
+  ::close(go[1]);
+  for (pid_t kid : kids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(kid, &status, 0), kid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  std::map<std::string, int> seen;
+  const std::vector<Record> records = f.records("TOTALCAJ");
+  for (const Record& r : records) {
+    const std::string key = r.at("FECHA").asDate().dmy() + r.at("LOTERIA").asText();
+    ++seen[key];
+    EXPECT_EQ(r.at("VENTA_BRUT").asNumber(), 40) << key;
+    EXPECT_EQ(r.at("PREMIOS").asNumber(), 1.25) << key;
+    EXPECT_EQ(r.at("VENDEDOR").asText(), "7  ");
+  }
+  EXPECT_EQ(records.size(), static_cast<size_t>(kKeys));
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kKeys));
+  if (::access("/usr/bin/python3", X_OK) == 0) {
+    const std::string script = dir + "/totalcaj_check.py";
+    std::ofstream(script) << kTableCheck;
+    const auto r = install::testsupport::runProgram({"/usr/bin/python3", script, dir}, dir);
+    ::unlink(script.c_str());
+    EXPECT_EQ(r.out, std::to_string(kKeys) + " " + std::to_string(kKeys) + " 0\n") << r.err;
+  }
+  // The index holds each record once as well.
+  f.s.t.areas().select(1);
+  ASSERT_TRUE(shell::useIndexed(f.s, "TOTALCAJ", {"TOTALCAJ"}));
+  for (int k = 0; k < kKeys; ++k)
+    EXPECT_TRUE(f.s.t.areas().current().seek(rt::Value::text(prizes::terminalTotalKey(dayOf(k), "7  ", lotteryOf(k)))))
+        << k;
+  f.s.t.areas().closeAll();
+}
+
+}  // namespace
