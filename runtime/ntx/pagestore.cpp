@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/ntx/damage.h"
 #include "runtime/value/error.h"
@@ -366,7 +367,13 @@ void PageStore::setRoot(uint32_t offset) {
   headerDirty_ = true;
 }
 
+std::function<void()>& pageWriteHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
+  if (pageWriteHook()) pageWriteHook()();
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -380,18 +387,30 @@ void PageStore::writePages() {
   std::vector<uint32_t> offs(dirty_.begin(), dirty_.end());
   std::sort(offs.begin(), offs.end());
   unsynced_ = true;
-  // Shared: another terminal reads the file as soon as the lock goes, and this process may be
+  // Another terminal reads the file as soon as the lock goes (shared), and this process may be
   // killed at any write. A change of one page needs nothing more: the header (new version) first,
   // then the page, and the tree is whole after either. A change of several pages first saves the
   // pages it overwrites in the journal and marks the header; the mark goes with the final header.
-  if (shared_ && headerDirty_) {
+  // An exclusive store writes the changes of many operations at once: the same, against the file
+  // as it was written last (its header and size read back here).
+  if (headerDirty_) {
     Header old = undoHeader_;
+    uint64_t oldSize = undoFileSize_;
+    std::string diskHeader;
+    if (!shared_) {
+      diskHeader.assign(kPageSize, '\0');
+      auto* hb = reinterpret_cast<unsigned char*>(diskHeader.data());
+      struct stat st;
+      if (!readFull(fd_, 0, hb, kPageSize) || ::fstat(fd_, &st) != 0) throw rt::Error("cannot write index", path_);
+      old = decodeHeader(hb, path_);
+      oldSize = static_cast<uint64_t>(st.st_size);
+    }
     bool onePage = offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage;
-    std::string h = encodeHeader(onePage ? header_ : old);
+    std::string h = onePage ? encodeHeader(header_) : shared_ ? encodeHeader(old) : diskHeader;
     if (!onePage) {
       std::vector<std::pair<uint32_t, const std::string*>> before;
       for (uint32_t off : offs) {
-        if (off + kPageSize > undoFileSize_) continue;  // a page added by this change
+        if (off + kPageSize > oldSize) continue;  // a page added by this change
         Cached& c = cache_.find(off)->second;
         if (c.raw.size() != kPageSize) {
           c.raw.assign(kPageSize, '\0');
@@ -400,7 +419,7 @@ void PageStore::writePages() {
         }
         before.emplace_back(off, &c.raw);
       }
-      if (journal_.record(h, undoFileSize_, before)) {
+      if (journal_.record(h, oldSize, before)) {
         std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
         writeAt(0, h);
       }
@@ -442,7 +461,7 @@ void PageStore::flush() {
 void PageStore::sync() {
   flush();
   if (!unsynced_) return;
-  if (::fdatasync(fd_) != 0) throw rt::Error("cannot write index", path_);
+  if (!rt::fs::dataSync(fd_)) throw rt::Error("cannot write index", path_);
   unsynced_ = false;
 }
 

@@ -2,6 +2,7 @@
 // several terminals' updates apart. The tree algorithms (index.h) work only through this class.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ namespace rt::ntx {
 // 16), else 16384 (16 MB). Tests and benchmarks may set it; it applies to stores opened afterwards.
 size_t pageCacheLimit();
 void setPageCacheLimit(size_t pages);
+
+// Test hook: called before every write to an index file. The kill tests end the process from it;
+// empty in the program.
+std::function<void()>& pageWriteHook();
 
 class PageStore {
  public:
