@@ -16,6 +16,7 @@
 
 #include "datafiles/indices.h"
 #include "install/setup.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/workarea/workarea.h"
@@ -111,6 +112,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
   std::mt19937 rng(3);
   std::vector<double> micros;
+  const uint64_t syncsBefore = rt::fs::dataSyncCount();
   for (auto _ : state) {
     sales::startTicket(st);
     for (int j = 0; j < 10; ++j) {
@@ -130,6 +132,8 @@ void StoreTicketOfTenBets(benchmark::State& state) {
     state.SetIterationTime(us / 1e6);
   }
   std::sort(micros.begin(), micros.end());
+  state.counters["syncs_per_ticket"] =
+      static_cast<double>(rt::fs::dataSyncCount() - syncsBefore) / static_cast<double>(micros.size());
   state.counters["lines"] = terminal.areas().area(sales::area::DETASERI).recCount();
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];

@@ -103,7 +103,9 @@ class TicketStore {
     a.setField("HORA", rt::Value::text(hor_));
     a.unlock();
     writePoint();
-    a.commit();
+    // On disk before any line names the serial; its index keys are synced with the rest in step 5
+    // (a restart puts a missing key right).
+    a.commitTable();
     writePoint();
     return true;
   }
@@ -313,18 +315,24 @@ void holdBets(shell::Session& s, const shell::TicketLists& bets) {
     work.setField("SIGNO", rt::Value::text(bets.sig[j]));
     work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : bets.tip[j] == "2" ? "2" : "1"));
   }
-  work.commit();
+  // On disk before the journal names a serial: recovery reads the bets in record order, so the
+  // work table's index is not synced (the sales screen builds it again when it opens).
+  work.commitTable();
   writePoint();
 }
 
 void finish(shell::Session& s, StoreJournal& journal) {
-  s.t.areas().commitAll();
+  // Every table the ticket wrote and its index files on disk; the work table's own index is not
+  // needed after a stop (recovery reads the bets in record order) and is left unsynced.
+  s.t.areas().commitAll(area::TEMPORAL);
   writePoint();
   journal.markComplete();
   rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
   if (work.isOpen()) {
+    // Not synced: after a power cut the bets may be back, with the journal (complete: nothing to
+    // do) or without it (the sales screen empties the work table).
     work.zap();
-    work.commit();
+    work.writeOut();
     writePoint();
   }
   journal.remove();

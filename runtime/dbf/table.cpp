@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "runtime/dbf/fileio.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
 
@@ -291,7 +292,7 @@ void Table::flush(bool sync) {
   }
   changed_ = false;
   if (!sync || !unsynced_) return;
-  if (::fdatasync(fd_) != 0) throw Error("Write error", path_, true);
+  if (!fs::dataSync(fd_)) throw Error("Write error", path_, true);
   unsynced_ = false;
 }
 
