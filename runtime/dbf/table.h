@@ -81,6 +81,7 @@ class Table {
 
   std::string path_;
   int fd_ = -1;
+  char* map_ = nullptr;           // shared opens: the header's first bytes, mapped
   Access access_;
   Header header_;
   Date today_;

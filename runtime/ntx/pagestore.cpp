@@ -1,6 +1,7 @@
 #include "runtime/ntx/pagestore.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,15 +63,29 @@ PageStore::PageStore(const std::string& path, bool shared)
     ::close(fd_);
     throw rt::Error("cannot open index", path_, true);
   }
+  mapHeader();
   try {
     beginRead();
     page(header_.root);
     endRead();
   } catch (...) {
     if (locked_) unlockIndex();
+    if (map_) ::munmap(map_, kPageSize);
     ::close(fd_);
     throw;
   }
+}
+
+// The header page mapped shared: every operation of a shared store checks it and every change
+// rewrites it, and through the mapping neither costs a system call. The kernel keeps the mapping
+// and other terminals' reads and writes of the file coherent. Without a mapping (a file shorter
+// than a page, a system that refuses) the header is read and written as the other pages.
+void PageStore::mapHeader() {
+  if (!shared_) return;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || st.st_size < static_cast<off_t>(kPageSize)) return;
+  void* p = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (p != MAP_FAILED) map_ = static_cast<unsigned char*>(p);
 }
 
 PageStore::~PageStore() {
@@ -79,6 +94,7 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (locked_) unlockIndex();
+  if (map_) ::munmap(map_, kPageSize);
   ::close(fd_);
 }
 
@@ -98,7 +114,8 @@ void PageStore::unlockIndex() {
 
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
-  if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  if (map_) std::memcpy(buf, map_, kPageSize);
+  else if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {
     rollBack();
     if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
@@ -374,6 +391,10 @@ std::function<void()>& pageWriteHook() {
 
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
   if (pageWriteHook()) pageWriteHook()();
+  if (map_ && offset == 0 && bytes.size() == kPageSize) {
+    std::memcpy(map_, bytes.data(), kPageSize);
+    return;
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));

@@ -97,10 +97,12 @@ class PageStore {
   void rollBack();                      // undoes a change its writer left halfway (header marked)
   void unlockIndex();
   void trimCache();
+  void mapHeader();
 
   std::string path_;
   bool shared_;
   int fd_ = -1;
+  unsigned char* map_ = nullptr;        // the header page, mapped (shared stores)
   Header header_;
   std::string headerBytes_;             // bytes 2..11 (version, root, free) last seen
   uint64_t fileSize_ = 0;               // bytes in the file, pages allocated in memory included
