@@ -14,6 +14,7 @@
 #include "runtime/dbf/fileio.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/value/error.h"
 
 namespace rt::dbf {
@@ -136,8 +137,9 @@ Table::Table(std::string path, int fd, Access access, Header header)
   diskCount_ = header_.recordCount;
   // Shared: the record count is read at every count() and written at every append. Through a
   // shared mapping of the first page neither costs a system call; the kernel keeps it coherent
-  // with other terminals' reads and writes. A read-only file or a refused mapping: plain I/O.
-  if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR) {
+  // with other terminals' reads and writes on a local disk. A network share, a read-only file or
+  // a refused mapping: plain I/O.
+  if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_)) {
     void* p = ::mmap(nullptr, kCountOffset + 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (p != MAP_FAILED) map_ = static_cast<char*>(p);
   }

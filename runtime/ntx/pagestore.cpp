@@ -14,6 +14,7 @@
 
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/ntx/damage.h"
 #include "runtime/value/error.h"
 
@@ -77,11 +78,12 @@ PageStore::PageStore(const std::string& path, bool shared)
 }
 
 // The header page mapped shared: every operation of a shared store checks it and every change
-// rewrites it, and through the mapping neither costs a system call. The kernel keeps the mapping
-// and other terminals' reads and writes of the file coherent. Without a mapping (a file shorter
-// than a page, a system that refuses) the header is read and written as the other pages.
+// rewrites it, and through the mapping neither costs a system call. On a local disk the kernel
+// keeps the mapping and other terminals' reads and writes of the file coherent. Without a mapping
+// (a network share, a file shorter than a page, a system that refuses) the header is read and
+// written as the other pages.
 void PageStore::mapHeader() {
-  if (!shared_) return;
+  if (!shared_ || !rt::fs::onLocalFilesystem(fd_)) return;
   struct stat st;
   if (::fstat(fd_, &st) != 0 || st.st_size < static_cast<off_t>(kPageSize)) return;
   void* p = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
