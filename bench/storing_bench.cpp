@@ -65,7 +65,7 @@ void fill(const std::string& dir) {
     limits.setField("LOTERIA", rt::Value::text(l));
     limits.setField("TIPO", rt::Value::text("3"));
     limits.setField("SIGNO", rt::Value::text(" "));
-    limits.setField("BOLIVARES2", rt::Value::number(1000000, 2));
+    limits.setField("BOLIVARES2", rt::Value::number(900, 2));
     lot.append();
     lot.setField("LOTERIA", rt::Value::text(l));
     modes.append();
