@@ -68,6 +68,33 @@ bool Table::readThroughBlocks(uint64_t offset, char* out, size_t len) {
   return true;
 }
 
+bool Table::readMapped(uint64_t offset, char* out, size_t len) {
+  if (offset + len > mapLen_) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    size_t size = static_cast<size_t>(st.st_size);
+    if (offset + len > size) return false;
+    if (size > mapCap_) {
+      unmap();
+      size_t cap = size + size / 4 + (4u << 20);
+      void* m = ::mmap(nullptr, cap, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return false;
+      map_ = static_cast<const char*>(m);
+      mapCap_ = cap;
+    }
+    mapLen_ = size;
+  }
+  std::memcpy(out, map_ + offset, len);
+  return true;
+}
+
+void Table::unmap() {
+  if (map_) ::munmap(const_cast<char*>(map_), mapCap_);
+  map_ = nullptr;
+  mapLen_ = 0;
+  mapCap_ = 0;
+}
+
 void Table::patchBlocks(uint64_t offset, const char* data, size_t len) {
   if (blocks_.empty()) return;
   while (len > 0) {
@@ -141,7 +168,7 @@ Table::Table(std::string path, int fd, Access access, Header header)
   // a refused mapping: plain I/O.
   if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_)) {
     void* p = ::mmap(nullptr, kCountOffset + 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (p != MAP_FAILED) map_ = static_cast<char*>(p);
+    if (p != MAP_FAILED) headMap_ = static_cast<char*>(p);
   }
 }
 
@@ -151,7 +178,8 @@ Table::~Table() {
   } catch (...) {
     // the owner flushes before closing and reports failures; nothing more can be done here
   }
-  if (map_) ::munmap(map_, kCountOffset + 4);
+  if (headMap_) ::munmap(headMap_, kCountOffset + 4);
+  unmap();
   ::close(fd_);
 }
 
@@ -159,8 +187,8 @@ Table::~Table() {
 // meets it half written.
 uint32_t Table::readCountFromFile() {
   char b[4];
-  if (map_) {
-    uint32_t v = __atomic_load_n(reinterpret_cast<uint32_t*>(map_ + kCountOffset), __ATOMIC_ACQUIRE);
+  if (headMap_) {
+    uint32_t v = __atomic_load_n(reinterpret_cast<uint32_t*>(headMap_ + kCountOffset), __ATOMIC_ACQUIRE);
     std::memcpy(b, &v, 4);
   } else if (!readAllAt(fd_, b, 4, kCountOffset)) {
     throw Error("Read error", path_, true);
@@ -173,11 +201,11 @@ void Table::writeCountToFile(uint32_t count) {
   size_t at = 1;
   if (!today_.empty()) putDate(b, today_); else at = 4;
   putCount(b + 3, count);
-  if (map_) {
-    if (at == 1) std::memcpy(map_ + 1, b, 3);  // the date
+  if (headMap_) {
+    if (at == 1) std::memcpy(headMap_ + 1, b, 3);  // the date
     uint32_t v;
     std::memcpy(&v, b + 3, 4);
-    __atomic_store_n(reinterpret_cast<uint32_t*>(map_ + kCountOffset), v, __ATOMIC_RELEASE);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(headMap_ + kCountOffset), v, __ATOMIC_RELEASE);
   } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
     throw Error("Write error", path_, true);
   }
@@ -224,12 +252,14 @@ void Table::read(uint32_t recno, char* out) {
       std::memcpy(out, cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rl);
       return;
     }
-    // a read out of record order (a seek, an index walk): that record's block only
+    // a read out of record order (a seek, an index walk): that record only
+    if (readMapped(recordOffset(recno), out, rl)) return;
     if (!readThroughBlocks(recordOffset(recno), out, rl)) throw Error("Corruption detected (record unreadable)", path_);
     return;
   }
-  if (recno == 0 || !readAllAt(fd_, out, rl, recordOffset(recno)))
-    throw Error("Corruption detected (record unreadable)", path_);
+  if (recno == 0) throw Error("Corruption detected (record unreadable)", path_);
+  if (readMapped(recordOffset(recno), out, rl)) return;
+  if (!readAllAt(fd_, out, rl, recordOffset(recno))) throw Error("Corruption detected (record unreadable)", path_);
 }
 
 void Table::write(uint32_t recno, const char* rec) {

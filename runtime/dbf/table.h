@@ -81,7 +81,10 @@ class Table {
 
   std::string path_;
   int fd_ = -1;
-  char* map_ = nullptr;           // shared opens: the header's first bytes, mapped
+  // Shared opens on a local disk: the header's first page mapped for writing, for the record count
+  // read at every count() and written at every append (the read map below is read-only and comes
+  // and goes with the file's size; both show the same bytes).
+  char* headMap_ = nullptr;
   Access access_;
   Header header_;
   Date today_;
@@ -104,6 +107,16 @@ class Table {
   std::vector<Block> blocks_;
   bool readThroughBlocks(uint64_t offset, char* out, size_t len);
   void patchBlocks(uint64_t offset, const char* data, size_t len);
+  // The file mapped read-only, so that a record read is a copy, not a system call (shared opens,
+  // and exclusive reads out of record order). The map reaches beyond the end of the file so that
+  // appends come into it; only bytes below the size the file had when last looked at (mapLen_) are
+  // read. Only zap and pack cut a table short or replace it: they drop the map first, and they need
+  // an exclusive open, which cannot exist beside a shared one.
+  const char* map_ = nullptr;
+  size_t mapLen_ = 0;
+  size_t mapCap_ = 0;
+  bool readMapped(uint64_t offset, char* out, size_t len);
+  void unmap();
 };
 
 // Bytes of table file an exclusive open keeps for reads out of record order: the environment

@@ -17,6 +17,7 @@ void Table::zap() {
   tail_.clear();
   cacheCount_ = 0;
   blocks_.clear();
+  unmap();
   char eof = kEndOfFile;
   if (!writeAllAt(fd_, &eof, 1, header_.headerLength)) throw Error("Write error", path_, true);
   writeCountToFile(0);
@@ -72,6 +73,7 @@ void Table::pack() {
     ::close(out);
     throw;
   }
+  unmap();
   ::close(fd_);
   fd_ = out;
   diskCount_ = kept;

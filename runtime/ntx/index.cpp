@@ -1,9 +1,11 @@
 #include "runtime/ntx/index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/ntx/damage.h"
+#include "runtime/ntx/format.h"
 
 namespace rt::ntx {
 
@@ -61,6 +63,16 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
+    if (const unsigned char* raw = store_.rawPage(off)) {
+      size_t at = 0;
+      uint32_t child = descendRaw(raw, bound, key, recno, best, at);
+      if (child != 0) {
+        off = child;
+        continue;
+      }
+      if (best && at != SIZE_MAX) walk_ = Walk{store_.generation(), off, at, *best};
+      return best;
+    }
     const Node& n = store_.page(off);
     auto before = [&](size_t i) {
       if (bound == Bound::First) return false;
@@ -82,6 +94,50 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
     }
     off = n.child[lo];
   }
+}
+
+// The same search as in descend(), on the page's bytes as the file holds them. Every slot and
+// child used is checked as the page codec would; what is not used is not looked at.
+uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,
+                           std::optional<Entry>& best, size_t& at) {
+  const size_t ks = keySize();
+  const size_t maxKeys = store_.header().maxKeys;
+  const size_t firstSlot = 2 + 2 * (maxKeys + 1);
+  const bool backward = bound == Bound::Before || bound == Bound::Last;
+  const size_t count = getU16(p);
+  if (count > maxKeys) damaged(path());
+  auto slot = [&](size_t i) {
+    size_t o = getU16(p + 2 + 2 * i);
+    if (o < firstSlot || o + ks + 8 > kPageSize) damaged(path());
+    return p + o;
+  };
+  auto before = [&](size_t i) {
+    if (bound == Bound::First) return false;
+    if (bound == Bound::Last) return true;
+    const unsigned char* s = slot(i);
+    std::string_view k(reinterpret_cast<const char*>(s + 8), ks);
+    int c = compareEntry(k.substr(0, key.size()), getU32(s + 4), key, recno);
+    return bound == Bound::After ? c <= 0 : c < 0;
+  };
+  size_t lo = 0, hi = count;
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (before(mid)) lo = mid + 1;
+    else hi = mid;
+  }
+  const bool leaf = getU32(slot(0)) == 0;
+  bool here = backward ? lo > 0 : lo < count;
+  at = SIZE_MAX;
+  if (here) {
+    at = backward ? lo - 1 : lo;
+    const unsigned char* s = slot(at);
+    if ((getU32(s) == 0) != leaf) damaged(path());
+    best = Entry{std::string(reinterpret_cast<const char*>(s + 8), ks), getU32(s + 4)};
+  }
+  if (leaf) return 0;
+  uint32_t child = getU32(slot(lo));
+  if (child == 0) damaged(path());  // an inner page with a leaf's slot
+  return child;
 }
 
 std::optional<Entry> Index::seek(std::string_view prefix) {

@@ -61,6 +61,10 @@ class Index {
  private:
   enum class Bound { AtLeast, After, Before, First, Last };
   std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno);
+  // One step of descend() on the undecoded bytes of a page: the best entry found there into `best`,
+  // the child to go on with (0: the page is a leaf) returned; `at` gets the entry's slot number.
+  uint32_t descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,
+                      std::optional<Entry>& best, size_t& at);
   // A step from the last answer within its leaf, while the tree has not changed since.
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   std::string normalize(std::string_view key) const;

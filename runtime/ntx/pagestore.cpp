@@ -1,12 +1,14 @@
 #include "runtime/ntx/pagestore.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -71,23 +73,25 @@ PageStore::PageStore(const std::string& path, bool shared)
     endRead();
   } catch (...) {
     if (locked_) unlockIndex();
-    if (map_) ::munmap(map_, kPageSize);
+    if (headMap_) ::munmap(headMap_, kPageSize);
     ::close(fd_);
     throw;
   }
 }
 
-// The header page mapped shared: every operation of a shared store checks it and every change
-// rewrites it, and through the mapping neither costs a system call. On a local disk the kernel
-// keeps the mapping and other terminals' reads and writes of the file coherent. Without a mapping
-// (a network share, a file shorter than a page, a system that refuses) the header is read and
-// written as the other pages.
+// Shared opens: the header page mapped, so that telling whether another terminal changed the tree
+// is a compare in memory, not a read. Every change also rewrites the header: on a local disk that
+// goes through the same map (the kernel keeps it coherent with other terminals' reads and writes),
+// on a network share as a write. Without a map (a file shorter than two pages, a system that
+// refuses) the header is read and written as the other pages.
 void PageStore::mapHeader() {
-  if (!shared_ || !rt::fs::onLocalFilesystem(fd_)) return;
+  if (!shared_) return;
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || st.st_size < static_cast<off_t>(kPageSize)) return;
-  void* p = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (p != MAP_FAILED) map_ = static_cast<unsigned char*>(p);
+  if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) return;
+  headMap_ = static_cast<unsigned char*>(m);
+  headMapWrites_ = rt::fs::onLocalFilesystem(fd_);
 }
 
 PageStore::~PageStore() {
@@ -96,14 +100,57 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (locked_) unlockIndex();
-  if (map_) ::munmap(map_, kPageSize);
+  if (headMap_) ::munmap(headMap_, kPageSize);
+  unmapFile();
   ::close(fd_);
+}
+
+const unsigned char* PageStore::mappedPage(uint32_t offset) {
+  uint64_t end = static_cast<uint64_t>(offset) + kPageSize;
+  if (end > fileMapLen_) {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return nullptr;
+    size_t size = static_cast<size_t>(st.st_size);
+    if (end > size) return nullptr;
+    if (size > fileMapCap_) {
+      unmapFile();
+      size_t cap = size + size / 4 + (1u << 20);
+      void* m = ::mmap(nullptr, cap, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return nullptr;
+      fileMap_ = static_cast<const unsigned char*>(m);
+      fileMapCap_ = cap;
+    }
+    fileMapLen_ = size;
+  }
+  return fileMap_ + offset;
+}
+
+void PageStore::unmapFile() {
+  if (fileMap_) ::munmap(const_cast<unsigned char*>(fileMap_), fileMapCap_);
+  fileMap_ = nullptr;
+  fileMapLen_ = 0;
+  fileMapCap_ = 0;
+}
+
+bool PageStore::loadHeaderPage(unsigned char* buf) const {
+  if (!headMap_) return readFull(fd_, 0, buf, kPageSize);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  std::memcpy(buf, headMap_, kPageSize);
+  return true;
 }
 
 void PageStore::lockIndex(bool write) {
   if (!shared_) return;
-  if (!rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read))
-    throw rt::Error("cannot lock index", path_, true);
+  auto kind = write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read;
+  // Another terminal holds the index lock for a few microseconds at a time: ask again at once for
+  // a while (giving the processor away between asks) before the slower wait with its pauses.
+  bool got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind);
+  if (!got) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (!(got = rt::fs::tryLock(fd_, rt::fs::kIndexLock, 1, kind)) && std::chrono::steady_clock::now() < until)
+      ::sched_yield();
+  }
+  if (!got && !rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, kind)) throw rt::Error("cannot lock index", path_, true);
   locked_ = true;
   lockedWrite_ = write;
 }
@@ -116,11 +163,10 @@ void PageStore::unlockIndex() {
 
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
-  if (map_) std::memcpy(buf, map_, kPageSize);
-  else if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+  if (!loadHeaderPage(buf)) damaged(path_);
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {
     rollBack();
-    if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
+    if (!loadHeaderPage(buf)) damaged(path_);
   }
   std::string seen(reinterpret_cast<char*>(buf) + 2, 10);
   if (seen == headerBytes_ && fileSize_ != 0) return;  // nobody changed the tree since our last look
@@ -187,8 +233,9 @@ void PageStore::rollBack() {
     if (!readFull(fd_, 0, buf, kPageSize)) damaged(path_);
     if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {  // nobody did it meanwhile
       std::optional<Journal::Before> before = journal_.load();
-      if (!before || before->header.size() != kPageSize) damaged(path_);
+      if (!before || before->header.size() != kPageSize || before->fileSize < 2 * kPageSize) damaged(path_);
       for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
+      fileMapLen_ = 0;  // the map's reach is looked at again
       if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
       writeAt(0, before->header);
       unsynced_ = true;
@@ -240,10 +287,24 @@ void PageStore::endRead() { unlockIndex(); }
 // last checked; the answer is the tree as it was at that read, as a locked read would have given.
 bool PageStore::beginUnlockedRead() {
   if (!shared_ || fileSize_ == 0 || !dirty_.empty()) return false;
-  unsigned char buf[kPageSize];
-  if (!readFull(fd_, 0, buf, kPageSize)) return false;
+  unsigned char head[kPendingAt + sizeof kPendingMark];
+  const unsigned char* buf = head;
+  if (headMap_) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    buf = headMap_;
+  } else if (!readFull(fd_, 0, head, sizeof head)) {
+    return false;
+  }
   if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) return false;
-  if (headerBytes_.size() != 10 || std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) return false;
+  if (headerBytes_.size() != 10) return false;
+  if (std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) {
+    // Another terminal changed the tree. When the root stayed, a page whose bytes in the file are
+    // still those it was decoded from gives what it gave: a change touches no page without
+    // rewriting it, and keys move between pages only through the pages on their path. A page
+    // found changed, or one under a writer's hand, fails the check and the read takes the lock.
+    if (!fileMap_ || std::memcmp(buf + 4, headerBytes_.data() + 2, 4) != 0) return false;
+    verifying_ = true;
+  }
   unlocked_ = true;
   return true;
 }
@@ -306,23 +367,45 @@ void PageStore::abortWrite() {
 
 const Node& PageStore::page(uint32_t offset) {
   auto it = cache_.find(offset);
+  if (verifying_) {
+    // Only within the reach looked at under the lock: the file may be cut back beyond it.
+    if (it == cache_.end() || it->second.raw.size() != kPageSize || uint64_t{offset} + kPageSize > fileMapLen_ ||
+        std::memcmp(fileMap_ + offset, it->second.raw.data(), kPageSize) != 0)
+      throw NeedLock{};
+    touch(it->second);
+    return it->second.node;
+  }
   if (it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset))) {
     touch(it->second);
     return it->second.node;
   }
   if (unlocked_) throw NeedLock{};
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
-  std::string raw(kPageSize, '\0');
-  auto* buf = reinterpret_cast<unsigned char*>(raw.data());
-  if (!readFull(fd_, offset, buf, kPageSize)) damaged(path_);
-  if (it != cache_.end() && it->second.raw == raw) {  // unchanged since it was decoded
+  const unsigned char* src = mappedPage(offset);
+  std::string raw;
+  if (!src) {
+    raw.assign(kPageSize, '\0');
+    src = reinterpret_cast<unsigned char*>(raw.data());
+    if (!readFull(fd_, offset, const_cast<unsigned char*>(src), kPageSize)) damaged(path_);
+  }
+  if (it != cache_.end() && it->second.raw.size() == kPageSize &&
+      std::memcmp(it->second.raw.data(), src, kPageSize) == 0) {  // unchanged since it was decoded
     it->second.epoch = epoch_;
     touch(it->second);
     return it->second.node;
   }
   ++pageReads_;
-  Node n = decodeNode(buf, header_.keySize, header_.maxKeys, fileSize_, path_);
+  Node n = decodeNode(src, header_.keySize, header_.maxKeys, fileSize_, path_);
+  if (raw.empty()) raw.assign(reinterpret_cast<const char*>(src), kPageSize);
   return insertCached(offset, std::move(n), std::move(raw)).node;
+}
+
+const unsigned char* PageStore::rawPage(uint32_t offset) {
+  if (shared_ || cache_.count(offset)) return nullptr;
+  if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
+  const unsigned char* p = mappedPage(offset);
+  if (p) ++pageReads_;
+  return p;
 }
 
 bool PageStore::inUndo(uint32_t offset) const {
@@ -393,8 +476,8 @@ std::function<void()>& pageWriteHook() {
 
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
   if (pageWriteHook()) pageWriteHook()();
-  if (map_ && offset == 0 && bytes.size() == kPageSize) {
-    std::memcpy(map_, bytes.data(), kPageSize);
+  if (headMapWrites_ && offset == 0 && bytes.size() == kPageSize) {
+    std::memcpy(headMap_, bytes.data(), kPageSize);
     return;
   }
   size_t done = 0;

@@ -52,11 +52,13 @@ class PageStore {
   void endRead();
   // A read without the index lock (shared): true when the header shows the tree unchanged since
   // this store last looked and no change under way, so that the cached pages are the tree as it
-  // is now. page() then throws NeedLock for a page it would have to read from the file; the
-  // caller ends the attempt and reads again inside beginRead()/endRead().
+  // is now; or, after another terminal's change that kept the root, when each page the read uses
+  // can be checked against the file's bytes in the map. page() then throws NeedLock for a page it
+  // would have to read from the file or that changed; the caller ends the attempt and reads again
+  // inside beginRead()/endRead().
   struct NeedLock {};
   bool beginUnlockedRead();
-  void endUnlockedRead() { unlocked_ = false; }
+  void endUnlockedRead() { unlocked_ = verifying_ = false; }
   void beginWrite();
   void commitWrite();
   void abortWrite();
@@ -65,6 +67,11 @@ class PageStore {
   // not a page of the file or a page that does not decode. The reference lives until the next
   // begin*() call.
   const Node& page(uint32_t offset);
+  // Exclusive opens: the bytes of a page the cache does not hold, straight from the map of the
+  // file, so that a seek can search them without decoding (and caching) the page; nullptr when the
+  // caller must use page(). Throws "damaged index" for an offset that is not a page of the file.
+  // The bytes are checked by nobody: the caller checks every count, slot and child it uses.
+  const unsigned char* rawPage(uint32_t offset);
   // The page for changing inside a write operation (remembered for undo, written at commit).
   Node& modify(uint32_t offset);
   // A new empty page (from the free list, else at the end of the file), ready for modify().
@@ -98,11 +105,13 @@ class PageStore {
   void unlockIndex();
   void trimCache();
   void mapHeader();
+  // The header page as the file holds it now (kPageSize bytes into `buf`): from the map of the
+  // file's first page when there is one (shared opens), else read. False when unreadable.
+  bool loadHeaderPage(unsigned char* buf) const;
 
   std::string path_;
   bool shared_;
   int fd_ = -1;
-  unsigned char* map_ = nullptr;        // the header page, mapped (shared stores)
   Header header_;
   std::string headerBytes_;             // bytes 2..11 (version, root, free) last seen
   uint64_t fileSize_ = 0;               // bytes in the file, pages allocated in memory included
@@ -110,6 +119,22 @@ class PageStore {
   bool locked_ = false;
   bool lockedWrite_ = false;
   bool unlocked_ = false;               // inside beginUnlockedRead()
+  bool verifying_ = false;              // ... and each page used is checked against the map first
+  // Shared opens: the file's first page mapped, so that telling whether another terminal changed
+  // the tree is a compare in memory, not a read; on a local disk (headMapWrites_) this store's own
+  // header writes go through it too (see mapHeader()). The header page is never cut off the file.
+  unsigned char* headMap_ = nullptr;
+  bool headMapWrites_ = false;
+  // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached
+  // page against the file after another terminal's change, is a copy or a compare in memory. The
+  // map reaches beyond the end of the file; only bytes below the size the file had when last looked
+  // at (fileMapLen_) are read. The file is only ever cut back to a size a reader never went past
+  // under its lock (a rolled-back change's added pages), and then fileMapLen_ is looked at again.
+  const unsigned char* fileMap_ = nullptr;
+  size_t fileMapLen_ = 0;
+  size_t fileMapCap_ = 0;
+  const unsigned char* mappedPage(uint32_t offset);  // nullptr: not in the map, read it instead
+  void unmapFile();
   Journal journal_;
   // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the
   // epoch at which those bytes were last known to be the file's, and its place in the LRU list.

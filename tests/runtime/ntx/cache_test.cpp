@@ -123,5 +123,47 @@ TEST(PageCache, SecondOpenSeesEveryChangeAndKeepsUnchangedPages) {
   EXPECT_TRUE(reader.contains("1000001 ", 9999));
 }
 
+// An exclusive open of an index far larger than its cache: seeks search the pages the cache lacks
+// without decoding them, walks go on from where a seek ended; every answer is the model's, also
+// after changes written out by the cache's trimming.
+TEST(PageCache, ExclusiveSeeksPastTheCacheGiveTheModelsAnswers) {
+  CacheLimit cl(16);
+  TempDir dir;
+  std::string path = dir.file("X.NTX");
+  std::vector<std::pair<std::string, uint32_t>> start;
+  for (uint32_t i = 0; i < 30000; ++i) {
+    std::string k = std::to_string(1000 + i / 3);  // three records per key
+    k.resize(8, ' ');
+    start.emplace_back(k, 30000 - i);
+  }
+  buildIndex(path, 8, start);
+  Model model(start.begin(), start.end());
+  {
+    rt::ntx::Index ix(path, false);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 3000; ++i) {
+      std::string prefix = std::to_string(rng() % 12000).substr(0, 1 + rng() % 5);
+      auto got = ix.seek(prefix);
+      ASSERT_EQ(got, modelSeek(model, prefix)) << prefix;
+      if (got && i % 3 == 0) {
+        auto it = model.upper_bound({got->key, got->recno});
+        for (int s = 0; s < 5 && it != model.end(); ++s, ++it) {
+          got = ix.next(*got);
+          ASSERT_EQ(got, (rt::ntx::Entry{it->first, it->second}));
+        }
+      }
+      if (i % 10 == 0) {
+        std::string k = std::to_string(rng() % 12000);
+        k.resize(8, ' ');
+        ix.insert(k, 40000 + i);
+        model.insert({k, 40000 + i});
+      }
+    }
+    EXPECT_EQ(ix.last(), (rt::ntx::Entry{model.rbegin()->first, model.rbegin()->second}));
+    EXPECT_EQ(ix.first(), (rt::ntx::Entry{model.begin()->first, model.begin()->second}));
+  }
+  expectHolds(path, model);
+}
+
 }  // namespace
 }  // namespace qbtest

@@ -83,19 +83,28 @@ TEST_P(DamageTest, ReportedAsDamagedNeverACrashOrLoop) {
   Bytes b = readFile(path);
   GetParam().apply(b);
   writeFile(path, b);
-  bool reported = false;
-  try {
-    rt::ntx::Index ix(path, true);
-    walkForward(ix, 4000);
-    walkBackward(ix, 4000);
-    ix.seek("1");
-    ix.insert("ZZZ", 9999);
-    ix.remove("1", 1);
-  } catch (const rt::Error& e) {
-    reported = true;
-    EXPECT_TRUE(e.description() == "damaged index" || e.description() == "cannot open index") << e.what();
+  // Shared: walks first. Exclusive: seeks first, which search pages the cache lacks without
+  // decoding them.
+  for (bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared" : "exclusive");
+    writeFile(path, b);
+    bool reported = false;
+    try {
+      rt::ntx::Index ix(path, shared);
+      if (!shared)
+        for (uint32_t r = 0; r < 3001; r += 7) ix.seek(std::to_string(r));
+      walkForward(ix, 4000);
+      walkBackward(ix, 4000);
+      ix.seek("1");
+      ix.insert("ZZZ", 9999);
+      ix.remove("1", 1);
+      ix.flush();
+    } catch (const rt::Error& e) {
+      reported = true;
+      EXPECT_TRUE(e.description() == "damaged index" || e.description() == "cannot open index") << e.what();
+    }
+    EXPECT_TRUE(reported);
   }
-  EXPECT_TRUE(reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, DamageTest, testing::ValuesIn(kCorruptions),
