@@ -1,6 +1,7 @@
 // Storing an accepted transfer file as one ticket of the sending agency: the test that its sales
-// are not stored already, the ticket record under the serial allocation every terminal shares,
-// its lines and the day's sold amounts; then the file leaves the drive and the data directory.
+// are not stored already, the ticket under the serial allocation and the store journal of the
+// sales screen, its lines and the day's sold amounts; then the file leaves the drive and the data
+// directory. A receipt that a stop cut short is finished (or voided) by the next one.
 #pragma once
 #include <string>
 
@@ -9,20 +10,35 @@
 
 namespace exchange {
 
+// The journal of the receipt in progress (one at a time over all terminals, under the receipt
+// gate), beside the tables, and the register of the files received, one line each:
+// yyyymmdd + agency (3) + lottery code (3) + " " + serial.
+inline constexpr const char* kReceiptJournal = "DISCOREC";  // DISCOREC.JRN
+inline constexpr const char* kReceivedRegister = "DISCOREC.TXT";
+
 // Opens LOTERIAS, SERIALES, DETASERI and NUM_JUGA shared in the sales screen's work areas (every
 // table closed first). False when one could not be opened.
 bool openReceivingTables(shell::Session& s);
 
-// True when DETASERI holds a line of `day`, sold by `agency`, of `lottery`: that file was received.
+// True when the file of `agency` and `lottery` dated `day` was received: DETASERI holds a line of
+// that day sold by that agency in that lottery, or the register names it (a file without lines).
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day);
+
+// With the receiving tables open: under the receipt gate, finishes a receipt that a stop cut
+// short (see receive.cpp). Nothing when there is none; false when the gate could not be taken.
+bool recoverReceipt(shell::Session& s);
+
+// Start-up: the same, opening the receiving tables only when a receipt journal exists; every
+// table closed afterwards.
+void recoverReceiptAtStartup(shell::Session& s);
 
 enum class StoreOutcome { Stored, AlreadyReceived, NotStored };
 
-// Under the receipt gate (one receipt at a time over all terminals): tests alreadyReceived, stores
-// the ticket (serial, today, `hor`) with a line and a sold amount per record of mode 2 or 3,
-// commits, and erases `drivePath` (whose name tells the agency and the lottery) and the local copy
-// `localName`. `serial` gets the new serial.
-// The file must have passed transferProblem().
+// Under the receipt gate: finishes a cut receipt, tests alreadyReceived, stores the ticket
+// (serial, today, `hor`) with a line and a sold amount per record of mode 2 or 3, commits,
+// registers the file and erases `drivePath` (whose name tells the agency and the lottery) and the
+// local copy `localName`. `serial` gets the new serial. The file must have passed
+// transferProblem().
 StoreOutcome storeReceived(shell::Session& s, const std::string& drivePath, const std::string& localName,
                            const TransferContents& c, const std::string& hor, double& serial);
 

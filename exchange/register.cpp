@@ -3,6 +3,7 @@
 
 #include "exchange/chkdisk.h"
 #include "exchange/enviar4.h"
+#include "exchange/receive.h"
 #include "exchange/telefono.h"
 #include "exchange/ventadis.h"
 
@@ -13,6 +14,7 @@ void registerExchange(shell::Registry& reg) {
   reg.screens[214] = CHKDISK;
   reg.screens[215] = VENTADIS;
   reg.screens[515] = TELEFONO;
+  reg.procedures["RECUPERA_RECIBO"] = recoverReceiptAtStartup;
 }
 
 }  // namespace exchange

@@ -179,12 +179,15 @@ void VENTADIS(shell::Session& s) {
     refuseDisk(s, "No hay disco, esta protegido", "o sin formato.", 7, 27);
     return leave();
   }
+  if (!openReceivingTables(s)) return leave();
+  // A receipt that a stop cut short, here or at another terminal, is finished (its file then
+  // leaves the drive) or voided before the diskette is listed.
+  recoverReceipt(s);
   const std::vector<std::string> names = rt::fs::list(s.t.names(), std::string("A:\\") + kTransferPattern);
   if (names.empty()) {
     refuseDisk(s, "El disco no contiene lista de ventas.", "", 7, 27);
     return leave();
   }
-  if (!openReceivingTables(s)) return leave();
   const std::vector<Accepted> accepted = testFiles(s, names);
   if (accepted.empty()) return leave();
 

@@ -2,6 +2,7 @@
 #include "prizes/drawrecords.h"
 
 #include "runtime/expr/keyfuncs.h"
+#include "sales/gatelock.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 
@@ -96,7 +97,11 @@ bool appendPrize(rt::WorkArea& g, const Prize& p) {
 
 void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, const std::string& mode,
                    const std::string& sign, int64_t cents) {
-  if (!t.seek(rt::Value::text(dayTotalKey(date, lottery, mode, sign)))) {
+  // One record holds a mode's prizes: the first of its date, lottery and mode in key order, the
+  // one the day totals rewrite, whatever its sign. The draw's sign names only a record appended
+  // here. The gate makes the seek and the append one step against another writer.
+  sales::GateLock gate(t.path(), sales::Gate::DayTotals, &t);
+  if (!t.seek(rt::Value::text(dayTotalKey(date, lottery, mode)))) {
     if (!t.append()) return;
     t.setField("FECHA", rt::Value::date(date));
     t.setField("LOTERIA", rt::Value::text(lottery));

@@ -85,8 +85,10 @@ struct Prize {
 // Appends the prize record; false when its append could not take the lock (nothing written).
 bool appendPrize(rt::WorkArea& ganadore, const Prize& p);
 
-// Adds to PREMIOS of the TOTALES record of (date, lottery, mode, sign), appending it (with only
-// its key fields) when missing; the record is locked by waiting and unlocked after.
+// Adds to PREMIOS of the first TOTALES record of (date, lottery, mode) in key order, whatever its
+// sign; when there is none, appends the record of (date, lottery, mode, sign) with only its key
+// fields. Seek and append run under the day-totals gate; the record is locked by waiting and
+// unlocked after.
 void addToDayTotal(rt::WorkArea& totales, rt::Date date, const std::string& lottery, const std::string& mode,
                    const std::string& sign, int64_t cents);
 // GRAB_PRE: adds to PREMIOS of the TOTALCAJ record of (date, seller, lottery), appended when

@@ -1,6 +1,7 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
 // a ticket its serial, checking and adding the day's sold amounts of a ticket, giving a cash line
-// item a code no other item holds, paying a ticket's prizes and cancelling a ticket.
+// item a code no other item holds, paying a ticket's prizes, cancelling a ticket and appending a
+// day total.
 #pragma once
 #include <sys/types.h>
 
@@ -16,6 +17,7 @@ enum class Gate {
   Payment = 3,       // GANADORE: marking a ticket's prizes paid
   Cancellation = 4,  // NUM_ELIM: cancelling a ticket
   Receipt = 5,       // DETASERI: receiving a transfer file, from its test to its erasure
+  DayTotals = 6,     // TOTALES: seeking a day total again and appending it when still missing
 };
 
 // Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,

@@ -34,8 +34,11 @@ int numberValue(std::string_view text) {
 
 std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
                           int number, const std::string& sign) {
-  return day.dmy() + rt::trim(rt::numberText(list, 10, 0)) + rt::padRight(lottery, 3) + one(mode) +
-         rt::expr::NTOS(number, 3) + one(sign);
+  return soldAmountPrefix(day, list, rt::padRight(lottery, 3)) + one(mode) + rt::expr::NTOS(number, 3) + one(sign);
+}
+
+std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery) {
+  return day.dmy() + rt::trim(rt::numberText(list, 10, 0)) + (lottery.empty() ? "" : rt::padRight(lottery, 3));
 }
 
 int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip) {

@@ -59,6 +59,9 @@ int numberValue(std::string_view text);
 // store of NUM_JUGA builds its key here.
 std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
                           int number, const std::string& sign);
+// The leading part of that key: the date and list, and the lottery (3) when one is given; a seek
+// on it finds the first sold amount of the day, or of the day and lottery.
+std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery = "");
 
 // What the ticket in progress already holds on one number before its bet `upTo` (all its bets
 // when `upTo` is its length): the sum in cents of its bets of the same lottery, mode and sign

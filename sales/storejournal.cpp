@@ -49,6 +49,10 @@ JournalContents StoreJournal::read() const {
   c.sound = true;
   for (std::string l; std::getline(in, l);) {
     if (in.eof()) break;  // a line without its end was never finished
+    if (l.rfind("F ", 0) == 0 && c.steps.empty()) {
+      c.subject.push_back(l.substr(2));
+      continue;
+    }
     if (l == "C") {
       c.complete = true;
       break;
@@ -61,14 +65,17 @@ JournalContents StoreJournal::read() const {
   return c;
 }
 
-bool StoreJournal::begin(double serial, const std::string& date, const std::string& hora) {
+bool StoreJournal::begin(double serial, const std::string& date, const std::string& hora,
+                         const std::vector<std::string>& subject) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
   if (fd_ < 0) return false;
   char head[64];
   std::snprintf(head, sizeof head, "QBJ1 %.0f %s ", serial, date.c_str());
-  line(head + hora);
-  return true;
+  std::string first = head + hora;
+  for (const std::string& f : subject) first += "\nF " + f;
+  line(first);
+  return fd_ >= 0;
 }
 
 bool StoreJournal::reopen() {

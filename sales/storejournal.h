@@ -26,21 +26,25 @@ struct JournalContents {
   double serial = 0;
   std::string date;       // dd/mm/yyyy of the store
   std::string hora;       // HORA text of the store
+  std::vector<std::string> subject;  // what the store works from, beside the tables (given to begin)
   std::vector<JournalStep> steps;
   bool complete = false;  // every step written and committed
 };
 
 class StoreJournal {
  public:
-  // The journal of the terminal whose ticket work table is `workTable` (arch_tem).
+  // The journal of the terminal whose ticket work table is `workTable` (arch_tem); any other name
+  // beside the tables gives a journal of its own (NAME.JRN).
   StoreJournal(shell::Session& s, const std::string& workTable);
   ~StoreJournal();
   StoreJournal(const StoreJournal&) = delete;
   StoreJournal& operator=(const StoreJournal&) = delete;
 
   JournalContents read() const;
-  // A new journal for ticket `serial`; false when the file cannot be written.
-  bool begin(double serial, const std::string& date, const std::string& hora);
+  // A new journal for ticket `serial`, naming the `subject` lines (file names without line ends)
+  // in the same single write as its first line; false when the file cannot be written.
+  bool begin(double serial, const std::string& date, const std::string& hora,
+             const std::vector<std::string>& subject = {});
   // Goes on writing a journal that read() found (recovery).
   bool reopen();
   void step(const JournalStep& st);

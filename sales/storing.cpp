@@ -25,6 +25,7 @@
 #include "sales/storing.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "runtime/keys/keyboard.h"
 #include "runtime/screen/screen.h"
@@ -81,10 +82,10 @@ bool blankRecord(const rt::WorkArea& a) {
 // holds are checked against the tables and written only when not found done.
 class TicketStore {
  public:
-  TicketStore(shell::Session& s, const shell::TicketLists& bets, double ser, rt::Date day, std::string hor,
-              StoreJournal& journal, const std::vector<JournalStep>* before)
-      : s_(s), areas_(s.t.areas()), bets_(bets), ser_(ser), day_(day), hor_(std::move(hor)), journal_(journal),
-        before_(before) {}
+  TicketStore(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, double ser, rt::Date day,
+              std::string hor, StoreJournal& journal, const std::vector<JournalStep>* before)
+      : s_(s), areas_(s.t.areas()), bets_(bets), src_(src), ser_(ser), day_(day), hor_(std::move(hor)),
+        journal_(journal), before_(before) {}
 
   // Step R; false when recovery finds that the ticket record was never written (the ticket is
   // void, nothing else of it was stored).
@@ -184,7 +185,7 @@ class TicketStore {
     a.setField("LOTERIA", rt::Value::text(bets_.lot[j]));
     a.setField("TIPO", rt::Value::text(bets_.tip[j]));
     a.setField("BOLIVARES", amountValue(rt::toCents(bets_.bss[j])));
-    a.setField("VENDEDOR", rt::Value::text(s_.g.nven));
+    a.setField("VENDEDOR", rt::Value::text(src_.seller));
     a.setField("SIGNO", rt::Value::text(bets_.sig[j]));
     if (before_) touched_.push_back({area::DETASERI, a.recno()});
     a.unlock();
@@ -192,6 +193,7 @@ class TicketStore {
   }
 
   void counters(size_t j) {
+    if (!src_.counters) return;  // no step of its own in the journal either
     rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
     const JournalStep* jr = resumed();
     if (!modes.seek(rt::Value::text(rt::padRight(bets_.lot[j], 3) + rt::padRight(bets_.tip[j], 1)))) {
@@ -266,6 +268,7 @@ class TicketStore {
   shell::Session& s_;
   rt::WorkAreas& areas_;
   const shell::TicketLists& bets_;
+  const TicketSource& src_;
   double ser_;
   rt::Date day_;
   std::string hor_;
@@ -321,21 +324,29 @@ void holdBets(shell::Session& s, const shell::TicketLists& bets) {
   writePoint();
 }
 
-void finish(shell::Session& s, StoreJournal& journal) {
-  // Every table the ticket wrote and its index files on disk; the work table's own index is not
-  // needed after a stop (recovery reads the bets in record order) and is left unsynced.
+void finish(shell::Session& s, StoreJournal& journal, const TicketSource& src, bool whole) {
+  // Every table the ticket wrote and its index files on disk; the terminal's work table (area 12)
+  // only as a table: recovery reads the bets in record order, and its index is built again when
+  // the sales screen opens.
   s.t.areas().commitAll(area::TEMPORAL);
   writePoint();
   journal.markComplete();
-  rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
-  if (work.isOpen()) {
-    // Not synced: after a power cut the bets may be back, with the journal (complete: nothing to
-    // do) or without it (the sales screen empties the work table).
-    work.zap();
-    work.writeOut();
-    writePoint();
-  }
+  if (src.settle) src.settle(whole);
   journal.remove();
+}
+
+// A ticket of this terminal: its work table is emptied once the ticket is whole or void.
+TicketSource soldHere(shell::Session& s) {
+  return {s.g.nven, true, [&s](bool) {
+            rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
+            if (work.isOpen()) {
+              // Not synced: after a power cut the bets may be back, with the journal (complete:
+              // nothing to do) or without it (the sales screen empties the work table).
+              work.zap();
+              work.writeOut();
+              writePoint();
+            }
+          }};
 }
 
 }  // namespace
@@ -359,6 +370,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   }
   holdBets(s, st.ticket);
   StoreJournal journal(s, s.g.arch_tem);
+  const TicketSource src = soldHere(s);
   const rt::Date today = s.t.clock().today();
   {
     rt::WorkArea& serials = areas.area(area::SERIALES);
@@ -373,7 +385,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     s.g.abierta4 = today;
     s.g.abierta5 = s.g.nven;
     s.g.abierta6 = s.g.tipo_user;
-    TicketStore store(s, st.ticket, st.ser, today, hor, journal, nullptr);
+    TicketStore store(s, st.ticket, src, st.ser, today, hor, journal, nullptr);
     if (!store.ticketRecord()) {
       journal.remove();
       return StoreResult::Failed;
@@ -388,31 +400,67 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
       shell::PORC_GRAB(s, 16, 10, static_cast<double>(j + 1), static_cast<double>(total));
     }
   }
-  finish(s, journal);
+  finish(s, journal, src, true);
   return StoreResult::Stored;
 }
 
-RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc) {
+bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
+               const std::string& hor, const std::vector<std::string>& subject, double& ser) {
   rt::WorkAreas& areas = s.t.areas();
-  StoreJournal journal(s, s.g.arch_tem);
+  const rt::Date today = s.t.clock().today();
+  std::optional<TicketStore> store;
+  {
+    rt::WorkArea& serials = areas.area(area::SERIALES);
+    GateLock serialGate(serials.path(), Gate::Serial, &areas);
+    if (!serialGate.held()) return false;
+    ser = nextSerial(serials);
+    if (!journal.begin(ser, today.dmy(), hor, subject)) {
+      journal.remove();
+      return false;
+    }
+    store.emplace(s, bets, src, ser, today, hor, journal, nullptr);
+    if (!store->ticketRecord()) {
+      journal.remove();
+      return false;
+    }
+  }
+  for (size_t j = 0; j < bets.num.size(); ++j) store->bet(j);
+  finish(s, journal, src, true);
+  return true;
+}
+
+RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc,
+                          StoreJournal& journal, const TicketSource& src) {
+  rt::WorkAreas& areas = s.t.areas();
   RecoveryResult out;
   out.serial = jc.serial;
   if (!jc.sound) {  // stopped while the journal was begun: nothing stored
-    finish(s, journal);
+    finish(s, journal, src, false);
+    return out;
+  }
+  journal.reopen();
+  if (jc.complete) {  // stopped while settling: the ticket is whole
+    if (src.settle) src.settle(true);
+    journal.remove();
+    out.completed = true;
     return out;
   }
   GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
-  journal.reopen();
-  TicketStore store(s, bets, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, &jc.steps);
+  TicketStore store(s, bets, src, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, &jc.steps);
   if (jc.steps.empty() || !store.ticketRecord()) {
-    finish(s, journal);
+    finish(s, journal, src, false);
     return out;
   }
   for (size_t j = 0; j < bets.num.size(); ++j) store.bet(j);
   store.repairKeys();
-  finish(s, journal);
+  finish(s, journal, src, true);
   out.completed = true;
   return out;
+}
+
+RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc) {
+  StoreJournal journal(s, s.g.arch_tem);
+  return resumeBets(s, bets, jc, journal, soldHere(s));
 }
 
 void sortTicket(shell::Session& s, SalesState& st) {

@@ -3,7 +3,9 @@
 // a store that a stop interrupted.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/workarea/workarea.h"
 #include "sales/salestate.h"
@@ -11,6 +13,7 @@
 namespace sales {
 
 struct JournalContents;
+class StoreJournal;
 
 enum class StoreResult {
   Stored,   // the whole ticket stored and committed (st.ser its serial)
@@ -35,6 +38,31 @@ struct RecoveryResult {
   double serial = 0;       // the ticket's serial (0 when the journal named none)
   bool completed = false;  // the ticket is whole now; false: it was void (nothing of it stored)
 };
+
+// What differs between a ticket sold at this terminal and one stored from elsewhere (a transfer
+// file received from another agency).
+struct TicketSource {
+  std::string seller;     // VENDEDOR of its lines
+  bool counters = true;   // its bets add to the TIPOLOTE counters
+  // Run once the journal is marked complete and before it is erased, at the store and at its
+  // recovery: `whole` true when the ticket is stored, false when it was void (nothing stored).
+  std::function<void(bool whole)> settle;
+};
+
+// Stores `bets` as one ticket of today with the journal `journal`, the caller holding the
+// sold-amount gate and the sales tables open in their areas (3, 4, 7; 2 when counters are kept):
+// under the serial gate the serial (`ser`), the journal begun naming `subject`, the ticket
+// record committed; then per bet its line, counters and sold amounts, each step journalled as
+// storeTicket does; every table committed, the journal marked complete, `settle` run, the journal
+// erased. False when the serial, the journal or the ticket record could not be taken (nothing
+// stored, no journal left).
+bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
+               const std::string& hor, const std::vector<std::string>& subject, double& ser);
+
+// Finishes the store that `jc` (read from `journal`) describes, with the same `bets` and source
+// (see resumeStore); a journal already complete is settled and erased.
+RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc,
+                          StoreJournal& journal, const TicketSource& src);
 
 // Finishes the store that a journal describes, with `bets` read back from the ticket work
 // table, the sales tables open in their areas (2, 3, 4, 7 and the work table in 12): under the

@@ -76,6 +76,8 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   if (!s.reg.runProcedure(s, "INDICES")) INDICES(s);
   // A ticket whose store a stop interrupted at this terminal is finished (or voided) and told.
   s.reg.runProcedure(s, "RECUPERA_TICKET");
+  // A receipt of a diskette that a stop interrupted (at any terminal) is finished or voided.
+  s.reg.runProcedure(s, "RECUPERA_RECIBO");
   areas.closeAll();
   s.g.opcion = 0;
   restoreReturnState(s);

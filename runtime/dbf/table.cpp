@@ -262,6 +262,17 @@ void Table::read(uint32_t recno, char* out) {
   if (!readAllAt(fd_, out, rl, recordOffset(recno))) throw Error("Corruption detected (record unreadable)", path_);
 }
 
+void Table::readRun(uint32_t first, uint32_t n, char* out) {
+  const size_t rl = header_.recordLength;
+  if (exclusive()) {
+    for (uint32_t k = 0; k < n; ++k) read(first + k, out + static_cast<size_t>(k) * rl);
+    return;
+  }
+  if (n == 0) return;
+  if (first == 0 || !readAllAt(fd_, out, rl * n, recordOffset(first)))
+    throw Error("Corruption detected (record unreadable)", path_);
+}
+
 void Table::write(uint32_t recno, const char* rec) {
   const size_t rl = header_.recordLength;
   if (recno == 0) throw Error("Write error", path_);

@@ -44,6 +44,10 @@ class Table {
   uint32_t count();
   // Copies record `recno` (1..count) into `out` (recordLength bytes). rt::Error when unreadable.
   void read(uint32_t recno, char* out);
+  // Copies records `first` … `first + n - 1` (all within 1..count) into `out` (n × recordLength
+  // bytes): a shared open reads them from the file at once, an exclusive one record by record.
+  // rt::Error when unreadable.
+  void readRun(uint32_t first, uint32_t n, char* out);
   // Writes record `recno` (1..count) from `rec`. rt::Error when the write fails.
   void write(uint32_t recno, const char* rec);
   // Appends `rec` as a new last record and takes its record lock; returns its number, or 0 when

@@ -12,23 +12,13 @@
 namespace {
 
 using install::testsupport::ProcessResult;
-using install::testsupport::runProgram;
-using qbtest::builtProgram;
 using qbtest::dump;
-using qbtest::onPath;
 using qbtest::Tmux;
 
 TEST(EndToEndCash, ASellerRecordsAnIncomeAndAnExpenseAndSeesTheBalance) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
-
-  qbtest::TempDir scratch;
-  const std::string data = scratch.path() + "/data";
-  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+  QB_END_TO_END(run);
+  const std::string& program = run.program;
+  const std::string& data = run.data;
   rt::fs::Names names(data);
   {
     // The line items, put in before start-up builds their index files.
@@ -43,7 +33,7 @@ TEST(EndToEndCash, ASellerRecordsAnIncomeAndAnExpenseAndSeesTheBalance) {
     items.close();
   }
 
-  Tmux t(tmux, scratch.path(), "cash");
+  Tmux t = run.server("cash");
   const ProcessResult started = t.start(data, program);
   ASSERT_EQ(started.exitCode, 0) << started.err;
 

@@ -15,10 +15,7 @@ namespace {
 
 using install::testsupport::ProcessResult;
 using install::testsupport::runProgram;
-using qbtest::builtProgram;
 using qbtest::dump;
-using qbtest::minuteOfDay;
-using qbtest::onPath;
 using qbtest::Tmux;
 
 const char* kPython = "/usr/bin/python3";
@@ -43,23 +40,16 @@ std::string today() {
 }
 
 TEST(EndToEndSend, ASoldLotteryIsSentToAMappedDriveAndReadThereByAnotherReader) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
-  if (minuteOfDay() >= 23 * 60 + 40 || minuteOfDay() < 5) GTEST_SKIP() << "too close to midnight";
-
-  qbtest::TempDir scratch;
+  QB_END_TO_END(run, .sells = true);
+  const qbtest::TempDir& scratch = run.scratch;
+  const std::string& program = run.program;
+  const std::string& data = run.data;
   if (runProgram({kPython, "-c", "import dbfread"}, scratch.path()).exitCode != 0)
     GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread (Debian package python3-dbfread)";
-  const std::string data = scratch.path() + "/data";
   const std::string drive = scratch.path() + "/pendrive";
   ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
-  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
 
-  Tmux t(tmux, scratch.path(), "send");
+  Tmux t = run.server("send");
   const ProcessResult started =
       t.start(data, program,
               {"USUARIO=GERENTE", "AGENCIA=001", "QUIMBARA_DRIVE_E=" + drive, "QUIMBARA_LPT1=" + scratch.path() + "/lpt1"});
@@ -119,9 +109,9 @@ TEST(EndToEndSend, ASoldLotteryIsSentToAMappedDriveAndReadThereByAnotherReader) 
   EXPECT_TRUE(std::ifstream(drive + "/X").good());  // the probe file stays
 
   // Agency 002, on its own data directory, checks the drive as its A: and receives the file.
-  const std::string data2 = scratch.path() + "/data2";
-  ASSERT_EQ(runProgram({setup, data2, "--demo"}, scratch.path()).exitCode, 0);
-  Tmux r(tmux, scratch.path(), "receive");
+  const std::string data2 = run.makeData("data2");
+  ASSERT_FALSE(data2.empty()) << run.failed;
+  Tmux r = run.server("receive");
   const ProcessResult started2 = r.start(
       data2, program, {"USUARIO=GERENTE", "AGENCIA=002", "QUIMBARA_DRIVE_A=" + drive, "QUIMBARA_LPT1=" + scratch.path() + "/lpt2"});
   ASSERT_EQ(started2.exitCode, 0) << started2.err;

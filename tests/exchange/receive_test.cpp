@@ -13,6 +13,8 @@
 namespace exchangetest {
 namespace {
 
+namespace fs = std::filesystem;
+
 using rt::key::Enter;
 using rt::key::Esc;
 
@@ -106,6 +108,40 @@ TEST(Receive, ACopyOfAReceivedDisketteStoresNothingNew) {
   EXPECT_EQ(f.records("DETASERI").size(), 5u);
   EXPECT_EQ(f.records("NUM_JUGA").size(), sold.size());
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
+}
+
+// A file without stored numbers (only its summary, or only mode 4) is a ticket without lines: the
+// register of received files tells it, so a copy of it is refused like any received file.
+TEST(Receive, AFileWithoutLinesIsOneTicketAndNotReceivedTwice) {
+  ReceiveFixture f;
+  exampleTables(f);
+  const qbtest::TempDir& drive = f.mapDrive('A');
+  f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {});
+  f.soundFile("A:\\AT003V__.DBF", 3, "V  ", {{4, 7, 1.00}});
+  const fs::path onDrive = fs::path(drive.path());
+  fs::copy_file(onDrive / "AT001V__.DBF", f.h.path("COPIA1.DBF"));
+  fs::copy_file(onDrive / "AT003V__.DBF", f.h.path("COPIA3.DBF"));
+  f.receive();
+  EXPECT_EQ(f.shown(12, 56, 10), "      0.00") << f.h.dump();
+  EXPECT_EQ(f.shown(13, 56, 10), "      0.00") << f.h.dump();
+  EXPECT_EQ(f.records("SERIALES").size(), 2u);
+  EXPECT_TRUE(f.records("DETASERI").empty());
+  EXPECT_FALSE(fs::exists(onDrive / "AT001V__.DBF"));
+
+  fs::copy_file(f.h.path("COPIA1.DBF"), onDrive / "AT001V__.DBF");
+  fs::copy_file(f.h.path("COPIA3.DBF"), onDrive / "AT003V__.DBF");
+  f.h.press({Enter, Enter, Enter, Enter});  // the two messages "ya fueron recibidas"
+  f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+  EXPECT_EQ(f.records("SERIALES").size(), 2u);
+  EXPECT_TRUE(fs::exists(onDrive / "AT001V__.DBF"));
+  EXPECT_TRUE(fs::exists(onDrive / "AT003V__.DBF"));
+  f.s.t.areas().closeAll();
+  ASSERT_TRUE(exchange::openReceivingTables(f.s));
+  EXPECT_TRUE(exchange::alreadyReceived(f.s, "001", "V  ", kDay));
+  EXPECT_TRUE(exchange::alreadyReceived(f.s, "003", "V  ", kDay));
+  EXPECT_FALSE(exchange::alreadyReceived(f.s, "001", "V  ", kDay.plusDays(1)));
+  EXPECT_FALSE(exchange::alreadyReceived(f.s, "004", "V  ", kDay));
+  f.s.t.areas().closeAll();
 }
 
 // Files that fail a test: nothing stored, the file stays on the diskette, the message names it.

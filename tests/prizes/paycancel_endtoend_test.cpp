@@ -20,11 +20,7 @@
 namespace {
 
 using install::testsupport::ProcessResult;
-using install::testsupport::runProgram;
-using qbtest::builtProgram;
 using qbtest::dump;
-using qbtest::minuteOfDay;
-using qbtest::onPath;
 using qbtest::Tmux;
 
 std::map<std::string, std::string> soldAmounts(const rt::fs::Names& names) {
@@ -63,21 +59,14 @@ void writePrize(const rt::fs::Names& names, rt::Date day) {
 }
 
 TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
-  if (minuteOfDay() >= 23 * 60 + 40 || minuteOfDay() < 5) GTEST_SKIP() << "the demo lotteries close at 11:50 PM";
-
-  qbtest::TempDir scratch;
-  const std::string data = scratch.path() + "/data";
+  QB_END_TO_END(run, .sells = true);
+  const qbtest::TempDir& scratch = run.scratch;
+  const std::string& program = run.program;
+  const std::string& data = run.data;
   const std::string printerFile = scratch.path() + "/lpt1.out";
-  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
   rt::fs::Names names(data);
 
-  Tmux t(tmux, scratch.path(), "prizes");
+  Tmux t = run.server("prizes");
   const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
   ASSERT_EQ(started.exitCode, 0) << started.err;
   auto leaveSales = [&] {

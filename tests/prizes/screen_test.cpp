@@ -244,12 +244,11 @@ TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierPrize) {
   d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Esc});  // the re-run message, the list
   d.run();
   EXPECT_EQ(d.prizes(), (std::vector<std::string>{"1/1/512/2.00/1000.00/1/3"}));
+  // One record holds the mode's prizes: the re-run zeroes it and books the new sign's prizes there.
   const auto t = d.records("TOTALES");
-  ASSERT_EQ(t.size(), 2u);
+  ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].at("SIGNO"), "4");
-  EXPECT_EQ(t[0].at("PREMIOS"), "0.00");
-  EXPECT_EQ(t[1].at("SIGNO"), "3");
-  EXPECT_EQ(t[1].at("PREMIOS"), "1000.00");
+  EXPECT_EQ(t[0].at("PREMIOS"), "1000.00");
   const auto c = d.records("TOTALCAJ");
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].at("PREMIOS"), "1000.00");

@@ -16,10 +16,7 @@
 namespace {
 
 using install::testsupport::ProcessResult;
-using install::testsupport::runProgram;
-using qbtest::builtProgram;
 using qbtest::dump;
-using qbtest::onPath;
 using qbtest::Tmux;
 
 // One ticket of one line stored as the sales screen stores it, through the index files.
@@ -49,16 +46,9 @@ void storeSale(shell::Session& s, rt::Date today, double serial, const std::stri
 }
 
 TEST(EndToEndReports, TheMonitorShowsASaleOfASecondTerminalOnItsNextPass) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first (QB_TEST_BIN_DIR: the build directory)";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
-
-  qbtest::TempDir scratch;
-  const std::string data = scratch.path() + "/data";
-  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
+  QB_END_TO_END(run);
+  const std::string& program = run.program;
+  const std::string& data = run.data;
   rt::SystemClock machine;
   const rt::Date today = machine.today();
 
@@ -89,7 +79,7 @@ TEST(EndToEndReports, TheMonitorShowsASaleOfASecondTerminalOnItsNextPass) {
     serials.close();
   }
 
-  Tmux t(tmux, scratch.path(), "reports");
+  Tmux t = run.server("reports");
   const ProcessResult started = t.start(data, program, {"USUARIO=GERENTE"});
   ASSERT_EQ(started.exitCode, 0) << started.err;
   // The manager's menu opens on the lottery drop-down; the settings one, whose last items end

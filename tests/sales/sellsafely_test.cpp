@@ -24,8 +24,8 @@
 #include "sales/storing.h"
 #include "screenfixture.h"
 #include "shell/lockwait.h"
-#include "tests/install/process.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/xbasecheck.h"
 
 namespace salestest {
 namespace {
@@ -240,57 +240,6 @@ for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
 print('\n'.join(problems) if problems else 'OK')
 )PY";
 
-// The independent index reader: Perl's XBase::Index walks every NTX file and each entry must be
-// the key of its record (read with XBase), every live record having its entry.
-const char* const kIndexCheck = R"PL(
-use strict; use XBase; use XBase::Index;
-my $top = shift;
-my (@problems, %checked);
-opendir(my $dh, $top) or die; my @dirs = sort grep { !/^\./ } readdir($dh);
-for my $sub (@dirs) { my $d = "$top/$sub";
-sub dmy { my $x = shift; return '  /  /    ' unless $x; return substr($x,6,2).'/'.substr($x,4,2).'/'.substr($x,0,4); }
-sub num { my ($v, $w) = @_; return sprintf('%0'.$w.'d', $v || 0); }
-my %indexes = (
-  'SERIALES' => ['SERIALES', sub { num($_[0]{SERIAL}, 8) }],
-  'FECHA'    => ['SERIALES', sub { $_[0]{FECHA} || '        ' }],
-  'DETASERI' => ['DETASERI', sub { num($_[0]{SERIAL}, 8) }],
-  'NUM_JUGA' => ['NUM_JUGA', sub { my $r = $_[0]; dmy($r->{FECHA}).$r->{NO_LISTA}.$r->{LOTERIA}.$r->{TIPO}.num($r->{NUMERO},3).$r->{SIGNO} }],
-);
-for my $ix (sort keys %indexes) {
-  my ($table, $keyof) = @{$indexes{$ix}};
-  my $t = XBase->new("$d/$table.DBF") or die XBase->errstr;
-  my %want;
-  for my $n (0 .. $t->last_record) {
-    my $h = $t->get_record_as_hash($n);
-    next if $h->{_DELETED};
-    my %r = map { $_ => (defined $h->{$_} ? $h->{$_} : '') } keys %$h;
-    for my $f (qw(LOTERIA TIPO SIGNO NO_LISTA)) { $r{$f} = sprintf('%-'.($f eq 'LOTERIA' ? 3 : 1).'s', $r{$f}) if exists $r{$f}; }
-    $want{($n + 1)} = $keyof->(\%r);
-    $checked{"$d $ix $n"} = 1;
-  }
-  my $i = XBase::Index->new("$d/$ix.NTX", type => 'char') or die XBase::Index->errstr;
-  $i->prepare_select;
-  my %have;
-  while (my ($key, $rec) = $i->fetch) { push @{$have{$rec}}, $key; }
-  for my $rec (sort { $a <=> $b } keys %want) {
-    my $keys = $have{$rec} || [];
-    push @problems, "$d $ix: record $rec key '$want{$rec}' has entries [@$keys]" unless @$keys == 1 && $keys->[0] eq $want{$rec};
-  }
-}
-}
-print @problems ? join("\n", @problems)."\n" : "OK ".scalar(keys %checked)."\n";
-)PL";
-
-std::string runScript(const std::string& interpreter, const std::string& dir, const std::string& script,
-                      const std::string& dataDir) {
-  const std::string path = dir + "/check." + (interpreter.find("perl") != std::string::npos ? "pl" : "py");
-  std::ofstream(path) << script;
-  const auto r = install::testsupport::runProgram({interpreter, path, dataDir}, dir);
-  return r.out + r.err;
-}
-
-bool have(const char* path) { return ::access(path, X_OK) == 0; }
-
 // A child that stores one ticket the F2 way and is killed at the `n`-th write of the store; what
 // it printed is written to `printedFile` after TICKET returned. Exit 86 when killed, 0 when the
 // store ended first.
@@ -318,7 +267,7 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
   w.s.t.areas().closeAll();
   const std::string dir = w.harness().dataDir();
   qbtest::TempDir scratch;
-  const bool readers = have("/usr/bin/python3") && have("/usr/bin/perl");
+  const bool readers = qbtest::haveProgram("/usr/bin/python3") && qbtest::haveProgram("/usr/bin/perl");
   const std::string snapshots = scratch.path() + "/snapshots";
   double lastSerial = 0;
   int n = 1;
@@ -367,8 +316,8 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
   }
   EXPECT_GT(n, 20);  // the store has many writes, each one tried
   if (!readers) GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
-  EXPECT_EQ(runScript("/usr/bin/python3", scratch.path(), kTablesCheck, snapshots), "OK\n");
-  const std::string indexes = runScript("/usr/bin/perl", scratch.path(), kIndexCheck, snapshots);
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kTablesCheck, snapshots), "OK\n");
+  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
   EXPECT_GT(std::atoi(indexes.c_str() + 3), 1000) << indexes;  // records whose index entries were read
 }

@@ -17,28 +17,17 @@
 
 namespace {
 
-using install::testsupport::runProgram;
-using qbtest::builtProgram;
 using qbtest::dump;
-using qbtest::minuteOfDay;
-using qbtest::onPath;
 using qbtest::Tmux;
 
 TEST(TwoTerminals, SellingTheSameNumberAtOnceNeverPassesItsLimit) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first";
-  if (minuteOfDay() >= 23 * 60 + 40) GTEST_SKIP() << "the demo lotteries close at 11:50 PM";
+  QB_END_TO_END(run, .sells = true);
+  const qbtest::TempDir& scratch = run.scratch;
+  const std::string& program = run.program;
+  const std::string& data = run.data;
 
-  qbtest::TempDir scratch;
-  const std::string data = scratch.path() + "/data";
-  ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
-
-  Tmux one(tmux, scratch.path(), "one");
-  Tmux two(tmux, scratch.path(), "two");
+  Tmux one = run.server("one");
+  Tmux two = run.server("two");
   ASSERT_EQ(one.start(data, program, {"QUIMBARA_LPT1=" + scratch.path() + "/lpt1.out"}).exitCode, 0);
   ASSERT_TRUE(one.waitFor("Vender Loter")) << dump(one.screen());  // start-up built the indexes
   ASSERT_EQ(two.start(data, program, {"CAJA=2", "QUIMBARA_LPT1=" + scratch.path() + "/lpt2.out"}).exitCode, 0);

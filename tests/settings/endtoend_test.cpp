@@ -15,29 +15,17 @@
 namespace {
 
 using install::testsupport::ProcessResult;
-using install::testsupport::runProgram;
-using qbtest::builtProgram;
 using qbtest::dump;
-using qbtest::onPath;
 using qbtest::Tmux;
 
 class EndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tmux = onPath("tmux");
-    program = builtProgram("shell/quimbara");
-    const std::string setup = builtProgram("install/quimbara-setup");
-    if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(program.empty()) << "build the target quimbara first";
-    ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first";
-    data = scratch.path() + "/data";
-    ASSERT_EQ(runProgram({setup, data, "--demo"}, scratch.path()).exitCode, 0);
-  }
+  void SetUp() override { QB_END_TO_END_READY(run); }
 
   // Starts the program as `user`, at the main menu.
   std::unique_ptr<Tmux> start(const std::string& user, const std::string& tag) {
-    auto t = std::make_unique<Tmux>(tmux, scratch.path(), tag);
-    const ProcessResult started = t->start(data, program, {"USUARIO=" + user});
+    auto t = std::make_unique<Tmux>(run.tmux, run.scratch.path(), tag);
+    const ProcessResult started = t->start(run.data, run.program, {"USUARIO=" + user});
     EXPECT_EQ(started.exitCode, 0) << started.err;
     EXPECT_TRUE(t->waitFor("Use las teclas")) << dump(t->screen());
     return t;
@@ -58,8 +46,7 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
   }
 
-  std::string tmux, program, data;
-  qbtest::TempDir scratch;
+  qbtest::EndToEnd run;
 };
 
 TEST_F(EndToEnd, SupervisorPasswordChangedThenTypedToBecomeSupervisor) {
@@ -77,7 +64,7 @@ TEST_F(EndToEnd, SupervisorPasswordChangedThenTypedToBecomeSupervisor) {
     ASSERT_TRUE(t->waitFor("Colores del Sistema")) << dump(t->screen());
     leave(*t);
   }
-  const std::string stored = install::testsupport::slurp(data + "/SUPERVIS.PAS");
+  const std::string stored = install::testsupport::slurp(run.data + "/SUPERVIS.PAS");
   EXPECT_NE(stored.find("$argon2id$"), std::string::npos);
   EXPECT_EQ(stored.find("NUEVA"), std::string::npos);
 
@@ -102,7 +89,7 @@ TEST_F(EndToEnd, ColourAndDesktopCharacterSavedAndSeenAfterARestart) {
     ASSERT_TRUE(t->waitGone("Configurar colores")) << dump(t->screen());
     leave(*t);
   }
-  rt::fs::Names names(data);
+  rt::fs::Names names(run.data);
   {
     rt::WorkArea clr(names);
     ASSERT_TRUE(clr.open("LOTERIA.CLR", rt::OpenMode::Shared));

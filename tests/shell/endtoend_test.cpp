@@ -19,22 +19,14 @@ using install::testsupport::ProcessResult;
 using install::testsupport::runProgram;
 using qbtest::builtProgram;
 using qbtest::dump;
-using qbtest::onPath;
 using qbtest::Tmux;
 
 TEST(EndToEnd, RealProgramShowsTheMainScreenOpensADropDownAndExits) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first";
+  QB_END_TO_END(run, .demo = false);
+  const std::string& program = run.program;
+  const std::string& data = run.data;
 
-  shell::testsupport::TempDir scratch;
-  const std::string data = scratch.path() + "/data";
-  ASSERT_EQ(runProgram({setup, data}, scratch.path()).exitCode, 0);
-
-  Tmux t(tmux, scratch.path(), "e2e");
+  Tmux t = run.server("e2e");
   ProcessResult started = t.start(data, program);
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
@@ -100,17 +92,10 @@ namespace {
 // F9 and F10 from the main menu of the real program: the calculator and the calendar open over
 // the menu, the other tool's key is an ordinary key inside each, and the menu goes on afterwards.
 TEST(EndToEnd, DeskToolsFromTheMainMenu) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first";
-
-  shell::testsupport::TempDir scratch;
-  const std::string data = scratch.path() + "/data";
-  ASSERT_EQ(runProgram({setup, data}, scratch.path()).exitCode, 0);
-  Tmux t(tmux, scratch.path(), "e2e");
+  QB_END_TO_END(run, .demo = false);
+  const std::string& program = run.program;
+  const std::string& data = run.data;
+  Tmux t = run.server("e2e");
   ASSERT_EQ(t.start(data, program).exitCode, 0);
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
 
@@ -149,17 +134,10 @@ namespace {
 // F2 from the main menu of the real program: the lottery table in the generic pick list over the
 // drop-down, Esc back to the same drop-down; F1 does nothing for a seller.
 TEST(EndToEnd, LotteryTableFromTheMainMenu) {
-  const std::string tmux = onPath("tmux");
-  const std::string program = builtProgram("shell/quimbara");
-  const std::string setup = builtProgram("install/quimbara-setup");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_FALSE(program.empty()) << "build the target quimbara first";
-  ASSERT_FALSE(setup.empty()) << "build the target quimbara-setup first";
-
-  shell::testsupport::TempDir scratch;
-  const std::string data = scratch.path() + "/data";
-  ASSERT_EQ(runProgram({setup, data}, scratch.path()).exitCode, 0);
-  Tmux t(tmux, scratch.path(), "e2e");
+  QB_END_TO_END(run, .demo = false);
+  const std::string& program = run.program;
+  const std::string& data = run.data;
+  Tmux t = run.server("e2e");
   ASSERT_EQ(t.start(data, program).exitCode, 0);
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
 

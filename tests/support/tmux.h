@@ -1,5 +1,6 @@
 // Test support for end-to-end runs of the real programs under tmux: finding tmux and the built
-// programs, and one private tmux server per test (its own socket) running a session "qb".
+// programs, one private tmux server per test (its own socket) running a session "qb", and the
+// start every such test shares (QB_END_TO_END).
 #pragma once
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/install/process.h"
+#include "tests/support/tempdir.h"
 
 namespace qbtest {
 
@@ -123,4 +125,63 @@ class Tmux {
   std::string socket_;
 };
 
+// What a run needs beyond tmux and the programs.
+struct EndToEndOptions {
+  bool demo = true;    // the data directory made with quimbara-setup's --demo agency
+  bool sells = false;  // the run sells on the demo lotteries: skipped from 23:40 to 00:05 local time
+};
+
+// The start of an end-to-end run: tmux and the built quimbara and quimbara-setup found, a scratch
+// directory and in it the data directory `data` made by quimbara-setup. `skipped` tells why the
+// run cannot be made on this machine, `failed` what went wrong; QB_END_TO_END tests both.
+class EndToEnd {
+ public:
+  explicit EndToEnd(EndToEndOptions o = {})
+      : tmux(onPath("tmux")), program(builtProgram("shell/quimbara")), setup(builtProgram("install/quimbara-setup")) {
+    if (tmux.empty()) {
+      skipped = "tmux is not installed";
+      return;
+    }
+    if (program.empty() || setup.empty()) {
+      failed = "build the targets quimbara and quimbara-setup first (QB_TEST_BIN_DIR: the build directory)";
+      return;
+    }
+    if (o.sells && (minuteOfDay() >= 23 * 60 + 40 || minuteOfDay() < 5)) {
+      skipped = "the demo lotteries close at 11:50 PM";
+      return;
+    }
+    data = makeData("data", o.demo);
+  }
+  EndToEnd(const EndToEnd&) = delete;
+  EndToEnd& operator=(const EndToEnd&) = delete;
+
+  // Another data directory `name` in the scratch directory made by quimbara-setup; "" (and
+  // `failed` set) when the setup failed.
+  std::string makeData(const std::string& name, bool demo = true) {
+    const std::string dir = scratch.path() + "/" + name;
+    std::vector<std::string> args{setup, dir};
+    if (demo) args.push_back("--demo");
+    const install::testsupport::ProcessResult r = install::testsupport::runProgram(args, scratch.path());
+    if (r.exitCode == 0) return dir;
+    failed = "quimbara-setup " + dir + " failed: " + r.err;
+    return "";
+  }
+  // A tmux server of this run (`tag` names its socket).
+  Tmux server(const std::string& tag) const { return Tmux(tmux, scratch.path(), tag); }
+
+  std::string skipped, failed;
+  std::string tmux, program, setup;
+  TempDir scratch;
+  std::string data;
+};
+
 }  // namespace qbtest
+
+// In a test body (or a fixture's SetUp): skips the test or fails it when the run cannot be made.
+#define QB_END_TO_END_READY(run)                                  \
+  if (!(run).skipped.empty()) GTEST_SKIP() << (run).skipped;      \
+  ASSERT_TRUE((run).failed.empty()) << (run).failed
+// Declares the run `run` (EndToEndOptions in the braces) and checks it is ready.
+#define QB_END_TO_END(run, ...)              \
+  qbtest::EndToEnd run{qbtest::EndToEndOptions{__VA_ARGS__}}; \
+  QB_END_TO_END_READY(run)

@@ -44,6 +44,18 @@ TEST_P(TableTest, AppendsReadBackAndLandInTheFile) {
   EXPECT_EQ(b.substr(hl), rec(' ', "009", "  9.99") + rec('*', "002", "  2.00") + "\x1A");
 }
 
+TEST_P(TableTest, ARunOfRecordsReadsAsTheRecordsOneByOne) {
+  auto t = Table::open(dir.file("T.DBF"), GetParam());
+  ASSERT_TRUE(t);
+  for (int i = 1; i <= 7; ++i) t->append(rec(i % 3 ? ' ' : '*', "00" + std::to_string(i), "  1.00").data());
+  std::string run(t->recordLength() * 5, '\0');
+  t->readRun(2, 5, run.data());
+  std::string one;
+  for (uint32_t r = 2; r <= 6; ++r) one += readRec(*t, r);
+  EXPECT_EQ(run, one);
+  EXPECT_THROW(t->readRun(0, 1, run.data()), Error);
+}
+
 TEST_P(TableTest, ManyAppendsSurviveTheMemoryTailAndTheReadWindow) {
   auto t = Table::open(dir.file("T.DBF"), GetParam());
   // exclusive: more than the memory tail and the read window hold

@@ -1,0 +1,284 @@
+// The agency day totals of a day with 1,000,000 sold amounts (100 lotteries, triples and terminals
+// under nine or ten signs) and 100,000 prize records, beside SQLite computing the same figures
+// (gross, excess over the limit, commission, prizes per lottery and mode) on the same data, in one
+// run; the rows lie in the tables in a scattered order, as sales leave them. Seconds are reported
+// as counters: SQLite with the key indexes alone and with covering indexes ("sqlite_s", its best);
+// "vs_sqlite" is the day totals' time over SQLite's best.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "datafiles/indices.h"
+#include "install/setup.h"
+#include "reports/daytotals.h"
+#include "runtime/term/headless.h"
+#include "runtime/terminal/terminal.h"
+#include "runtime/workarea/workarea.h"
+#include "shell/session.h"
+
+namespace {
+
+constexpr int kLotteries = 100;
+constexpr int kPrizesPerLottery = 1000;
+const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
+const char* const kSigns = "123456789A";
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qbdaytotXXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string lotteryCode(int l) {
+  char code[4];
+  std::snprintf(code, sizeof code, "L%02d", l);
+  return code;
+}
+
+// Every sold amount of the day, shared by both engines: 9,000 triples (1,000 numbers under nine
+// signs) and 1,000 terminals (100 numbers under ten signs) per lottery, appended in a scattered
+// order as a day of sales leaves them (never in key order).
+constexpr int kSales = kLotteries * 10000;
+constexpr int kStride = 7919;  // a prime: k * kStride mod kSales visits every row once
+template <typename F>
+void forEachSale(F&& f) {
+  for (int k = 0; k < kSales; ++k) {
+    const int j = static_cast<int>((static_cast<long long>(k) * kStride) % kSales);
+    const int l = j / 10000;
+    int r = j % 10000;
+    const std::string code = lotteryCode(l);
+    if (r < 1000) {
+      const int n = r / 10, s = r % 10;
+      f(code, "2", n, kSigns[s], 0.5 * (1 + (n * 7 + s + l) % 40));
+    } else {
+      r -= 1000;
+      const int n = r / 9, s = r % 9;
+      f(code, "3", n, kSigns[s], 0.25 * (1 + (n * 13 + s + l) % 100));
+    }
+  }
+}
+template <typename F>
+void forEachPrize(F&& f) {
+  for (int l = 0; l < kLotteries; ++l)
+    for (int k = 0; k < kPrizesPerLottery; ++k)
+      f(lotteryCode(l), k % 5 == 0 ? "2" : "3", static_cast<double>(l * kPrizesPerLottery + k + 1),
+        std::string(1, kSigns[k % 9]), 10.0 * (1 + k % 7));
+}
+double limitOf(int l, const std::string& mode) { return mode == "3" ? 15 + l % 5 : 12; }
+
+void fill(const std::string& dir) {
+  install::SetupOptions options;
+  options.today = kDay;
+  install::SetupResult made = install::createDataDirectory(dir, options);
+  if (!made.ok) throw std::runtime_error(made.message);
+  rt::fs::Names names(dir);
+  rt::WorkArea lot(names), modes(names), limits(names), sold(names), prizes(names);
+  lot.open("LOTERIAS", rt::OpenMode::Exclusive);
+  modes.open("TIPOLOTE", rt::OpenMode::Exclusive);
+  limits.open("TODO_POR", rt::OpenMode::Exclusive);
+  sold.open("NUM_JUGA", rt::OpenMode::Exclusive);
+  prizes.open("GANADORE", rt::OpenMode::Exclusive);
+  for (int l = 0; l < kLotteries; ++l) {
+    lot.append();
+    lot.setField("LOTERIA", rt::Value::text(lotteryCode(l)));
+    lot.setField("NOMBRE", rt::Value::text("LOTERIA " + std::to_string(l)));
+    lot.setField("PORC_VENTA", rt::Value::number(10 + l % 3, 0));
+    lot.setField("PORC_DESCA", rt::Value::number(5, 0));
+    lot.setField("CERRADA", rt::Value::text("N"));
+    for (const char* m : {"2", "3"}) {
+      modes.append();
+      modes.setField("LOTERIA", rt::Value::text(lotteryCode(l)));
+      modes.setField("TIPO", rt::Value::text(m));
+      modes.setField("NOMBRE", rt::Value::text(m[0] == '3' ? "TRIPLE" : "TERMINAL"));
+      limits.append();
+      limits.setField("LOTERIA", rt::Value::text(lotteryCode(l)));
+      limits.setField("TIPO", rt::Value::text(m));
+      limits.setField("SIGNO", rt::Value::text(" "));
+      limits.setField("BOLIVARES2", rt::Value::number(limitOf(l, m), 2));
+    }
+  }
+  const rt::Value day = rt::Value::date(kDay);
+  forEachSale([&](const std::string& code, const char* mode, int n, char sign, double bs) {
+    sold.append();
+    sold.setField("FECHA", day);
+    sold.setField("NO_LISTA", rt::Value::text("2"));
+    sold.setField("LOTERIA", rt::Value::text(code));
+    sold.setField("TIPO", rt::Value::text(mode));
+    sold.setField("NUMERO", rt::Value::number(n));
+    sold.setField("SIGNO", rt::Value::text(std::string(1, sign)));
+    sold.setField("BOLIVARES", rt::Value::number(bs, 2));
+  });
+  forEachPrize([&](const std::string& code, const char* mode, double serial, const std::string& sign, double amount) {
+    prizes.append();
+    prizes.setField("FECHA", day);
+    prizes.setField("NO_LISTA", rt::Value::text("2"));
+    prizes.setField("SERIAL", rt::Value::number(serial));
+    prizes.setField("LOTERIA", rt::Value::text(code));
+    prizes.setField("TIPO", rt::Value::text(mode));
+    prizes.setField("SIGNO", rt::Value::text(sign));
+    prizes.setField("MONTO_PAGA", rt::Value::number(amount, 2));
+  });
+}
+
+struct Sums {
+  double gross = 0, commission = 0, prizes = 0;
+  long modes = 0;
+};
+
+// SQLite holding the same rows (one table each, indexed on the keys of the program's index files);
+// the time of the query that gives the figures of every lottery and mode of the day with those
+// indexes (`keyIndexSeconds`) and, returned, with covering indexes added.
+double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSeconds) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open((dir + "/daytotals.db").c_str(), &db) != SQLITE_OK) throw std::runtime_error("sqlite");
+  sqlite3_exec(db,
+               "CREATE TABLE loterias(loteria TEXT PRIMARY KEY, porc_venta REAL, porc_desca REAL);"
+               "CREATE TABLE todo_por(loteria TEXT, tipo TEXT, bolivares2 REAL, PRIMARY KEY(loteria, tipo));"
+               "CREATE TABLE num_juga(fecha TEXT, no_lista TEXT, loteria TEXT, tipo TEXT, numero INTEGER,"
+               " signo TEXT, bolivares REAL);"
+               "CREATE TABLE ganadore(fecha TEXT, loteria TEXT, tipo TEXT, signo TEXT, serial INTEGER,"
+               " monto_paga REAL);",
+               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  for (int l = 0; l < kLotteries; ++l) {
+    const std::string code = lotteryCode(l);
+    std::string sql = "INSERT INTO loterias VALUES('" + code + "'," + std::to_string(10 + l % 3) + ",5)";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    for (const char* m : {"2", "3"}) {
+      sql = "INSERT INTO todo_por VALUES('" + code + "','" + m + "'," + std::to_string(limitOf(l, m)) + ")";
+      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+  }
+  sqlite3_prepare_v2(db, "INSERT INTO num_juga VALUES('02/01/2026','2',?,?,?,?,?)", -1, &ins, nullptr);
+  forEachSale([&](const std::string& code, const char* mode, int n, char sign, double bs) {
+    sqlite3_bind_text(ins, 1, code.c_str(), 3, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 2, mode, 1, SQLITE_STATIC);
+    sqlite3_bind_int(ins, 3, n);
+    sqlite3_bind_text(ins, 4, &sign, 1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(ins, 5, bs);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  });
+  sqlite3_finalize(ins);
+  sqlite3_prepare_v2(db, "INSERT INTO ganadore VALUES('02/01/2026',?,?,?,?,?)", -1, &ins, nullptr);
+  forEachPrize([&](const std::string& code, const char* mode, double serial, const std::string& sign, double amount) {
+    sqlite3_bind_text(ins, 1, code.c_str(), 3, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 2, mode, 1, SQLITE_STATIC);
+    sqlite3_bind_text(ins, 3, sign.c_str(), 1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(ins, 4, serial);
+    sqlite3_bind_double(ins, 5, amount);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  });
+  sqlite3_finalize(ins);
+  sqlite3_exec(db,
+               "CREATE INDEX num_juga_key ON num_juga(fecha, no_lista, loteria, tipo, numero, signo);"
+               "CREATE INDEX ganadore_key ON ganadore(fecha, loteria, tipo, signo);",
+               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+
+  // The figures with the key indexes alone (as the program's index files), then again with
+  // covering indexes that hold the amounts too (SQLite's best plan for this query).
+  const char* const query =
+      "WITH m AS (SELECT n.loteria, n.tipo, SUM(n.bolivares) AS g,"
+      "   SUM(MAX(n.bolivares - IFNULL(t.bolivares2, 0), 0)) AS x"
+      "  FROM num_juga n LEFT JOIN todo_por t ON t.loteria = n.loteria AND t.tipo = n.tipo"
+      "  WHERE n.fecha = '02/01/2026' GROUP BY n.loteria, n.tipo),"
+      " p AS (SELECT loteria, tipo, SUM(monto_paga) AS p FROM ganadore"
+      "  WHERE fecha = '02/01/2026' GROUP BY loteria, tipo)"
+      " SELECT m.loteria, m.tipo, m.g, m.x,"
+      "  (m.g - m.x) * IFNULL(l.porc_venta, 0) / 100 + m.x * IFNULL(l.porc_desca, 0) / 100,"
+      "  IFNULL(p.p, 0)"
+      " FROM m LEFT JOIN loterias l ON l.loteria = m.loteria"
+      " LEFT JOIN p ON p.loteria = m.loteria AND p.tipo = m.tipo ORDER BY m.loteria, m.tipo";
+  auto timed = [&](Sums& sums) {
+    sums = Sums{};
+    const auto t = Clock::now();
+    sqlite3_stmt* sel = nullptr;
+    sqlite3_prepare_v2(db, query, -1, &sel, nullptr);
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+      sums.gross += sqlite3_column_double(sel, 2);
+      sums.commission += sqlite3_column_double(sel, 4);
+      sums.prizes += sqlite3_column_double(sel, 5);
+      ++sums.modes;
+    }
+    sqlite3_finalize(sel);
+    return secondsSince(t);
+  };
+  keyIndexSeconds = timed(out);
+  sqlite3_exec(db,
+               "CREATE INDEX num_juga_cover ON num_juga(fecha, loteria, tipo, bolivares);"
+               "CREATE INDEX ganadore_cover ON ganadore(fecha, loteria, tipo, monto_paga);",
+               nullptr, nullptr, nullptr);
+  Sums covered;
+  const double seconds = timed(covered);
+  if (covered.modes != out.modes || std::fabs(covered.gross - out.gross) > 0.005) throw std::runtime_error("sqlite plans disagree");
+  sqlite3_close(db);
+  return seconds;
+}
+
+void AgencyDayTotalsOverAMillionSoldAmounts(benchmark::State& state) {
+  Scratch dir;
+  const std::string data = dir.path() + "/data";
+  fill(data);
+  rt::VirtualClock clock{kDay, 9 * 3600};
+  rt::Terminal terminal(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock), rt::printer::DeviceMap{});
+  shell::Session s{terminal, {}};
+  s.g.nven = "1";
+  datafiles::INDICES(s);
+  terminal.areas().closeAll();
+  Sums lite;
+  double sqliteKeySeconds = 0;
+  const double sqliteSeconds = sqliteDayTotals(dir.path(), lite, sqliteKeySeconds);
+
+  for (auto _ : state) {
+    if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
+    const auto t = Clock::now();
+    const reports::DayTotals totals = reports::computeDayTotals(s, kDay, "");
+    const double seconds = secondsSince(t);
+    terminal.areas().closeAll();
+    Sums ours;
+    for (const reports::LotteryFigures& l : totals.lotteries) ours.modes += static_cast<long>(l.modes.size());
+    ours.gross = totals.gross;
+    ours.commission = totals.commission;
+    ours.prizes = totals.prizes;
+    if (ours.modes != lite.modes || std::fabs(ours.gross - lite.gross) > 0.005 ||
+        std::fabs(ours.commission - lite.commission) > 0.005 || std::fabs(ours.prizes - lite.prizes) > 0.005)
+      state.SkipWithError("the two engines disagree");
+    state.counters["daytotals_s"] = seconds;
+    state.counters["sqlite_s"] = sqliteSeconds;
+    state.counters["sqlite_keyidx_s"] = sqliteKeySeconds;
+    state.counters["vs_sqlite"] = seconds / sqliteSeconds;
+    state.counters["modes"] = static_cast<double>(ours.modes);
+    state.counters["gross"] = ours.gross;
+    state.counters["prizes"] = ours.prizes;
+    state.SetIterationTime(seconds);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(AgencyDayTotalsOverAMillionSoldAmounts)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

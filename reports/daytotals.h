@@ -1,0 +1,65 @@
+// The agency's day totals as figures: the walk over a day's sold amounts per lottery and game mode,
+// the lay-off excess, the commissions, the prizes, the sums, and the TOTALES records they write.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "runtime/value/date.h"
+#include "shell/session.h"
+
+namespace reports {
+
+// The work areas in which the day totals open their tables.
+namespace dayarea {
+inline constexpr int LOTERIAS = 1;  // order LOTERIAS
+inline constexpr int TIPOLOTE = 2;  // order TIPOLOTE
+inline constexpr int NUM_JUGA = 3;  // order NUM_JUGA
+inline constexpr int GANADORE = 4;  // order GANADOR3
+inline constexpr int TOTALES = 5;   // order TOTALES, only when TOTALES.DBF exists
+inline constexpr int NGANADOR = 6;  // order NGANADOR
+inline constexpr int TODO_POR = 7;  // order TODO_POR
+}  // namespace dayarea
+
+// The figures of one game mode of one lottery (summed unrounded).
+struct ModeFigures {
+  std::string mode;
+  std::string name;      // NOMBRE of the game mode, trimmed; blank when it has no record
+  double gross = 0;      // G
+  double excess = 0;     // X, the parts above the normal limit
+  double commission = 0; // N·p/100 + X·d/100
+  double prizes = 0;     // P
+  double net() const { return gross - commission; }
+  double profit() const { return gross - commission - prizes; }
+};
+
+// One lottery of the report: its name line, its game modes and its sub-total.
+struct LotteryFigures {
+  std::string code;
+  std::string name;         // the first 14 characters of NOMBRE (blank when missing)
+  double rateNormal = 0;    // PORC_VENTA
+  double rateExcess = 0;    // PORC_DESCA
+  bool leftOut = false;     // code beginning with "-N" or "Ñ": counted in no money total
+  int firstPrize = -1;      // NUMERO of the first winning-number record; -1 when none
+  std::vector<ModeFigures> modes;
+  // Sub-total (all 0 for a left-out lottery).
+  double gross = 0, commission = 0, net = 0, prizes = 0, profit = 0;
+};
+
+struct DayTotals {
+  std::vector<LotteryFigures> lotteries;  // in the order of the report
+  double gross = 0, commission = 0, net = 0, prizes = 0, profit = 0;
+};
+
+// True for a lottery whose amounts stay out of the money totals.
+bool leftOutOfTotals(const std::string& code);
+
+// Opens the day totals' tables shared, whatever the open mode in force, in the areas above
+// (TOTALES only when its file exists). False when an open was given up.
+bool openDayTotalTables(shell::Session& s);
+
+// Computes the day totals of `date` for one lottery (`lottery` not blank) or all of them over the
+// tables openDayTotalTables() opened, writing each game mode's TOTALES record when the table is
+// open.
+DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& lottery);
+
+}  // namespace reports

@@ -1,0 +1,591 @@
+// The agency day totals: figures with the lay-off excess, the screen rows and pages, the TOTALES
+// records (run twice, left-out lotteries, signs and the prize computation in either order), the
+// summary ticket's bytes, the entry's early ends, and two processes writing one totals key.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "prizes/drawrecords.h"
+#include "reports/daytotals.h"
+#include "reports/totaldia.h"
+#include "runtime/screen/colour.h"
+#include "runtime/value/number.h"
+#include "tests/reports/reportsfixture.h"
+
+namespace {
+
+using namespace reportstest;
+
+const rt::Date kDay = ymd(2026, 1, 2);
+
+// Puts `text` at (row, col) of a printed page: a blank leaves what is under it.
+void put(std::vector<std::string>& page, int row, int col, const std::string& text) {
+  if (page.size() <= static_cast<size_t>(row)) page.resize(static_cast<size_t>(row) + 1);
+  std::string& line = page[static_cast<size_t>(row)];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t at = static_cast<size_t>(col) + i;
+    if (line.size() <= at) line.resize(at + 1, ' ');
+    if (text[i] != ' ') line[at] = text[i];
+  }
+}
+
+// The page a printer makes of the bytes: CR returns to column 0, LF goes down a row.
+std::vector<std::string> render(const std::string& bytes) {
+  std::vector<std::string> page(1);
+  int row = 0, col = 0;
+  for (char c : bytes) {
+    if (c == '\r') col = 0;
+    else if (c == '\n') ++row;
+    else put(page, row, col++, std::string(1, c));
+  }
+  while (!page.empty() && page.back().empty()) page.pop_back();
+  return page;
+}
+
+// An 80-column screen row with texts placed on it.
+std::string screenRow(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string row(80, ' ');
+  for (const auto& [col, text] : parts) row.replace(static_cast<size_t>(col), text.size(), text);
+  return row;
+}
+
+std::string amt(double v) { return rt::pictureNumber(v, "999,999.99"); }
+std::string com(double v) { return rt::pictureNumber(v, "99,999.99"); }
+
+void buildDayIndexes(shell::Session& s) {
+  shell::buildIndexFile(s, "NUM_JUGA", "NUM_JUGA", "DTOC(FECHA)+NO_LISTA+LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO");
+  shell::buildIndexFile(s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
+  shell::buildIndexFile(s, "TODO_POR", "TODO_POR", "LOTERIA+TIPO+SIGNO");
+  shell::buildIndexFile(s, "GANADORE", "GANADOR3", "DTOC(FECHA)+LOTERIA+TIPO+SIGNO");
+  shell::buildIndexFile(s, "NGANADOR", "NGANADOR", "DTOC(FECHA)+NO_LISTA+LOTERIA");
+}
+
+class Day : public Fixture {
+ public:
+  Day() : Fixture() {
+    buildDayIndexes(s);
+    s.t.areas().select(1);
+    EXPECT_TRUE(s.t.use("AGENCIA", rt::OpenMode::Shared));
+    rt::WorkArea& a = s.t.areas().current();
+    a.goTop();
+    if (a.eof()) EXPECT_TRUE(a.append());
+    else a.waitLock();
+    a.setField("NOMBRE1", T("AGENCIA PRUEBA"));
+    a.setField("NOMBRE2", T("CARACAS"));
+    a.setField("VENDEDOR", T("TAQUILLA 1"));
+    a.commit();
+    s.t.areas().closeAll();
+  }
+  void lot(const std::string& code, const std::string& name, double normal, double excess) {
+    add("LOTERIAS", {"LOTERIAS"},
+        {{"LOTERIA", T(code)}, {"NOMBRE", T(rt::padRight(name, 14) + "\xb3" + "SORTEO")}, {"PORC_VENTA", N(normal, 0)},
+         {"PORC_DESCA", N(excess, 0)}, {"CERRADA", T("N")}, {"HORA_CIERR", T("11:00P")}});
+  }
+  void mode(const std::string& code, const std::string& tipo, const std::string& name) {
+    add("TIPOLOTE", {"TIPOLOTE"}, {{"LOTERIA", T(code)}, {"TIPO", T(tipo)}, {"NOMBRE", T(name)}});
+  }
+  void limit(const std::string& code, const std::string& tipo, double normal) {
+    add("TODO_POR", {"TODO_POR"},
+        {{"LOTERIA", T(code)}, {"TIPO", T(tipo)}, {"SIGNO", T(" ")}, {"BOLIVARES2", N(normal)}});
+  }
+  void sold(rt::Date d, const std::string& code, const std::string& tipo, int number, double bs,
+            const std::string& sign = " ") {
+    add("NUM_JUGA", {"NUM_JUGA"},
+        {{"FECHA", D(d)}, {"NO_LISTA", T("2")}, {"LOTERIA", T(code)}, {"TIPO", T(tipo)}, {"NUMERO", N(number, 0)},
+         {"SIGNO", T(sign)}, {"BOLIVARES", N(bs)}});
+  }
+  void prize(rt::Date d, const std::string& code, const std::string& tipo, double amount, const std::string& sign = " ") {
+    add("GANADORE", {"GANADOR3"},
+        {{"FECHA", D(d)}, {"NO_LISTA", T("2")}, {"SERIAL", N(1, 0)}, {"LOTERIA", T(code)}, {"TIPO", T(tipo)},
+         {"SIGNO", T(sign)}, {"MONTO_PAGA", N(amount)}});
+  }
+  void drawn(rt::Date d, const std::string& code, int number) {
+    add("NGANADOR", {"NGANADOR"},
+        {{"FECHA", D(d)}, {"NO_LISTA", T("2")}, {"LOTERIA", T(code)}, {"LUGAR", N(1, 0)}, {"NUMERO", N(number, 0)}});
+  }
+  // The worked day: AAA over its limit in one number, BBB without limits nor excess rate, and a
+  // BBB sale of the next day right after the last record of the date.
+  void workedDay() {
+    lot("AAA", "ZULIA", 10, 5);
+    lot("BBB", "CARACAS", 12, 0);
+    mode("AAA", "2", "TERMINAL");
+    mode("AAA", "3", "TRIPLE");
+    mode("BBB", "3", "TRIPLE");
+    limit("AAA", "2", 50);
+    limit("AAA", "3", 100);
+    sold(kDay, "AAA", "3", 123, 150);
+    sold(kDay, "AAA", "3", 124, 30);
+    sold(kDay, "AAA", "2", 12, 20);
+    sold(kDay, "BBB", "3", 5, 10);
+    sold(kDay, "BBB", "3", 777, 15);
+    sold(kDay.plusDays(1), "BBB", "3", 5, 99);
+    prize(kDay, "AAA", "3", 50);
+    prize(kDay, "AAA", "3", 20);
+    prize(kDay.plusDays(1), "AAA", "3", 1000);
+    drawn(kDay, "AAA", 123);
+  }
+  void enter(const std::string& lottery = "") {
+    h.type("02012026");
+    if (lottery.empty()) h.press(rt::key::Enter);
+    else h.type(lottery);  // three characters fill the field
+  }
+  double premios() {
+    double sum = 0;
+    for (const Record& r : records("TOTALES")) sum += r.at("PREMIOS").asNumber();
+    return sum;
+  }
+  reports::DayTotals compute(rt::Date d, const std::string& lottery = "") {
+    EXPECT_TRUE(reports::openDayTotalTables(s));
+    reports::DayTotals t = reports::computeDayTotals(s, d, lottery);
+    s.t.areas().closeAll();
+    return t;
+  }
+};
+
+TEST(DayTotalsFigures, OneNumberOverItsLimitEarnsTheExcessRate) {
+  Day f;
+  f.lot("AAA", "ZULIA", 10, 5);
+  f.limit("AAA", "3", 100);
+  f.sold(kDay, "AAA", "3", 123, 150);
+  const reports::DayTotals t = f.compute(kDay);
+  ASSERT_EQ(t.lotteries.size(), 1u);
+  ASSERT_EQ(t.lotteries[0].modes.size(), 1u);
+  const reports::ModeFigures& m = t.lotteries[0].modes[0];
+  EXPECT_DOUBLE_EQ(m.excess, 50);
+  EXPECT_DOUBLE_EQ(m.gross - m.excess, 100);
+  EXPECT_DOUBLE_EQ(m.commission, 12.5);
+  EXPECT_DOUBLE_EQ(m.net(), 137.5);
+  const std::vector<Record> rows = f.records("TOTALES");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rows[0].at("VENTA_DESC").asNumber(), 50);
+  EXPECT_DOUBLE_EQ(rows[0].at("VENTA_NETA").asNumber(), 137.5);
+  EXPECT_DOUBLE_EQ(rows[0].at("PORC_NORMA").asNumber(), 10);
+  EXPECT_DOUBLE_EQ(rows[0].at("PORC_DESCA").asNumber(), 5);
+}
+
+TEST(DayTotalsFigures, WithinTheLimitMissingLotteryMissingLimitAndNoExcessRate) {
+  Day f;
+  f.lot("AAA", "ZULIA", 10, 0);
+  f.limit("AAA", "3", 100);
+  f.sold(kDay, "AAA", "3", 1, 60);
+  f.sold(kDay, "AAA", "3", 2, 100);
+  f.lot("BBB", "CARACAS", 10, 0);  // no limit: everything is excess, at the excess rate 0
+  f.sold(kDay, "BBB", "2", 3, 40);
+  f.sold(kDay, "ZZZ", "3", 4, 30);  // missing from LOTERIAS: blank name, both rates 0
+  const reports::DayTotals t = f.compute(kDay);
+  ASSERT_EQ(t.lotteries.size(), 3u);
+  const reports::ModeFigures& within = t.lotteries[0].modes[0];
+  EXPECT_DOUBLE_EQ(within.excess, 0);
+  EXPECT_DOUBLE_EQ(within.commission, 16);  // 160 × 10 %
+  EXPECT_EQ(within.name, "");               // no TIPOLOTE record
+  EXPECT_DOUBLE_EQ(t.lotteries[1].modes[0].excess, 40);
+  EXPECT_DOUBLE_EQ(t.lotteries[1].modes[0].commission, 0);
+  EXPECT_EQ(t.lotteries[2].name, std::string(14, ' '));
+  EXPECT_DOUBLE_EQ(t.lotteries[2].commission, 0);
+  EXPECT_DOUBLE_EQ(t.gross, 230);
+  EXPECT_DOUBLE_EQ(t.net, 214);
+}
+
+TEST(DayTotalsScreen, TwoLotteriesInCodeOrderWithSubTotalsAndTheGeneralTotal) {
+  Day f;
+  f.workedDay();
+  f.enter();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_EQ(f.row(0), screenRow({{1, "AGENCIA PRUEBA"}}));
+  EXPECT_EQ(f.row(1), screenRow({{1, "CARACAS"}, {33, "TOTALES DEL DIA"}}));
+  EXPECT_EQ(f.row(3), screenRow({{1, "Fecha :02/01/2026"}}));
+  EXPECT_EQ(f.row(6), screenRow({{5, "ZULIA         "}, {34, " 10%"}, {39, " 5%"}}));
+  EXPECT_EQ(f.row(7), screenRow({{10, "TERMINAL"}, {23, amt(20)}, {34, com(2)}, {45, amt(18)}, {56, amt(0)}, {67, amt(18)}}));
+  EXPECT_EQ(f.row(8),
+            screenRow({{10, "TRIPLE"}, {23, amt(180)}, {34, com(15.5)}, {45, amt(164.5)}, {56, amt(70)}, {67, amt(94.5)}}));
+  EXPECT_EQ(f.row(9), screenRow({{5, "Sub-Total -->"}, {23, amt(200)}, {33, amt(17.5)}, {45, amt(182.5)}, {56, amt(70)},
+                                 {67, amt(112.5)}}));
+  EXPECT_EQ(f.row(10), screenRow({{5, "CARACAS       "}, {34, " 12%"}}));
+  EXPECT_EQ(f.row(11), screenRow({{10, "TRIPLE"}, {23, amt(25)}, {34, com(0)}, {45, amt(25)}, {56, amt(0)}, {67, amt(25)}}));
+  EXPECT_EQ(f.row(12), screenRow({{5, "Sub-Total -->"}, {23, amt(25)}, {33, amt(0)}, {45, amt(25)}, {56, amt(0)}, {67, amt(25)}}));
+  EXPECT_EQ(f.row(13), screenRow({{3, "Total General --->"}, {23, amt(225)}, {34, com(17.5)}, {45, amt(207.5)},
+                                  {56, amt(70)}, {67, amt(137.5)}}));
+  EXPECT_EQ(f.at(24, 1, 66), "Pulse una tecla para continuar o [ F2 ] para imprimir el total ...");
+  EXPECT_EQ(f.h.attr(9, 1), rt::firstPairAttr(f.s.g.colget));
+  EXPECT_EQ(f.h.attr(13, 1), rt::firstPairAttr(f.s.g.colvauxi));
+  EXPECT_EQ(f.h.attr(6, 5), rt::firstPairAttr(f.s.g.colrvent));
+  EXPECT_EQ(f.h.attr(5, 1), rt::firstPairAttr(f.s.g.colpromt));
+
+  // TOTALES: one record per lottery and mode with a blank sign; the same run again adds none.
+  auto check = [&] {
+    const std::vector<Record> rows = f.records("TOTALES");
+    ASSERT_EQ(rows.size(), 3u);
+    std::map<std::string, std::vector<double>> got;
+    for (const Record& r : rows) {
+      EXPECT_EQ(r.at("SIGNO").asText(), " ");
+      got[r.at("LOTERIA").asText() + r.at("TIPO").asText()] = {
+          r.at("VENTA_BRUT").asNumber(), r.at("VENTA_DESC").asNumber(), r.at("VENTA_NETA").asNumber(),
+          r.at("PREMIOS").asNumber(), r.at("TOTAL_VENT").asNumber()};
+    }
+    EXPECT_EQ(got["AAA2"], (std::vector<double>{20, 0, 18, 0, 18}));
+    EXPECT_EQ(got["AAA3"], (std::vector<double>{180, 50, 164.5, 70, 94.5}));
+    EXPECT_EQ(got["BBB3"], (std::vector<double>{25, 25, 25, 0, 25}));
+  };
+  check();
+  f.compute(kDay);
+  check();
+}
+
+TEST(DayTotalsScreen, OneLotteryGivesAGeneralTotalEqualToItsSubTotal) {
+  Day f;
+  f.workedDay();
+  f.enter("BBB");
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_EQ(f.row(6), screenRow({{5, "CARACAS       "}, {34, " 12%"}}));
+  EXPECT_EQ(f.row(9), screenRow({{3, "Total General --->"}, {23, amt(25)}, {34, com(0)}, {45, amt(25)}, {56, amt(0)},
+                                 {67, amt(25)}}));
+  EXPECT_EQ(f.records("TOTALES").size(), 1u);
+}
+
+TEST(DayTotalsScreen, TheMarkedLotteryOfThePickListIsTheOneReported) {
+  Day f;
+  f.workedDay();
+  f.lot("VEN", "VENEZUELA", 10, 0);  // a real code beginning with "V" opens the list too
+  f.h.type("02012026");
+  f.h.type("V");
+  f.h.press(rt::key::Enter);
+  // The list: AAA, BBB, VEN. Mark AAA and BBB: the last marked counts.
+  f.h.press({rt::key::Ins, rt::key::Down, rt::key::Ins, rt::key::Enter});
+  f.h.press(rt::key::Esc);  // Esc on the second prompt goes on with the code shown
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_EQ(f.row(6), screenRow({{5, "CARACAS       "}, {34, " 12%"}}));
+}
+
+TEST(DayTotalsScreen, ARealCodeBeginningWithVWithNoMarkIsTakenOnTheSecondPrompt) {
+  Day f;
+  f.workedDay();
+  f.lot("VEN", "VENEZUELA", 10, 0);
+  f.sold(kDay, "VEN", "3", 9, 4);
+  f.h.type("02012026" "VEN");                              // fills the field: the list opens
+  f.h.press({rt::key::Enter, rt::key::Enter});             // no mark; the prompt again, taken
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_EQ(f.row(6), screenRow({{5, "VENEZUELA     "}, {34, " 10%"}}));
+  EXPECT_EQ(f.row(9).substr(3, 18), "Total General --->");
+}
+
+TEST(DayTotalsScreen, EarlyEndsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Day&)> keys;
+    int beeps;
+  };
+  const std::vector<Case> cases = {
+      {"Esc at the date", [](Day& f) { f.h.press(rt::key::Esc); }, 0},
+      {"Esc at the lottery", [](Day& f) { f.h.type("02012026"); f.h.press(rt::key::Esc); }, 0},
+      {"a date without sales", [](Day& f) { f.h.type("05012026"); }, 0},
+      {"a lottery without sales that day", [](Day& f) { f.h.type("03012026" "AAA"); }, 0},
+      {"a code missing from LOTERIAS", [](Day& f) { f.h.type("02012026" "ZZZ"); }, 2},
+  };
+  for (const Case& c : cases) {
+    Day f;
+    f.workedDay();
+    c.keys(f);
+    EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << c.name << f.h.dump();
+    EXPECT_TRUE(f.records("TOTALES").empty()) << c.name;
+    EXPECT_EQ(f.h.keys().sounds().size(), static_cast<size_t>(c.beeps)) << c.name;
+  }
+}
+
+TEST(DayTotalsScreen, LeftOutLotteriesShowTheirModesButCountNowhere) {
+  Day f;
+  f.workedDay();
+  f.lot("-N1", "NOCTURNA", 10, 0);
+  f.lot("\xa5" "AB", "NI\xa5" "A", 10, 0);
+  f.sold(kDay, "-N1", "3", 1, 40);
+  f.sold(kDay, "\xa5" "AB", "3", 2, 60);
+  f.drawn(kDay, "\xa5" "AB", 2);
+  f.enter();
+  f.h.press(rt::key::F2);
+  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  // "-N1" sorts first: its mode line shows its figures, its sub-total zeros.
+  const reports::DayTotals t = f.compute(kDay);
+  ASSERT_EQ(t.lotteries.size(), 4u);
+  EXPECT_EQ(t.lotteries[0].code, "-N1");
+  EXPECT_DOUBLE_EQ(t.lotteries[0].modes[0].gross, 40);
+  EXPECT_DOUBLE_EQ(t.lotteries[0].gross, 0);
+  EXPECT_DOUBLE_EQ(t.lotteries[3].gross, 0);
+  EXPECT_DOUBLE_EQ(t.gross, 225);
+  EXPECT_DOUBLE_EQ(t.commission, 17.5);
+  for (const Record& r : f.records("TOTALES")) {
+    if (r.at("LOTERIA").asText() != "-N1" && r.at("LOTERIA").asText() != "\xa5" "AB") continue;
+    EXPECT_EQ(r.at("VENTA_BRUT").asNumber(), 0);
+    EXPECT_EQ(r.at("PREMIOS").asNumber(), 0);
+  }
+  const std::vector<std::string> page = render(f.h.printed());
+  ASSERT_GT(page.size(), 11u);
+  EXPECT_EQ(page[8], "  NOCTURNA             0.00       0.00");
+  EXPECT_EQ(page[11], "  NI\xa5" "A                 0.00       0.00 002");
+  EXPECT_EQ(page[13], "  T O T A L     :  225.00      70.00");
+}
+
+TEST(DayTotalsScreen, PagesRepeatTheLotteryNameAfterAPauseInsideItsBlock) {
+  // Eight lotteries of two modes fill rows 6 to 21 with four lines each up to the fourth; the
+  // fifth's name lands on row 22 and its first mode on 23: the pause, then its name again.
+  Day f;
+  for (int k = 0; k < 6; ++k) {
+    const std::string code = std::string("L") + static_cast<char>('A' + k) + "X";
+    f.lot(code, "LOTERIA " + std::to_string(k), 10, 0);
+    f.sold(kDay, code, "2", 1, 1);
+    f.sold(kDay, code, "3", 1, 2);
+  }
+  f.onSnap = [] {};
+  f.enter();
+  f.snap();                   // the first pause
+  f.h.press(rt::key::Esc);    // any key, Esc too, goes on
+  f.snap();                   // the final prompt
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  ASSERT_EQ(f.snaps.size(), 2u);
+  auto line = [](const std::string& shot, int row) {
+    size_t start = 0;
+    for (int i = 0; i < row; ++i) start = shot.find('\n', start) + 1;
+    return shot.substr(start, shot.find('\n', start) - start);
+  };
+  // Page 1: four blocks on rows 6 to 21, the fifth's name on 22, its first mode on 23.
+  EXPECT_EQ(line(f.snaps[0], 22).substr(5, 9), "LOTERIA 4");
+  EXPECT_EQ(line(f.snaps[0], 23).substr(23, 10), amt(1));
+  EXPECT_EQ(line(f.snaps[0], 24).substr(1, 34), "Pulse una tecla para continuar ...");
+  // Page 2: the heading stays, the name line again, the second mode, the sub-total of both.
+  EXPECT_EQ(line(f.snaps[1], 5).substr(1, 20), "     L O T E R I A  ");
+  EXPECT_EQ(line(f.snaps[1], 6).substr(5, 9), "LOTERIA 4");
+  EXPECT_EQ(line(f.snaps[1], 7).substr(23, 10), amt(2));
+  EXPECT_EQ(line(f.snaps[1], 8).substr(5, 13), "Sub-Total -->");
+  EXPECT_EQ(line(f.snaps[1], 8).substr(23, 10), amt(3));
+  EXPECT_EQ(line(f.snaps[1], 9).substr(5, 9), "LOTERIA 5");
+  EXPECT_EQ(line(f.snaps[1], 13).substr(3, 18), "Total General --->");
+  EXPECT_EQ(line(f.snaps[1], 13).substr(23, 10), amt(18));
+}
+
+TEST(DayTotalsScreen, APauseAfterTheLastModeRepeatsTheNameBeforeTheSubTotal) {
+  // Two lotteries of one mode (three rows each) and two of two modes (four rows each) fill rows 6
+  // to 19; the fifth's name stands on row 20 and its two modes on 21 and 22: the pause falls
+  // after its last mode.
+  Day f;
+  for (int k = 0; k <= 4; ++k) {
+    const std::string code = "A0" + std::to_string(k);
+    f.lot(code, "LOTERIA " + std::to_string(k), 10, 0);
+    if (k >= 2) f.sold(kDay, code, "2", 1, 1);
+    f.sold(kDay, code, "3", 1, 2);
+  }
+  f.enter();
+  f.snap();
+  f.h.press(rt::key::Enter);
+  f.snap();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  ASSERT_EQ(f.snaps.size(), 2u);
+  auto line = [](const std::string& shot, int row) {
+    size_t start = 0;
+    for (int i = 0; i < row; ++i) start = shot.find('\n', start) + 1;
+    return shot.substr(start, shot.find('\n', start) - start);
+  };
+  EXPECT_EQ(line(f.snaps[0], 20).substr(5, 9), "LOTERIA 4");
+  EXPECT_EQ(line(f.snaps[0], 21).substr(23, 10), amt(1));
+  EXPECT_EQ(line(f.snaps[0], 22).substr(23, 10), amt(2));
+  EXPECT_EQ(line(f.snaps[0], 23).substr(1, 78), std::string(78, ' '));
+  EXPECT_EQ(line(f.snaps[1], 6).substr(5, 9), "LOTERIA 4");
+  EXPECT_EQ(line(f.snaps[1], 7).substr(5, 13), "Sub-Total -->");
+  EXPECT_EQ(line(f.snaps[1], 7).substr(23, 10), amt(3));
+  EXPECT_EQ(line(f.snaps[1], 8).substr(3, 18), "Total General --->");
+  EXPECT_EQ(line(f.snaps[1], 8).substr(23, 10), amt(13));
+}
+
+TEST(DayTotalsTicket, TheSummaryTicketWithItsClosingAmountsOverTheLabels) {
+  Day f;
+  f.workedDay();
+  f.enter();
+  f.h.press(rt::key::F2);
+  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  const std::string& bytes = f.h.printed();
+  std::vector<std::string> expected;
+  const std::string dashes(40, '-');
+  // The agency's texts print as stored, blanks included.
+  put(expected, 0, 2, rt::padRight("AGENCIA PRUEBA", 40));
+  put(expected, 1, 2, rt::padRight("CARACAS", 40));
+  put(expected, 2, 2, rt::padRight("TAQUILLA 1", 40));
+  put(expected, 3, 2, "\x0e" "02/01/2026");
+  put(expected, 4, 2, "\x0e" "09:00:00AM" "\x0f");
+  put(expected, 5, 2, dashes);
+  put(expected, 6, 2, "    LOTERIA   : VENTA BR.: PREMIOS  :Num");
+  put(expected, 7, 2, "--------------:----------:----------:---");
+  put(expected, 8, 2, "ZULIA");
+  put(expected, 8, 17, amt(200));
+  put(expected, 8, 28, amt(70));
+  put(expected, 8, 39, "123");
+  put(expected, 9, 2, "CARACAS");
+  put(expected, 9, 17, amt(25));
+  put(expected, 9, 28, amt(0));
+  put(expected, 10, 2, dashes);
+  put(expected, 11, 2, "T O T A L     :");
+  put(expected, 11, 15, amt(225));
+  put(expected, 11, 26, amt(70));
+  put(expected, 12, 2, "COMISION      :");
+  put(expected, 12, 15, amt(17.5));
+  put(expected, 13, 2, "VENTA NETA    :");
+  put(expected, 13, 15, amt(207.5));
+  put(expected, 14, 2, dashes);
+  put(expected, 15, 2, "UTILIDAD      :\x0e");
+  put(expected, 15, 16, amt(137.5));
+  put(expected, 16, 2, "\x14" + dashes);
+  put(expected, 27, 2, "\x1b@\x12");
+  EXPECT_EQ(render(bytes), expected) << bytes;
+  // The closing amounts go back over their labels on the same row.
+  EXPECT_NE(bytes.find("T O T A L     :\r" + std::string(15, ' ') + "    225.00"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("UTILIDAD      :\x0e\r" + std::string(16, ' ') + "    137.50"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), "\r  \x1b@\x12");
+}
+
+TEST(DayTotalsTicket, AbandoningThePrinterTestPrintsNothingButTheTotalsAreStored) {
+  Day f;
+  f.workedDay();
+  f.h.terminal().printer().setCaptureReady(false);
+  f.enter();
+  f.h.press(rt::key::F2);
+  f.h.press(rt::key::Esc);
+  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.h.printed().empty());
+  EXPECT_EQ(f.records("TOTALES").size(), 3u);
+}
+
+TEST(DayTotalsTicket, ItPrintsOnTheConfiguredPrinter) {
+  Day f;
+  f.workedDay();
+  f.s.g.init_pto = "TICKET.TXT";
+  f.enter();
+  f.h.press(rt::key::F2);
+  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.h.printed().empty());
+  const auto text = rt::fs::readAll(f.s.t.names(), "TICKET.TXT");
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("T O T A L     :  225.00      70.00"), std::string::npos) << *text;
+}
+
+// The prize computation books each prize with addToDayTotal under the draw's sign; the day totals
+// rewrite the first record of the mode. Either order, PREMIOS over TOTALES sums each prize once.
+TEST(DayTotalsSigns, PrizesOfALotteryWithSignsAreCountedOnceWhateverTheOrder) {
+  for (const bool prizesFirst : {false, true}) {
+    Day f;
+    f.lot("SIG", "SIGNOS", 10, 0);
+    f.sold(kDay, "SIG", "3", 123, 10, "5");
+    f.sold(kDay, "SIG", "3", 123, 5, "7");
+    auto book = [&] {
+      f.prize(kDay, "SIG", "3", 600, "5");
+      f.s.t.areas().select(1);
+      ASSERT_TRUE(shell::useIndexed(f.s, "TOTALES", {"TOTALES"}));
+      prizes::addToDayTotal(f.s.t.areas().current(), kDay, "SIG", "3", "5", 60000);
+      f.s.t.areas().closeAll();
+    };
+    if (prizesFirst) book();
+    f.compute(kDay);
+    if (!prizesFirst) book();
+    EXPECT_DOUBLE_EQ(f.premios(), 600) << prizesFirst;
+    f.compute(kDay);
+    EXPECT_DOUBLE_EQ(f.premios(), 600) << prizesFirst;
+    const std::vector<Record> rows = f.records("TOTALES");
+    ASSERT_EQ(rows.size(), 1u) << prizesFirst;
+    EXPECT_EQ(rows[0].at("SIGNO").asText(), prizesFirst ? "5" : " ");
+    EXPECT_DOUBLE_EQ(rows[0].at("VENTA_BRUT").asNumber(), 15);
+  }
+}
+
+TEST(DayTotalsSigns, AnOlderSignRecordBesideTheBlankOneGivesItsPrizesUp) {
+  Day f;
+  f.lot("SIG", "SIGNOS", 10, 0);
+  f.sold(kDay, "SIG", "3", 123, 10, "5");
+  f.prize(kDay, "SIG", "3", 600, "5");
+  // As earlier runs left them: the day totals' blank-sign record and the computation's own.
+  f.add("TOTALES", {"TOTALES"},
+        {{"FECHA", D(kDay)}, {"LOTERIA", T("SIG")}, {"TIPO", T("3")}, {"SIGNO", T("5")}, {"PREMIOS", N(600)}});
+  f.add("TOTALES", {"TOTALES"},
+        {{"FECHA", D(kDay)}, {"LOTERIA", T("SIG")}, {"TIPO", T("3")}, {"SIGNO", T(" ")}, {"PREMIOS", N(600)}});
+  EXPECT_DOUBLE_EQ(f.premios(), 1200);
+  f.compute(kDay);
+  EXPECT_DOUBLE_EQ(f.premios(), 600);
+  for (const Record& r : f.records("TOTALES"))
+    EXPECT_DOUBLE_EQ(r.at("VENTA_BRUT").asNumber(), r.at("SIGNO").asText() == " " ? 10 : 0);
+}
+
+TEST(DayTotalsOpen, TheTablesOpenSharedWhateverTheDefaultOpenMode) {
+  Day f;
+  f.workedDay();
+  // A selling terminal holds NUM_JUGA open shared; this one was left with exclusive opens.
+  rt::WorkArea seller(f.s.t.names());
+  ASSERT_TRUE(seller.open("NUM_JUGA", rt::OpenMode::Shared));
+  f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);
+  f.enter();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_EQ(f.row(13).substr(3, 18), "Total General --->");
+  EXPECT_EQ(f.records("TOTALES").size(), 3u);
+}
+
+// Two real processes write the totals of the same keys at the same moments: each key ends with one
+// record. Round one: two prize computations booking prizes; round two: the day totals against one.
+TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
+  constexpr int kDays = 120;
+  Day f;
+  f.lot("AAA", "ZULIA", 10, 0);
+  for (int d = 0; d < kDays; ++d) f.sold(kDay.plusDays(d), "AAA", "3", 1, 1);
+  const std::string dir = f.h.dataDir();
+
+  auto child = [&](int readFd, bool dayTotals, int round) {
+    rt::testing::HarnessOptions o;
+    o.dataDir = dir;
+    rt::testing::Harness h(o);
+    shell::Session s{h.terminal(), {}};
+    char go;
+    if (::read(readFd, &go, 1) != 1) return 2;
+    for (int d = 0; d < kDays; ++d) {
+      // Round one on the days after the sales, round two on the days of the sales.
+      const rt::Date day = kDay.plusDays(round == 0 ? kDays + d : d);
+      if (dayTotals) {
+        if (!reports::openDayTotalTables(s)) return 3;
+        reports::computeDayTotals(s, day, "");
+      } else {
+        s.t.areas().select(1);
+        if (!shell::useIndexed(s, "TOTALES", {"TOTALES"})) return 4;
+        prizes::addToDayTotal(s.t.areas().current(), day, "AAA", "3", " ", 100);
+      }
+      s.t.areas().closeAll();
+    }
+    return 0;
+  };
+  for (int round = 0; round < 2; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::vector<pid_t> kids;
+    for (int k = 0; k < 2; ++k) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(fds[1]);
+        ::_exit(child(fds[0], round == 1 && k == 0, round));
+      }
+      kids.push_back(pid);
+    }
+    ::close(fds[0]);
+    ASSERT_EQ(::write(fds[1], "gg", 2), 2);
+    ::close(fds[1]);
+    for (pid_t pid : kids) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+    }
+  }
+  std::map<std::string, int> count;
+  std::map<std::string, double> prizeSum;
+  for (const Record& r : f.records("TOTALES")) {
+    const std::string key = r.at("FECHA").asDate().dmy() + r.at("LOTERIA").asText() + r.at("TIPO").asText();
+    ++count[key];
+    prizeSum[key] += r.at("PREMIOS").asNumber();
+  }
+  EXPECT_EQ(count.size(), static_cast<size_t>(2 * kDays));
+  for (const auto& [key, n] : count) EXPECT_EQ(n, 1) << key;
+  // Round one's keys (the days after the sales) hold both processes' prizes.
+  for (int d = 0; d < kDays; ++d) EXPECT_DOUBLE_EQ(prizeSum[kDay.plusDays(d + kDays).dmy() + "AAA3"], 2) << d;
+}
+
+}  // namespace
