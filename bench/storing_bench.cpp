@@ -16,6 +16,7 @@
 
 #include "datafiles/indices.h"
 #include "install/setup.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/workarea/workarea.h"
@@ -51,13 +52,20 @@ void fill(const std::string& dir) {
   install::SetupResult made = install::createDataDirectory(dir, options);
   if (!made.ok) throw std::runtime_error(made.message);
   rt::fs::Names names(dir);
-  rt::WorkArea lot(names), modes(names), ser(names), det(names), num(names);
+  rt::WorkArea lot(names), modes(names), ser(names), det(names), num(names), limits(names);
   lot.open("LOTERIAS", rt::OpenMode::Exclusive);
   modes.open("TIPOLOTE", rt::OpenMode::Exclusive);
   ser.open("SERIALES", rt::OpenMode::Exclusive);
   det.open("DETASERI", rt::OpenMode::Exclusive);
   num.open("NUM_JUGA", rt::OpenMode::Exclusive);
+  limits.open("TODO_POR", rt::OpenMode::Exclusive);
   for (const char* l : kLots) {
+    // a limit no ticket of the run reaches: the final check passes and every ticket is stored
+    limits.append();
+    limits.setField("LOTERIA", rt::Value::text(l));
+    limits.setField("TIPO", rt::Value::text("3"));
+    limits.setField("SIGNO", rt::Value::text(" "));
+    limits.setField("BOLIVARES2", rt::Value::number(900, 2));
     lot.append();
     lot.setField("LOTERIA", rt::Value::text(l));
     modes.append();
@@ -111,6 +119,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
   std::mt19937 rng(3);
   std::vector<double> micros;
+  const uint64_t syncsBefore = rt::fs::dataSyncCount();
   for (auto _ : state) {
     sales::startTicket(st);
     for (int j = 0; j < 10; ++j) {
@@ -123,13 +132,18 @@ void StoreTicketOfTenBets(benchmark::State& state) {
       st.ticket.sig.push_back(" ");
     }
     const auto start = std::chrono::steady_clock::now();
-    sales::SALVAR(s, st);
+    if (!sales::SALVAR(s, st)) {
+      state.SkipWithError("a ticket was not stored");
+      break;
+    }
     if (state.range(0)) terminal.areas().commitAll();
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     micros.push_back(us);
     state.SetIterationTime(us / 1e6);
   }
   std::sort(micros.begin(), micros.end());
+  state.counters["syncs_per_ticket"] =
+      static_cast<double>(rt::fs::dataSyncCount() - syncsBefore) / static_cast<double>(micros.size());
   state.counters["lines"] = terminal.areas().area(sales::area::DETASERI).recCount();
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];

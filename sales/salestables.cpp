@@ -60,8 +60,9 @@ bool markClosedLotteries(shell::Session& s) {
     shell::WAITRED(s);
     const bool closed = shell::HCIERRE(lot.field("HORA_CIERR").asText(), s.t.clock());
     lot.setField("CERRADA", rt::Value::text(closed ? "S" : "N"));
-    lot.commit();
   }
+  // Moving on writes each changed record; one sync covers them all.
+  lot.commit();
   lot.close();
   return true;
 }

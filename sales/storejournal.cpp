@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/fs.h"
 #include "shell/session.h"
 
@@ -88,7 +89,7 @@ void StoreJournal::step(const JournalStep& st) {
 
 void StoreJournal::markComplete() {
   line("C");
-  if (fd_ >= 0) ::fdatasync(fd_);
+  if (fd_ >= 0) rt::fs::dataSync(fd_);
 }
 
 void StoreJournal::remove() {

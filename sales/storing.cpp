@@ -104,7 +104,9 @@ class TicketStore {
     a.setField("HORA", rt::Value::text(hor_));
     a.unlock();
     writePoint();
-    a.commit();
+    // On disk before any line names the serial; its index keys are synced with the rest in step 5
+    // (a restart puts a missing key right).
+    a.commitTable();
     writePoint();
     return true;
   }
@@ -316,12 +318,17 @@ void holdBets(shell::Session& s, const shell::TicketLists& bets) {
     work.setField("SIGNO", rt::Value::text(bets.sig[j]));
     work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : bets.tip[j] == "2" ? "2" : "1"));
   }
-  work.commit();
+  // On disk before the journal names a serial: recovery reads the bets in record order, so the
+  // work table's index is not synced (the sales screen builds it again when it opens).
+  work.commitTable();
   writePoint();
 }
 
 void finish(shell::Session& s, StoreJournal& journal, const TicketSource& src, bool whole) {
-  s.t.areas().commitAll();
+  // Every table the ticket wrote and its index files on disk; the terminal's work table (area 12)
+  // only as a table: recovery reads the bets in record order, and its index is built again when
+  // the sales screen opens.
+  s.t.areas().commitAll(area::TEMPORAL);
   writePoint();
   journal.markComplete();
   if (src.settle) src.settle(whole);
@@ -333,8 +340,10 @@ TicketSource soldHere(shell::Session& s) {
   return {s.g.nven, true, [&s](bool) {
             rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
             if (work.isOpen()) {
+              // Not synced: after a power cut the bets may be back, with the journal (complete:
+              // nothing to do) or without it (the sales screen empties the work table).
               work.zap();
-              work.commit();
+              work.writeOut();
               writePoint();
             }
           }};

@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "runtime/dbf/fileio.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/value/error.h"
 
 namespace rt::dbf {
@@ -160,6 +162,14 @@ std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
 Table::Table(std::string path, int fd, Access access, Header header)
     : path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
   diskCount_ = header_.recordCount;
+  // Shared: the record count is read at every count() and written at every append. Through a
+  // shared mapping of the first page neither costs a system call; the kernel keeps it coherent
+  // with other terminals' reads and writes on a local disk. A network share, a read-only file or
+  // a refused mapping: plain I/O.
+  if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_)) {
+    void* p = ::mmap(nullptr, kCountOffset + 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (p != MAP_FAILED) headMap_ = static_cast<char*>(p);
+  }
 }
 
 Table::~Table() {
@@ -168,13 +178,21 @@ Table::~Table() {
   } catch (...) {
     // the owner flushes before closing and reports failures; nothing more can be done here
   }
+  if (headMap_) ::munmap(headMap_, kCountOffset + 4);
   unmap();
   ::close(fd_);
 }
 
+// The count goes through the mapping as one aligned 32-bit access, so another terminal never
+// meets it half written.
 uint32_t Table::readCountFromFile() {
   char b[4];
-  if (!readAllAt(fd_, b, 4, kCountOffset)) throw Error("Read error", path_, true);
+  if (headMap_) {
+    uint32_t v = __atomic_load_n(reinterpret_cast<uint32_t*>(headMap_ + kCountOffset), __ATOMIC_ACQUIRE);
+    std::memcpy(b, &v, 4);
+  } else if (!readAllAt(fd_, b, 4, kCountOffset)) {
+    throw Error("Read error", path_, true);
+  }
   return getCount(b);
 }
 
@@ -183,7 +201,14 @@ void Table::writeCountToFile(uint32_t count) {
   size_t at = 1;
   if (!today_.empty()) putDate(b, today_); else at = 4;
   putCount(b + 3, count);
-  if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) throw Error("Write error", path_, true);
+  if (headMap_) {
+    if (at == 1) std::memcpy(headMap_ + 1, b, 3);  // the date
+    uint32_t v;
+    std::memcpy(&v, b + 3, 4);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(headMap_ + kCountOffset), v, __ATOMIC_RELEASE);
+  } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
+    throw Error("Write error", path_, true);
+  }
   header_.recordCount = count;
 }
 
@@ -334,7 +359,7 @@ void Table::flush(bool sync) {
   }
   changed_ = false;
   if (!sync || !unsynced_) return;
-  if (::fdatasync(fd_) != 0) throw Error("Write error", path_, true);
+  if (!fs::dataSync(fd_)) throw Error("Write error", path_, true);
   unsynced_ = false;
 }
 

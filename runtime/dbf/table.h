@@ -85,6 +85,10 @@ class Table {
 
   std::string path_;
   int fd_ = -1;
+  // Shared opens on a local disk: the header's first page mapped for writing, for the record count
+  // read at every count() and written at every append (the read map below is read-only and comes
+  // and goes with the file's size; both show the same bytes).
+  char* headMap_ = nullptr;
   Access access_;
   Header header_;
   Date today_;

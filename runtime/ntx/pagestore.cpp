@@ -14,7 +14,9 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/ntx/damage.h"
 #include "runtime/value/error.h"
 
@@ -64,23 +66,32 @@ PageStore::PageStore(const std::string& path, bool shared)
     ::close(fd_);
     throw rt::Error("cannot open index", path_, true);
   }
-  if (shared) {
-    struct stat st;
-    if (::fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) >= 2 * kPageSize) {
-      void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
-      if (m != MAP_FAILED) headMap_ = static_cast<const unsigned char*>(m);
-    }
-  }
+  mapHeader();
   try {
     beginRead();
     page(header_.root);
     endRead();
   } catch (...) {
     if (locked_) unlockIndex();
-    if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+    if (headMap_) ::munmap(headMap_, kPageSize);
     ::close(fd_);
     throw;
   }
+}
+
+// Shared opens: the header page mapped, so that telling whether another terminal changed the tree
+// is a compare in memory, not a read. Every change also rewrites the header: on a local disk that
+// goes through the same map (the kernel keeps it coherent with other terminals' reads and writes),
+// on a network share as a write. Without a map (a file shorter than two pages, a system that
+// refuses) the header is read and written as the other pages.
+void PageStore::mapHeader() {
+  if (!shared_) return;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) return;
+  headMap_ = static_cast<unsigned char*>(m);
+  headMapWrites_ = rt::fs::onLocalFilesystem(fd_);
 }
 
 PageStore::~PageStore() {
@@ -89,7 +100,7 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (locked_) unlockIndex();
-  if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+  if (headMap_) ::munmap(headMap_, kPageSize);
   unmapFile();
   ::close(fd_);
 }
@@ -476,7 +487,17 @@ void PageStore::setRoot(uint32_t offset) {
   headerDirty_ = true;
 }
 
+std::function<void()>& pageWriteHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
+  if (pageWriteHook()) pageWriteHook()();
+  if (headMapWrites_ && offset == 0 && bytes.size() == kPageSize) {
+    std::memcpy(headMap_, bytes.data(), kPageSize);
+    return;
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -490,18 +511,30 @@ void PageStore::writePages() {
   std::vector<uint32_t> offs(dirty_.begin(), dirty_.end());
   std::sort(offs.begin(), offs.end());
   unsynced_ = true;
-  // Shared: another terminal reads the file as soon as the lock goes, and this process may be
+  // Another terminal reads the file as soon as the lock goes (shared), and this process may be
   // killed at any write. A change of one page needs nothing more: the header (new version) first,
   // then the page, and the tree is whole after either. A change of several pages first saves the
   // pages it overwrites in the journal and marks the header; the mark goes with the final header.
-  if (shared_ && headerDirty_) {
+  // An exclusive store writes the changes of many operations at once: the same, against the file
+  // as it was written last (its header and size read back here).
+  if (headerDirty_) {
     Header old = undoHeader_;
+    uint64_t oldSize = undoFileSize_;
+    std::string diskHeader;
+    if (!shared_) {
+      diskHeader.assign(kPageSize, '\0');
+      auto* hb = reinterpret_cast<unsigned char*>(diskHeader.data());
+      struct stat st;
+      if (!readFull(fd_, 0, hb, kPageSize) || ::fstat(fd_, &st) != 0) throw rt::Error("cannot write index", path_);
+      old = decodeHeader(hb, path_);
+      oldSize = static_cast<uint64_t>(st.st_size);
+    }
     bool onePage = offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage;
-    std::string h = encodeHeader(onePage ? header_ : old);
+    std::string h = onePage ? encodeHeader(header_) : shared_ ? encodeHeader(old) : diskHeader;
     if (!onePage) {
       std::vector<std::pair<uint32_t, const std::string*>> before;
       for (uint32_t off : offs) {
-        if (off + kPageSize > undoFileSize_) continue;  // a page added by this change
+        if (off + kPageSize > oldSize) continue;  // a page added by this change
         Cached& c = cache_.find(off)->second;
         if (c.raw.size() != kPageSize) {
           c.raw.assign(kPageSize, '\0');
@@ -510,7 +543,7 @@ void PageStore::writePages() {
         }
         before.emplace_back(off, &c.raw);
       }
-      if (journal_.record(h, undoFileSize_, before)) {
+      if (journal_.record(h, oldSize, before)) {
         std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
         writeAt(0, h);
       }
@@ -552,7 +585,7 @@ void PageStore::flush() {
 void PageStore::sync() {
   flush();
   if (!unsynced_) return;
-  if (::fdatasync(fd_) != 0) throw rt::Error("cannot write index", path_);
+  if (!rt::fs::dataSync(fd_)) throw rt::Error("cannot write index", path_);
   unsynced_ = false;
 }
 

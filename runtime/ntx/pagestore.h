@@ -2,6 +2,7 @@
 // several terminals' updates apart. The tree algorithms (index.h) work only through this class.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ namespace rt::ntx {
 // 16), else 16384 (16 MB). Tests and benchmarks may set it; it applies to stores opened afterwards.
 size_t pageCacheLimit();
 void setPageCacheLimit(size_t pages);
+
+// Test hook: called before every write to an index file. The kill tests end the process from it;
+// empty in the program.
+std::function<void()>& pageWriteHook();
 
 class PageStore {
  public:
@@ -103,8 +108,9 @@ class PageStore {
   void rollBack();                      // undoes a change its writer left halfway (header marked)
   void unlockIndex();
   void trimCache();
-  // The header page as the file holds it now (kPageSize bytes into `buf`): from the read-only map of
-  // the file's first page when there is one (shared opens), else read. False when unreadable.
+  void mapHeader();
+  // The header page as the file holds it now (kPageSize bytes into `buf`): from the map of the
+  // file's first page when there is one (shared opens), else read. False when unreadable.
   bool loadHeaderPage(unsigned char* buf) const;
 
   std::string path_;
@@ -119,9 +125,11 @@ class PageStore {
   bool unlocked_ = false;               // inside beginUnlockedRead()
   bool verifying_ = false;              // ... and each page used is checked against the map first
   bool missed_ = false;                 // ... and a page it needs is not in the cache as it is now
-  // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
-  // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
-  const unsigned char* headMap_ = nullptr;
+  // Shared opens: the file's first page mapped, so that telling whether another terminal changed
+  // the tree is a compare in memory, not a read; on a local disk (headMapWrites_) this store's own
+  // header writes go through it too (see mapHeader()). The header page is never cut off the file.
+  unsigned char* headMap_ = nullptr;
+  bool headMapWrites_ = false;
   // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached
   // page against the file after another terminal's change, is a copy or a compare in memory. The
   // map reaches beyond the end of the file; only bytes below the size the file had when last looked

@@ -106,6 +106,20 @@ void WorkArea::commit() {
   for (const auto& o : orders_) o->sync();
 }
 
+void WorkArea::commitTable() {
+  if (!table_) return;
+  flushRecord();
+  for (const auto& o : orders_) o->flush();
+  table_->flush(true);
+}
+
+void WorkArea::writeOut() {
+  if (!table_) return;
+  flushRecord();
+  for (const auto& o : orders_) o->flush();
+  table_->flush(false);
+}
+
 void WorkArea::markDeleted() {
   requireOpen();
   if (eof_) return;

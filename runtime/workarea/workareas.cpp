@@ -67,9 +67,15 @@ void WorkAreas::closeAll() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void WorkAreas::commitAll() {
-  for (auto& slot : areas_)
-    if (slot && slot->isOpen()) slot->commit();
+void WorkAreas::commitAll() { commitAll(0); }
+
+void WorkAreas::commitAll(int tableOnly) {
+  for (size_t i = 0; i < areas_.size(); ++i) {
+    auto& slot = areas_[i];
+    if (!slot || !slot->isOpen()) continue;
+    if (static_cast<int>(i) + 1 == tableOnly) slot->commitTable();
+    else slot->commit();
+  }
 }
 
 void WorkAreas::setToday(Date today) {

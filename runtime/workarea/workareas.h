@@ -42,6 +42,8 @@ class WorkAreas {
   void closeAll();
   // Commits every open area.
   void commitAll();
+  // The same, but area `tableOnly` forces only its table to disk (WorkArea::commitTable()).
+  void commitAll(int tableOnly);
   // The date written into the headers of tables changed from now on.
   void setToday(Date today);
 

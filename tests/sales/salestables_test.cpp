@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/datasync.h"
 #include "screenfixture.h"
 
 namespace salestest {
@@ -115,7 +116,9 @@ TEST(SalesTables, ClosingFlagsFollowTheClock) {
   w.lottery("BBB", false, "06:00A", "03:00P");
   w.lottery("CCC", false, "06:00A", "      ");
   w.s.t.areas().select(1);
+  const uint64_t syncs = rt::fs::dataSyncCount();
   ASSERT_TRUE(sales::markClosedLotteries(w.s));
+  EXPECT_EQ(rt::fs::dataSyncCount() - syncs, 1u);  // one commit for all the lotteries
   EXPECT_FALSE(w.s.t.areas().area(1).isOpen());
   rt::WorkArea a(w.s.t.names());
   ASSERT_TRUE(a.open("LOTERIAS", rt::OpenMode::Shared));

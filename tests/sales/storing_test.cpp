@@ -1,5 +1,8 @@
 // Storing tickets: the ticket record under a new serial, its lines, the game-mode counters and
 // the sold amounts; F2 and F8 through the key dispatch; serials of two terminals; F4.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fs/datasync.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
@@ -128,6 +132,41 @@ TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
   EXPECT_EQ(counters["BBB3"], std::make_pair(2.0, int64_t{270}));
   EXPECT_EQ(counters["AAA3"], std::make_pair(1.0, int64_t{100}));  // a run counts once here
   EXPECT_EQ(counters["AAA2"], std::make_pair(1.0, int64_t{30}));
+}
+
+// The file an open descriptor names, without its directory.
+std::string fileOf(int fd) {
+  char target[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+  if (n <= 0) return "?";
+  std::string path(target, static_cast<size_t>(n));
+  return path.substr(path.rfind('/') + 1);
+}
+
+// A store forces to disk each file it wrote once, and no other: the work table before the journal
+// names a serial, the ticket record before its lines, then every table with its index files, then
+// the journal's completion.
+TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
+  w.s.t.areas().commitAll();
+  bet(w.st, "BBB", "3", "123", 2.50);
+  bet(w.st, "AAA", "3", "4*7", 1.00);
+  std::vector<std::string> synced;
+  rt::fs::dataSyncHook() = [&](int fd) { synced.push_back(fileOf(fd)); };
+  const bool stored = sales::SALVAR(w.s, w.st);
+  rt::fs::dataSyncHook() = nullptr;
+  ASSERT_TRUE(stored);
+  std::multiset<std::string> counted(synced.begin(), synced.end());
+  for (const std::string& f : counted) EXPECT_EQ(counted.count(f), 1u) << f << " synced more than once";
+  ASSERT_GE(synced.size(), 4u);
+  EXPECT_EQ(synced[0], w.s.g.arch_tem + ".DBF");  // the bets, before anything names the serial
+  EXPECT_EQ(synced[1], "SERIALES.DBF");            // the ticket record, before its lines
+  EXPECT_EQ(std::count(synced.begin(), synced.end(), w.s.g.arch_tem + ".NTX"), 0);
+  EXPECT_EQ(synced.back().substr(synced.back().size() - 4), ".JRN");  // completion, last and once
+  const std::set<std::string> expected = {w.s.g.arch_tem + ".DBF", "SERIALES.DBF", "SERIALES.NTX", "FECHA.NTX",
+                                          "DETASERI.DBF", "DETASERI.NTX", "DETAVEND.NTX", "TIPOLOTE.DBF",
+                                          "NUM_JUGA.DBF", "NUM_JUGA.NTX", synced.back()};
+  EXPECT_EQ(std::set<std::string>(synced.begin(), synced.end()), expected) << testing::PrintToString(synced);
 }
 
 TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {

@@ -1,0 +1,16 @@
+// Forcing a file's written data to disk, counted, so that tests and benchmarks can tell how many
+// syncs an operation costs.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace rt::fs {
+
+// fdatasync(fd), retried when interrupted; false on failure.
+bool dataSync(int fd);
+// Syncs done by this process so far.
+uint64_t dataSyncCount();
+// Test hook: called with the descriptor before every sync; empty in the program.
+std::function<void(int)>& dataSyncHook();
+
+}  // namespace rt::fs

@@ -1,0 +1,71 @@
+// The record count of a shared table between two processes: every count one process reads while
+// the other appends names records that are there and whole, and the header holds the last count
+// and date.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "runtime/dbf/table.h"
+#include "tests/runtime/dbf/scratch.h"
+
+namespace rt::dbf {
+namespace {
+
+const Layout kLayout = {{"NUMERO", 'C', 6, 0}};  // record length 7
+
+std::string recordOf(uint32_t i) {
+  std::string n = std::to_string(100000 + i);
+  return " " + n;
+}
+
+TEST(SharedCount, AnotherProcessesAppendsAreSeenWholeAndCounted) {
+  testing::Scratch dir;
+  const std::string path = dir.file("S.DBF");
+  createTable(path, kLayout, Date::fromYmd(2026, 1, 2));
+  constexpr uint32_t kAppends = 3000;
+  auto reader = Table::open(path, Access::Shared);
+  ASSERT_TRUE(reader);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int code = 0;
+    try {
+      auto writer = Table::open(path, Access::Shared);
+      writer->setToday(Date::fromYmd(2026, 12, 13));
+      for (uint32_t i = 1; i <= kAppends && code == 0; ++i)
+        if (writer->append(recordOf(i).data()) != i) code = 1;
+        else writer->unlockRecord(i);
+      writer->flush(true);
+    } catch (...) {
+      code = 2;
+    }
+    ::_exit(code);
+  }
+  uint32_t seen = 0, looks = 0;
+  std::string rec(reader->recordLength(), '\0');
+  while (seen < kAppends && looks < 10000000) {
+    ++looks;
+    uint32_t n = reader->count();
+    ASSERT_GE(n, seen);
+    ASSERT_LE(n, kAppends);
+    if (n == 0) continue;
+    reader->read(n, rec.data());
+    ASSERT_EQ(rec, recordOf(n)) << "record " << n << " met before it was whole";
+    seen = n;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(reader->count(), kAppends);
+  const std::string bytes = dir.read("S.DBF");
+  EXPECT_EQ(bytes.substr(1, 7), std::string("\x7E\x0C\x0D", 3) + std::string("\xB8\x0B\x00\x00", 4));
+  for (uint32_t r : {1u, kAppends / 2, kAppends}) {
+    reader->read(r, rec.data());
+    EXPECT_EQ(rec, recordOf(r));
+  }
+}
+
+}  // namespace
+}  // namespace rt::dbf
