@@ -3,6 +3,7 @@
 
 #include "runtime/expr/keyfuncs.h"
 #include "sales/ticketprinter.h"
+#include "shell/printcodes.h"
 #include "shell/numbertexts.h"
 #include "shell/printercheck.h"
 #include "shell/timetexts.h"
@@ -10,7 +11,7 @@
 namespace prizes::pay {
 
 namespace {
-constexpr const char* kSO = "\x0e";  // double width for the rest of the line
+using shell::printcodes::kSO;  // double width for the rest of the line
 }
 
 void printReceipt(shell::Session& s, double ser, double total) {

@@ -14,6 +14,7 @@
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketprinter.h"
+#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
@@ -30,9 +31,7 @@ using rt::forms::Field;
 constexpr int kAreaLotteries = 1;
 constexpr int kAreaModes = 2;
 constexpr int kAreaSold = 3;
-constexpr const char* kSO = "\x0e";
-constexpr const char* kSI = "\x0f";
-constexpr const char* kDC2 = "\x12";
+using namespace shell::printcodes;
 constexpr const char* kDashes = "--------------------";
 
 class SalesList {

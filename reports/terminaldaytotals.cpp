@@ -12,6 +12,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/ticketprinter.h"
+#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/numbertexts.h"
 #include "shell/printercheck.h"
@@ -26,7 +27,7 @@ using rt::Value;
 using rt::forms::Exit;
 using rt::forms::Field;
 
-constexpr char kSO = 14, kSI = 15, kDC2 = 18;
+using namespace shell::printcodes;
 constexpr const char* kResetPrinter = "\x1b@";
 constexpr int kAreaLotteries = 1, kAreaModes = 2, kAreaLines = 3, kAreaReturned = 4, kAreaTotals = 5;
 // The name printed on the ticket when every lottery is totalled: 14 characters, the separator
@@ -169,7 +170,7 @@ class TerminalDayTotals {
   void printTicket(sales::ticket::Output& out, int64_t gross) {
     const shell::Globals& g = s_.g;
     const int mar = static_cast<int>(g.init_mar);
-    const std::string so(1, kSO);
+    const std::string so(kSO);
     out.at(0, mar, out.convert(g.nom1));
     out.next(mar, out.convert(g.nom2));
     if (!sales::ticket::blank(g.taquilla)) out.next(mar, out.convert(g.taquilla));

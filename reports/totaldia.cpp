@@ -13,6 +13,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/lotterylist.h"
 #include "shell/markup.h"
@@ -28,7 +29,7 @@ using rt::Value;
 using rt::forms::Exit;
 using rt::forms::Field;
 
-constexpr char kSO = 14, kSI = 15, kDC2 = 18, kDC4 = 20, kESC = 27;
+using namespace shell::printcodes;
 constexpr const char* kAmount = "999,999.99";
 constexpr const char* kCommission = "99,999.99";
 constexpr int kFirstRow = 6;
@@ -205,8 +206,8 @@ class DayTotalsScreen {
     at(r++, m, convert(s_.g.nom1));
     at(r++, m, convert(s_.g.nom2));
     if (!rt::trim(s_.g.taquilla).empty()) at(r++, m, convert(s_.g.taquilla));
-    at(r++, m, std::string(1, kSO) + date_.dmy());
-    at(r++, m, std::string(1, kSO) + shell::HORA(s_.t.clock()) + std::string(1, kSI));
+    at(r++, m, std::string(kSO) + date_.dmy());
+    at(r++, m, std::string(kSO) + shell::HORA(s_.t.clock()) + std::string(kSI));
     at(r++, m, dashes);
     at(r++, m, "    LOTERIA   : VENTA BR.: PREMIOS  :Num");
     at(r++, m, "--------------:----------:----------:---");
@@ -229,12 +230,12 @@ class DayTotalsScreen {
     at(r, m, "VENTA NETA    :");
     at(r++, m + 13, rt::pictureNumber(t.net, kAmount));
     at(r++, m, dashes);
-    at(r, m, "UTILIDAD      :" + std::string(1, kSO));
+    at(r, m, "UTILIDAD      :" + std::string(kSO));
     at(r++, m + 14, rt::pictureNumber(t.net - prizes, kAmount));
-    at(r, m, std::string(1, kDC4) + dashes);
+    at(r, m, std::string(kDC4) + dashes);
     r += static_cast<int>(s_.g.init_sal) + 1;
     at(r, m, " ");
-    at(r, m, std::string{kESC, '@', kDC2});
+    at(r, m, std::string(kESC) + "@" + kDC2);
     s_.t.errors().run([&] { p.close(); });
     p.selectPrinter(false);
   }

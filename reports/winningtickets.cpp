@@ -11,6 +11,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/ticketprinter.h"
+#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
@@ -26,9 +27,7 @@ using rt::forms::Field;
 constexpr int kAreaLotteries = 1;
 constexpr int kAreaModes = 2;
 constexpr int kAreaPrizes = 3;
-constexpr const char* kSO = "\x0e";
-constexpr const char* kSI = "\x0f";
-constexpr const char* kDC2 = "\x12";
+using namespace shell::printcodes;
 
 class WinningTickets {
  public:

@@ -14,6 +14,7 @@
 #include "runtime/workarea/workarea.h"
 #include "shell/numbertexts.h"
 #include "tests/install/process.h"
+#include "tests/support/demoprize.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
 
@@ -32,30 +33,6 @@ std::map<std::string, std::string> soldAmounts(const rt::fs::Names& names) {
         rt::expr::NTOS(sold.field("NUMERO").asNumber(), 3) + sold.field("SIGNO").asText()] =
         rt::trim(rt::numberText(sold.field("BOLIVARES").asNumber(), 12, 2));
   return out;
-}
-
-// The prize of ticket 1's triple 123 (as the prize computation writes it), with its index files.
-void writePrize(const rt::fs::Names& names, rt::Date day) {
-  rt::WorkArea prizes(names);
-  ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
-  const rt::expr::Functions functions = rt::expr::Functions::standard();
-  for (const char* ix : {"GANADORE", "GANADOR2", "GANADOR3", "GANADOR4"})
-    prizes.addOrder(rt::indexorder::NtxOrder::open(prizes, names, ix, functions));
-  ASSERT_TRUE(prizes.append());
-  prizes.setField("FECHA", rt::Value::date(day));
-  prizes.setField("FECHA_PROC", rt::Value::date(day));
-  prizes.setField("NO_LISTA", rt::Value::text("2"));
-  prizes.setField("SERIAL", rt::Value::number(1, 0));
-  prizes.setField("LOTERIA", rt::Value::text("AUR"));
-  prizes.setField("TIPO", rt::Value::text("3"));
-  prizes.setField("LUGAR", rt::Value::number(1, 0));
-  prizes.setField("NUMERO", rt::Value::number(123, 0));
-  prizes.setField("SIGNO", rt::Value::text(" "));
-  prizes.setField("JUGADO_POR", rt::Value::number(2, 2));
-  prizes.setField("MONTO_PAGA", rt::Value::number(1200, 2));
-  prizes.setField("VENDIDO", rt::Value::text("1"));
-  prizes.commit();
-  prizes.close();
 }
 
 TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
@@ -92,7 +69,7 @@ TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
   const rt::Date day = rt::Date::fromDmy(afterFirst.begin()->first.substr(0, 10));
 
   // Its prize, then "Pagar al ganador" (two items down; the seller's menu hides the others).
-  writePrize(names, day);
+  qbtest::writeDemoPrize(names, day, 1, 1200);
   t.keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(t.waitFor("Pagar al Ganador")) << dump(t.screen());
   t.keys({"1", "Enter"});

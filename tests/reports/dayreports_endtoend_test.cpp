@@ -13,6 +13,7 @@
 #include "runtime/workarea/workarea.h"
 #include "shell/numbertexts.h"
 #include "tests/install/process.h"
+#include "tests/support/demoprize.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
 
@@ -21,30 +22,6 @@ namespace {
 using install::testsupport::ProcessResult;
 using qbtest::dump;
 using qbtest::Tmux;
-
-// The prize of ticket 1's triple 123 (as the prize computation writes it), with its index files.
-void writePrize(const rt::fs::Names& names, rt::Date day) {
-  rt::WorkArea prizes(names);
-  ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
-  const rt::expr::Functions functions = rt::expr::Functions::standard();
-  for (const char* ix : {"GANADORE", "GANADOR2", "GANADOR3", "GANADOR4"})
-    prizes.addOrder(rt::indexorder::NtxOrder::open(prizes, names, ix, functions));
-  ASSERT_TRUE(prizes.append());
-  prizes.setField("FECHA", rt::Value::date(day));
-  prizes.setField("FECHA_PROC", rt::Value::date(day));
-  prizes.setField("NO_LISTA", rt::Value::text("2"));
-  prizes.setField("SERIAL", rt::Value::number(1, 0));
-  prizes.setField("LOTERIA", rt::Value::text("AUR"));
-  prizes.setField("TIPO", rt::Value::text("3"));
-  prizes.setField("LUGAR", rt::Value::number(1, 0));
-  prizes.setField("NUMERO", rt::Value::number(123, 0));
-  prizes.setField("SIGNO", rt::Value::text(" "));
-  prizes.setField("JUGADO_POR", rt::Value::number(2, 2));
-  prizes.setField("MONTO_PAGA", rt::Value::number(1200, 2));
-  prizes.setField("VENDIDO", rt::Value::text("1"));
-  prizes.commit();
-  prizes.close();
-}
 
 TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   QB_END_TO_END(run, .sells = true);
@@ -87,7 +64,7 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   const rt::Date day = machine.today();
 
   // Its prize, paid from "Pagar al ganador".
-  writePrize(names, day);
+  qbtest::writeDemoPrize(names, day, 1, 1200);
   t.keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(t.waitFor("Pagar al Ganador")) << dump(t.screen());
   t.keys({"1", "Enter"});

@@ -8,6 +8,7 @@
 #include "runtime/value/text.h"
 #include "runtime/workarea/workarea.h"
 #include "tests/install/process.h"
+#include "tests/support/demoprize.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
 
@@ -16,30 +17,6 @@ namespace {
 using install::testsupport::ProcessResult;
 using qbtest::dump;
 using qbtest::Tmux;
-
-// The prize of ticket 1's triple 123, as the prize computation writes it, with its index files.
-void writePrize(const rt::fs::Names& names, rt::Date day, double serial) {
-  rt::WorkArea prizes(names);
-  ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
-  const rt::expr::Functions functions = rt::expr::Functions::standard();
-  for (const char* ix : {"GANADORE", "GANADOR2", "GANADOR3", "GANADOR4"})
-    prizes.addOrder(rt::indexorder::NtxOrder::open(prizes, names, ix, functions));
-  ASSERT_TRUE(prizes.append());
-  prizes.setField("FECHA", rt::Value::date(day));
-  prizes.setField("FECHA_PROC", rt::Value::date(day));
-  prizes.setField("NO_LISTA", rt::Value::text("2"));
-  prizes.setField("SERIAL", rt::Value::number(serial, 0));
-  prizes.setField("LOTERIA", rt::Value::text("AUR"));
-  prizes.setField("TIPO", rt::Value::text("3"));
-  prizes.setField("LUGAR", rt::Value::number(1, 0));
-  prizes.setField("NUMERO", rt::Value::number(123, 0));
-  prizes.setField("SIGNO", rt::Value::text(" "));
-  prizes.setField("JUGADO_POR", rt::Value::number(2, 2));
-  prizes.setField("MONTO_PAGA", rt::Value::number(600, 2));
-  prizes.setField("VENDIDO", rt::Value::text("1"));
-  prizes.commit();
-  prizes.close();
-}
 
 TEST(EndToEndReports, WinningTicketsAndTheSalesListOnTheTicketPrinter) {
   QB_END_TO_END(run, .sells = true);
@@ -76,7 +53,7 @@ TEST(EndToEndReports, WinningTicketsAndTheSalesListOnTheTicketPrinter) {
     ASSERT_TRUE(lines.open("DETASERI", rt::OpenMode::Shared));
     day = lines.field("FECHA").asDate();
   }
-  writePrize(names, day, 1);
+  qbtest::writeDemoPrize(names, day, 1, 600);
   const std::string before = install::testsupport::slurp(printerFile);
 
   // "Ticket ganadores": "L~istados", two items down.
