@@ -46,13 +46,7 @@ TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
   Tmux t = run.server("prizes");
   const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
   ASSERT_EQ(started.exitCode, 0) << started.err;
-  auto leaveSales = [&] {
-    ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-    t.keys({"Escape"});
-    ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-    t.keys({"Escape"});
-    ASSERT_TRUE(t.waitFor("Pagar al ganador")) << dump(t.screen());
-  };
+  auto leaveSales = [&] { ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Pagar al ganador")); };
 
   // Ticket 1, sold with F2.
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
@@ -108,14 +102,7 @@ TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
   ASSERT_NE(soldAmounts(names), afterFirst);
 
   t.keys({"Down", "Down", "Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Eliminar ticket")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor("N\u00ba :")) << dump(t.screen());
-  t.keys({"2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45  x     1.00")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone("AUR 45  x")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::cancelTicket(t, "2", "AUR 45  x     1.00"));
 
   // The program ends from "Del Programa".
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());

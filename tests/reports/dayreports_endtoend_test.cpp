@@ -34,13 +34,7 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   Tmux t = run.server("dayreports");
   const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
   ASSERT_EQ(started.exitCode, 0) << started.err;
-  auto leaveSales = [&] {
-    ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-    t.keys({"Escape"});
-    ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-    t.keys({"Escape"});
-    ASSERT_TRUE(t.waitFor("Pagar al ganador")) << dump(t.screen());
-  };
+  auto leaveSales = [&] { ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Pagar al ganador")); };
   auto printed = [&] { return install::testsupport::slurp(printerFile); };
   auto waitPrinted = [&](const std::string& text) {
     for (int i = 0; i < 100; ++i) {
@@ -87,14 +81,7 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   ASSERT_TRUE(t.waitFor("Serial : 00000003")) << dump(t.screen());
   leaveSales();
   t.keys({"Down", "Down", "Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Eliminar ticket")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor("N\u00ba :")) << dump(t.screen());
-  t.keys({"2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45  x     1.00")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone("AUR 45  x")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::cancelTicket(t, "2", "AUR 45  x     1.00"));
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
 
   // The lists menu, one to the right: "Totales del dia" (32), every lottery.

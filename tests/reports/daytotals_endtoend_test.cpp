@@ -74,14 +74,7 @@ TEST(EndToEndDayTotals, SoldComputedPaidCancelledThenTheDayTotalsPrinted) {
 
   // "Eliminar ticket": ticket 2.
   t.keys({"Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Eliminar ticket")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor("N\u00ba :")) << dump(t.screen());
-  t.keys({"2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45  x     1.00")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone("AUR 45  x")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::cancelTicket(t, "2", "AUR 45  x     1.00"));
   ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
 
   // "Totales del día" (option 32 of the lists): today, all lotteries.

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <ctime>
 #include <sstream>
@@ -124,6 +126,31 @@ class Tmux {
   std::string scratch_;
   std::string socket_;
 };
+
+// Leaves the sales screen of the real program (Esc from the bet line, then from the lottery field)
+// and waits for the main menu, which shows `menuText` again. Use with ASSERT_NO_FATAL_FAILURE.
+inline void leaveSales(const Tmux& t, const std::string& menuText) {
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitFor(menuText)) << dump(t.screen());
+}
+
+// In "Eliminar ticket" of the real program (already chosen from the menu): types ticket `serial`,
+// waits for its line `line`, confirms twice and waits until the line is gone. Use with
+// ASSERT_NO_FATAL_FAILURE.
+inline void cancelTicket(const Tmux& t, const std::string& serial, const std::string& line) {
+  ASSERT_TRUE(t.waitFor("Eliminar ticket")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("N\u00ba :")) << dump(t.screen());
+  for (char c : serial) t.keys({std::string(1, c)});
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor(line)) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitGone(line)) << dump(t.screen());
+}
 
 // What a run needs beyond tmux and the programs.
 struct EndToEndOptions {
