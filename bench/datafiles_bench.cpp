@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "datafiles/reindex.h"
 #include "install/setup.h"
@@ -22,24 +23,11 @@
 
 namespace {
 
+using qbbench::ScratchDir;
+
 constexpr int kTickets = 200000;
 constexpr int kLinesPerTicket = 5;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qbreindexXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A data directory made by the installation, with the sales of 200,000 tickets over 40 days.
 void fill(const std::string& dir) {
@@ -90,7 +78,7 @@ void fill(const std::string& dir) {
 }
 
 void ReindexMillionLines(benchmark::State& state) {
-  ScratchDir dir;
+  ScratchDir dir{"qbreindex"};
   const std::string data = dir.path() + "/data";
   fill(data);
   rt::VirtualClock clock(rt::Date::fromYmd(2026, 3, 1), 9 * 3600);

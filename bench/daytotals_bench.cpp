@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "reports/daytotals.h"
@@ -27,29 +28,16 @@
 
 namespace {
 
+using qbbench::ScratchDir;
+
 constexpr int kLotteries = 100;
 constexpr int kPrizesPerLottery = 1000;
 const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
 const char* const kSigns = "123456789A";
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using qbbench::Clock;
+using qbbench::secondsSince;
 
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qbdaytotXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::string lotteryCode(int l) {
   char code[4];
@@ -241,7 +229,7 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
 }
 
 void AgencyDayTotalsOverAMillionSoldAmounts(benchmark::State& state) {
-  Scratch dir;
+  ScratchDir dir{"qbdaytot"};
   const std::string data = dir.path() + "/data";
   fill(data);
   rt::VirtualClock clock{kDay, 9 * 3600};

@@ -11,11 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
 #include "runtime/workarea/workarea.h"
 
 namespace {
+
+using qbbench::ScratchDir;
 
 int kRecords = 1000000;  // set from the benchmark's argument
 
@@ -36,21 +39,9 @@ Line lineOf(int i, rt::Date base) {
   return {base.plusDays(i / 5000), numero, (i % 400) * 0.25};
 }
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using qbbench::Clock;
+using qbbench::secondsSince;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qbbenchXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() { std::error_code ec; std::filesystem::remove_all(path_, ec); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct Figures {
   double write = 0, read = 0, checksum = 0;
@@ -149,7 +140,7 @@ void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
   Figures dbf, sql;
   kRecords = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    ScratchDir dir;
+    ScratchDir dir{"qbbench"};
     dbf = runDbf(dir.path());
     sql = runSqlite(dir.path());
     benchmark::DoNotOptimize(dbf.checksum + sql.checksum);

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "lists/grouping.h"
@@ -29,27 +30,14 @@
 
 namespace {
 
+using qbbench::ScratchDir;
+
 constexpr int kDays = 20;
 const char* const kLotteries[] = {"ZUL", "CAR", "TAC", "MAN", "AUR", "OCA", "ZOD", "C1 ", "C5 ", "T  "};
 const char kTripleSigns[] = {' ', '1', '2', '3'};
 const char kTerminalSigns[] = {' ', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
 const rt::Date kToday = rt::Date::fromYmd(2026, 1, 20);
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qblistsXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct Row {
   int32_t day;  // days before today
@@ -79,7 +67,7 @@ std::vector<Row> rows() {
 }
 
 struct Fixture {
-  ScratchDir dir;
+  ScratchDir dir{"qblists"};
   std::string data;
   rt::VirtualClock clock{kToday, 9 * 3600};
   std::unique_ptr<rt::Terminal> terminal;

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
@@ -32,26 +33,16 @@
 
 namespace {
 
+using qbbench::ScratchDir;
+
 constexpr int kSeeks = 100000;
 constexpr int kWalk = 100000;
 constexpr size_t kKbPerIndex = 16384;  // cache of each open index (the default)
 constexpr size_t kKbTable = 4096;      // an exclusive table's cache for reads out of record order (the default)
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using qbbench::Clock;
+using qbbench::secondsSince;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qbntxbenchXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() { std::error_code ec; std::filesystem::remove_all(path_, ec); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 const char* const kLoterias[] = {"ZUL", "TAC", "CAR", "LEO", "CHA", "MAR", "ORO", "TRI"};
 const char* const kTipos[] = {"T", "D", "C"};
@@ -170,7 +161,7 @@ void NtxVsSqlite(benchmark::State& state) {
   std::vector<Pair> pairs;
   for (auto _ : state) {
     pairs.clear();
-    ScratchDir dir;
+    ScratchDir dir{"qbntxbench"};
     rt::fs::Names names(dir.path());
     rt::expr::Functions functions = rt::expr::Functions::standard();
     sqlite3* db = nullptr;

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "prizes/computation.h"
@@ -28,29 +29,16 @@
 
 namespace {
 
+using qbbench::ScratchDir;
+
 constexpr int kTickets = 200000;
 constexpr int kLines = 5;
 const char* const kLots[] = {"ZUL", "CAR", "TAC", "MAN"};
 const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using qbbench::Clock;
+using qbbench::secondsSince;
 
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qbprizeXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Line j of ticket t: its lottery, mode and number text, shared by both engines.
 struct Line {
@@ -164,7 +152,7 @@ double sqliteFind(const std::string& dir, long& found) {
 }
 
 void PrizesOfOneLotteryOverAMillionLines(benchmark::State& state) {
-  Scratch dir;
+  ScratchDir dir{"qbprize"};
   const std::string data = dir.path() + "/data";
   fill(data);
   rt::VirtualClock clock{kDay, 9 * 3600};

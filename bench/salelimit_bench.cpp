@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "runtime/term/headless.h"
@@ -28,25 +29,12 @@
 
 namespace {
 
+using qbbench::ScratchDir;
+
 constexpr int kDays = 250;
 const char* const kLotteries[] = {"ZUL", "CAR", "TAC", "MAN"};
 const rt::Date kToday = rt::Date::fromYmd(2026, 1, 2);
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qblimitXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The installation's directory with the four lotteries, their limits, a per-number maximum for
 // every tenth number, and the sold amounts of 250 days ending today.
@@ -101,7 +89,7 @@ void fill(const std::string& dir) {
 
 // One data directory for every benchmark of this file, made on first use.
 struct Fixture {
-  ScratchDir dir;
+  ScratchDir dir{"qblimit"};
   std::string data;
   rt::VirtualClock clock{kToday, 9 * 3600};
   std::unique_ptr<rt::Terminal> terminal;

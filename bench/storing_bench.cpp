@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "runtime/fs/datasync.h"
@@ -27,24 +28,11 @@
 
 namespace {
 
+using qbbench::ScratchDir;
+
 const char* const kLots[] = {"ZUL", "CAR", "TAC", "MAN"};
 const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
 
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qbstoreXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void fill(const std::string& dir) {
   install::SetupOptions options;
@@ -106,7 +94,7 @@ void fill(const std::string& dir) {
 }
 
 void StoreTicketOfTenBets(benchmark::State& state) {
-  Scratch dir;
+  ScratchDir dir{"qbstore"};
   const std::string data = dir.path() + "/data";
   fill(data);
   rt::VirtualClock clock{kDay, 9 * 3600};
