@@ -17,10 +17,11 @@
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/sessionrun.h"
 
 namespace cashtest {
 
-using Record = std::map<std::string, rt::Value>;
+using Record = qbtest::Record;
 
 inline rt::Value T(std::string s) { return rt::Value::text(std::move(s)); }
 inline rt::Value N(double n) { return rt::Value::number(n, 2); }
@@ -77,28 +78,13 @@ class Fixture {
 
   // Every record of a table in record order (deleted ones too), fields by name.
   std::vector<Record> records(const std::string& table) {
-    std::vector<Record> out;
-    rt::WorkArea a(s.t.names());
-    EXPECT_TRUE(a.open(table, rt::OpenMode::Shared));
-    a.setShowDeleted(true);
-    for (a.goTop(); !a.eof(); a.skip()) {
-      Record r;
-      for (const std::string& name : a.fieldNames()) r[name] = a.field(name);
-      out.push_back(std::move(r));
-    }
-    return out;
+    return qbtest::tableRecords(s, table, true);
   }
 
   // Runs `what` over the scripted keys; true when the script ran out in a key wait (the screen is
   // then read with shown()), false when `what` returned.
   bool runUntilWait(const std::function<void()>& what) {
-    try {
-      what();
-    } catch (const rt::term::KeysExhausted&) {
-      s.t.areas().closeAll();
-      return true;
-    }
-    return false;
+    return qbtest::runUntilKeysRunOut(s, what);
   }
 
   std::string shown(int row, int col, int len) const {

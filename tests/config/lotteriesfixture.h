@@ -17,11 +17,12 @@
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/sessionrun.h"
 
 namespace lotteriestest {
 
 using Fields = std::vector<std::pair<std::string, rt::Value>>;
-using Record = std::map<std::string, rt::Value>;
+using Record = qbtest::Record;
 
 inline rt::Value T(std::string s) { return rt::Value::text(std::move(s)); }
 inline rt::Value N(double n, int decimals = 0) { return rt::Value::number(n, decimals); }
@@ -96,13 +97,7 @@ class Fixture {
   // Runs `what` over the scripted keys; true when the script ran out in a key wait (the screen is
   // then read with shown()), false when `what` returned.
   bool runUntilWait(const std::function<void()>& what) {
-    try {
-      what();
-    } catch (const rt::term::KeysExhausted&) {
-      s.t.areas().closeAll();
-      return true;
-    }
-    return false;
+    return qbtest::runUntilKeysRunOut(s, what);
   }
 
   std::string shown(int row, int col, int len) const {

@@ -16,10 +16,11 @@
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/sessionrun.h"
 
 namespace reportstest {
 
-using Record = std::map<std::string, rt::Value>;
+using Record = qbtest::Record;
 
 inline rt::Value T(std::string s) { return rt::Value::text(std::move(s)); }
 inline rt::Value N(double n, int decimals = 2) { return rt::Value::number(n, decimals); }
@@ -83,26 +84,12 @@ class Fixture {
   }
 
   std::vector<Record> records(const std::string& path) {
-    std::vector<Record> out;
-    rt::WorkArea a(s.t.names());
-    EXPECT_TRUE(a.open(path, rt::OpenMode::Shared));
-    for (a.goTop(); !a.eof(); a.skip()) {
-      Record r;
-      for (const std::string& name : a.fieldNames()) r[name] = a.field(name);
-      out.push_back(std::move(r));
-    }
-    return out;
+    return qbtest::tableRecords(s, path, false);
   }
 
   // Runs `what` over the scripted keys; true when the script ran out in a key wait.
   bool runUntilWait(const std::function<void()>& what) {
-    try {
-      what();
-    } catch (const rt::term::KeysExhausted&) {
-      s.t.areas().closeAll();
-      return true;
-    }
-    return false;
+    return qbtest::runUntilKeysRunOut(s, what);
   }
 
   std::string row(int r) const { return h.rowText(r); }
