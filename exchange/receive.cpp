@@ -22,6 +22,7 @@
 
 #include "exchange/transfercheck.h"
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -85,7 +86,10 @@ void registerFile(const rt::fs::Names& names, const std::string& key, double ser
                      rt::trim(rt::numberText(serial, 8, 0)) + "\n";
   const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ::fdatasync(fd);
+  rt::fs::noteCreate(*path);
+  const ssize_t n = ::write(fd, line.data(), line.size());
+  if (n > 0) rt::fs::noteAppend(fd, line.data(), static_cast<size_t>(n));
+  if (n == static_cast<ssize_t>(line.size()) && ::fdatasync(fd) == 0) rt::fs::noteSync(fd);
   ::close(fd);
   sales::writePoint();
 }

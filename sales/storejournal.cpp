@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
 #include "shell/session.h"
 
@@ -70,6 +71,8 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
   if (fd_ >= 0) ::close(fd_);
   fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
   if (fd_ < 0) return false;
+  rt::fs::noteCreate(path_);
+  rt::fs::noteSize(fd_, 0);
   char head[64];
   std::snprintf(head, sizeof head, "QBJ1 %.0f %s ", serial, date.c_str());
   std::string first = head + hora;
@@ -95,7 +98,7 @@ void StoreJournal::markComplete() {
 void StoreJournal::remove() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!path_.empty() && ::unlink(path_.c_str()) == 0) rt::fs::noteUnlink(path_);
   writePoint();
 }
 
@@ -103,7 +106,9 @@ void StoreJournal::line(const std::string& text) {
   if (fd_ < 0) return;
   const std::string l = text + "\n";
   // One write per line: a stop leaves a line whole or absent (a torn last line is ignored).
-  if (::write(fd_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) {
+  const ssize_t n = ::write(fd_, l.data(), l.size());
+  if (n > 0) rt::fs::noteAppend(fd_, l.data(), static_cast<size_t>(n));
+  if (n != static_cast<ssize_t>(l.size())) {
     ::close(fd_);
     fd_ = -1;
   }

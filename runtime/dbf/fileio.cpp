@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 
+#include "runtime/fs/filechanges.h"
 #include "runtime/value/error.h"
 
 namespace rt::dbf {
@@ -33,6 +34,7 @@ int createTempBeside(const std::string& target, std::string* tempPath) {
     std::string path = dirOf(target) + "/" + name + ".$$$";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      fs::noteCreate(path);
       *tempPath = path;
       return fd;
     }
@@ -58,6 +60,7 @@ bool writeAllAt(int fd, const char* data, size_t size, uint64_t offset) {
     ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    fs::noteWrite(fd, offset, data, static_cast<size_t>(n));
     data += n;
     size -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
@@ -66,10 +69,14 @@ bool writeAllAt(int fd, const char* data, size_t size, uint64_t offset) {
 }
 
 void commitTemp(int tempFd, const std::string& tempPath, const std::string& target) {
-  if (::fsync(tempFd) != 0 || ::rename(tempPath.c_str(), target.c_str()) != 0) {
+  const bool synced = ::fsync(tempFd) == 0;
+  if (synced) fs::noteSync(tempFd);
+  if (!synced || ::rename(tempPath.c_str(), target.c_str()) != 0) {
     ::unlink(tempPath.c_str());
+    fs::noteUnlink(tempPath);
     throw Error("Write error", target, true);
   }
+  fs::noteRename(tempPath, target);
   int dirFd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);

@@ -13,6 +13,7 @@
 
 #include "runtime/dbf/fileio.h"
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/value/error.h"
@@ -122,6 +123,7 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
   if (!ok) {
     ::close(fd);
     ::unlink(temp.c_str());
+    fs::noteUnlink(temp);
     throw Error("Write error", path, true);
   }
   try {
@@ -165,8 +167,9 @@ Table::Table(std::string path, int fd, Access access, Header header)
   // Shared: the record count is read at every count() and written at every append. Through a
   // shared mapping of the first page neither costs a system call; the kernel keeps it coherent
   // with other terminals' reads and writes on a local disk. A network share, a read-only file or
-  // a refused mapping: plain I/O.
-  if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_)) {
+  // a refused mapping, or plain writes asked for: plain I/O.
+  if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_) &&
+      !fs::plainWrites()) {
     void* p = ::mmap(nullptr, kCountOffset + 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (p != MAP_FAILED) headMap_ = static_cast<char*>(p);
   }

@@ -7,6 +7,7 @@
 
 #include "runtime/dbf/fileio.h"
 #include "runtime/dbf/table.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
 
@@ -23,6 +24,7 @@ void Table::zap() {
   writeCountToFile(0);
   diskCount_ = 0;
   if (::ftruncate(fd_, static_cast<off_t>(header_.headerLength) + 1) != 0) throw Error("Write error", path_, true);
+  fs::noteSize(fd_, static_cast<uint64_t>(header_.headerLength) + 1);
   changed_ = true;
   unsynced_ = true;
 }
@@ -41,6 +43,7 @@ void Table::pack() {
   auto fail = [&](const char* what) {
     ::close(out);
     ::unlink(temp.c_str());
+    fs::noteUnlink(temp);
     throw Error(what, path_, true);
   };
   uint32_t kept = 0;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "runtime/fs/filechanges.h"
+
 namespace rt::fs {
 
 namespace {
@@ -23,6 +25,7 @@ bool dataSync(int fd) {
   int r;
   do r = ::fdatasync(fd);
   while (r != 0 && errno == EINTR);
+  if (r == 0) noteSync(fd);
   return r == 0;
 }
 

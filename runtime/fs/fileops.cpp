@@ -9,6 +9,7 @@
 
 #include "runtime/fs/dirscan.h"
 #include "runtime/fs/fdio.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 
@@ -63,11 +64,17 @@ bool replaceAtomically(const std::string& target, const std::string& bytes) {
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
+  noteCreate(temp);
   Fd file(fd);
   bool ok = writeFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  if (ok) noteSync(fd);
   ok = ::close(file.release()) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
+    noteRename(temp, target);
+    return true;
+  }
   ::unlink(temp.c_str());
+  noteUnlink(temp);
   return false;
 }
 
@@ -94,7 +101,11 @@ bool exists(const Names& names, const std::string& programName) {
 bool erase(const Names& names, const std::string& programName) {
   auto path = names.find(programName);
   if (!path) return names.locate(programName).has_value();  // nothing there: nothing to do
-  return whileNobodyHasItOpen(*path, [&] { return ::unlink(path->c_str()) == 0; });
+  return whileNobodyHasItOpen(*path, [&] {
+    if (::unlink(path->c_str()) != 0) return false;
+    noteUnlink(*path);
+    return true;
+  });
 }
 
 bool rename(const Names& names, const std::string& from, const std::string& to) {
@@ -106,12 +117,17 @@ bool rename(const Names& names, const std::string& from, const std::string& to) 
     // link() refuses an existing target atomically; a file system without hard links gets a
     // plain rename after the check above.
     if (::link(source->c_str(), target->c_str()) == 0) {
-      if (::unlink(source->c_str()) == 0) return true;
+      if (::unlink(source->c_str()) == 0) {
+        noteRename(*source, *target);
+        return true;
+      }
       ::unlink(target->c_str());
       return false;
     }
     if (errno == EEXIST || errno == EXDEV) return false;
-    return ::rename(source->c_str(), target->c_str()) == 0;
+    if (::rename(source->c_str(), target->c_str()) != 0) return false;
+    noteRename(*source, *target);
+    return true;
   });
 }
 
@@ -131,6 +147,8 @@ bool touch(const Names& names, const std::string& programName) {
   if (!path || inUse(*path)) return false;
   Fd fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
   if (!fd.ok()) return false;
+  noteCreate(*path);
+  noteSize(fd.get(), 0);
   return ::close(fd.release()) == 0;
 }
 
@@ -165,6 +183,7 @@ bool writeFully(int fd, const char* data, size_t size) {
       if (errno == EINTR) continue;
       return false;
     }
+    noteAppend(fd, data, static_cast<size_t>(n));
     data += n;
     size -= static_cast<size_t>(n);
   }

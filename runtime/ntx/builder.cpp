@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/ntx/format.h"
 #include "runtime/value/error.h"
@@ -39,6 +40,7 @@ class PageWriter {
       ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(off + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) throw rt::Error("cannot write index", subject_);
+      rt::fs::noteWrite(fd_, off + done, bytes.data() + done, static_cast<size_t>(n));
       done += static_cast<size_t>(n);
     }
   }
@@ -159,6 +161,7 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
   std::string tmp = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.ntxbuild.XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) throw rt::Error("cannot write index", path);
+  rt::fs::noteCreate(tmp);
   try {
     PageWriter out(fd, path);
     Layout layout{records_, order, keySize_, h.maxKeys, capacity, out};
@@ -168,15 +171,17 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
     mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) throw rt::Error("cannot write index", path);
+    rt::fs::noteSync(fd);
     if (::close(fd) != 0) {
       fd = -1;
       throw rt::Error("cannot write index", path);
     }
     fd = -1;
     if (::rename(tmp.c_str(), path.c_str()) != 0) throw rt::Error("cannot write index", path);
+    rt::fs::noteRename(tmp, path);
   } catch (...) {
     if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
+    if (::unlink(tmp.c_str()) == 0) rt::fs::noteUnlink(tmp);
     throw;
   }
 }

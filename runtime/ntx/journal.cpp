@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/fs/filechanges.h"
 #include "runtime/ntx/format.h"
 
 namespace rt::ntx {
@@ -54,6 +55,7 @@ Journal::~Journal() {
 bool Journal::openFile(bool create) {
   if (fd_ >= 0) return true;
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  if (fd_ >= 0 && create) rt::fs::noteCreate(path_);
   return fd_ >= 0;
 }
 
@@ -77,6 +79,7 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
     ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done, static_cast<off_t>(done));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
+    rt::fs::noteWrite(fd_, done, out.data() + done, static_cast<size_t>(w));
     done += static_cast<size_t>(w);
   }
   return true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/ntx/damage.h"
@@ -91,7 +92,7 @@ void PageStore::mapHeader() {
   void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) return;
   headMap_ = static_cast<unsigned char*>(m);
-  headMapWrites_ = rt::fs::onLocalFilesystem(fd_);
+  headMapWrites_ = rt::fs::onLocalFilesystem(fd_) && !rt::fs::plainWrites();
 }
 
 PageStore::~PageStore() {
@@ -241,6 +242,7 @@ void PageStore::rollBack() {
       for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
       fileMapLen_ = 0;  // the map's reach is looked at again
       if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
+      rt::fs::noteSize(fd_, before->fileSize);
       writeAt(0, before->header);
       unsynced_ = true;
     }
@@ -503,6 +505,7 @@ void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw rt::Error("cannot write index", path_);
+    rt::fs::noteWrite(fd_, offset + done, bytes.data() + done, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
 }

@@ -1,6 +1,6 @@
 // Readers no code of ours wrote, for the kill tests: a script run by /usr/bin/python3 (dbfread) or
 // /usr/bin/perl (XBase), and the index check every such test shares: each NTX entry must be the key
-// of its record and every live record must have its entry.
+// of its record and every live record must have its entry; a directory it cannot read is a problem.
 #pragma once
 #include <unistd.h>
 
@@ -40,7 +40,7 @@ my %indexes = (
   'DETAVEND' => ['DETASERI', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
   'NUM_JUGA' => ['NUM_JUGA', sub { my $r = $_[0]; dmy($r->{FECHA}).$r->{NO_LISTA}.$r->{LOTERIA}.$r->{TIPO}.num($r->{NUMERO},3).$r->{SIGNO} }],
 );
-for my $ix (sort keys %indexes) {
+eval { for my $ix (sort keys %indexes) {
   next unless -e "$d/$ix.NTX";
   my ($table, $keyof) = @{$indexes{$ix}};
   my $t = XBase->new("$d/$table.DBF") or die XBase->errstr;
@@ -63,7 +63,7 @@ for my $ix (sort keys %indexes) {
     my $keys = $have{$rec} || [];
     push @problems, "$d $ix: record $rec key '$want{$rec}' has entries [@$keys]" unless @$keys == 1 && $keys->[0] eq $want{$rec};
   }
-}
+} 1 } or do { my $e = $@; $e =~ s/\s+$//; $e =~ s/\n/ /g; push @problems, "$d: unreadable: $e" };
 }
 print @problems ? join("\n", @problems)."\n" : "OK ".scalar(keys %checked)."\n";
 )PL";

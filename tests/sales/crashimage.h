@@ -1,0 +1,216 @@
+// What a disk may hold after a power cut: the changes a process made to the files of one directory,
+// recorded in order, replayed up to a cut, keeping what was synced and some or none of the rest.
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/fs/filechanges.h"
+
+namespace crashimage {
+
+using Files = std::map<std::string, std::string>;  // file name in the directory -> its bytes
+
+struct Op {
+  rt::fs::ChangeKind kind;
+  std::string name;  // the file's name in the directory
+  std::string to;    // Rename: the new name
+  uint64_t offset = 0;
+  std::string bytes;
+};
+
+inline std::string describe(const Op& op) {
+  switch (op.kind) {
+    case rt::fs::ChangeKind::Write:
+      return "write " + op.name + " @" + std::to_string(op.offset) + " +" + std::to_string(op.bytes.size());
+    case rt::fs::ChangeKind::Size: return "size " + op.name + " " + std::to_string(op.offset);
+    case rt::fs::ChangeKind::Sync: return "sync " + op.name;
+    case rt::fs::ChangeKind::Create: return "create " + op.name;
+    case rt::fs::ChangeKind::Unlink: return "unlink " + op.name;
+    case rt::fs::ChangeKind::Rename: return "rename " + op.name + " " + op.to;
+  }
+  return "?";
+}
+
+// Every regular file of `dir` as it reads now.
+inline Files snapshot(const std::string& dir) {
+  Files out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+inline void writeFiles(const std::string& dir, const Files& files) {
+  std::filesystem::create_directories(dir);
+  for (const auto& [name, bytes] : files) std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+}
+
+// While it lives, tables and indexes opened write their shared first pages with plain writes, so
+// that no change escapes a Recorder: made before the files are opened.
+class PlainWrites {
+ public:
+  PlainWrites() { rt::fs::setPlainWrites(true); }
+  ~PlainWrites() { rt::fs::setPlainWrites(false); }
+  PlainWrites(const PlainWrites&) = delete;
+  PlainWrites& operator=(const PlainWrites&) = delete;
+};
+
+// Records, while it lives, the changes this process makes to the files directly in `dir`.
+class Recorder {
+ public:
+  explicit Recorder(const std::string& dir) : dir_(std::filesystem::canonical(dir).string() + "/") {
+    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) { take(c); };
+  }
+  ~Recorder() { rt::fs::fileChangeHook() = nullptr; }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  std::vector<Op> ops;
+
+ private:
+  // The name inside the directory, "" for a file elsewhere.
+  std::string inside(const std::string& path) const {
+    if (path.compare(0, dir_.size(), dir_) != 0 || path.find('/', dir_.size()) != std::string::npos) return "";
+    return path.substr(dir_.size());
+  }
+  void take(const rt::fs::FileChange& c) {
+    Op op{c.kind, inside(c.path), "", c.offset, std::string(c.bytes)};
+    if (c.kind == rt::fs::ChangeKind::Rename) op.to = inside(c.to);
+    if (op.name.empty() && op.to.empty()) return;
+    ops.push_back(std::move(op));
+  }
+  std::string dir_;
+};
+
+// A change not yet synced: bytes at an offset, or a new size.
+struct Pending {
+  bool resize = false;
+  uint64_t offset = 0;
+  std::string bytes;
+  size_t seq = 0;  // its place among the recorded changes
+};
+
+struct FileState {
+  std::string durable;  // what a sync made sure of
+  std::vector<Pending> pending;
+};
+
+using Disk = std::map<std::string, FileState>;
+
+inline void apply(std::string& content, uint64_t offset, const std::string& bytes) {
+  if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
+  content.replace(offset, bytes.size(), bytes);
+}
+
+inline void apply(std::string& content, const Pending& p) {
+  if (p.resize) content.resize(p.offset, '\0');
+  else apply(content, p.offset, p.bytes);
+}
+
+// The directory after the first `cut` changes: per file what its last sync made durable, and the
+// changes since. Creations, erasures and renames are kept in their order (a journalling file
+// system commits them so); data and sizes only by a sync of their file.
+inline Disk replay(const Files& before, const std::vector<Op>& ops, size_t cut) {
+  Disk d;
+  for (const auto& [name, bytes] : before) d[name].durable = bytes;
+  for (size_t i = 0; i < cut; ++i) {
+    const Op& op = ops[i];
+    switch (op.kind) {
+      case rt::fs::ChangeKind::Write: d[op.name].pending.push_back({false, op.offset, op.bytes, i}); break;
+      case rt::fs::ChangeKind::Size: d[op.name].pending.push_back({true, op.offset, "", i}); break;
+      case rt::fs::ChangeKind::Sync: {
+        FileState& f = d[op.name];
+        for (const Pending& p : f.pending) apply(f.durable, p);
+        f.pending.clear();
+        break;
+      }
+      case rt::fs::ChangeKind::Create: d.try_emplace(op.name); break;
+      case rt::fs::ChangeKind::Unlink: d.erase(op.name); break;
+      case rt::fs::ChangeKind::Rename: {
+        auto from = d.find(op.name);
+        if (from == d.end()) break;
+        FileState moved = std::move(from->second);
+        d.erase(from);
+        if (!op.to.empty()) d[op.to] = std::move(moved);
+        break;
+      }
+    }
+  }
+  return d;
+}
+
+// Which of the unsynced changes reached the disk.
+enum class Policy {
+  Nothing,    // none
+  Everything, // all (as after a kill: the page cache survived)
+  SomePages,  // each page-sized piece of each write, and each size change, by a coin (seeded)
+  Torn,       // all, but the latest write only up to a 512-byte sector boundary inside it (seeded)
+};
+
+struct Choice {
+  Policy policy;
+  uint32_t seed = 0;
+};
+
+inline std::string describe(const Choice& c) {
+  switch (c.policy) {
+    case Policy::Nothing: return "nothing unsynced";
+    case Policy::Everything: return "everything";
+    case Policy::SomePages: return "some pages (seed " + std::to_string(c.seed) + ")";
+    case Policy::Torn: return "latest write torn (seed " + std::to_string(c.seed) + ")";
+  }
+  return "?";
+}
+
+inline Files materialize(const Disk& d, const Choice& c) {
+  constexpr uint64_t kPage = 4096, kSector = 512;
+  std::mt19937 coin(c.seed);
+  size_t latest = SIZE_MAX;
+  for (const auto& [name, f] : d)
+    for (const Pending& p : f.pending)
+      if (!p.resize && (latest == SIZE_MAX || p.seq > latest)) latest = p.seq;
+  Files out;
+  for (const auto& [name, f] : d) {
+    std::string content = f.durable;
+    for (const Pending& p : f.pending) {
+      switch (c.policy) {
+        case Policy::Nothing: break;
+        case Policy::Everything: apply(content, p); break;
+        case Policy::SomePages:
+          if (p.resize) {
+            if (coin() & 1) apply(content, p);
+            break;
+          }
+          for (uint64_t at = p.offset, end = p.offset + p.bytes.size(); at < end;) {
+            const uint64_t next = std::min(end, (at / kPage + 1) * kPage);
+            if (coin() & 1) apply(content, at, p.bytes.substr(at - p.offset, next - at));
+            at = next;
+          }
+          break;
+        case Policy::Torn: {
+          if (p.seq != latest) {
+            apply(content, p);
+            break;
+          }
+          const uint64_t first = (p.offset / kSector + 1) * kSector, end = p.offset + p.bytes.size();
+          if (first >= end) break;  // within one sector: all or nothing, here nothing
+          const uint64_t boundaries = (end - 1 - first) / kSector + 1;
+          const uint64_t tear = first + kSector * (coin() % boundaries);
+          apply(content, p.offset, p.bytes.substr(0, tear - p.offset));
+          break;
+        }
+      }
+    }
+    out[name] = std::move(content);
+  }
+  return out;
+}
+
+}  // namespace crashimage

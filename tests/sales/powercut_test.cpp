@@ -1,0 +1,293 @@
+// A ticket's store cut by a power failure after any of its changes: every disk image such a cut
+// may leave (synced data kept; unsynced data lost, kept, kept by pages or torn) restarted as a new
+// boot, then checked with readers no code of ours wrote.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "crashimage.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/fs.h"
+#include "runtime/value/number.h"
+#include "sales/storerecovery.h"
+#include "sales/storing.h"
+#include "screenfixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/xbasecheck.h"
+
+namespace salestest {
+namespace {
+
+using crashimage::Choice;
+using crashimage::Policy;
+
+// TODO: the start-up's reading of the machine's boot identity, told to see another boot than the
+// one the store ran under, once that reading exists.
+void startAsAnotherBoot() {}
+
+struct Bet {
+  std::string lot, tip, num;
+  double amount;
+};
+
+// The numbers a bet covers, "*" standing for every digit.
+std::vector<int> covered(const std::string& number) {
+  std::vector<int> out;
+  const size_t star = number.find('*');
+  for (char d = '0'; d <= (star == std::string::npos ? '0' : '9'); ++d) {
+    std::string n = number;
+    if (star != std::string::npos) n[star] = d;
+    out.push_back(std::stoi(n));
+  }
+  return out;
+}
+
+std::string soldKey(const std::string& lot, const std::string& tip, int number) {
+  return lot + tip + rt::expr::NTOS(number, 3);
+}
+
+// NUM_JUGA's amounts in cents per lottery + mode + number, and the serials, by our own reader.
+std::map<std::string, int64_t> soldNow(const rt::fs::Names& names, std::set<double>* serials) {
+  std::map<std::string, int64_t> out;
+  rt::WorkArea a(names);
+  EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip())
+    out[soldKey(a.field("LOTERIA").asText(), a.field("TIPO").asText(), static_cast<int>(a.field("NUMERO").asNumber()))] +=
+        rt::toCents(a.field("BOLIVARES").asNumber());
+  EXPECT_TRUE(a.open("SERIALES", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip()) serials->insert(a.field("SERIAL").asNumber());
+  return out;
+}
+
+// The start-up of terminal 1 on an image, in a process of its own as after a reboot. Exit 0, 4
+// when the store journal is still there, 5 when the recovery threw.
+int restartOn(const std::string& dir) {
+  try {
+    rt::testing::HarnessOptions o;
+    o.dataDir = dir;
+    SalesScreen again(o);
+    again.s.g.arch_tem = "CAJA_1";
+    again.s.g.nven = "1";
+    startAsAnotherBoot();
+    sales::recoverInterruptedStore(again.s);
+    return rt::fs::exists(again.s.t.names(), "CAJA_1.JRN") ? 4 : 0;
+  } catch (...) {
+    return 5;
+  }
+}
+
+// The independent check of every image below its argument, against ../expect: every table
+// readable, the ticket whole (its record and all its lines) or absent, serials unique, every
+// touched number sold at its earlier amount plus, when the ticket is there, its bets.
+const char* const kImageCheck = R"PY(
+import sys, os, collections
+from dbfread import DBF
+top = sys.argv[1]
+exp = open(os.path.join(top, '..', 'expect')).read().split('\n')
+serial, nlines, nserials = [int(x) for x in exp[0].split()]
+want = {}
+for l in exp[1:]:
+  if l.strip():
+    k, b, w = l.split(); want[k] = (int(b), int(w))
+problems = []
+for sub in sorted(os.listdir(top)):
+  d = os.path.join(top, sub)
+  try:
+    for f in sorted(os.listdir(d)):
+      if f.upper().endswith('.DBF'): list(DBF(os.path.join(d, f), load=True))
+    def rows(name): return list(DBF(os.path.join(d, name + '.DBF'), load=True))
+    def blank(r, field): return r[field] is None or (isinstance(r[field], str) and not r[field].strip())
+    for name in ('SERIALES', 'DETASERI'):
+      if any(blank(r, 'SERIAL') for r in rows(name)): problems.append(sub + ': a blank record in ' + name)
+    serials = [int(r['SERIAL']) for r in rows('SERIALES') if not blank(r, 'SERIAL')]
+    if len(set(serials)) != len(serials): problems.append(sub + ': a serial twice %r' % serials)
+    there = serial in serials
+    if len(serials) != nserials + (1 if there else 0): problems.append(sub + ': %d tickets' % len(serials))
+    lines = collections.Counter(int(r['SERIAL']) for r in rows('DETASERI') if not blank(r, 'SERIAL'))
+    if lines.get(serial, 0) != (nlines if there else 0):
+      problems.append(sub + ': ticket %s with %d lines' % ('there' if there else 'absent', lines.get(serial, 0)))
+    for s in lines:
+      if s not in serials: problems.append(sub + ': lines of a missing ticket %d' % s)
+    sold = collections.Counter()
+    for r in rows('NUM_JUGA'):
+      if blank(r, 'LOTERIA') or r['NUMERO'] is None: problems.append(sub + ': a blank record in NUM_JUGA'); continue
+      k = r['LOTERIA'] + r['TIPO'] + '%03d' % int(r['NUMERO'])
+      if k in sold: problems.append(sub + ': two sold records for ' + k)
+      sold[k] += round(r['BOLIVARES'] * 100)
+    for k, (b, w) in sorted(want.items()):
+      if sold.get(k, 0) != (w if there else b):
+        problems.append(sub + ': %s sold %d, not %d' % (k, sold.get(k, 0), w if there else b))
+  except Exception as e:
+    problems.append(sub + ': unreadable: %r' % e)
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+// The images to try: every cut when there are few, else the first, the last, every cut right
+// after a sync and a seeded sample of the rest.
+std::vector<size_t> cutsToTry(const std::vector<crashimage::Op>& ops, size_t most) {
+  std::set<size_t> cuts{0, ops.size()};
+  for (size_t i = 0; i < ops.size(); ++i)
+    if (ops[i].kind == rt::fs::ChangeKind::Sync) cuts.insert(i + 1);
+  std::vector<size_t> rest;
+  for (size_t k = 0; k <= ops.size(); ++k)
+    if (!cuts.count(k)) rest.push_back(k);
+  std::mt19937 pick(16);
+  std::shuffle(rest.begin(), rest.end(), pick);
+  for (size_t k : rest) {
+    if (cuts.size() >= most) break;
+    cuts.insert(k);
+  }
+  return {cuts.begin(), cuts.end()};
+}
+
+// One disk image tried: how it was made and what was wrong after its restart.
+struct Image {
+  std::string made;
+  Policy policy;
+  std::vector<std::string> problems;
+};
+
+// The failing images counted by policy, the first few told in full; "" when none failed.
+std::string failures(const std::vector<Image>& tried) {
+  std::map<std::string, int> byPolicy;
+  std::string told;
+  int shown = 0;
+  for (const Image& im : tried) {
+    if (im.problems.empty()) continue;
+    byPolicy[crashimage::describe(Choice{im.policy}).substr(0, 12)] += 1;
+    if (++shown > 8) continue;
+    told += im.made + ":\n";
+    for (size_t k = 0; k < im.problems.size() && k < 4; ++k) told += "    " + im.problems[k] + "\n";
+  }
+  if (told.empty()) return "";
+  std::string head = "failing images:";
+  for (const auto& [policy, n] : byPolicy) head += " " + policy + " " + std::to_string(n) + ";";
+  return head + "\n" + told;
+}
+
+TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
+  crashimage::PlainWrites plain;
+  SalesScreen w;
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", 900);
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  sales::PANVENTAS(w.s, w.st, false);
+  // An earlier ticket, so that the recorded one adds to sold amounts that exist and makes new ones.
+  const std::vector<Bet> earlier{{"AAA", "3", "123", 1.00}, {"AAA", "3", "555", 0.50}, {"AAA", "3", "402", 0.10}};
+  const std::vector<Bet> bets{{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}, {"AAA", "3", "123", 0.20},
+                              {"AAA", "3", "555", 0.30}};
+  for (const std::vector<Bet>* t : {&earlier, &bets}) {
+    sales::startTicket(w.st);
+    for (const Bet& b : *t) w.st.ticket.add(b.lot, b.tip, b.num, b.amount, " ");
+    if (t == &bets) break;
+    ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+  }
+  const std::string dir = w.harness().dataDir();
+  std::set<double> serialsBefore;
+  const auto soldBefore = soldNow(w.s.t.names(), &serialsBefore);
+  const crashimage::Files before = crashimage::snapshot(dir);
+  std::vector<crashimage::Op> ops;
+  {
+    crashimage::Recorder rec(dir);
+    ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+    ops = std::move(rec.ops);
+  }
+  w.s.t.areas().closeAll();
+  std::set<double> serialsAfter;
+  const auto soldAfter = soldNow(w.s.t.names(), &serialsAfter);
+  ASSERT_EQ(serialsAfter.size(), serialsBefore.size() + 1);
+  const double serial = *serialsAfter.rbegin();
+
+  // What the ticket adds, from its bets: the earlier amount plus these when it is there.
+  std::map<std::string, std::pair<int64_t, int64_t>> want;
+  for (const Bet& b : bets)
+    for (int n : covered(b.num)) {
+      const std::string k = soldKey(b.lot, b.tip, n);
+      auto [it, added] = want.try_emplace(k, soldBefore.count(k) ? soldBefore.at(k) : 0, 0);
+      if (added) it->second.second = it->second.first;
+      it->second.second += rt::toCents(b.amount);
+    }
+  for (const auto& [k, amounts] : want) EXPECT_EQ(soldAfter.at(k), amounts.second) << k;
+  ASSERT_GT(ops.size(), 20u) << "the store's changes were not seen";
+  if (std::getenv("QB_POWERCUT_OPS"))
+    for (size_t i = 0; i < ops.size(); ++i) std::cout << i + 1 << " " << crashimage::describe(ops[i]) << "\n";
+
+  qbtest::TempDir scratch;
+  {
+    std::ostringstream e;
+    e << static_cast<long long>(serial) << " " << bets.size() << " " << serialsBefore.size() << "\n";
+    for (const auto& [k, amounts] : want) e << k << " " << amounts.first << " " << amounts.second << "\n";
+    std::ofstream(scratch.path() + "/expect") << e.str();
+  }
+
+  // Each image restarted in a child; identical images tried once.
+  const std::string images = scratch.path() + "/images";
+  std::vector<Image> tried;
+  std::set<std::size_t> seen;
+  for (size_t cut : cutsToTry(ops, 90)) {
+    const crashimage::Disk disk = crashimage::replay(before, ops, cut);
+    const uint32_t seed = static_cast<uint32_t>(cut) * 7919u;
+    for (const Choice& c : {Choice{Policy::Nothing}, Choice{Policy::Everything}, Choice{Policy::SomePages, seed + 1},
+                            Choice{Policy::SomePages, seed + 2}, Choice{Policy::Torn, seed + 3}}) {
+      const crashimage::Files files = crashimage::materialize(disk, c);
+      std::string all;
+      for (const auto& [name, bytes] : files) all += name + '\0' + bytes + '\0';
+      if (!seen.insert(std::hash<std::string>{}(all)).second) continue;
+      Image image{"cut after change " + std::to_string(cut) + " of " + std::to_string(ops.size()) +
+                      (cut ? " (" + crashimage::describe(ops[cut - 1]) + ")" : std::string(" (none)")) + ", " +
+                      crashimage::describe(c),
+                  c.policy, {}};
+      char id[16];
+      std::snprintf(id, sizeof id, "/%05zu", tried.size());
+      crashimage::writeFiles(images + id, files);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) _exit(restartOn(images + id));
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (!WIFEXITED(status)) image.problems.push_back("the restart crashed");
+      else if (WEXITSTATUS(status) == 4) image.problems.push_back("the store journal is still there after the restart");
+      else if (WEXITSTATUS(status) != 0) image.problems.push_back("the restart failed");
+      tried.push_back(std::move(image));
+    }
+  }
+  EXPECT_GT(tried.size(), 50u);
+
+  if (qbtest::haveProgram("/usr/bin/python3") && qbtest::haveProgram("/usr/bin/perl")) {
+    // Every problem line names its image by number (the index check by its path).
+    for (const std::string& out : {qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kImageCheck, images),
+                                   qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, images)}) {
+      std::istringstream in(out);
+      for (std::string line; std::getline(in, line);) {
+        if (line == "OK" || line.rfind("OK ", 0) == 0) continue;
+        const size_t slash = line.find("/images/");
+        const size_t at = slash == std::string::npos ? 0 : slash + 8;
+        const size_t id = static_cast<size_t>(std::atoi(line.c_str() + at));
+        if (std::isdigit(static_cast<unsigned char>(line[at])) && id < tried.size())
+          tried[id].problems.push_back(line.substr(line.find(' ', at) + 1));
+        else
+          ADD_FAILURE() << "a reader said: " << line;
+      }
+    }
+  } else {
+    std::cout << "/usr/bin/python3 or /usr/bin/perl missing: only the restarts were checked\n";
+  }
+  EXPECT_EQ(failures(tried), "") << tried.size() << " images tried";
+}
+
+}  // namespace
+}  // namespace salestest
