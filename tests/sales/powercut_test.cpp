@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include "crashimage.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "sales/storerecovery.h"
 #include "sales/storing.h"
 #include "screenfixture.h"
+#include "tests/support/crashimage.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
@@ -160,21 +160,19 @@ struct Image {
   std::vector<std::string> problems;
 };
 
-// The failing images counted by policy, the first few told in full; "" when none failed.
+// The failing images counted by policy, the first two of each policy told in full; "" when none failed.
 std::string failures(const std::vector<Image>& tried) {
-  std::map<std::string, int> byPolicy;
+  std::map<Policy, int> byPolicy;
   std::string told;
-  int shown = 0;
   for (const Image& im : tried) {
     if (im.problems.empty()) continue;
-    byPolicy[crashimage::describe(Choice{im.policy}).substr(0, 12)] += 1;
-    if (++shown > 8) continue;
+    if (++byPolicy[im.policy] > 2) continue;
     told += im.made + ":\n";
     for (size_t k = 0; k < im.problems.size() && k < 4; ++k) told += "    " + im.problems[k] + "\n";
   }
   if (told.empty()) return "";
-  std::string head = "failing images:";
-  for (const auto& [policy, n] : byPolicy) head += " " + policy + " " + std::to_string(n) + ";";
+  std::string head = "failing images by policy:";
+  for (const auto& [policy, n] : byPolicy) head += " " + crashimage::name(policy) + " " + std::to_string(n) + ";";
   return head + "\n" + told;
 }
 

@@ -159,6 +159,16 @@ struct Choice {
   uint32_t seed = 0;
 };
 
+inline std::string name(Policy p) {
+  switch (p) {
+    case Policy::Nothing: return "nothing";
+    case Policy::Everything: return "everything";
+    case Policy::SomePages: return "some pages";
+    case Policy::Torn: return "torn";
+  }
+  return "?";
+}
+
 inline std::string describe(const Choice& c) {
   switch (c.policy) {
     case Policy::Nothing: return "nothing unsynced";
