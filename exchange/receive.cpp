@@ -4,8 +4,8 @@
 // sold-amount gate and, for the serial, the serial gate: the order of the sales screen, which
 // never takes the receipt gate. The ticket is written by the sales screen's store with its
 // journal (sales/storing.cpp), the receipt's own journal DISCOREC.JRN naming the drive's file and
-// the local copy: the ticket record (committed), per number its line and its sold amount, each
-// write preceded by its journal line; a commit; the journal marked complete; then the file is
+// the local copy and planning every step, synced before any table write: the ticket record, per
+// number its line and its sold amount; a commit; the journal marked complete; then the file is
 // registered as received, erased from the drive (only when it still holds the bytes of the local
 // copy) and the local copy erased; last the journal is erased.
 // What a stop leaves behind: before the journal's first line nothing (at most a local copy);
@@ -13,8 +13,9 @@
 // under the receipt gate before anything else: it finishes the ticket from the local copy when
 // its record was written (every step found done kept, the others written, the index keys put
 // right) and then registers and erases the file; otherwise the ticket is void, the file stays on
-// the drive and only the local copy goes. So each file is received once or not at all, and a
-// retry stores it exactly once.
+// the drive and only the local copy goes. At start-up, a journal written under another boot of
+// the machine (a power cut) has the sales index files built again first. So each file is
+// received once or not at all, and a retry stores it exactly once.
 #include "exchange/receive.h"
 
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/gatelock.h"
+#include "sales/powercut.h"
 #include "sales/salestate.h"
 #include "sales/storejournal.h"
 #include "sales/storing.h"
@@ -165,6 +167,12 @@ bool recoverReceipt(shell::Session& s) {
 
 void recoverReceiptAtStartup(shell::Session& s) {
   if (!rt::fs::exists(s.t.names(), std::string(kReceiptJournal) + ".JRN")) return;
+  s.t.areas().closeAll();
+  {
+    // The machine went down while a receipt was being stored: index pages may be lost or torn.
+    sales::StoreJournal journal(s, kReceiptJournal);
+    if (sales::writtenBeforeLastBoot(journal.read())) sales::rebuildStoreIndexes(s);
+  }
   if (openReceivingTables(s)) recoverReceipt(s);
   s.t.areas().closeAll();
 }

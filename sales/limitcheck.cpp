@@ -176,9 +176,13 @@ void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::stri
   showLimitWindow(s, message, column, line2, column2, seconds);
 }
 
+std::string modeKey(const std::string& lottery, const std::string& mode) {
+  return rt::padRight(lottery, 3) + rt::padRight(mode, 1);
+}
+
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode) {
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(rt::padRight(lottery, 3) + rt::padRight(mode, 1)))) return 0;
+  if (!modes.seek(rt::Value::text(modeKey(lottery, mode)))) return 0;
   return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
 }
 

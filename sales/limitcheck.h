@@ -138,6 +138,10 @@ LimitOutcome checkNoting(SalesState& st, LimitCheck& check, LimitRule rule, cons
 void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::string& line2, int column2,
                  double seconds);
 
+// The key of a lottery's game mode in TIPOLOTE's index: the lottery (3) and the mode (1). Every
+// seek of TIPOLOTE builds its key here.
+std::string modeKey(const std::string& lottery, const std::string& mode);
+
 // NO_DIGITOS of `lottery` and `mode` in TIPOLOTE (area::TIPOLOTE); 0 when there is no record.
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode);
 

@@ -1,4 +1,6 @@
-// The store journal: a text file, one line per step, appended with single writes.
+// The store journal: a text file. Its first write holds the head line, the subject lines, the bets
+// and every planned step, and is synced before any table is written; the completion line follows
+// once every table is on disk. A recovery may append the steps of an older journal one by one.
 #include "sales/storejournal.h"
 
 #include <fcntl.h>
@@ -8,12 +10,34 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
 #include "shell/session.h"
 
 namespace sales {
+
+namespace {
+
+// A bet as one journal line: "B " + lottery (3) + mode (1) + number (3) + sign (1) + " " + cents.
+std::string betLine(const shell::TicketLists& bets, size_t j) {
+  auto cell = [](const std::string& t, size_t w) { return rt::padRight(t, w).substr(0, w); };
+  return "B " + cell(bets.lot[j], 3) + cell(bets.tip[j], 1) + cell(bets.num[j], 3) + cell(bets.sig[j], 1) + " " +
+         std::to_string(rt::toCents(bets.bss[j]));
+}
+
+bool readBet(const std::string& l, shell::TicketLists& bets) {
+  if (l.size() < 12 || l[10] != ' ') return false;
+  long long cents = 0;
+  if (std::sscanf(l.c_str() + 11, "%lld", &cents) != 1) return false;
+  bets.add(l.substr(2, 3), l.substr(5, 1), l.substr(6, 3), rt::fromCents(cents), l.substr(9, 1));
+  return true;
+}
+
+}  // namespace
 
 std::function<void()>& storeWriteHook() {
   static std::function<void()> hook;
@@ -41,10 +65,16 @@ JournalContents StoreJournal::read() const {
   ::close(fd);
   std::istringstream in(bytes);
   std::string first;
-  if (!std::getline(in, first) || first.rfind("QBJ1 ", 0) != 0 || in.eof()) return c;
-  // "QBJ1 <serial> <dd/mm/yyyy> <hora>"
+  if (!std::getline(in, first) || in.eof()) return c;
+  // "QBJ2 <serial> <dd/mm/yyyy> <boot or -> <hora>"; the older "QBJ1 <serial> <dd/mm/yyyy> <hora>"
+  const bool withBoot = first.rfind("QBJ2 ", 0) == 0;
+  if (!withBoot && first.rfind("QBJ1 ", 0) != 0) return c;
   std::istringstream head(first.substr(5));
   head >> c.serial >> c.date;
+  if (withBoot) {
+    head >> c.boot;
+    if (c.boot == "-") c.boot.clear();
+  }
   if (!head || c.serial <= 0) return c;
   std::getline(head >> std::ws, c.hora);
   c.sound = true;
@@ -52,6 +82,11 @@ JournalContents StoreJournal::read() const {
     if (in.eof()) break;  // a line without its end was never finished
     if (l.rfind("F ", 0) == 0 && c.steps.empty()) {
       c.subject.push_back(l.substr(2));
+      continue;
+    }
+    if (l.rfind("B ", 0) == 0 && c.steps.empty()) {
+      if (!readBet(l, c.bets)) break;
+      c.hasBets = true;
       continue;
     }
     if (l == "C") {
@@ -67,17 +102,28 @@ JournalContents StoreJournal::read() const {
 }
 
 bool StoreJournal::begin(double serial, const std::string& date, const std::string& hora,
-                         const std::vector<std::string>& subject) {
+                         const std::vector<std::string>& subject, const shell::TicketLists* bets,
+                         const std::vector<JournalStep>& plan) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
   if (fd_ < 0) return false;
   rt::fs::noteCreate(path_);
   rt::fs::noteSize(fd_, 0);
+  const std::string boot = rt::fs::bootIdentity();
   char head[64];
-  std::snprintf(head, sizeof head, "QBJ1 %.0f %s ", serial, date.c_str());
-  std::string first = head + hora;
-  for (const std::string& f : subject) first += "\nF " + f;
-  line(first);
+  std::snprintf(head, sizeof head, "QBJ2 %.0f %s ", serial, date.c_str());
+  std::string text = head + (boot.empty() ? std::string("-") : boot) + " " + hora;
+  for (const std::string& f : subject) text += "\nF " + f;
+  if (bets)
+    for (size_t j = 0; j < bets->num.size(); ++j) text += "\n" + betLine(*bets, j);
+  for (const JournalStep& st : plan) text += "\n" + std::string(1, st.kind) + " " + std::to_string(st.value);
+  line(text);
+  // On disk before the first table write: whatever of the store reaches the disk afterwards, a
+  // restart finds every step's before-value.
+  if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
+    ::close(fd_);
+    fd_ = -1;
+  }
   return fd_ >= 0;
 }
 

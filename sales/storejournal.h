@@ -1,11 +1,14 @@
 // The store journal of a terminal: while a ticket is being stored, a small file beside the
-// terminal's ticket work table names the ticket's serial and, step by step, what each write found
-// before it changed anything, so that a terminal stopped in the middle can finish the ticket.
+// terminal's ticket work table names the ticket's serial, its bets and every step of its store
+// with what each write finds before it changes anything, so that a terminal stopped in the middle
+// (or a machine that lost power) can finish the ticket.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "shell/bettexts.h"
 
 namespace shell {
 struct Session;
@@ -13,7 +16,7 @@ struct Session;
 
 namespace sales {
 
-// One step of a ticket's store as the journal keeps it, written before the step's write.
+// One step of a ticket's store as the journal keeps it, on disk before the step's write.
 struct JournalStep {
   char kind = 0;      // 'R' ticket record, 'L' line, 'T' counters, 'S' sold amount, 'A' new sold record
   int64_t value = 0;  // R, L, A: the table's record count before the append; T: ACUM_JUEGO before
@@ -26,7 +29,11 @@ struct JournalContents {
   double serial = 0;
   std::string date;       // dd/mm/yyyy of the store
   std::string hora;       // HORA text of the store
+  std::string boot;       // the machine's boot identity at the store ("" when unknown or older)
   std::vector<std::string> subject;  // what the store works from, beside the tables (given to begin)
+  bool hasBets = false;   // the journal holds the ticket's bets (older journals leave them to the
+                          // ticket work table)
+  shell::TicketLists bets;
   std::vector<JournalStep> steps;
   bool complete = false;  // every step written and committed
 };
@@ -41,10 +48,12 @@ class StoreJournal {
   StoreJournal& operator=(const StoreJournal&) = delete;
 
   JournalContents read() const;
-  // A new journal for ticket `serial`, naming the `subject` lines (file names without line ends)
-  // in the same single write as its first line; false when the file cannot be written.
+  // A new journal for ticket `serial`: its first line (with the machine's boot identity), the
+  // `subject` lines (file names without line ends), the `bets` when given and every step of
+  // `plan`, in one write, then forced to disk; false when the file cannot be written or synced.
   bool begin(double serial, const std::string& date, const std::string& hora,
-             const std::vector<std::string>& subject = {});
+             const std::vector<std::string>& subject, const shell::TicketLists* bets,
+             const std::vector<JournalStep>& plan);
   // Goes on writing a journal that read() found (recovery).
   bool reopen();
   void step(const JournalStep& st);
@@ -59,8 +68,8 @@ class StoreJournal {
   int fd_ = -1;
 };
 
-// Test hook: called after every single write of a ticket's store (journal lines, appends, record
-// writes, commits). The kill tests end the process from it; empty in the program.
+// Test hook: called after every single write of a ticket's store (the journal's plan and lines,
+// appends, record writes, commits). The kill tests end the process from it; empty in the program.
 std::function<void()>& storeWriteHook();
 inline void writePoint() {
   if (storeWriteHook()) storeWriteHook()();

@@ -4,6 +4,7 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/powercut.h"
 #include "sales/salestate.h"
 #include "sales/storejournal.h"
 #include "sales/storing.h"
@@ -20,7 +21,8 @@ bool openIn(shell::Session& s, int n, const std::string& table, std::initializer
   return shell::useIndexed(s, table, indexes);
 }
 
-// The bets the work table holds, in file order (the order the store walked them).
+// The bets the work table holds, in file order (the order the store walked them): where an older
+// journal, which does not hold the bets, leaves them.
 shell::TicketLists heldBets(rt::WorkArea& work) {
   shell::TicketLists bets;
   work.setOrder(0);
@@ -52,6 +54,8 @@ void recoverInterruptedStore(shell::Session& s) {
   if (!jc.present) return;
   rt::WorkAreas& areas = s.t.areas();
   areas.closeAll();
+  // The machine went down while the ticket was being stored: index pages may be lost or torn.
+  if (writtenBeforeLastBoot(jc)) rebuildStoreIndexes(s);
   RecoveryResult result;
   const bool open = openIn(s, area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
                     openIn(s, area::SERIALES, "SERIALES", {"SERIALES", "FECHA"}) &&
@@ -62,7 +66,7 @@ void recoverInterruptedStore(shell::Session& s) {
     areas.closeAll();
     return;
   }
-  result = resumeStore(s, heldBets(areas.area(area::TEMPORAL)), jc);
+  result = resumeStore(s, jc.hasBets ? jc.bets : heldBets(areas.area(area::TEMPORAL)), jc);
   areas.closeAll();
   if (!jc.sound) return;  // no serial was taken: nothing to tell
   areas.select(1);

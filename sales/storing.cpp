@@ -1,30 +1,39 @@
 // Storing a ticket: the final limit check and the whole store under the sold-amount gate, with a
-// journal that lets a stopped terminal finish the ticket at its next start-up.
+// journal that lets a stopped terminal, or a machine that lost power, finish the ticket at its
+// next start-up.
 //
 // Write order (both paths):
 //  1. under the sold-amount gate (NUM_JUGA), the final limit check of every bet, the ticket's own
 //     earlier bets counting as sold; a refusal or cut releases the gate and stores nothing;
-//  2. the bets into the terminal's ticket work table, committed;
-//  3. under the serial gate (SERIALES), the serial above every serial stored (the table's last
-//     records are read, not only the index), the journal begun with it, the SERIALES record
-//     appended and committed, the serial gate released;
-//  4. per bet: its DETASERI line, its TIPOLOTE counters, the NUM_JUGA amount of every number it
-//     covers; each write preceded by a journal line holding what the record held before;
-//  5. every table committed, the journal marked complete, the work table emptied, the journal
-//     erased, the sold-amount gate released;
+//  2. under the serial gate (SERIALES), the serial above every serial stored (the table's last
+//     records are read, not only the index), then the plan: every step of the store with what
+//     its record holds before it (R the SERIALES count; per bet L the DETASERI count, T the
+//     ACUM_JUEGO of its TIPOLOTE record, per covered number S the NUM_JUGA amount or A the
+//     NUM_JUGA count before a new record; the ticket's earlier steps counted in);
+//  3. the journal: its first line (serial, date, the machine's boot, time), the bets (ticket
+//     path) or the receipt's subject lines, and the plan, in one write, synced before any table
+//     is written;
+//  4. the SERIALES record, the serial gate released; per bet its DETASERI line, its TIPOLOTE
+//     counters, the NUM_JUGA amount of every number it covers, in plan order;
+//  5. every table the ticket wrote and its index files forced to disk once each, the journal
+//     marked complete (synced), the work table emptied, the journal erased, the sold-amount gate
+//     released;
 //  6. F2 only: the ticket printed. A printer that fails leaves the ticket stored and unprinted.
 // What a stop leaves behind:
-//  - before the journal's first line: nothing of the ticket (the work table may hold its bets;
-//    the sales screen empties it when it opens);
-//  - from then on until step 5: a journal naming the serial. Start-up finds it and, under the
-//    sold-amount gate, finishes the ticket step by step: a step whose write is found done is
-//    skipped, any other is written; a stop before the SERIALES record was written voids the
-//    ticket (no serial used). Blank records left by an append whose write never came are marked
-//    deleted, and the index keys of the ticket's records are put right. So every ticket is whole
-//    or absent, and no ticket is printed before it is whole.
+//  - before the journal is on disk: nothing of the ticket (a journal whose first write is torn
+//    or whose R step finds no record is void: no serial used);
+//  - from then on until step 5: a journal naming the serial and every step. Start-up finds it
+//    and, under the sold-amount gate, finishes the ticket step by step: a step whose write is
+//    found done is skipped, any other is written. Blank or zero-filled records left by an append
+//    whose write never came are marked deleted, and the index keys of the ticket's records are
+//    put right. When the journal was written under another boot of the machine (a power cut: what
+//    was only in the page cache is lost), the index files of the tables a store writes are built
+//    again from their tables first. So every ticket is whole or absent, and no ticket is printed
+//    before it is whole.
 #include "sales/storing.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "runtime/keys/keyboard.h"
@@ -71,21 +80,69 @@ std::vector<int> coveredNumbers(const std::string& text) {
   return out;
 }
 
+// A record an append left without its write: blanks, or zero bytes where the machine lost power
+// before the record's page reached the disk.
 bool blankRecord(const rt::WorkArea& a) {
   const std::string& b = a.recordBytes();
-  return b.size() > 1 && b.find_first_not_of(' ', 1) == std::string::npos;
+  return b.size() > 1 && b.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
 }
 
 }  // namespace
 
-// One ticket's store, step by step; with `before` (recovery) the steps that the journal already
-// holds are checked against the tables and written only when not found done.
+// Every step of a ticket's store with what its record holds before it, read under the gates the
+// store holds: the sold-amount gate (no other store changes NUM_JUGA or the counters meanwhile)
+// and the serial gate (no other ticket record is appended). The steps come in the order the
+// store writes them.
+std::vector<JournalStep> planStore(rt::WorkAreas& areas, const shell::TicketLists& bets, bool counters, rt::Date day) {
+  std::vector<JournalStep> plan;
+  plan.push_back({'R', areas.area(area::SERIALES).recCount()});
+  const int64_t lines0 = areas.area(area::DETASERI).recCount();
+  rt::WorkArea& modes = areas.area(area::TIPOLOTE);
+  rt::WorkArea& sold = areas.area(area::NUM_JUGA);
+  int64_t soldCount = sold.recCount();
+  std::map<std::string, int64_t> played;  // mode key -> ACUM_JUEGO as the ticket leaves it so far
+  std::map<std::string, int64_t> amount;  // sold-amount key -> BOLIVARES in cents, likewise
+  for (size_t j = 0; j < bets.num.size(); ++j) {
+    plan.push_back({'L', lines0 + static_cast<int64_t>(j)});
+    if (counters) {
+      const std::string key = modeKey(bets.lot[j], bets.tip[j]);
+      auto it = played.find(key);
+      if (it == played.end()) {
+        const bool found = modes.seek(rt::Value::text(key));
+        it = played.emplace(key, found ? static_cast<int64_t>(modes.field("ACUM_JUEGO").asNumber()) : -1).first;
+      }
+      plan.push_back({'T', it->second});
+      if (it->second >= 0) ++it->second;
+    }
+    const int64_t cents = rt::toCents(bets.bss[j]);
+    for (int v : coveredNumbers(bets.num[j])) {
+      const std::string key = soldAmountKey(day, 2, bets.lot[j], bets.tip[j], v, bets.sig[j]);
+      auto it = amount.find(key);
+      if (it != amount.end()) {
+        plan.push_back({'S', it->second});
+        it->second += cents;
+      } else if (sold.seek(rt::Value::text(key))) {
+        const int64_t was = rt::toCents(sold.field("BOLIVARES").asNumber());
+        plan.push_back({'S', was});
+        amount.emplace(key, was + cents);
+      } else {
+        plan.push_back({'A', soldCount++});
+        amount.emplace(key, cents);
+      }
+    }
+  }
+  return plan;
+}
+
+// One ticket's store, step by step, following its plan. With `resuming` (recovery) each planned
+// step is checked against the tables and written only when not found done; a step an older
+// journal lacks was never written: it is noted in the journal and written.
 class TicketStore {
  public:
   TicketStore(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, double ser, rt::Date day,
-              std::string hor, StoreJournal& journal, const std::vector<JournalStep>* before)
+              std::string hor, StoreJournal& journal, const std::vector<JournalStep>& steps, bool resuming)
       : s_(s), areas_(s.t.areas()), bets_(bets), src_(src), ser_(ser), day_(day), hor_(std::move(hor)),
-        journal_(journal), before_(before) {}
+        journal_(journal), steps_(steps), resuming_(resuming) {}
 
   // Step R; false when recovery finds that the ticket record was never written (the ticket is
   // void, nothing else of it was stored).
@@ -96,17 +153,13 @@ class TicketStore {
       if (r) touched_.push_back({area::SERIALES, r});
       return r != 0;
     }
-    journal_.step({'R', a.recCount()});
+    note({'R', a.recCount()});
     if (!a.append()) return false;
     writePoint();
     a.setField("SERIAL", rt::Value::number(ser_, 0));
     a.setField("FECHA", rt::Value::date(day_));
     a.setField("HORA", rt::Value::text(hor_));
     a.unlock();
-    writePoint();
-    // On disk before any line names the serial; its index keys are synced with the rest in step 5
-    // (a restart puts a missing key right).
-    a.commitTable();
     writePoint();
     return true;
   }
@@ -135,14 +188,22 @@ class TicketStore {
   }
 
  private:
+  // Recovery: the step to check against the tables; nullptr in a store, and past the end of an
+  // older journal.
   const JournalStep* resumed() {
-    const JournalStep* j = before_ && next_ < before_->size() ? &(*before_)[next_] : nullptr;
+    const JournalStep* j = resuming_ && next_ < steps_.size() ? &steps_[next_] : nullptr;
     ++next_;
     return j;
   }
+  // Recovery of an older journal: a step it lacks is noted before its write.
+  void note(const JournalStep& st) {
+    if (resuming_) journal_.step(st);
+  }
 
-  // Recovery: the first record after `count` for which `match` holds; blank records there (an
-  // append whose write never came) are marked deleted. 0 when none.
+  // Recovery: the first record after `count` for which `match` holds and that no earlier step of
+  // the ticket took (two equal lines of one ticket: the recovery's own append of the first may
+  // stand where the second was planned); blank records there (an append whose write never came)
+  // are marked deleted. 0 when none.
   uint32_t findAfter(rt::WorkArea& a, int64_t count, const std::function<bool()>& match) {
     uint32_t found = 0;
     const uint32_t total = a.recCount();
@@ -155,9 +216,15 @@ class TicketStore {
         a.unlock();
         continue;
       }
-      if (!found && match()) found = r;
+      if (!found && !taken(a, r) && match()) found = r;
     }
     return found;
+  }
+
+  bool taken(const rt::WorkArea& a, uint32_t r) const {
+    for (auto [n, t] : touched_)
+      if (t == r && &areas_.area(n) == &a) return true;
+    return false;
   }
 
   void line(size_t j) {
@@ -174,7 +241,7 @@ class TicketStore {
         return;
       }
     } else {
-      journal_.step({'L', a.recCount()});
+      note({'L', a.recCount()});
     }
     if (!a.append()) return;
     writePoint();
@@ -187,7 +254,7 @@ class TicketStore {
     a.setField("BOLIVARES", amountValue(rt::toCents(bets_.bss[j])));
     a.setField("VENDEDOR", rt::Value::text(src_.seller));
     a.setField("SIGNO", rt::Value::text(bets_.sig[j]));
-    if (before_) touched_.push_back({area::DETASERI, a.recno()});
+    if (resuming_) touched_.push_back({area::DETASERI, a.recno()});
     a.unlock();
     writePoint();
   }
@@ -196,8 +263,8 @@ class TicketStore {
     if (!src_.counters) return;  // no step of its own in the journal either
     rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
     const JournalStep* jr = resumed();
-    if (!modes.seek(rt::Value::text(rt::padRight(bets_.lot[j], 3) + rt::padRight(bets_.tip[j], 1)))) {
-      if (!jr) journal_.step({'T', -1});
+    if (!modes.seek(rt::Value::text(modeKey(bets_.lot[j], bets_.tip[j])))) {
+      if (!jr) note({'T', -1});
       return;
     }
     if (jr && jr->value < 0) return;
@@ -208,7 +275,7 @@ class TicketStore {
       modes.unlock();
       return;
     }
-    if (!jr) journal_.step({'T', played});
+    if (!jr) note({'T', played});
     modes.setField("ACUM_JUEGO", rt::Value::number(static_cast<double>(played + 1), 0));
     modes.setField("ACUM_MONTO", amountValue(rt::toCents(modes.field("ACUM_MONTO").asNumber()) + rt::toCents(bets_.bss[j])));
     if (modes.field("DESDE").asDate().empty()) modes.setField("DESDE", rt::Value::date(day_));
@@ -243,14 +310,14 @@ class TicketStore {
         a.unlock();
         return;
       }
-      if (!jr) journal_.step({'S', was});
+      if (!jr) note({'S', was});
       a.setField("BOLIVARES", amountValue(was + cents));
-      if (before_) touched_.push_back({area::NUM_JUGA, a.recno()});
+      if (resuming_) touched_.push_back({area::NUM_JUGA, a.recno()});
       a.unlock();
       writePoint();
       return;
     }
-    if (!jr) journal_.step({'A', a.recCount()});
+    if (!jr) note({'A', a.recCount()});
     if (!a.append()) return;
     writePoint();
     a.setField("FECHA", rt::Value::date(day_));
@@ -260,7 +327,7 @@ class TicketStore {
     a.setField("NO_LISTA", rt::Value::text("2"));
     a.setField("SIGNO", rt::Value::text(sign));
     a.setField("BOLIVARES", amountValue(cents));
-    if (before_) touched_.push_back({area::NUM_JUGA, a.recno()});
+    if (resuming_) touched_.push_back({area::NUM_JUGA, a.recno()});
     a.unlock();
     writePoint();
   }
@@ -273,7 +340,8 @@ class TicketStore {
   rt::Date day_;
   std::string hor_;
   StoreJournal& journal_;
-  const std::vector<JournalStep>* before_;
+  const std::vector<JournalStep>& steps_;
+  bool resuming_;
   size_t next_ = 0;
   std::vector<std::pair<int, uint32_t>> touched_;
 };
@@ -303,32 +371,11 @@ double nextFreeSerial(rt::WorkArea& serials) { return nextSerial(serials); }
 
 namespace {
 
-// The bets into the terminal's ticket work table (area 12), in list order, committed: what the
-// journal's steps walk through at recovery.
-void holdBets(shell::Session& s, const shell::TicketLists& bets) {
-  rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
-  work.zap();
-  for (size_t j = 0; j < bets.num.size(); ++j) {
-    if (!work.append()) continue;
-    const std::string& num = bets.num[j];
-    work.setField("LOTERIA", rt::Value::text(bets.lot[j]));
-    work.setField("TIPO", rt::Value::text(bets.tip[j]));
-    work.setField("NUMERO", rt::Value::text(num));
-    work.setField("MONTO", rt::Value::number(bets.bss[j], 2));
-    work.setField("SIGNO", rt::Value::text(bets.sig[j]));
-    work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : bets.tip[j] == "2" ? "2" : "1"));
-  }
-  // On disk before the journal names a serial: recovery reads the bets in record order, so the
-  // work table's index is not synced (the sales screen builds it again when it opens).
-  work.commitTable();
-  writePoint();
-}
-
 void finish(shell::Session& s, StoreJournal& journal, const TicketSource& src, bool whole) {
-  // Every table the ticket wrote and its index files on disk; the terminal's work table (area 12)
-  // only as a table: recovery reads the bets in record order, and its index is built again when
-  // the sales screen opens.
-  s.t.areas().commitAll(area::TEMPORAL);
+  // Every table the ticket wrote and its index files on disk, each once; the terminal's work
+  // table (area 12) is not forced: the journal holds the bets, and the sales screen empties the
+  // work table when it opens.
+  s.t.areas().commitAllBut(area::TEMPORAL);
   writePoint();
   journal.markComplete();
   if (src.settle) src.settle(whole);
@@ -347,6 +394,33 @@ TicketSource soldHere(shell::Session& s) {
               writePoint();
             }
           }};
+}
+
+// Under the serial gate, with the sold-amount gate held: the serial, the plan and the journal
+// on disk, then the ticket record. Empty when the journal or the record could not be written
+// (nothing stored, no journal left).
+std::optional<TicketStore> beginStore(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src,
+                                      StoreJournal& journal, const std::string& hor,
+                                      const std::vector<std::string>& subject, const shell::TicketLists* journalBets,
+                                      std::vector<JournalStep>& plan, double& ser) {
+  rt::WorkAreas& areas = s.t.areas();
+  const rt::Date today = s.t.clock().today();
+  rt::WorkArea& serials = areas.area(area::SERIALES);
+  GateLock serialGate(serials.path(), Gate::Serial, &areas);
+  if (!serialGate.held()) return std::nullopt;
+  ser = nextSerial(serials);
+  plan = planStore(areas, bets, src.counters, today);
+  if (!journal.begin(ser, today.dmy(), hor, subject, journalBets, plan)) {
+    journal.remove();
+    return std::nullopt;
+  }
+  std::optional<TicketStore> store;
+  store.emplace(s, bets, src, ser, today, hor, journal, plan, false);
+  if (!store->ticketRecord()) {
+    journal.remove();
+    return std::nullopt;
+  }
+  return store;
 }
 
 }  // namespace
@@ -368,37 +442,26 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     showLimitNotes(s, notes);
     return StoreResult::Refused;
   }
-  holdBets(s, st.ticket);
   StoreJournal journal(s, s.g.arch_tem);
   const TicketSource src = soldHere(s);
   const rt::Date today = s.t.clock().today();
-  {
-    rt::WorkArea& serials = areas.area(area::SERIALES);
-    GateLock serialGate(serials.path(), Gate::Serial, &areas);
-    if (!serialGate.held()) return StoreResult::Failed;
-    st.ser = nextSerial(serials);
-    if (!journal.begin(st.ser, today.dmy(), hor)) return StoreResult::Failed;
-    // The power-off record this ticket would leave (the start-up writes it after a stop).
-    s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
-    s.g.abierta2 = st.ser;
-    s.g.abierta3 = hor;
-    s.g.abierta4 = today;
-    s.g.abierta5 = s.g.nven;
-    s.g.abierta6 = s.g.tipo_user;
-    TicketStore store(s, st.ticket, src, st.ser, today, hor, journal, nullptr);
-    if (!store.ticketRecord()) {
-      journal.remove();
-      return StoreResult::Failed;
-    }
-    serialGate.release();
-    rt::Screen& scr = s.t.screen();
-    shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
-    scr.setCursorShape(rt::CursorShape::None);
-    const size_t total = st.ticket.num.size();
-    for (size_t j = 0; j < total; ++j) {
-      store.bet(j);
-      shell::PORC_GRAB(s, 16, 10, static_cast<double>(j + 1), static_cast<double>(total));
-    }
+  std::vector<JournalStep> plan;
+  std::optional<TicketStore> store = beginStore(s, st.ticket, src, journal, hor, {}, &st.ticket, plan, st.ser);
+  if (!store) return StoreResult::Failed;
+  // The power-off record this ticket would leave (the start-up writes it after a stop).
+  s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
+  s.g.abierta2 = st.ser;
+  s.g.abierta3 = hor;
+  s.g.abierta4 = today;
+  s.g.abierta5 = s.g.nven;
+  s.g.abierta6 = s.g.tipo_user;
+  rt::Screen& scr = s.t.screen();
+  shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
+  scr.setCursorShape(rt::CursorShape::None);
+  const size_t total = st.ticket.num.size();
+  for (size_t j = 0; j < total; ++j) {
+    store->bet(j);
+    shell::PORC_GRAB(s, 16, 10, static_cast<double>(j + 1), static_cast<double>(total));
   }
   finish(s, journal, src, true);
   return StoreResult::Stored;
@@ -406,24 +469,9 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
 
 bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
                const std::string& hor, const std::vector<std::string>& subject, double& ser) {
-  rt::WorkAreas& areas = s.t.areas();
-  const rt::Date today = s.t.clock().today();
-  std::optional<TicketStore> store;
-  {
-    rt::WorkArea& serials = areas.area(area::SERIALES);
-    GateLock serialGate(serials.path(), Gate::Serial, &areas);
-    if (!serialGate.held()) return false;
-    ser = nextSerial(serials);
-    if (!journal.begin(ser, today.dmy(), hor, subject)) {
-      journal.remove();
-      return false;
-    }
-    store.emplace(s, bets, src, ser, today, hor, journal, nullptr);
-    if (!store->ticketRecord()) {
-      journal.remove();
-      return false;
-    }
-  }
+  std::vector<JournalStep> plan;
+  std::optional<TicketStore> store = beginStore(s, bets, src, journal, hor, subject, nullptr, plan, ser);
+  if (!store) return false;
   for (size_t j = 0; j < bets.num.size(); ++j) store->bet(j);
   finish(s, journal, src, true);
   return true;
@@ -446,7 +494,7 @@ RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, con
     return out;
   }
   GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
-  TicketStore store(s, bets, src, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, &jc.steps);
+  TicketStore store(s, bets, src, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, jc.steps, true);
   if (jc.steps.empty() || !store.ticketRecord()) {
     finish(s, journal, src, false);
     return out;

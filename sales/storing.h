@@ -51,9 +51,9 @@ struct TicketSource {
 
 // Stores `bets` as one ticket of today with the journal `journal`, the caller holding the
 // sold-amount gate and the sales tables open in their areas (3, 4, 7; 2 when counters are kept):
-// under the serial gate the serial (`ser`), the journal begun naming `subject`, the ticket
-// record committed; then per bet its line, counters and sold amounts, each step journalled as
-// storeTicket does; every table committed, the journal marked complete, `settle` run, the journal
+// under the serial gate the serial (`ser`), the journal naming `subject` and planning every step
+// synced, the ticket record; then per bet its line, counters and sold amounts as storeTicket
+// writes them; every table committed, the journal marked complete, `settle` run, the journal
 // erased. False when the serial, the journal or the ticket record could not be taken (nothing
 // stored, no journal left).
 bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
@@ -64,9 +64,9 @@ bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSo
 RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc,
                           StoreJournal& journal, const TicketSource& src);
 
-// Finishes the store that a journal describes, with `bets` read back from the ticket work
-// table, the sales tables open in their areas (2, 3, 4, 7 and the work table in 12): under the
-// sold-amount gate every step found done is kept and every other one written; then the work
+// Finishes the store that a journal describes, with `bets` read back from the journal (or, for
+// an older journal, from the ticket work table), the sales tables open in their areas (2, 3, 4,
+// 7 and the work table in 12): under the sold-amount gate every step found done is kept and every other one written; then the work
 // table is emptied and the journal erased.
 RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& journal);
 

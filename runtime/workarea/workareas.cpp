@@ -67,13 +67,13 @@ void WorkAreas::closeAll() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void WorkAreas::commitAll() { commitAll(0); }
+void WorkAreas::commitAll() { commitAllBut(0); }
 
-void WorkAreas::commitAll(int tableOnly) {
+void WorkAreas::commitAllBut(int notForced) {
   for (size_t i = 0; i < areas_.size(); ++i) {
     auto& slot = areas_[i];
     if (!slot || !slot->isOpen()) continue;
-    if (static_cast<int>(i) + 1 == tableOnly) slot->commitTable();
+    if (static_cast<int>(i) + 1 == notForced) slot->writeOut();
     else slot->commit();
   }
 }

@@ -42,8 +42,9 @@ class WorkAreas {
   void closeAll();
   // Commits every open area.
   void commitAll();
-  // The same, but area `tableOnly` forces only its table to disk (WorkArea::commitTable()).
-  void commitAll(int tableOnly);
+  // The same, but area `notForced` is only written out (WorkArea::writeOut()): nothing of it is
+  // forced to disk.
+  void commitAllBut(int notForced);
   // The date written into the headers of tables changed from now on.
   void setToday(Date today);
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/bootid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "sales/storerecovery.h"
@@ -34,9 +35,9 @@ namespace {
 using crashimage::Choice;
 using crashimage::Policy;
 
-// TODO: the start-up's reading of the machine's boot identity, told to see another boot than the
-// one the store ran under, once that reading exists.
-void startAsAnotherBoot() {}
+// The boots of the machine: the store runs under one, every restart under the next.
+constexpr const char* kStoreBoot = "boot-of-the-store";
+constexpr const char* kNextBoot = "boot-after-the-cut";
 
 struct Bet {
   std::string lot, tip, num;
@@ -81,7 +82,7 @@ int restartOn(const std::string& dir) {
     SalesScreen again(o);
     again.s.g.arch_tem = "CAJA_1";
     again.s.g.nven = "1";
-    startAsAnotherBoot();
+    rt::fs::bootIdentityOverride() = kNextBoot;
     sales::recoverInterruptedStore(again.s);
     return rt::fs::exists(again.s.t.names(), "CAJA_1.JRN") ? 4 : 0;
   } catch (...) {
@@ -178,6 +179,10 @@ std::string failures(const std::vector<Image>& tried) {
 
 TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   crashimage::PlainWrites plain;
+  rt::fs::bootIdentityOverride() = kStoreBoot;
+  struct BootBack {
+    ~BootBack() { rt::fs::bootIdentityOverride().reset(); }
+  } bootBack;
   SalesScreen w;
   w.lottery("AAA");
   w.mode("AAA", "3");

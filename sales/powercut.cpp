@@ -1,0 +1,39 @@
+// Building the sales indexes again after a power cut.
+#include "sales/powercut.h"
+
+#include "datafiles/catalogue.h"
+#include "datafiles/indexbuild.h"
+#include "runtime/value/error.h"
+#include "runtime/fs/bootid.h"
+#include "runtime/fs/fs.h"
+#include "runtime/workarea/workarea.h"
+
+namespace sales {
+
+bool writtenBeforeLastBoot(const JournalContents& jc) {
+  return jc.sound && !jc.complete && !jc.boot.empty() && jc.boot != rt::fs::bootIdentity();
+}
+
+bool rebuildStoreIndexes(shell::Session& s) {
+  bool all = true;
+  for (const char* table : {"SERIALES", "DETASERI", "NUM_JUGA"}) {
+    try {
+      rt::WorkArea a(s.t.names());
+      if (!a.open(table, rt::OpenMode::Exclusive)) {
+        all = false;
+        continue;
+      }
+      for (const datafiles::IndexEntry* e : datafiles::indexesOf(table)) {
+        // A change the index journal would roll back belongs to the index being replaced.
+        rt::fs::erase(s.t.names(), std::string(e->index) + ".NTJ");
+        datafiles::buildIndex(s, a, *e);
+      }
+      a.close();
+    } catch (const rt::Error&) {
+      all = false;
+    }
+  }
+  return all;
+}
+
+}  // namespace sales

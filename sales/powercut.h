@@ -1,0 +1,19 @@
+// After a power cut in the middle of a store: the index files of the tables a store appends to,
+// built again from their tables, so that tables and indexes agree whatever reached the disk.
+#pragma once
+#include "sales/storejournal.h"
+#include "shell/session.h"
+
+namespace sales {
+
+// True when the journal was written under another boot of this machine and its store is not
+// complete: what was only in the page cache then (index pages among it) may be lost.
+bool writtenBeforeLastBoot(const JournalContents& jc);
+
+// Builds again, each table held for exclusive use, the index files of SERIALES (SERIALES,
+// FECHA), DETASERI (DETASERI, DETAVEND) and NUM_JUGA (NUM_JUGA), erasing their index journals
+// first. To be called with none of those tables open. False when a table could not be held (in use
+// at another terminal) or an index could not be written; the others are built all the same.
+bool rebuildStoreIndexes(shell::Session& s);
+
+}  // namespace sales
