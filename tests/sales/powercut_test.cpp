@@ -1,6 +1,7 @@
 // A ticket's store cut by a power failure after any of its changes: every disk image such a cut
 // may leave (synced data kept; unsynced data lost, kept, kept by pages or torn) restarted as a new
-// boot, then checked with readers no code of ours wrote.
+// boot, then checked with readers no code of ours wrote. For a closer look: QB_POWERCUT_OPS=1 lists
+// the recorded changes, QB_POWERCUT_ALL=1 tells every failing image, QB_POWERCUT_KEEP=DIR keeps them.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,17 +75,26 @@ std::map<std::string, int64_t> soldNow(const rt::fs::Names& names, std::set<doub
 }
 
 // The start-up of terminal 1 on an image, in a process of its own as after a reboot. Exit 0, 4
-// when the store journal is still there, 5 when the recovery threw.
-int restartOn(const std::string& dir) {
+// when the store journal is still there, 5 when the recovery threw (what it threw in `thrown`).
+int restartOn(const std::string& dir, const std::string& thrown) {
+  std::unique_ptr<SalesScreen> again;
   try {
     rt::testing::HarnessOptions o;
     o.dataDir = dir;
-    SalesScreen again(o);
-    again.s.g.arch_tem = "CAJA_1";
-    again.s.g.nven = "1";
+    again = std::make_unique<SalesScreen>(o);
+    again->s.g.arch_tem = "CAJA_1";
+    again->s.g.nven = "1";
     rt::fs::bootIdentityOverride() = kNextBoot;
-    sales::recoverInterruptedStore(again.s);
-    return rt::fs::exists(again.s.t.names(), "CAJA_1.JRN") ? 4 : 0;
+    sales::recoverInterruptedStore(again->s);
+    return rt::fs::exists(again->s.t.names(), "CAJA_1.JRN") ? 4 : 0;
+  } catch (const std::exception& e) {
+    std::string said = e.what();
+    for (int r = 0; again && r < 25; ++r) {  // what the screen showed
+      const std::string row = again->row(r);
+      if (row.find_first_not_of(' ') != std::string::npos) said += " | " + row.substr(row.find_first_not_of(' '));
+    }
+    std::ofstream(thrown) << said;
+    return 5;
   } catch (...) {
     return 5;
   }
@@ -167,7 +177,7 @@ std::string failures(const std::vector<Image>& tried) {
   std::string told;
   for (const Image& im : tried) {
     if (im.problems.empty()) continue;
-    if (++byPolicy[im.policy] > 2) continue;
+    if (++byPolicy[im.policy] > 2 && !std::getenv("QB_POWERCUT_ALL")) continue;
     told += im.made + ":\n";
     for (size_t k = 0; k < im.problems.size() && k < 4; ++k) told += "    " + im.problems[k] + "\n";
   }
@@ -259,12 +269,16 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
       crashimage::writeFiles(images + id, files);
       const pid_t child = fork();
       ASSERT_GE(child, 0);
-      if (child == 0) _exit(restartOn(images + id));
+      const std::string thrown = scratch.path() + id + ".thrown";
+      if (child == 0) _exit(restartOn(images + id, thrown));
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       if (!WIFEXITED(status)) image.problems.push_back("the restart crashed");
       else if (WEXITSTATUS(status) == 4) image.problems.push_back("the store journal is still there after the restart");
-      else if (WEXITSTATUS(status) != 0) image.problems.push_back("the restart failed");
+      else if (WEXITSTATUS(status) != 0) {
+        std::ifstream in(thrown);
+        image.problems.push_back("the restart failed: " + std::string(std::istreambuf_iterator<char>(in), {}));
+      }
       tried.push_back(std::move(image));
     }
   }
@@ -290,6 +304,14 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     std::cout << "/usr/bin/python3 or /usr/bin/perl missing: only the restarts were checked\n";
   }
   EXPECT_EQ(failures(tried), "") << tried.size() << " images tried";
+  if (const char* keep = std::getenv("QB_POWERCUT_KEEP")) {  // the images, restarted, for a closer look
+    std::filesystem::copy(images, keep, std::filesystem::copy_options::recursive);
+    std::ofstream(std::string(keep) + "/IMAGES") << [&] {
+      std::string all;
+      for (size_t k = 0; k < tried.size(); ++k) all += std::to_string(k) + " " + tried[k].made + "\n";
+      return all;
+    }();
+  }
 }
 
 }  // namespace

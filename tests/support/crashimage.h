@@ -150,7 +150,8 @@ inline Disk replay(const Files& before, const std::vector<Op>& ops, size_t cut) 
 enum class Policy {
   Nothing,    // none
   Everything, // all (as after a kill: the page cache survived)
-  SomePages,  // each page-sized piece of each write, and each size change, by a coin (seeded)
+  SomePages,  // per page of each file, what it held at some moment since its sync: the writes to it
+              // up to a seeded point, each page on its own; each size change by a coin (seeded)
   Torn,       // all, but the latest write only up to a 512-byte sector boundary inside it (seeded)
 };
 
@@ -189,6 +190,15 @@ inline Files materialize(const Disk& d, const Choice& c) {
   Files out;
   for (const auto& [name, f] : d) {
     std::string content = f.durable;
+    // Some pages: per page, how many of the writes touching it reached the disk (a page written
+    // back holds every write made to it before, never a later one without an earlier).
+    std::map<uint64_t, size_t> writesTo, keptOf, seenOf;
+    if (c.policy == Policy::SomePages) {
+      for (const Pending& p : f.pending)
+        if (!p.resize && !p.bytes.empty())
+          for (uint64_t pg = p.offset / kPage; pg <= (p.offset + p.bytes.size() - 1) / kPage; ++pg) ++writesTo[pg];
+      for (const auto& [pg, n] : writesTo) keptOf[pg] = coin() % (n + 1);
+    }
     for (const Pending& p : f.pending) {
       switch (c.policy) {
         case Policy::Nothing: break;
@@ -200,7 +210,7 @@ inline Files materialize(const Disk& d, const Choice& c) {
           }
           for (uint64_t at = p.offset, end = p.offset + p.bytes.size(); at < end;) {
             const uint64_t next = std::min(end, (at / kPage + 1) * kPage);
-            if (coin() & 1) apply(content, at, p.bytes.substr(at - p.offset, next - at));
+            if (seenOf[at / kPage]++ < keptOf[at / kPage]) apply(content, at, p.bytes.substr(at - p.offset, next - at));
             at = next;
           }
           break;
