@@ -1,17 +1,11 @@
 // A ticket's store cut by a power failure after any of its changes: every disk image such a cut
 // may leave (synced data kept; unsynced data lost, kept, kept by pages or torn) restarted as a new
-// boot, then checked with readers no code of ours wrote. For a closer look: QB_POWERCUT_OPS=1 lists
-// the recorded changes, QB_POWERCUT_ALL=1 tells every failing image, QB_POWERCUT_KEEP=DIR keeps them.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
+// boot, then checked with readers no code of ours wrote. QB_POWERCUT_OPS=1 lists the recorded
+// changes (see also tests/support/powercutrun.h).
 #include <cstdlib>
-#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,15 +20,11 @@
 #include "sales/storerecovery.h"
 #include "sales/storing.h"
 #include "screenfixture.h"
-#include "tests/support/crashimage.h"
+#include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
-#include "tests/support/xbasecheck.h"
 
 namespace salestest {
 namespace {
-
-using crashimage::Choice;
-using crashimage::Policy;
 
 // The boots of the machine: the store runs under one, every restart under the next.
 constexpr const char* kStoreBoot = "boot-of-the-store";
@@ -146,47 +136,6 @@ for sub in sorted(os.listdir(top)):
 print('\n'.join(problems) if problems else 'OK')
 )PY";
 
-// The images to try: every cut when there are few, else the first, the last, every cut right
-// after a sync and a seeded sample of the rest.
-std::vector<size_t> cutsToTry(const std::vector<crashimage::Op>& ops, size_t most) {
-  std::set<size_t> cuts{0, ops.size()};
-  for (size_t i = 0; i < ops.size(); ++i)
-    if (ops[i].kind == rt::fs::ChangeKind::Sync) cuts.insert(i + 1);
-  std::vector<size_t> rest;
-  for (size_t k = 0; k <= ops.size(); ++k)
-    if (!cuts.count(k)) rest.push_back(k);
-  std::mt19937 pick(16);
-  std::shuffle(rest.begin(), rest.end(), pick);
-  for (size_t k : rest) {
-    if (cuts.size() >= most) break;
-    cuts.insert(k);
-  }
-  return {cuts.begin(), cuts.end()};
-}
-
-// One disk image tried: how it was made and what was wrong after its restart.
-struct Image {
-  std::string made;
-  Policy policy;
-  std::vector<std::string> problems;
-};
-
-// The failing images counted by policy, the first two of each policy told in full; "" when none failed.
-std::string failures(const std::vector<Image>& tried) {
-  std::map<Policy, int> byPolicy;
-  std::string told;
-  for (const Image& im : tried) {
-    if (im.problems.empty()) continue;
-    if (++byPolicy[im.policy] > 2 && !std::getenv("QB_POWERCUT_ALL")) continue;
-    told += im.made + ":\n";
-    for (size_t k = 0; k < im.problems.size() && k < 4; ++k) told += "    " + im.problems[k] + "\n";
-  }
-  if (told.empty()) return "";
-  std::string head = "failing images by policy:";
-  for (const auto& [policy, n] : byPolicy) head += " " + crashimage::name(policy) + " " + std::to_string(n) + ";";
-  return head + "\n" + told;
-}
-
 TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   crashimage::PlainWrites plain;
   rt::fs::bootIdentityOverride() = kStoreBoot;
@@ -247,71 +196,13 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     std::ofstream(scratch.path() + "/expect") << e.str();
   }
 
-  // Each image restarted in a child; identical images tried once.
-  const std::string images = scratch.path() + "/images";
-  std::vector<Image> tried;
-  std::set<std::size_t> seen;
-  for (size_t cut : cutsToTry(ops, 90)) {
-    const crashimage::Disk disk = crashimage::replay(before, ops, cut);
-    const uint32_t seed = static_cast<uint32_t>(cut) * 7919u;
-    for (const Choice& c : {Choice{Policy::Nothing}, Choice{Policy::Everything}, Choice{Policy::SomePages, seed + 1},
-                            Choice{Policy::SomePages, seed + 2}, Choice{Policy::Torn, seed + 3}}) {
-      const crashimage::Files files = crashimage::materialize(disk, c);
-      std::string all;
-      for (const auto& [name, bytes] : files) all += name + '\0' + bytes + '\0';
-      if (!seen.insert(std::hash<std::string>{}(all)).second) continue;
-      Image image{"cut after change " + std::to_string(cut) + " of " + std::to_string(ops.size()) +
-                      (cut ? " (" + crashimage::describe(ops[cut - 1]) + ")" : std::string(" (none)")) + ", " +
-                      crashimage::describe(c),
-                  c.policy, {}};
-      char id[16];
-      std::snprintf(id, sizeof id, "/%05zu", tried.size());
-      crashimage::writeFiles(images + id, files);
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      const std::string thrown = scratch.path() + id + ".thrown";
-      if (child == 0) _exit(restartOn(images + id, thrown));
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      if (!WIFEXITED(status)) image.problems.push_back("the restart crashed");
-      else if (WEXITSTATUS(status) == 4) image.problems.push_back("the store journal is still there after the restart");
-      else if (WEXITSTATUS(status) != 0) {
-        std::ifstream in(thrown);
-        image.problems.push_back("the restart failed: " + std::string(std::istreambuf_iterator<char>(in), {}));
-      }
-      tried.push_back(std::move(image));
-    }
-  }
+  // Each image restarted in a child as the next boot, then read.
+  std::vector<crashimage::Image> tried = crashimage::tryImages(before, ops, scratch.path(), restartOn);
   EXPECT_GT(tried.size(), 50u);
-
-  if (qbtest::haveProgram("/usr/bin/python3") && qbtest::haveProgram("/usr/bin/perl")) {
-    // Every problem line names its image by number (the index check by its path).
-    for (const std::string& out : {qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kImageCheck, images),
-                                   qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, images)}) {
-      std::istringstream in(out);
-      for (std::string line; std::getline(in, line);) {
-        if (line == "OK" || line.rfind("OK ", 0) == 0) continue;
-        const size_t slash = line.find("/images/");
-        const size_t at = slash == std::string::npos ? 0 : slash + 8;
-        const size_t id = static_cast<size_t>(std::atoi(line.c_str() + at));
-        if (std::isdigit(static_cast<unsigned char>(line[at])) && id < tried.size())
-          tried[id].problems.push_back(line.substr(line.find(' ', at) + 1));
-        else
-          ADD_FAILURE() << "a reader said: " << line;
-      }
-    }
-  } else {
+  if (!crashimage::readImages(tried, scratch.path(), kImageCheck))
     std::cout << "/usr/bin/python3 or /usr/bin/perl missing: only the restarts were checked\n";
-  }
-  EXPECT_EQ(failures(tried), "") << tried.size() << " images tried";
-  if (const char* keep = std::getenv("QB_POWERCUT_KEEP")) {  // the images, restarted, for a closer look
-    std::filesystem::copy(images, keep, std::filesystem::copy_options::recursive);
-    std::ofstream(std::string(keep) + "/IMAGES") << [&] {
-      std::string all;
-      for (size_t k = 0; k < tried.size(); ++k) all += std::to_string(k) + " " + tried[k].made + "\n";
-      return all;
-    }();
-  }
+  EXPECT_EQ(crashimage::failures(tried), "") << tried.size() << " images tried";
+  crashimage::keepImages(tried, scratch.path());
 }
 
 }  // namespace

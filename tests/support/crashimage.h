@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/fs/filechanges.h"
@@ -36,20 +39,24 @@ inline std::string describe(const Op& op) {
   return "?";
 }
 
-// Every regular file of `dir` as it reads now.
-inline Files snapshot(const std::string& dir) {
-  Files out;
+// Every regular file of `dir` as it reads now, each name after `prefix` (added to `into`).
+inline Files snapshot(const std::string& dir, const std::string& prefix = "", Files into = {}) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     if (!e.is_regular_file()) continue;
     std::ifstream in(e.path(), std::ios::binary);
-    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    into[prefix + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
   }
-  return out;
+  return into;
 }
 
+// The files under `dir`; a name "A/X" goes into the subdirectory A.
 inline void writeFiles(const std::string& dir, const Files& files) {
   std::filesystem::create_directories(dir);
-  for (const auto& [name, bytes] : files) std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  for (const auto& [name, bytes] : files) {
+    const std::filesystem::path path = std::filesystem::path(dir) / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
 }
 
 // While it lives, tables and indexes opened write their shared first pages with plain writes, so
@@ -62,10 +69,13 @@ class PlainWrites {
   PlainWrites& operator=(const PlainWrites&) = delete;
 };
 
-// Records, while it lives, the changes this process makes to the files directly in `dir`.
+// Records, while it lives, the changes this process makes to the files directly in `dir`, and
+// in each directory of `more` under the name prefix given with it ("A/").
 class Recorder {
  public:
-  explicit Recorder(const std::string& dir) : dir_(std::filesystem::canonical(dir).string() + "/") {
+  explicit Recorder(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& more = {}) {
+    dirs_.emplace_back(std::filesystem::canonical(dir).string() + "/", "");
+    for (const auto& [d, prefix] : more) dirs_.emplace_back(std::filesystem::canonical(d).string() + "/", prefix);
     rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) { take(c); };
   }
   ~Recorder() { rt::fs::fileChangeHook() = nullptr; }
@@ -75,10 +85,12 @@ class Recorder {
   std::vector<Op> ops;
 
  private:
-  // The name inside the directory, "" for a file elsewhere.
+  // The name inside a watched directory, "" for a file elsewhere.
   std::string inside(const std::string& path) const {
-    if (path.compare(0, dir_.size(), dir_) != 0 || path.find('/', dir_.size()) != std::string::npos) return "";
-    return path.substr(dir_.size());
+    for (const auto& [dir, prefix] : dirs_)
+      if (path.compare(0, dir.size(), dir) == 0 && path.find('/', dir.size()) == std::string::npos)
+        return prefix + path.substr(dir.size());
+    return "";
   }
   void take(const rt::fs::FileChange& c) {
     Op op{c.kind, inside(c.path), "", c.offset, std::string(c.bytes)};
@@ -86,7 +98,7 @@ class Recorder {
     if (op.name.empty() && op.to.empty()) return;
     ops.push_back(std::move(op));
   }
-  std::string dir_;
+  std::vector<std::pair<std::string, std::string>> dirs_;  // with a slash at the end; name prefix
 };
 
 // A change not yet synced: bytes at an offset, or a new size.
