@@ -108,8 +108,8 @@ for sub in sorted(os.listdir(top)):
   d = os.path.join(top, sub)
   try:
     for f in sorted(os.listdir(d)):
-      if f.upper().endswith('.DBF'): list(DBF(os.path.join(d, f), load=True))
-    def rows(name): return list(DBF(os.path.join(d, name + '.DBF'), load=True))
+      if f.upper().endswith('.DBF'): list(DBF(os.path.join(d, f), load=True, encoding='cp437'))
+    def rows(name): return list(DBF(os.path.join(d, name + '.DBF'), load=True, encoding='cp437'))
     def blank(r, field): return r[field] is None or (isinstance(r[field], str) and not r[field].strip())
     for name in ('SERIALES', 'DETASERI'):
       if any(blank(r, 'SERIAL') for r in rows(name)): problems.append(sub + ': a blank record in ' + name)
