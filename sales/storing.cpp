@@ -211,14 +211,27 @@ class TicketStore {
       a.goTo(r);
       if (a.deleted()) continue;
       if (blankRecord(a)) {
-        a.waitLock();
-        a.markDeleted();
-        a.unlock();
+        markLeftover(a, r);
         continue;
       }
       if (!found && !taken(a, r) && match()) found = r;
     }
     return found;
+  }
+
+  // A record an append left without its write, marked deleted; zero bytes become the blank
+  // record's fields, so that every reader can still read the table.
+  static void markLeftover(rt::WorkArea& a, uint32_t r) {
+    std::vector<rt::Value> blank;
+    if (a.recordBytes().find('\0') != std::string::npos) {
+      a.goTo(a.recCount() + 1);
+      for (int k = 1; k <= a.fieldCount(); ++k) blank.push_back(a.field(k));
+      a.goTo(r);
+    }
+    a.waitLock();
+    for (size_t k = 0; k < blank.size(); ++k) a.setField(static_cast<int>(k) + 1, blank[k]);
+    a.markDeleted();
+    a.unlock();
   }
 
   bool taken(const rt::WorkArea& a, uint32_t r) const {

@@ -15,6 +15,7 @@
 #include "exchange/receive.h"
 #include "exchange/register.h"
 #include "receivefixture.h"
+#include "runtime/fs/bootid.h"
 #include "sales/storejournal.h"
 #include "tests/support/xbasecheck.h"
 
@@ -196,6 +197,70 @@ TEST(ReceiveKilled, AReceiptKilledAtEveryWriteStoresEachFileOnceAfterTheRetry) {
   const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
   EXPECT_GT(std::atoi(indexes.c_str() + 3), 500) << indexes;
+}
+
+// The child: receives the diskette and stops at the fourth write after the receipt's journal
+// appeared (its plan, the ticket record appended and written, a line appended). Exit 86.
+int receiveCutInTheFirstTicket(const std::string& dataDir, const std::string& driveDir) {
+  try {
+    auto f = terminalOn(dataDir, driveDir);
+    int writes = 0;
+    sales::storeWriteHook() = [&] {
+      if (fs::exists(dataDir + "/DISCOREC.JRN") && ++writes == 4) _exit(86);
+    };
+    receiveAll(*f);
+  } catch (...) {
+    return 2;
+  }
+  return 0;
+}
+
+void overwrite(const std::string& file, uint64_t offset, uint64_t length, char byte) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  const std::string bytes(length, byte);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A receipt cut while the machine went down (its journal names another boot, index pages torn, a
+// stale index journal): the start-up builds the sales indexes again before finishing the receipt,
+// and the retry receives the rest; tables and indexes agree.
+TEST(ReceiveKilled, AReceiptCutUnderAnotherBootHasItsIndexesBuiltAgain) {
+  qbtest::TempDir scratch;
+  ReceiveFixture made;
+  const std::string driveDir = made.mapDrive('A').path();
+  prepare(made);
+  made.s.t.areas().closeAll();
+  const std::string dir = made.h.dataDir();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(receiveCutInTheFirstTicket(dir, driveDir));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 86);
+  ASSERT_TRUE(fs::exists(dir + "/DISCOREC.JRN"));
+  for (const char* ntx : {"NUM_JUGA.NTX", "DETAVEND.NTX", "SERIALES.NTX", "FECHA.NTX", "DETASERI.NTX"})
+    overwrite(dir + "/" + ntx, 1024, fs::file_size(dir + "/" + ntx) - 1024, '\xff');
+  std::ofstream(dir + "/DETASERI.NTJ") << "not a journal";
+
+  auto again = terminalOn(dir, driveDir);
+  exchange::registerExchange(again->s.reg);
+  rt::fs::bootIdentityOverride() = "another-boot";
+  EXPECT_TRUE(again->s.reg.runProcedure(again->s, "RECUPERA_RECIBO"));
+  rt::fs::bootIdentityOverride().reset();
+  EXPECT_FALSE(fs::exists(dir + "/DISCOREC.JRN"));
+  EXPECT_FALSE(fs::exists(dir + "/DETASERI.NTJ"));
+  receiveAll(*again);
+  EXPECT_EQ(liveRecords(again->s.t.names(), "SERIALES"), 4u);
+  EXPECT_EQ(liveRecords(again->s.t.names(), "DETASERI"), 5u);
+  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
+    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
+  const std::string snapshots = scratch.path() + "/snapshots";
+  snapshot(dir, driveDir, snapshots + "/final", "final");
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kReceiptCheck, snapshots), "OK\n");
+  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
+  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Selling safely: the final limit check and the sold amounts as one step between two real
 // processes, a ticket's own bets counted against the limit, and a store killed at every write
 // then finished by the start-up recovery, checked with readers no code of ours wrote.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/bootid.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
@@ -320,6 +322,175 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
   const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
   EXPECT_GT(std::atoi(indexes.c_str() + 3), 1000) << indexes;  // records whose index entries were read
+}
+
+// ---- a restart after the machine went down ----
+
+// A child that stores one ticket the F2 way and stops right after its first new NUM_JUGA record
+// was appended (still blank). Exit 86.
+int storeCutAfterANewSoldRecord(const std::string& dataDir) {
+  auto w = terminalOn(dataDir, 1);
+  if (!w) return 2;
+  bet(w->st, "AAA", "3", "123", 1.00);
+  bet(w->st, "AAA", "3", "4*7", 0.50);
+  bet(w->st, "AAA", "3", "555", 0.20);
+  rt::WorkArea& sold = w->s.t.areas().area(sales::area::NUM_JUGA);
+  const uint32_t count = sold.recCount();
+  sales::storeWriteHook() = [&] {
+    if (sold.recCount() > count) _exit(86);
+  };
+  sales::TICKET(w->s, w->st);
+  return 3;
+}
+
+struct CutStore {
+  std::string dir;
+  std::unique_ptr<SalesScreen> w;
+};
+
+// A data directory holding one whole ticket and one whose store was cut by
+// storeCutAfterANewSoldRecord.
+void cutStore(CutStore& c) {
+  c.w = std::make_unique<SalesScreen>();
+  c.w->lottery("AAA");
+  c.w->mode("AAA", "3");
+  c.w->limits("AAA", "3", 900);
+  c.w->s.t.areas().closeAll();
+  c.dir = c.w->harness().dataDir();
+  {
+    auto first = terminalOn(c.dir, 2);
+    ASSERT_TRUE(first);
+    bet(first->st, "AAA", "3", "555", 1.00);
+    bet(first->st, "AAA", "3", "900", 1.00);
+    bet(first->st, "AAA", "3", "901", 1.00);
+    ASSERT_EQ(sales::TICKET(first->s, first->st), sales::TicketOutcome::Stored);
+    first->s.t.areas().closeAll();
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(storeCutAfterANewSoldRecord(c.dir));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 86);
+  ASSERT_TRUE(std::filesystem::exists(c.dir + "/CAJA_1.JRN"));
+}
+
+void restart(const std::string& dir) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  SalesScreen again(o);
+  again.s.g.arch_tem = "CAJA_1";
+  again.s.g.nven = "1";
+  sales::recoverInterruptedStore(again.s);
+  EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
+}
+
+// The tables and their indexes checked by the independent readers and by our own reader.
+void expectWholeAndAgreeing(const CutStore& c, const std::string& scratch) {
+  const Stored st = readStored(c.w->s.t.names());
+  EXPECT_EQ(st.serials.size(), 2u);
+  for (double s : st.serials) EXPECT_EQ(st.linesOf.count(s) ? st.linesOf.at(s) : 0, 3) << s;
+  EXPECT_EQ(st.sold, st.lineSums);
+  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl")) return;
+  const std::string top = scratch + "/top";
+  std::filesystem::create_directories(top + "/d");
+  for (const char* f : {"SERIALES.DBF", "DETASERI.DBF", "NUM_JUGA.DBF", "SERIALES.NTX", "FECHA.NTX", "DETASERI.NTX",
+                        "DETAVEND.NTX", "NUM_JUGA.NTX"})
+    std::filesystem::copy_file(c.dir + "/" + f, top + "/d/" + f, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch, kTablesCheck, top), "OK\n");
+  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch, qbtest::kIndexCheck, top);
+  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+}
+
+// Overwrites `length` bytes of `file` at `offset` with `byte`.
+void overwrite(const std::string& file, uint64_t offset, uint64_t length, char byte) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  const std::string bytes(length, byte);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint16_t le16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The journal names another boot of the machine: the index pages may be lost or torn, and the
+// appended record may have come back as zero bytes. Start-up builds the sales indexes again from
+// the tables (a stale index journal is dropped), marks the zero-filled record deleted and
+// finishes the ticket: tables and indexes agree.
+TEST(SellSafely, AStoreCutUnderAnotherBootHasItsIndexesBuiltAgain) {
+  CutStore c;
+  ASSERT_NO_FATAL_FAILURE(cutStore(c));
+  // What the power cut left: the new sold record zero-filled, index pages torn, a stale .NTJ.
+  std::ifstream in(c.dir + "/NUM_JUGA.DBF", std::ios::binary);
+  std::string head(12, '\0');
+  in.read(head.data(), 12);
+  const uint32_t count = static_cast<uint32_t>(le16(head, 4) | le16(head, 6) << 16);
+  ASSERT_GT(count, 0u);
+  overwrite(c.dir + "/NUM_JUGA.DBF", le16(head, 8) + uint64_t{count - 1} * le16(head, 10), le16(head, 10), '\0');
+  for (const char* ntx : {"NUM_JUGA.NTX", "DETAVEND.NTX", "SERIALES.NTX"})
+    overwrite(c.dir + "/" + ntx, 1024, std::filesystem::file_size(c.dir + "/" + ntx) - 1024, '\xff');
+  std::ofstream(c.dir + "/NUM_JUGA.NTJ") << "not a journal";
+
+  rt::fs::bootIdentityOverride() = "another-boot";
+  restart(c.dir);
+  rt::fs::bootIdentityOverride().reset();
+  EXPECT_FALSE(std::filesystem::exists(c.dir + "/NUM_JUGA.NTJ"));
+  qbtest::TempDir scratch;
+  expectWholeAndAgreeing(c, scratch.path());
+}
+
+// The same boot (a stop, the page cache kept): the index files are not built again.
+TEST(SellSafely, AStoreCutUnderTheSameBootKeepsItsIndexFiles) {
+  CutStore c;
+  ASSERT_NO_FATAL_FAILURE(cutStore(c));
+  const ino_t before = inodeOf(c.dir + "/NUM_JUGA.NTX");
+  restart(c.dir);
+  EXPECT_EQ(inodeOf(c.dir + "/NUM_JUGA.NTX"), before);
+  qbtest::TempDir scratch;
+  expectWholeAndAgreeing(c, scratch.path());
+}
+
+// A journal of the older format (no boot, no bets: the work table holds them, steps journalled
+// one by one) is still finished from the work table.
+TEST(SellSafely, AnOlderJournalIsFinishedFromTheWorkTable) {
+  SalesScreen w;
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", 900);
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  rt::WorkArea& work = w.s.t.areas().area(sales::area::TEMPORAL);
+  ASSERT_TRUE(work.append());
+  work.setField("LOTERIA", rt::Value::text("AAA"));
+  work.setField("TIPO", rt::Value::text("3"));
+  work.setField("NUMERO", rt::Value::text("321"));
+  work.setField("MONTO", rt::Value::number(2.5, 2));
+  work.setField("SIGNO", rt::Value::text(" "));
+  work.setField("ORDEN", rt::Value::text("1"));
+  work.unlock();
+  w.s.t.areas().closeAll();
+  const std::string dir = w.harness().dataDir();
+  // Stopped after the ticket record and its journal line, before the line's.
+  {
+    rt::WorkArea serials(w.s.t.names());
+    ASSERT_TRUE(serials.open("SERIALES", rt::OpenMode::Shared));
+    ASSERT_TRUE(serials.append());
+    serials.setField("SERIAL", rt::Value::number(7, 0));
+    serials.setField("FECHA", rt::Value::date(w.today()));
+    serials.setField("HORA", rt::Value::text("10:00:00"));
+    serials.commit();
+  }
+  std::ofstream(dir + "/CAJA_1.JRN") << "QBJ1 7 " << w.today().dmy() << " 10:00:00\nR 0\n";
+  restart(dir);
+  const Stored st = readStored(w.s.t.names());
+  EXPECT_EQ(st.linesOf.at(7), 1);
+  EXPECT_EQ(st.sold.at("AAA3321"), 250);
 }
 
 }  // namespace

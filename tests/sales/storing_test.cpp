@@ -4,17 +4,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
 #include "sales/oneamount.h"
+#include "sales/storejournal.h"
 #include "sales/storing.h"
 #include "screenfixture.h"
 
@@ -144,9 +149,9 @@ std::string fileOf(int fd) {
   return path.substr(path.rfind('/') + 1);
 }
 
-// A store forces to disk each file it wrote once, and no other: the work table before the journal
-// names a serial, the ticket record before its lines, then every table with its index files, then
-// the journal's completion.
+// A store forces to disk each file it wrote once, and no other: the journal holding the plan
+// first, then every table with its index files, then the journal's completion. The terminal's
+// work table is not forced: the journal holds the bets.
 TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
   w.s.t.areas().commitAll();
   bet(w.st, "BBB", "3", "123", 2.50);
@@ -156,17 +161,80 @@ TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
   const bool stored = sales::SALVAR(w.s, w.st);
   rt::fs::dataSyncHook() = nullptr;
   ASSERT_TRUE(stored);
-  std::multiset<std::string> counted(synced.begin(), synced.end());
-  for (const std::string& f : counted) EXPECT_EQ(counted.count(f), 1u) << f << " synced more than once";
   ASSERT_GE(synced.size(), 4u);
-  EXPECT_EQ(synced[0], w.s.g.arch_tem + ".DBF");  // the bets, before anything names the serial
-  EXPECT_EQ(synced[1], "SERIALES.DBF");            // the ticket record, before its lines
-  EXPECT_EQ(std::count(synced.begin(), synced.end(), w.s.g.arch_tem + ".NTX"), 0);
-  EXPECT_EQ(synced.back().substr(synced.back().size() - 4), ".JRN");  // completion, last and once
-  const std::set<std::string> expected = {w.s.g.arch_tem + ".DBF", "SERIALES.DBF", "SERIALES.NTX", "FECHA.NTX",
+  const std::string journal = w.s.g.arch_tem + ".JRN";
+  EXPECT_EQ(synced.front(), journal);  // the plan, before any table is written
+  EXPECT_EQ(synced.back(), journal);   // the completion, last
+  std::multiset<std::string> counted(synced.begin(), synced.end());
+  EXPECT_EQ(counted.count(journal), 2u);
+  for (const std::string& f : counted)
+    if (f != journal) EXPECT_EQ(counted.count(f), 1u) << f << " synced more than once";
+  const std::set<std::string> expected = {journal,        "SERIALES.DBF", "SERIALES.NTX", "FECHA.NTX",
                                           "DETASERI.DBF", "DETASERI.NTX", "DETAVEND.NTX", "TIPOLOTE.DBF",
-                                          "NUM_JUGA.DBF", "NUM_JUGA.NTX", synced.back()};
+                                          "NUM_JUGA.DBF", "NUM_JUGA.NTX"};
   EXPECT_EQ(std::set<std::string>(synced.begin(), synced.end()), expected) << testing::PrintToString(synced);
+}
+
+// The bytes of the sales tables and their index files.
+std::map<std::string, std::string> salesFiles(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const char* f : {"SERIALES.DBF", "SERIALES.NTX", "FECHA.NTX", "DETASERI.DBF", "DETASERI.NTX", "DETAVEND.NTX",
+                        "TIPOLOTE.DBF", "NUM_JUGA.DBF", "NUM_JUGA.NTX"}) {
+    std::ifstream in(dir + "/" + f, std::ios::binary);
+    out[f] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+std::string stepsText(const std::vector<sales::JournalStep>& steps) {
+  std::string out;
+  for (const sales::JournalStep& st : steps) out += std::string(1, st.kind) + std::to_string(st.value) + " ";
+  return out;
+}
+
+// When the journal reaches the disk no table or index file has changed yet, and it holds the bets
+// and every step with what its record holds before: counts before each append, the ticket's own
+// earlier bets counted in the counters and the sold amounts (a run's number sold earlier today and
+// again in the ticket; a number twice).
+TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
+  w.s.t.areas().closeAll();
+  w.sold("AAA", "3", 123, " ", 5.00);
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  w.s.t.areas().commitAll();
+  bet(w.st, "AAA", "3", "123", 1.00);
+  bet(w.st, "AAA", "3", "12*", 0.50);
+  bet(w.st, "AAA", "3", "123", 0.20);
+  bet(w.st, "BBB", "3", "777", 1.00);
+  const std::string dir = w.harness().dataDir();
+  const std::map<std::string, std::string> before = salesFiles(dir);
+  std::optional<sales::JournalContents> planned;
+  bool unchanged = false;
+  rt::fs::dataSyncHook() = [&](int) {
+    if (planned) return;
+    planned = sales::StoreJournal(w.s, w.s.g.arch_tem).read();
+    unchanged = salesFiles(dir) == before;
+  };
+  const bool stored = sales::SALVAR(w.s, w.st);
+  rt::fs::dataSyncHook() = nullptr;
+  ASSERT_TRUE(stored);
+  ASSERT_TRUE(planned);
+  EXPECT_TRUE(unchanged) << "a table or index was written before the journal was on disk";
+  EXPECT_TRUE(planned->sound);
+  EXPECT_FALSE(planned->complete);
+  EXPECT_EQ(planned->serial, 1);
+  EXPECT_EQ(planned->boot, rt::fs::bootIdentity());
+  ASSERT_TRUE(planned->hasBets);
+  EXPECT_EQ(planned->bets.num, (std::vector<std::string>{"123", "12*", "123", "777"}));
+  EXPECT_EQ(planned->bets.lot, (std::vector<std::string>{"AAA", "AAA", "AAA", "BBB"}));
+  EXPECT_EQ(planned->bets.bss, (std::vector<double>{1.00, 0.50, 0.20, 1.00}));
+  EXPECT_EQ(stepsText(planned->steps),
+            "R0 "
+            "L0 T0 S500 "
+            "L1 T1 A1 A2 A3 S600 A4 A5 A6 A7 A8 A9 "
+            "L2 T2 S650 "
+            "L3 T0 A10 ");
+  w.s.t.areas().closeAll();
+  EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 500 + 100 + 50 + 20);
 }
 
 TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
