@@ -457,6 +457,37 @@ TEST(SellSafely, AStoreCutUnderTheSameBootKeepsItsIndexFiles) {
   expectWholeAndAgreeing(c, scratch.path());
 }
 
+// A journal holding its whole plan was on disk before any table write: a ticket whose record
+// never came is finished at start-up. A plan cut short (no end line) was never synced, so no
+// table was written: the ticket is void.
+TEST(SellSafely, AWholePlanIsFinishedAndAPlanCutShortIsVoid) {
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    SalesScreen w;
+    w.lottery("AAA");
+    w.mode("AAA", "3");
+    w.limits("AAA", "3", 900);
+    w.s.t.areas().closeAll();
+    const std::string dir = w.harness().dataDir();
+    std::ofstream(dir + "/CAJA_1.JRN") << "QBJ2 9 " << w.today().dmy() << " " << rt::fs::bootIdentity() << "-x 10:00:00\n"
+                                       << "B AAA3123  100\nB AAA3*45  50\nR 0\nL 0\nT 0\nA 0\nL 1\nT 1\n"
+                                       << (whole ? "A 1\nA 2\nA 3\nA 4\nA 5\nA 6\nA 7\nA 8\nA 9\nA 10\nP 16\n" : "A 1\n");
+    restart(dir);
+    const Stored st = readStored(w.s.t.names());
+    if (whole) {
+      EXPECT_EQ(st.serials, std::multiset<double>{9});
+      EXPECT_EQ(st.linesOf.at(9), 2);
+      EXPECT_EQ(st.sold.at("AAA3123"), 100);
+      EXPECT_EQ(st.sold.at("AAA3945"), 50);
+      EXPECT_EQ(st.sold, st.lineSums);
+    } else {
+      EXPECT_TRUE(st.serials.empty());
+      EXPECT_TRUE(st.linesOf.empty());
+      EXPECT_TRUE(st.sold.empty());
+    }
+  }
+}
+
 // A journal of the older format (no boot, no bets: the work table holds them, steps journalled
 // one by one) is still finished from the work table.
 TEST(SellSafely, AnOlderJournalIsFinishedFromTheWorkTable) {
