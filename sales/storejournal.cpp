@@ -93,6 +93,14 @@ JournalContents StoreJournal::read() const {
       c.complete = true;
       break;
     }
+    if (l == "D") {
+      ++c.done;
+      continue;
+    }
+    if (l == "X") {
+      c.resumed = true;
+      continue;
+    }
     if (l.rfind("P ", 0) == 0) {  // the plan's end: every step before it is there
       c.planned = withBoot && l.substr(2) == std::to_string(c.steps.size());
       if (!c.planned) break;
@@ -141,6 +149,10 @@ bool StoreJournal::reopen() {
 void StoreJournal::step(const JournalStep& st) {
   line(std::string(1, st.kind) + " " + std::to_string(st.value));
 }
+
+void StoreJournal::stepDone() { line("D"); }
+
+void StoreJournal::beginRecovery() { line("X"); }
 
 void StoreJournal::markComplete() {
   line("C");

@@ -38,6 +38,8 @@ struct JournalContents {
                           // ticket work table)
   shell::TicketLists bets;
   std::vector<JournalStep> steps;
+  size_t done = 0;        // steps whose end the store marked (in plan order)
+  bool resumed = false;   // a recovery has begun on this journal
   bool complete = false;  // every step written and committed
 };
 
@@ -60,6 +62,10 @@ class StoreJournal {
   // Goes on writing a journal that read() found (recovery).
   bool reopen();
   void step(const JournalStep& st);
+  // Marks the end of the store's next step (not synced).
+  void stepDone();
+  // Notes that a recovery begins: from now on the done marks no longer tell what was written.
+  void beginRecovery();
   void markComplete();
   // Erases the file (the ticket is stored and its work table emptied).
   void remove();
