@@ -10,9 +10,9 @@ namespace sales {
 // complete: what was only in the page cache then (index pages among it) may be lost.
 bool writtenBeforeLastBoot(const JournalContents& jc);
 
-// Builds again, each table held for exclusive use, the index files of SERIALES (SERIALES,
-// FECHA), DETASERI (DETASERI, DETAVEND) and NUM_JUGA (NUM_JUGA), erasing their index journals
-// first. To be called with none of those tables open. False when a table could not be held (in use
+// Each of SERIALES, DETASERI and NUM_JUGA held for exclusive use: bytes past the records its
+// header counts (an append whose count was lost) cut, then its index files built again
+// (SERIALES, FECHA; DETASERI, DETAVEND; NUM_JUGA), their index journals erased first. To be called with none of those tables open. False when a table could not be held (in use
 // at another terminal) or an index could not be written; the others are built all the same.
 bool rebuildStoreIndexes(shell::Session& s);
 

@@ -78,6 +78,7 @@ JournalContents StoreJournal::read() const {
   if (!head || c.serial <= 0) return c;
   std::getline(head >> std::ws, c.hora);
   c.sound = true;
+  c.planned = withBoot;
   for (std::string l; std::getline(in, l);) {
     if (in.eof()) break;  // a line without its end was never finished
     if (l.rfind("F ", 0) == 0 && c.steps.empty()) {

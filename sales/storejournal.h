@@ -29,6 +29,8 @@ struct JournalContents {
   double serial = 0;
   std::string date;       // dd/mm/yyyy of the store
   std::string hora;       // HORA text of the store
+  bool planned = false;   // every step was on disk before the first table write (older journals
+                          // note each step just before its write)
   std::string boot;       // the machine's boot identity at the store ("" when unknown or older)
   std::vector<std::string> subject;  // what the store works from, beside the tables (given to begin)
   bool hasBets = false;   // the journal holds the ticket's bets (older journals leave them to the

@@ -21,10 +21,11 @@
 //  6. F2 only: the ticket printed. A printer that fails leaves the ticket stored and unprinted.
 // What a stop leaves behind:
 //  - before the journal is on disk: nothing of the ticket (a journal whose first write is torn
-//    or whose R step finds no record is void: no serial used);
+//    is void: no serial used);
 //  - from then on until step 5: a journal naming the serial and every step. Start-up finds it
 //    and, under the sold-amount gate, finishes the ticket step by step: a step whose write is
-//    found done is skipped, any other is written. Blank or zero-filled records left by an append
+//    found done is skipped, any other is written (the ticket record too, unless another ticket
+//    has taken its serial since: the ticket is then void). Blank or zero-filled records left by an append
 //    whose write never came are marked deleted, and the index keys of the ticket's records are
 //    put right. When the journal was written under another boot of the machine (a power cut: what
 //    was only in the page cache is lost), the index files of the tables a store writes are built
@@ -144,21 +145,28 @@ class TicketStore {
       : s_(s), areas_(s.t.areas()), bets_(bets), src_(src), ser_(ser), day_(day), hor_(std::move(hor)),
         journal_(journal), steps_(steps), resuming_(resuming) {}
 
-  // Step R; false when recovery finds that the ticket record was never written (the ticket is
-  // void, nothing else of it was stored).
-  bool ticketRecord() {
+  // Step R; false when recovery finds that the ticket record was never written and the ticket
+  // cannot be finished (the ticket is void). A planned journal holds every step, so a ticket
+  // whose record is missing is finished like the rest, unless its serial has been taken by
+  // another ticket since (the serial gate died with the store) or its bets are not known.
+  bool ticketRecord(bool planned = false) {
     rt::WorkArea& a = areas_.area(area::SERIALES);
     if (const JournalStep* j = resumed()) {
       const uint32_t r = findAfter(a, j->value, [&] { return a.field("SERIAL").asNumber() == ser_; });
-      if (r) touched_.push_back({area::SERIALES, r});
-      return r != 0;
+      if (r) {
+        touched_.push_back({area::SERIALES, r});
+        return true;
+      }
+      if (!planned || bets_.num.empty() || serialTaken(a)) return false;
+    } else {
+      note({'R', a.recCount()});
     }
-    note({'R', a.recCount()});
     if (!a.append()) return false;
     writePoint();
     a.setField("SERIAL", rt::Value::number(ser_, 0));
     a.setField("FECHA", rt::Value::date(day_));
     a.setField("HORA", rt::Value::text(hor_));
+    if (resuming_) touched_.push_back({area::SERIALES, a.recno()});
     a.unlock();
     writePoint();
     return true;
@@ -168,6 +176,28 @@ class TicketStore {
     line(j);
     counters(j);
     for (int v : coveredNumbers(bets_.num[j])) sold(j, v);
+  }
+
+  // Recovery: a record of the ticket's serial past the planned counts that no step took (a copy
+  // of a ticket record or line whose write a power cut tore) is marked deleted.
+  void dropStrays() {
+    int64_t lines0 = -1;
+    for (const JournalStep& st : steps_)
+      if (st.kind == 'L') {
+        lines0 = st.value;
+        break;
+      }
+    const std::pair<int, int64_t> from[] = {{area::SERIALES, steps_.empty() ? -1 : steps_[0].value},
+                                            {area::DETASERI, lines0}};
+    for (auto [n, count] : from) {
+      if (count < 0) continue;
+      rt::WorkArea& a = areas_.area(n);
+      const uint32_t total = a.recCount();
+      for (uint32_t r = static_cast<uint32_t>(count) + 1; r <= total; ++r) {
+        a.goTo(r);
+        if (!a.deleted() && !taken(a, r) && a.field("SERIAL").asNumber() == ser_) markLeftover(a, r, false);
+      }
+    }
   }
 
   // Recovery: every record the ticket wrote carries its key in every index.
@@ -210,28 +240,65 @@ class TicketStore {
     for (uint32_t r = static_cast<uint32_t>(count < 0 ? 0 : count) + 1; r <= total; ++r) {
       a.goTo(r);
       if (a.deleted()) continue;
-      if (blankRecord(a)) {
-        markLeftover(a, r);
-        continue;
-      }
+      if (leftover(a) && markLeftover(a, r, true)) continue;
       if (!found && !taken(a, r) && match()) found = r;
     }
     return found;
   }
 
-  // A record an append left without its write, marked deleted; zero bytes become the blank
-  // record's fields, so that every reader can still read the table.
-  static void markLeftover(rt::WorkArea& a, uint32_t r) {
-    std::vector<rt::Value> blank;
+  // A record an append left without its whole write: blank, or (a power cut tore the write) a
+  // field that every record the store appends fills is empty.
+  bool leftover(const rt::WorkArea& a) const {
+    if (blankRecord(a)) return true;
+    static const std::vector<std::string> kSerials{"SERIAL", "FECHA"};
+    static const std::vector<std::string> kLines{"FECHA", "SERIAL", "NUMERO", "LOTERIA", "TIPO", "BOLIVARES"};
+    static const std::vector<std::string> kSold{"FECHA", "LOTERIA", "TIPO", "NUMERO", "BOLIVARES"};
+    const std::vector<std::string>& filled = &a == &areas_.area(area::SERIALES)   ? kSerials
+                                             : &a == &areas_.area(area::DETASERI) ? kLines
+                                                                                  : kSold;
+    for (const std::string& name : filled)
+      if (emptyField(a, name)) return true;
+    return false;
+  }
+
+  static bool emptyField(const rt::WorkArea& a, const std::string& name) {
+    const int pos = a.fieldIndex(name);
+    if (!pos) return false;
+    size_t at = 1;
+    for (int k = 1; k < pos; ++k) at += static_cast<size_t>(a.fieldDef(k).length);
+    const std::string& b = a.recordBytes();
+    const size_t width = static_cast<size_t>(a.fieldDef(pos).length);
+    return at + width <= b.size() && b.substr(at, width).find_first_not_of(std::string(" \0", 2)) == std::string::npos;
+  }
+
+  // Marks record `r` (current) deleted, under its lock; with `onlyLeftover`, only when it still
+  // is a leftover once locked (another terminal's append may have been written meanwhile). Zero
+  // bytes become the blank record's fields, so that every reader can still read the table.
+  bool markLeftover(rt::WorkArea& a, uint32_t r, bool onlyLeftover) {
+    a.waitLock();
+    if (onlyLeftover && !leftover(a)) {
+      a.unlock();
+      return false;
+    }
     if (a.recordBytes().find('\0') != std::string::npos) {
+      a.unlock();
       a.goTo(a.recCount() + 1);
+      std::vector<rt::Value> blank;
       for (int k = 1; k <= a.fieldCount(); ++k) blank.push_back(a.field(k));
       a.goTo(r);
+      a.waitLock();
+      for (size_t k = 0; k < blank.size(); ++k) a.setField(static_cast<int>(k) + 1, blank[k]);
     }
-    a.waitLock();
-    for (size_t k = 0; k < blank.size(); ++k) a.setField(static_cast<int>(k) + 1, blank[k]);
     a.markDeleted();
     a.unlock();
+    return true;
+  }
+
+  // Recovery: another ticket record holds the serial (seek in the SERIAL order).
+  bool serialTaken(rt::WorkArea& a) {
+    const int keep = a.orderCount() ? 1 : 0;
+    a.setOrder(keep);
+    return keep && a.seek(rt::Value::number(ser_, 0));
   }
 
   bool taken(const rt::WorkArea& a, uint32_t r) const {
@@ -508,11 +575,12 @@ RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, con
   }
   GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
   TicketStore store(s, bets, src, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, jc.steps, true);
-  if (jc.steps.empty() || !store.ticketRecord()) {
+  if (jc.steps.empty() || !store.ticketRecord(jc.planned)) {
     finish(s, journal, src, false);
     return out;
   }
   for (size_t j = 0; j < bets.num.size(); ++j) store.bet(j);
+  store.dropStrays();
   store.repairKeys();
   finish(s, journal, src, true);
   out.completed = true;
