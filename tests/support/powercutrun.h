@@ -47,17 +47,33 @@ inline std::vector<size_t> cutsToTry(const std::vector<Op>& ops, size_t most) {
   return {cuts.begin(), cuts.end()};
 }
 
+// How many cuts to try at most: `plain`, a third of it in a sanitized build (each restart is a
+// forked child, much dearer there).
+inline size_t cutBudget(size_t plain) {
+#if defined(__SANITIZE_ADDRESS__)
+  return plain / 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return plain / 3;
+#else
+  return plain;
+#endif
+#else
+  return plain;
+#endif
+}
+
 // The start-up on an image directory, run in a child: exit 0 when it ended well, 4 when its journal
 // is still there, 5 when it failed (what it said written to the file given second).
 using Restart = std::function<int(const std::string& imageDir, const std::string& saidFile)>;
 
-// Every image of `cutsToTry(ops, most)` under each policy, identical ones once, written to
+// Every image of `cutsToTry(ops, cutBudget(most))` under each policy, identical ones once, written to
 // `scratch`/images/NNNNN and restarted.
 inline std::vector<Image> tryImages(const Files& before, const std::vector<Op>& ops, const std::string& scratch,
                                     const Restart& restart, size_t most = 90) {
   std::vector<Image> tried;
   std::set<std::size_t> seen;
-  for (size_t cut : cutsToTry(ops, most)) {
+  for (size_t cut : cutsToTry(ops, cutBudget(most))) {
     const Disk disk = replay(before, ops, cut);
     const uint32_t seed = static_cast<uint32_t>(cut) * 7919u;
     for (const Choice& c : {Choice{Policy::Nothing}, Choice{Policy::Everything}, Choice{Policy::SomePages, seed + 1},
