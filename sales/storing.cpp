@@ -14,7 +14,8 @@
 //     path) or the receipt's subject lines, and the plan, in one write, synced before any table
 //     is written;
 //  4. the SERIALES record, the serial gate released; per bet its DETASERI line, its TIPOLOTE
-//     counters, the NUM_JUGA amount of every number it covers, in plan order;
+//     counters, the NUM_JUGA amount of every number it covers, in plan order, each step's end
+//     marked in the journal (not synced);
 //  5. every table the ticket wrote and its index files forced to disk once each, the journal
 //     marked complete (synced), the work table emptied, the journal erased, the sold-amount gate
 //     released;
@@ -25,7 +26,8 @@
 //  - from then on until step 5: a journal naming the serial and every step. Start-up finds it
 //    and, under the sold-amount gate, finishes the ticket step by step: a step whose write is
 //    found done is skipped, any other is written (the ticket record too, unless another ticket
-//    has taken its serial since: the ticket is then void). Blank or zero-filled records left by an append
+//    has taken its serial since: the ticket is then void). In the same boot the end marks are
+//    trusted: the steps after the last mark are written as a store writes them. Blank or zero-filled records left by an append
 //    whose write never came are marked deleted, and the index keys of the ticket's records are
 //    put right. When the journal was written under another boot of the machine (a power cut: what
 //    was only in the page cache is lost), the index files of the tables a store writes are built
