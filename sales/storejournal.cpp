@@ -78,7 +78,6 @@ JournalContents StoreJournal::read() const {
   if (!head || c.serial <= 0) return c;
   std::getline(head >> std::ws, c.hora);
   c.sound = true;
-  c.planned = withBoot;
   for (std::string l; std::getline(in, l);) {
     if (in.eof()) break;  // a line without its end was never finished
     if (l.rfind("F ", 0) == 0 && c.steps.empty()) {
@@ -93,6 +92,19 @@ JournalContents StoreJournal::read() const {
     if (l == "C") {
       c.complete = true;
       break;
+    }
+    if (l == "D") {
+      ++c.done;
+      continue;
+    }
+    if (l == "X") {
+      c.resumed = true;
+      continue;
+    }
+    if (l.rfind("P ", 0) == 0) {  // the plan's end: every step before it is there
+      c.planned = withBoot && l.substr(2) == std::to_string(c.steps.size());
+      if (!c.planned) break;
+      continue;
     }
     char kind = 0;
     long long value = 0;
@@ -118,6 +130,7 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
   if (bets)
     for (size_t j = 0; j < bets->num.size(); ++j) text += "\n" + betLine(*bets, j);
   for (const JournalStep& st : plan) text += "\n" + std::string(1, st.kind) + " " + std::to_string(st.value);
+  text += "\nP " + std::to_string(plan.size());
   line(text);
   // On disk before the first table write: whatever of the store reaches the disk afterwards, a
   // restart finds every step's before-value.
@@ -136,6 +149,10 @@ bool StoreJournal::reopen() {
 void StoreJournal::step(const JournalStep& st) {
   line(std::string(1, st.kind) + " " + std::to_string(st.value));
 }
+
+void StoreJournal::stepDone() { line("D"); }
+
+void StoreJournal::beginRecovery() { line("X"); }
 
 void StoreJournal::markComplete() {
   line("C");

@@ -29,14 +29,17 @@ struct JournalContents {
   double serial = 0;
   std::string date;       // dd/mm/yyyy of the store
   std::string hora;       // HORA text of the store
-  bool planned = false;   // every step was on disk before the first table write (older journals
-                          // note each step just before its write)
+  bool planned = false;   // the journal holds the whole plan, on disk before the first table
+                          // write (older journals note each step just before its write; a plan
+                          // cut short was never synced: no table was written)
   std::string boot;       // the machine's boot identity at the store ("" when unknown or older)
   std::vector<std::string> subject;  // what the store works from, beside the tables (given to begin)
   bool hasBets = false;   // the journal holds the ticket's bets (older journals leave them to the
                           // ticket work table)
   shell::TicketLists bets;
   std::vector<JournalStep> steps;
+  size_t done = 0;        // steps whose end the store marked (in plan order)
+  bool resumed = false;   // a recovery has begun on this journal
   bool complete = false;  // every step written and committed
 };
 
@@ -59,6 +62,10 @@ class StoreJournal {
   // Goes on writing a journal that read() found (recovery).
   bool reopen();
   void step(const JournalStep& st);
+  // Marks the end of the store's next step (not synced).
+  void stepDone();
+  // Notes that a recovery begins: from now on the done marks no longer tell what was written.
+  void beginRecovery();
   void markComplete();
   // Erases the file (the ticket is stored and its work table emptied).
   void remove();

@@ -37,6 +37,7 @@
 #include <map>
 #include <optional>
 
+#include "runtime/fs/bootid.h"
 #include "runtime/keys/keyboard.h"
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
@@ -135,21 +136,34 @@ std::vector<JournalStep> planStore(rt::WorkAreas& areas, const shell::TicketList
   return plan;
 }
 
-// One ticket's store, step by step, following its plan. With `resuming` (recovery) each planned
-// step is checked against the tables and written only when not found done; a step an older
-// journal lacks was never written: it is noted in the journal and written.
+// How a recovery treats the steps of its journal.
+struct Resume {
+  bool planned = false;  // the journal holds the whole plan (no step is noted during recovery)
+  // With the store's done marks (trusted only when the page cache survived): the steps before
+  // `done` are known written, step `done` may be, those after it are known unwritten. Without
+  // them every step is checked against the tables.
+  bool marks = false;
+  size_t done = 0;
+};
+
+// One ticket's store, step by step, following its plan; each step's end marked in the journal.
+// With `resume` (recovery) the steps the journal holds are checked against the tables and written
+// only when not found done (a step known written is kept, one known unwritten is written as a
+// store does); a step an older journal lacks was never written: it is noted and written.
 class TicketStore {
  public:
   TicketStore(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, double ser, rt::Date day,
-              std::string hor, StoreJournal& journal, const std::vector<JournalStep>& steps, bool resuming)
+              std::string hor, StoreJournal& journal, const std::vector<JournalStep>& steps,
+              std::optional<Resume> resume)
       : s_(s), areas_(s.t.areas()), bets_(bets), src_(src), ser_(ser), day_(day), hor_(std::move(hor)),
-        journal_(journal), steps_(steps), resuming_(resuming) {}
+        journal_(journal), steps_(steps), resuming_(resume.has_value()), resume_(resume.value_or(Resume{})) {}
 
   // Step R; false when recovery finds that the ticket record was never written and the ticket
   // cannot be finished (the ticket is void). A planned journal holds every step, so a ticket
   // whose record is missing is finished like the rest, unless its serial has been taken by
   // another ticket since (the serial gate died with the store) or its bets are not known.
-  bool ticketRecord(bool planned = false) {
+  bool ticketRecord() {
+    StepEnd end(*this);
     rt::WorkArea& a = areas_.area(area::SERIALES);
     if (const JournalStep* j = resumed()) {
       const uint32_t r = findAfter(a, j->value, [&] { return a.field("SERIAL").asNumber() == ser_; });
@@ -157,7 +171,7 @@ class TicketStore {
         touched_.push_back({area::SERIALES, r});
         return true;
       }
-      if (!planned || bets_.num.empty() || serialTaken(a)) return false;
+      if (!resume_.planned || bets_.num.empty() || serialTaken(a)) return false;
     } else {
       note({'R', a.recCount()});
     }
@@ -218,17 +232,27 @@ class TicketStore {
   }
 
  private:
-  // Recovery: the step to check against the tables; nullptr in a store, and past the end of an
-  // older journal.
+  // Recovery: the step to check against the tables; nullptr in a store, past the end of an
+  // older journal and for a step known unwritten. `knownDone_` tells a step known written.
   const JournalStep* resumed() {
-    const JournalStep* j = resuming_ && next_ < steps_.size() ? &steps_[next_] : nullptr;
+    const bool check = resuming_ && next_ < steps_.size() && (!resume_.marks || next_ <= resume_.done);
+    knownDone_ = check && resume_.marks && next_ < resume_.done;
+    const JournalStep* j = check ? &steps_[next_] : nullptr;
     ++next_;
     return j;
   }
   // Recovery of an older journal: a step it lacks is noted before its write.
   void note(const JournalStep& st) {
-    if (resuming_) journal_.step(st);
+    if (resuming_ && !resume_.planned) journal_.step(st);
   }
+  // The end of a step of a store marked in the journal (not synced: a recovery trusts the marks
+  // only when the page cache survived).
+  struct StepEnd {
+    TicketStore& t;
+    ~StepEnd() {
+      if (!t.resuming_) t.journal_.stepDone();
+    }
+  };
 
   // Recovery: the first record after `count` for which `match` holds and that no earlier step of
   // the ticket took (two equal lines of one ticket: the recovery's own append of the first may
@@ -308,6 +332,7 @@ class TicketStore {
   }
 
   void line(size_t j) {
+    StepEnd end(*this);
     rt::WorkArea& a = areas_.area(area::DETASERI);
     if (const JournalStep* jr = resumed()) {
       const uint32_t r = findAfter(a, jr->value, [&] {
@@ -341,8 +366,10 @@ class TicketStore {
 
   void counters(size_t j) {
     if (!src_.counters) return;  // no step of its own in the journal either
+    StepEnd end(*this);
     rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
     const JournalStep* jr = resumed();
+    if (jr && knownDone_) return;
     if (!modes.seek(rt::Value::text(modeKey(bets_.lot[j], bets_.tip[j])))) {
       if (!jr) note({'T', -1});
       return;
@@ -370,7 +397,9 @@ class TicketStore {
     const std::string& sign = bets_.sig[j];
     const int64_t cents = rt::toCents(bets_.bss[j]);
     const std::string key = soldAmountKey(day_, 2, lot, tip, number, sign);
+    StepEnd end(*this);
     const JournalStep* jr = resumed();
+    if (jr && jr->kind == 'S' && knownDone_) return;
     if (jr && jr->kind == 'A') {
       const uint32_t r = findAfter(a, jr->value, [&] {
         return a.field("FECHA").asDate() == day_ && a.field("LOTERIA").asText() == rt::padRight(lot, 3) &&
@@ -422,7 +451,9 @@ class TicketStore {
   StoreJournal& journal_;
   const std::vector<JournalStep>& steps_;
   bool resuming_;
+  Resume resume_;
   size_t next_ = 0;
+  bool knownDone_ = false;
   std::vector<std::pair<int, uint32_t>> touched_;
 };
 
@@ -495,7 +526,7 @@ std::optional<TicketStore> beginStore(shell::Session& s, const shell::TicketList
     return std::nullopt;
   }
   std::optional<TicketStore> store;
-  store.emplace(s, bets, src, ser, today, hor, journal, plan, false);
+  store.emplace(s, bets, src, ser, today, hor, journal, plan, std::nullopt);
   if (!store->ticketRecord()) {
     journal.remove();
     return std::nullopt;
@@ -574,8 +605,15 @@ RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, con
     return out;
   }
   GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
-  TicketStore store(s, bets, src, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, jc.steps, true);
-  if (jc.steps.empty() || !store.ticketRecord(jc.planned)) {
+  Resume resume;
+  resume.planned = jc.planned;
+  // The done marks tell which steps were written when this boot wrote them and no recovery has
+  // begun since (a recovery writes without marks).
+  resume.marks = jc.planned && !jc.resumed && !jc.boot.empty() && jc.boot == rt::fs::bootIdentity();
+  resume.done = jc.done;
+  journal.beginRecovery();
+  TicketStore store(s, bets, src, jc.serial, rt::Date::fromDmy(jc.date), jc.hora, journal, jc.steps, resume);
+  if (jc.steps.empty() || !store.ticketRecord()) {
     finish(s, journal, src, false);
     return out;
   }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -455,6 +456,72 @@ TEST(SellSafely, AStoreCutUnderTheSameBootKeepsItsIndexFiles) {
   EXPECT_EQ(inodeOf(c.dir + "/NUM_JUGA.NTX"), before);
   qbtest::TempDir scratch;
   expectWholeAndAgreeing(c, scratch.path());
+}
+
+// A store killed right after its ticket record (the page cache kept); another terminal sells the
+// same number before the restart. The journal's done marks tell that the sold-amount step was
+// never written, so the restart adds the ticket's amount to what the row holds now.
+TEST(SellSafely, AStepKnownUnwrittenIsWrittenWhateverAnotherTerminalChangedMeanwhile) {
+  SalesScreen w;
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", 900);
+  w.sold("AAA", "3", 123, " ", 5.00);
+  w.s.t.areas().closeAll();
+  const std::string dir = w.harness().dataDir();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto t = terminalOn(dir, 1);
+    if (!t) _exit(2);
+    bet(t->st, "AAA", "3", "123", 1.00);
+    sales::storeWriteHook() = [&] {
+      std::ifstream in(dir + "/CAJA_1.JRN");
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find("\nD\n") != std::string::npos) _exit(86);  // the ticket record's step ended
+    };
+    sales::TICKET(t->s, t->st);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 86);
+  w.sold("AAA", "3", 123, " ", 2.00);  // another terminal, before the restart
+  restart(dir);
+  const Stored st = readStored(w.s.t.names());
+  EXPECT_EQ(st.serials.size(), 1u);
+  EXPECT_EQ(st.sold.at("AAA3123"), 500 + 200 + 100);
+}
+
+// A journal holding its whole plan was on disk before any table write: a ticket whose record
+// never came is finished at start-up. A plan cut short (no end line) was never synced, so no
+// table was written: the ticket is void.
+TEST(SellSafely, AWholePlanIsFinishedAndAPlanCutShortIsVoid) {
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    SalesScreen w;
+    w.lottery("AAA");
+    w.mode("AAA", "3");
+    w.limits("AAA", "3", 900);
+    w.s.t.areas().closeAll();
+    const std::string dir = w.harness().dataDir();
+    std::ofstream(dir + "/CAJA_1.JRN") << "QBJ2 9 " << w.today().dmy() << " " << rt::fs::bootIdentity() << "-x 10:00:00\n"
+                                       << "B AAA3123  100\nB AAA3*45  50\nR 0\nL 0\nT 0\nA 0\nL 1\nT 1\n"
+                                       << (whole ? "A 1\nA 2\nA 3\nA 4\nA 5\nA 6\nA 7\nA 8\nA 9\nA 10\nP 16\n" : "A 1\n");
+    restart(dir);
+    const Stored st = readStored(w.s.t.names());
+    if (whole) {
+      EXPECT_EQ(st.serials, std::multiset<double>{9});
+      EXPECT_EQ(st.linesOf.at(9), 2);
+      EXPECT_EQ(st.sold.at("AAA3123"), 100);
+      EXPECT_EQ(st.sold.at("AAA3945"), 50);
+      EXPECT_EQ(st.sold, st.lineSums);
+    } else {
+      EXPECT_TRUE(st.serials.empty());
+      EXPECT_TRUE(st.linesOf.empty());
+      EXPECT_TRUE(st.sold.empty());
+    }
+  }
 }
 
 // A journal of the older format (no boot, no bets: the work table holds them, steps journalled
