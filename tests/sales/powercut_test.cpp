@@ -64,6 +64,17 @@ std::map<std::string, int64_t> soldNow(const rt::fs::Names& names, std::set<doub
   return out;
 }
 
+// The play counters of a lottery's mode in TIPOLOTE: ACUM_JUEGO and ACUM_MONTO in cents.
+std::pair<int64_t, int64_t> countersOf(const rt::fs::Names& names, const std::string& lot, const std::string& tip) {
+  rt::WorkArea a(names);
+  EXPECT_TRUE(a.open("TIPOLOTE", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip())
+    if (a.field("LOTERIA").asText() == lot && a.field("TIPO").asText() == tip)
+      return {static_cast<int64_t>(a.field("ACUM_JUEGO").asNumber()), rt::toCents(a.field("ACUM_MONTO").asNumber())};
+  ADD_FAILURE() << "no TIPOLOTE record for " << lot << tip;
+  return {0, 0};
+}
+
 // The start-up of terminal 1 on an image, in a process of its own as after a reboot. Exit 0, 4
 // when the store journal is still there, 5 when the recovery threw (what it threw in `thrown`).
 int restartOn(const std::string& dir, const std::string& thrown) {
@@ -128,7 +139,13 @@ for sub in sorted(os.listdir(top)):
       k = r['LOTERIA'] + r['TIPO'] + '%03d' % int(r['NUMERO'])
       if k in sold: problems.append(sub + ': two sold records for ' + k)
       sold[k] += round(r['BOLIVARES'] * 100)
+    modes = dict(((r['LOTERIA'] or '') + (r['TIPO'] or ''), r) for r in rows('TIPOLOTE'))
     for k, (b, w) in sorted(want.items()):
+      if k.startswith('T:'):  # a mode's play counters: T:<lottery+mode>:J (plays) or :M (amount)
+        _, mode, f = k.split(':'); r = modes.get(mode, {})
+        v = int(r.get('ACUM_JUEGO') or 0) if f == 'J' else round((r.get('ACUM_MONTO') or 0) * 100)
+        if v != (w if there else b): problems.append(sub + ': %s counter %s is %d, not %d' % (mode, f, v, w if there else b))
+        continue
       if sold.get(k, 0) != (w if there else b):
         problems.append(sub + ': %s sold %d, not %d' % (k, sold.get(k, 0), w if there else b))
   except Exception as e:
@@ -161,6 +178,7 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   const std::string dir = w.harness().dataDir();
   std::set<double> serialsBefore;
   const auto soldBefore = soldNow(w.s.t.names(), &serialsBefore);
+  const auto countersBefore = countersOf(w.s.t.names(), "AAA", "3");
   const crashimage::Files before = crashimage::snapshot(dir);
   std::vector<crashimage::Op> ops;
   {
@@ -184,6 +202,13 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
       it->second.second += rt::toCents(b.amount);
     }
   for (const auto& [k, amounts] : want) EXPECT_EQ(soldAfter.at(k), amounts.second) << k;
+  // And its mode's play counters: one play per bet, its amount.
+  int64_t betCents = 0;
+  for (const Bet& b : bets) betCents += rt::toCents(b.amount);
+  const auto [plays, cents] = countersBefore;
+  want["T:AAA3:J"] = {plays, plays + static_cast<int64_t>(bets.size())};
+  want["T:AAA3:M"] = {cents, cents + betCents};
+  EXPECT_EQ(countersOf(w.s.t.names(), "AAA", "3"), std::make_pair(plays + static_cast<int64_t>(bets.size()), cents + betCents));
   ASSERT_GT(ops.size(), 20u) << "the store's changes were not seen";
   if (std::getenv("QB_POWERCUT_OPS"))
     for (size_t i = 0; i < ops.size(); ++i) std::cout << i + 1 << " " << crashimage::describe(ops[i]) << "\n";
