@@ -538,7 +538,13 @@ const Node& PageStore::pageFromMap(uint32_t offset, std::unordered_map<uint32_t,
 }
 
 const unsigned char* PageStore::rawPage(uint32_t offset) {
-  if (shared_ || cache_.count(offset)) return nullptr;
+  if (cache_.count(offset)) return nullptr;
+  if (unlocked_) {
+    if (!inMap(offset)) return nullptr;
+    tookFromMap_ = true;
+    ++pageReads_;
+    return fileMap_ + offset;
+  }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
   const unsigned char* p = mappedPage(offset);
   if (p) ++pageReads_;

@@ -82,10 +82,11 @@ class PageStore {
   // not a page of the file or a page that does not decode. The reference lives until the next
   // begin*() call.
   const Node& page(uint32_t offset);
-  // Exclusive opens: the bytes of a page the cache does not hold, straight from the map of the
-  // file, so that a seek can search them without decoding (and caching) the page; nullptr when the
-  // caller must use page(). Throws "damaged index" for an offset that is not a page of the file.
-  // The bytes are checked by nobody: the caller checks every count, slot and child it uses.
+  // The bytes of a page the cache does not hold, straight from the map of the file, so that a seek
+  // can search them without decoding (and caching) the page; nullptr when the caller must use
+  // page(). Throws "damaged index" for an offset that is not a page of the file. The bytes are
+  // checked by nobody: the caller checks every count, slot and child it uses. Inside an unlocked
+  // read they may be half-written: the read's end check (finishUnlockedRead()) tells.
   const unsigned char* rawPage(uint32_t offset);
   // The page for changing inside a write operation (remembered for undo, written at commit).
   Node& modify(uint32_t offset);
