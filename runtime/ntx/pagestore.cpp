@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "runtime/fs/datasync.h"
@@ -305,8 +306,16 @@ int64_t steadyNanos() {
       .count();
 }
 
-// Longest unlocked read accepted: the version is a 16-bit counter, and in this time no writer can
-// make 65,536 changes and bring it back to the value the read began with.
+// The coarse monotonic clock: a few nanoseconds to read, a few milliseconds fine.
+int64_t coarseNanos() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Longest unlocked read accepted, on the coarse clock (so up to a few milliseconds more): the
+// version is a 16-bit counter, and in this time no writer can make 65,536 changes and bring it
+// back to the value the read began with.
 constexpr int64_t kUnlockedReadNanos = 5'000'000;
 
 }  // namespace
@@ -365,7 +374,7 @@ bool PageStore::beginUnlockedRead() {
   unlocked_ = true;
   accepted_ = false;
   missed_ = false;
-  unlockedSince_ = fromMap_ ? steadyNanos() : 0;
+  unlockedSince_ = fromMap_ ? coarseNanos() : 0;
   return true;
 }
 
@@ -395,7 +404,7 @@ bool PageStore::finishUnlockedRead() {
   if (std::memcmp(headMap_ + 2, headerBytes_.data(), 10) != 0 || marked(headMap_, kPendingAt, kPendingMark) ||
       marked(headMap_, kBusyAt, kBusyMark))
     return false;
-  if (steadyNanos() - unlockedSince_ >= kUnlockedReadNanos) return false;
+  if (coarseNanos() - unlockedSince_ >= kUnlockedReadNanos) return false;
   ++mappedUnlockedReads_;
   return accepted_ = true;
 }
