@@ -112,6 +112,9 @@ uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view
   const size_t maxKeys = store_.header().maxKeys;
   const size_t firstSlot = 2 + 2 * (maxKeys + 1);
   const bool backward = bound == Bound::Before || bound == Bound::Last;
+  // The search visits a few slots spread over the page, each a cache miss of its own when the page
+  // is cold: asking for the whole page at once lets those misses overlap.
+  for (size_t line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
   const size_t count = getU16(p);
   if (count > maxKeys) damaged(path());
   auto slot = [&](size_t i) {
