@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsession.h"
 #include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
@@ -232,12 +233,10 @@ void AgencyDayTotalsOverAMillionSoldAmounts(benchmark::State& state) {
   ScratchDir dir{"qbdaytot"};
   const std::string data = dir.path() + "/data";
   fill(data);
-  rt::VirtualClock clock{kDay, 9 * 3600};
-  rt::Terminal terminal(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock), rt::printer::DeviceMap{});
-  shell::Session s{terminal, {}};
-  s.g.nven = "1";
-  datafiles::INDICES(s);
-  terminal.areas().closeAll();
+  qbbench::BenchSession bs(data, kDay);
+  bs.buildIndexes();
+  rt::Terminal& terminal = bs.terminal;
+  shell::Session& s = bs.s;
   Sums lite;
   double sqliteKeySeconds = 0;
   const double sqliteSeconds = sqliteDayTotals(dir.path(), lite, sqliteKeySeconds);

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsession.h"
 #include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
@@ -155,12 +156,10 @@ void PrizesOfOneLotteryOverAMillionLines(benchmark::State& state) {
   ScratchDir dir{"qbprize"};
   const std::string data = dir.path() + "/data";
   fill(data);
-  rt::VirtualClock clock{kDay, 9 * 3600};
-  rt::Terminal terminal(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock), rt::printer::DeviceMap{});
-  shell::Session s{terminal, {}};
-  s.g.nven = "1";
-  datafiles::INDICES(s);
-  terminal.areas().closeAll();
+  qbbench::BenchSession bs(data, kDay);
+  bs.buildIndexes();
+  rt::Terminal& terminal = bs.terminal;
+  shell::Session& s = bs.s;
   long sqliteFound = 0;
   const double sqliteSeconds = sqliteFind(dir.path(), sqliteFound);
 

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsession.h"
 #include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
@@ -97,10 +98,9 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   ScratchDir dir{"qbstore"};
   const std::string data = dir.path() + "/data";
   fill(data);
-  rt::VirtualClock clock{kDay, 9 * 3600};
-  rt::Terminal terminal(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock), rt::printer::DeviceMap{});
-  shell::Session s{terminal, {}};
-  s.g.nven = "1";
+  qbbench::BenchSession bs(data, kDay);
+  rt::Terminal& terminal = bs.terminal;
+  shell::Session& s = bs.s;
   s.g.arch_tem = "CAJA_1";
   datafiles::INDICES(s);
   sales::SalesState st;

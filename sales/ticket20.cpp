@@ -6,17 +6,17 @@
 #include "runtime/value/text.h"
 #include "sales/ticketprinter.h"
 #include "shell/bettexts.h"
+#include "shell/printcodes.h"
 #include "shell/session.h"
 
 namespace sales {
 
 namespace {
 
-constexpr char ESC_AT[] = "\x1b@";
-constexpr char SO = '\x0e';
-constexpr char SI = '\x0f';
-constexpr char DC2 = '\x12';
-constexpr char DC4 = '\x14';
+using shell::printcodes::kDC2;
+using shell::printcodes::kDC4;
+using shell::printcodes::kSI;
+using shell::printcodes::kSO;
 
 // Counted in the total unless the lottery code begins with "\xa5" or with "-N".
 bool counts20(const std::string& lottery) {
@@ -49,19 +49,15 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
 
   // Opening
   out.device(true);
-  out.same(1, std::string(1, DC2));
-  out.same(0, " ");
-  out.same(0, ESC_AT);
-  if (!ticket::blank(g.init_l01)) out.same(0, out.code(g.init_l01));
-  if (!ticket::blank(g.init_l02)) out.same(0, out.code(g.init_l02));
-  out.same(mar, " ");
+  out.same(1, std::string(kDC2));
+  out.start(mar);
 
   // Header
   textRow(out, mar, g.nom1);
   textRow(out, mar, g.nom2);
   textRow(out, mar, g.taquilla);
   if (!ticket::blank(g.nven))
-    out.next(mar, std::string(1, SO) + "CAJA N\xa7 " + ticket::terminalNumber(g.nven) + DC4);
+    out.next(mar, std::string(kSO) + "CAJA N\xa7 " + ticket::terminalNumber(g.nven) + kDC4);
   textRow(out, mar, tx.men1);
   textRow(out, mar, tx.men2);
   textRow(out, mar, tx.lin1);
@@ -88,9 +84,9 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     if (lot != group) {  // B2
       group = lot;
       const std::string name = ticket::lotteryName(s, lot);
-      const std::string open{SO, SI};
-      out.next(mar, open + name.substr(0, 14) + DC2);
-      if (!ticket::blank(name.substr(15, 15))) out.next(mar, open + name.substr(15, 15) + DC2);
+      const std::string open = std::string(kSO) + kSI;
+      out.next(mar, open + name.substr(0, 14) + kDC2);
+      if (!ticket::blank(name.substr(15, 15))) out.next(mar, open + name.substr(15, 15) + kDC2);
       out.same(1, "  ");
       cell = 11;
     }
@@ -122,7 +118,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
         out.same(mar + 15, signName);
       }
     } else if (!several) {  // B5 c
-      out.next(mar, std::string(1, SO) + num + (mode.digits == 2 ? " " : "") + " x " + ticket::amountIn(amount, 4, 0));
+      out.next(mar, std::string(kSO) + num + (mode.digits == 2 ? " " : "") + " x " + ticket::amountIn(amount, 4, 0));
     } else if (run) {  // B5 a
       out.next(mar, shell::ICORRIDA(num) + "x");
       out.same(mar + 14, ticket::amount6(amount));
@@ -137,8 +133,8 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
 
   // Footer
   textRow(out, mar, tx.lin4);
-  out.next(mar, "Bs.=" + std::string(1, SO) + "  ");
-  out.same(mar + 7, ticket::amount6(static_cast<double>(totalCents) / 100) + DC4);
+  out.next(mar, "Bs.=" + std::string(kSO) + "  ");
+  out.same(mar + 7, ticket::amount6(static_cast<double>(totalCents) / 100) + kDC4);
   out.next(mar + 2, "Serial : " + rt::expr::NTOS(ticket.ser, 6));
   if (g.cod_barras) {
     out.next(mar + 2, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");
@@ -150,8 +146,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   textRow(out, mar, tx.men4);
   textRow(out, mar, tx.men5);
   textRow(out, mar, tx.men6);
-  out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
-  out.same(mar, ESC_AT);
+  out.end(mar);
   out.close();
   out.device(false);
   return out.ok();

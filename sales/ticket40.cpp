@@ -6,6 +6,7 @@
 #include "runtime/value/text.h"
 #include "sales/ticketprinter.h"
 #include "shell/bettexts.h"
+#include "shell/printcodes.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 
@@ -13,9 +14,8 @@ namespace sales {
 
 namespace {
 
-constexpr char ESC_AT[] = "\x1b@";
-constexpr char SO = '\x0e';
-constexpr char DC4 = '\x14';
+using shell::printcodes::kDC4;
+using shell::printcodes::kSO;
 
 // Counted in the total unless the lottery code begins with "N" or with "\xa5".
 bool counts40(const std::string& lottery) {
@@ -41,18 +41,14 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
 
   // Opening
   out.device(true);
-  out.same(0, " ");
-  out.same(0, ESC_AT);
-  if (!ticket::blank(g.init_l01)) out.same(0, out.code(g.init_l01));
-  if (!ticket::blank(g.init_l02)) out.same(0, out.code(g.init_l02));
-  out.same(mar, " ");
+  out.start(mar);
 
   // Header
   textRow(out, mar, g.nom1, true);
   textRow(out, mar, g.nom2, true);
   textRow(out, mar, g.taquilla, true);
   if (!ticket::blank(g.nven))
-    out.next(mar + 14, std::string(1, SO) + "CAJA N\xa7 " + ticket::terminalNumber(g.nven) + DC4);
+    out.next(mar + 14, std::string(kSO) + "CAJA N\xa7 " + ticket::terminalNumber(g.nven) + kDC4);
   textRow(out, mar, tx.men1, true);
   textRow(out, mar, tx.men2, true);
   textRow(out, mar, tx.lin1, true);
@@ -134,8 +130,7 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   textRow(out, mar, tx.men4, true);
   textRow(out, mar, tx.men5, false);
   textRow(out, mar, tx.men6, false);
-  out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
-  out.same(mar, ESC_AT);
+  out.end(mar);
   out.device(false);
   return out.ok();
 }

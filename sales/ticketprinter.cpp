@@ -10,6 +10,7 @@
 #include "sales/salestate.h"
 #include "shell/markup.h"
 #include "shell/numbertexts.h"
+#include "shell/printcodes.h"
 #include "shell/session.h"
 
 namespace sales::ticket {
@@ -38,6 +39,20 @@ Output::Output(shell::Session& s)
 Output::~Output() = default;
 
 int Output::row() const { return s_.t.printer().row(); }
+
+void Output::start(int mar) {
+  const shell::Globals& g = s_.g;
+  same(0, " ");
+  same(0, std::string(shell::printcodes::kESC) + "@");
+  if (!blank(g.init_l01)) same(0, code(g.init_l01));
+  if (!blank(g.init_l02)) same(0, code(g.init_l02));
+  same(mar, " ");
+}
+
+void Output::end(int mar) {
+  at(row() + static_cast<int>(s_.g.init_sal) + 1, mar, " ");
+  same(mar, std::string(shell::printcodes::kESC) + "@");
+}
 
 void Output::at(int row, int col, std::string_view text) {
   rt::Printer& p = s_.t.printer();

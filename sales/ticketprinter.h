@@ -38,6 +38,12 @@ class Output {
   void pause();
   // Closes the printer target (the next printing opens it again).
   void close();
+  // The opening both layouts send: a blank, the printer reset (ESC @), the settings' two opening
+  // codes (init_l01, init_l02), then the head to the left margin `mar`.
+  void start(int mar);
+  // The closing both layouts send: init_sal blank rows after the last one, then the printer reset
+  // at the left margin `mar`.
+  void end(int mar);
 
   // The bytes of a printer code text of the settings (empty or blank text: none). A text that
   // cannot be evaluated is shown in the error box; ignored, it gives no bytes.

@@ -10,6 +10,7 @@
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -56,25 +57,14 @@ TEST(EndToEndSend, ASoldLotteryIsSentToAMappedDriveAndReadThereByAnotherReader) 
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The manager's menu opens on "Loteria"; the sales drop-down is the next one.
-  ASSERT_TRUE(t.waitFor("Definir parametros")) << dump(t.screen());
-  t.keys({"Right"});
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
-  t.keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, true));
   ASSERT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
-  t.keys({"Enter", "4", "5", "Enter", "1", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-  t.keys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "AUR 123   2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"Enter", "4", "5", "Enter", "1", "Enter"}, "AUR 45    1.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));
 
   // Up from the first item wraps to the last; two more reach "Enviar ventas por MODEM/DISCO".
-  ASSERT_TRUE(t.waitFor("Enviar ventas por MODEM/DISCO")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Enviar ventas por MODEM/DISCO"));
   t.keys({"Up", "Up", "Up", "Enter"});
   ASSERT_TRUE(t.waitFor("ENVIAR VENTAS POR MODEM/DISCO")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("Loteria :")) << dump(t.screen());  // no file yet: the builder asks

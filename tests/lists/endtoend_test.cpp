@@ -7,6 +7,7 @@
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -26,18 +27,10 @@ TEST(EndToEndList, PrintedDailyListClosesTheLotteryForTheSalesScreen) {
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // A sale of triple 123 on AUR.
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, false));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "AUR 123   2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Re-imprimir ticket"));
 
   // Listados, "Lista del día": AUR, its triples, the header texts as offered, the printer.
   t.keys({"Right"});

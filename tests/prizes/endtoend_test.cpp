@@ -9,6 +9,7 @@
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -28,37 +29,17 @@ TEST(EndToEndDraw, SoldTicketWinsWhenItsNumberIsEntered) {
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The manager's menu opens on the lottery drop-down; the sales one is to its right.
-  ASSERT_TRUE(t.waitFor("Definir parametros operativos")) << dump(t.screen());
-  t.keys({"Right"});
-  ASSERT_TRUE(t.waitFor("Calcular premios")) << dump(t.screen());
-  t.keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, true, "Calcular premios"));
   ASSERT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "AUR 123   2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Re-imprimir ticket"));
 
-  // "Calcular premios": two rows down past the separator.
-  t.keys({"Down", "Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Fecha de Sorteo :")) << dump(t.screen());
-  t.keys({"Enter", "A", "U", "R"});
-  ASSERT_TRUE(t.waitFor("TRIPLE AURORA")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "Enter", "S", "Enter"});
-  ASSERT_TRUE(t.waitFor("Tickets ganadores")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor("00000001 123    2.00   1200.00 1")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor("1,200.00")) << dump(t.screen());
+  // "Calcular premios": two rows down past the separator; then Esc at the date.
+  ASSERT_NO_FATAL_FAILURE(
+      qbtest::computeAurDraw(t, "123", {"00000001 123    2.00   1200.00 1", "1,200.00"}, "Re-imprimir ticket"));
 
-  // Any key, Esc at the date, then out of the program.
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone("Tickets ganadores")) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+  // Out of the program.
   t.keys({"Right", "Right", "Right", "Right"});
   ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
   t.keys({"Enter"});

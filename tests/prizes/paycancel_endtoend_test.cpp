@@ -17,6 +17,7 @@
 #include "tests/support/demoprize.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -49,14 +50,9 @@ TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
   auto leaveSales = [&] { ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Pagar al ganador")); };
 
   // Ticket 1, sold with F2.
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("Total =    2.00")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, false));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "Total =    2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));
   leaveSales();
   const std::map<std::string, std::string> afterFirst = soldAmounts(names);
   ASSERT_EQ(afterFirst.size(), 1u);
@@ -90,14 +86,10 @@ TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
   t.keys({"Up", "Up", "Enter"});
   ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"4", "5", "Enter", "1", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
-  t.keys({"Enter", "4", "5", "6", "Enter", "3", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 456   3.00")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"4", "5", "Enter", "1", "Enter"}, "AUR 45    1.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"Enter", "4", "5", "6", "Enter", "3", "Enter"}, "AUR 456   3.00"));
   ASSERT_TRUE(t.waitFor("Total =    4.00")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000003")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000003"));
   leaveSales();
   ASSERT_NE(soldAmounts(names), afterFirst);
 

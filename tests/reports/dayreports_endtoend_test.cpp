@@ -16,6 +16,7 @@
 #include "tests/support/demoprize.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -45,14 +46,9 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   };
 
   // Ticket 1: AUR 123 for 2.00, sold with F2.
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("Total =    2.00")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, false));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "Total =    2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));
   leaveSales();
   rt::SystemClock machine;
   const rt::Date day = machine.today();
@@ -60,25 +56,15 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   // Its prize, paid from "Pagar al ganador".
   qbtest::writeDemoPrize(names, day, 1, 1200);
   t.keys({"Down", "Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Pagar al Ganador")) << dump(t.screen());
-  t.keys({"1", "Enter"});
-  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone("AUR P-1 123")) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitGone("Pagar al Ganador")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::payTicket(t, "1", "AUR P-1 123"));
 
   // Ticket 2: AUR 45 for 1.00 and 456 for 3.00, then cancelled.
   t.keys({"Up", "Up", "Enter"});
   ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"4", "5", "Enter", "1", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
-  t.keys({"Enter", "4", "5", "6", "Enter", "3", "Enter"});
-  ASSERT_TRUE(t.waitFor("Total =    4.00")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000003")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"4", "5", "Enter", "1", "Enter"}, "AUR 45    1.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"Enter", "4", "5", "6", "Enter", "3", "Enter"}, "Total =    4.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000003"));
   leaveSales();
   t.keys({"Down", "Down", "Down", "Enter"});
   ASSERT_NO_FATAL_FAILURE(qbtest::cancelTicket(t, "2", "AUR 45  x     1.00"));

@@ -8,6 +8,7 @@
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -27,50 +28,22 @@ TEST(EndToEndDayTotals, SoldComputedPaidCancelledThenTheDayTotalsPrinted) {
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // Two tickets: AUR 123 for 2.00 and AUR 45 for 1.00.
-  ASSERT_TRUE(t.waitFor("Definir parametros operativos")) << dump(t.screen());
-  t.keys({"Right"});
-  ASSERT_TRUE(t.waitFor("Calcular premios")) << dump(t.screen());
-  t.keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, true, "Calcular premios"));
   ASSERT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "AUR 123   2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));
   ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"4", "5", "Enter", "1", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000003")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"4", "5", "Enter", "1", "Enter"}, "AUR 45    1.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000003"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Re-imprimir ticket"));
 
   // "Calcular premios" with 123 first.
-  t.keys({"Down", "Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Fecha de Sorteo :")) << dump(t.screen());
-  t.keys({"Enter", "A", "U", "R"});
-  ASSERT_TRUE(t.waitFor("TRIPLE AURORA")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "Enter", "S", "Enter"});
-  ASSERT_TRUE(t.waitFor("Tickets ganadores")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor("00000001 123    2.00   1200.00 1")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone("Tickets ganadores")) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(
+      qbtest::computeAurDraw(t, "123", {"00000001 123    2.00   1200.00 1"}, "Re-imprimir ticket"));
 
   // "Pagar al ganador": ticket 1.
   t.keys({"Down", "Enter"});
-  ASSERT_TRUE(t.waitFor("Pagar al Ganador")) << dump(t.screen());
-  t.keys({"1", "Enter"});
-  ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone("AUR P-1 123")) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitGone("Pagar al Ganador")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::payTicket(t, "1", "AUR P-1 123"));
 
   // "Eliminar ticket": ticket 2.
   t.keys({"Down", "Enter"});

@@ -11,6 +11,7 @@
 #include "tests/support/demoprize.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -31,21 +32,10 @@ TEST(EndToEndReports, WinningTicketsAndTheSalesListOnTheTicketPrinter) {
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // A ticket of AUR 123 for 2.00, sold with F2 from "Vender Lotería" (the next drop-down).
-  ASSERT_TRUE(t.waitFor("Definir parametros operativos")) << dump(t.screen());
-  t.keys({"Right"});
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("Total =    2.00")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, true));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "Total =    2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Vender Loter"));
 
   rt::Date day;
   {

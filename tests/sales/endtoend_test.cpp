@@ -15,6 +15,7 @@
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/tmuxsales.h"
 
 namespace {
 
@@ -34,27 +35,18 @@ TEST(EndToEndSale, TwoBetsSoldWithF2ArePrintedAndStored) {
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The main menu opens on the sales drop-down; its first option is the sales screen.
-  ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
-  t.keys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, false));  // the default lottery taken, at the number field
   ASSERT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());
-  ASSERT_TRUE(t.waitFor(" AUR ")) << dump(t.screen());  // the default lottery taken, at the number field
 
-  t.keys({"1", "2", "3", "Enter", "2", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 123   2.00")) << dump(t.screen());
-  t.keys({"Enter", "4", "5", "Enter", "1", "Enter"});
-  ASSERT_TRUE(t.waitFor("AUR 45    1.00")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "AUR 123   2.00"));
+  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"Enter", "4", "5", "Enter", "1", "Enter"}, "AUR 45    1.00"));
   ASSERT_TRUE(t.waitFor("Total =    3.00")) << dump(t.screen());
 
-  t.keys({"F2"});
-  ASSERT_TRUE(t.waitFor("Serial : 00000002")) << dump(t.screen());  // stored, printed, a new ticket
+  ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, "00000002"));  // stored, printed, a new ticket
   EXPECT_FALSE(t.showing("AUR 123")) << dump(t.screen());
 
   // Out of the sales screen (the number field back to the lottery field, then out) and the program.
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
-  t.keys({"Escape"});
-  ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Re-imprimir ticket"));
   t.keys({"Left"});
   ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
   t.keys({"Enter"});

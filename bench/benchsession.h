@@ -1,0 +1,32 @@
+// What the benchmarks of whole screens share: a headless terminal on a data directory at 9:00 of a
+// fixed day, a session for terminal 1 on it, and every index of the agency built once.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "datafiles/indices.h"
+#include "runtime/term/headless.h"
+#include "runtime/terminal/terminal.h"
+#include "shell/session.h"
+
+namespace qbbench {
+
+struct BenchSession {
+  BenchSession(const std::string& data, rt::Date day)
+      : clock{day, 9 * 3600},
+        terminal(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock), rt::printer::DeviceMap{}),
+        s{terminal, {}} {
+    s.g.nven = "1";
+  }
+  // Builds every index of the agency (INDICES) and closes the tables it left open.
+  void buildIndexes() {
+    datafiles::INDICES(s);
+    terminal.areas().closeAll();
+  }
+
+  rt::VirtualClock clock;
+  rt::Terminal terminal;
+  shell::Session s;
+};
+
+}  // namespace qbbench
