@@ -43,6 +43,24 @@ std::atomic<size_t>& limitSetting() {
   return pages;
 }
 
+int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The coarse monotonic clock: a few nanoseconds to read, a few milliseconds fine.
+int64_t coarseNanos() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The version is a 16-bit counter: in this time (on the coarse clock, so up to a few milliseconds
+// more) no writer can make 65,536 changes and bring it back to a value seen at its start. Header
+// bytes seen equal after longer say nothing, and an unlocked read that used the map for longer is
+// not accepted.
+constexpr int64_t kVersionTrustNanos = 5'000'000;
+
 bool marked(const unsigned char* header, size_t at, const char (&mark)[4]) {
   return std::memcmp(header + at, mark, sizeof mark) == 0;
 }
@@ -179,8 +197,11 @@ void PageStore::readHeader() {
   }
   staleBusy_ = marked(buf, kBusyAt, kBusyMark);  // under the lock: its writer is gone
   std::string seen(reinterpret_cast<char*>(buf) + 2, 10);
-  if (seen == headerBytes_ && fileSize_ != 0 && !sizeStale_) return;  // nobody changed the tree since our last look
-  if (seen == headerBytes_ && fileSize_ != 0) {  // taken by an unlocked read: only the size is older
+  const int64_t now = coarseNanos();
+  const bool recent = now - lastLook_ < kVersionTrustNanos;  // else equal bytes may be a version come round
+  lastLook_ = now;
+  if (seen == headerBytes_ && fileSize_ != 0 && recent && !sizeStale_) return;  // nobody changed the tree since our last look
+  if (seen == headerBytes_ && fileSize_ != 0 && recent) {  // taken by an unlocked read: only the size is older
     struct stat st;
     if (::fstat(fd_, &st) != 0) damaged(path_);
     fileSize_ = static_cast<uint64_t>(st.st_size);
@@ -299,26 +320,6 @@ void PageStore::beginRead() {
 
 void PageStore::endRead() { unlockIndex(); }
 
-namespace {
-
-int64_t steadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// The coarse monotonic clock: a few nanoseconds to read, a few milliseconds fine.
-int64_t coarseNanos() {
-  struct timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-
-// Longest unlocked read accepted, on the coarse clock (so up to a few milliseconds more): the
-// version is a 16-bit counter, and in this time no writer can make 65,536 changes and bring it
-// back to the value the read began with.
-constexpr int64_t kUnlockedReadNanos = 5'000'000;
-
-}  // namespace
 
 // A sequence lock over the header. Every shared change writes the header marked busy (or pending)
 // before its first page and the header with the new version, unmarked, after its last one. A read
@@ -327,6 +328,7 @@ constexpr int64_t kUnlockedReadNanos = 5'000'000;
 // Cached pages of a tree unchanged since the last look need no such check: they are in memory.
 bool PageStore::beginUnlockedRead() {
   if (!shared_ || fileSize_ == 0 || !dirty_.empty() || headerBytes_.size() != 10) return false;
+  const int64_t now = coarseNanos();
   unsigned char head[kPendingAt + sizeof kPendingMark];
   const unsigned char* buf = head;
   if (headMap_) {
@@ -344,7 +346,7 @@ bool PageStore::beginUnlockedRead() {
   std::memcpy(seen, buf + 2, sizeof seen);
   fromMap_ = headMap_ && headMapWrites_ && fileMap_;
   tookFromMap_ = false;
-  if (recheck_ || std::memcmp(seen, headerBytes_.data(), sizeof seen) != 0) {
+  if (recheck_ || now - lastLook_ >= kVersionTrustNanos || std::memcmp(seen, headerBytes_.data(), sizeof seen) != 0) {
     // Another terminal changed the tree: take its header, checked like any page read unlocked.
     // Cached pages are then compared with the file's bytes the first time they are used.
     if (!fromMap_) return false;
@@ -374,7 +376,7 @@ bool PageStore::beginUnlockedRead() {
   unlocked_ = true;
   accepted_ = false;
   missed_ = false;
-  unlockedSince_ = fromMap_ ? coarseNanos() : 0;
+  unlockedSince_ = now;
   return true;
 }
 
@@ -399,13 +401,17 @@ bool PageStore::waitUnmarked() const {
 
 bool PageStore::finishUnlockedRead() {
   if (missed_) return false;
-  if (!tookFromMap_) return accepted_ = true;
+  if (!tookFromMap_) {
+    lastLook_ = unlockedSince_;
+    return accepted_ = true;
+  }
   std::atomic_thread_fence(std::memory_order_acquire);
   if (std::memcmp(headMap_ + 2, headerBytes_.data(), 10) != 0 || marked(headMap_, kPendingAt, kPendingMark) ||
       marked(headMap_, kBusyAt, kBusyMark))
     return false;
-  if (coarseNanos() - unlockedSince_ >= kUnlockedReadNanos) return false;
+  if (coarseNanos() - unlockedSince_ >= kVersionTrustNanos) return false;
   ++mappedUnlockedReads_;
+  lastLook_ = unlockedSince_;
   return accepted_ = true;
 }
 

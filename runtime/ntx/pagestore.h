@@ -146,6 +146,7 @@ class PageStore {
   bool staleBusy_ = false;              // the busy mark was seen under the lock: a killed writer's
   bool waitUnmarked() const;
   int64_t unlockedSince_ = 0;           // when the attempt began (coarse monotonic clock, ns)
+  int64_t lastLook_ = 0;                // when the header was last found to match the cache (same clock)
   // Shared opens: the file's first page mapped, so that telling whether another terminal changed
   // the tree is a compare in memory, not a read; on a local disk (headMapWrites_) this store's own
   // header writes go through it too (see mapHeader()). The header page is never cut off the file.

@@ -133,5 +133,37 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
   EXPECT_TRUE(e && e->recno == 900000);
 }
 
+// The version counts changes in 16 bits: after 65,536 changes that kept the root and the free list,
+// the header's bytes are those a reader last saw. Its cached pages must still not be trusted.
+TEST(UnlockedRead, AVersionComeRoundIsNotTakenForNoChange) {
+  TempDir dir;
+  std::string path = dir.file("V.NTX");
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t n = 0; n < 10; ++n) entries.emplace_back(anchor(n), n + 1);
+  buildIndex(path, kKeySize, entries);
+  rt::ntx::Index reader(path, true), writer(path, true);
+  ASSERT_FALSE(reader.seek(churn(1)));  // the one page is cached, without that key
+  auto headerBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(12, '\0');
+    in.read(head.data(), 12);
+    return head;
+  };
+  std::string before = headerBytes();
+  writer.insert(churn(1), 777);
+  for (uint32_t n = 0; n < 32767; ++n) {  // 65,534 more changes in the same page
+    writer.insert(churn(2), 888);
+    writer.remove(churn(2), 888);
+  }
+  writer.insert(churn(3), 999);
+  ASSERT_EQ(headerBytes(), before);  // version, root and free page as the reader last saw them
+  for (int i = 0; i < 2; ++i) {
+    auto e = reader.seek(churn(1));
+    EXPECT_TRUE(e && e->recno == 777);
+    auto f = reader.seek(churn(3));
+    EXPECT_TRUE(f && f->recno == 999);
+  }
+}
+
 }  // namespace
 }  // namespace qbtest
