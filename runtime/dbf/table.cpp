@@ -69,28 +69,32 @@ bool Table::readThroughBlocks(uint64_t offset, char* out, size_t len) {
   return true;
 }
 
-bool Table::readMapped(uint64_t offset, char* out, size_t len) {
-  if (offset + len > mapLen_) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return false;
-    size_t size = static_cast<size_t>(st.st_size);
-    if (offset + len > size) return false;
-    if (size > mapCap_) {
-      unmap();
-      size_t cap = size + size / 4 + (4u << 20);
-      void* m = ::mmap(nullptr, cap, PROT_READ, MAP_SHARED, fd_, 0);
-      if (m == MAP_FAILED) return false;
-      map_ = static_cast<const char*>(m);
-      mapCap_ = cap;
-    }
-    mapLen_ = size;
+bool Table::mapAtLeast(uint64_t end) {
+  if (end <= mapLen_) return true;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  size_t size = static_cast<size_t>(st.st_size);
+  if (end > size) return false;
+  if (size > mapCap_) {
+    unmap();
+    size_t cap = size + size / 4 + (4u << 20);
+    void* m = ::mmap(nullptr, cap, countMap_ ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
+    if (m == MAP_FAILED) return false;
+    map_ = static_cast<char*>(m);
+    mapCap_ = cap;
   }
+  mapLen_ = size;
+  return true;
+}
+
+bool Table::readMapped(uint64_t offset, char* out, size_t len) {
+  if (!mapAtLeast(offset + len)) return false;
   std::memcpy(out, map_ + offset, len);
   return true;
 }
 
 void Table::unmap() {
-  if (map_) ::munmap(const_cast<char*>(map_), mapCap_);
+  if (map_) ::munmap(map_, mapCap_);
   map_ = nullptr;
   mapLen_ = 0;
   mapCap_ = 0;
@@ -164,14 +168,13 @@ std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
 Table::Table(std::string path, int fd, Access access, Header header)
     : path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
   diskCount_ = header_.recordCount;
-  // Shared: the record count is read at every count() and written at every append. Through a
-  // shared mapping of the first page neither costs a system call; the kernel keeps it coherent
-  // with other terminals' reads and writes on a local disk. A network share, a read-only file or
-  // a refused mapping, or plain writes asked for: plain I/O.
+  // Shared: the record count is read at every count() and written at every append, through the
+  // map (see countMap_). A network share, a read-only file or a refused mapping, or plain writes
+  // asked for: plain I/O.
   if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_) &&
       !fs::plainWrites()) {
-    void* p = ::mmap(nullptr, kCountOffset + 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (p != MAP_FAILED) headMap_ = static_cast<char*>(p);
+    countMap_ = true;
+    if (!mapAtLeast(kCountOffset + 4)) unmap();
   }
 }
 
@@ -181,7 +184,6 @@ Table::~Table() {
   } catch (...) {
     // the owner flushes before closing and reports failures; nothing more can be done here
   }
-  if (headMap_) ::munmap(headMap_, kCountOffset + 4);
   unmap();
   ::close(fd_);
 }
@@ -190,8 +192,8 @@ Table::~Table() {
 // meets it half written.
 uint32_t Table::readCountFromFile() {
   char b[4];
-  if (headMap_) {
-    uint32_t v = __atomic_load_n(reinterpret_cast<uint32_t*>(headMap_ + kCountOffset), __ATOMIC_ACQUIRE);
+  if (char* head = countPlace()) {
+    uint32_t v = __atomic_load_n(reinterpret_cast<uint32_t*>(head + kCountOffset), __ATOMIC_ACQUIRE);
     std::memcpy(b, &v, 4);
   } else if (!readAllAt(fd_, b, 4, kCountOffset)) {
     throw Error("Read error", path_, true);
@@ -204,11 +206,11 @@ void Table::writeCountToFile(uint32_t count) {
   size_t at = 1;
   if (!today_.empty()) putDate(b, today_); else at = 4;
   putCount(b + 3, count);
-  if (headMap_) {
-    if (at == 1) std::memcpy(headMap_ + 1, b, 3);  // the date
+  if (char* head = countPlace()) {
+    if (at == 1) std::memcpy(head + 1, b, 3);  // the date
     uint32_t v;
     std::memcpy(&v, b + 3, 4);
-    __atomic_store_n(reinterpret_cast<uint32_t*>(headMap_ + kCountOffset), v, __ATOMIC_RELEASE);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(head + kCountOffset), v, __ATOMIC_RELEASE);
   } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
     throw Error("Write error", path_, true);
   }

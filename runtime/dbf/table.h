@@ -85,10 +85,6 @@ class Table {
 
   std::string path_;
   int fd_ = -1;
-  // Shared opens on a local disk: the header's first page mapped for writing, for the record count
-  // read at every count() and written at every append (the read map below is read-only and comes
-  // and goes with the file's size; both show the same bytes).
-  char* headMap_ = nullptr;
   Access access_;
   Header header_;
   Date today_;
@@ -111,15 +107,21 @@ class Table {
   std::vector<Block> blocks_;
   bool readThroughBlocks(uint64_t offset, char* out, size_t len);
   void patchBlocks(uint64_t offset, const char* data, size_t len);
-  // The file mapped read-only, so that a record read is a copy, not a system call (shared opens,
-  // and exclusive reads out of record order). The map reaches beyond the end of the file so that
+  // The file mapped, so that a record read is a copy, not a system call (shared opens, and
+  // exclusive reads out of record order). The map reaches beyond the end of the file so that
   // appends come into it; only bytes below the size the file had when last looked at (mapLen_) are
   // read. Only zap and pack cut a table short or replace it: they drop the map first, and they need
   // an exclusive open, which cannot exist beside a shared one.
-  const char* map_ = nullptr;
+  // Shared opens on a local disk map it for writing too (countMap_), for the record count read at
+  // every count() and written at every append: neither costs a system call, and the kernel keeps
+  // the map coherent with other terminals' reads and writes. Nothing else is written through it.
+  char* map_ = nullptr;
   size_t mapLen_ = 0;
   size_t mapCap_ = 0;
+  bool countMap_ = false;
+  bool mapAtLeast(uint64_t end);  // the map reaches `end` bytes of the file as it is now
   bool readMapped(uint64_t offset, char* out, size_t len);
+  char* countPlace() const { return countMap_ && map_ ? map_ : nullptr; }  // the header's bytes, mapped for writing
   void unmap();
 };
 

@@ -6,6 +6,7 @@
 
 #include "runtime/ntx/damage.h"
 #include "runtime/ntx/format.h"
+#include "runtime/value/error.h"
 
 namespace rt::ntx {
 
@@ -23,16 +24,21 @@ struct UnlockedGuard {
   PageStore& store;
 };
 
-// Runs the read `f` from the cache without the index lock when the store allows it, else (or when
-// a page is missing from the cache) under the read lock.
+// Runs the read `f` without the index lock when the store allows it, else (or when it needs a
+// page it cannot have so, or another terminal's changes keep getting in its way) under the lock.
 template <class F>
 auto withRead(PageStore& store, F f) -> decltype(f()) {
-  if (store.beginUnlockedRead()) {
+  constexpr int kUnlockedAttempts = 3;
+  for (int attempt = 0; attempt < kUnlockedAttempts && store.beginUnlockedRead(); ++attempt) {
     UnlockedGuard g(store);
     try {
       auto answer = f();
-      if (!store.missed()) return answer;
+      if (store.finishUnlockedRead()) return answer;
+      if (store.missed()) break;
     } catch (const PageStore::NeedLock&) {
+      break;
+    } catch (const rt::Error&) {
+      // Bytes read without the lock may be half-written: only a read under the lock tells damage.
     }
   }
   ReadGuard g(store);
@@ -106,6 +112,9 @@ uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view
   const size_t maxKeys = store_.header().maxKeys;
   const size_t firstSlot = 2 + 2 * (maxKeys + 1);
   const bool backward = bound == Bound::Before || bound == Bound::Last;
+  // The search visits a few slots spread over the page, each a cache miss of its own when the page
+  // is cold: asking for the whole page at once lets those misses overlap.
+  for (size_t line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
   const size_t count = getU16(p);
   if (count > maxKeys) damaged(path());
   auto slot = [&](size_t i) {

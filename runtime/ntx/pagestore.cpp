@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "runtime/fs/datasync.h"
@@ -41,6 +42,28 @@ size_t limitFromEnvironment() {
 std::atomic<size_t>& limitSetting() {
   static std::atomic<size_t> pages{limitFromEnvironment()};
   return pages;
+}
+
+int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The coarse monotonic clock: a few nanoseconds to read, a few milliseconds fine.
+int64_t coarseNanos() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The version is a 16-bit counter: in this time (on the coarse clock, so up to a few milliseconds
+// more) no writer can make 65,536 changes and bring it back to a value seen at its start. Header
+// bytes seen equal after longer say nothing, and an unlocked read that used the map for longer is
+// not accepted.
+constexpr int64_t kVersionTrustNanos = 5'000'000;
+
+bool marked(const unsigned char* header, size_t at, const char (&mark)[4]) {
+  return std::memcmp(header + at, mark, sizeof mark) == 0;
 }
 
 bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
@@ -173,8 +196,19 @@ void PageStore::readHeader() {
     rollBack();
     if (!loadHeaderPage(buf)) damaged(path_);
   }
+  staleBusy_ = marked(buf, kBusyAt, kBusyMark);  // under the lock: its writer is gone
   std::string seen(reinterpret_cast<char*>(buf) + 2, 10);
-  if (seen == headerBytes_ && fileSize_ != 0) return;  // nobody changed the tree since our last look
+  const int64_t now = coarseNanos();
+  const bool recent = now - lastLook_ < kVersionTrustNanos;  // else equal bytes may be a version come round
+  lastLook_ = now;
+  if (seen == headerBytes_ && fileSize_ != 0 && recent && !sizeStale_) return;  // nobody changed the tree since our last look
+  if (seen == headerBytes_ && fileSize_ != 0 && recent) {  // taken by an unlocked read: only the size is older
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) damaged(path_);
+    fileSize_ = static_cast<uint64_t>(st.st_size);
+    sizeStale_ = false;
+    return;
+  }
   Header h = decodeHeader(buf, path_);
   struct stat st;
   if (::fstat(fd_, &st) != 0) damaged(path_);
@@ -190,6 +224,7 @@ void PageStore::readHeader() {
   header_ = std::move(h);
   headerBytes_ = seen;
   fileSize_ = size;
+  sizeStale_ = recheck_ = false;
 }
 
 void PageStore::dropCache() {
@@ -287,12 +322,15 @@ void PageStore::beginRead() {
 
 void PageStore::endRead() { unlockIndex(); }
 
-// Sound because every writer changes the header before any page: a single-page change writes the
-// new header first, a change of several pages first writes the marked header. A header seen
-// unchanged and unmarked therefore means no page has been written since this store's cache was
-// last checked; the answer is the tree as it was at that read, as a locked read would have given.
+
+// A sequence lock over the header. Every shared change writes the header marked busy (or pending)
+// before its first page and the header with the new version, unmarked, after its last one. A read
+// that saw the header unmarked at its start and sees the same bytes, still unmarked, at its end has
+// seen no page write: one it saw would have had its busy header seen at the end.
+// Cached pages of a tree unchanged since the last look need no such check: they are in memory.
 bool PageStore::beginUnlockedRead() {
-  if (!shared_ || fileSize_ == 0 || !dirty_.empty()) return false;
+  if (!shared_ || fileSize_ == 0 || !dirty_.empty() || headerBytes_.size() != 10) return false;
+  const int64_t now = coarseNanos();
   unsigned char head[kPendingAt + sizeof kPendingMark];
   const unsigned char* buf = head;
   if (headMap_) {
@@ -301,19 +339,93 @@ bool PageStore::beginUnlockedRead() {
   } else if (!readFull(fd_, 0, head, sizeof head)) {
     return false;
   }
-  if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) return false;
-  if (headerBytes_.size() != 10) return false;
-  if (std::memcmp(buf + 2, headerBytes_.data(), 10) != 0) {
-    // Another terminal changed the tree. When the root stayed, a page whose bytes in the file are
-    // still those it was decoded from gives what it gave: a change touches no page without
-    // rewriting it, and keys move between pages only through the pages on their path. A page
-    // found changed, or one under a writer's hand, fails the check and the read takes the lock.
-    if (!fileMap_ || std::memcmp(buf + 4, headerBytes_.data() + 2, 4) != 0) return false;
-    verifying_ = true;
+  if (marked(buf, kPendingAt, kPendingMark) || marked(buf, kBusyAt, kBusyMark)) {
+    // A change is being written; its writer is done in microseconds, unless it was killed (then
+    // the mark stays until a reader under the lock or the next change deals with it).
+    if (!headMapWrites_ || staleBusy_ || !waitUnmarked()) return false;
   }
+  unsigned char seen[10];
+  std::memcpy(seen, buf + 2, sizeof seen);
+  fromMap_ = headMap_ && headMapWrites_ && fileMap_;
+  tookFromMap_ = false;
+  if (recheck_ || now - lastLook_ >= kVersionTrustNanos || std::memcmp(seen, headerBytes_.data(), sizeof seen) != 0) {
+    // Another terminal changed the tree: take its header, checked like any page read unlocked.
+    // Cached pages are then compared with the file's bytes the first time they are used.
+    if (!fromMap_) return false;
+    unsigned char page[kPageSize];
+    std::memcpy(page, headMap_, kPageSize);
+    if (std::memcmp(page + 2, seen, sizeof seen) != 0 || marked(page, kPendingAt, kPendingMark) ||
+        marked(page, kBusyAt, kBusyMark))
+      return false;
+    Header h;
+    try {
+      h = decodeHeader(page, path_);
+    } catch (const rt::Error&) {
+      return false;
+    }
+    auto outside = [&](uint32_t off) { return off < kPageSize || off % kPageSize != 0 || off + kPageSize > fileMapLen_; };
+    if (outside(h.root)) return false;
+    if (h.freePage != 0 && outside(h.freePage)) h.freePage = 0;
+    ++epoch_;
+    ++generation_;
+    header_ = std::move(h);
+    headerBytes_.assign(reinterpret_cast<char*>(seen), sizeof seen);
+    sizeStale_ = true;  // the file's size is looked at again under the lock
+    recheck_ = false;
+    tookFromMap_ = true;
+  }
+  trimCache();
   unlocked_ = true;
+  accepted_ = false;
   missed_ = false;
+  unlockedSince_ = now;
   return true;
+}
+
+// Waits a little, without system calls, for the header of the change being written to lose its
+// marks; false when it does not.
+bool PageStore::waitUnmarked() const {
+  constexpr int64_t kSpinNanos = 5'000, kWaitNanos = 50'000;
+  const int64_t start = steadyNanos();
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (!marked(headMap_, kPendingAt, kPendingMark) && !marked(headMap_, kBusyAt, kBusyMark)) return true;
+    int64_t spent = steadyNanos() - start;
+    if (spent >= kWaitNanos) return false;
+    if (spent >= kSpinNanos) ::sched_yield();
+  }
+}
+
+bool PageStore::finishUnlockedRead() {
+  if (missed_) return false;
+  if (!tookFromMap_) {
+    lastLook_ = unlockedSince_;
+    return accepted_ = true;
+  }
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (std::memcmp(headMap_ + 2, headerBytes_.data(), 10) != 0 || marked(headMap_, kPendingAt, kPendingMark) ||
+      marked(headMap_, kBusyAt, kBusyMark))
+    return false;
+  if (coarseNanos() - unlockedSince_ >= kVersionTrustNanos) return false;
+  ++mappedUnlockedReads_;
+  lastLook_ = unlockedSince_;
+  return accepted_ = true;
+}
+
+void PageStore::endUnlockedRead() {
+  if (unlocked_ && tookFromMap_ && !accepted_) {
+    // What this attempt took from the map may be half-written: the header is taken again, and
+    // every cached page is compared with the file before it is used again.
+    recheck_ = true;
+    ++epoch_;
+    ++generation_;
+  }
+  unlocked_ = fromMap_ = tookFromMap_ = accepted_ = missed_ = false;
 }
 
 void PageStore::beginWrite() {
@@ -372,34 +484,27 @@ void PageStore::abortWrite() {
   unlockIndex();
 }
 
+// Inside an unlocked read, a page that may come from the map: within the file's size as last seen
+// under the lock (the file is never cut below it; beyond, it may be).
+bool PageStore::inMap(uint32_t offset) const {
+  return fromMap_ && offset >= kPageSize && offset % kPageSize == 0 && uint64_t{offset} + kPageSize <= fileMapLen_;
+}
+
 bool PageStore::missing(uint32_t offset) {
   if (!unlocked_) return false;
   auto it = cache_.find(offset);
-  bool usable;
-  if (verifying_)
-    usable = it != cache_.end() && it->second.raw.size() == kPageSize && uint64_t{offset} + kPageSize <= fileMapLen_ &&
-             std::memcmp(fileMap_ + offset, it->second.raw.data(), kPageSize) == 0;
-  else
-    usable = it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset));
+  bool usable = (it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset))) || inMap(offset);
   if (!usable) missed_ = true;
   return !usable;
 }
 
 const Node& PageStore::page(uint32_t offset) {
   auto it = cache_.find(offset);
-  if (verifying_) {
-    // Only within the reach looked at under the lock: the file may be cut back beyond it.
-    if (it == cache_.end() || it->second.raw.size() != kPageSize || uint64_t{offset} + kPageSize > fileMapLen_ ||
-        std::memcmp(fileMap_ + offset, it->second.raw.data(), kPageSize) != 0)
-      throw NeedLock{};
-    touch(it->second);
-    return it->second.node;
-  }
   if (it != cache_.end() && (it->second.epoch == epoch_ || dirty_.count(offset))) {
     touch(it->second);
     return it->second.node;
   }
-  if (unlocked_) throw NeedLock{};
+  if (unlocked_) return pageFromMap(offset, it);
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
   const unsigned char* src = mappedPage(offset);
   std::string raw;
@@ -420,8 +525,43 @@ const Node& PageStore::page(uint32_t offset) {
   return insertCached(offset, std::move(n), std::move(raw)).node;
 }
 
+// An unlocked read's page the cache lacks or holds from before another terminal's change. The
+// bytes are copied once and decoded from the copy, so that what is cached is what was checked; a
+// page that does not decode may be half-written and sends the read to the lock.
+const Node& PageStore::pageFromMap(uint32_t offset, std::unordered_map<uint32_t, Cached>::iterator it) {
+  if (!inMap(offset)) {
+    missed_ = true;
+    throw NeedLock{};
+  }
+  tookFromMap_ = true;
+  const unsigned char* src = fileMap_ + offset;
+  if (it != cache_.end() && it->second.raw.size() == kPageSize &&
+      std::memcmp(it->second.raw.data(), src, kPageSize) == 0) {
+    it->second.epoch = epoch_;
+    touch(it->second);
+    return it->second.node;
+  }
+  std::string raw(reinterpret_cast<const char*>(src), kPageSize);
+  Node n;
+  try {
+    n = decodeNode(reinterpret_cast<const unsigned char*>(raw.data()), header_.keySize, header_.maxKeys,
+                   std::min<uint64_t>(fileSize_, fileMapLen_), path_);
+  } catch (const rt::Error&) {
+    missed_ = true;
+    throw NeedLock{};
+  }
+  ++pageReads_;
+  return insertCached(offset, std::move(n), std::move(raw)).node;
+}
+
 const unsigned char* PageStore::rawPage(uint32_t offset) {
-  if (shared_ || cache_.count(offset)) return nullptr;
+  if (cache_.count(offset)) return nullptr;
+  if (unlocked_) {
+    if (!inMap(offset)) return nullptr;
+    tookFromMap_ = true;
+    ++pageReads_;
+    return fileMap_ + offset;
+  }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
   const unsigned char* p = mappedPage(offset);
   if (p) ++pageReads_;
@@ -497,7 +637,10 @@ std::function<void()>& pageWriteHook() {
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
   if (pageWriteHook()) pageWriteHook()();
   if (headMapWrites_ && offset == 0 && bytes.size() == kPageSize) {
+    // Ordered with the page writes around it for readers without the lock (beginUnlockedRead()).
+    std::atomic_thread_fence(std::memory_order_release);
     std::memcpy(headMap_, bytes.data(), kPageSize);
+    std::atomic_thread_fence(std::memory_order_release);
     return;
   }
   size_t done = 0;
@@ -546,10 +689,14 @@ void PageStore::writePages() {
         }
         before.emplace_back(off, &c.raw);
       }
-      if (journal_.record(h, oldSize, before)) {
-        std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
-        writeAt(0, h);
-      }
+      bool journalled = journal_.record(h, oldSize, before);
+      if (journalled) std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
+      if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      if (journalled || shared_) writeAt(0, h);
+    } else if (shared_) {
+      // Readers without the lock are told pages are being written; the final header follows them.
+      std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      writeAt(0, h);
     } else {
       writeAt(0, h);
       headerBytes_.assign(h.data() + 2, 10);

@@ -23,6 +23,13 @@ namespace rt::ntx {
 size_t pageCacheLimit();
 void setPageCacheLimit(size_t pages);
 
+// While a shared change writes its pages, the header carries this mark at kBusyAt (bytes the
+// format leaves zero): a reader without the lock then knows that pages may be half-written. The
+// final header of every change comes without it; one left by a writer that was killed only sends
+// such readers to the lock until the next change.
+constexpr size_t kBusyAt = 1016;
+constexpr char kBusyMark[4] = {'Q', 'B', 'W', '1'};
+
 // Test hook: called before every write to an index file. The kill tests end the process from it;
 // empty in the program.
 std::function<void()>& pageWriteHook();
@@ -50,15 +57,19 @@ class PageStore {
   // of the operation and writes nothing. Both release the lock.
   void beginRead();
   void endRead();
-  // A read without the index lock (shared): true when the header shows the tree unchanged since
-  // this store last looked and no change under way, so that the cached pages are the tree as it
-  // is now; or, after another terminal's change that kept the root, when each page the read uses
-  // can be checked against the file's bytes in the map. page() then throws NeedLock for a page it
-  // would have to read from the file or that changed; the caller ends the attempt and reads again
-  // inside beginRead()/endRead().
+  // A read without the index lock (shared), in the manner of a sequence lock: true when the header
+  // shows no change under way. On a local disk the read may then use any page of the file through
+  // the map, and takes a newer header too; finishUnlockedRead() then looks at the header again and
+  // accepts the answer only when no change began meanwhile. Elsewhere (network shares) only cached
+  // pages of a tree unchanged since this store last looked are used. page() throws NeedLock (and
+  // a page it reads torn may make the walk throw "damaged index") when the attempt cannot go on;
+  // the caller then reads again inside beginRead()/endRead().
   struct NeedLock {};
   bool beginUnlockedRead();
-  void endUnlockedRead() { unlocked_ = verifying_ = missed_ = false; }
+  // True when the attempt's answer is the tree's as it was at some instant since it began.
+  bool finishUnlockedRead();
+  // Ends the attempt; one that used the map and was not accepted forgets what it took from it.
+  void endUnlockedRead();
   // Inside an unlocked read: true when page(offset) would throw NeedLock, and then the attempt is
   // marked failed (missed()), so that a caller can end it without the cost of an exception.
   bool missing(uint32_t offset);
@@ -71,10 +82,11 @@ class PageStore {
   // not a page of the file or a page that does not decode. The reference lives until the next
   // begin*() call.
   const Node& page(uint32_t offset);
-  // Exclusive opens: the bytes of a page the cache does not hold, straight from the map of the
-  // file, so that a seek can search them without decoding (and caching) the page; nullptr when the
-  // caller must use page(). Throws "damaged index" for an offset that is not a page of the file.
-  // The bytes are checked by nobody: the caller checks every count, slot and child it uses.
+  // The bytes of a page the cache does not hold, straight from the map of the file, so that a seek
+  // can search them without decoding (and caching) the page; nullptr when the caller must use
+  // page(). Throws "damaged index" for an offset that is not a page of the file. The bytes are
+  // checked by nobody: the caller checks every count, slot and child it uses. Inside an unlocked
+  // read they may be half-written: the read's end check (finishUnlockedRead()) tells.
   const unsigned char* rawPage(uint32_t offset);
   // The page for changing inside a write operation (remembered for undo, written at commit).
   Node& modify(uint32_t offset);
@@ -98,6 +110,8 @@ class PageStore {
   // Pages read from the file (not found valid in the cache), for tests and benchmarks.
   uint64_t pageReads() const { return pageReads_; }
   size_t cachedPages() const { return cache_.size(); }
+  // Reads answered without the index lock that took pages or the header from the map (tests).
+  uint64_t mappedUnlockedReads() const { return mappedUnlockedReads_; }
 
  private:
   void refresh();                       // re-reads the header when shared; drops stale pages
@@ -123,8 +137,16 @@ class PageStore {
   bool locked_ = false;
   bool lockedWrite_ = false;
   bool unlocked_ = false;               // inside beginUnlockedRead()
-  bool verifying_ = false;              // ... and each page used is checked against the map first
-  bool missed_ = false;                 // ... and a page it needs is not in the cache as it is now
+  bool fromMap_ = false;                // ... and pages may be read from the map, checked at the end
+  bool tookFromMap_ = false;            // ... and some were (or a newer header was taken)
+  bool accepted_ = false;               // ... and finishUnlockedRead() accepted the answer
+  bool missed_ = false;                 // ... and a page it needs cannot be had without the lock
+  bool sizeStale_ = false;              // a header taken without the lock: fileSize_ is older
+  bool recheck_ = false;                // an unlocked read failed its check: take the header again
+  bool staleBusy_ = false;              // the busy mark was seen under the lock: a killed writer's
+  bool waitUnmarked() const;
+  int64_t unlockedSince_ = 0;           // when the attempt began (coarse monotonic clock, ns)
+  int64_t lastLook_ = 0;                // when the header was last found to match the cache (same clock)
   // Shared opens: the file's first page mapped, so that telling whether another terminal changed
   // the tree is a compare in memory, not a read; on a local disk (headMapWrites_) this store's own
   // header writes go through it too (see mapHeader()). The header page is never cut off the file.
@@ -150,12 +172,15 @@ class PageStore {
     std::list<uint32_t>::iterator use;
   };
   Cached& insertCached(uint32_t offset, Node node, std::string raw);
+  bool inMap(uint32_t offset) const;
+  const Node& pageFromMap(uint32_t offset, std::unordered_map<uint32_t, Cached>::iterator it);
   void touch(Cached& c);
   void dropCache();
   size_t limit_;
   uint64_t epoch_ = 1;                  // bumped when another terminal changed the file
   uint64_t generation_ = 1;
   uint64_t pageReads_ = 0;
+  uint64_t mappedUnlockedReads_ = 0;
   bool unsynced_ = false;
   std::list<uint32_t> lru_;             // most recently used first
   std::unordered_map<uint32_t, Cached> cache_;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "runtime/dbf/table.h"
 #include "tests/runtime/dbf/scratch.h"
 
@@ -65,6 +67,43 @@ TEST(SharedCount, AnotherProcessesAppendsAreSeenWholeAndCounted) {
     reader->read(r, rec.data());
     EXPECT_EQ(rec, recordOf(r));
   }
+}
+
+// Mappings of `path` in this process.
+int mapsOf(const std::string& path) {
+  std::ifstream in("/proc/self/maps");
+  int n = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) ++n;
+  return n;
+}
+
+// A shared open maps its file once, the record count included, and keeps counting right when the
+// file outgrows the map and it is mapped again.
+TEST(SharedCount, OneMapFollowsTheFileAsItGrows) {
+  testing::Scratch dir;
+  const std::string path = dir.file("W.DBF");
+  Layout wide;
+  for (int i = 0; i < 16; ++i) wide.push_back({"F" + std::to_string(i), 'C', 250, 0});
+  createTable(path, wide, Date::fromYmd(2026, 1, 2));
+  auto writer = Table::open(path, Access::Shared);
+  auto reader = Table::open(path, Access::Shared);
+  ASSERT_TRUE(writer && reader);
+  std::string rec(writer->recordLength(), ' '), back(writer->recordLength(), '\0');
+  constexpr uint32_t kAppends = 1500;  // 6 MB: past the room the first map leaves for growth
+  for (uint32_t i = 1; i <= kAppends; ++i) {
+    rec.replace(1, 6, std::to_string(100000 + i));
+    ASSERT_EQ(writer->append(rec.data()), i);
+    writer->unlockRecord(i);
+    ASSERT_EQ(reader->count(), i);
+    reader->read(i, back.data());
+    ASSERT_EQ(back, rec);
+  }
+  EXPECT_EQ(writer->count(), kAppends);
+  EXPECT_EQ(mapsOf(path), 2);  // one per open
+  writer.reset();
+  EXPECT_EQ(mapsOf(path), 1);
+  EXPECT_EQ(reader->count(), kAppends);
 }
 
 }  // namespace

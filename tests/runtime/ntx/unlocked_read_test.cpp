@@ -1,0 +1,169 @@
+// Shared reads without the index lock: a reader with a tiny cache takes its pages from the file
+// while another process splits and merges pages all over the tree, and never gives a wrong answer;
+// a busy mark left by a killed writer only sends readers to the lock until the next change.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+
+#include "runtime/ntx/format.h"
+#include "tests/runtime/ntx/ntx_fixture.h"
+
+namespace qbtest {
+namespace {
+
+// Wide keys: few per page, a deep tree, a split or merge at almost every change.
+constexpr size_t kKeySize = 64;
+std::string wide(uint32_t v) {
+  std::string k = "A" + std::to_string(v);
+  k.resize(kKeySize, ' ');
+  return k;
+}
+std::string anchor(uint32_t n) { return wide(1000000 + n * 4); }      // never changed
+std::string absent(uint32_t n) { return wide(1000000 + n * 4 + 2); }  // never there
+std::string churn(uint32_t n) { return wide(1000001 + (n * 2654435761u) % 20000 * 4); }  // between anchors
+uint32_t numberOf(const std::string& key) { return static_cast<uint32_t>(std::stoul(key.substr(1))); }
+
+// Restores the page cache limit a test changed.
+struct CacheLimit {
+  explicit CacheLimit(size_t pages) : old(rt::ntx::pageCacheLimit()) { rt::ntx::setPageCacheLimit(pages); }
+  ~CacheLimit() { rt::ntx::setPageCacheLimit(old); }
+  size_t old;
+};
+
+TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
+  TempDir dir;
+  std::string path = dir.file("U.NTX");
+  constexpr uint32_t kAnchors = 20000;
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t n = 0; n < kAnchors; ++n) entries.emplace_back(anchor(n), n + 1);
+  buildIndex(path, kKeySize, entries);
+  void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  auto* stop = new (mem) std::atomic<int>(0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Keys scattered between the anchors: splits everywhere, then removals that merge pages.
+    int rc = 0;
+    try {
+      rt::ntx::Index w(path, true);
+      for (uint32_t round = 0; stop->load() == 0 && round < 50; ++round) {
+        for (uint32_t n = 0; n < 3000 && stop->load() == 0; ++n) w.insert(churn(n), 500000 + n);
+        for (uint32_t n = 0; n < 3000; ++n) w.remove(churn(n), 500000 + n);
+      }
+    } catch (...) {
+      rc = 1;
+    }
+    ::_exit(rc);
+  }
+  CacheLimit tiny(16);
+  rt::ntx::Index r(path, true);
+  std::string bad;
+  uint32_t looks = 0;
+  for (uint32_t k = 0; bad.empty() && looks < 60000; ++k, ++looks) {
+    uint32_t n = (k * 2654435761u) % kAnchors;
+    auto e = r.seek(anchor(n));
+    if (!e || e->key != anchor(n) || e->recno != n + 1) bad = "seek " + anchor(n);
+    auto none = r.seek(absent(n));
+    if (none) bad = "found " + absent(n) + " as " + none->key;
+    if (e && k % 8 == 0) {  // a short walk: ordered, and the next anchor comes after any churn key
+      auto prev = *e;
+      for (int i = 0; i < 6 && bad.empty(); ++i) {
+        auto nx = r.next(prev);
+        if (!nx) break;
+        if (!(prev.key < nx->key || (prev.key == nx->key && prev.recno < nx->recno)))
+          bad = "walk " + prev.key + " then " + nx->key;
+        if (uint32_t v = numberOf(nx->key); v % 2 == 0 && (v % 4 != 0 || nx->recno != (v - 1000000) / 4 + 1))
+          bad = "odd entry " + nx->key;
+        prev = *nx;
+      }
+    }
+  }
+  stop->store(1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(bad, "") << "after " << looks << " looks";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The reads did run without the lock, from pages the tiny cache could not hold.
+  EXPECT_GT(r.store().mappedUnlockedReads(), looks / 4) << "of " << looks;
+  ::munmap(mem, sizeof(std::atomic<int>));
+}
+
+TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
+  TempDir dir;
+  std::string path = dir.file("B.NTX");
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t n = 0; n < 5000; ++n) entries.emplace_back(anchor(n), n + 1);
+  buildIndex(path, kKeySize, entries);
+  auto markBusy = [&] {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, rt::ntx::kBusyMark, 4, rt::ntx::kBusyAt), 4);
+    ::close(fd);
+  };
+  auto busy = [&] {
+    std::ifstream in(path, std::ios::binary);
+    char head[rt::ntx::kPageSize];
+    in.read(head, sizeof head);
+    return std::memcmp(head + rt::ntx::kBusyAt, rt::ntx::kBusyMark, 4) == 0;
+  };
+  CacheLimit tiny(16);
+  rt::ntx::Index r(path, true);
+  markBusy();
+  uint64_t before = r.store().mappedUnlockedReads();
+  for (uint32_t n = 0; n < 5000; n += 7) {
+    auto e = r.seek(anchor(n));
+    ASSERT_TRUE(e && e->recno == n + 1) << anchor(n);
+  }
+  EXPECT_EQ(r.store().mappedUnlockedReads(), before);  // every read took the lock
+  {
+    rt::ntx::Index w(path, true);
+    w.insert(churn(1), 900000);
+  }
+  EXPECT_FALSE(busy());
+  for (uint32_t n = 0; n < 5000; n += 7) ASSERT_TRUE(r.seek(anchor(n))) << anchor(n);
+  EXPECT_GT(r.store().mappedUnlockedReads(), before);
+  auto e = r.seek(churn(1));
+  EXPECT_TRUE(e && e->recno == 900000);
+}
+
+// The version counts changes in 16 bits: after 65,536 changes that kept the root and the free list,
+// the header's bytes are those a reader last saw. Its cached pages must still not be trusted.
+TEST(UnlockedRead, AVersionComeRoundIsNotTakenForNoChange) {
+  TempDir dir;
+  std::string path = dir.file("V.NTX");
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t n = 0; n < 10; ++n) entries.emplace_back(anchor(n), n + 1);
+  buildIndex(path, kKeySize, entries);
+  rt::ntx::Index reader(path, true), writer(path, true);
+  ASSERT_FALSE(reader.seek(churn(1)));  // the one page is cached, without that key
+  auto headerBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(12, '\0');
+    in.read(head.data(), 12);
+    return head;
+  };
+  std::string before = headerBytes();
+  writer.insert(churn(1), 777);
+  for (uint32_t n = 0; n < 32767; ++n) {  // 65,534 more changes in the same page
+    writer.insert(churn(2), 888);
+    writer.remove(churn(2), 888);
+  }
+  writer.insert(churn(3), 999);
+  ASSERT_EQ(headerBytes(), before);  // version, root and free page as the reader last saw them
+  for (int i = 0; i < 2; ++i) {
+    auto e = reader.seek(churn(1));
+    EXPECT_TRUE(e && e->recno == 777);
+    auto f = reader.seek(churn(3));
+    EXPECT_TRUE(f && f->recno == 999);
+  }
+}
+
+}  // namespace
+}  // namespace qbtest
