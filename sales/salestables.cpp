@@ -8,6 +8,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
+#include "sales/powercut.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
@@ -92,6 +93,8 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
   // Opens that name no mode are exclusive from here on.
   areas.setDefaultMode(rt::OpenMode::Exclusive);
   areas.select(area::TEMPORAL);
+  areas.current().close();  // its own descriptor below must not give up this open's locks
+  fitWorkTable(s);
   if (!s.t.use(s.g.arch_tem, rt::OpenMode::Exclusive)) return false;
   rt::WorkArea& work = areas.current();
   work.zap();

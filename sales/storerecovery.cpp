@@ -56,6 +56,7 @@ void recoverInterruptedStore(shell::Session& s) {
   areas.closeAll();
   // The machine went down while the ticket was being stored: index pages may be lost or torn.
   if (writtenBeforeLastBoot(jc)) rebuildStoreIndexes(s);
+  fitWorkTable(s);
   RecoveryResult result;
   const bool open = openIn(s, area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
                     openIn(s, area::SERIALES, "SERIALES", {"SERIALES", "FECHA"}) &&

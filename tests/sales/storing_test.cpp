@@ -19,9 +19,11 @@
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
 #include "sales/oneamount.h"
+#include "sales/powercut.h"
 #include "sales/storejournal.h"
 #include "sales/storing.h"
 #include "screenfixture.h"
+#include "tests/install/process.h"
 
 namespace salestest {
 namespace {
@@ -235,6 +237,46 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
             "L3 T0 A10 ");
   w.s.t.areas().closeAll();
   EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 500 + 100 + 50 + 20);
+}
+
+// What a power cut can leave of the work table after a ticket emptied it: the file cut, its count
+// not written (or the reverse). The sales screen opens it all the same, and recovery finds it whole.
+TEST_F(Storing, AWorkTableWhoseCountOutlivedItsRecordsIsFittedBeforeItOpens) {
+  const auto readFile = [](const std::string& p) { return install::testsupport::slurp(p); };
+  const auto writeFile = [](const std::string& p, const std::string& b) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
+  };
+  bet(w.st, "AAA", "3", "123", 1.00);
+  bet(w.st, "BBB", "3", "777", 2.00);
+  ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+  sales::sortTicket(w.s, w.st);  // two records in the work table
+  w.s.t.areas().closeAll();
+  const std::string path = *w.s.t.names().find(w.s.g.arch_tem + ".DBF");
+  std::string bytes = readFile(path);
+  const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+  const size_t record = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  ASSERT_EQ(bytes[4], 2);
+  struct Case {
+    const char* what;
+    size_t keep;      // bytes of the file kept
+    char count;       // the header's count
+    size_t fitted;    // the count after the fit
+  };
+  for (const Case& c : {Case{"cut to the header, count 2", header + 1, 2, 0},
+                        Case{"one record and half of the next, count 2", header + record + record / 2, 2, 1},
+                        Case{"two records and the mark, count 1", header + 2 * record + 1, 1, 1}}) {
+    std::string damaged = bytes.substr(0, c.keep);
+    damaged[4] = c.count;
+    writeFile(path, damaged);
+    sales::fitCountToFile(path);
+    const std::string fitted = readFile(path);
+    EXPECT_EQ(static_cast<size_t>(fitted[4]), c.fitted) << c.what;
+    EXPECT_EQ(fitted.size(), header + c.fitted * record + 1) << c.what;
+    EXPECT_EQ(fitted.back(), '\x1a') << c.what;
+  }
+  writeFile(path, bytes.substr(0, header + 1));  // count 2, no record: what the open met before
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  EXPECT_EQ(w.s.t.areas().area(sales::area::TEMPORAL).recCount(), 0u);
 }
 
 TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
