@@ -149,12 +149,7 @@ TEST(ReceivePowerCut, AReceiptCutAtAnyPointStoresEachFileWholeOrNotAtAllAfterThe
   ASSERT_GT(ops.size(), 20u) << "the receipt's changes were not seen";
   std::ofstream(scratch.path() + "/expect") << "001 " << lines["001"] << "\n003 " << lines["003"] << "\n";
 
-  std::vector<crashimage::Image> tried = crashimage::tryImages(before, ops, scratch.path(), restartOn, 70);
-  EXPECT_GT(tried.size(), crashimage::cutBudget(70) / 2);
-  if (!crashimage::readImages(tried, scratch.path(), kReceiptImageCheck))
-    std::cout << "/usr/bin/python3 or /usr/bin/perl missing: only the restarts were checked\n";
-  EXPECT_EQ(crashimage::failures(tried), "") << tried.size() << " images tried";
-  crashimage::keepImages(tried, scratch.path());
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), restartOn, kReceiptImageCheck, 70);
 }
 
 }  // namespace

@@ -222,12 +222,7 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   }
 
   // Each image restarted in a child as the next boot, then read.
-  std::vector<crashimage::Image> tried = crashimage::tryImages(before, ops, scratch.path(), restartOn);
-  EXPECT_GT(tried.size(), crashimage::cutBudget(90) / 2);
-  if (!crashimage::readImages(tried, scratch.path(), kImageCheck))
-    std::cout << "/usr/bin/python3 or /usr/bin/perl missing: only the restarts were checked\n";
-  EXPECT_EQ(crashimage::failures(tried), "") << tried.size() << " images tried";
-  crashimage::keepImages(tried, scratch.path());
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), restartOn, kImageCheck);
 }
 
 }  // namespace

@@ -243,6 +243,17 @@ for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
 print('\n'.join(problems) if problems else 'OK')
 )PY";
 
+// Terminal 1's start-up on `dir`: it finishes or voids the interrupted store and erases its journal.
+void restart(const std::string& dir) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  SalesScreen again(o);
+  again.s.g.arch_tem = "CAJA_1";
+  again.s.g.nven = "1";
+  sales::recoverInterruptedStore(again.s);
+  EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
+}
+
 // A child that stores one ticket the F2 way and is killed at the `n`-th write of the store; what
 // it printed is written to `printedFile` after TICKET returned. Exit 86 when killed, 0 when the
 // store ended first.
@@ -290,13 +301,8 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
 
     // The restart: the terminal's start-up finishes the interrupted store.
     {
-      rt::testing::HarnessOptions o;
-      o.dataDir = dir;
-      SalesScreen again(o);
-      again.s.g.arch_tem = "CAJA_1";
-      again.s.g.nven = "1";
-      sales::recoverInterruptedStore(again.s);
-      EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN")) << "write " << n;
+      SCOPED_TRACE("write " + std::to_string(n));
+      restart(dir);
     }
     const Stored st = readStored(w.s.t.names());
     EXPECT_EQ(std::set<double>(st.serials.begin(), st.serials.end()).size(), st.serials.size()) << "write " << n;
@@ -375,16 +381,6 @@ void cutStore(CutStore& c) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 86);
   ASSERT_TRUE(std::filesystem::exists(c.dir + "/CAJA_1.JRN"));
-}
-
-void restart(const std::string& dir) {
-  rt::testing::HarnessOptions o;
-  o.dataDir = dir;
-  SalesScreen again(o);
-  again.s.g.arch_tem = "CAJA_1";
-  again.s.g.nven = "1";
-  sales::recoverInterruptedStore(again.s);
-  EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
 }
 
 // The tables and their indexes checked by the independent readers and by our own reader.

@@ -159,4 +159,16 @@ inline void keepImages(const std::vector<Image>& tried, const std::string& scrat
   for (size_t k = 0; k < tried.size(); ++k) list << k << " " << tried[k].made << "\n";
 }
 
+// The whole run of a power-cut test: the images of `tryImages` (at most `most` cuts) restarted, read
+// by the readers with `tablesCheck`, each failure told; QB_POWERCUT_KEEP honoured.
+inline void expectEveryImageSound(const Files& before, const std::vector<Op>& ops, const std::string& scratch,
+                                  const Restart& restart, const char* tablesCheck, size_t most = 90) {
+  std::vector<Image> tried = tryImages(before, ops, scratch, restart, most);
+  EXPECT_GT(tried.size(), cutBudget(most) / 2);
+  if (!readImages(tried, scratch, tablesCheck))
+    std::cout << "/usr/bin/python3 or /usr/bin/perl missing: only the restarts were checked\n";
+  EXPECT_EQ(failures(tried), "") << tried.size() << " images tried";
+  keepImages(tried, scratch);
+}
+
 }  // namespace crashimage
