@@ -165,7 +165,7 @@ class TicketStore {
   // whose record is missing is finished like the rest, unless its serial has been taken by
   // another ticket since (the serial gate died with the store) or its bets are not known.
   bool ticketRecord() {
-    StepEnd end(*this);
+    StepEnd end{*this};
     rt::WorkArea& a = areas_.area(area::SERIALES);
     if (const JournalStep* j = resumed()) {
       const uint32_t r = findAfter(a, j->value, [&] { return a.field("SERIAL").asNumber() == ser_; });
@@ -334,7 +334,7 @@ class TicketStore {
   }
 
   void line(size_t j) {
-    StepEnd end(*this);
+    StepEnd end{*this};
     rt::WorkArea& a = areas_.area(area::DETASERI);
     if (const JournalStep* jr = resumed()) {
       const uint32_t r = findAfter(a, jr->value, [&] {
@@ -368,7 +368,7 @@ class TicketStore {
 
   void counters(size_t j) {
     if (!src_.counters) return;  // no step of its own in the journal either
-    StepEnd end(*this);
+    StepEnd end{*this};
     rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
     const JournalStep* jr = resumed();
     if (jr && knownDone_) return;
@@ -399,7 +399,7 @@ class TicketStore {
     const std::string& sign = bets_.sig[j];
     const int64_t cents = rt::toCents(bets_.bss[j]);
     const std::string key = soldAmountKey(day_, 2, lot, tip, number, sign);
-    StepEnd end(*this);
+    StepEnd end{*this};
     const JournalStep* jr = resumed();
     if (jr && jr->kind == 'S' && knownDone_) return;
     if (jr && jr->kind == 'A') {
