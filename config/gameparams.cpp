@@ -10,6 +10,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "shell/beeps.h"
 #include "shell/confirm.h"
 #include "shell/indexedopen.h"
 #include "shell/lotterylist.h"
@@ -132,8 +133,7 @@ class Screen {
       rt::WorkArea& lotteries = area(kLoterias);
       if (!lotteries.seek(rt::Value::text(lot()))) {
         scr().write(5, 38, "... No existe esta loter\xa1" "a", hilite());
-        s_.t.sound().tone(700, 0);
-        s_.t.sound().tone(1200, 0);
+        shell::doubleBeep(s_);
         continue;
       }
       scr().write(5, 38, std::string(26, ' '));

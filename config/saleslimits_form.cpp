@@ -26,10 +26,6 @@ int readForm(shell::Session& s, std::initializer_list<rt::forms::Field> fields) 
   return rt::key::Esc;
 }
 
-void doubleBeep(shell::Session& s) {
-  s.t.sound().tone(700, 0);
-  s.t.sound().tone(1200, 0);
-}
 
 void showIn(shell::Session& s, int row, int col, const rt::Value& value, const std::string& picture,
             const std::string& colour) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/forms/field.h"
+#include "shell/beeps.h"
 #include "shell/session.h"
 
 namespace config::limits {
@@ -19,9 +20,6 @@ constexpr int kListRight = 52;
 // and a filled last place, Up, Down, PgUp, PgDn, Esc, or the hot key that ended it from a handler
 // (or the last key read by a form that handler ran).
 int readForm(shell::Session& s, std::initializer_list<rt::forms::Field> fields);
-
-// The refusal of this screen: 700 Hz, then 1200 Hz, both of the shortest length.
-void doubleBeep(shell::Session& s);
 
 // Writes a value under a picture at row, col in the colour text's first pair.
 void showIn(shell::Session& s, int row, int col, const rt::Value& value, const std::string& picture,

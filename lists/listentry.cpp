@@ -10,6 +10,7 @@
 #include "runtime/menus/lightbar.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
+#include "shell/beeps.h"
 #include "shell/indexedopen.h"
 #include "shell/namedvalues.h"
 #include "shell/printercheck.h"
@@ -92,7 +93,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
 
   rt::WorkArea& lotteries = s.t.areas().area(kLotteries);
   if (!lotteries.seek(rt::Value::text(c.lot))) {
-    twoTones(s);
+    shell::doubleBeep(s);
     return Step::Back;
   }
   c.por = lotteries.field("PORC_VENTA").asNumber();
@@ -107,14 +108,14 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
     types.push_back(modes.field("TIPO").asText());
   }
   if (types.empty()) {  // a lottery without game modes: nothing to choose from
-    twoTones(s);
+    shell::doubleBeep(s);
     return Step::Back;
   }
   const int choice = bar.choose();
   if (choice == 0 || s.t.keyboard().lastKey() == rt::key::Down) return Step::Back;
   c.modo = rt::padRight(types[static_cast<size_t>(choice - 1)], 1);
   if (!modes.seek(rt::Value::text(c.lot + c.modo))) {
-    twoTones(s);
+    shell::doubleBeep(s);
     return Step::Back;
   }
   c.nmod = rt::trim(modes.field("NOMBRE").asText());
@@ -193,10 +194,6 @@ Step destination(shell::Session& s, ListContext& c, const std::string& saved, co
 
 }  // namespace
 
-void twoTones(shell::Session& s) {
-  s.t.sound().tone(700, 0);
-  s.t.sound().tone(1200, 0);
-}
 
 bool runEntry(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved,
               const std::function<Third()>& third) {

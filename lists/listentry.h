@@ -20,7 +20,4 @@ enum class Third { Back, End, Go };
 bool runEntry(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved,
               const std::function<Third()>& third);
 
-// The two tones of a code the tables lack: 700 Hz, then 1200 Hz, both of the shortest length.
-void twoTones(shell::Session& s);
-
 }  // namespace lists

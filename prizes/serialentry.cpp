@@ -28,9 +28,4 @@ bool readSerial(shell::Session& s, double& ser) {
   return true;
 }
 
-void doubleBeep(shell::Session& s) {
-  s.t.sound().tone(700, 0);
-  s.t.sound().tone(1200, 0);
-}
-
 }  // namespace prizes

@@ -1,6 +1,7 @@
 // The serial entry the payment and cancellation screens share: the "Nº :" box, the 8-digit field
 // with its check, the serial shown again with leading zeros, and the double beep of a refusal.
 #pragma once
+#include "shell/beeps.h"
 #include "shell/session.h"
 
 namespace prizes {
@@ -12,8 +13,5 @@ void drawSerialBox(shell::Session& s);
 // Reads the serial at (7, 39) under "99999999", asked again until it is above 0. False for Esc.
 // Otherwise the serial is written again there as 8 digits with leading zeros in colrvent.
 bool readSerial(shell::Session& s, double& ser);
-
-// The double beep: 700 Hz, then 1200 Hz, each of the shortest length.
-void doubleBeep(shell::Session& s);
 
 }  // namespace prizes

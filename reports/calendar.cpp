@@ -9,6 +9,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
+#include "shell/beeps.h"
 #include "shell/indexedopen.h"
 #include "shell/screenscope.h"
 #include "shell/timetexts.h"
@@ -70,8 +71,7 @@ class Calendar {
       f.read("NUM_GANA");
       if (f.lastExit() == Exit::Escape) return false;
       if (lotteries.seek(Value::text(code.asText()))) break;
-      s_.t.sound().tone(700, 1);
-      s_.t.sound().tone(1200, 0);
+      shell::doubleBeep(s_, 1);
     }
     lottery_ = code.asText();
     name_ = rt::padRight(lotteries.field("NOMBRE").asText(), 30);

@@ -14,6 +14,7 @@
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketprinter.h"
+#include "shell/beeps.h"
 #include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
@@ -66,7 +67,7 @@ class SalesList {
         continue;
       }
       if (s_.t.areas().area(kAreaSold).seek(Value::text(sales::soldAmountPrefix(today(), 2, lottery_, mode_)))) break;
-      doubleBeep();
+      shell::doubleBeep(s_, 1);
     }
     rt::Printer& p = s_.t.printer();
     if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); }) || !shell::IMPRES(s_)) return;
@@ -76,18 +77,13 @@ class SalesList {
  private:
   rt::Date today() const { return s_.t.clock().today(); }
 
-  void doubleBeep() {
-    s_.t.sound().tone(700, 1);
-    s_.t.sound().tone(1200, 0);
-  }
-
   // The lottery's name on the screen and its modes in a light bar. The number of the mode chosen
   // (mode_ and modeName_ set), 0 for Esc, -1 when the lottery or its modes are missing (after
   // the beep).
   int chooseMode() {
     rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
     if (!lotteries.seek(Value::text(lottery_))) {
-      doubleBeep();
+      shell::doubleBeep(s_, 1);
       return -1;
     }
     name_ = rt::padRight(lotteries.field("NOMBRE").asText(), 30);
@@ -96,7 +92,7 @@ class SalesList {
     scr_.write(11, 42, name_.substr(0, 20), shown);
     rt::WorkArea& modes = s_.t.areas().area(kAreaModes);
     if (!modes.seek(Value::text(lottery_))) {
-      doubleBeep();
+      shell::doubleBeep(s_, 1);
       s_.t.keyboard().wait(2);
       return -1;
     }

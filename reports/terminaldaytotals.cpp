@@ -12,6 +12,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/ticketprinter.h"
+#include "shell/beeps.h"
 #include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/numbertexts.h"
@@ -58,8 +59,7 @@ class TerminalDayTotals {
       rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
       if (!lotteries.seek(Value::text(code.asText()))) {
         s_.t.areas().closeAll();
-        s_.t.sound().tone(700, 1);
-        s_.t.sound().tone(1200, 0);
+        shell::doubleBeep(s_, 1);
         return;
       }
       lottery_ = code.asText();

@@ -13,6 +13,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "shell/beeps.h"
 #include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/lotterylist.h"
@@ -96,8 +97,7 @@ class DayTotalsScreen {
     }
     if (!areas.area(kEntryLotteries).seek(Value::text(lottery_))) {
       areas.closeAll();
-      s_.t.sound().tone(700, 0);
-      s_.t.sound().tone(1200, 0);
+      shell::doubleBeep(s_);
       return false;
     }
     if (!sold.seek(Value::text(sales::soldAmountPrefix(date_, 2, lottery_)))) {

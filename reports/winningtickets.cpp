@@ -11,6 +11,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/ticketprinter.h"
+#include "shell/beeps.h"
 #include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
@@ -82,8 +83,7 @@ class WinningTickets {
       f.read("TICK_GAN");
       if (f.lastExit() == Exit::Escape) return false;
       if (lotteries.seek(Value::text(code.asText()))) break;
-      s_.t.sound().tone(700, 1);
-      s_.t.sound().tone(1200, 0);
+      shell::doubleBeep(s_, 1);
     }
     lottery_ = rt::padRight(code.asText(), 3);
     return true;

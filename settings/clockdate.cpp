@@ -10,7 +10,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/value/text.h"
-#include "settings/beeps.h"
+#include "shell/beeps.h"
 #include "settings/systemclock.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"

@@ -9,7 +9,7 @@
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
-#include "settings/beeps.h"
+#include "shell/beeps.h"
 #include "shell/waitred.h"
 #include "shell/windows.h"
 

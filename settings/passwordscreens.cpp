@@ -10,7 +10,7 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/value/error.h"
-#include "settings/beeps.h"
+#include "shell/beeps.h"
 #include "shell/confirm.h"
 #include "shell/passwords.h"
 #include "shell/windows.h"

@@ -14,7 +14,7 @@
 #include "runtime/menus/lightbar.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
-#include "settings/beeps.h"
+#include "shell/beeps.h"
 #include "settings/printercodes.h"
 #include "shell/namedvalues.h"
 #include "shell/waitred.h"

@@ -10,7 +10,7 @@
 #include "runtime/browser/browser.h"
 #include "runtime/forms/field.h"
 #include "runtime/value/text.h"
-#include "settings/beeps.h"
+#include "shell/beeps.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
 #include "shell/waitred.h"
