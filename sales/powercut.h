@@ -11,21 +11,15 @@ namespace sales {
 bool writtenBeforeLastBoot(const JournalContents& jc);
 
 // Each of SERIALES, DETASERI and NUM_JUGA held for exclusive use: its file fitted to its count
-// (fitCountToFile), then its index files built again
-// (SERIALES, FECHA; DETASERI, DETAVEND; NUM_JUGA), their index journals erased first. To be
-// called with none of those tables open. False when a table could not be held (in use
-// at another terminal) or an index could not be written; the others are built all the same.
+// (rt::dbf::fitCountToFile), then its index files built again (SERIALES, FECHA; DETASERI,
+// DETAVEND; NUM_JUGA), their index journals erased first. To be called with none of those tables
+// open. False when a table could not be held (in use at another terminal) or an index could not
+// be written; the others are built all the same.
 bool rebuildStoreIndexes(shell::Session& s);
 
-// The table at `path` made to agree with its header after a power cut: a count above the whole
-// records the file holds (the count reached the disk, the records or the file's length did not)
-// becomes that number; bytes past the counted records (an append whose count was lost) are cut and
-// the end-of-file mark put back after the last one. No reader, whether it goes by the count or
-// reads on to the end, then meets a record the table does not hold or misses one it counts. To be
-// called with the table held for exclusive use, or private to this terminal.
-void fitCountToFile(const std::string& path);
-// The same for this terminal's ticket work table (arch_tem), before it is opened: emptying it after
-// a ticket cuts the file, and a power cut may keep the cut and lose the count written before it.
+// This terminal's ticket work table (arch_tem) fitted the same way, before it is opened: emptying
+// it after a ticket cuts the file, and a power cut may keep the cut and lose the count written
+// before it.
 void fitWorkTable(shell::Session& s);
 
 }  // namespace sales

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/dbf/fitcount.h"
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/keys/keys.h"
@@ -268,7 +269,7 @@ TEST_F(Storing, AWorkTableWhoseCountOutlivedItsRecordsIsFittedBeforeItOpens) {
     std::string damaged = bytes.substr(0, c.keep);
     damaged[4] = c.count;
     writeFile(path, damaged);
-    sales::fitCountToFile(path);
+    rt::dbf::fitCountToFile(path);
     const std::string fitted = readFile(path);
     EXPECT_EQ(static_cast<size_t>(fitted[4]), c.fitted) << c.what;
     EXPECT_EQ(fitted.size(), header + c.fitted * record + 1) << c.what;
