@@ -19,13 +19,11 @@ using qbtest::Tmux;
 
 TEST(EndToEndDraw, SoldTicketWinsWhenItsNumberIsEntered) {
   QB_END_TO_END(run, .sells = true);
-  const qbtest::TempDir& scratch = run.scratch;
-  const std::string& program = run.program;
   const std::string& data = run.data;
-  const std::string printerFile = scratch.path() + "/lpt1.out";
+  const std::string printerFile = run.printerFile();
 
   Tmux t = run.server("draw");
-  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile, "USUARIO=GERENTE"});
+  const ProcessResult started = run.startWithPrinter(t, {"USUARIO=GERENTE"});
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The manager's menu opens on the lottery drop-down; the sales one is to its right.

@@ -38,14 +38,12 @@ std::map<std::string, std::string> soldAmounts(const rt::fs::Names& names) {
 
 TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
   QB_END_TO_END(run, .sells = true);
-  const qbtest::TempDir& scratch = run.scratch;
-  const std::string& program = run.program;
   const std::string& data = run.data;
-  const std::string printerFile = scratch.path() + "/lpt1.out";
+  const std::string printerFile = run.printerFile();
   rt::fs::Names names(data);
 
   Tmux t = run.server("prizes");
-  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
+  const ProcessResult started = run.startWithPrinter(t);
   ASSERT_EQ(started.exitCode, 0) << started.err;
   auto leaveSales = [&] { ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Pagar al ganador")); };
 

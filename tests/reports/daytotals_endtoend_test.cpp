@@ -18,13 +18,11 @@ using qbtest::Tmux;
 
 TEST(EndToEndDayTotals, SoldComputedPaidCancelledThenTheDayTotalsPrinted) {
   QB_END_TO_END(run, .sells = true);
-  const qbtest::TempDir& scratch = run.scratch;
-  const std::string& program = run.program;
   const std::string& data = run.data;
-  const std::string printerFile = scratch.path() + "/lpt1.out";
+  const std::string printerFile = run.printerFile();
 
   Tmux t = run.server("daytotals");
-  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile, "USUARIO=GERENTE"});
+  const ProcessResult started = run.startWithPrinter(t, {"USUARIO=GERENTE"});
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // Two tickets: AUR 123 for 2.00 and AUR 45 for 1.00.

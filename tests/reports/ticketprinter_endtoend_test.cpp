@@ -21,14 +21,12 @@ using qbtest::Tmux;
 
 TEST(EndToEndReports, WinningTicketsAndTheSalesListOnTheTicketPrinter) {
   QB_END_TO_END(run, .sells = true);
-  const qbtest::TempDir& scratch = run.scratch;
-  const std::string& program = run.program;
   const std::string& data = run.data;
-  const std::string printerFile = scratch.path() + "/lpt1.out";
+  const std::string printerFile = run.printerFile();
   rt::fs::Names names(data);
 
   Tmux t = run.server("ticketprinter");
-  const ProcessResult started = t.start(data, program, {"USUARIO=GERENTE", "QUIMBARA_LPT1=" + printerFile});
+  const ProcessResult started = run.startWithPrinter(t, {"USUARIO=GERENTE"});
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // A ticket of AUR 123 for 2.00, sold with F2 from "Vender Lotería" (the next drop-down).

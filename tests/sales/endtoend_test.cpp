@@ -25,13 +25,11 @@ using qbtest::Tmux;
 
 TEST(EndToEndSale, TwoBetsSoldWithF2ArePrintedAndStored) {
   QB_END_TO_END(run, .sells = true);
-  const qbtest::TempDir& scratch = run.scratch;
-  const std::string& program = run.program;
   const std::string& data = run.data;
-  const std::string printerFile = scratch.path() + "/lpt1.out";
+  const std::string printerFile = run.printerFile();
 
   Tmux t = run.server("sale");
-  const ProcessResult started = t.start(data, program, {"QUIMBARA_LPT1=" + printerFile});
+  const ProcessResult started = run.startWithPrinter(t);
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   // The main menu opens on the sales drop-down; its first option is the sales screen.

@@ -195,6 +195,13 @@ class EndToEnd {
   }
   // A tmux server of this run (`tag` names its socket).
   Tmux server(const std::string& tag) const { return Tmux(tmux, scratch.path(), tag); }
+  // The file the real program prints into as LPT1 when started by startWithPrinter.
+  std::string printerFile() const { return scratch.path() + "/lpt1.out"; }
+  // The real program on `data` in `t`'s session, LPT1 going to printerFile(), with `env` besides.
+  install::testsupport::ProcessResult startWithPrinter(const Tmux& t, std::vector<std::string> env = {}) const {
+    env.insert(env.begin(), "QUIMBARA_LPT1=" + printerFile());
+    return t.start(data, program, env);
+  }
 
   std::string skipped, failed;
   std::string tmux, program, setup;
