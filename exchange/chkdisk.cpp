@@ -2,6 +2,7 @@
 #include "exchange/chkdisk.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "exchange/alert.h"
@@ -16,17 +17,23 @@
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/storejournal.h"
 #include "shell/indexedopen.h"
+#include "shell/reportfiles.h"
 #include "shell/windows.h"
 
 namespace exchange {
 namespace {
 
 constexpr const char* kTitle = "Chequear diskette";
+// The list's rows inside the window of rows 4 to 20; a longer list scrolls under the bar.
+constexpr int kFirstRow = 10;
+constexpr int kLastRow = 19;
 
 struct Entry {
   std::string path, agency, lottery, shortName;
   rt::Date date;
+  double nroAge = 0;  // the summary record's agency number
   double terminal = 0, triple = 0, total = 0;
   bool marked = false;
 };
@@ -60,6 +67,7 @@ Entry readEntry(shell::Session& s, char letter, const std::string& name) {
   rt::WorkArea area(s.t.names());
   const TransferContents c = readTransfer(area, s.t.names(), e.path);
   e.date = c.summary.fecha;
+  e.nroAge = c.summary.nroAge;
   int64_t total = rt::toCents(c.summary.monJug), t2 = 0, t3 = 0;
   for (const TransferRecord& r : c.numbers) {
     if (r.tipJug == 2) t2 += rt::toCents(r.monJug);
@@ -72,36 +80,64 @@ Entry readEntry(shell::Session& s, char letter, const std::string& name) {
   return e;
 }
 
+// An amount as the list shows it, in at most ten characters: the picture 9999,999.99 without its
+// leading blanks; from 100,000.00 on without the thousands comma; asterisks past the picture.
+std::string cellAmount(double value) {
+  const std::string t = rt::trim(rt::forms::transform(rt::Value::number(value, 2), "9999,999.99"));
+  if (t.find('*') != std::string::npos) return std::string(9, '*');
+  return t.size() <= 9 ? t : rt::trim(rt::numberText(value, 10, 2));
+}
+
 void drawRow(shell::Session& s, const Entry& e, int row, const std::string& colour) {
   rt::Screen& scr = s.t.screen();
   const uint8_t a = rt::firstPairAttr(colour);
   std::string line = rt::padRight(e.agency, 3) + " " + rt::padRight(e.lottery, 3) + " " + e.shortName + " " +
                      (e.date.empty() ? std::string(10, ' ') : e.date.dmy()) + " ";
   scr.write(row, 11, line, a);
-  // Each amount ends in the last column of its nine-column cell; only an amount of 100,000.00 or
-  // more reaches over the separator before it.
+  // Each amount ends in the last column of its nine-column cell, with the blank separator column
+  // before it; only one of 1,000,000.00 or more takes that column too.
   const std::pair<int, double> amounts[] = {{45, e.terminal}, {55, e.triple}, {65, e.total}};
   for (const auto& [col, value] : amounts) {
-    const std::string t = rt::forms::transform(rt::Value::number(value, 2), "9999,999.99");
-    if (t.compare(0, 2, "  ") == 0) scr.write(row, col, t.substr(2), a);
-    else scr.write(row, col - 2, t, a);
+    const std::string t = cellAmount(value);
+    if (t.size() <= 9) scr.write(row, col, rt::padLeft(t, 9), a);
+    else scr.write(row, col - 1, t, a);
   }
 }
 
-// Replaces `field` in every record where it equals `from` (the file opened alone); false when
-// the file could not be opened or written.
-bool rewrite(shell::Session& s, const std::string& path, const std::string& field,
-             const std::function<bool(const rt::Value&)>& isFrom, const rt::Value& to) {
-  rt::WorkArea a(s.t.names());
-  try {
-    if (!a.open(path, rt::OpenMode::Exclusive) || !layoutProblem(a).empty()) return false;
-    a.replaceWhere([&] { return isFrom(a.field(field)); }, [&] { a.setField(field, to); });
-    a.commit();
-    a.close();
-  } catch (const rt::Error&) {
-    return false;
+// One field's change in every record where it holds `isFrom`.
+struct Change {
+  const char* field;
+  std::function<bool(const rt::Value&)> isFrom;
+  rt::Value to;
+};
+
+// Writes `changes` into the file at `path` whole or not at all: they are made in a copy in the
+// data directory, which then replaces the file in one step. False when the file could not be
+// read, changed or replaced (it stays as it was).
+bool rewrite(shell::Session& s, const std::string& path, const std::vector<Change>& changes) {
+  if (changes.empty()) return true;
+  const rt::fs::Names& names = s.t.names();
+  const std::optional<std::string> copy = shell::TEMP(names, "CHKD", "DBF");
+  if (!copy || !rt::fs::copy(names, path, *copy)) return false;
+  bool changed = false;
+  {
+    rt::WorkArea a(names);
+    try {
+      if (a.open(*copy, rt::OpenMode::Exclusive) && layoutProblem(a).empty()) {
+        for (const Change& c : changes)
+          a.replaceWhere([&] { return c.isFrom(a.field(c.field)); }, [&] { a.setField(c.field, c.to); });
+        a.commit();
+        changed = true;
+      }
+      a.close();
+    } catch (const rt::Error&) {
+      changed = false;
+    }
   }
-  return true;
+  const bool placed = changed && rt::fs::copy(names, *copy, path);
+  if (placed) sales::writePoint();
+  rt::fs::erase(names, *copy);
+  return placed;
 }
 
 // The edit of the entry at `row` (Enter); returns the key that ended the form, to act again as a
@@ -127,25 +163,41 @@ int editEntry(shell::Session& s, char letter, Entry& e, int row) {
     return key;
   }
   const std::string target = pathFor(letter, na, nc);
-  if ((na != e.agency || nc != e.lottery) && target != e.path) {
-    if (rt::fs::exists(s.t.names(), target) || !rt::fs::rename(s.t.names(), e.path, target)) {
-      alert(s, "No se pudo renombrar " + e.path.substr(3), "a " + target.substr(3) + ": el nombre queda como estaba.");
-      return key;
-    }
+  const bool renamed = (na != e.agency || nc != e.lottery) && target != e.path;
+  if (renamed && rt::fs::exists(s.t.names(), target)) {
+    alert(s, "No se pudo renombrar " + e.path.substr(3), "a " + target.substr(3) + ": el nombre queda como estaba.");
+    return key;
+  }
+  // The records first, then the name: a stop between the two leaves one file, under its old
+  // name, that the same correction puts right.
+  std::vector<Change> changes;
+  const double nroAge = e.nroAge;
+  if (na != e.agency && validAgency(na))  // the records carry the agency of the name
+    changes.push_back({"NRO_AGE", [nroAge](const rt::Value& v) { return v.asNumber() == nroAge; },
+                       rt::Value::number(std::stod(na), 0)});
+  const std::string oldCode = e.lottery;
+  if (nc != e.lottery)
+    changes.push_back({"COD_LOT", [oldCode](const rt::Value& v) { return rt::padRight(v.asText(), 3) == oldCode; },
+                       rt::Value::text(nc)});
+  const rt::Date oldDate = e.date;
+  if (date.asDate() != e.date)
+    changes.push_back({"FECHA", [oldDate](const rt::Value& v) { return v.asDate() == oldDate; }, date});
+  if (!rewrite(s, e.path, changes)) {
+    alert(s, "No se pudo corregir " + e.path.substr(3) + ":", "el archivo queda como estaba.");
+    return key;
+  }
+  if (na != e.agency && validAgency(na)) e.nroAge = std::stod(na);
+  e.lottery = nc;
+  e.shortName = shortNameOf(s, nc);
+  e.date = date.asDate();
+  if (renamed && !rt::fs::rename(s.t.names(), e.path, target)) {
+    alert(s, "No se pudo renombrar " + e.path.substr(3), "a " + target.substr(3) + ": el nombre queda como estaba.");
+    return key;
+  }
+  if (renamed) {
+    sales::writePoint();
     e.path = target;
     e.agency = na;
-  }
-  if (nc != e.lottery) {
-    const std::string old = e.lottery;
-    rewrite(s, e.path, "COD_LOT", [&](const rt::Value& v) { return rt::padRight(v.asText(), 3) == old; },
-            rt::Value::text(nc));
-    e.lottery = nc;
-    e.shortName = shortNameOf(s, nc);
-  }
-  if (date.asDate() != e.date) {
-    const rt::Date old = e.date;
-    rewrite(s, e.path, "FECHA", [&](const rt::Value& v) { return v.asDate() == old; }, date);
-    e.date = date.asDate();
   }
   return key;
 }
@@ -210,12 +262,15 @@ void CHKDISK(shell::Session& s) {
   const uint8_t head = rt::firstPairAttr(s.g.colpromt);
   scr.write(8, 10, " N\xa7 \xb3" "Cod\xb3    Sorteo    \xb3  Fecha   \xb3  Monto  \xb3  Monto  \xb3  Monto  ", head);
   scr.write(9, 10, " Ag.\xb3Lot\xb3              \xb3          \xb3 Terminal\xb3 Triple  \xb3  Total  ", head);
-  for (size_t k = 0; k < entries.size(); ++k) drawRow(s, entries[k], 10 + static_cast<int>(k), s.g.colvent);
+  for (size_t k = 0; k < entries.size() && kFirstRow + static_cast<int>(k) <= kLastRow; ++k)
+    drawRow(s, entries[k], kFirstRow + static_cast<int>(k), s.g.colvent);
   size_t bar = 0;
+  int row = kFirstRow;
+  const uint8_t plain = rt::firstPairAttr(s.g.colvent);
+  const auto markCell = [&](size_t k, int at) { scr.write(at, 10, entries[k].marked ? "\x07" : " ", plain); };
   scr.setCursorShape(rt::CursorShape::None);
   for (;;) {
-    const int row = 10 + static_cast<int>(bar);
-    scr.write(row, 10, entries[bar].marked ? "\x07" : " ", rt::firstPairAttr(s.g.colvent));
+    markCell(bar, row);
     drawRow(s, entries[bar], row, s.g.colget);
     int key = s.t.keyboard().wait(0);
     drawRow(s, entries[bar], row, s.g.colvent);
@@ -223,8 +278,25 @@ void CHKDISK(shell::Session& s) {
     drawRow(s, entries[bar], row, s.g.colvent);
     if (key == rt::key::Esc) break;
     if (key == rt::key::Del) entries[bar].marked = !entries[bar].marked;
-    if (key == rt::key::Down && bar + 1 < entries.size()) ++bar;
-    if (key == rt::key::Up && bar > 0) --bar;
+    // Past the last row or the first the list scrolls by one, as the other screens' lists do.
+    if (key == rt::key::Down && bar + 1 < entries.size()) {
+      ++bar;
+      if (++row > kLastRow) {
+        row = kLastRow;
+        scr.scroll(kFirstRow, 10, kLastRow, 73, 1);
+        markCell(bar, row);
+        drawRow(s, entries[bar], row, s.g.colvent);
+      }
+    }
+    if (key == rt::key::Up && bar > 0) {
+      --bar;
+      if (--row < kFirstRow) {
+        row = kFirstRow;
+        scr.scroll(kFirstRow, 10, kLastRow, 73, -1);
+        markCell(bar, row);
+        drawRow(s, entries[bar], row, s.g.colvent);
+      }
+    }
   }
   s.t.areas().closeAll();
   eraseMarked(s, entries);

@@ -13,7 +13,11 @@
 // under the receipt gate before anything else: it finishes the ticket from the local copy when
 // its record was written (every step found done kept, the others written, the index keys put
 // right) and then registers and erases the file; otherwise the ticket is void, the file stays on
-// the drive and only the local copy goes. At start-up, a journal written under another boot of
+// the drive and only the local copy goes. A receipt that cannot be finished (its local copy lost
+// or damaged, an amount that no longer fits its field, a write that fails) is voided: what it
+// wrote is taken back (receiptvoid.cpp), the file stays on the drive, and a window says so.
+// Before any of this, every amount of the file is checked against the fields it reaches, alone
+// and added to the day's sold amount: a file that does not fit is refused whole. At start-up, a journal written under another boot of
 // the machine (a power cut) has the sales index files built again first. So each file is
 // received once or not at all, and a retry stores it exactly once.
 #include "exchange/receive.h"
@@ -21,13 +25,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <map>
+#include <optional>
+
+#include "exchange/receiptvoid.h"
 #include "exchange/transfercheck.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/gatelock.h"
+#include "sales/limitcheck.h"
 #include "sales/powercut.h"
 #include "sales/salestate.h"
 #include "sales/storejournal.h"
@@ -126,24 +136,121 @@ sales::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
           }};
 }
 
+// True when `cents` can be written into the numeric field `name` of `a`.
+bool fits(const rt::WorkArea& a, const char* name, int64_t cents) {
+  const int pos = a.fieldIndex(name);
+  if (pos == 0) return false;
+  const auto& def = a.fieldDef(pos);
+  const std::string t = rt::numberText(rt::fromCents(cents), def.length, def.decimals);
+  return t.size() == static_cast<size_t>(def.length) && t.find('*') == std::string::npos;
+}
+
+std::string lineTooWide(const std::string& number) {
+  return "el monto del n\xa3mero " + rt::trim(number) + " no cabe en la venta";
+}
+std::string soldTooWide(const std::string& number) {
+  return "el n\xa3mero " + rt::trim(number) + " con lo ya vendido no cabe en la venta";
+}
+
+// Why the store that `jc` plans cannot be finished with `bets`: an amount that does not fit a
+// line, or a sold amount that would not fit once raised from the value the plan found.
+std::string planProblem(shell::Session& s, const sales::JournalContents& jc, const shell::TicketLists& bets) {
+  const rt::WorkArea& lines = s.t.areas().area(sales::area::DETASERI);
+  const rt::WorkArea& sold = s.t.areas().area(sales::area::NUM_JUGA);
+  size_t next = 0;
+  int64_t cents = 0;
+  std::string number;
+  for (const sales::JournalStep& st : jc.steps) {
+    if (st.kind == 'L') {
+      if (next >= bets.num.size()) return "su copia local no es la que se grababa";
+      number = bets.num[next];
+      cents = rt::toCents(bets.bss[next++]);
+      if (!fits(lines, "BOLIVARES", cents)) return lineTooWide(number);
+    }
+    if ((st.kind == 'S' || st.kind == 'A') && !fits(sold, "BOLIVARES", (st.kind == 'S' ? st.value : 0) + cents))
+      return soldTooWide(number);
+  }
+  return {};
+}
+
+std::string serialText(double serial) { return rt::trim(rt::numberText(serial, 8, 0)); }
+
+// The reason of the void begun on the receipt of ticket `serial` (the mark's first line names the
+// ticket); nullopt when none was begun.
+std::optional<std::string> voidBegun(const rt::fs::Names& names, double serial) {
+  const std::optional<std::string> mark = rt::fs::readAll(names, kVoidMark);
+  const std::string head = serialText(serial) + "\n";
+  if (!mark || mark->compare(0, head.size(), head) != 0) return std::nullopt;
+  return mark->substr(head.size());
+}
+
+// What the recovery of a cut receipt could not finish: the drive's file and the reason.
+struct VoidNote {
+  std::string file;
+  std::string reason;
+};
+
 // Under the receipt gate, with the receiving tables open: the receipt that DISCOREC.JRN describes
-// finished or voided.
-void finishCutReceipt(shell::Session& s) {
+// finished, or voided when it cannot be finished (its local copy lost or damaged, an amount that
+// no longer fits, a write that fails, a void already begun); then the note to show.
+std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
+  const rt::fs::Names& names = s.t.names();
   sales::StoreJournal journal(s, kReceiptJournal);
   const sales::JournalContents jc = journal.read();
-  if (!jc.present) return;
+  if (!jc.present) {
+    rt::fs::erase(names, kVoidMark);  // a void that ended with the journal's erasure
+    return std::nullopt;
+  }
   const std::string drivePath = jc.subject.size() > 0 ? jc.subject[0] : std::string();
   const std::string localName = jc.subject.size() > 1 ? jc.subject[1] : std::string();
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
   shell::TicketLists bets;
+  bool readable = false;
   if (!n.agency.empty() && !localName.empty()) {
-    rt::WorkArea file(s.t.names());
-    const TransferContents c = readTransfer(file, s.t.names(), localName);
-    if (c.status == ReadStatus::Ok) bets = betsOf(c, n.lottery);
+    rt::WorkArea file(names);
+    const TransferContents c = readTransfer(file, names, localName);
+    readable = c.status == ReadStatus::Ok && transferProblem(baseName(drivePath), c, s.g.no_agencia).empty();
+    if (readable) bets = betsOf(c, n.lottery);
   }
   const double serial = jc.serial;
-  sales::resumeBets(s, bets, jc, journal, receiptSource(s, drivePath, localName, n, rt::Date::fromDmy(jc.date), serial));
+  const sales::TicketSource src = receiptSource(s, drivePath, localName, n, rt::Date::fromDmy(jc.date), serial);
+  std::string reason;
+  if (jc.sound && !jc.complete) {
+    if (const std::optional<std::string> mark = voidBegun(names, jc.serial)) reason = *mark;
+    else if (!readable) reason = "su copia local falta o est\xa0 da\xa4" "ada";
+    else reason = planProblem(s, jc, bets);
+  }
+  if (reason.empty()) {
+    try {
+      sales::resumeBets(s, bets, jc, journal, src);
+      s.t.areas().select(sales::area::LOTERIAS);
+      return std::nullopt;
+    } catch (const rt::Error& e) {
+      reason = std::string("fall\xa2 la grabaci\xa2n (") + e.what() + ")";
+    }
+  }
+  // The reason on disk first: a void cut short is voided again by the next recovery.
+  if (!voidBegun(names, jc.serial)) rt::fs::writeAll(names, kVoidMark, serialText(jc.serial) + "\n" + reason);
+  sales::writePoint();
+  voidReceipt(s, jc);
+  if (src.settle) src.settle(false);
+  journal.remove();
+  sales::writePoint();
+  rt::fs::erase(names, kVoidMark);
   s.t.areas().select(sales::area::LOTERIAS);
+  return VoidNote{baseName(drivePath), reason};
+}
+
+// Under the receipt gate: finishCutReceipt, the note shown once the gate is released.
+bool recoverUnderGate(shell::Session& s) {
+  std::optional<VoidNote> note;
+  {
+    sales::GateLock gate(s.t.areas().area(sales::area::DETASERI).path(), sales::Gate::Receipt);
+    if (!gate.held()) return false;
+    note = finishCutReceipt(s);
+  }
+  if (note) tellVoided(s, note->file, note->reason);
+  return true;
 }
 
 }  // namespace
@@ -158,43 +265,82 @@ bool alreadyReceived(shell::Session& s, const std::string& agency, const std::st
   return found;
 }
 
-bool recoverReceipt(shell::Session& s) {
-  sales::GateLock gate(s.t.areas().area(sales::area::DETASERI).path(), sales::Gate::Receipt);
-  if (!gate.held()) return false;
-  finishCutReceipt(s);
-  return true;
+std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day) {
+  const rt::WorkArea& lines = s.t.areas().area(sales::area::DETASERI);
+  rt::WorkArea& sold = s.t.areas().area(sales::area::NUM_JUGA);
+  std::map<std::pair<std::string, std::string>, int64_t> added;  // (mode, number text) -> cents
+  for (const TransferRecord& r : storedRecords(c)) {
+    const int64_t cents = rt::toCents(r.monJug);
+    if (!fits(lines, "BOLIVARES", cents)) return lineTooWide(lineNumber(r));
+    added[{r.tipJug == 2 ? "2" : "3", lineNumber(r)}] += cents;
+  }
+  for (const auto& [key, cents] : added) {
+    const std::string k = sales::soldAmountKey(day, 2, lottery, key.first, sales::numberValue(key.second), " ");
+    const int64_t stored = sold.seek(rt::Value::text(k)) ? rt::toCents(sold.field("BOLIVARES").asNumber()) : 0;
+    if (!fits(sold, "BOLIVARES", stored + cents)) return soldTooWide(key.second);
+  }
+  return {};
 }
+
+bool recoverReceipt(shell::Session& s) { return recoverUnderGate(s); }
 
 void recoverReceiptAtStartup(shell::Session& s) {
-  if (!rt::fs::exists(s.t.names(), std::string(kReceiptJournal) + ".JRN")) return;
-  s.t.areas().closeAll();
-  {
-    // The machine went down while a receipt was being stored: index pages may be lost or torn.
-    sales::StoreJournal journal(s, kReceiptJournal);
-    if (sales::writtenBeforeLastBoot(journal.read())) sales::rebuildStoreIndexes(s);
+  if (!rt::fs::exists(s.t.names(), std::string(kReceiptJournal) + ".JRN")) {
+    rt::fs::erase(s.t.names(), kVoidMark);  // a void stopped after its journal was erased
+    return;
   }
-  if (openReceivingTables(s)) recoverReceipt(s);
+  s.t.areas().closeAll();
+  try {
+    {
+      // The machine went down while a receipt was being stored: index pages may be lost or torn.
+      sales::StoreJournal journal(s, kReceiptJournal);
+      if (sales::writtenBeforeLastBoot(journal.read())) sales::rebuildStoreIndexes(s);
+    }
+    if (openReceivingTables(s)) recoverReceipt(s);
+  } catch (const rt::Error& e) {
+    // Neither finished nor voided: the journal stays for the next receipt or start-up, and this
+    // terminal goes on starting.
+    s.t.areas().closeAll();
+    tellUnfinished(s, e.what());
+  }
   s.t.areas().closeAll();
 }
 
-StoreOutcome storeReceived(shell::Session& s, const std::string& drivePath, const std::string& localName,
-                           const TransferContents& c, const std::string& hor, double& serial) {
+namespace {
+
+// Under the receipt and sold-amount gates: the store of a tested file.
+StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, const std::string& localName,
+                             const TransferContents& c, const std::string& hor, double& serial,
+                             std::string& refusal, std::optional<VoidNote>& note) {
   const std::optional<TransferName> n = parseTransferName(baseName(drivePath));
   if (!n) return StoreOutcome::NotStored;
   rt::WorkAreas& areas = s.t.areas();
   sales::GateLock gate(areas.area(sales::area::DETASERI).path(), sales::Gate::Receipt);
   if (!gate.held()) return StoreOutcome::NotStored;
-  finishCutReceipt(s);
+  note = finishCutReceipt(s);
   const rt::Date today = s.t.clock().today();
   if (alreadyReceived(s, n->agency, n->lottery, today)) return StoreOutcome::AlreadyReceived;
   sales::GateLock soldGate(areas.area(sales::area::NUM_JUGA).path(), sales::Gate::SoldAmounts, &areas);
   if (!soldGate.held()) return StoreOutcome::NotStored;
+  // Every amount against the fields it reaches, before anything is written.
+  refusal = amountProblem(s, c, n->lottery, today);
+  if (!refusal.empty()) return StoreOutcome::Refused;
   sales::StoreJournal journal(s, kReceiptJournal);
   serial = 0;
   const sales::TicketSource src = receiptSource(s, drivePath, localName, *n, today, serial);
   const bool stored = sales::storeBets(s, betsOf(c, n->lottery), src, journal, hor, {drivePath, localName}, serial);
   areas.select(sales::area::LOTERIAS);
   return stored ? StoreOutcome::Stored : StoreOutcome::NotStored;
+}
+
+}  // namespace
+
+StoreOutcome storeReceived(shell::Session& s, const std::string& drivePath, const std::string& localName,
+                           const TransferContents& c, const std::string& hor, double& serial, std::string& refusal) {
+  std::optional<VoidNote> note;
+  const StoreOutcome out = storeUnderGates(s, drivePath, localName, c, hor, serial, refusal, note);
+  if (note) tellVoided(s, note->file, note->reason);
+  return out;
 }
 
 }  // namespace exchange

@@ -24,22 +24,36 @@ bool openReceivingTables(shell::Session& s);
 // that day sold by that agency in that lottery, or the register names it (a file without lines).
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day);
 
+// With the receiving tables open: why the stored lines of `c` (lottery `lottery`, stored on `day`)
+// cannot be written, "" when they can: every amount must fit DETASERI's BOLIVARES, and every
+// number's sold amount of the day in NUM_JUGA, with the file's amounts of that number added,
+// must fit NUM_JUGA's BOLIVARES. The reason names the number.
+std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day);
+
 // With the receiving tables open: under the receipt gate, finishes a receipt that a stop cut
-// short (see receive.cpp). Nothing when there is none; false when the gate could not be taken.
+// short, or voids it when it cannot be finished and says so in a window once the gate is
+// released (see receive.cpp). Nothing when there is none; false when the gate could not be taken.
 bool recoverReceipt(shell::Session& s);
 
 // Start-up: the same, opening the receiving tables only when a receipt journal exists; every
-// table closed afterwards.
+// table closed afterwards. A recovery that fails even to void the receipt says so and leaves the
+// journal for the next one: the start-up goes on.
 void recoverReceiptAtStartup(shell::Session& s);
 
-enum class StoreOutcome { Stored, AlreadyReceived, NotStored };
+enum class StoreOutcome {
+  Stored,
+  AlreadyReceived,
+  Refused,    // an amount does not fit a field it reaches (the reason given): nothing written
+  NotStored,  // a gate, the journal or the ticket record could not be taken or written
+};
 
-// Under the receipt gate: finishes a cut receipt, tests alreadyReceived, stores the ticket
+// Under the receipt gate: finishes a cut receipt, tests alreadyReceived, under the sold-amount
+// gate tests amountProblem (`refusal` gets the reason), stores the ticket
 // (serial, today, `hor`) with a line and a sold amount per record of mode 2 or 3, commits,
 // registers the file and erases `drivePath` (whose name tells the agency and the lottery) and the
 // local copy `localName`. `serial` gets the new serial. The file must have passed
 // transferProblem().
 StoreOutcome storeReceived(shell::Session& s, const std::string& drivePath, const std::string& localName,
-                           const TransferContents& c, const std::string& hor, double& serial);
+                           const TransferContents& c, const std::string& hor, double& serial, std::string& refusal);
 
 }  // namespace exchange

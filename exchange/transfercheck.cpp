@@ -62,6 +62,8 @@ std::string transferProblem(const std::string& fileName, const TransferContents&
   if (sum.fecha.empty()) return "sin registro de resumen";
   if (sum.codLot != n->lottery) return "la loter\xa1" "a no coincide con el nombre";
   if (sum.nroAge != std::stod(n->agency)) return "la agencia no coincide con el nombre";
+  if (c.numbers.size() > kMaxNumberRecords)
+    return "tiene " + std::to_string(c.numbers.size()) + " n\xa3meros (a lo sumo " + std::to_string(kMaxNumberRecords) + ")";
   for (size_t k = 0; k < c.numbers.size(); ++k) {
     std::string p = recordProblem(c.numbers[k], sum, k);
     if (!p.empty()) return p;

@@ -26,6 +26,9 @@ namespace exchange {
 namespace {
 
 constexpr const char* kTitle = "Recibir ventas por disco";
+// The result lines, inside the window of rows 3 to 23.
+constexpr int kFirstResultRow = 12;
+constexpr int kLastResultRow = 22;
 
 struct Accepted {
   std::string name;   // on the diskette's root
@@ -81,7 +84,8 @@ std::vector<Accepted> testFiles(shell::Session& s, const std::vector<std::string
     bool closed = true;
     const std::string shortName = n ? lotteryName(s, n->lottery, closed) : std::string();
     if (c.status == ReadStatus::Ok && n && closed) continue;  // unknown lottery or closing time passed
-    const std::string problem = transferProblem(name, c, s.g.no_agencia);
+    std::string problem = transferProblem(name, c, s.g.no_agencia);
+    if (problem.empty() && n) problem = amountProblem(s, c, n->lottery, today);
     if (problem.empty() && n && alreadyReceived(s, n->agency, n->lottery, today)) {
       alert(s, "No se recibe " + name + ":", "sus ventas ya fueron recibidas hoy.");
       continue;
@@ -116,10 +120,15 @@ void resultLine(shell::Session& s, int row, const std::string& shortName, int64_
 
 void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
   rt::Screen& scr = s.t.screen();
-  int row = 12;
+  int row = kFirstResultRow;
   rt::WorkArea local(s.t.names());
   for (const Accepted& f : files) {
     const std::string drivePath = "A:\\" + f.name;
+    // A full window scrolls its result lines up by one, as the lists of the other screens do.
+    if (row > kLastResultRow) {
+      scr.scroll(kFirstResultRow, 13, kLastResultRow, 67, 1);
+      row = kLastResultRow;
+    }
     scr.write(row, 14, rt::padRight(f.shortName, 14), attrOf(s.g.colrvent));
     s.t.refresh();
     // The local copy is what is stored: it is tested again, since the diskette may have changed.
@@ -137,8 +146,13 @@ void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
       continue;
     }
     double serial = 0;
-    switch (storeReceived(s, drivePath, *localName, c, shell::HORA(s.t.clock()), serial)) {
+    std::string refusal;
+    switch (storeReceived(s, drivePath, *localName, c, shell::HORA(s.t.clock()), serial, refusal)) {
       case StoreOutcome::Stored: break;
+      case StoreOutcome::Refused:
+        rt::fs::erase(s.t.names(), *localName);
+        alert(s, "No se recibe " + f.name + ":", refusal);
+        continue;
       case StoreOutcome::AlreadyReceived:
         rt::fs::erase(s.t.names(), *localName);
         alert(s, "No se recibe " + f.name + ":", "sus ventas ya fueron recibidas hoy.");

@@ -9,6 +9,7 @@
 #include "exchange/receive.h"
 #include "exchange/transfercheck.h"
 #include "receivefixture.h"
+#include "runtime/value/number.h"
 
 namespace exchangetest {
 namespace {
@@ -33,6 +34,13 @@ void exampleFile(ReceiveFixture& f) {
 
 std::string soldKey(const Record& r) {
   return text(r, "LOTERIA") + text(r, "TIPO") + std::to_string(static_cast<int>(num(r, "NUMERO"))) + "[" + text(r, "SIGNO") + "]";
+}
+
+// Every sold-amount record: its key and amount.
+std::vector<std::string> soldRows(ReceiveFixture& f) {
+  std::vector<std::string> out;
+  for (const Record& r : f.records("NUM_JUGA")) out.push_back(soldKey(r) + rt::numberText(num(r, "BOLIVARES"), 15, 2));
+  return out;
 }
 
 TEST(Receive, TheExampleIsStoredAsOneTicketOfTheSendingAgency) {
@@ -176,6 +184,24 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
          std::ofstream(f.s.t.names().pathFor("A:\\AT001V__.DBF").value(), std::ios::binary) << "\x03garbage that is no table";
        },
        "da\xa4" "ado"},
+      {"a line wider than the sales tables",
+       [&](ReceiveFixture& f) {
+         f.writeWideFile("A:\\AT001V__.DBF", 16, {kDay, 1, "V  ", 0, 1, 50000000000.00}, one({kDay, 1, "V  ", 2, 5, 50000000000.00}));
+       },
+       "el monto del n\xa3mero 05 no cabe en la venta"},
+      {"a day's total that would not fit",
+       [&](ReceiveFixture& f) {
+         f.sold("V  ", "3", 123, " ", 999999999.00);
+         f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1.00}, {3, 123, 0.50}, {3, 123, 0.50}});
+       },
+       "el n\xa3mero 123 con lo ya vendido no cabe en la venta"},
+      {"more numbers than a file holds",
+       [&](ReceiveFixture& f) {
+         std::vector<Num> nums;
+         for (int k = 0; k < 1101; ++k) nums.push_back({k < 100 ? 2.0 : 3.0, static_cast<double>(k < 100 ? k : (k - 100) % 1000), 0.01});
+         f.soundFile("A:\\AT001V__.DBF", 1, "V  ", nums);
+       },
+       "tiene 1101 n\xa3meros (a lo sumo 1100)"},
       {"truncated",
        [&](ReceiveFixture& f) {
          f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}, {2, 6, 1}, {2, 7, 1}});
@@ -193,6 +219,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
     f.add("LOTERIAS", {{"LOTERIA", T("M  ")}, {"NOMBRE", T("MARGARITA")}, {"HORA_CIERR", T("08:00A")}});
     const qbtest::TempDir& drive = f.mapDrive('A');
     c.write(f);
+    const std::vector<std::string> soldBefore = soldRows(f);
     const auto before = rt::fs::list(f.s.t.names(), "A:\\AT??????.DBF");
     ASSERT_EQ(before.size(), 1u);
     std::string seen;
@@ -204,7 +231,8 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
     }
     EXPECT_TRUE(f.records("SERIALES").empty());
     EXPECT_TRUE(f.records("DETASERI").empty());
-    EXPECT_TRUE(f.records("NUM_JUGA").empty());
+    EXPECT_EQ(soldRows(f), soldBefore);
+    EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
     EXPECT_EQ(rt::fs::list(f.s.t.names(), "A:\\AT??????.DBF"), before);
     (void)drive;
   }

@@ -7,6 +7,8 @@
 #include "exchange/transferfile.h"
 #include "exchange/ventadis.h"
 #include "fixture.h"
+#include "install/schema.h"
+#include "runtime/dbf/table.h"
 
 namespace exchangetest {
 
@@ -36,6 +38,31 @@ class ReceiveFixture : public Fixture {
     ASSERT_TRUE(w.begin(templ));
     for (const exchange::TransferRecord& r : recs) ASSERT_TRUE(w.add(r));
     ASSERT_TRUE(w.finish(summary, path));
+  }
+
+  // The same as writeFile with the template's MON_JUG widened to `width` columns, as another
+  // agency's program may write it.
+  void writeWideFile(const std::string& path, int width, const exchange::TransferRecord& summary,
+                     const std::vector<exchange::TransferRecord>& recs) {
+    rt::dbf::Layout layout = install::findTable("ENGLOBE.AT")->layout;
+    for (rt::dbf::FieldDef& d : layout)
+      if (d.name == "MON_JUG") d.length = width;
+    rt::dbf::createTable(s.t.names().pathFor(path).value(), layout, kDay);
+    rt::WorkArea a(s.t.names());
+    ASSERT_TRUE(a.open(path, rt::OpenMode::Exclusive));
+    std::vector<exchange::TransferRecord> all{summary};
+    all.insert(all.end(), recs.begin(), recs.end());
+    for (const exchange::TransferRecord& r : all) {
+      ASSERT_TRUE(a.append());
+      a.setField("FECHA", rt::Value::date(r.fecha));
+      a.setField("NRO_AGE", rt::Value::number(r.nroAge));
+      a.setField("COD_LOT", rt::Value::text(r.codLot));
+      a.setField("TIP_JUG", rt::Value::number(r.tipJug));
+      a.setField("NRO_JUG", rt::Value::number(r.nroJug));
+      a.setField("MON_JUG", rt::Value::number(r.monJug, 2));
+    }
+    a.commit();
+    a.close();
   }
 
   // A sound file of agency `agency` and lottery `code` with these numbers, dated `day`.

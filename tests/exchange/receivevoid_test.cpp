@@ -1,0 +1,236 @@
+// A receipt cut short that cannot be finished (an amount wider than the sales tables, a day's
+// total that no longer fits, its local copy lost): the start-up voids it, takes back what it
+// wrote, says so and goes on; the file stays on the drive. The void killed at each of its writes
+// and begun again takes back nothing twice.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "exchange/receiptvoid.h"
+#include "exchange/receive.h"
+#include "exchange/register.h"
+#include "exchange/transfercheck.h"
+#include "receivefixture.h"
+#include "runtime/value/error.h"
+#include "runtime/value/number.h"
+#include "sales/gatelock.h"
+#include "sales/salestate.h"
+#include "sales/storejournal.h"
+#include "sales/storing.h"
+
+namespace exchangetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDrivePath = "A:\\AT001V__.DBF";
+constexpr const char* kLocal = "RECI0001.DBF";
+
+// The live records of the sales tables as text, in file order.
+std::vector<std::string> liveRows(ReceiveFixture& f) {
+  std::vector<std::string> out;
+  for (const char* table : {"SERIALES", "DETASERI", "NUM_JUGA"}) {
+    rt::WorkArea a(f.s.t.names());
+    EXPECT_TRUE(a.open(table, rt::OpenMode::Shared)) << table;
+    for (a.goTop(); !a.eof(); a.skip()) out.push_back(std::string(table) + ":" + a.recordBytes().substr(1));
+  }
+  return out;
+}
+
+// Agency 002's tables with its own ticket 1 (terminal 05 of V, 1.00, sold), the file `write`
+// puts on the drive, and its local copy, then the store of that copy as a receipt stopped
+// where `stop` makes it stop: the receipt's journal is left.
+struct Cut {
+  const char* what;
+  std::function<void(ReceiveFixture&)> write;
+  int stopAt;            // the store's write where it is killed; 0: none (the store's own error stops it)
+  bool loseLocal;        // the local copy erased after the stop
+  const char* reason;    // the void's reason as the window shows it
+};
+
+void prepare(ReceiveFixture& f, const Cut& c) {
+  f.buildReceivingIndexes();
+  f.lottery("V  ", "VALENCIA      \xb3");
+  f.add("SERIALES", {{"SERIAL", N(1)}, {"FECHA", rt::Value::date(kDay)}, {"HORA", T("08:00:00AM")}});
+  f.sold("V  ", "2", 5, " ", 1.00);
+  f.buildReceivingIndexes();
+  c.write(f);
+  ASSERT_TRUE(rt::fs::copy(f.s.t.names(), kDrivePath, kLocal));
+}
+
+// The store of the local copy as the program stored it before its amounts were checked.
+void storeCut(ReceiveFixture& f, const Cut& c) {
+  rt::WorkArea file(f.s.t.names());
+  const exchange::TransferContents contents = exchange::readTransfer(file, f.s.t.names(), kLocal);
+  ASSERT_EQ(contents.status, exchange::ReadStatus::Ok);
+  shell::TicketLists bets;
+  for (const exchange::TransferRecord& r : exchange::storedRecords(contents))
+    bets.add("V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " ");
+  const auto store = [&] {
+    ASSERT_TRUE(exchange::openReceivingTables(f.s));
+    sales::GateLock soldGate(f.s.t.areas().area(sales::area::NUM_JUGA).path(), sales::Gate::SoldAmounts, &f.s.t.areas());
+    sales::StoreJournal journal(f.s, exchange::kReceiptJournal);
+    double serial = 0;
+    sales::storeBets(f.s, bets, {"001", false, nullptr}, journal, "09:00:00AM", {kDrivePath, kLocal}, serial);
+  };
+  if (c.stopAt > 0) {  // killed at that write
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int writes = 0;
+      sales::storeWriteHook() = [&] {
+        if (++writes == c.stopAt) _exit(86);
+      };
+      store();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 86);
+  } else {  // stopped by the store's own error
+    EXPECT_THROW(store(), rt::Error);
+    f.s.t.areas().closeAll();
+  }
+  ASSERT_TRUE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
+  if (c.loseLocal) rt::fs::erase(f.s.t.names(), kLocal);
+}
+
+const std::vector<Cut>& cuts() {
+  static const std::vector<Cut> all = {
+      {"a line wider than the sales tables",
+       [](ReceiveFixture& f) {
+         f.writeWideFile(kDrivePath, 16, {kDay, 1, "V  ", 0, 2, 50000000001.00},
+                         {{kDay, 1, "V  ", 2, 5, 1.00}, {kDay, 1, "V  ", 2, 7, 50000000000.00}});
+       },
+       0, false, "el monto del n\xa3mero 07 no cabe en la venta"},
+      {"a day's total that no longer fits",
+       [](ReceiveFixture& f) {
+         f.sold("V  ", "3", 123, " ", 999999999.00);
+         f.soundFile(kDrivePath, 1, "V  ", {{2, 5, 1.50}, {3, 123, 1.00}});
+       },
+       0, false, "el n\xa3mero 123 con lo ya vendido no cabe en la venta"},
+      {"the local copy lost",
+       [](ReceiveFixture& f) { f.soundFile(kDrivePath, 1, "V  ", {{2, 5, 1.50}, {2, 8, 2.00}, {3, 5, 0.25}}); },
+       7, true, "su copia local falta o est\xa0 da\xa4" "ada"},
+  };
+  return all;
+}
+
+// A terminal of agency 002 on `dataDir` with drive A: on `driveDir`.
+std::unique_ptr<ReceiveFixture> terminalOn(const std::string& dataDir, const std::string& driveDir) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dataDir;
+  auto f = std::make_unique<ReceiveFixture>(o);
+  f->s.t.names().mapDrive('A', driveDir);
+  exchange::registerExchange(f->s.reg);
+  return f;
+}
+
+void expectVoided(ReceiveFixture& f, const std::vector<std::string>& before, const std::string& driveDir) {
+  EXPECT_EQ(liveRows(f), before);
+  EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
+  EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.ANU"));
+  EXPECT_FALSE(fs::exists(f.h.dataDir() + "/" + kLocal));
+  EXPECT_TRUE(fs::exists(driveDir + "/AT001V__.DBF"));
+  EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.TXT"));  // not registered as received
+}
+
+TEST(ReceiveVoided, AStartUpVoidsAReceiptItCannotFinishSaysSoAndGoesOn) {
+  for (const Cut& c : cuts()) {
+    SCOPED_TRACE(c.what);
+    ReceiveFixture f;
+    const std::string driveDir = f.mapDrive('A').path();
+    prepare(f, c);
+    const std::vector<std::string> before = liveRows(f);
+    storeCut(f, c);
+    EXPECT_NE(liveRows(f), before);  // the stop left part of the ticket
+
+    exchange::registerExchange(f.s.reg);
+    EXPECT_NO_THROW(f.s.reg.runProcedure(f.s, "RECUPERA_RECIBO"));
+    EXPECT_EQ(rt::trimRight(f.shown(11, 13, 56)), "No se pudo terminar la recepci\xa2n de AT001V__.DBF:") << f.h.dump();
+    EXPECT_EQ(rt::trimRight(f.shown(12, 13, 56)), c.reason);
+    EXPECT_EQ(rt::trimRight(f.shown(13, 13, 56)), "Qued\xa2 anulada: el archivo sigue en el disco.");
+    expectVoided(f, before, driveDir);
+
+    // The next start-up finds nothing left to do.
+    EXPECT_NO_THROW(f.s.reg.runProcedure(f.s, "RECUPERA_RECIBO"));
+    expectVoided(f, before, driveDir);
+  }
+}
+
+// The child: the start-up's void killed at its `n`-th write. Exit 86 when killed, 0 when done.
+int voidKilledAt(const std::string& dataDir, const std::string& driveDir, int n) {
+  try {
+    auto f = terminalOn(dataDir, driveDir);
+    int writes = 0;
+    sales::storeWriteHook() = [&] {
+      if (++writes == n) _exit(86);
+    };
+    f->s.reg.runProcedure(f->s, "RECUPERA_RECIBO");
+    sales::storeWriteHook() = nullptr;
+  } catch (...) {
+    return 2;
+  }
+  return 0;
+}
+
+TEST(ReceiveVoided, AVoidKilledAtEachWriteAndBegunAgainTakesBackEverythingOnce) {
+  for (const Cut& c : cuts()) {
+    SCOPED_TRACE(c.what);
+    ReceiveFixture made;
+    const std::string madeDrive = made.mapDrive('A').path();
+    prepare(made, c);
+    const std::vector<std::string> before = liveRows(made);
+    storeCut(made, c);
+    int n = 1;
+    for (;; ++n) {
+      ASSERT_LT(n, 100) << "the void never ended";
+      SCOPED_TRACE(n);
+      qbtest::TempDir round;
+      const std::string dir = round.path() + "/data";
+      const std::string driveDir = round.path() + "/drive";
+      fs::copy(made.h.dataDir(), dir, fs::copy_options::recursive);
+      fs::copy(madeDrive, driveDir, fs::copy_options::recursive);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) _exit(voidKilledAt(dir, driveDir, n));
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const int code = WEXITSTATUS(status);
+      ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
+      auto again = terminalOn(dir, driveDir);
+      again->s.reg.runProcedure(again->s, "RECUPERA_RECIBO");
+      expectVoided(*again, before, driveDir);
+      if (code == 0) break;
+    }
+    EXPECT_GT(n, 4);  // the void has several writes, each one tried
+  }
+}
+
+// A receipt whose amounts fit is still finished by the start-up, with no window.
+TEST(ReceiveVoided, AReceiptThatCanBeFinishedIsFinished) {
+  ReceiveFixture f;
+  const std::string driveDir = f.mapDrive('A').path();
+  const Cut c{"fits", [](ReceiveFixture& g) { g.soundFile(kDrivePath, 1, "V  ", {{2, 5, 1.50}, {3, 123, 1.00}}); }, 4,
+              false, ""};
+  prepare(f, c);
+  storeCut(f, c);
+  exchange::registerExchange(f.s.reg);
+  f.s.reg.runProcedure(f.s, "RECUPERA_RECIBO");
+  EXPECT_EQ(f.h.shownRowText(11).find("No se pudo"), std::string::npos);
+  EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
+  EXPECT_FALSE(fs::exists(driveDir + "/AT001V__.DBF"));
+  size_t lines = 0;
+  for (const Record& r : f.records("DETASERI"))
+    if (text(r, "VENDEDOR") == "001") ++lines;
+  EXPECT_EQ(lines, 2u);
+}
+
+}  // namespace
+}  // namespace exchangetest
