@@ -205,19 +205,19 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
   const std::string localName = jc.subject.size() > 1 ? jc.subject[1] : std::string();
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
   shell::TicketLists bets;
-  bool readable = false;
+  std::string unreadable = "su copia local falta o est\xa0 da\xa4" "ada";
   if (!n.agency.empty() && !localName.empty()) {
     rt::WorkArea file(names);
     const TransferContents c = readTransfer(file, names, localName);
-    readable = c.status == ReadStatus::Ok && transferProblem(baseName(drivePath), c, s.g.no_agencia).empty();
-    if (readable) bets = betsOf(c, n.lottery);
+    if (c.status == ReadStatus::Ok) unreadable = transferProblem(baseName(drivePath), c, s.g.no_agencia);
+    if (unreadable.empty()) bets = betsOf(c, n.lottery);
   }
   const double serial = jc.serial;
   const sales::TicketSource src = receiptSource(s, drivePath, localName, n, rt::Date::fromDmy(jc.date), serial);
   std::string reason;
   if (jc.sound && !jc.complete) {
     if (const std::optional<std::string> mark = voidBegun(names, jc.serial)) reason = *mark;
-    else if (!readable) reason = "su copia local falta o est\xa0 da\xa4" "ada";
+    else if (!unreadable.empty()) reason = unreadable;
     else reason = planProblem(s, jc, bets);
   }
   if (reason.empty()) {

@@ -9,6 +9,7 @@
 #include "exchange/receive.h"
 #include "exchange/transfercheck.h"
 #include "receivefixture.h"
+#include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
 
 namespace exchangetest {
@@ -264,6 +265,28 @@ TEST(Receive, OwnAgencyEscapesAndEmptyDrivesStoreNothing) {
   exchange::VENTADIS(f.s);
   EXPECT_TRUE(f.records("SERIALES").empty());
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
+}
+
+TEST(Receive, ResultLinesScrollInsideTheWindow) {
+  ReceiveFixture f;
+  f.buildReceivingIndexes();
+  f.lottery("V  ", "VALENCIA      \xb3");
+  f.mapDrive('A');
+  for (int agency = 3; agency <= 16; ++agency) {  // fourteen files: three more than the window's rows
+    char name[32];
+    std::snprintf(name, sizeof name, "A:\\AT%03dV__.DBF", agency);
+    f.soundFile(name, agency, "V  ", {{2, 5, agency * 1.00}});
+  }
+  f.receive();
+  EXPECT_EQ(f.records("SERIALES").size(), 14u);
+  // Rows 12 to 22 hold the last eleven results, the 14th (16.00) at the bottom; the window's
+  // border and the rows below it hold none.
+  for (int row = 12; row <= 22; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(f.shown(row, 14, 14), "VALENCIA      ") << f.h.dump();
+    EXPECT_EQ(f.shown(row, 56, 10), rt::forms::transform(rt::Value::number(row - 6, 2), "999,999.99"));
+  }
+  for (int row = 23; row <= 24; ++row) EXPECT_EQ(f.shown(row, 14, 14).find("VALENCIA"), std::string::npos) << row;
 }
 
 TEST(Receive, ChecksOfTheReader) {

@@ -141,7 +141,15 @@ void expectVoided(ReceiveFixture& f, const std::vector<std::string>& before, con
 }
 
 TEST(ReceiveVoided, AStartUpVoidsAReceiptItCannotFinishSaysSoAndGoesOn) {
-  for (const Cut& c : cuts()) {
+  std::vector<Cut> all = cuts();
+  all.push_back({"more numbers than a file holds",
+                 [](ReceiveFixture& f) {
+                   std::vector<Num> nums;
+                   for (int k = 0; k < 1101; ++k) nums.push_back({k < 100 ? 2.0 : 3.0, static_cast<double>(k < 100 ? k : (k - 100) % 1000), 0.01});
+                   f.soundFile(kDrivePath, 1, "V  ", nums);
+                 },
+                 1500, false, "tiene 1101 n\xa3meros (a lo sumo 1100)"});
+  for (const Cut& c : all) {
     SCOPED_TRACE(c.what);
     ReceiveFixture f;
     const std::string driveDir = f.mapDrive('A').path();
