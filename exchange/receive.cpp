@@ -15,11 +15,12 @@
 // right) and then registers and erases the file; otherwise the ticket is void, the file stays on
 // the drive and only the local copy goes. A receipt that cannot be finished (its local copy lost
 // or damaged, an amount that no longer fits its field, a write that fails) is voided: what it
-// wrote is taken back (receiptvoid.cpp), the file stays on the drive, and a window says so.
-// Before any of this, every amount of the file is checked against the fields it reaches, alone
-// and added to the day's sold amount: a file that does not fit is refused whole. At start-up, a journal written under another boot of
-// the machine (a power cut) has the sales index files built again first. So each file is
-// received once or not at all, and a retry stores it exactly once.
+// wrote is taken back (receiptvoid.cpp), the file stays on the drive, and a window says so. At
+// start-up, a journal written under another boot of the machine (a power cut) has the sales index
+// files built again first. So each file is received once or not at all, and a retry stores it
+// exactly once. Before the journal, under the gates, every amount of the file is checked against
+// the fields it reaches, alone and added to the day's sold amount: a file that does not fit is
+// refused whole, with nothing written.
 #include "exchange/receive.h"
 
 #include <fcntl.h>
