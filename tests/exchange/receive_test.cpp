@@ -302,6 +302,15 @@ TEST(Receive, ChecksOfTheReader) {
   c.numbers[0].monJug = 0.10;
   c.summary.monJug = 0.31;
   EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", c, "002"), exchange::kTotalProblem);
+
+  // One record per number and mode at most: 1,100 pass, one more is refused before any other test.
+  exchange::TransferContents full;
+  full.status = exchange::ReadStatus::Ok;
+  for (int k = 0; k < 1100; ++k) full.numbers.push_back({kDay, 1, "V  ", k < 100 ? 2.0 : 3.0, k < 100 ? k * 1.0 : k - 100.0, 0.01});
+  full.summary = {kDay, 1, "V  ", 0, 1100, 11.00};
+  EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", full, "002"), "");
+  full.numbers.push_back({kDay, 1, "V  ", 7, 5000, -1});
+  EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", full, "002"), "tiene 1101 n\xa3meros (a lo sumo 1100)");
 }
 
 }  // namespace
