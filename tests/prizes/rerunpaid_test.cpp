@@ -12,6 +12,7 @@
 
 #include "fixture.h"
 #include "prizes/payment.h"
+#include "reports/daytotals.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/filechanges.h"
 #include "tests/support/crashimage.h"
@@ -108,6 +109,15 @@ TEST_F(RerunPaid, OtherNumbersKeepThePaidPrizeSayItNoLongerWinsAndCountIt) {
   std::map<std::string, std::string> byTerminal;
   for (const Record& r : d.records("TOTALCAJ")) byTerminal[r.at("VENDEDOR")] = r.at("PREMIOS");
   EXPECT_EQ(byTerminal, (std::map<std::string, std::string>{{"1", "3000.00"}, {"2", "600.00"}}));
+  // The agency's day totals count the prize paid out and the new one.
+  for (const auto& [number, stake] : {std::pair{123, 5.0}, std::pair{456, 1.0}})
+    d.add("NUM_JUGA", {"NUM_JUGA"},
+          {{"FECHA", rt::Value::date(d.today())}, {"NO_LISTA", txt("2")}, {"LOTERIA", txt("AAA")}, {"TIPO", txt("3")},
+           {"NUMERO", num(number, 0)}, {"SIGNO", txt(" ")}, {"BOLIVARES", num(stake)}});
+  ASSERT_TRUE(reports::openDayTotalTables(d.s));
+  const reports::DayTotals day = reports::computeDayTotals(d.s, d.today(), "AAA");
+  d.s.t.areas().closeAll();
+  EXPECT_DOUBLE_EQ(day.prizes, 3600);
   EXPECT_EQ(payingAgainSays(d, first), "Ticket Pagado   ");
   EXPECT_EQ(receipts(d), 1u);
 }
