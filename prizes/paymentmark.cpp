@@ -25,7 +25,7 @@ int64_t& entry(PayList& list, const std::string& key) {
 
 }  // namespace
 
-Marked markTicketPaid(shell::Session& s, double ser) {
+Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed) {
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& prizes = areas.area(kPrizes);
   Marked m;
@@ -35,6 +35,14 @@ Marked markTicketPaid(shell::Session& s, double ser) {
     sales::GateLock gate(prizes.path(), sales::Gate::Payment);
     if (!gate.held()) return m;
     const rt::Value key = rt::Value::number(ser, 0);
+    std::vector<DrawId> draws = listed;
+    for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
+      addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
+    const DrawsHeld held(s, draws);
+    if (!held.held()) {
+      m.busy = true;
+      return m;
+    }
     for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip()) {
       int64_t& amount = entry(list, modeKeyOfCurrent(s));
       if (prizes.field("PAGADO").asLogical()) continue;

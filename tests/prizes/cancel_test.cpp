@@ -2,6 +2,7 @@
 // sign, the lines deleted, the cancellation recorded; and every refusal, which changes nothing.
 #include <gtest/gtest.h>
 
+#include "prizes/drawlock.h"
 #include "prizesfixture.h"
 #include "shell/login.h"
 #include "shell/passwords.h"
@@ -174,6 +175,13 @@ TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
          return ser;
        },
        "falta lo vendido de AAA 125"},
+      {"a winning ticket whose prizes are computed (its draw entered before the closing time)",
+       [](Day& d) {
+         const double ser = d.sell({{"AAA", "3", "123", 5.0}});
+         d.prize(ser, {"AAA", "3", 1, 123, 3000});
+         return ser;
+       },
+       "      tiene premios calculados..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +207,27 @@ TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
     EXPECT_NE(all.find(c.why), std::string::npos) << all;
     EXPECT_EQ(dump(), before);
   }
+}
+
+TEST_F(Cancel, ACancellationConfirmedWhileItsDrawIsComputedIsRefused) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}});
+  const std::string before = tables();
+  std::unique_ptr<prizes::DrawLock> computing;
+  d.onSnap = [&] {
+    if (!computing)  // the lines shown: another terminal starts computing the draw
+      computing = std::make_unique<prizes::DrawLock>(d.w.harness().path("NGANADOR.DBF"), Day::base(), "AAA");
+  };
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.snap();
+  d.press(Enter);  // leaves the list of lines
+  d.press(Enter);  // confirmed
+  d.snap();
+  EXPECT_FALSE(d.cancel());
+  ASSERT_TRUE(computing && computing->held());
+  ASSERT_EQ(d.snaps.size(), 2u);
+  EXPECT_NE(d.snaps[1].find("Este ticket no se puede eliminar"), std::string::npos) << d.snaps[1];
+  EXPECT_NE(d.snaps[1].find("sorteo en c\xa0lculo, intente de nuevo"), std::string::npos) << d.snaps[1];
+  EXPECT_EQ(tables(), before);
 }
 
 }  // namespace

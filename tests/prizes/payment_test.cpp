@@ -2,6 +2,9 @@
 // confirmation, the prize records and game-mode counters written, the receipt printed.
 #include <gtest/gtest.h>
 
+#include "prizes/cancelareas.h"
+#include "prizes/cancelwrite.h"
+#include "prizes/drawlock.h"
 #include "prizes/prizerecords.h"
 #include "shell/numbertexts.h"
 #include "prizesfixture.h"
@@ -202,6 +205,51 @@ TEST_F(Payment, TwelvePrizesFillTheFirstColumnAndGoOnInTheSecond) {
   EXPECT_EQ(d.snapRow(0, 19).substr(17, 20), "AAA P-1 110 Bs.     ");
   EXPECT_EQ(d.snapRow(0, 9).substr(37, 22), "AAA P-1 111 Bs.     10");
   EXPECT_EQ(d.snapRow(0, 20).substr(31, 13), "       120.00");
+}
+
+TEST_F(Payment, ACancelledTicketIsNeverPaid) {
+  // A ticket cancelled while its prizes were computed (as the cancellation let it before).
+  const double ser = d.sell({{"AAA", "3", "123", 5.0}});
+  ASSERT_TRUE(prizes::cancel::openTables(d.w.s));
+  ASSERT_EQ(prizes::cancel::cancelTicket(d.w.s, ser).outcome, prizes::cancel::Outcome::Done);
+  d.w.s.t.areas().closeAll();
+  d.prize(ser, {"AAA", "3", 1, 123, 3000});
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.snap();
+  ASSERT_TRUE(d.pay());
+  EXPECT_EQ(d.snapRow(0, 11).substr(33, 16), "Ticket Eliminado") << d.snaps[0];
+  EXPECT_EQ(d.snapRow(0, 9).substr(17, 20), std::string(20, ' '));
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO"}), std::vector<std::string>{"F|-"});
+  EXPECT_EQ(d.printed(), "");
+}
+
+TEST_F(Payment, APaymentConfirmedWhileItsDrawIsComputedPaysNothingAndSaysSo) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}});
+  d.prize(ser, {"AAA", "3", 1, 123, 700});
+  std::unique_ptr<prizes::DrawLock> computing;
+  int snapsTaken = 0;
+  d.onSnap = [&] {
+    if (++snapsTaken == 1)  // the listing shown: another terminal starts computing the draw
+      computing = std::make_unique<prizes::DrawLock>(d.w.harness().path("NGANADOR.DBF"), Day::base(), "AAA");
+  };
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.snap();
+  d.press(Enter);  // confirmed while the draw is computed
+  d.snap();        // the message
+  ASSERT_TRUE(d.pay());
+  ASSERT_TRUE(computing && computing->held());
+  ASSERT_EQ(d.snaps.size(), 2u);
+  EXPECT_NE(d.snaps[1].find("Sorteo en c\xa0lculo, intente de nuevo"), std::string::npos) << d.snaps[1];
+  EXPECT_EQ(d.snapRow(1, 11).find("Ticket Pagado"), std::string::npos);
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO"}), std::vector<std::string>{"F"});
+  EXPECT_EQ(d.printed(), "");
+  // Once the computation has ended, the same payment goes through.
+  computing.reset();
+  payWith(ser);
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO"}), std::vector<std::string>{"T"});
+  const std::string printed = d.printed();
+  EXPECT_EQ(printed.find("Ticket cancelado"), printed.rfind("Ticket cancelado")) << printed;
+  EXPECT_NE(printed.find("Monto cancelado : \r\n   \x0e      700"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST(ResultsEntry, ProcessedDrawRefusedToASeller) {
   EXPECT_EQ(n[0].at("NUMERO"), "512");
 }
 
-TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierPrize) {
+TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierUnpaidPrize) {
   Day d;
   d.lottery("AAA");
   Params p;
@@ -214,7 +214,7 @@ TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierPrize) {
   d.mode("AAA", "3", p);
   d.signNames("AAA");
   d.received("1", "AAA", 0);
-  d.ticket({{"512", 1.00, "3", "4"}, {"512", 2.00, "3", "3"}});
+  d.ticket({{"512", 1.00, "3", "4"}, {"512", 3.00, "3", "4"}, {"512", 2.00, "3", "3"}});
   auto enterWithSign = [&](int rights) {
     d.harness().press(rt::key::Enter);
     d.harness().type("AAA");
@@ -228,8 +228,8 @@ TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierPrize) {
   enterWithSign(3);  // sign 4
   d.harness().press({rt::key::Enter, rt::key::Esc});
   d.run();
-  ASSERT_EQ(d.prizes(), (std::vector<std::string>{"1/1/512/1.00/500.00/1/4"}));
-  // The earlier prize was paid: the re-run removes it all the same.
+  ASSERT_EQ(d.prizes(), (std::vector<std::string>{"1/1/512/1.00/500.00/1/4", "1/1/512/3.00/1500.00/1/4"}));
+  // The first earlier prize was paid: the re-run keeps it, and the totals count it.
   {
     d.s.t.areas().select(40);
     ASSERT_TRUE(d.s.t.use("GANADORE", rt::OpenMode::Shared));
@@ -243,17 +243,18 @@ TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierPrize) {
   enterWithSign(2);  // sign 3, a re-run
   d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Esc});  // the re-run message, the list
   d.run();
-  EXPECT_EQ(d.prizes(), (std::vector<std::string>{"1/1/512/2.00/1000.00/1/3"}));
-  // One record holds the mode's prizes: the re-run zeroes it and books the new sign's prizes there.
+  EXPECT_EQ(d.prizes(), (std::vector<std::string>{"1/1/512/1.00/500.00/1/4", "1/1/512/2.00/1000.00/1/3"}));
+  // One record holds the mode's prizes: the re-run zeroes it and books the paid prize and the new
+  // sign's prizes there.
   const auto t = d.records("TOTALES");
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].at("SIGNO"), "4");
-  EXPECT_EQ(t[0].at("PREMIOS"), "1000.00");
+  EXPECT_EQ(t[0].at("PREMIOS"), "1500.00");
   const auto c = d.records("TOTALCAJ");
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(c[0].at("PREMIOS"), "1000.00");
+  EXPECT_EQ(c[0].at("PREMIOS"), "1500.00");
   const auto m = d.records("MTOTALES");
-  EXPECT_EQ(m[0].at("PREMIOS"), "1000.00");
+  EXPECT_EQ(m[0].at("PREMIOS"), "1500.00");
   EXPECT_EQ(d.records("NGANADOR").size(), 1u);
 }
 
