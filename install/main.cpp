@@ -1,6 +1,8 @@
 // quimbara-setup DIR [--terminals LIST] [--demo]: creates a new data directory for the program, with
 // every table, the ticket work tables of the listed terminals and the starting records; with
-// --demo also a small agency that can sell at once.
+// --demo also a small agency that can sell at once. Given an existing data directory and
+// --terminals, it adds the work tables of the terminals it lacks. --help and --version print to
+// standard output; a wrong argument is named on standard error, with exit status 2.
 #include <cstdio>
 #include <string>
 
@@ -10,12 +12,18 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: quimbara-setup DIR [--terminals LIST] [--demo]\n"
-               "  creates the data directory DIR with every table of the program;\n"
-               "  LIST names the terminals whose work tables CAJA_<id> are made (default 1,2,3);\n"
-               "  --demo fills in a small agency (lotteries, game modes, limits) to sell on at once\n");
+const char* const kUsage =
+    "uso: quimbara-setup DIR [--terminals LISTA] [--demo]\n"
+    "  Crea el directorio de datos DIR con todas las tablas del programa.\n"
+    "  LISTA nombra las cajas cuyas tablas de trabajo CAJA_<id> se crean (por omision 1,2,3).\n"
+    "  Con --terminals sobre un directorio de datos existente, agrega las tablas de trabajo de\n"
+    "  las cajas que le faltan y no toca ninguna tabla que ya este.\n"
+    "  --demo llena una agencia pequena (loterias, modos de juego, limites) para vender enseguida.\n"
+    "  --help muestra esta ayuda; --version, la version.\n";
+
+// A wrong argument: named, then the usage, on standard error; status 2.
+int wrong(const std::string& what) {
+  std::fprintf(stderr, "quimbara-setup: %s\n%s", what.c_str(), kUsage);
   return 2;
 }
 
@@ -24,25 +32,34 @@ int usage() {
 int main(int argc, char** argv) {
   std::string dir;
   std::string terminals = "1,2,3";
+  bool terminalsGiven = false;
   bool demo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--terminals") {
-      if (i + 1 >= argc) return usage();
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("quimbara-setup %s\n", QB_VERSION);
+      return 0;
+    } else if (arg == "--terminals") {
+      if (i + 1 >= argc) return wrong("falta la lista de cajas despues de --terminals");
       terminals = argv[++i];
+      terminalsGiven = true;
     } else if (arg.rfind("--terminals=", 0) == 0) {
       terminals = arg.substr(12);
+      terminalsGiven = true;
     } else if (arg == "--demo") {
       demo = true;
     } else if (!arg.empty() && arg[0] == '-') {
-      return usage();
+      return wrong("opcion desconocida: " + arg);
     } else if (dir.empty()) {
       dir = arg;
     } else {
-      return usage();
+      return wrong("sobra el argumento: " + arg + " (ya se dio el directorio " + dir + ")");
     }
   }
-  if (dir.empty()) return usage();
+  if (dir.empty()) return wrong("falta el directorio DIR");
 
   std::string error;
   auto ids = install::parseTerminalList(terminals, error);
@@ -53,10 +70,19 @@ int main(int argc, char** argv) {
   install::SetupOptions options;
   options.terminals = *ids;
   options.today = rt::SystemClock().today();
-  install::SetupResult result =
-      demo ? install::createDemoDirectory(dir, options) : install::createDataDirectory(dir, options);
+  const bool existing = install::holdsTables(dir);
+  install::SetupResult result;
+  if (existing && terminalsGiven && !demo) {
+    result = install::addTerminals(dir, options);
+  } else {
+    result = demo ? install::createDemoDirectory(dir, options) : install::createDataDirectory(dir, options);
+  }
   if (!result.ok) {
     std::fprintf(stderr, "quimbara-setup: %s\n", result.message.c_str());
+    if (existing && !terminalsGiven) {
+      std::fprintf(stderr, "quimbara-setup: para agregar cajas a un directorio de datos existente: "
+                           "quimbara-setup DIR --terminals LISTA\n");
+    }
     return 1;
   }
   std::printf("quimbara-setup: %s\n", result.message.c_str());

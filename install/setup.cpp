@@ -1,5 +1,5 @@
-// Creating a new data directory: refusal checks, staging, tables and seed records, and the move
-// into place that either completes or leaves nothing behind.
+// Creating a new data directory (refusal checks, staging, tables and seed records, and the move
+// into place that either completes or leaves nothing behind), and adding terminals to one.
 #include "install/setup.h"
 
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@ std::string printable(const std::string& s) {
   for (unsigned char c : s) out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
   return out;
 }
+
+// The table whose presence makes a directory a data directory of the program.
+constexpr const char* kAgencyTable = "AGENCIA.DBF";
 
 struct PlannedTable {
   std::string file;
@@ -66,12 +70,17 @@ void appendRecords(const rt::fs::Names& names, const std::string& file,
   area.close();
 }
 
-// Builds every planned table, with its seed records, inside `staging`. rt::Error on failure.
-void buildTables(const stdfs::path& staging, const std::vector<PlannedTable>& planned,
-                 rt::Date today) {
+// Creates every planned table, empty, inside `staging`. rt::Error on failure.
+void createTables(const stdfs::path& staging, const std::vector<PlannedTable>& planned, rt::Date today) {
   for (const PlannedTable& t : planned) {
     rt::dbf::createTable((staging / t.file).string(), *t.layout, today);
   }
+}
+
+// Builds every planned table, with its seed records, inside `staging`. rt::Error on failure.
+void buildTables(const stdfs::path& staging, const std::vector<PlannedTable>& planned,
+                 rt::Date today) {
+  createTables(staging, planned, today);
   const rt::fs::Names names(staging.string());
   std::map<std::string, std::vector<const SeedRecord*>> byFile;
   static const std::vector<SeedRecord> seeds = seedRecords();
@@ -103,6 +112,43 @@ void syncPath(const stdfs::path& path, int flags) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Builds `planned` in a staging folder inside `root` (through `build`) and links each table into
+// `root`, never over an existing file. On failure every file placed and the staging folder are
+// removed and the reason returned; nullopt when every table is in place.
+std::optional<std::string> stageAndPlace(const stdfs::path& root, const std::string& dir,
+                                         const std::vector<PlannedTable>& planned,
+                                         const std::function<void(const stdfs::path&)>& build) {
+  const stdfs::path staging = root / (".quimbara-setup-" + std::to_string(::getpid()));
+  std::error_code ec;
+  auto undo = [&](const std::string& why) {
+    std::error_code ignore;
+    stdfs::remove_all(staging, ignore);
+    return why;
+  };
+  if (!stdfs::create_directory(staging, ec) || ec) {
+    return undo("cannot create a working folder in " + dir + ": " + (ec ? ec.message() : "it already exists"));
+  }
+  try {
+    build(staging);
+  } catch (const std::exception& e) {
+    return undo(std::string("cannot create the tables: ") + e.what());
+  }
+  for (const PlannedTable& t : planned) syncPath(staging / t.file, 0);
+  std::vector<stdfs::path> placed;
+  for (const PlannedTable& t : planned) {
+    const stdfs::path target = root / t.file;
+    if (!moveNoReplace(staging / t.file, target)) {
+      const std::string why = std::strerror(errno);
+      for (const stdfs::path& p : placed) ::unlink(p.c_str());
+      return undo("cannot place " + t.file + " in " + dir + ": " + why);
+    }
+    placed.push_back(target);
+  }
+  stdfs::remove_all(staging, ec);
+  syncPath(root, O_DIRECTORY);
+  return std::nullopt;
 }
 
 SetupResult refuse(const std::string& message) {
@@ -156,6 +202,15 @@ bool isTableFileName(const std::string& name) {
 
 namespace {
 
+// The name of a table file in the directory `root`, if it holds one (isTableFileName).
+std::optional<std::string> firstTableFile(const stdfs::path& root, std::error_code& ec) {
+  for (const auto& entry : stdfs::directory_iterator(root, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (isTableFileName(name)) return name;
+  }
+  return std::nullopt;
+}
+
 SetupResult create(const std::string& dir, const SetupOptions& options) {
   // The terminal ids name files: check them before anything is touched.
   std::string error;
@@ -166,13 +221,9 @@ SetupResult create(const std::string& dir, const SetupOptions& options) {
   bool madeRoot = false;
   if (stdfs::exists(root, ec)) {
     if (!stdfs::is_directory(root, ec)) return refuse(dir + " exists and is not a directory");
-    for (const auto& entry : stdfs::directory_iterator(root, ec)) {
-      const std::string name = entry.path().filename().string();
-      if (isTableFileName(name)) {
-        return refuse(dir + " already holds tables (" + printable(name) + "); nothing was changed");
-      }
-    }
+    const std::optional<std::string> table = firstTableFile(root, ec);
     if (ec) return refuse("cannot read " + dir + ": " + ec.message());
+    if (table) return refuse(dir + " already holds tables (" + printable(*table) + "); nothing was changed");
   } else {
     if (ec) return refuse("cannot reach " + dir + ": " + ec.message());
     if (!stdfs::create_directories(root, ec) || ec) {
@@ -182,37 +233,12 @@ SetupResult create(const std::string& dir, const SetupOptions& options) {
   }
 
   const std::vector<PlannedTable> planned = plan(options.terminals);
-  const stdfs::path staging = root / (".quimbara-setup-" + std::to_string(::getpid()));
-  auto undo = [&](const std::string& why) {
+  auto build = [&](const stdfs::path& staging) { buildTables(staging, planned, options.today); };
+  if (std::optional<std::string> failure = stageAndPlace(root, dir, planned, build)) {
     std::error_code ignore;
-    stdfs::remove_all(staging, ignore);
     if (madeRoot) stdfs::remove(root, ignore);  // only when still empty
-    return refuse(why + "; nothing was installed");
-  };
-
-  if (!stdfs::create_directory(staging, ec) || ec) {
-    return undo("cannot create a working folder in " + dir + ": " +
-                (ec ? ec.message() : "it already exists"));
+    return refuse(*failure + "; nothing was installed");
   }
-  try {
-    buildTables(staging, planned, options.today);
-  } catch (const std::exception& e) {
-    return undo(std::string("cannot create the tables: ") + e.what());
-  }
-
-  for (const PlannedTable& t : planned) syncPath(staging / t.file, 0);
-  std::vector<stdfs::path> placed;
-  for (const PlannedTable& t : planned) {
-    const stdfs::path target = root / t.file;
-    if (!moveNoReplace(staging / t.file, target)) {
-      const std::string why = std::strerror(errno);
-      for (const stdfs::path& p : placed) ::unlink(p.c_str());
-      return undo("cannot place " + t.file + " in " + dir + ": " + why);
-    }
-    placed.push_back(target);
-  }
-  stdfs::remove_all(staging, ec);
-  syncPath(root, O_DIRECTORY);
 
   SetupResult r;
   r.ok = true;
@@ -221,7 +247,62 @@ SetupResult create(const std::string& dir, const SetupOptions& options) {
   return r;
 }
 
+SetupResult add(const std::string& dir, const SetupOptions& options) {
+  std::string error;
+  if (!checkTerminalIds(options.terminals, error)) return refuse(error);
+  std::error_code ec;
+  if (!stdfs::is_directory(dir, ec)) return refuse(dir + " no es un directorio; no se cambio nada");
+  const rt::fs::Names names(dir);
+  if (!names.find(kAgencyTable)) {
+    return refuse(dir + " no es un directorio de datos de Quimbara: falta " + kAgencyTable +
+                  "; no se cambio nada. Cree uno con: quimbara-setup DIR");
+  }
+  std::vector<PlannedTable> missing;
+  std::vector<std::string> present;
+  for (const std::string& id : options.terminals) {
+    const std::string file = workTableFile(rt::upper(id));
+    if (names.find(file)) {
+      present.push_back(file);
+    } else {
+      missing.push_back({file, &workTableLayout()});
+    }
+  }
+  SetupResult r;
+  r.ok = true;
+  auto list = [](const std::vector<std::string>& files) {
+    std::string out;
+    for (const std::string& f : files) out += (out.empty() ? "" : ", ") + f;
+    return out;
+  };
+  const std::string already = present.empty() ? "" : "; ya estaban: " + list(present);
+  if (missing.empty()) {
+    r.message = "no se agrego nada a " + dir + already;
+    return r;
+  }
+  auto build = [&](const stdfs::path& staging) { createTables(staging, missing, options.today); };
+  if (std::optional<std::string> failure = stageAndPlace(stdfs::path(dir), dir, missing, build)) {
+    return refuse(*failure + "; no se cambio nada");
+  }
+  for (const PlannedTable& t : missing) r.files.push_back(t.file);
+  r.message = "se agregaron a " + dir + " las tablas de trabajo " + list(r.files) + already;
+  return r;
+}
+
 }  // namespace
+
+bool holdsTables(const std::string& dir) {
+  std::error_code ec;
+  if (!stdfs::is_directory(dir, ec)) return false;
+  return firstTableFile(stdfs::path(dir), ec).has_value();
+}
+
+SetupResult addTerminals(const std::string& dir, const SetupOptions& options) {
+  try {
+    return add(dir, options);
+  } catch (const std::exception& e) {
+    return refuse(std::string("no se pudieron agregar las tablas de trabajo: ") + e.what());
+  }
+}
 
 SetupResult createDataDirectory(const std::string& dir, const SetupOptions& options) {
   try {

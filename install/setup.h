@@ -1,6 +1,6 @@
 // Creating a new data directory: every table of the schema with its layout, the ticket work tables
-// of the named terminals and the seed records. All or nothing: a refusal or a failure leaves the
-// directory as it was.
+// of the named terminals and the seed records; and adding the work tables of new terminals to an
+// existing one. All or nothing: a refusal or a failure leaves the directory as it was.
 #pragma once
 #include <optional>
 #include <string>
@@ -40,5 +40,16 @@ bool isTableFileName(const std::string& name);
 // invalid. The tables are built in a staging folder inside `dir` and then linked into place, so a
 // failure removes everything it made. Never throws.
 SetupResult createDataDirectory(const std::string& dir, const SetupOptions& options);
+
+// True when `dir` is a directory that holds a table file (isTableFileName).
+bool holdsTables(const std::string& dir);
+
+// Adds to the existing data directory `dir` (one that holds AGENCIA.DBF) the ticket work tables
+// CAJA_<id> of the terminals of `options` that it lacks, empty, and nothing else: a table that
+// exists is never touched, and one that appears meanwhile is not replaced. Each new table is built
+// in a staging folder and linked into place, so a failure leaves the directory as it was. Refused
+// for invalid ids and for a directory without AGENCIA.DBF. The message (Spanish) names the tables
+// added and those that were there already. Never throws.
+SetupResult addTerminals(const std::string& dir, const SetupOptions& options);
 
 }  // namespace install

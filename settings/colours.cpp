@@ -222,7 +222,8 @@ void CONFIG(shell::Session& s) {
     doubleBeep(s);
     return;
   }
-  if (!s.t.use("LOTERIA.CLR")) return;
+  // Shared: every terminal reads the colour table at its start-up.
+  if (!s.t.use("LOTERIA.CLR", rt::OpenMode::Shared)) return;
   rt::WorkArea& a = s.t.areas().current();
   const char* kind = s.t.screen().isColour() ? "C" : "M";
   // A table without a record for this display kind has nothing to start from or to store into.

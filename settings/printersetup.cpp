@@ -1,7 +1,8 @@
 // The printer set-up menu over the model table IMPRESOR: a model copied into the printer globals,
 // its two set-up strings, the port, the feed and the margin adjusted, "Guardar configuración"
 // storing them in the model record and the settings file, Esc reading the file back. A set-up
-// string or a model's code outside the printer code language is refused with a message.
+// string or a model's code outside the printer code language, and a model whose port the program
+// does not know, are refused with a message; so are such values in the settings file when it is read.
 #include "settings/printersetup.h"
 
 #include <optional>
@@ -15,8 +16,8 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
-#include "settings/printercodes.h"
 #include "shell/namedvalues.h"
+#include "shell/printervalues.h"
 #include "shell/waitred.h"
 #include "shell/windows.h"
 
@@ -89,10 +90,16 @@ void PrinterSetup::chooseModel() {
   // A model whose codes are outside the printer code language is not taken: nothing a table
   // holds is ever evaluated as anything else.
   for (const char* field : {"INIT_LIN01", "INIT_LIN02", "LET_NORMAL", "LET_NEGRA", "LET_GRANDE", "LET_XGRAND"}) {
-    if (!isPrinterCode(text(field))) {
+    if (!shell::isPrinterCode(text(field))) {
       refuse(s_, "Impresora rechazada: " + std::string(field) + " no es un c\xa2" "digo v\xa0lido");
       return;
     }
+  }
+  // Nor a model whose port is not one the program knows: any other name would be a file in the
+  // data directory.
+  if (!shell::isKnownPort(text("PUERTO"))) {
+    refuse(s_, "Impresora rechazada: puerto " + rt::trim(text("PUERTO")).substr(0, 10) + " desconocido");
+    return;
   }
   shell::Globals& g = s_.g;
   model_ = a_.recno();
@@ -112,7 +119,7 @@ void PrinterSetup::editString(int row, std::string& value) {
   rt::forms::FormInput& forms = s_.t.forms();
   forms.add(rt::forms::Field::over(row, kValueCol, "INIT_L0" + std::to_string(row - 9), v));
   forms.read("SET_PRIN");
-  if (isPrinterCode(v.asText())) {
+  if (shell::isPrinterCode(v.asText())) {
     value = v.asText();
   } else {
     refuse(s_, "Comando rechazado: s\xa2lo textos, CHR(n) y +");
@@ -226,7 +233,8 @@ rt::memfile::Result savePrinterSettings(shell::Session& s) {
 
 void SET_PRIN(shell::Session& s) {
   s.t.areas().select(1);
-  if (!s.t.use("IMPRESOR")) return;
+  // Shared: the model table serves every terminal's printer set-up.
+  if (!s.t.use("IMPRESOR", rt::OpenMode::Shared)) return;
   PrinterSetup(s).run();
 }
 

@@ -1,7 +1,8 @@
 // The free table browser: two names asked at the top of a cleared screen, checked to be bare
-// names of the data directory, the use written to the activity log, then the table opened shared
-// (with its index when one is named) and browsed with every changed record written, committed and
-// released at once. Only a manager reaches it.
+// names of files of the data directory (a name that leads to no file is said and both are asked
+// again), the use written to the activity log, then the table opened shared (with its index when
+// one is named) and browsed with every changed record written, committed and released at once.
+// Only a manager reaches it.
 #include "settings/tablebrowser.h"
 
 #include <cctype>
@@ -9,6 +10,7 @@
 
 #include "runtime/browser/browser.h"
 #include "runtime/forms/field.h"
+#include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/activitylog.h"
@@ -31,6 +33,15 @@ void refuse(shell::Session& s, const std::string& message) {
   doubleBeep(s);
   s.t.screen().write(4, 0, message);
   s.t.keyboard().wait(4);
+}
+
+// What is missing of the table and index files the names lead to ("" when both are there).
+std::string missingFile(shell::Session& s, const std::string& table, const std::string& index) {
+  if (!rt::fs::exists(s.t.names(), rt::fs::withDefaultExtension(table, ".DBF")))
+    return "La tabla " + table + " no existe: escriba otro nombre";
+  if (!index.empty() && !rt::fs::exists(s.t.names(), rt::fs::withDefaultExtension(index, ".NTX")))
+    return "El \xa1ndice " + index + " no existe: escriba otro nombre";
+  return {};
 }
 
 }  // namespace
@@ -56,16 +67,23 @@ void INDAGAR(shell::Session& s) {
   scr.write(0, 0, "Base de datos :");
   scr.write(2, 0, "       Indice :");
   rt::forms::FormInput& forms = s.t.forms();
-  forms.add(rt::forms::Field::over(0, 16, "BASE_DAT", baseDat));
-  forms.add(rt::forms::Field::over(2, 16, "INDICE", indice));
-  forms.read("INDAGAR");
-  if (forms.lastExit() == rt::forms::Exit::Escape) return;
-
-  const std::string table = rt::upper(rt::trim(baseDat.asText()));
-  const std::string index = rt::upper(rt::trim(indice.asText()));
-  if (!isBareTableName(table) || (!index.empty() && !isBareTableName(index))) {
-    refuse(s, "Nombre no permitido: s\xa2lo tablas del directorio de datos");
-    return;
+  std::string table, index;
+  // A name that leads to no file is a typing mistake: said on row 4, and the names asked again.
+  for (;;) {
+    forms.add(rt::forms::Field::over(0, 16, "BASE_DAT", baseDat));
+    forms.add(rt::forms::Field::over(2, 16, "INDICE", indice));
+    forms.read("INDAGAR");
+    if (forms.lastExit() == rt::forms::Exit::Escape) return;
+    table = rt::upper(rt::trim(baseDat.asText()));
+    index = rt::upper(rt::trim(indice.asText()));
+    if (!isBareTableName(table) || (!index.empty() && !isBareTableName(index))) {
+      refuse(s, "Nombre no permitido: s\xa2lo tablas del directorio de datos");
+      return;
+    }
+    const std::string missing = missingFile(s, table, index);
+    if (missing.empty()) break;
+    doubleBeep(s);
+    scr.write(4, 0, rt::padRight(missing, static_cast<size_t>(scr.maxCol()) + 1));
   }
   rt::WorkAreas& areas = s.t.areas();
   areas.select(1);

@@ -1,8 +1,12 @@
 // The program at one sales window: the real console on the current directory and the machine's
 // clock; start-up runs under the standard error handler and its exit code is the program's.
+// Before the console opens: --help and --version (standard output, status 0), a wrong argument
+// named (status 2), an unusable terminal id (status 2), and a directory that is no data directory
+// or lacks the terminal's work table (status 1), each said on standard error.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "betmodes/register.h"
 #include "cash/register.h"
@@ -18,16 +22,51 @@
 #include "shell/session.h"
 #include "shell/startup.h"
 
-int main() {
+namespace {
+
+const char* const kUsage =
+    "uso: quimbara [--help | --version]\n"
+    "  Abre la ventana de ventas sobre el directorio de datos actual (creado con quimbara-setup DIR).\n"
+    "  Variables de entorno: CAJA el numero de la caja (1 a 3 letras o digitos), USUARIO el tipo de\n"
+    "  usuario (VENDEDOR por omision), AGENCIA el numero de la agencia.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("quimbara %s\n", QB_VERSION);
+      return 0;
+    }
+    const char* what = !arg.empty() && arg[0] == '-' ? "opcion desconocida" : "argumento desconocido";
+    std::fprintf(stderr, "quimbara: %s: %s\n%s", what, arg.c_str(), kUsage);
+    return 2;
+  }
   const shell::StartupEnv env = shell::StartupEnv::fromProcess();
   if (std::string refusal = shell::startupRefusal(env); !refusal.empty()) {
     std::fprintf(stderr, "%s\n", refusal.c_str());
     return 2;
   }
+  std::error_code cwdError;
+  const std::filesystem::path cwd = std::filesystem::current_path(cwdError);
+  if (cwdError) {
+    std::fprintf(stderr, "quimbara: no se puede leer el directorio actual: %s\n", cwdError.message().c_str());
+    return 1;
+  }
+  const rt::fs::Names here(cwd.string());
+  if (std::string refusal = shell::dataDirectoryRefusal(here, env); !refusal.empty()) {
+    std::fprintf(stderr, "quimbara: %s\n", refusal.c_str());
+    return 1;
+  }
   rt::SystemClock clock;
   std::unique_ptr<rt::Terminal> terminal;
   try {
-    terminal = rt::Terminal::console(clock, std::filesystem::current_path().string());
+    terminal = rt::Terminal::console(clock, cwd.string());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quimbara: %s\n", e.what());
     return 1;

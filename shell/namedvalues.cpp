@@ -7,15 +7,18 @@
 
 #include "runtime/memfile/memfile.h"
 #include "runtime/value/error.h"
+#include "shell/printervalues.h"
 
 namespace shell {
 
 namespace {
 
-// One settings variable: its name and how a value of the right type is put into it.
+// One settings variable: its name and how a value of the right type is put into it; for a
+// printer value, also whether a value is refused (and what the variable becomes then).
 struct Slot {
   const char* name;
   std::function<bool(Globals&, const rt::Value&)> assign;
+  std::function<bool(Globals&, const rt::Value&)> refuse = {};
 };
 
 template <typename Member>
@@ -51,6 +54,25 @@ Slot dateSlot(const char* name, Member member) {
           }};
 }
 
+// A printer code text: one outside the code language is refused and the code left blank, so that
+// nothing is sent for it.
+Slot codeSlot(const char* name, std::string Globals::*member) {
+  Slot slot = textSlot(name, member);
+  slot.refuse = [member](Globals& g, const rt::Value& v) {
+    if (!v.isText() || isPrinterCode(v.asText())) return false;
+    (g.*member).clear();
+    return true;
+  };
+  return slot;
+}
+
+// The printer port: a name that is no known port is refused and the port in use kept.
+Slot portSlot(const char* name, std::string Globals::*member) {
+  Slot slot = textSlot(name, member);
+  slot.refuse = [](Globals&, const rt::Value& v) { return v.isText() && !isKnownPort(v.asText()); };
+  return slot;
+}
+
 std::vector<Slot> slots() {
   return {
       textSlot("COLVENT", &Globals::colvent),     textSlot("COLTITLE", &Globals::coltitle),
@@ -60,10 +82,10 @@ std::vector<Slot> slots() {
       textSlot("COLVAUXI", &Globals::colvauxi),   textSlot("COLBVENT", &Globals::colbvent),
       textSlot("BORDVENT", &Globals::bordvent),   textSlot("COLGET", &Globals::colget),
       numberSlot("NCHR", &Globals::nchr),
-      textSlot("INIT_PTO", &Globals::init_pto),   textSlot("INIT_IMP", &Globals::init_imp),
-      textSlot("INIT_L01", &Globals::init_l01),   textSlot("INIT_L02", &Globals::init_l02),
-      textSlot("INIT_NOR", &Globals::init_nor),   textSlot("INIT_NEG", &Globals::init_neg),
-      textSlot("INIT_GRA", &Globals::init_gra),   textSlot("INIT_XGR", &Globals::init_xgr),
+      portSlot("INIT_PTO", &Globals::init_pto),   textSlot("INIT_IMP", &Globals::init_imp),
+      codeSlot("INIT_L01", &Globals::init_l01),   codeSlot("INIT_L02", &Globals::init_l02),
+      codeSlot("INIT_NOR", &Globals::init_nor),   codeSlot("INIT_NEG", &Globals::init_neg),
+      codeSlot("INIT_GRA", &Globals::init_gra),   codeSlot("INIT_XGR", &Globals::init_xgr),
       numberSlot("INIT_MAR", &Globals::init_mar), numberSlot("INIT_SAL", &Globals::init_sal),
       logicalSlot("INIT_TIC", &Globals::init_tic),
       numberSlot("TIPTIC", &Globals::tiptic),     logicalSlot("COD_BARRAS", &Globals::cod_barras),
@@ -93,7 +115,7 @@ bool isProtected(std::string_view key) {
 
 }  // namespace
 
-int assignNamedValues(Session& s, const rt::Variables& values) {
+int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused) {
   const std::vector<Slot> all = slots();
   int taken = 0;
   for (const auto& [key, value] : values) {
@@ -102,7 +124,11 @@ int assignNamedValues(Session& s, const rt::Variables& values) {
     for (const Slot& slot : all) {
       if (key != slot.name) continue;
       known = true;
-      if (slot.assign(s.g, value)) ++taken;
+      if (slot.refuse && slot.refuse(s.g, value)) {
+        if (refused) refused->push_back(slot.name);
+      } else if (slot.assign(s.g, value)) {
+        ++taken;
+      }
       break;
     }
     if (!known) {
@@ -118,7 +144,9 @@ bool restoreNamedValues(Session& s, const std::string& name) {
     rt::Variables values;
     rt::memfile::Result read = rt::memfile::restore(s.t.names(), name, values);
     if (read.ok) {
-      assignNamedValues(s, values);
+      std::vector<std::string> refused;
+      assignNamedValues(s, values, &refused);
+      if (!refused.empty()) sayRefusedPrinterValues(s, name, refused);
       return true;
     }
     rt::ErrorChoice choice =

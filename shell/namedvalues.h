@@ -2,6 +2,7 @@
 // type, list names, power-off marker, return-state file) hold them, and restoring such a file.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/memfile/variables.h"
 #include "shell/session.h"
@@ -11,11 +12,14 @@ namespace shell {
 // Gives each settings variable named in `values` (names without regard to case) the value of that
 // name; a value of another type than the variable's is passed over. The user type, its blocked
 // lists and the passwords are never taken from a file, whatever it holds. Names that are no
-// settings variable go to the terminal's named variables. Returns how many values were taken.
-int assignNamedValues(Session& s, const rt::Variables& values);
+// settings variable go to the terminal's named variables. A printer value that breaks the rules of
+// shell/printervalues.h is not taken: a printer code becomes blank (nothing is sent for it), a port
+// stays as it was, and its name is added to `refused`. Returns how many values were taken.
+int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused = nullptr);
 
 // Restores the named-value file `name` (as the program names it) beside the present values
-// (assignNamedValues). True when the file was read. A file that exists but cannot be read is shown
+// (assignNamedValues); printer values refused are said on the screen (sayRefusedPrinterValues).
+// True when the file was read. A file that exists but cannot be read is shown
 // in the error box (retry reads it again; ignore goes on without its values) and gives false.
 bool restoreNamedValues(Session& s, const std::string& name);
 

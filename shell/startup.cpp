@@ -1,6 +1,8 @@
 // Start-up and the main loop.
 #include "shell/startup.h"
 
+#include <cctype>
+
 #include "runtime/fs/env.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
@@ -16,6 +18,35 @@ namespace shell {
 std::string startupRefusal(const StartupEnv& env) {
   std::optional<std::string> problem = rt::env::terminalIdProblem(env.caja);
   return problem ? *problem : std::string();
+}
+
+namespace {
+
+// A directory as it may be typed in a command: quoted when it holds anything but plain characters.
+std::string asTyped(const std::string& dir) {
+  for (const unsigned char c : dir) {
+    if (!(std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ':')) {
+      std::string quoted = "'";
+      for (const char q : dir) quoted += q == '\'' ? std::string("'\\''") : std::string(1, q);
+      return quoted + "'";
+    }
+  }
+  return dir;
+}
+
+}  // namespace
+
+std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& env) {
+  const std::string dir = asTyped(names.dataDir());
+  if (!rt::fs::exists(names, "AGENCIA.DBF")) {
+    return "Este directorio no es un directorio de datos de Quimbara: falta AGENCIA.DBF (" + dir +
+           ").\n  Cree uno con: quimbara-setup DIR, y arranque el programa en DIR.";
+  }
+  if (!env.caja.empty() && !rt::fs::exists(names, "CAJA_" + env.caja + ".DBF")) {
+    return "La caja " + env.caja + " no tiene su tabla de trabajo CAJA_" + env.caja + ".DBF en " + dir +
+           ".\n  Agreguela con: quimbara-setup " + dir + " --terminals " + env.caja;
+  }
+  return {};
 }
 
 void LOTERIA(Session& s) { LOTERIA(s, StartupEnv::fromProcess()); }

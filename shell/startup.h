@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "runtime/fs/fs.h"
+
 #include "shell/session.h"
 #include "shell/startupsettings.h"
 
@@ -11,6 +13,11 @@ namespace shell {
 
 // The message that refuses a start with the terminal id `env.caja`; empty when it is usable.
 std::string startupRefusal(const StartupEnv& env);
+
+// The message that refuses a start in the directory `names` leads to: it is no data directory (no
+// AGENCIA.DBF), or the terminal `env.caja` has no work table CAJA_<id>.DBF there. It says what is
+// wrong and which quimbara-setup command mends it; empty when the program can start there.
+std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& env);
 
 // Start-up and the main loop with the environment of the running process.
 [[noreturn]] void LOTERIA(Session& s);

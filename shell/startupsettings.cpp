@@ -22,7 +22,7 @@ void loadColours(Session& s) {
     return;
   }
   rt::WorkAreas& areas = s.t.areas();
-  if (s.t.use("LOTERIA.CLR")) {
+  if (s.t.use("LOTERIA.CLR", rt::OpenMode::Shared)) {
     rt::WorkArea& a = areas.current();
     const char* kind = colour ? "C" : "M";
     a.locate([&a, kind] { return rt::textEquals(a.field("MONITOR").asText(), kind); });

@@ -1,6 +1,7 @@
 // Test support: runs a program with arguments (no shell) and gives its exit code and output.
 #pragma once
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +25,10 @@ inline std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Runs `argv[0]` with `argv`; its output goes through files under `scratchDir`.
-inline ProcessResult runProgram(const std::vector<std::string>& argv, const std::string& scratchDir) {
+// Runs `argv[0]` with `argv`; its output goes through files under `scratchDir`. With `cwd` it runs
+// in that directory; `env` adds "NAME=value" entries to its environment (an empty value unsets).
+inline ProcessResult runProgram(const std::vector<std::string>& argv, const std::string& scratchDir,
+                                const std::string& cwd = "", const std::vector<std::string>& env = {}) {
   const std::string outPath = scratchDir + "/.stdout", errPath = scratchDir + "/.stderr";
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -34,6 +37,13 @@ inline ProcessResult runProgram(const std::vector<std::string>& argv, const std:
     if (out < 0 || err < 0) ::_exit(127);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    for (const std::string& e : env) {
+      const size_t eq = e.find('=');
+      const std::string name = e.substr(0, eq), value = eq == std::string::npos ? "" : e.substr(eq + 1);
+      if (value.empty()) ::unsetenv(name.c_str());
+      else ::setenv(name.c_str(), value.c_str(), 1);
+    }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -5,6 +5,10 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "tests/install/process.h"
 #include "tests/install/testdir.h"
@@ -76,15 +80,83 @@ TEST_F(Tool, RefusesBadTerminalIds) {
   EXPECT_FALSE(std::filesystem::exists(tmp_ / "demo"));
 }
 
-TEST_F(Tool, ShowsUsageOnBadArguments) {
-  const std::vector<std::vector<std::string>> bad = {
-      {}, {"--terminals"}, {tmp_ / "x", "--terminals"}, {tmp_ / "x", tmp_ / "y"}, {"--force", tmp_ / "x"}};
-  for (const auto& args : bad) {
+TEST_F(Tool, NamesAWrongArgumentAndShowsTheUsageWithStatusTwo) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{}, "falta el directorio DIR"},
+      {{"--terminals"}, "falta la lista de cajas despues de --terminals"},
+      {{tmp_ / "x", "--terminals"}, "falta la lista de cajas despues de --terminals"},
+      {{tmp_ / "x", tmp_ / "y"}, "sobra el argumento: " + (tmp_ / "y")},
+      {{"--force", tmp_ / "x"}, "opcion desconocida: --force"}};
+  for (const auto& [args, said] : bad) {
     ProcessResult r = run(args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("usage: quimbara-setup DIR [--terminals LIST]"), std::string::npos);
+    EXPECT_EQ(r.err.rfind("quimbara-setup: " + said, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("uso: quimbara-setup DIR [--terminals LISTA]"), std::string::npos);
+    EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(tmp_ / "x"));
+}
+
+TEST_F(Tool, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {tmp_ / "x", "--help"}}) {
+    ProcessResult r = run(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("uso: quimbara-setup DIR [--terminals LISTA] [--demo]\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  ProcessResult v = run({"--version"});
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_EQ(v.out.rfind("quimbara-setup ", 0), 0u) << v.out;
+  EXPECT_EQ(v.err, "");
+  EXPECT_FALSE(std::filesystem::exists(tmp_ / "x"));
+}
+
+// Every file of a directory with its bytes.
+std::map<std::string, std::string> files(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) out[e.path().filename().string()] = testsupport::slurp(e.path().string());
+  return out;
+}
+
+TEST_F(Tool, AddsTheWorkTablesOfNewTerminalsToADataDirectoryAndTouchesNothingElse) {
+  const std::string data = tmp_ / "demo";
+  ASSERT_EQ(run({data, "--demo"}).exitCode, 0);
+  const auto before = files(data);
+  ProcessResult r = run({data, "--terminals", "1,2,3,4,b7"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "quimbara-setup: se agregaron a " + data + " las tablas de trabajo CAJA_4.DBF, CAJA_B7.DBF" +
+                       "; ya estaban: CAJA_1.DBF, CAJA_2.DBF, CAJA_3.DBF\n");
+  auto after = files(data);
+  for (const char* added : {"CAJA_4.DBF", "CAJA_B7.DBF"}) {
+    ASSERT_EQ(after.count(added), 1u) << added;
+    EXPECT_EQ(after[added].substr(8), before.at("CAJA_1.DBF").substr(8)) << added;  // the same empty layout
+    after.erase(added);
+  }
+  EXPECT_EQ(after, before);  // every other file as it was, and no staging folder left
+  // Nothing to add: said, status 0, nothing changed.
+  const auto now = files(data);
+  ProcessResult again = run({data, "--terminals=4"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "quimbara-setup: no se agrego nada a " + data + "; ya estaban: CAJA_4.DBF\n");
+  EXPECT_EQ(files(data), now);
+}
+
+TEST_F(Tool, AddsTerminalsOnlyToADataDirectory) {
+  const std::string other = tmp_ / "otro";
+  std::filesystem::create_directories(other);
+  std::ofstream(other + "/CLIENTES.DBF") << "not ours";
+  ProcessResult r = run({other, "--terminals", "4"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no es un directorio de datos de Quimbara: falta AGENCIA.DBF"), std::string::npos) << r.err;
+  EXPECT_EQ(files(other).size(), 1u);
+  // Without --terminals an existing directory is still refused, with the way to add terminals.
+  const std::string data = tmp_ / "datos";
+  ASSERT_EQ(run({data}).exitCode, 0);
+  ProcessResult plain = run({data});
+  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_NE(plain.err.find("quimbara-setup DIR --terminals LISTA"), std::string::npos) << plain.err;
+  EXPECT_EQ(run({data, "--terminals", "4", "--demo"}).exitCode, 1);  // a demo is only made new
+  EXPECT_FALSE(std::filesystem::exists(data + "/CAJA_4.DBF"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/memfile/memfile.h"
-#include "settings/printercodes.h"
+#include "shell/printervalues.h"
 #include "tests/settings/fixture.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(PrinterCodes, OnlyLiteralsChrAndPlus) {
       {"INIT_L01", false},
       {"CHR(2*3)", false},
   };
-  for (const auto& [text, ok] : cases) EXPECT_EQ(settings::isPrinterCode(text), ok) << text;
+  for (const auto& [text, ok] : cases) EXPECT_EQ(shell::isPrinterCode(text), ok) << text;
 }
 
 class PrinterSetup : public ::testing::Test {
@@ -153,6 +153,16 @@ TEST_F(PrinterSetup, ModelWithACodeOutsideTheLanguageIsRefusedAtUse) {
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(f.s.g.init_nor, before);
   EXPECT_EQ(f.s.g.init_imp, std::string(25, ' '));
+}
+
+TEST_F(PrinterSetup, ModelWithAPortTheProgramDoesNotKnowIsRefused) {
+  model("ARCHIVO", "CHR(27)", "", "ZZ9", false, "", "");
+  f.h.press({key::Enter, key::Down, key::Down, key::Enter});
+  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
+  EXPECT_EQ(f.s.g.init_pto, "LPT1");
+  EXPECT_EQ(f.s.g.init_imp, std::string(25, ' '));
+  EXPECT_FALSE(rt::fs::exists(f.s.t.names(), "ZZ9"));
 }
 
 TEST_F(PrinterSetup, WithoutAModelOnlyFeedAndMarginActAndEscUndoesThem) {

@@ -76,6 +76,41 @@ TEST(TableBrowser, PathsAreRefusedWithNothingOpenedOrLogged) {
   }
 }
 
+TEST(TableBrowser, AMissingTableOrIndexIsSaidAndTheNamesAskedAgain) {
+  struct Case {
+    const char* table;
+    const char* index;
+    const char* said;
+    const char* retyped;  // typed over the first field's start (Enter alone keeps a field)
+    const char* retypedIndex;
+    const char* logged;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"NOEXISTE", "", "La tabla NOEXISTE no existe: escriba otro nombre", "LOTERIA.CLR", nullptr,
+            "BROWSE LOTERIA.CLR"},
+           {"LOTERIAS", "NOEXISTE", "El \xa1ndice NOEXISTE no existe: escriba otro nombre", nullptr, "LOTERIAS",
+            "BROWSE LOTERIAS INDICE LOTERIAS"}}) {
+    Fixture f{{}, true};
+    names(f, c.table, c.index);
+    if (c.retyped) f.h.type(c.retyped);
+    f.h.press(key::Enter);
+    if (c.retypedIndex) f.h.type(c.retypedIndex);
+    f.h.press(key::Enter);
+    ASSERT_FALSE(f.run(settings::INDAGAR)) << c.table;  // the browser waits for a key
+    EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200})) << c.table;
+    EXPECT_EQ(log(f), (Rows{{c.logged, "1", "GERENTE"}})) << c.table;  // the missing name was never used
+    EXPECT_NE(f.h.shownRowText(1).find(c.retyped ? "MONITOR" : "LOTERIA"), std::string::npos) << f.h.dump();
+  }
+  // Esc at the second asking leaves the screen, with the mistake said and nothing opened or logged.
+  Fixture f{{}, true};
+  names(f, "NOEXISTE", "");
+  f.h.press(key::Esc);
+  ASSERT_TRUE(f.run(settings::INDAGAR));
+  EXPECT_EQ(rt::trimRight(f.h.shownRowText(4)), "La tabla NOEXISTE no existe: escriba otro nombre");
+  EXPECT_EQ(f.h.shownRowText(0).substr(16, 8), "NOEXISTE");  // the names are kept to be corrected
+  EXPECT_TRUE(log(f).empty());
+}
+
 TEST(TableBrowser, OnlyForAManager) {
   for (const char* type : {"SUPERVISOR", "VENDEDOR", "DESCARGA", ""}) {
     Fixture f;

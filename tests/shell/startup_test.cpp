@@ -204,6 +204,20 @@ TEST(Startup, DamagedPasswordFileIsReportedAndMatchesNothing) {
   EXPECT_EQ(*rt::fs::readAll(rt::fs::Names(f.h.dataDir()), "GERENTE.PAS"), "damaged");  // left as it was
 }
 
+TEST(Startup, PrinterValuesOutsideTheRulesInTheSettingsFileAreNeitherSentNorUsed) {
+  StartupFixture f;
+  f.saveValues("IMPRESOR.1", {{"INIT_L01", Value::text("'<'+STR(42)+'>'")},
+                              {"INIT_PTO", Value::text("ZZ9")},
+                              {"INIT_NEG", Value::text("CHR(27)+'E'")}});
+  f.h.press(rt::key::Enter);  // the message read
+  ASSERT_EQ(f.runAndExit({"1", "", ""}), 0) << f.h.dump();
+  EXPECT_EQ(f.s.g.init_l01, "");        // nothing is sent for it
+  EXPECT_EQ(f.s.g.init_l02, "CHR(18)");  // the defaults of the rest stay
+  EXPECT_EQ(f.s.g.init_pto, "LPT1");
+  EXPECT_EQ(f.s.g.init_neg, "CHR(27)+'E'");
+  EXPECT_FALSE(f.has("ZZ9"));
+}
+
 TEST(Startup, WorkTableTemplateIsNotCopiedOverAnExistingOne) {
   StartupFixture f;
   const std::string before = *rt::fs::readAll(rt::fs::Names(f.h.dataDir()), "TEMPORAL.DBF");

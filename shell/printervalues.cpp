@@ -1,0 +1,108 @@
+// A small recogniser of printer code texts (it only reads the text, it never evaluates it), the
+// known printer ports, and the message for printer values refused when a settings file is read.
+#include "shell/printervalues.h"
+
+#include <cctype>
+
+#include "runtime/printer/device_map.h"
+#include "shell/beeps.h"
+#include "shell/windows.h"
+
+namespace shell {
+namespace {
+
+class Reader {
+ public:
+  explicit Reader(std::string_view t) : t_(t) {}
+
+  bool whole() {
+    skipBlanks();
+    if (i_ == t_.size()) return true;  // blank: nothing is sent
+    for (;;) {
+      if (!term()) return false;
+      skipBlanks();
+      if (i_ == t_.size()) return true;
+      if (t_[i_] != '+') return false;
+      ++i_;
+      skipBlanks();
+    }
+  }
+
+ private:
+  void skipBlanks() {
+    while (i_ < t_.size() && t_[i_] == ' ') ++i_;
+  }
+  bool term() {
+    if (i_ >= t_.size()) return false;
+    const char c = t_[i_];
+    if (c == '\'' || c == '"') {
+      const size_t close = t_.find(c, i_ + 1);
+      if (close == std::string_view::npos) return false;
+      i_ = close + 1;
+      return true;
+    }
+    return chr();
+  }
+  bool chr() {
+    if (t_.size() - i_ < 3) return false;
+    for (const char want : {'C', 'H', 'R'}) {
+      if (std::toupper(static_cast<unsigned char>(t_[i_])) != want) return false;
+      ++i_;
+    }
+    skipBlanks();
+    if (i_ >= t_.size() || t_[i_] != '(') return false;
+    ++i_;
+    skipBlanks();
+    int value = 0, digits = 0;
+    while (i_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i_])) && digits < 4) {
+      value = value * 10 + (t_[i_] - '0');
+      ++digits;
+      ++i_;
+    }
+    if (digits == 0 || value > 255) return false;
+    skipBlanks();
+    if (i_ >= t_.size() || t_[i_] != ')') return false;
+    ++i_;
+    return true;
+  }
+
+  std::string_view t_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+bool isPrinterCode(std::string_view text) { return Reader(text).whole(); }
+
+bool isKnownPort(std::string_view port) {
+  return rt::printer::DeviceMap::canonicalDevice(std::string(port)).has_value();
+}
+
+void sayRefusedPrinterValues(Session& s, const std::string& file, const std::vector<std::string>& names) {
+  doubleBeep(s);
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  const std::string colour = scr.colourText();
+  WINDOW(s, 8, 5, 16, 74, "ATENCION", {}, s.g.colvauxi, s.g.coltitle);
+  std::string list;
+  bool codes = false, port = false;
+  for (const std::string& name : names) {
+    list += (list.empty() ? "" : " ") + name;
+    (name == "INIT_PTO" ? port : codes) = true;
+  }
+  scr.write(10, 7, "Valores de impresora rechazados en " + file + ":");
+  scr.write(11, 7, list);
+  int row = 13;
+  if (codes) scr.write(row++, 7, "C\xa2" "digos: s\xa2lo textos, CHR(n) y +; el rechazado no se env\xa1" "a.");
+  if (port) scr.write(row, 7, "Puerto: s\xa2lo LPT1, LPT2, COM1 o COM2; se usa " + s.g.init_pto + ".");
+  // The keys typed ahead (the terminal id at start-up) are kept for the screen that follows.
+  rt::Keyboard& kb = s.t.keyboard();
+  std::vector<int> ahead;
+  while (kb.pending() > 0) ahead.push_back(kb.inkey());
+  kb.wait(5);
+  for (const int key : ahead) kb.stuff(key);
+  scr.setColour(colour);
+  scr.restoreAll(saved);
+}
+
+}  // namespace shell

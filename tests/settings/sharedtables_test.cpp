@@ -1,0 +1,82 @@
+// Two real processes: a terminal that has been in the sales screen (opens that name no mode are
+// exclusive from then on) sits in the colour editor or the printer set-up, and another terminal
+// still reads the colour table at its start-up and still opens its own printer set-up.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "runtime/keys/keys.h"
+#include "settings/colours.h"
+#include "settings/printersetup.h"
+#include "shell/startupsettings.h"
+#include "tests/settings/fixture.h"
+
+namespace {
+
+using settingstest::Fixture;
+
+// Another program on `dataDir`, after the sales screen, running `screen` until it waits for a key
+// and staying there (its tables as the screen opened them) until the object goes.
+class OtherTerminal {
+ public:
+  OtherTerminal(const std::string& dataDir, const std::function<void(shell::Session&)>& screen) {
+    if (::pipe(ready_) != 0 || ::pipe(done_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      rt::testing::HarnessOptions o;
+      o.dataDir = dataDir;
+      Fixture f(o);
+      f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);  // as the sales screen leaves it
+      f.s.t.areas().select(1);
+      char c = f.run(screen, /*close=*/false) ? 'r' : 'w';  // 'w': waiting inside the screen
+      (void)!::write(ready_[1], &c, 1);
+      (void)!::read(done_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    waiting_ = ::read(ready_[0], &c, 1) == 1 && c == 'w';
+  }
+  ~OtherTerminal() {
+    if (pid_ <= 0) return;
+    char c = 'x';
+    (void)!::write(done_[1], &c, 1);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) ::close(fd);
+  }
+  bool waiting() const { return waiting_; }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool waiting_ = false;
+};
+
+TEST(SharedSettingsTables, ColourEditorLeavesTheColourTableToTheStartUpOfOthers) {
+  Fixture f;
+  OtherTerminal other(f.h.dataDir(), settings::CONFIG);
+  ASSERT_TRUE(other.waiting());
+  f.s.g.colvent.clear();
+  ASSERT_TRUE(f.run(shell::loadColours)) << f.h.dump();  // no error box waiting for a key
+  EXPECT_EQ(f.s.g.colvent, "W/B,W+/R");                  // the installation's colour record
+  // The editor itself opens at a second terminal too.
+  f.h.press(rt::key::Esc);
+  ASSERT_TRUE(f.run(settings::CONFIG)) << f.h.dump();
+  EXPECT_NE(f.h.shownRowText(2).find("Configurar colores"), std::string::npos) << f.h.dump();
+}
+
+TEST(SharedSettingsTables, PrinterSetUpOpensAtTwoTerminals) {
+  Fixture f;
+  OtherTerminal other(f.h.dataDir(), settings::SET_PRIN);
+  ASSERT_TRUE(other.waiting());
+  f.s.g.impresor = "IMPRESOR.2";
+  f.h.press(rt::key::Esc);
+  ASSERT_TRUE(f.run(settings::SET_PRIN)) << f.h.dump();
+  EXPECT_NE(f.h.shownRowText(6).find("Instalar Impresora"), std::string::npos) << f.h.dump();
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The real program before its screen opens: --help and --version, a wrong argument named, and a
+// start in a directory that is no data directory, or for a terminal without its work table, said
+// on the console with the command that mends it; after quimbara-setup adds the work table, the
+// same terminal gets past that check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/fs/fs.h"
+#include "shell/startup.h"
+#include "tests/install/process.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using install::testsupport::ProcessResult;
+using install::testsupport::runProgram;
+using qbtest::builtProgram;
+using qbtest::TempDir;
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = builtProgram("shell/quimbara");
+    setup_ = builtProgram("install/quimbara-setup");
+    if (program_.empty() || setup_.empty()) GTEST_SKIP() << "quimbara or quimbara-setup not built";
+  }
+  ProcessResult quimbara(std::vector<std::string> args, const std::string& cwd, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), program_);
+    env.push_back("TERM=dumb");
+    return runProgram(args, scratch_.path(), cwd, env);
+  }
+  ProcessResult setup(std::vector<std::string> args) {
+    args.insert(args.begin(), setup_);
+    return runProgram(args, scratch_.path());
+  }
+  std::string program_, setup_;
+  TempDir scratch_, dir_;
+};
+
+TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  ProcessResult help = quimbara({"--help"}, dir_.path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("uso: quimbara [--help | --version]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  ProcessResult version = quimbara({"--version"}, dir_.path());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("quimbara ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
+}
+
+TEST_F(CommandLine, AWrongArgumentIsNamedWithStatusTwo) {
+  for (const auto& [arg, said] : std::vector<std::pair<std::string, std::string>>{
+           {"--bogus", "quimbara: opcion desconocida: --bogus\n"}, {"extra", "quimbara: argumento desconocido: extra\n"}}) {
+    ProcessResult r = quimbara({arg}, dir_.path());
+    EXPECT_EQ(r.exitCode, 2) << arg;
+    EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("uso: quimbara"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CommandLine, ANonDataDirectoryIsSaidWithWhatToRun) {
+  ProcessResult r = quimbara({}, dir_.path(), {"CAJA=1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no es un directorio de datos de Quimbara: falta AGENCIA.DBF"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quimbara-setup DIR"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");  // the screen never opened
+}
+
+TEST_F(CommandLine, ATerminalWithoutItsWorkTableIsSaidAndSetUpAddsIt) {
+  const std::string data = dir_ / "agencia";
+  ASSERT_EQ(setup({data, "--terminals", "1,2,3"}).exitCode, 0);
+  ProcessResult r = quimbara({}, data, {"CAJA=4"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("La caja 4 no tiene su tabla de trabajo CAJA_4.DBF"), std::string::npos) << r.err;
+  const std::string mend = "quimbara-setup " + data + " --terminals 4";
+  ASSERT_NE(r.err.find(mend), std::string::npos) << r.err;
+  // The command it names adds the table, and the same start gets past the check.
+  ASSERT_EQ(setup({data, "--terminals", "4"}).exitCode, 0);
+  EXPECT_EQ(shell::dataDirectoryRefusal(rt::fs::Names(data), {"4", "", ""}), "");
+  EXPECT_EQ(shell::dataDirectoryRefusal(rt::fs::Names(data), {"", "", ""}), "");
+}
+
+TEST(DataDirectoryRefusal, DirectoryWithSpacesIsQuotedInTheCommand) {
+  TempDir dir;
+  const std::string data = dir / "mi agencia";
+  std::filesystem::create_directories(data);
+  std::ofstream(data + "/AGENCIA.DBF") << "x";
+  const std::string said = shell::dataDirectoryRefusal(rt::fs::Names(data), {"7", "", ""});
+  EXPECT_NE(said.find("quimbara-setup '" + data + "' --terminals 7"), std::string::npos) << said;
+}
+
+}  // namespace
