@@ -1,0 +1,72 @@
+// Helpers of the store tests: a terminal's sales screen on a shared data directory, bets put
+// straight into its ticket, and what the sales tables hold read back by this program's reader.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/number.h"
+#include "sales/limitcheck.h"
+#include "screenfixture.h"
+
+namespace salestest {
+
+inline void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
+         double amount) {
+  st.ticket.add(lot, tip, num, amount, " ");
+}
+
+// The sales screen of terminal `terminal` on `dataDir`, tables open, empty ticket.
+inline std::unique_ptr<SalesScreen> terminalOn(const std::string& dataDir, int terminal) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dataDir;
+  auto w = std::make_unique<SalesScreen>(o);
+  w->s.g.arch_tem = "CAJA_" + std::to_string(terminal);
+  w->s.g.nven = std::to_string(terminal);
+  if (!sales::OPEN_DBF(w->s, w->st)) return nullptr;
+  sales::PANVENTAS(w->s, w->st, false);
+  sales::startTicket(w->st);
+  return w;
+}
+
+// What the tables hold, read by this program's own reader: per serial its line count, per
+// number what the lines add up to, and the NUM_JUGA amounts.
+struct Stored {
+  std::multiset<double> serials;
+  std::map<double, int> linesOf;
+  std::map<std::string, int64_t> lineSums;  // lottery + mode + number (3 digits)
+  std::map<std::string, int64_t> sold;
+};
+
+inline Stored readStored(const rt::fs::Names& names) {
+  Stored out;
+  rt::WorkArea a(names);
+  EXPECT_TRUE(a.open("SERIALES", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip()) out.serials.insert(a.field("SERIAL").asNumber());
+  EXPECT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip()) {
+    out.linesOf[a.field("SERIAL").asNumber()] += 1;
+    const std::string text = a.field("NUMERO").asText();
+    const std::string head = a.field("LOTERIA").asText() + a.field("TIPO").asText();
+    const size_t star = text.find('*');
+    for (char d = '0'; d <= (star == std::string::npos ? '0' : '9'); ++d) {
+      std::string n = text;
+      if (star != std::string::npos) n[star] = d;
+      out.lineSums[head + rt::expr::NTOS(sales::numberValue(n), 3)] += rt::toCents(a.field("BOLIVARES").asNumber());
+    }
+  }
+  EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+  for (a.goTop(); !a.eof(); a.skip()) {
+    const std::string key = a.field("LOTERIA").asText() + a.field("TIPO").asText() +
+                            rt::expr::NTOS(a.field("NUMERO").asNumber(), 3);
+    EXPECT_EQ(out.sold.count(key), 0u) << "two records for " << key;
+    out.sold[key] = rt::toCents(a.field("BOLIVARES").asNumber());
+  }
+  return out;
+}
+
+}  // namespace salestest
