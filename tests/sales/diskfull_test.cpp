@@ -72,11 +72,7 @@ int storeOnFailingDisk(const std::string& dir, int n, int error, const std::stri
 
 TEST(DiskFull, AFailingDiskAtEveryWriteOfAStoreLeavesNothingHalfWrittenAndTheTerminalSellsAfterwards) {
   SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 900);
-  w.s.t.areas().closeAll();
-  const std::string dir = w.harness().dataDir();
+  const std::string dir = sellingDirectory(w);
   qbtest::TempDir scratch;
   const std::string shown = scratch.path() + "/shown";
   for (int error : {ENOSPC, EIO}) {
@@ -107,15 +103,7 @@ TEST(DiskFull, AFailingDiskAtEveryWriteOfAStoreLeavesNothingHalfWrittenAndTheTer
       }
       if (code == kEnded) ++ended;
       // The disk works again: the terminal starts (finishing or dropping the ticket) and sells.
-      {
-        rt::testing::HarnessOptions o;
-        o.dataDir = dir;
-        SalesScreen again(o);
-        again.s.g.arch_tem = "CAJA_1";
-        again.s.g.nven = "1";
-        sales::recoverInterruptedStore(again.s);
-        EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
-      }
+      restart(dir);
       const Stored st = readStored(w.s.t.names());
       EXPECT_EQ(std::set<double>(st.serials.begin(), st.serials.end()).size(), st.serials.size());
       EXPECT_EQ(st.sold, st.lineSums);
@@ -174,10 +162,7 @@ class SmallDisk {
 
 TEST(DiskFull, OnAFullDiskF2SaysSoChangesNothingAndTheTerminalStartsAndSellsOnceSpaceIsFree) {
   SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 900);
-  w.s.t.areas().closeAll();
+  sellingDirectory(w);
   qbtest::TempDir scratch;
   const std::string disk = scratch.path() + "/disk";
   SmallDisk small(disk);

@@ -190,17 +190,6 @@ for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
 print('\n'.join(problems) if problems else 'OK')
 )PY";
 
-// Terminal 1's start-up on `dir`: it finishes or voids the interrupted store and erases its journal.
-void restart(const std::string& dir) {
-  rt::testing::HarnessOptions o;
-  o.dataDir = dir;
-  SalesScreen again(o);
-  again.s.g.arch_tem = "CAJA_1";
-  again.s.g.nven = "1";
-  sales::recoverInterruptedStore(again.s);
-  EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
-}
-
 // A child that stores one ticket the F2 way and is killed at the `n`-th write of the store; what
 // it printed is written to `printedFile` after TICKET returned. Exit 86 when killed, 0 when the
 // store ended first.
@@ -222,11 +211,7 @@ int storeKilledAt(const std::string& dataDir, int n, const std::string& printedF
 
 TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
   SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 900);
-  w.s.t.areas().closeAll();
-  const std::string dir = w.harness().dataDir();
+  const std::string dir = sellingDirectory(w);
   qbtest::TempDir scratch;
   const bool readers = qbtest::haveProgram("/usr/bin/python3") && qbtest::haveProgram("/usr/bin/perl");
   const std::string snapshots = scratch.path() + "/snapshots";

@@ -21,11 +21,7 @@ namespace {
 
 // A data directory where terminal 1's store of a ticket (serial 1) was killed at its 6th write.
 std::string killedStore(SalesScreen& w) {
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 900);
-  w.s.t.areas().closeAll();
-  const std::string dir = w.harness().dataDir();
+  const std::string dir = sellingDirectory(w);
   const pid_t child = fork();
   if (child == 0) {
     auto t = terminalOn(dir, 1);

@@ -11,6 +11,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "sales/limitcheck.h"
+#include "sales/storerecovery.h"
 #include "screenfixture.h"
 
 namespace salestest {
@@ -18,6 +19,27 @@ namespace salestest {
 inline void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount) {
   st.ticket.add(lot, tip, num, amount, " ");
+}
+
+// Lottery AAA with triples and a limit of 900 in `w`'s data directory, every table closed; the
+// directory returned.
+inline std::string sellingDirectory(SalesScreen& w) {
+  w.lottery("AAA");
+  w.mode("AAA", "3");
+  w.limits("AAA", "3", 900);
+  w.s.t.areas().closeAll();
+  return w.harness().dataDir();
+}
+
+// Terminal 1's start-up on `dir`: it finishes or voids the interrupted store and erases its journal.
+inline void restart(const std::string& dir) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  SalesScreen again(o);
+  again.s.g.arch_tem = "CAJA_1";
+  again.s.g.nven = "1";
+  sales::recoverInterruptedStore(again.s);
+  EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
 }
 
 // The sales screen of terminal `terminal` on `dataDir`, tables open, empty ticket.
