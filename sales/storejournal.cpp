@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
@@ -118,8 +120,12 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
                          const std::vector<std::string>& subject, const shell::TicketLists* bets,
                          const std::vector<JournalStep>& plan) {
   if (fd_ >= 0) ::close(fd_);
+  failure_ = 0;
   fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    failure_ = path_.empty() ? ENOENT : errno;
+    return false;
+  }
   rt::fs::noteCreate(path_);
   rt::fs::noteSize(fd_, 0);
   const std::string boot = rt::fs::bootIdentity();
@@ -131,10 +137,17 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
     for (size_t j = 0; j < bets->num.size(); ++j) text += "\n" + betLine(*bets, j);
   for (const JournalStep& st : plan) text += "\n" + std::string(1, st.kind) + " " + std::to_string(st.value);
   text += "\nP " + std::to_string(plan.size());
+  // Room for the plan, a done mark per step, the recovery and completion marks.
+  if ((failure_ = rt::fs::reserveSpace(fd_, 0, text.size() + 1 + 2 * plan.size() + 16)) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
   line(text);
   // On disk before the first table write: whatever of the store reaches the disk afterwards, a
   // restart finds every step's before-value.
   if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
+    failure_ = errno ? errno : EIO;
     ::close(fd_);
     fd_ = -1;
   }
@@ -170,9 +183,11 @@ void StoreJournal::line(const std::string& text) {
   if (fd_ < 0) return;
   const std::string l = text + "\n";
   // One write per line: a stop leaves a line whole or absent (a torn last line is ignored).
-  const ssize_t n = ::write(fd_, l.data(), l.size());
+  const int fault = rt::fs::injectedWriteFault();
+  const ssize_t n = fault ? -1 : ::write(fd_, l.data(), l.size());
   if (n > 0) rt::fs::noteAppend(fd_, l.data(), static_cast<size_t>(n));
   if (n != static_cast<ssize_t>(l.size())) {
+    failure_ = fault ? fault : n < 0 ? errno : ENOSPC;  // a short write: the disk is full
     ::close(fd_);
     fd_ = -1;
   }

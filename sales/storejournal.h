@@ -55,7 +55,8 @@ class StoreJournal {
   JournalContents read() const;
   // A new journal for ticket `serial`: its first line (with the machine's boot identity), the
   // `subject` lines (file names without line ends), the `bets` when given and every step of
-  // `plan`, in one write, then forced to disk; false when the file cannot be written or synced.
+  // `plan`, in one write, then forced to disk, with room set aside for every later line; false
+  // when the file cannot be written or synced, or the disk lacks the room (failure()).
   bool begin(double serial, const std::string& date, const std::string& hora,
              const std::vector<std::string>& subject, const shell::TicketLists* bets,
              const std::vector<JournalStep>& plan);
@@ -70,11 +71,14 @@ class StoreJournal {
   // Erases the file (the ticket is stored and its work table emptied).
   void remove();
   bool writable() const { return fd_ >= 0; }
+  // Why the last begin() failed: ENOSPC when the disk had no room for the journal.
+  int failure() const { return failure_; }
 
  private:
   void line(const std::string& text);
   std::string path_;
   int fd_ = -1;
+  int failure_ = 0;
 };
 
 // Test hook: called after every single write of a ticket's store (the journal's plan and lines,

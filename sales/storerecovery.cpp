@@ -1,7 +1,6 @@
 // Start-up's recovery of an interrupted ticket store.
 #include "sales/storerecovery.h"
 
-#include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/powercut.h"
@@ -11,7 +10,7 @@
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
-#include "shell/windows.h"
+#include "shell/startupnotices.h"
 
 namespace sales {
 namespace {
@@ -34,16 +33,13 @@ shell::TicketLists heldBets(rt::WorkArea& work) {
 }
 
 void tell(shell::Session& s, const RecoveryResult& r) {
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 9, 10, 15, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   const std::string serial = rt::trim(rt::numberText(r.serial, 8, 0));
-  s.t.say(11, 13, "Se interrumpi\xa2 la grabaci\xa2n del ticket N\xa7 " + serial + ".");
-  s.t.say(12, 13, r.completed ? "El ticket qued\xa2 grabado completo, sin imprimir."
-                              : "El ticket qued\xa2 anulado: no se grab\xa2 nada de \x82l.");
-  s.t.say(13, 13, "Queda anotado en el registro de actividades.");
-  s.t.keyboard().wait(10);
-  scr.restoreAll(saved);
+  shell::queueStartupNotice(
+      s, {"A L E R T A",
+          {"Se interrumpi\xa2 la grabaci\xa2n del ticket N\xa7 " + serial + ".",
+           r.completed ? "El ticket qued\xa2 grabado completo, sin imprimir."
+                       : "El ticket qued\xa2 anulado: no se grab\xa2 nada de \x82l.",
+           "Queda anotado en el registro de actividades."}});
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace sales {
 // When the terminal's store journal exists: opens the sales tables it needs (shared) and the
 // ticket work table (exclusive), reads the bets back, finishes the ticket (resumeStore), closes
 // every table, appends the power-off record "SE APAGO LA COMPUTADORA GRABANDO" with the serial,
-// the time and the date of the store to the activity log and shows the serial and the outcome in
-// a window (a key or ten seconds end it). Without a journal it does nothing. Tables that cannot
+// the time and the date of the store to the activity log and leaves the serial and the outcome
+// as a start-up notice ("A L E R T A"), shown over the main screen until a key. Without a journal it does nothing. Tables that cannot
 // be opened leave the journal for the next start-up.
 void recoverInterruptedStore(shell::Session& s);
 

@@ -10,7 +10,9 @@
 //     its record holds before it (R the SERIALES count; per bet L the DETASERI count, T the
 //     ACUM_JUEGO of its TIPOLOTE record, per covered number S the NUM_JUGA amount or A the
 //     NUM_JUGA count before a new record; the ticket's earlier steps counted in);
-//  3. the journal: its first line (serial, date, the machine's boot, time), the bets (ticket
+//  3. the disk space of every record the store appends and of the index pages their keys may
+//     add, set aside (a full disk stops the store here, nothing written, and F2 says so);
+//     the journal: its first line (serial, date, the machine's boot, time), the bets (ticket
 //     path) or the receipt's subject lines, and the plan, in one write, synced before any table
 //     is written;
 //  4. the SERIALES record, the serial gate released; per bet its DETASERI line, its TIPOLOTE
@@ -35,6 +37,7 @@
 //    before it is whole.
 #include "sales/storing.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -509,21 +512,40 @@ TicketSource soldHere(shell::Session& s) {
           }};
 }
 
-// Under the serial gate, with the sold-amount gate held: the serial, the plan and the journal
-// on disk, then the ticket record. Empty when the journal or the record could not be written
-// (nothing stored, no journal left).
+// The disk space of the planned appends (the ticket record, its lines, new sold-amount records)
+// and of their keys, set aside before anything is written. 0, or the error (ENOSPC).
+int reserveStore(rt::WorkAreas& areas, const std::vector<JournalStep>& plan) {
+  uint32_t records = 0, lines = 0, added = 0;
+  for (const JournalStep& st : plan) {
+    if (st.kind == 'R') ++records;
+    if (st.kind == 'L') ++lines;
+    if (st.kind == 'A') ++added;
+  }
+  const std::pair<int, uint32_t> appends[] = {{area::SERIALES, records}, {area::DETASERI, lines}, {area::NUM_JUGA, added}};
+  for (const auto& [n, count] : appends)
+    if (int err = areas.area(n).reserveAppends(count)) return err;
+  return 0;
+}
+
+// Under the serial gate, with the sold-amount gate held: the serial, the plan, the disk space the
+// store needs, the journal on disk, then the ticket record. Empty when the space, the journal or
+// the record could not be had (nothing stored, no journal left); `failure` then tells why
+// (ENOSPC: the disk is full; 0 when no error number applies).
 std::optional<TicketStore> beginStore(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src,
                                       StoreJournal& journal, const std::string& hor,
                                       const std::vector<std::string>& subject, const shell::TicketLists* journalBets,
-                                      std::vector<JournalStep>& plan, double& ser) {
+                                      std::vector<JournalStep>& plan, double& ser, int& failure) {
   rt::WorkAreas& areas = s.t.areas();
   const rt::Date today = s.t.clock().today();
   rt::WorkArea& serials = areas.area(area::SERIALES);
+  failure = 0;
   GateLock serialGate(serials.path(), Gate::Serial, &areas);
   if (!serialGate.held()) return std::nullopt;
   ser = nextSerial(serials);
   plan = planStore(areas, bets, src.counters, today);
+  if ((failure = reserveStore(areas, plan)) != 0) return std::nullopt;
   if (!journal.begin(ser, today.dmy(), hor, subject, journalBets, plan)) {
+    failure = journal.failure();
     journal.remove();
     return std::nullopt;
   }
@@ -534,6 +556,14 @@ std::optional<TicketStore> beginStore(shell::Session& s, const shell::TicketList
     return std::nullopt;
   }
   return store;
+}
+
+// Why a ticket was not stored, until a key: a full disk, or a table that could not be written.
+void tellNotStored(shell::Session& s, int failure) {
+  if (failure == ENOSPC)
+    showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
+  else
+    showLimitWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
 }
 
 }  // namespace
@@ -548,7 +578,10 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     ~Reselect() { a.select(n); }
   } reselect{areas, keep};
   GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
-  if (!soldGate.held()) return StoreResult::Failed;
+  if (!soldGate.held()) {
+    tellNotStored(s, 0);
+    return StoreResult::Failed;
+  }
   const std::vector<LimitNote> notes = finalCheck(s, st);
   if (!notes.empty()) {
     soldGate.release();  // no lock is held while the seller reads the messages
@@ -559,8 +592,13 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   const TicketSource src = soldHere(s);
   const rt::Date today = s.t.clock().today();
   std::vector<JournalStep> plan;
-  std::optional<TicketStore> store = beginStore(s, st.ticket, src, journal, hor, {}, &st.ticket, plan, st.ser);
-  if (!store) return StoreResult::Failed;
+  int failure = 0;
+  std::optional<TicketStore> store = beginStore(s, st.ticket, src, journal, hor, {}, &st.ticket, plan, st.ser, failure);
+  if (!store) {
+    soldGate.release();
+    tellNotStored(s, failure);
+    return StoreResult::Failed;
+  }
   // The power-off record this ticket would leave (the start-up writes it after a stop).
   s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
   s.g.abierta2 = st.ser;
@@ -583,7 +621,8 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
 bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
                const std::string& hor, const std::vector<std::string>& subject, double& ser) {
   std::vector<JournalStep> plan;
-  std::optional<TicketStore> store = beginStore(s, bets, src, journal, hor, subject, nullptr, plan, ser);
+  int failure = 0;
+  std::optional<TicketStore> store = beginStore(s, bets, src, journal, hor, subject, nullptr, plan, ser, failure);
   if (!store) return false;
   for (size_t j = 0; j < bets.num.size(); ++j) store->bet(j);
   finish(s, journal, src, true);

@@ -19,14 +19,16 @@ enum class StoreResult {
   Stored,   // the whole ticket stored and committed (st.ser its serial)
   Refused,  // the final limit check refused or cut a bet (its messages shown after the gate was
             // released; cut amounts kept in the lists): nothing stored
-  Failed,   // a gate, the journal or the ticket record could not be taken or written: nothing stored
+  Failed,   // a gate, the disk space, the journal or the ticket record could not be had: nothing
+            // stored, and the seller was told why ("Disco lleno: ..." for a full disk)
 };
 
 // The whole store of the ticket in progress, in list order (see storing.cpp for the write order
 // and what a stop leaves behind): the final limit check under the sold-amount gate, the ticket
 // record under a new serial, per bet its DETASERI line, TIPOLOTE counters and the NUM_JUGA
 // amounts of every number it covers (ten for a run), under the "Grabando ..." window and its
-// progress bar; all committed. `hor` is the time text stored with the ticket record.
+// progress bar; all committed. The disk space of every record and index page the store may add is
+// set aside before the journal is written: a full disk refuses the ticket before anything changes. `hor` is the time text stored with the ticket record.
 StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor);
 
 // The serial above every serial stored in SERIALES (open in `serials`); to be called under the

@@ -9,6 +9,7 @@
 #include "shell/mainpanels.h"
 #include "shell/menublocking.h"
 #include "shell/waitred.h"
+#include "shell/startupnotices.h"
 #include "shell/windows.h"
 
 namespace shell {
@@ -228,6 +229,7 @@ std::string MENU_LOT(Session& s) {
     while (!again) {
       s.t.forms().setConfirm(false);
       drawMainScreen(s);
+      showStartupNotices(s);  // what start-up's recoveries found, now that the screen is up
       s.t.screen().setColour(s.g.colmenup);
       rt::fs::erase(s.t.names(), s.g.zorro);
       s.g.opcion = MENUD1(s, menu, static_cast<int>(s.g.opcion));

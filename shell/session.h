@@ -4,6 +4,7 @@
 #include "runtime/terminal/terminal.h"
 #include "shell/globals.h"
 #include "shell/registry.h"
+#include "shell/startupnotices.h"
 
 namespace shell {
 
@@ -11,6 +12,7 @@ struct Session {
   rt::Terminal& t;
   Globals g{};
   Registry reg{};  // screens and procedures of the other subsystems
+  std::vector<StartupNotice> notices{};  // start-up messages waiting for the main screen
 };
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/value/error.h"
 
@@ -56,6 +57,10 @@ bool readAllAt(int fd, char* out, size_t size, uint64_t offset) {
 }
 
 bool writeAllAt(int fd, const char* data, size_t size, uint64_t offset) {
+  if (int fault = fs::injectedWriteFault()) {
+    errno = fault;
+    return false;
+  }
   while (size > 0) {
     ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "runtime/dbf/fileio.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
@@ -300,6 +301,14 @@ void Table::write(uint32_t recno, const char* rec) {
     blocks_.clear();
     throw Error("Write error", path_, true);
   }
+}
+
+int Table::reserve(uint32_t records) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return errno;
+  const uint64_t rl = header_.recordLength;
+  const uint64_t held = exclusive() ? tail_.size() / rl : 0;
+  return fs::reserveSpace(fd_, static_cast<uint64_t>(st.st_size), (records + held) * rl + 1);
 }
 
 uint32_t Table::append(const char* rec) {

@@ -54,6 +54,10 @@ class Table {
   // the new record could not be locked (nothing appended). Shared: under the header lock, so
   // appends of several terminals never overwrite each other.
   uint32_t append(const char* rec);
+  // Sets aside the disk space of `records` more records past the end of the file (records kept in
+  // memory counted in), so that appending them cannot find the disk full. 0, or the error
+  // (ENOSPC: the disk lacks the space).
+  int reserve(uint32_t records);
   // Writes what memory still holds (appends, the record count) and, when `sync`, forces to disk
   // what this open wrote since its last sync (nothing when it wrote nothing).
   void flush(bool sync);

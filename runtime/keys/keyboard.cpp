@@ -30,6 +30,20 @@ int Keyboard::wait(double seconds) {
   }
 }
 
+int Keyboard::waitTyped() {
+  std::deque<int> ahead;
+  ahead.swap(buffer_);
+  int k = 0;
+  try {
+    k = wait(0);
+  } catch (...) {
+    buffer_.insert(buffer_.begin(), ahead.begin(), ahead.end());
+    throw;
+  }
+  buffer_.insert(buffer_.begin(), ahead.begin(), ahead.end());
+  return k;
+}
+
 int Keyboard::inkey() {
   int k;
   if (!buffer_.empty()) {

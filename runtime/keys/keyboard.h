@@ -24,6 +24,9 @@ class Keyboard {
   // it, or 0 when the time ran out.
   // Keys in the type-ahead buffer come first. A key returned becomes the last key (0 does not).
   int wait(double seconds);
+  // Waits for ever for a key typed at the source, leaving the keys of the type-ahead buffer where
+  // they are (for the next wait). The key returned becomes the last key.
+  int waitTyped();
   // Takes a key that is already there without waiting; 0 when none. A key taken is the last key.
   int inkey();
   // Looks at the next key without taking it and without waiting; 0 when none. A key it finds at

@@ -160,6 +160,21 @@ std::optional<Entry> Index::seek(std::string_view prefix) {
   });
 }
 
+int Index::reserve(uint32_t inserts) {
+  if (inserts == 0) return 0;
+  uint64_t levels = 1;
+  store_.beginRead();
+  try {
+    for (const Node* n = &store_.page(store_.header().root); !n->leaf() && levels < 32; ++levels)
+      n = &store_.page(n->child[0]);
+  } catch (...) {
+    store_.endRead();
+    throw;
+  }
+  store_.endRead();
+  return store_.reserve(inserts * (levels + 1), levels + 1);
+}
+
 std::optional<Entry> Index::first() {
   return withRead(store_, [&] { return descend(Bound::First, {}, 0); });
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/ntx/format.h"
 
@@ -61,7 +62,7 @@ bool Journal::openFile(bool create) {
 
 bool Journal::record(const std::string& header, uint64_t fileSize,
                      const std::vector<std::pair<uint32_t, const std::string*>>& pages) {
-  if (!openFile(true)) return false;
+  if (!openFile(true) || rt::fs::injectedWriteFault()) return false;
   std::string out(kMagic, sizeof kMagic);
   putU64(out, fileSize);
   unsigned char n[4];
@@ -83,6 +84,11 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
     done += static_cast<size_t>(w);
   }
   return true;
+}
+
+int Journal::reserve(uint64_t pages) {
+  if (!openFile(true)) return errno ? errno : EIO;
+  return rt::fs::reserveSpace(fd_, 0, sizeof kMagic + 8 + 4 + kPageSize + pages * (4 + kPageSize) + 8);
 }
 
 std::optional<Journal::Before> Journal::load() {

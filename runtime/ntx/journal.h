@@ -30,6 +30,9 @@ class Journal {
     uint64_t fileSize = 0;
     std::vector<std::pair<uint32_t, std::string>> pages;
   };
+  // Sets aside the disk space of a journal of `pages` pages (the file created when missing, its
+  // size unchanged). 0, or the error (ENOSPC: the disk lacks the space).
+  int reserve(uint64_t pages);
   // The recorded state; nullopt when there is no journal or it does not check.
   std::optional<Before> load();
 

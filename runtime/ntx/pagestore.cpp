@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
@@ -450,6 +451,7 @@ void PageStore::commitWrite() {
   try {
     if (shared_) writePages();
   } catch (...) {
+    putBackAfterFailedWrite();
     // What reached the file is unknown: forget everything cached and read it afresh next time.
     dropCache();
     headerBytes_.clear();
@@ -458,6 +460,26 @@ void PageStore::commitWrite() {
     throw;
   }
   unlockIndex();
+}
+
+// A write of a shared change failed (a full disk, an I/O error) with the index lock still held:
+// a change of several pages is rolled back from its journal at once, and the busy mark of a
+// change of one page (whose tree is whole either way) is taken off. When that fails too, the marks
+// stay and the next reader under the lock does the same.
+void PageStore::putBackAfterFailedWrite() {
+  try {
+    unsigned char buf[kPageSize];
+    if (!readFull(fd_, 0, buf, kPageSize)) return;
+    if (marked(buf, kPendingAt, kPendingMark)) {
+      rollBack();
+      if (!readFull(fd_, 0, buf, kPageSize)) return;
+    }
+    if (marked(buf, kBusyAt, kBusyMark)) {
+      std::memset(buf + kBusyAt, 0, sizeof kBusyMark);
+      writeAt(0, std::string(reinterpret_cast<char*>(buf), kPageSize));
+    }
+  } catch (...) {
+  }
 }
 
 void PageStore::abortWrite() {
@@ -643,6 +665,7 @@ void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
     std::atomic_thread_fence(std::memory_order_release);
     return;
   }
+  if (rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -689,10 +712,12 @@ void PageStore::writePages() {
         }
         before.emplace_back(off, &c.raw);
       }
-      bool journalled = journal_.record(h, oldSize, before);
-      if (journalled) std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
+      // Without the overwritten pages on disk no page is written: a stop or a failed write
+      // halfway would leave a tree nobody can put back. The file stays as it was.
+      if (!journal_.record(h, oldSize, before)) throw rt::Error("cannot write index", path_);
+      std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
       if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
-      if (journalled || shared_) writeAt(0, h);
+      writeAt(0, h);
     } else if (shared_) {
       // Readers without the lock are told pages are being written; the final header follows them.
       std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
@@ -725,6 +750,13 @@ void PageStore::writePages() {
     headerBytes_.assign(h.data() + 2, 10);
     headerDirty_ = false;
   }
+}
+
+int PageStore::reserve(uint64_t pages, uint64_t journalPages) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return errno;
+  if (int err = rt::fs::reserveSpace(fd_, static_cast<uint64_t>(st.st_size), pages * kPageSize)) return err;
+  return journal_.reserve(journalPages);
 }
 
 void PageStore::flush() {

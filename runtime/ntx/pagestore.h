@@ -102,6 +102,9 @@ class PageStore {
   void flush();
   // Forces what this store wrote since its last sync to disk; nothing when it wrote nothing.
   void sync();
+  // Sets aside the disk space of `pages` new pages past the end of the file and of a journal of
+  // `journalPages` pages. 0, or the error (ENOSPC: the disk lacks the space).
+  int reserve(uint64_t pages, uint64_t journalPages);
 
   // Changes whenever a page this store handed out may have changed (a write of ours, a change of
   // another terminal seen in the header): a position remembered at one generation is still the
@@ -120,6 +123,7 @@ class PageStore {
   void writeAt(uint64_t offset, const std::string& bytes);
   void lockIndex(bool write);
   void rollBack();                      // undoes a change its writer left halfway (header marked)
+  void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
   void unlockIndex();
   void trimCache();
   void mapHeader();

@@ -48,6 +48,15 @@ void WorkArea::mendTail(Order& o) {
   dirty_ = savedDirty;
 }
 
+int WorkArea::reserveAppends(uint32_t records) {
+  requireOpen();
+  if (records == 0) return 0;
+  if (int err = table_->reserve(records)) return err;
+  for (const std::unique_ptr<Order>& o : orders_)
+    if (int err = o->reserve(records)) return err;
+  return 0;
+}
+
 bool WorkArea::append() {
   requireOpen();
   flushRecord();

@@ -35,6 +35,9 @@ class Order {
   // Forces what the order wrote since its last sync to disk; the work area calls it on commit,
   // after the table's own sync.
   virtual void sync() {}
+  // Sets aside the disk space that `inserts` new keys may need (pages split up to the root, and
+  // the journal of such a change). 0, or the error (ENOSPC: the disk lacks the space).
+  virtual int reserve(uint32_t /*inserts*/) { return 0; }
 };
 
 }  // namespace rt

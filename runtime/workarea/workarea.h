@@ -105,6 +105,9 @@ class WorkArea {
   // record's key when the record is first written (unlock, commit, movement, close), after the
   // record itself: other terminals never meet an index entry whose record is not yet written.
   bool append();
+  // Sets aside the disk space of `records` appends: the records and their keys in every open
+  // order. 0, or the error (ENOSPC: the disk lacks the space); nothing is changed either way.
+  int reserveAppends(uint32_t records);
   // Locks the current record in one attempt, releasing the area's other locks, and reads the
   // record again (another terminal may have changed it). True at once for an exclusive open or
   // at end of file.
