@@ -48,7 +48,7 @@ TEST(EndToEndScreenExits, EscLeavesWhenEveryLotteryIsClosedForTheDay) {
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitGone("ya cerro por el d")) << dump(t.screen());
   t.keys({"Escape"});
-  ASSERT_TRUE(t.waitGone("Vender Loter\u00eda ")) << dump(t.screen());
+  ASSERT_TRUE(t.waitGone("Serial : ")) << dump(t.screen());  // the sales screen is left
   ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());  // the main menu again
   EXPECT_FALSE(t.showing("ya cerro por el d")) << dump(t.screen());
 }
@@ -86,11 +86,11 @@ TEST(EndToEndScreenExits, KeysDoNothingWhileTheTerminalIsTooSmall) {
   const std::vector<std::string> rows = t.screen();
   ASSERT_GE(rows.size(), 25u);
   EXPECT_NE(rows[19].find("Repetir n"), std::string::npos) << dump(rows);  // the frame of 25 rows
-  EXPECT_NE(rows[5].find(" AUR "), std::string::npos) << dump(rows);
   EXPECT_EQ(rows[5].find("45"), std::string::npos) << dump(rows);
-  // The screen works on: a bet typed now is taken.
-  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
-  ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"4", "5", "6", "Enter", "1", "Enter"}, "AUR 456   1.00"));
+  // The screen works on at its lottery field: a bet typed now is taken.
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(
+      qbtest::typeBet(t, {"A", "U", "R", "Enter", "4", "5", "6", "Enter", "1", "Enter"}, "AUR 456   1.00"));
 }
 
 // AUR 123 has its own limit of 10.00, met only at F2: 45.00 taken at entry is cut by F2, which
@@ -113,6 +113,28 @@ TEST(EndToEndScreenExits, ABetCutByF2ShowsTheAmountLeft) {
   const std::string printed = install::testsupport::slurp(run.printerFile());
   EXPECT_NE(printed.find("10.00"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("45.00"), std::string::npos) << printed;
+}
+
+// OCA 000 has its own limit 0.00, met only at F2: 1.00 is taken at entry; F2 pressed in the
+// amount field joins the bet and then says why the ticket is not stored.
+TEST(EndToEndScreenExits, F2InTheAmountFieldSaysWhyTheTicketIsNotStored) {
+  QB_END_TO_END(run, .sells = true);
+  Tmux t = run.server("zero");
+  const ProcessResult started = run.startWithPrinter(t);
+  ASSERT_EQ(started.exitCode, 0) << started.err;
+  ASSERT_NO_FATAL_FAILURE(qbtest::openSales(t, false));
+  ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
+  t.keys({"O", "C", "A", "Enter", "0", "0", "0", "Enter"});
+  ASSERT_TRUE(t.waitForCursorColumn(10)) << dump(t.screen());  // the amount field
+  t.keys({"1", "F2"});
+  ASSERT_TRUE(t.waitFor("Monto m\u00e1ximo vendido")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("N\u00famero :000")) << dump(t.screen());
+  ASSERT_TRUE(t.waitGone("Monto m\u00e1ximo vendido")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("OCA 000   1.00")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("Serial : 00000001")) << dump(t.screen());
+  EXPECT_TRUE(install::testsupport::slurp(run.printerFile()).empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The sales screen through scripted keys: the default lottery typed in, each refusal of the
-// lottery field with its message, leaving, and the hot keys bound only while the screen runs.
+// lottery field with its message, leaving (also at a lottery closed for the day), the hot keys
+// bound only while the screen runs, a height the terminal cannot show, and F2 after its final
+// check cut a bet or pressed in the amount field.
 #include <gtest/gtest.h>
 
 #include <string>
