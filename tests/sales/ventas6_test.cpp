@@ -23,6 +23,13 @@ constexpr const char* kClosedToday = "Esta loter\xa1" "a ya cerro por el d\xa1" 
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Lottery `code` open all day, selling triples up to `limit` a number.
+void sellingTriples(SalesScreen& w, const std::string& code, double limit) {
+  w.lottery(code);
+  w.mode(code, "3");
+  w.limits(code, "3", limit);
+}
+
 void withoutIssuedLists(SalesScreen& w) {
   rt::fs::erase(w.s.t.names(), "ILISTAS.DBF");
   rt::fs::erase(w.s.t.names(), "ILISTAS.NTX");
@@ -116,9 +123,7 @@ TEST(Ventas6, EscAtALotteryWithAnIssuedListLeaves) {
 
 TEST(Ventas6, EscAtALotteryWithAnIssuedListAsksFirstWhenBetsWouldBeLost) {
   SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 100);
+  sellingTriples(w, "AAA", 100);
   w.lottery("CLS", false, "06:00A", "08:00A");
   w.harness().type("123");
   w.harness().press({Enter, Enter, rt::key::Up});  // a bet; back to the lottery field
@@ -221,9 +226,7 @@ class TooSmall : public ::testing::Test {
   // LAT sells; the default lottery typed in, F5 chooses 43 lines on a terminal of 25, then a bet
   // is typed blind.
   void SetUp() override {
-    w.lottery("LAT");
-    w.mode("LAT", "3");
-    w.limits("LAT", "3", 100);
+    sellingTriples(w, "LAT", 100);
     w.harness().keys().setDeviceRows(25);
     w.harness().press({rt::key::F5, rt::key::End, rt::key::Left, Enter});
     w.harness().type("123");
@@ -278,9 +281,7 @@ class CutByTheFinalCheck : public ::testing::TestWithParam<int> {};
 
 TEST_P(CutByTheFinalCheck, TheBetsCellShowsTheAmountLeft) {
   SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 100);
+  sellingTriples(w, "AAA", 100);
   w.maximum("AAA", "3", 123, " ", 5);
   w.harness().type("123");
   w.harness().press(Enter);
@@ -313,9 +314,7 @@ class F2InTheAmountField : public ::testing::TestWithParam<F2AtTheAmount> {};
 TEST_P(F2InTheAmountField, StoresTheTicketOrSaysWhyNot) {
   const F2AtTheAmount c = GetParam();
   SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 50);
+  sellingTriples(w, "AAA", 50);
   w.maximum("AAA", "3", 0, " ", 0);
   std::vector<std::string> seen;  // the screen at each Alt-C
   rt::Keyboard& kb = w.s.t.keyboard();
