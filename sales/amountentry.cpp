@@ -93,6 +93,9 @@ void enterAmount(shell::Session& s, SalesState& st) {
     scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
   }
   joinBet(s, st);
+  // F2 ended the amount as Enter does; the bet on the ticket, F2 then prints it (or says why
+  // not) as it does at the number field, where the Enter just put back leads.
+  if (key == rt::key::F2) s.t.keyboard().stuff(rt::key::F2);
 }
 
 void joinBet(shell::Session& s, SalesState& st) {

@@ -82,6 +82,18 @@ void REPANT(shell::Session& s, SalesState& st) {
   TOTAL_TICK(s, st);
 }
 
+void repaintChangedBets(shell::Session& s, SalesState& st, const shell::TicketLists& before) {
+  const shell::TicketLists& now = st.ticket;
+  if (now.lot == before.lot && now.tip == before.tip && now.num == before.num && now.bss == before.bss &&
+      now.sig == before.sig)
+    return;
+  const int linea = st.linea;
+  const int col = st.col;
+  REPANT(s, st);
+  st.linea = linea;
+  st.col = col;
+}
+
 void TOTAL_TICK(shell::Session& s, SalesState& st) {
   int64_t cents = 0;
   int triples = 0;

@@ -13,6 +13,11 @@ namespace sales {
 // beyond 62 when the page is full). Lists, i and num_top unchanged.
 void REPANT(shell::Session& s, SalesState& st);
 
+// After a check that may have changed the bets (an amount cut to what is left, the bets sorted):
+// when the lists differ from `before`, the page is painted again from them (REPANT) with the entry
+// keeping its cell, so that the screen shows what the ticket holds. Nothing is drawn otherwise.
+void repaintChangedBets(shell::Session& s, SalesState& st, const shell::TicketLists& before);
+
 // TOTAL_TICK: recomputes st.total_bs and the counts (a run counts ten times; lotteries beginning
 // with "\xa5" or "-N" count nowhere) and shows them.
 void TOTAL_TICK(shell::Session& s, SalesState& st);

@@ -111,12 +111,18 @@ bool PANVENTAS(shell::Session& s, SalesState& st, bool choose) {
     const int lines[] = {25, 28, 43, 50};
     scr.setRows(lines[choice - 1]);
   }
-  drawFrame(s, st);
-  if (choose) {
-    st.i = CALC_TOP_I(st);
-    REPANT(s, st);
+  if (!choose) {
+    drawFrame(s, st);
+    return true;
   }
+  redrawAtHeight(s, st);
   return true;
+}
+
+void redrawAtHeight(shell::Session& s, SalesState& st) {
+  drawFrame(s, st);
+  st.i = CALC_TOP_I(st);
+  REPANT(s, st);
 }
 
 void writeRowAmount(shell::Session& s, int row, int end, int leftmost, double amount, uint8_t attr) {

@@ -16,6 +16,10 @@ bool PANVENTAS(shell::Session& s, SalesState& st, bool choose);
 // The frame alone for the current height (steps 3, 4, 6 and 7 of PANVENTAS).
 void drawFrame(shell::Session& s, SalesState& st);
 
+// The frame and the page drawn again for the height in force, as after a choice of lines: the
+// frame kept in st.prog, the cursor at the free position, the page repainted.
+void redrawAtHeight(shell::Session& s, SalesState& st);
+
 // An amount of the frame's summary row (mr - 6) written under "999.99" to end at column `end`;
 // one too wide for that picture widens to the left as far as `leftmost` and then on to the right,
 // never as asterisks.

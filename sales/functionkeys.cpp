@@ -23,9 +23,11 @@ namespace sales {
 
 namespace {
 
+// The ten keys, and the display's word that the screen went back to 25 rows (the frame is drawn
+// again at the next pass of the loop).
 constexpr int kSalesKeys[] = {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F4,
                               rt::key::F5, rt::key::F6, rt::key::F7, rt::key::F8,
-                              rt::key::CtrlF1, rt::key::CtrlF2};
+                              rt::key::CtrlF1, rt::key::CtrlF2, rt::key::RowsReset};
 
 void writeLottery(shell::Session& s, const SalesState& st) {
   s.t.screen().write(st.linea, st.col, st._l, rt::firstPairAttr(s.g.colrvent));
@@ -55,10 +57,13 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
 KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  // Back to the ticket; an Enter after the number field, except after an abandoned printer check.
+  const shell::TicketLists before = st.ticket;
+  // Back to the ticket, its bets as the checks left them; an Enter after the number field, except
+  // after an abandoned printer check.
   auto stay = [&](bool enter) {
     st.l = st._l;
     scr.restoreAll(saved);
+    repaintChangedBets(s, st, before);
     if (enter && afterNumber) s.t.keyboard().stuff(rt::key::Enter);
     return KeyAction::Restart;
   };
@@ -87,10 +92,12 @@ bool saveWithoutPrinting(shell::Session& s, SalesState& st) {
   writeLottery(s, st);
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
+  const shell::TicketLists before = st.ticket;
   shell::WINDOW(s, 10, 20, 12, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(11, 30, "Salvando ticket ....");
   if (!SALVAR(s, st)) {
     scr.restoreAll(saved);
+    repaintChangedBets(s, st, before);
     scr.setColour(s.g.colvent);
     return false;
   }
@@ -214,6 +221,9 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       } else {
         st.l = st._l;
       }
+      return back();
+    case rt::key::RowsReset:
+      st.l = st._l;
       return back();
     case rt::key::F5:
       writeLottery(s, st);

@@ -11,9 +11,9 @@ namespace sales {
 // key for the code that read the form.
 void PUSH(shell::Session& s);
 
-// Binds F1 to F8, Ctrl-F1 and Ctrl-F2 to PUSH.
+// Binds F1 to F8, Ctrl-F1 and Ctrl-F2 to PUSH, and key::RowsReset (the screen back at 25 rows).
 void bindSalesKeys(shell::Session& s);
-// Releases those ten keys (no handler).
+// Releases those keys (no handler).
 void releaseSalesKeys(shell::Session& s);
 
 // OKNUM: each of the text's first three characters is one of "0123456789*Vv " (a shorter text
@@ -41,7 +41,8 @@ enum class KeyAction {
 // was. F8 with bets stores the ticket without printing (SALVAR) and leaves. F4 gives every bet one
 // new amount (CAMB_BS). F1 and F3 (with bets), Ctrl-F1 (with bets), Ctrl-F2 and F7 run the
 // bet-entry modes of st.modes (REPETIR, CAP_TERM, CAM_LOT, REP_TICK, PERM_NUM); after F7 an Esc
-// as the last key restores the lottery and F7 empties it.
+// as the last key restores the lottery and F7 empties it. key::RowsReset restores the lottery and
+// comes back as the other keys do; the next pass draws the frame at the height in force.
 KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded field);
 
 }  // namespace sales

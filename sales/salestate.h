@@ -116,7 +116,8 @@ int readNumber(shell::Session& s, SalesState& st);
 NumberOutcome settleNumber(shell::Session& s, SalesState& st);
 
 // Amount entry with the entry-time sale-limit check; joins the bet (or sells all signs) or
-// refuses it; always ends with the loop starting again.
+// refuses it; always ends with the loop starting again. F2 in the amount field, once the bet has
+// joined, is put back behind the Enter: the ticket is then printed as by F2 at the number field.
 void enterAmount(shell::Session& s, SalesState& st);
 
 // The entry joins the ticket (appended at the free position, else replaces bet i), totals

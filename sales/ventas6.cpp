@@ -67,6 +67,9 @@ void newTicketKeys(shell::Session& s, const SalesState& st) {
 // One pass of the entry loop; false when the screen is to be left.
 bool pass(shell::Session& s, SalesState& st) {
   rt::Screen& scr = s.t.screen();
+  // The screen went back to 25 rows meanwhile (the terminal could not show the height chosen
+  // with F5): the frame and the page are drawn again at the height in force.
+  if (st.mr != scr.maxRow()) redrawAtHeight(s, st);
   if (st.col > 62) {
     st.col = 62;
     st.linea = st.mr - 8;
@@ -81,7 +84,9 @@ bool pass(shell::Session& s, SalesState& st) {
   TOTAL_TICK(s, st);
 
   int key = readLottery(s, st);
-  if (refusedByIssuedList(s, st)) return true;
+  // Esc always leaves, whatever lottery the field shows: a lottery closed for the day must never
+  // keep the seller in the screen. A screen back at 25 rows is drawn again before anything else.
+  if (key != rt::key::Esc && key != rt::key::RowsReset && refusedByIssuedList(s, st)) return true;
   KeyAction action = dispatchKey(s, st, key, FieldEnded::Lottery);
   if (action == KeyAction::Leave) return false;
   if (action == KeyAction::Restart) return true;

@@ -79,6 +79,11 @@ inline constexpr int AltS = 287;
 inline constexpr int AltT = 276;
 inline constexpr int AltV = 303;
 
+// Not a key of the keyboard: what a wait returns after the display, unable to show the screen's
+// height in the terminal, went back to 25 rows at the user's Esc. A screen drawn for its height
+// draws itself again; elsewhere it is a key that does nothing.
+inline constexpr int RowsReset = 0x7F00;
+
 static_assert(alt('Q') == 272 && alt('p') == 281 && alt('A') == 286 && alt('L') == 294);
 static_assert(alt('Z') == 300 && alt('M') == 306 && alt('C') == AltC && alt('G') == AltG);
 static_assert(ctrlF(2) == CtrlF2 && f(10) == F10 && f(1) == F1 && altF(1) == -30);

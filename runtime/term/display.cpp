@@ -1,6 +1,10 @@
 // Sending the changed cells of a screen to a backend.
 #include "runtime/term/display.h"
 
+#include <string>
+
+#include "runtime/keys/keys.h"
+
 namespace rt::term {
 
 Display::Display(Screen& screen, Backend& backend) : screen_(screen), backend_(backend) {
@@ -38,7 +42,14 @@ int Display::refresh() {
 
 int Display::poll(double seconds) {
   refresh();
-  return backend_.poll(seconds);
+  if (shown_) return backend_.poll(seconds);
+  const int k = backend_.poll(seconds);
+  if (k != key::Esc || screen_.rows() == 25) return 0;
+  const std::string top = screen_.save(0, 0, 24, screen_.maxCol());
+  screen_.setRows(25);
+  screen_.restore(0, 0, 24, screen_.maxCol(), top);
+  refresh();
+  return key::RowsReset;
 }
 
 }  // namespace rt::term

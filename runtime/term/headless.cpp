@@ -21,11 +21,12 @@ bool HeadlessBackend::setSize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   cells_.assign(static_cast<size_t>(rows) * cols, Cell{});
-  return true;
+  fits_ = deviceRows_ == 0 || rows <= deviceRows_;
+  return fits_;
 }
 
 void HeadlessBackend::putCell(int row, int col, Cell cell) {
-  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+  if (!fits_ || row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
   cells_[static_cast<size_t>(row) * cols_ + col] = cell;
   ++cellsSent_;
 }
@@ -43,6 +44,12 @@ int HeadlessBackend::poll(double seconds) {
       int k = s.key;
       script_.pop_front();
       return k;
+    }
+    if (s.resize) {
+      deviceRows_ = s.resize;
+      resized_ = true;
+      script_.pop_front();
+      return 0;
     }
     // A pause: the clock runs for the part of it that this wait covers.
     double run = seconds < 0 || seconds >= s.pause ? s.pause : seconds;

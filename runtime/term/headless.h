@@ -32,6 +32,14 @@ class HeadlessBackend : public Backend {
   void pushText(std::string_view bytes);
   // Appends a pause: the next poll finds no key until `seconds` have run on the clock.
   void pushPause(double seconds);
+  // Appends a change of the device's size to `rows` rows (the user resizing the terminal): the
+  // poll that reaches it returns no key and the next refresh sets the size again.
+  void pushResize(int rows) { script_.push_back({0, 0, rows}); }
+  // The rows the device shows (0, the default: any height). A frame of more rows does not fit:
+  // setSize returns false and cells are dropped until a size that fits.
+  void setDeviceRows(int rows) { deviceRows_ = rows; }
+  // Whether the last frame size fitted the device.
+  bool fits() const { return fits_; }
   std::size_t scriptLeft() const { return script_.size(); }
 
   // --- what was shown
@@ -52,6 +60,11 @@ class HeadlessBackend : public Backend {
   void setCursor(int row, int col, CursorShape shape) override;
   void flush() override { ++flushes_; }
   bool hasColour() const override { return colour_; }
+  bool needsFullRedraw() override {
+    const bool r = resized_;
+    resized_ = false;
+    return r;
+  }
   // The next scripted key; with none left: a timed wait lets the clock run for its time and
   // returns 0, a wait for ever throws KeysExhausted.
   int poll(double seconds) override;
@@ -60,8 +73,9 @@ class HeadlessBackend : public Backend {
 
  private:
   struct Step {
-    int key;        // the key, or 0 for a pause
+    int key;        // the key, or 0 for a pause or a resize
     double pause;   // seconds left of a pause
+    int resize = 0; // the device's new rows
   };
   Clock& clock_;
   bool colour_;
@@ -69,6 +83,9 @@ class HeadlessBackend : public Backend {
   std::vector<Cell> cells_;
   int rows_ = 0;
   int cols_ = 0;
+  int deviceRows_ = 0;
+  bool fits_ = true;
+  bool resized_ = false;
   int flushes_ = 0;
   int cellsSent_ = 0;
   int curRow_ = 0;

@@ -1,8 +1,14 @@
 // The sales screen through scripted keys: the default lottery typed in, each refusal of the
-// lottery field with its message, leaving, and the hot keys bound only while the screen runs.
+// lottery field with its message, leaving (also at a lottery closed for the day), the hot keys
+// bound only while the screen runs, a height the terminal cannot show, and F2 after its final
+// check cut a bet or pressed in the amount field.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "runtime/fs/fs.h"
+#include "runtime/value/number.h"
 #include "sales/defaultlottery.h"
 #include "sales/functionkeys.h"
 #include "screenfixture.h"
@@ -16,6 +22,13 @@ using rt::key::Esc;
 constexpr const char* kClosedToday = "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Lottery `code` open all day, selling triples up to `limit` a number.
+void sellingTriples(SalesScreen& w, const std::string& code, double limit) {
+  w.lottery(code);
+  w.mode(code, "3");
+  w.limits(code, "3", limit);
+}
 
 void withoutIssuedLists(SalesScreen& w) {
   rt::fs::erase(w.s.t.names(), "ILISTAS.DBF");
@@ -98,12 +111,31 @@ TEST(Ventas6, HotKeysAreBoundWhileTheScreenRunsAndFullFieldsNeedEnter) {
   EXPECT_FALSE(w.s.t.forms().confirm());
 }
 
-TEST(Ventas6, EscAtALotteryWithAnIssuedListOnlyBringsTheMessage) {
+// A lottery closed for the day in the lottery field never keeps the seller in the screen.
+TEST(Ventas6, EscAtALotteryWithAnIssuedListLeaves) {
   SalesScreen w;
   w.lottery("CLS", false, "06:00A", "08:00A");  // closed by the opening's closing pass
+  // The default lottery is typed in and refused (the first Esc ends its message); Esc leaves.
   w.harness().press({Esc, Esc});
-  EXPECT_TRUE(w.runUntilKeysRunOut());  // still in the screen
-  EXPECT_EQ(w.at(5, 2, 3), "CLS");
+  EXPECT_FALSE(w.runUntilKeysRunOut());
+  EXPECT_FALSE(w.s.t.keyboard().hotKeys().bound(rt::key::F2));
+}
+
+TEST(Ventas6, EscAtALotteryWithAnIssuedListAsksFirstWhenBetsWouldBeLost) {
+  SalesScreen w;
+  sellingTriples(w, "AAA", 100);
+  w.lottery("CLS", false, "06:00A", "08:00A");
+  w.harness().type("123");
+  w.harness().press({Enter, Enter, rt::key::Up});  // a bet; back to the lottery field
+  w.harness().type("CLS");
+  w.harness().press(Enter);  // refused: "Esta lotería ya cerro por el día de hoy"
+  w.harness().press(Enter);  // its message ended by a key
+  // Esc asks; " No " keeps the seller at the ticket; Esc again and " Sí " leave.
+  w.harness().press({Esc, rt::key::Right, Enter, Esc, Enter});
+  EXPECT_FALSE(w.runUntilKeysRunOut());
+  EXPECT_EQ(w.harness().keys().scriptLeft(), 0u);
+  EXPECT_EQ(w.at(12, 23, 30), "Esta seguro de salir de VENTAS") << w.harness().dump();
+  EXPECT_EQ(w.st.bets(), 1);
 }
 
 TEST(Ventas6, TheLotteryFieldChecksHappenAtEveryPass) {
@@ -187,6 +219,136 @@ TEST(Ventas6, F5ChangesTheScreenHeightForThisAndTheNextVisit) {
   }
   EXPECT_EQ(next.maxnum, 185);
 }
+
+// A height the terminal cannot show: the keys typed while its message is up reach no field.
+class TooSmall : public ::testing::Test {
+ protected:
+  // LAT sells; the default lottery typed in, F5 chooses 43 lines on a terminal of 25, then a bet
+  // is typed blind.
+  void SetUp() override {
+    sellingTriples(w, "LAT", 100);
+    w.harness().keys().setDeviceRows(25);
+    w.harness().press({rt::key::F5, rt::key::End, rt::key::Left, Enter});
+    w.harness().type("123");
+    w.harness().press({Enter, Enter});
+  }
+  void expectNoBet() {
+    EXPECT_EQ(w.st.bets(), 0);
+    EXPECT_EQ(w.st.n, "   ");
+    EXPECT_EQ(w.at(5, 6, 10), std::string(10, ' ')) << w.harness().dump();
+  }
+  SalesScreen w;
+};
+
+TEST_F(TooSmall, EscGoesBackTo25RowsAndTheScreenIsDrawnAgain) {
+  w.harness().press(Esc);
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  expectNoBet();
+  EXPECT_EQ(w.s.t.screen().rows(), 25);
+  EXPECT_EQ(w.st.mr, 24);
+  EXPECT_EQ(w.st.maxnum, 60);
+  EXPECT_TRUE(w.harness().keys().fits());
+  // The frame at 25 rows as the seller sees it, the seller at the lottery field.
+  EXPECT_EQ(w.harness().shownRowText(20).substr(3, 11), "F2 Imprimir") << w.harness().dump();
+  EXPECT_EQ(w.harness().keys().cursorCol(), 2);
+}
+
+TEST_F(TooSmall, AfterEscTheScreenSellsAt25Rows) {
+  w.harness().press(Esc);
+  w.harness().type("LAT");
+  w.harness().press(Enter);
+  w.harness().type("456");
+  w.harness().press({Enter, Enter});
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  ASSERT_EQ(w.st.bets(), 1);
+  EXPECT_EQ(w.st.ticket.num[0], "456");
+  EXPECT_EQ(w.harness().shownRowText(5).substr(2, 14), "LAT 456   0.10") << w.harness().dump();
+  EXPECT_EQ(w.harness().shownRowText(18).substr(51, 15), "Total =    0.10") << w.harness().dump();
+}
+
+TEST_F(TooSmall, ALargerTerminalShowsTheScreenAsItWas) {
+  w.harness().keys().pushResize(50);
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  expectNoBet();
+  EXPECT_EQ(w.s.t.screen().rows(), 43);
+  EXPECT_TRUE(w.harness().keys().fits());
+  EXPECT_EQ(w.harness().shownRowText(38).substr(3, 11), "F2 Imprimir") << w.harness().dump();
+}
+
+// F2 or F8 whose final check cuts a bet to its number's own limit (met only there): nothing is
+// stored, and the bet's cell shows the amount it was cut to, the one the next store takes.
+class CutByTheFinalCheck : public ::testing::TestWithParam<int> {};
+
+TEST_P(CutByTheFinalCheck, TheBetsCellShowsTheAmountLeft) {
+  SalesScreen w;
+  sellingTriples(w, "AAA", 100);
+  w.maximum("AAA", "3", 123, " ", 5);
+  w.harness().type("123");
+  w.harness().press(Enter);
+  w.harness().type("45");
+  w.harness().press({Enter, GetParam()});
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  ASSERT_EQ(w.st.bets(), 1);
+  EXPECT_EQ(rt::toCents(w.st.ticket.bss[0]), 500);
+  EXPECT_EQ(w.harness().shownRowText(5).substr(2, 14), "AAA 123   5.00") << w.harness().dump();
+  EXPECT_NE(w.harness().shownRowText(w.st.mr - 6).find("Total =    5.00"), std::string::npos) << w.harness().dump();
+  // The seller is back at the free cell under the bet; nothing was stored or printed.
+  EXPECT_EQ(w.st.linea, 6);
+  EXPECT_EQ(w.st.col, 2);
+  EXPECT_EQ(w.st.ser, 1);
+  EXPECT_TRUE(w.harness().printed().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CutByTheFinalCheck, ::testing::Values(rt::key::F2, rt::key::F8));
+
+// F2 pressed in the amount field: the bet joins with the amount typed, then F2 prints the ticket,
+// or says why not: number 000 has its own limit 0.00, met only at F2.
+struct F2AtTheAmount {
+  const char* name;
+  const char* number;
+  bool stored;
+};
+
+class F2InTheAmountField : public ::testing::TestWithParam<F2AtTheAmount> {};
+
+TEST_P(F2InTheAmountField, StoresTheTicketOrSaysWhyNot) {
+  const F2AtTheAmount c = GetParam();
+  SalesScreen w;
+  sellingTriples(w, "AAA", 50);
+  w.maximum("AAA", "3", 0, " ", 0);
+  std::vector<std::string> seen;  // the screen at each Alt-C
+  rt::Keyboard& kb = w.s.t.keyboard();
+  kb.setAbortHandler([&] { seen.push_back(w.harness().dump()); });
+  kb.setAbortEnabled(true);
+  w.harness().type(c.number);
+  w.harness().press(Enter);
+  w.harness().type("1");
+  w.harness().press({rt::key::F2, rt::key::AltC});
+  ASSERT_TRUE(w.runUntilKeysRunOut());
+  kb.setAbortEnabled(false);
+  ASSERT_EQ(seen.size(), 1u);
+  if (c.stored) {
+    EXPECT_EQ(w.st.bets(), 0);
+    EXPECT_EQ(w.st.ser, 2);
+    EXPECT_FALSE(w.harness().printed().empty());
+    return;
+  }
+  // The message of the final check, while it waits; the bet stays and nothing is stored.
+  EXPECT_TRUE(contains(seen[0], "Monto m\xa0ximo vendido")) << seen[0];
+  EXPECT_TRUE(contains(seen[0], "N\xa3mero :000")) << seen[0];
+  ASSERT_EQ(w.st.bets(), 1);
+  EXPECT_EQ(rt::toCents(w.st.ticket.bss[0]), 100);
+  EXPECT_EQ(w.st.ser, 1);
+  EXPECT_TRUE(w.harness().printed().empty());
+  EXPECT_EQ(w.at(5, 2, 14), "AAA 000   1.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, F2InTheAmountField,
+                         ::testing::Values(F2AtTheAmount{"ANumberThatMaySell", "123", true},
+                                           F2AtTheAmount{"ANumberWithItsOwnLimitZero", "000", false}),
+                         [](const ::testing::TestParamInfo<F2AtTheAmount>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The keys with bets in the ticket, dispatched as the loop does after either field.
 TEST(FunctionKeys, WithBetsAfterTheLotteryField) {

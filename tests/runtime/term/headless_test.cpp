@@ -117,5 +117,57 @@ TEST(HeadlessMono, TheDisplayKindReachesTheScreen) {
   EXPECT_FALSE(screen.isColour());
 }
 
+// A screen taller than the terminal: its message is up and the keys typed meanwhile do nothing,
+// neither to the screen nor to the program; the terminal made larger shows the screen again.
+TEST_F(Headless, KeysDoNothingWhileTheScreenDoesNotFit) {
+  backend.setDeviceRows(25);
+  screen.setRows(43);
+  screen.write(0, 0, "Ventas");
+  backend.pushText("123");
+  backend.pushResize(50);
+  backend.pushKey('9');
+  EXPECT_EQ(keyboard.wait(0), '9') << "the first key after the terminal grew";
+  EXPECT_TRUE(display.shown());
+  EXPECT_EQ(screen.rows(), 43);
+  EXPECT_EQ(backend.shown(0, 0).ch, 'V');
+  EXPECT_EQ(backend.scriptLeft(), 0u);
+
+  // Shrunk again: a timed wait lets its time run and sees no key; Alt-C does not abort either.
+  bool aborted = false;
+  keyboard.setAbortHandler([&] { aborted = true; });
+  keyboard.setAbortEnabled(true);
+  backend.pushResize(25);
+  backend.pushKeys({'4', key::AltC, key::F2});
+  const double before = clock.monotonic();
+  EXPECT_EQ(keyboard.wait(2), 0);
+  EXPECT_FALSE(display.shown());
+  EXPECT_FALSE(aborted);
+  EXPECT_GE(clock.monotonic() - before, 2.0);
+  EXPECT_EQ(keyboard.inkey(), 0);
+  EXPECT_EQ(keyboard.lastKey(), '9');
+}
+
+// Esc at the message takes the screen back to 25 rows, which the terminal shows; the program gets
+// key::RowsReset to draw itself again, and the keys after it as usual.
+TEST_F(Headless, EscAtTheMessageGoesBackTo25Rows) {
+  backend.setDeviceRows(25);
+  screen.setRows(43);
+  screen.write(0, 0, "Arriba");
+  screen.write(30, 0, "Abajo");
+  backend.pushKeys({'1', key::Enter, key::Esc, '2'});
+  EXPECT_EQ(keyboard.wait(0), key::RowsReset);
+  EXPECT_EQ(screen.rows(), 25);
+  EXPECT_TRUE(display.shown());
+  EXPECT_EQ(backend.shown(0, 0).ch, 'A') << "the top rows are kept until the program draws again";
+  EXPECT_EQ(keyboard.wait(0), '2');
+
+  // A terminal smaller than 25 rows: Esc at 25 rows changes nothing and is swallowed too.
+  backend.pushResize(20);
+  backend.pushKeys({key::Esc, 'x'});
+  EXPECT_EQ(keyboard.wait(1), 0);
+  EXPECT_EQ(screen.rows(), 25);
+  EXPECT_FALSE(display.shown());
+}
+
 }  // namespace
 }  // namespace rt::term
