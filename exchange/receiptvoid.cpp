@@ -17,6 +17,7 @@
 #include "sales/gatelock.h"
 #include "sales/limitcheck.h"
 #include "sales/salestate.h"
+#include "shell/startupnotices.h"
 #include "shell/windows.h"
 
 namespace exchange {
@@ -159,7 +160,14 @@ void voidReceipt(shell::Session& s, const sales::JournalContents& jc) {
 
 namespace {
 
-void tell(shell::Session& s, const std::string& first, const std::string& second, const std::string& third) {
+// At start-up the window waits for the main screen (a start-up notice); at the receiving screen it
+// is shown at once, over the screen, until a key (at most 10 seconds).
+void tell(shell::Session& s, Told when, const std::string& first, const std::string& second,
+          const std::string& third) {
+  if (when == Told::AtStartup) {
+    shell::queueStartupNotice(s, {"A L E R T A", {first, second, third}});
+    return;
+  }
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   shell::WINDOW(s, 9, 10, 15, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
@@ -172,13 +180,13 @@ void tell(shell::Session& s, const std::string& first, const std::string& second
 
 }  // namespace
 
-void tellVoided(shell::Session& s, const std::string& file, const std::string& reason) {
-  tell(s, "No se pudo terminar la recepci\xa2n de " + file + ":", reason,
+void tellVoided(shell::Session& s, Told when, const std::string& file, const std::string& reason) {
+  tell(s, when, "No se pudo terminar la recepci\xa2n de " + file + ":", reason,
        "Qued\xa2 anulada: el archivo sigue en el disco.");
 }
 
 void tellUnfinished(shell::Session& s, const std::string& why) {
-  tell(s, "Una recepci\xa2n interrumpida no se pudo terminar ni anular:", why,
+  tell(s, Told::AtStartup, "Una recepci\xa2n interrumpida no se pudo terminar ni anular:", why,
        "Se intentar\xa0 de nuevo al recibir o al iniciar.");
 }
 

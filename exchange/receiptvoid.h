@@ -20,11 +20,15 @@ inline constexpr const char* kVoidMark = "DISCOREC.ANU";
 // ticket record is not found (no step after it was written).
 void voidReceipt(shell::Session& s, const sales::JournalContents& jc);
 
-// The window that tells, over the screen until a key (at most 10 seconds), that the receipt of
-// `file` could not be finished for `reason` and was voided.
-void tellVoided(shell::Session& s, const std::string& file, const std::string& reason);
+// When a recovery's window is shown: over the receiving screen at once, or at start-up as a notice
+// shown once the main screen is up (shell/startupnotices.h).
+enum class Told { AtScreen, AtStartup };
 
-// The window that tells at start-up that a cut receipt could be neither finished nor voided
+// The window that tells that the receipt of `file` could not be finished for `reason` and was
+// voided.
+void tellVoided(shell::Session& s, Told when, const std::string& file, const std::string& reason);
+
+// The notice that tells at start-up that a cut receipt could be neither finished nor voided
 // (`why`); it is tried again by the next receipt or start-up.
 void tellUnfinished(shell::Session& s, const std::string& why);
 

@@ -243,14 +243,14 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
 }
 
 // Under the receipt gate: finishCutReceipt, the note shown once the gate is released.
-bool recoverUnderGate(shell::Session& s) {
+bool recoverUnderGate(shell::Session& s, Told when) {
   std::optional<VoidNote> note;
   {
     sales::GateLock gate(s.t.areas().area(sales::area::DETASERI).path(), sales::Gate::Receipt);
     if (!gate.held()) return false;
     note = finishCutReceipt(s);
   }
-  if (note) tellVoided(s, note->file, note->reason);
+  if (note) tellVoided(s, when, note->file, note->reason);
   return true;
 }
 
@@ -283,7 +283,7 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
   return {};
 }
 
-bool recoverReceipt(shell::Session& s) { return recoverUnderGate(s); }
+bool recoverReceipt(shell::Session& s) { return recoverUnderGate(s, Told::AtScreen); }
 
 void recoverReceiptAtStartup(shell::Session& s) {
   if (!rt::fs::exists(s.t.names(), std::string(kReceiptJournal) + ".JRN")) {
@@ -297,7 +297,7 @@ void recoverReceiptAtStartup(shell::Session& s) {
       sales::StoreJournal journal(s, kReceiptJournal);
       if (sales::writtenBeforeLastBoot(journal.read())) sales::rebuildStoreIndexes(s);
     }
-    if (openReceivingTables(s)) recoverReceipt(s);
+    if (openReceivingTables(s)) recoverUnderGate(s, Told::AtStartup);
   } catch (const rt::Error& e) {
     // Neither finished nor voided: the journal stays for the next receipt or start-up, and this
     // terminal goes on starting.
@@ -340,7 +340,7 @@ StoreOutcome storeReceived(shell::Session& s, const std::string& drivePath, cons
                            const TransferContents& c, const std::string& hor, double& serial, std::string& refusal) {
   std::optional<VoidNote> note;
   const StoreOutcome out = storeUnderGates(s, drivePath, localName, c, hor, serial, refusal, note);
-  if (note) tellVoided(s, note->file, note->reason);
+  if (note) tellVoided(s, Told::AtScreen, note->file, note->reason);
   return out;
 }
 

@@ -21,6 +21,7 @@
 #include "sales/salestate.h"
 #include "sales/storejournal.h"
 #include "sales/storing.h"
+#include "shell/startupnotices.h"
 
 namespace exchangetest {
 namespace {
@@ -160,6 +161,11 @@ TEST(ReceiveVoided, AStartUpVoidsAReceiptItCannotFinishSaysSoAndGoesOn) {
 
     exchange::registerExchange(f.s.reg);
     EXPECT_NO_THROW(f.s.reg.runProcedure(f.s, "RECUPERA_RECIBO"));
+    // The start-up keeps its message for the main screen, where it waits for a key.
+    ASSERT_EQ(f.s.notices.size(), 1u);
+    f.h.press({' '});
+    shell::showStartupNotices(f.s);
+    EXPECT_TRUE(f.s.notices.empty());
     EXPECT_EQ(rt::trimRight(f.shown(11, 13, 56)), "No se pudo terminar la recepci\xa2n de AT001V__.DBF:") << f.h.dump();
     EXPECT_EQ(rt::trimRight(f.shown(12, 13, 56)), c.reason);
     EXPECT_EQ(rt::trimRight(f.shown(13, 13, 56)), "Qued\xa2 anulada: el archivo sigue en el disco.");
