@@ -175,14 +175,14 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
        [](ReceiveFixture& f) {
          std::ofstream(f.s.t.names().pathFor("A:\\AT001V__.DBF").value(), std::ios::binary) << "\x03garbage that is no table";
        },
-       "da\xa4" "ado"},
+       "Archivo da\xa4" "ado (m\xa0s corto que un encabezado)"},
       {"truncated",
        [&](ReceiveFixture& f) {
          f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}, {2, 6, 1}, {2, 7, 1}});
          const std::string p = f.s.t.names().pathFor("A:\\AT001V__.DBF").value();
          std::filesystem::resize_file(p, std::filesystem::file_size(p) - 40);
        },
-       "AT001V__.DBF"},
+       "Archivo da\xa4" "ado (m\xa0s corto que sus registros)"},  // whole, not cut by the window
   };
   (void)day;
   for (const BadFile& c : cases) {
