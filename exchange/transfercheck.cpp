@@ -56,7 +56,7 @@ std::string transferProblem(const std::string& fileName, const TransferContents&
     case ReadStatus::Ok: break;
     case ReadStatus::Missing: return "no se encuentra";
     case ReadStatus::InUse: return "est\xa0 en uso";
-    case ReadStatus::Damaged: return "da\xa4" "ado (" + c.problem.substr(0, 30) + ")";
+    case ReadStatus::Damaged: return c.problem;
   }
   const TransferRecord& sum = c.summary;
   if (sum.fecha.empty()) return "sin registro de resumen";

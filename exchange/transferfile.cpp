@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/reportfiles.h"
@@ -41,11 +42,12 @@ ReadStatus openChecked(rt::WorkArea& area, const rt::fs::Names& names, const std
   try {
     if (!area.open(fileName, rt::OpenMode::Shared)) return ReadStatus::InUse;
   } catch (const rt::Error& e) {
-    problem = e.what();
+    problem = e.description();  // the file is named beside it
     return ReadStatus::Damaged;
   }
   problem = layoutProblem(area);
   if (!problem.empty()) {
+    problem = rt::texts::damaged(problem);
     area.close();
     return ReadStatus::Damaged;
   }
@@ -69,7 +71,7 @@ TransferContents read(rt::WorkArea& area, const rt::fs::Names& names, const std:
     area.close();
   } catch (const rt::Error& e) {
     area.close();
-    c = TransferContents{ReadStatus::Damaged, e.what(), {}, {}};
+    c = TransferContents{ReadStatus::Damaged, e.description(), {}, {}};
   }
   return c;
 }

@@ -30,10 +30,6 @@ std::vector<DemoLottery> buildLotteries() {
   };
 }
 
-// The sign texts of the number-names records, in sign-code order ("1" … "9", "A" … "D").
-const char* const kSignNames[13] = {"ARIES",   "TAURO",     "GEMINIS",    "CANCEL",  "LEO",
-                                    "VIRGO",   "LIBRA",     "ESCORPIO",   "SAGITARIO", "CAPRICORNI",
-                                    "ACUARIO", "PICIS",     "TODOS"};
 const char kSignCodes[] = "123456789ABCD";
 
 // Limits per lottery and mode: the most of each number, and of each number and sign.
@@ -182,7 +178,7 @@ void writeNumberNames(const rt::fs::Names& names, rt::Date today) {
         for (int k = 0; k < 13; ++k) {
           char field[8];
           std::snprintf(field, sizeof field, "NOMB%02d", k + 1);
-          f.emplace_back(field, T(kSignNames[k]));
+          f.emplace_back(field, T(demoSignNames()[k]));
         }
         w.add(f);
       }
@@ -204,6 +200,13 @@ void writeGroups(const rt::fs::Names& names, rt::Date today) {
 
 const std::vector<DemoLottery>& demoLotteries() {
   static const std::vector<DemoLottery> all = buildLotteries();
+  return all;
+}
+
+const std::array<std::string, 13>& demoSignNames() {
+  static const std::array<std::string, 13> all = {"ARIES", "TAURO",   "GEMINIS",   "CANCEL",    "LEO",
+                                                   "VIRGO", "LIBRA",   "ESCORPIO",  "SAGITARIO", "CAPRICORN",
+                                                   "ACUARIO", "PICIS", "TODOS"};
   return all;
 }
 

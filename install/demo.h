@@ -1,6 +1,7 @@
 // The demo agency: a new data directory filled with a small agency that can sell at once (agency
 // and ticket texts, three lotteries drawn every day, their game modes, names of signs and limits).
 #pragma once
+#include <array>
 #include <string>
 
 #include "install/setup.h"
@@ -18,6 +19,12 @@ struct DemoLottery {
 
 // The demo's lotteries in the order they are written.
 const std::vector<DemoLottery>& demoLotteries();
+
+// The texts of the zodiac lottery's thirteen sign options (DESC_NUM NOMB01 … NOMB13), in sign-code
+// order ("1" … "9", "A" … "D"), as the game parameters seed them except that none fills its
+// 10-character field: the sign menu shows the fields side by side ten columns apart, and a blank
+// must part each from the next.
+const std::array<std::string, 13>& demoSignNames();
 
 // Creates `dir` as createDataDirectory() does and then fills in the demo agency. The passwords
 // stay blank (no password files); the index files are left to the program's start-up. All or

@@ -12,6 +12,7 @@
 #include "runtime/keys/keys.h"
 #include "runtime/memfile/memfile.h"
 #include "runtime/screen/colour.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
 #include "shell/confirm.h"
@@ -113,7 +114,7 @@ Third askExportName(shell::Session& s, ListContext& c) {
     }
     vars.set("NUM_FAX", rt::Value::text(typed));
     const rt::memfile::Result r = rt::memfile::save(s.t.names(), "ARCHIVO", vars, "NUM_FAX");
-    if (!r.ok) s.t.errors().show(rt::Error("Write error", r.reason, false, true));
+    if (!r.ok) s.t.errors().show(rt::Error(rt::texts::kWrite, r.reason, false, true));
     c.exportName = name;
     return Third::Go;
   }

@@ -9,6 +9,7 @@
 #include "runtime/memfile/memfile.h"
 #include "runtime/menus/lightbar.h"
 #include "runtime/screen/colour.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/indexedopen.h"
@@ -161,7 +162,7 @@ Step headerTexts(shell::Session& s, ListContext& c, const std::string& saved) {
   vars.set("MENSUPI", rt::Value::text(c.mensupi));
   vars.set("MENSUPD", rt::Value::text(c.mensupd));
   const rt::memfile::Result r = rt::memfile::save(s.t.names(), "MEN_LIST", vars, "MENSUP?");
-  if (!r.ok) s.t.errors().show(rt::Error("Write error", r.reason, false, true));
+  if (!r.ok) s.t.errors().show(rt::Error(rt::texts::kWrite, r.reason, false, true));
   return Step::Next;
 }
 

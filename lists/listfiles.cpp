@@ -2,6 +2,7 @@
 #include "lists/listfiles.h"
 
 #include "runtime/fs/fs.h"
+#include "runtime/value/error_texts.h"
 #include "shell/reportfiles.h"
 
 namespace lists {
@@ -15,7 +16,7 @@ ListFiles::~ListFiles() {
 bool ListFiles::take(const std::string& prefix, const std::string& extension, std::string& name) {
   auto taken = shell::TEMP(s_.t.names(), prefix, extension);
   if (!taken) {
-    s_.t.errors().show(rt::Error("Create error", prefix + "*." + extension, false, true));
+    s_.t.errors().show(rt::Error(rt::texts::kCreate, prefix + "*." + extension, false, true));
     return false;
   }
   name = *taken;

@@ -6,6 +6,7 @@
 #include "runtime/dbf/table.h"
 #include "runtime/ntx/index.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 
@@ -23,19 +24,19 @@ Slot slotOf(const rt::dbf::Table& t, const char* name) {
   const rt::dbf::Layout& fields = t.fields();
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].name == name) return {t.offsetOf(i), static_cast<size_t>(fields[i].length)};
-  throw rt::Error("Field not found", std::string("NUM_JUGA->") + name);
+  throw rt::Error(rt::texts::kNoField, std::string("NUM_JUGA->") + name);
 }
 
 void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows) {
   rows.clear();
   const auto tablePath = s.t.names().find("NUM_JUGA.DBF");
   const auto indexPath = s.t.names().find("NUM_JUGA.NTX");
-  if (!tablePath) throw rt::Error("Open error", "NUM_JUGA.DBF", true);
-  if (!indexPath) throw rt::Error("cannot open index", "NUM_JUGA.NTX", true);
+  if (!tablePath) throw rt::Error(rt::texts::kOpen, "NUM_JUGA.DBF", true);
+  if (!indexPath) throw rt::Error(rt::texts::kIndexOpen, "NUM_JUGA.NTX", true);
   std::unique_ptr<rt::dbf::Table> table = rt::dbf::Table::open(*tablePath, rt::dbf::Access::Shared);
-  if (!table) throw rt::Error("Open error", "NUM_JUGA.DBF: en uso exclusivo", true);
+  if (!table) throw rt::Error(rt::texts::kOpen, "NUM_JUGA.DBF: en uso exclusivo", true);
   rt::ntx::Index index(*indexPath, true);
-  if (rt::upper(rt::trim(index.keyText())) != kSoldKeyText) throw rt::Error("damaged index", "NUM_JUGA.NTX");
+  if (rt::upper(rt::trim(index.keyText())) != kSoldKeyText) throw rt::Error(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
   const Slot tipo = slotOf(*table, "TIPO"), numero = slotOf(*table, "NUMERO"), signo = slotOf(*table, "SIGNO"),
              bolivares = slotOf(*table, "BOLIVARES");
   std::string rec(table->recordLength(), ' ');

@@ -13,6 +13,7 @@
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
@@ -85,12 +86,12 @@ class DayScan {
         if (length > 0 && fields[i].length != length) break;
         return table_->offsetOf(i);
       }
-    throw rt::Error("Corruption detected (field layout)", path_);
+    throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
   const rt::dbf::FieldDef& field(const char* name) const {
     for (const rt::dbf::FieldDef& f : table_->fields())
       if (f.name == name) return f;
-    throw rt::Error("Corruption detected (field layout)", path_);
+    throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
   // Calls `each` with the bytes of every record of the day.
   template <typename F>

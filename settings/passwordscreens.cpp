@@ -51,7 +51,7 @@ shell::StoredPassword& loadGlobal(shell::Session& s, const Dialogue& d) {
     global = load.password;
     if (load.ok) break;
     const rt::ErrorChoice choice =
-        s.t.errors().show(rt::Error("Damaged password file", load.reason, /*canRetry=*/true, /*canIgnore=*/true));
+        s.t.errors().show(rt::Error("Archivo de clave da\xa4" "ado", load.reason, /*canRetry=*/true, /*canIgnore=*/true));
     if (choice != rt::ErrorChoice::Retry) break;
   }
   return global;
@@ -97,12 +97,12 @@ void run(shell::Session& s, const Dialogue& d) {
   try {
     stored = shell::StoredPassword::fromTyped(fresh.text);
   } catch (const std::exception& e) {
-    s.t.errors().show(rt::Error("Password not stored", e.what()));
+    s.t.errors().show(rt::Error("No se guard\xa2 la clave", e.what()));
     return;
   }
   rt::memfile::Result saved = shell::savePassword(s.t.names(), d.file, stored);
   if (!saved.ok) {
-    s.t.errors().show(rt::Error("Password file not written", saved.reason));
+    s.t.errors().show(rt::Error("No se grab\xa2 el archivo de la clave", saved.reason));
     return;
   }
   global = stored;

@@ -227,7 +227,7 @@ rt::memfile::Result savePrinterSettings(shell::Session& s) {
   vars.set("INIT_GRA", rt::Value::text(g.init_gra));
   vars.set("INIT_XGR", rt::Value::text(g.init_xgr));
   rt::memfile::Result r = rt::memfile::save(s.t.names(), g.impresor, vars, "INIT_???");
-  if (!r.ok) s.t.errors().show(rt::Error("Printer settings not written", r.reason));
+  if (!r.ok) s.t.errors().show(rt::Error("No se grab\xa2 la configuraci\xa2n de la impresora", r.reason));
   return r;
 }
 

@@ -150,7 +150,7 @@ bool restoreNamedValues(Session& s, const std::string& name) {
       return true;
     }
     rt::ErrorChoice choice =
-        s.t.errors().show(rt::Error("Damaged settings file", read.reason, /*canRetry=*/true, /*canIgnore=*/true));
+        s.t.errors().show(rt::Error("Archivo de valores da\xa4" "ado", read.reason, /*canRetry=*/true, /*canIgnore=*/true));
     if (choice != rt::ErrorChoice::Retry) return false;
   }
 }

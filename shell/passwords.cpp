@@ -23,7 +23,7 @@ std::string flipped(std::string_view s) {
 }
 
 void needSodium() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+  if (sodium_init() < 0) throw std::runtime_error("no se puede iniciar el cifrado");
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ StoredPassword StoredPassword::fromTyped(std::string_view typed) {
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, text.data(), text.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-    throw std::runtime_error("password hashing failed");
+    throw std::runtime_error("fall\xa2 el cifrado de la clave");
   }
   p.kind_ = Kind::Hash;
   p.stored_ = hash;
@@ -99,7 +99,7 @@ PasswordLoad loadPassword(const rt::fs::Names& names, PasswordFile which) {
   if (!read.ok) {
     load = {StoredPassword::unreadable(), false, read.reason};
   } else if (!vars.get(name.variable).isText()) {
-    load = {StoredPassword::unreadable(), false, std::string(name.file) + ": no text " + name.variable};
+    load = {StoredPassword::unreadable(), false, std::string(name.file) + ": sin texto en " + name.variable};
   } else {
     load.password = StoredPassword::fromStored(vars.get(name.variable).asText());
   }

@@ -74,7 +74,7 @@ void loadPasswords(Session& s) {
       s.g.*t.member = load.password;
       if (load.ok) break;
       rt::ErrorChoice choice =
-          s.t.errors().show(rt::Error("Damaged password file", load.reason, /*canRetry=*/true, /*canIgnore=*/true));
+          s.t.errors().show(rt::Error("Archivo de clave da\xa4" "ado", load.reason, /*canRetry=*/true, /*canIgnore=*/true));
       if (choice != rt::ErrorChoice::Retry) break;
     }
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 
 namespace rt::dbf {
@@ -63,12 +64,12 @@ Value decodeField(const FieldDef& field, std::string_view raw) {
 void encodeField(const FieldDef& field, const Value& v, char* out) {
   const size_t width = static_cast<size_t>(field.length);
   Type want = valueTypeOf(field);
-  if (v.type() != want) throw Error("Data type error", field.name);
+  if (v.type() != want) throw Error(texts::kDataType, field.name);
   switch (want) {
     case Type::Number: {
       if (numberDigits(v.asNumber(), width, field.decimals, out)) return;
       std::string s = numberText(v.asNumber(), field.length, field.decimals);
-      if (s.size() != width || s.find('*') != std::string::npos) throw Error("Data width error", field.name);
+      if (s.size() != width || s.find('*') != std::string::npos) throw Error(texts::kDataWidth, field.name);
       std::memcpy(out, s.data(), width);
       return;
     }

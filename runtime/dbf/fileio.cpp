@@ -11,6 +11,7 @@
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 
 namespace rt::dbf {
 
@@ -41,7 +42,7 @@ int createTempBeside(const std::string& target, std::string* tempPath) {
     }
     if (errno != EEXIST) break;
   }
-  throw Error("Create error", target, true);
+  throw Error(texts::kCreate, target, true);
 }
 
 bool readAllAt(int fd, char* out, size_t size, uint64_t offset) {
@@ -79,7 +80,7 @@ void commitTemp(int tempFd, const std::string& tempPath, const std::string& targ
   if (!synced || ::rename(tempPath.c_str(), target.c_str()) != 0) {
     ::unlink(tempPath.c_str());
     fs::noteUnlink(tempPath);
-    throw Error("Write error", target, true);
+    throw Error(texts::kWrite, target, true);
   }
   fs::noteRename(tempPath, target);
   int dirFd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
 
 namespace rt::dbf {
@@ -21,7 +22,7 @@ void putU16(char* p, uint32_t v) {
 }
 
 [[noreturn]] void damaged(const std::string& subject, const std::string& why) {
-  throw Error("Corruption detected (" + why + ")", subject);
+  throw Error(texts::damaged(why), subject);
 }
 
 }  // namespace
@@ -45,21 +46,21 @@ void putDate(char* at, Date d) {
 }
 
 Header parseHeader(std::string_view bytes, uint64_t fileSize, const std::string& subject) {
-  if (fileSize < kHeaderPrefix || bytes.size() < kHeaderPrefix) damaged(subject, "file shorter than a header");
+  if (fileSize < kHeaderPrefix || bytes.size() < kHeaderPrefix) damaged(subject, "m\xa0s corto que un encabezado");
   Header h;
   const char* p = bytes.data();
   h.lastUpdate = Date::fromYmd(1900 + static_cast<uint8_t>(p[1]), static_cast<uint8_t>(p[2]), static_cast<uint8_t>(p[3]));
   h.recordCount = getCount(p + kCountOffset);
   h.headerLength = u16(p + 8);
   h.recordLength = u16(p + 10);
-  if (h.headerLength < kHeaderPrefix + kDescriptorSize + 1) damaged(subject, "header length");
-  if (fileSize < h.headerLength) damaged(subject, "file shorter than its header");
+  if (h.headerLength < kHeaderPrefix + kDescriptorSize + 1) damaged(subject, "largo del encabezado");
+  if (fileSize < h.headerLength) damaged(subject, "m\xa0s corto que su encabezado");
   size_t limit = std::min<size_t>(h.headerLength, bytes.size());
   size_t pos = kHeaderPrefix;
   uint32_t sum = 1;
   while (pos < limit && p[pos] != kEndOfHeader) {
-    if (pos + kDescriptorSize > limit) damaged(subject, "header length");
-    if (h.fields.size() >= 255) damaged(subject, "field count");
+    if (pos + kDescriptorSize > limit) damaged(subject, "largo del encabezado");
+    if (h.fields.size() >= 255) damaged(subject, "cantidad de campos");
     FieldDef f;
     size_t n = 0;
     while (n < 11 && p[pos + n] != '\0') ++n;
@@ -67,32 +68,32 @@ Header parseHeader(std::string_view bytes, uint64_t fileSize, const std::string&
     f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(p[pos + 11])));
     f.length = static_cast<uint8_t>(p[pos + 16]);
     f.decimals = static_cast<uint8_t>(p[pos + 17]);
-    if (f.name.empty()) damaged(subject, "field name");
-    if (f.length == 0) damaged(subject, "field length");
+    if (f.name.empty()) damaged(subject, "nombre de campo");
+    if (f.length == 0) damaged(subject, "largo de campo");
     h.offsets.push_back(sum);
     sum += static_cast<uint32_t>(f.length);
     h.fields.push_back(std::move(f));
     pos += kDescriptorSize;
   }
-  if (pos >= limit || p[pos] != kEndOfHeader) damaged(subject, "header length");
-  if (h.fields.empty()) damaged(subject, "field count");
+  if (pos >= limit || p[pos] != kEndOfHeader) damaged(subject, "largo del encabezado");
+  if (h.fields.empty()) damaged(subject, "cantidad de campos");
   // Some writers leave room after the terminator (up to 263 bytes); more is not a table.
-  if (h.headerLength > pos + 1 + 263) damaged(subject, "header length");
-  if (sum != h.recordLength) damaged(subject, "record length");
+  if (h.headerLength > pos + 1 + 263) damaged(subject, "largo del encabezado");
+  if (sum != h.recordLength) damaged(subject, "largo de registro");
   if (fileSize < h.headerLength + static_cast<uint64_t>(h.recordCount) * h.recordLength)
-    damaged(subject, "file shorter than its records");
+    damaged(subject, "m\xa0s corto que sus registros");
   return h;
 }
 
 void validateLayout(const Layout& layout) {
-  if (layout.empty() || layout.size() > 255) throw Error("Invalid field list", "field count");
+  if (layout.empty() || layout.size() > 255) throw Error("Lista de campos inv\xa0lida", "cantidad de campos");
   std::set<std::string> seen;
   uint32_t sum = 1;
   for (const FieldDef& f : layout) {
     std::string name = upper(f.name);
     bool ok = !name.empty() && name.size() <= 10 && std::isalpha(static_cast<unsigned char>(name[0]));
     for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-    if (!ok || !seen.insert(name).second) throw Error("Invalid field name", f.name);
+    if (!ok || !seen.insert(name).second) throw Error("Nombre de campo inv\xa0lido", f.name);
     switch (f.type) {
       case 'C': ok = f.length >= 1 && f.length <= 254 && f.decimals == 0; break;
       case 'N': ok = f.length >= 1 && f.length <= 20 && f.decimals >= 0 && f.decimals <= 15 &&
@@ -101,10 +102,10 @@ void validateLayout(const Layout& layout) {
       case 'L': ok = f.length == 1 && f.decimals == 0; break;
       default: ok = false;
     }
-    if (!ok) throw Error("Invalid field definition", f.name);
+    if (!ok) throw Error("Definici\xa2n de campo inv\xa0lida", f.name);
     sum += static_cast<uint32_t>(f.length);
   }
-  if (sum > 0xFFFF) throw Error("Invalid field list", "record length");
+  if (sum > 0xFFFF) throw Error("Lista de campos inv\xa0lida", "largo de registro");
 }
 
 std::string encodeHeader(const Layout& layout, Date lastUpdate, uint32_t recordCount) {
@@ -117,6 +118,7 @@ std::string encodeHeader(const Layout& layout, Date lastUpdate, uint32_t recordC
   putCount(&h[kCountOffset], recordCount);
   putU16(&h[8], static_cast<uint32_t>(headerLength));
   putU16(&h[10], recordLength);
+  h[kCodePageOffset] = kCodePage437;
   size_t pos = kHeaderPrefix;
   for (const FieldDef& f : layout) {
     std::string name = upper(f.name);

@@ -27,6 +27,10 @@ constexpr size_t kDescriptorSize = 32;
 constexpr char kEndOfHeader = 0x0D;
 constexpr char kEndOfFile = 0x1A;
 constexpr size_t kCountOffset = 4;
+// The code-page mark: the tables we create say their text is code page 437 (0x01), so other
+// DBF readers decode it without being told; a table from elsewhere may hold any value there.
+constexpr size_t kCodePageOffset = 29;
+constexpr char kCodePage437 = 0x01;
 
 struct Header {
   Date lastUpdate;

@@ -18,6 +18,7 @@
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 
 namespace rt::dbf {
 
@@ -129,7 +130,7 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
     ::close(fd);
     ::unlink(temp.c_str());
     fs::noteUnlink(temp);
-    throw Error("Write error", path, true);
+    throw Error(texts::kWrite, path, true);
   }
   try {
     commitTemp(fd, temp, path);
@@ -143,7 +144,7 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
 std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw Error("Open error", path, true);
+  if (fd < 0) throw Error(texts::kOpen, path, true);
   auto kind = access == Access::Exclusive ? fs::LockKind::Write : fs::LockKind::Read;
   if (!fs::tryLock(fd, fs::kOpenLock, 1, kind)) {
     ::close(fd);
@@ -151,12 +152,12 @@ std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
   }
   try {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error("Open error", path, true);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(texts::kOpen, path, true);
     // The header first, the size after: another terminal may be appending meanwhile, and the
     // file never holds fewer records than its header says once the header is read.
     std::string bytes(kMaxHeaderRead, '\0');
     ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
-    if (n < 0 || ::fstat(fd, &st) != 0) throw Error("Read error", path, true);
+    if (n < 0 || ::fstat(fd, &st) != 0) throw Error(texts::kRead, path, true);
     bytes.resize(static_cast<size_t>(n));
     Header h = parseHeader(bytes, static_cast<uint64_t>(st.st_size), path);
     return std::unique_ptr<Table>(new Table(path, fd, access, std::move(h)));
@@ -197,7 +198,7 @@ uint32_t Table::readCountFromFile() {
     uint32_t v = __atomic_load_n(reinterpret_cast<uint32_t*>(head + kCountOffset), __ATOMIC_ACQUIRE);
     std::memcpy(b, &v, 4);
   } else if (!readAllAt(fd_, b, 4, kCountOffset)) {
-    throw Error("Read error", path_, true);
+    throw Error(texts::kRead, path_, true);
   }
   return getCount(b);
 }
@@ -213,7 +214,7 @@ void Table::writeCountToFile(uint32_t count) {
     std::memcpy(&v, b + 3, 4);
     __atomic_store_n(reinterpret_cast<uint32_t*>(head + kCountOffset), v, __ATOMIC_RELEASE);
   } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
-    throw Error("Write error", path_, true);
+    throw Error(texts::kWrite, path_, true);
   }
   header_.recordCount = count;
 }
@@ -232,7 +233,7 @@ void Table::fillCache(uint32_t recno) {
   cache_.resize(static_cast<size_t>(n) * rl);
   cacheCount_ = 0;
   if (!readAllAt(fd_, cache_.data(), cache_.size(), recordOffset(recno)))
-    throw Error("Corruption detected (record unreadable)", path_);
+    throw Error(texts::damaged("registro ilegible"), path_);
   cacheFirst_ = recno;
   cacheCount_ = n;
 }
@@ -242,11 +243,11 @@ void Table::read(uint32_t recno, char* out) {
   if (exclusive()) {
     if (recno > diskCount_) {
       size_t at = static_cast<size_t>(recno - diskCount_ - 1) * rl;
-      if (recno == 0 || at + rl > tail_.size()) throw Error("Corruption detected (record number)", path_);
+      if (recno == 0 || at + rl > tail_.size()) throw Error(texts::damaged("n\xa3mero de registro"), path_);
       std::memcpy(out, tail_.data() + at, rl);
       return;
     }
-    if (recno == 0) throw Error("Corruption detected (record number)", path_);
+    if (recno == 0) throw Error(texts::damaged("n\xa3mero de registro"), path_);
     bool inWindow = recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_;
     bool inOrder = recno == lastRead_ + 1;
     lastRead_ = recno;
@@ -260,12 +261,12 @@ void Table::read(uint32_t recno, char* out) {
     }
     // a read out of record order (a seek, an index walk): that record only
     if (readMapped(recordOffset(recno), out, rl)) return;
-    if (!readThroughBlocks(recordOffset(recno), out, rl)) throw Error("Corruption detected (record unreadable)", path_);
+    if (!readThroughBlocks(recordOffset(recno), out, rl)) throw Error(texts::damaged("registro ilegible"), path_);
     return;
   }
-  if (recno == 0) throw Error("Corruption detected (record unreadable)", path_);
+  if (recno == 0) throw Error(texts::damaged("registro ilegible"), path_);
   if (readMapped(recordOffset(recno), out, rl)) return;
-  if (!readAllAt(fd_, out, rl, recordOffset(recno))) throw Error("Corruption detected (record unreadable)", path_);
+  if (!readAllAt(fd_, out, rl, recordOffset(recno))) throw Error(texts::damaged("registro ilegible"), path_);
 }
 
 void Table::readRun(uint32_t first, uint32_t n, char* out) {
@@ -277,18 +278,18 @@ void Table::readRun(uint32_t first, uint32_t n, char* out) {
   if (n == 0) return;
   if (first != 0 && readMapped(recordOffset(first), out, rl * n)) return;
   if (first == 0 || !readAllAt(fd_, out, rl * n, recordOffset(first)))
-    throw Error("Corruption detected (record unreadable)", path_);
+    throw Error(texts::damaged("registro ilegible"), path_);
 }
 
 void Table::write(uint32_t recno, const char* rec) {
   const size_t rl = header_.recordLength;
-  if (recno == 0) throw Error("Write error", path_);
+  if (recno == 0) throw Error(texts::kWrite, path_);
   changed_ = true;
   unsynced_ = true;
   if (exclusive()) {
     if (recno > diskCount_) {
       size_t at = static_cast<size_t>(recno - diskCount_ - 1) * rl;
-      if (at + rl > tail_.size()) throw Error("Write error", path_);
+      if (at + rl > tail_.size()) throw Error(texts::kWrite, path_);
       std::memcpy(tail_.data() + at, rec, rl);
       return;
     }
@@ -299,7 +300,7 @@ void Table::write(uint32_t recno, const char* rec) {
   if (!writeAllAt(fd_, rec, rl, recordOffset(recno))) {
     cacheCount_ = 0;
     blocks_.clear();
-    throw Error("Write error", path_, true);
+    throw Error(texts::kWrite, path_, true);
   }
 }
 
@@ -326,7 +327,7 @@ uint32_t Table::append(const char* rec) {
     }
     return recno;
   }
-  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error("Lock error", path_, true);
+  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
   uint32_t recno = 0;
   try {
     uint32_t n = readCountFromFile() + 1;
@@ -335,7 +336,7 @@ uint32_t Table::append(const char* rec) {
       bytes += kEndOfFile;
       if (!writeAllAt(fd_, bytes.data(), bytes.size(), recordOffset(n))) {
         fs::unlock(fd_, fs::kRecordLockBase + n, 1);
-        throw Error("Write error", path_, true);
+        throw Error(texts::kWrite, path_, true);
       }
       writeCountToFile(n);
       diskCount_ = n;
@@ -357,7 +358,7 @@ void Table::flushTail() {
   bool ok = writeAllAt(fd_, tail_.data(), tail_.size(), recordOffset(diskCount_ + 1));
   patchBlocks(recordOffset(diskCount_ + 1), tail_.data(), tail_.size());
   tail_.pop_back();
-  if (!ok) throw Error("Write error", path_, true);
+  if (!ok) throw Error(texts::kWrite, path_, true);
   writeCountToFile(diskCount_ + n);
   diskCount_ += n;
   tail_.clear();
@@ -369,11 +370,11 @@ void Table::flush(bool sync) {
     // Only the date: in shared use the count belongs to whoever holds the header lock.
     char d[3];
     putDate(d, today_);
-    if (!writeAllAt(fd_, d, 3, 1)) throw Error("Write error", path_, true);
+    if (!writeAllAt(fd_, d, 3, 1)) throw Error(texts::kWrite, path_, true);
   }
   changed_ = false;
   if (!sync || !unsynced_) return;
-  if (!fs::dataSync(fd_)) throw Error("Write error", path_, true);
+  if (!fs::dataSync(fd_)) throw Error(texts::kWrite, path_, true);
   unsynced_ = false;
 }
 

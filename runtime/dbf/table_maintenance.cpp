@@ -10,31 +10,32 @@
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 
 namespace rt::dbf {
 
 void Table::zap() {
-  if (!exclusive()) throw Error("Exclusive required", path_);
+  if (!exclusive()) throw Error(texts::kExclusive, path_);
   tail_.clear();
   cacheCount_ = 0;
   blocks_.clear();
   unmap();
   char eof = kEndOfFile;
-  if (!writeAllAt(fd_, &eof, 1, header_.headerLength)) throw Error("Write error", path_, true);
+  if (!writeAllAt(fd_, &eof, 1, header_.headerLength)) throw Error(texts::kWrite, path_, true);
   writeCountToFile(0);
   diskCount_ = 0;
-  if (::ftruncate(fd_, static_cast<off_t>(header_.headerLength) + 1) != 0) throw Error("Write error", path_, true);
+  if (::ftruncate(fd_, static_cast<off_t>(header_.headerLength) + 1) != 0) throw Error(texts::kWrite, path_, true);
   fs::noteSize(fd_, static_cast<uint64_t>(header_.headerLength) + 1);
   changed_ = true;
   unsynced_ = true;
 }
 
 void Table::pack() {
-  if (!exclusive()) throw Error("Exclusive required", path_);
+  if (!exclusive()) throw Error(texts::kExclusive, path_);
   flushTail();
   const size_t rl = header_.recordLength;
   std::string head(header_.headerLength, '\0');
-  if (!readAllAt(fd_, head.data(), head.size(), 0)) throw Error("Read error", path_, true);
+  if (!readAllAt(fd_, head.data(), head.size(), 0)) throw Error(texts::kRead, path_, true);
 
   std::string temp;
   int out = createTempBeside(path_, &temp);
@@ -53,7 +54,7 @@ void Table::pack() {
   for (uint32_t first = 1; first <= diskCount_; first += perBlock) {
     uint32_t n = std::min(perBlock, diskCount_ - first + 1);
     block.resize(static_cast<size_t>(n) * rl);
-    if (!readAllAt(fd_, block.data(), block.size(), recordOffset(first))) fail("Read error");
+    if (!readAllAt(fd_, block.data(), block.size(), recordOffset(first))) fail(texts::kRead);
     packed.clear();
     for (uint32_t i = 0; i < n; ++i) {
       const char* r = block.data() + static_cast<size_t>(i) * rl;
@@ -61,15 +62,15 @@ void Table::pack() {
       packed.append(r, rl);
       ++kept;
     }
-    if (!writeAllAt(out, packed.data(), packed.size(), outAt)) fail("Write error");
+    if (!writeAllAt(out, packed.data(), packed.size(), outAt)) fail(texts::kWrite);
     outAt += packed.size();
   }
   char eof = kEndOfFile;
   if (!today_.empty()) putDate(&head[1], today_);
   putCount(&head[kCountOffset], kept);
-  if (!writeAllAt(out, &eof, 1, outAt) || !writeAllAt(out, head.data(), head.size(), 0)) fail("Write error");
+  if (!writeAllAt(out, &eof, 1, outAt) || !writeAllAt(out, head.data(), head.size(), 0)) fail(texts::kWrite);
   // The new file must be ours alone before anyone can find it under the table's name.
-  if (!fs::tryLock(out, fs::kOpenLock, 1, fs::LockKind::Write)) fail("Lock error");
+  if (!fs::tryLock(out, fs::kOpenLock, 1, fs::LockKind::Write)) fail(texts::kLock);
   try {
     commitTemp(out, temp, path_);
   } catch (...) {

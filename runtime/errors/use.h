@@ -15,9 +15,9 @@ namespace rt {
 inline constexpr int kUseAttempts = 5;
 inline constexpr double kUsePause = 0.3;
 
-inline constexpr const char* kInUseDescription = "Table in use by another terminal";
+inline constexpr const char* kInUseDescription = "Tabla en uso por otra terminal";
 // A refusal that no other open explains: the data directory or the file cannot be written.
-inline constexpr const char* kNotWritableDescription = "Table cannot be written: no write permission";
+inline constexpr const char* kNotWritableDescription = "No se puede grabar la tabla (sin permiso de escritura)";
 
 // Opens `name` in the selected work area (in `mode`, else the areas' default mode). A refusal
 // because the table is open elsewhere is tried kUseAttempts times, kUsePause seconds apart on

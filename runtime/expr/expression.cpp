@@ -8,13 +8,13 @@ namespace rt::expr {
 namespace {
 
 [[noreturn]] void rethrowWithText(const Error& err, const std::string& text) {
-  throw Error(err.description(), err.subject() + " in " + text);
+  throw Error(err.description(), err.subject() + " en " + text);
 }
 
 }  // namespace
 
 Value Expression::eval(const Scope& scope) const {
-  if (!root_) throw Error("Empty expression");
+  if (!root_) throw Error("Expresi\xa2n vac\xa1" "a");
   try {
     return root_->eval(scope);
   } catch (const Error& err) {
@@ -23,7 +23,7 @@ Value Expression::eval(const Scope& scope) const {
 }
 
 void Expression::appendText(const Scope& scope, std::string& out) const {
-  if (!root_) throw Error("Empty expression");
+  if (!root_) throw Error("Expresi\xa2n vac\xa1" "a");
   try {
     root_->appendText(scope, out);
   } catch (const Error& err) {

@@ -12,7 +12,7 @@ bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
 [[noreturn]] void syntaxError(std::string_view source, size_t index, const char* what) {
-  throw Error(what, std::string(source) + " (position " + std::to_string(index + 1) + ")");
+  throw Error(what, std::string(source) + " (posici\xa2n " + std::to_string(index + 1) + ")");
 }
 
 // The dotted words: .T. .F. .AND. .OR. .NOT. (any case). Returns the token kind and sets `len`.
@@ -49,7 +49,7 @@ std::vector<Token> tokenize(std::string_view s) {
       i = j;
     } else if (c == '\'' || c == '"') {
       size_t close = s.find(c, i + 1);
-      if (close == std::string_view::npos) syntaxError(s, i, "Unclosed quote");
+      if (close == std::string_view::npos) syntaxError(s, i, "Comillas sin cerrar");
       t.kind = Tok::Text;
       t.text = std::string(s.substr(i + 1, close - i - 1));
       i = close + 1;
@@ -70,7 +70,7 @@ std::vector<Token> tokenize(std::string_view s) {
       t.number = whole;
     } else if (c == '.') {
       size_t len = 0;
-      if (!dottedWord(s, i, t.kind, len)) syntaxError(s, i, "Syntax error");
+      if (!dottedWord(s, i, t.kind, len)) syntaxError(s, i, "Error de sintaxis");
       i += len;
     } else {
       char n = i + 1 < s.size() ? s[i + 1] : '\0';
@@ -95,7 +95,7 @@ std::vector<Token> tokenize(std::string_view s) {
           if (n == '=') { t.kind = Tok::GreaterEq; len = 2; }
           else t.kind = Tok::Greater;
           break;
-        default: syntaxError(s, i, "Syntax error");
+        default: syntaxError(s, i, "Error de sintaxis");
       }
       i += len;
     }

@@ -9,13 +9,13 @@ namespace rt::expr {
 
 void Node::appendText(const Scope& scope, std::string& out) const {
   Value v = eval(scope);
-  if (!v.isText()) throw Error("Type mismatch", "+");
+  if (!v.isText()) throw Error("Tipos de dato que no concuerdan", "+");
   out += v.asText();
 }
 
 namespace {
 
-[[noreturn]] void mismatch(const char* what) { throw Error("Type mismatch", what); }
+[[noreturn]] void mismatch(const char* what) { throw Error("Tipos de dato que no concuerdan", what); }
 
 bool typeFits(char letter, Type t) { return letter == '?' || letter == static_cast<char>(t); }
 
@@ -44,7 +44,7 @@ class NamedRef final : public Node {
   explicit NamedRef(std::string name) : Node(std::nullopt, 1), name_(std::move(name)) {}
   Value eval(const Scope& s) const override {
     if (auto v = s.lookup(name_)) return std::move(*v);
-    throw Error("Unknown name", name_);
+    throw Error("Nombre desconocido", name_);
   }
 
  private:
@@ -121,7 +121,7 @@ class Concat final : public Node {
   void appendText(const Scope& s, std::string& out) const override {
     l_->appendText(s, out);
     r_->appendText(s, out);
-    if (out.size() > kMaxTextLength) throw Error("Text too long", "+");
+    if (out.size() > kMaxTextLength) throw Error("Texto demasiado largo", "+");
   }
 
  private:
@@ -165,7 +165,7 @@ class Call final : public Node {
     }
     for (size_t i = 0; i < args_.size(); ++i) {
       vals[i] = args_[i]->eval(s);
-      if (!typeFits(fn_->params[i], vals[i].type())) throw Error("Argument error", fn_->name);
+      if (!typeFits(fn_->params[i], vals[i].type())) throw Error("Argumento incorrecto", fn_->name);
     }
     return fn_->body(std::span<const Value>(vals, args_.size()));
   }
@@ -219,9 +219,9 @@ NodePtr iifNode(NodePtr c, NodePtr a, NodePtr b) {
 
 NodePtr callNode(std::shared_ptr<const Function> fn, std::vector<NodePtr> args) {
   if (static_cast<int>(args.size()) < fn->minArgs || args.size() > fn->params.size())
-    throw Error("Wrong number of arguments", fn->name);
+    throw Error("Cantidad de argumentos incorrecta", fn->name);
   for (size_t i = 0; i < args.size(); ++i)
-    if (args[i]->type() && !typeFits(fn->params[i], *args[i]->type())) throw Error("Argument error", fn->name);
+    if (args[i]->type() && !typeFits(fn->params[i], *args[i]->type())) throw Error("Argumento incorrecto", fn->name);
   return std::make_unique<Call>(std::move(fn), std::move(args));
 }
 

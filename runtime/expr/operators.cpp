@@ -24,7 +24,7 @@ bool isComparison(Tok op) {
          op == Tok::LessEq || op == Tok::Greater || op == Tok::GreaterEq;
 }
 
-[[noreturn]] void mismatch(Tok op) { throw Error("Type mismatch", operatorText(op)); }
+[[noreturn]] void mismatch(Tok op) { throw Error("Tipos de dato que no concuerdan", operatorText(op)); }
 
 // Three-way comparison. Texts: equal when `l` begins with `r` (the "=" rule), otherwise byte by
 // byte (a shorter text that the other begins with comes first). Numbers to a billionth of their
@@ -51,7 +51,7 @@ int compare(const Value& l, const Value& r) {
 Value shiftDate(Date d, double days, Tok op) {
   if (d.empty()) return Value::date(d);
   int64_t jd = static_cast<int64_t>(d.julian()) + wholeNumber(days);
-  if (jd < 1 || jd > lastJulian()) throw Error("Date out of range", operatorText(op));
+  if (jd < 1 || jd > lastJulian()) throw Error("Fecha fuera de rango", operatorText(op));
   return Value::date(Date::fromJulian(static_cast<int32_t>(jd)));
 }
 
@@ -121,7 +121,7 @@ Value applyBinary(Tok op, const Value& l, const Value& r) {
   switch (op) {
     case Tok::Plus:
       if (l.isText()) {
-        if (l.asText().size() + r.asText().size() > kMaxTextLength) throw Error("Text too long", "+");
+        if (l.asText().size() + r.asText().size() > kMaxTextLength) throw Error("Texto demasiado largo", "+");
         return Value::text(l.asText() + r.asText());
       }
       if (l.isDate()) return shiftDate(l.asDate(), b, op);

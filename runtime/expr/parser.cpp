@@ -17,9 +17,9 @@ class Parser {
       : source_(source), tokens_(tokenize(source)), functions_(functions), scope_(scope) {}
 
   NodePtr parseAll() {
-    if (peek() == Tok::End) fail("Empty expression");
+    if (peek() == Tok::End) fail("Expresi\xa2n vac\xa1" "a");
     NodePtr n = parseOr();
-    if (peek() != Tok::End) fail("Syntax error");
+    if (peek() != Tok::End) fail("Error de sintaxis");
     return n;
   }
 
@@ -34,7 +34,7 @@ class Parser {
   // Counts one level of nesting while it lives.
   struct Level {
     explicit Level(Parser& p) : p_(p) {
-      if (++p_.nesting_ > kMaxNesting) p_.fail("Expression too deeply nested");
+      if (++p_.nesting_ > kMaxNesting) p_.fail("Expresi\xa2n demasiado anidada");
     }
     ~Level() { --p_.nesting_; }
     Parser& p_;
@@ -44,16 +44,16 @@ class Parser {
   const Token& take() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
 
   [[noreturn]] void fail(const char* what) const {
-    throw Error(what, std::string(source_) + " (position " + std::to_string(tokens_[at_].pos) + ")");
+    throw Error(what, std::string(source_) + " (posici\xa2n " + std::to_string(tokens_[at_].pos) + ")");
   }
 
   void expect(Tok kind) {
-    if (peek() != kind) fail(kind == Tok::RParen ? "Unbalanced parentheses" : "Syntax error");
+    if (peek() != kind) fail(kind == Tok::RParen ? "Par\x82ntesis sin cerrar" : "Error de sintaxis");
     take();
   }
 
   NodePtr checked(NodePtr n) const {
-    if (n->depth() > kMaxTreeDepth) fail("Expression too deeply nested");
+    if (n->depth() > kMaxTreeDepth) fail("Expresi\xa2n demasiado anidada");
     return n;
   }
 
@@ -140,15 +140,15 @@ class Parser {
         if (peek() == Tok::LParen) return parseCall(t);
         return parseName(t);
       }
-      case Tok::End: fail("Incomplete expression");
-      default: fail("Syntax error");
+      case Tok::End: fail("Expresi\xa2n incompleta");
+      default: fail("Error de sintaxis");
     }
   }
 
   NodePtr parseName(const Token& t) {
     if (auto b = scope_.bind(t.text)) return slotNode(*b);
     if (scope_.lookup(t.text)) return namedNode(t.text);
-    throw Error("Unknown name", t.text + " in " + std::string(source_));
+    throw Error("Nombre desconocido", t.text + " en " + std::string(source_));
   }
 
   NodePtr parseCall(const Token& name) {
@@ -157,7 +157,7 @@ class Parser {
     bool iif = name.text == "IIF";
     if (!iif) {
       fn = functions_.find(name.text);
-      if (!fn) throw Error("Unknown function", name.text + " in " + std::string(source_));
+      if (!fn) throw Error("Funci\xa2n desconocida", name.text + " en " + std::string(source_));
     }
     take();  // "("
     std::vector<NodePtr> args;
@@ -170,7 +170,7 @@ class Parser {
     }
     expect(Tok::RParen);
     if (iif) {
-      if (args.size() != 3) throw Error("Wrong number of arguments", "IIF in " + std::string(source_));
+      if (args.size() != 3) throw Error("Cantidad de argumentos incorrecta", "IIF en " + std::string(source_));
       return checked(iifNode(std::move(args[0]), std::move(args[1]), std::move(args[2])));
     }
     return checked(callNode(std::move(fn), std::move(args)));
@@ -186,7 +186,7 @@ Expression Expression::compile(std::string_view text, const Functions& functions
     e.root_ = Parser(text, functions, scope).parseAll();
   } catch (const Error& err) {
     if (err.subject().find(e.text_) != std::string::npos) throw;
-    throw Error(err.description(), err.subject() + " in " + e.text_);
+    throw Error(err.description(), err.subject() + " en " + e.text_);
   }
   return e;
 }

@@ -18,7 +18,7 @@ namespace {
 // A width or count argument; over the longest text it is refused.
 int widthArg(const Value& v, const char* function) {
   int w = wholeNumber(v.asNumber());
-  if (w > static_cast<int>(kMaxTextLength)) throw Error("Argument error", function);
+  if (w > static_cast<int>(kMaxTextLength)) throw Error("Argumento incorrecto", function);
   return w;
 }
 
@@ -34,7 +34,7 @@ Value str(std::span<const Value> a) {
   const Value& n = a[0];
   int width = a.size() > 1 ? widthArg(a[1], "STR") : 10;
   int decimals = a.size() > 2 ? wholeNumber(a[2].asNumber()) : (a.size() > 1 ? 0 : n.decimals());
-  if (width > 255) throw Error("Argument error", "STR");
+  if (width > 255) throw Error("Argumento incorrecto", "STR");
   width = std::max(width, 0);
   decimals = std::clamp(decimals, 0, 15);
   double v = n.asNumber();

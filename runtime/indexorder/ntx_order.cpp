@@ -4,6 +4,7 @@
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/keycodec.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
 
 namespace rt::indexorder {
@@ -30,7 +31,7 @@ NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName,
   try {
     key_ = expr::Expression::compile(index_.keyText(), functions, scope_);
   } catch (const rt::Error&) {
-    throw rt::Error("damaged index", path);  // a key text this table and program cannot evaluate
+    throw rt::Error(rt::texts::kIndexDamaged, path);  // a key text this table and program cannot evaluate
   }
 }
 
@@ -38,14 +39,14 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const WorkArea& area, const fs::Names& 
                                          const expr::Functions& functions) {
   std::string file = indexName(name);
   std::optional<std::string> path = names.find(file);
-  if (!path) throw rt::Error("cannot open index", file);
+  if (!path) throw rt::Error(rt::texts::kIndexOpen, file);
   return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& names, const std::string& name,
                                            const std::string& keyText, const expr::Functions& functions) {
   std::string file = indexName(name);
-  if (keyText.size() >= ntx::kKeyTextSize) throw rt::Error("invalid index key", keyText);
+  if (keyText.size() >= ntx::kKeyTextSize) throw rt::Error(rt::texts::kIndexKey, keyText);
   RecordScope scope(area);
   expr::Expression key = expr::Expression::compile(keyText, functions, scope);
 
@@ -69,7 +70,7 @@ std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& name
       break;
     }
   }
-  if (keySize == 0 || keySize > ntx::kMaxKeySize) throw rt::Error("invalid index key", keyText);
+  if (keySize == 0 || keySize > ntx::kMaxKeySize) throw rt::Error(rt::texts::kIndexKey, keyText);
 
   ntx::Builder builder(keySize);
   uint32_t count = area.recCount();
@@ -78,7 +79,7 @@ std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& name
     builder.add(computeKey(key, scope, keySize, decimals), r);
   }
   std::optional<std::string> path = names.pathFor(file);
-  if (!path) throw rt::Error("cannot write index", file);
+  if (!path) throw rt::Error(rt::texts::kIndexWrite, file);
   builder.finish(*path, keyText, decimals);
   area.goTo(1);
   return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));

@@ -23,14 +23,14 @@ Result save(const fs::Names& names, const std::string& name, const Variables& va
   for (const auto& [varName, value] : vars) {
     if (nameMatches(pattern, varName)) entries.emplace_back(varName, value);
   }
-  if (!fs::writeAll(names, file, encode(entries))) return {false, file + ": cannot be written"};
+  if (!fs::writeAll(names, file, encode(entries))) return {false, file + ": no se puede grabar"};
   return {true, ""};
 }
 
 Result restore(const fs::Names& names, const std::string& name, Variables& vars) {
   const std::string file = fileName(name);
   auto bytes = fs::readAll(names, file);
-  if (!bytes) return {false, file + ": cannot be read"};
+  if (!bytes) return {false, file + ": no se puede leer"};
   std::string why;
   auto entries = decode(*bytes, &why);
   if (!entries) return {false, file + ": " + why};

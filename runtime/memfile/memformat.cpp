@@ -86,26 +86,26 @@ std::optional<std::vector<Entry>> decode(const std::string& bytes, std::string* 
   size_t at = 0;
   for (;;) {
     if (at >= bytes.size()) {
-      fail(reason, "truncated: no end mark after " + std::to_string(entries.size()) + " variables");
+      fail(reason, "incompleto: sin marca de fin tras " + std::to_string(entries.size()) + " variables");
       return std::nullopt;
     }
     if (static_cast<unsigned char>(bytes[at]) == kEndMark) break;  // what follows is not read
-    const std::string where = "variable " + std::to_string(entries.size() + 1);
+    const std::string where = "la variable " + std::to_string(entries.size() + 1);
     if (bytes.size() - at < kHeaderSize) {
-      fail(reason, "truncated in the header of " + where);
+      fail(reason, "incompleto en el encabezado de " + where);
       return std::nullopt;
     }
     std::string name;
     size_t i = 0;
     for (; i < kNameSize && bytes[at + i] != '\0'; ++i) {
       if (!nameChar(static_cast<unsigned char>(bytes[at + i]))) {
-        fail(reason, "damaged: bad name in " + where);
+        fail(reason, "da\xa4" "ado: nombre inv\xa0lido en " + where);
         return std::nullopt;
       }
       name.push_back(bytes[at + i]);
     }
     if (name.empty() || i == kNameSize) {
-      fail(reason, "damaged: bad name in " + where);
+      fail(reason, "da\xa4" "ado: nombre inv\xa0lido en " + where);
       return std::nullopt;
     }
     name = upper(name);
@@ -118,11 +118,11 @@ std::optional<std::vector<Entry>> decode(const std::string& bytes, std::string* 
       case kText: {
         size_t size = length + 256 * decimals;
         if (size == 0 || left < size) {
-          fail(reason, (size == 0 ? "damaged: empty text in " : "truncated in the text of ") + where);
+          fail(reason, (size == 0 ? "da\xa4" "ado: texto vac\xa1o en " : "incompleto en el texto de ") + where);
           return std::nullopt;
         }
         if (bytes[at + size - 1] != '\0') {
-          fail(reason, "damaged: unterminated text in " + where);
+          fail(reason, "da\xa4" "ado: texto sin fin en " + where);
           return std::nullopt;
         }
         entries.emplace_back(name, Value::text(bytes.substr(at, size - 1)));
@@ -131,12 +131,12 @@ std::optional<std::vector<Entry>> decode(const std::string& bytes, std::string* 
       }
       case kNumber: {
         if (left < 8) {
-          fail(reason, "truncated in the number of " + where);
+          fail(reason, "incompleto en el n\xa3mero de " + where);
           return std::nullopt;
         }
         double v = getDouble(bytes, at);
         if (!std::isfinite(v)) {
-          fail(reason, "damaged: not a number in " + where);
+          fail(reason, "da\xa4" "ado: n\xa3mero inv\xa0lido en " + where);
           return std::nullopt;
         }
         entries.emplace_back(name, Value::number(v, static_cast<int>(decimals)));
@@ -145,12 +145,12 @@ std::optional<std::vector<Entry>> decode(const std::string& bytes, std::string* 
       }
       case kDate: {
         if (left < 8) {
-          fail(reason, "truncated in the date of " + where);
+          fail(reason, "incompleto en la fecha de " + where);
           return std::nullopt;
         }
         double v = getDouble(bytes, at);
         if (!(v >= 0 && v <= kMaxJulian) || v != std::floor(v)) {
-          fail(reason, "damaged: not a date in " + where);
+          fail(reason, "da\xa4" "ado: fecha inv\xa0lida en " + where);
           return std::nullopt;
         }
         entries.emplace_back(name, Value::date(Date::fromJulian(static_cast<int32_t>(v))));
@@ -159,12 +159,12 @@ std::optional<std::vector<Entry>> decode(const std::string& bytes, std::string* 
       }
       case kLogical: {
         if (left < 1) {
-          fail(reason, "truncated in the logical of " + where);
+          fail(reason, "incompleto en el l\xa2gico de " + where);
           return std::nullopt;
         }
         auto b = static_cast<unsigned char>(bytes[at]);
         if (b > 1) {
-          fail(reason, "damaged: not a logical in " + where);
+          fail(reason, "da\xa4" "ado: l\xa2gico inv\xa0lido en " + where);
           return std::nullopt;
         }
         entries.emplace_back(name, Value::logical(b == 1));
@@ -172,7 +172,7 @@ std::optional<std::vector<Entry>> decode(const std::string& bytes, std::string* 
         break;
       }
       default:
-        fail(reason, "damaged: unknown type in " + where);
+        fail(reason, "da\xa4" "ado: tipo desconocido en " + where);
         return std::nullopt;
     }
   }

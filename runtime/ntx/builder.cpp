@@ -12,6 +12,7 @@
 #include "runtime/fs/filelock.h"
 #include "runtime/ntx/format.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 
 namespace rt::ntx {
 
@@ -22,7 +23,7 @@ class PageWriter {
  public:
   PageWriter(int fd, const std::string& subject) : fd_(fd), subject_(subject) {}
   uint32_t put(const std::string& page) {
-    if (next_ > UINT32_MAX - kPageSize) throw rt::Error("cannot write index", subject_);
+    if (next_ > UINT32_MAX - kPageSize) throw rt::Error(rt::texts::kIndexWrite, subject_);
     uint32_t off = static_cast<uint32_t>(next_);
     next_ += kPageSize;
     buf_ += page;
@@ -39,7 +40,7 @@ class PageWriter {
     while (done < bytes.size()) {
       ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(off + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw rt::Error("cannot write index", subject_);
+      if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, subject_);
       rt::fs::noteWrite(fd_, off + done, bytes.data() + done, static_cast<size_t>(n));
       done += static_cast<size_t>(n);
     }
@@ -111,7 +112,7 @@ struct Layout {
 }  // namespace
 
 Builder::Builder(size_t keySize) : keySize_(keySize) {
-  if (keySize == 0 || keySize > kMaxKeySize) throw rt::Error("invalid index key size");
+  if (keySize == 0 || keySize > kMaxKeySize) throw rt::Error(rt::texts::kIndexKey);
 }
 
 void Builder::add(std::string_view key, uint32_t recno) {
@@ -125,7 +126,7 @@ void Builder::add(std::string_view key, uint32_t recno) {
 
 void Builder::finish(const std::string& path, const std::string& keyText, int decimals) {
   // Another open of the old file would go on reading it after the rename: refuse instead.
-  if (rt::fs::inUse(path)) throw rt::Error("cannot write index", path, true);
+  if (rt::fs::inUse(path)) throw rt::Error(rt::texts::kIndexWrite, path, true);
   const size_t width = keySize_ + 4;
   // Sorted on the first 16 bytes as two big-endian numbers, the rest compared only on a tie.
   struct Item {
@@ -160,7 +161,7 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
   size_t slash = path.rfind('/');
   std::string tmp = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.ntxbuild.XXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw rt::Error("cannot write index", path);
+  if (fd < 0) throw rt::Error(rt::texts::kIndexWrite, path);
   rt::fs::noteCreate(tmp);
   try {
     PageWriter out(fd, path);
@@ -170,14 +171,14 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
     out.writeAt(0, encodeHeader(h));
     mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) throw rt::Error("cannot write index", path);
+    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
     rt::fs::noteSync(fd);
     if (::close(fd) != 0) {
       fd = -1;
-      throw rt::Error("cannot write index", path);
+      throw rt::Error(rt::texts::kIndexWrite, path);
     }
     fd = -1;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) throw rt::Error("cannot write index", path);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
     rt::fs::noteRename(tmp, path);
   } catch (...) {
     if (fd >= 0) ::close(fd);

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 
 namespace rt::ntx {
 
-[[noreturn]] inline void damaged(const std::string& subject) { throw rt::Error("damaged index", subject); }
+[[noreturn]] inline void damaged(const std::string& subject) { throw rt::Error(rt::texts::kIndexDamaged, subject); }
 
 }  // namespace rt::ntx

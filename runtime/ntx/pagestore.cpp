@@ -22,6 +22,7 @@
 #include "runtime/fs/localfile.h"
 #include "runtime/ntx/damage.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 
 namespace rt::ntx {
 
@@ -86,10 +87,10 @@ void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMin
 PageStore::PageStore(const std::string& path, bool shared)
     : path_(path), shared_(shared), journal_(path), limit_(pageCacheLimit()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ < 0) throw rt::Error("cannot open index", path_);
+  if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path_);
   if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
     ::close(fd_);
-    throw rt::Error("cannot open index", path_, true);
+    throw rt::Error(rt::texts::kIndexOpen, path_, true);
   }
   mapHeader();
   try {
@@ -179,7 +180,7 @@ void PageStore::lockIndex(bool write) {
       if (spent >= std::chrono::microseconds(200)) ::sched_yield();
     }
   }
-  if (!got && !rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, kind)) throw rt::Error("cannot lock index", path_, true);
+  if (!got && !rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, kind)) throw rt::Error(rt::texts::kIndexLock, path_, true);
   locked_ = true;
   lockedWrite_ = write;
 }
@@ -622,7 +623,7 @@ uint32_t PageStore::allocate() {
     headerDirty_ = true;
   }
   if (off == 0) {
-    if (fileSize_ + kPageSize > UINT32_MAX) throw rt::Error("cannot write index", path_);
+    if (fileSize_ + kPageSize > UINT32_MAX) throw rt::Error(rt::texts::kIndexWrite, path_);
     uint64_t end = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
     off = static_cast<uint32_t>(end);
     fileSize_ = end + kPageSize;
@@ -670,7 +671,7 @@ void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw rt::Error("cannot write index", path_);
+    if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, path_);
     rt::fs::noteWrite(fd_, offset + done, bytes.data() + done, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
@@ -694,7 +695,7 @@ void PageStore::writePages() {
       diskHeader.assign(kPageSize, '\0');
       auto* hb = reinterpret_cast<unsigned char*>(diskHeader.data());
       struct stat st;
-      if (!readFull(fd_, 0, hb, kPageSize) || ::fstat(fd_, &st) != 0) throw rt::Error("cannot write index", path_);
+      if (!readFull(fd_, 0, hb, kPageSize) || ::fstat(fd_, &st) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
       old = decodeHeader(hb, path_);
       oldSize = static_cast<uint64_t>(st.st_size);
     }
@@ -708,7 +709,7 @@ void PageStore::writePages() {
         if (c.raw.size() != kPageSize) {
           c.raw.assign(kPageSize, '\0');
           if (!readFull(fd_, off, reinterpret_cast<unsigned char*>(c.raw.data()), kPageSize))
-            throw rt::Error("cannot write index", path_);
+            throw rt::Error(rt::texts::kIndexWrite, path_);
         }
         before.emplace_back(off, &c.raw);
       }
@@ -767,7 +768,7 @@ void PageStore::flush() {
 void PageStore::sync() {
   flush();
   if (!unsynced_) return;
-  if (!rt::fs::dataSync(fd_)) throw rt::Error("cannot write index", path_);
+  if (!rt::fs::dataSync(fd_)) throw rt::Error(rt::texts::kIndexWrite, path_);
   unsynced_ = false;
 }
 

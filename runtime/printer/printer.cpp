@@ -8,8 +8,8 @@
 namespace rt {
 namespace {
 
-const char kCantOpen[] = "Printer error";
-const char kCantWrite[] = "Printer write error";
+const char kCantOpen[] = "No se puede usar la impresora";
+const char kCantWrite[] = "No se puede escribir en la impresora";
 
 }  // namespace
 

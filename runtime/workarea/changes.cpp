@@ -5,6 +5,7 @@
 #include "runtime/dbf/table.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/workarea/workarea.h"
 
 namespace rt {
@@ -95,7 +96,7 @@ bool WorkArea::lock() {
 
 void WorkArea::waitLock() {
   if (lock()) return;
-  if (!table_->waitLockRecord(recno_)) throw Error("Lock error", table_->path(), true);
+  if (!table_->waitLockRecord(recno_)) throw Error(texts::kLock, table_->path(), true);
   locks_.push_back(recno_);
   load(recno_);
   orderInStep_ = false;
@@ -145,7 +146,7 @@ void WorkArea::recall() {
 
 void WorkArea::pack() {
   requireOpen();
-  if (!table_->exclusive()) throw Error("Exclusive required", table_->path());
+  if (!table_->exclusive()) throw Error(texts::kExclusive, table_->path());
   flushRecord();
   uint32_t n = table_->count();
   if (!orders_.empty())
@@ -166,7 +167,7 @@ void WorkArea::pack() {
 
 void WorkArea::zap() {
   requireOpen();
-  if (!table_->exclusive()) throw Error("Exclusive required", table_->path());
+  if (!table_->exclusive()) throw Error(texts::kExclusive, table_->path());
   flushRecord();
   uint32_t n = table_->count();
   if (!orders_.empty())
@@ -213,8 +214,8 @@ void WorkArea::copyStructure(const std::string& target) {
   requireOpen();
   std::string withExt = fs::withDefaultExtension(target, ".DBF");
   std::optional<std::string> path = names_->pathFor(withExt);
-  if (!path) throw Error("Create error", withExt, true);
-  if (fs::inUse(*path)) throw Error("Create error", withExt, true);
+  if (!path) throw Error(texts::kCreate, withExt, true);
+  if (fs::inUse(*path)) throw Error(texts::kCreate, withExt, true);
   dbf::createTable(*path, table_->fields(), today_);
 }
 

@@ -138,7 +138,7 @@ void WorkArea::skip(long n) {
 bool WorkArea::seek(const Value& v) {
   requireOpen();
   Order* o = activeOrder();
-  if (!o) throw Error("No controlling order", alias_);
+  if (!o) throw Error("La tabla no tiene \xa1ndice activo", alias_);
   flushRecord();
   countCache_ = table_->count();
   bof_ = false;
@@ -202,7 +202,7 @@ void WorkArea::clearOrders() {
 }
 
 void WorkArea::setOrder(int n) {
-  if (n < 0 || n > static_cast<int>(orders_.size())) throw Error("Order does not exist", std::to_string(n));
+  if (n < 0 || n > static_cast<int>(orders_.size())) throw Error("No existe el \xa1ndice n\xa3mero", std::to_string(n));
   flushRecord();
   active_ = n;
   orderInStep_ = false;

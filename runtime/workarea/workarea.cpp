@@ -5,6 +5,7 @@
 
 #include "runtime/dbf/codec.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
 
 namespace rt {
@@ -20,14 +21,14 @@ WorkArea::~WorkArea() {
 }
 
 void WorkArea::requireOpen() const {
-  if (!table_) throw Error("Work area not in use");
+  if (!table_) throw Error("No hay tabla abierta en el \xa0rea de trabajo");
 }
 
 bool WorkArea::open(const std::string& name, OpenMode mode) {
   close();
   std::string withExt = fs::withDefaultExtension(name, ".DBF");
   std::optional<std::string> path = names_->find(withExt);
-  if (!path) throw Error("Open error", withExt, true);
+  if (!path) throw Error(texts::kOpen, withExt, true);
   auto table = dbf::Table::open(*path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared);
   if (!table) return false;
   table_ = std::move(table);
@@ -91,7 +92,7 @@ int WorkArea::fieldIndex(const std::string& name) const {
 }
 
 const dbf::FieldDef& WorkArea::fieldDef(int pos) const {
-  if (pos < 1 || pos > fieldCount()) throw Error("Field does not exist", std::to_string(pos));
+  if (pos < 1 || pos > fieldCount()) throw Error(texts::kNoField, std::to_string(pos));
   return table_->fields()[static_cast<size_t>(pos - 1)];
 }
 
@@ -110,7 +111,7 @@ Value WorkArea::field(int pos) const {
 
 Value WorkArea::field(const std::string& name) const {
   int pos = fieldIndex(name);
-  if (pos == 0) throw Error("Field does not exist", name);
+  if (pos == 0) throw Error(texts::kNoField, name);
   return field(pos);
 }
 
@@ -123,7 +124,7 @@ void WorkArea::setField(int pos, const Value& v) {
 
 void WorkArea::setField(const std::string& name, const Value& v) {
   int pos = fieldIndex(name);
-  if (pos == 0) throw Error("Field does not exist", name);
+  if (pos == 0) throw Error(texts::kNoField, name);
   setField(pos, v);
 }
 

@@ -13,7 +13,7 @@ WorkAreas::WorkAreas(const fs::Names& names) : names_(&names) {}
 WorkAreas::~WorkAreas() = default;
 
 WorkArea& WorkAreas::area(int n) {
-  if (n < 1 || n > kCount) throw Error("Work area out of range", std::to_string(n));
+  if (n < 1 || n > kCount) throw Error("N\xa3mero de \xa0rea de trabajo fuera de rango", std::to_string(n));
   auto& slot = areas_[static_cast<size_t>(n - 1)];
   if (!slot) {
     slot = std::make_unique<WorkArea>(*names_);
@@ -31,9 +31,9 @@ void WorkAreas::select(int n) {
         return;
       }
     }
-    throw Error("No free work area");
+    throw Error("No queda un \xa0rea de trabajo libre");
   }
-  if (n < 1 || n > kCount) throw Error("Work area out of range", std::to_string(n));
+  if (n < 1 || n > kCount) throw Error("N\xa3mero de \xa0rea de trabajo fuera de rango", std::to_string(n));
   selected_ = n;
 }
 

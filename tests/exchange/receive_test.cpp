@@ -184,7 +184,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
        [](ReceiveFixture& f) {
          std::ofstream(f.s.t.names().pathFor("A:\\AT001V__.DBF").value(), std::ios::binary) << "\x03garbage that is no table";
        },
-       "da\xa4" "ado"},
+       "Archivo da\xa4" "ado (m\xa0s corto que un encabezado)"},
       {"a line wider than the sales tables",
        [&](ReceiveFixture& f) {
          f.writeWideFile("A:\\AT001V__.DBF", 16, {kDay, 1, "V  ", 0, 1, 50000000000.00}, one({kDay, 1, "V  ", 2, 5, 50000000000.00}));
@@ -209,7 +209,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
          const std::string p = f.s.t.names().pathFor("A:\\AT001V__.DBF").value();
          std::filesystem::resize_file(p, std::filesystem::file_size(p) - 40);
        },
-       "AT001V__.DBF"},
+       "Archivo da\xa4" "ado (m\xa0s corto que sus registros)"},  // whole, not cut by the window
   };
   (void)day;
   for (const BadFile& c : cases) {

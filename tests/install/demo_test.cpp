@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "install/schema.h"
 #include "tests/install/process.h"
 #include "tests/install/testdir.h"
 
@@ -94,7 +95,7 @@ TEST_F(Demo, TheZodiacLotteryHasItsSignNamesAndSignRowsAsTheGameParametersSeedTh
   EXPECT_EQ(txt(names[1000], "TIPO"), "2");
   EXPECT_EQ(num(names.back(), "NUMERO"), 99);
   EXPECT_EQ(txt(names.front(), "NOMB01"), "ARIES");
-  EXPECT_EQ(txt(names.front(), "NOMB10"), "CAPRICORNI");
+  EXPECT_EQ(txt(names.front(), "NOMB10"), "CAPRICORN");
   EXPECT_EQ(txt(names.front(), "NOMB13"), "TODOS");
   EXPECT_EQ(txt(names.front(), "NOMBRE"), "TRIPLE 000");
   EXPECT_EQ(txt(names.back(), "NOMBRE"), "TERMINAL 99");
@@ -117,6 +118,29 @@ TEST_F(Demo, TheZodiacLotteryHasItsSignNamesAndSignRowsAsTheGameParametersSeedTh
     blocked = blocked || num(r, "BOLIVARES") == 0;
   }
   EXPECT_TRUE(blocked);
+}
+
+// The sign menu shows NOMB01 … NOMB13 side by side, each in a slot as wide as its field: a text
+// that fills its field would run into the next one ("CAPRICORNIACUARIO").
+TEST_F(Demo, EverySignNameLeavesABlankInItsField) {
+  std::map<std::string, int> width;
+  for (const TableDef& t : tables())
+    if (t.file == "DESC_NUM.DBF")
+      for (const rt::dbf::FieldDef& f : t.layout) width[f.name] = f.length;
+  const std::vector<Record> names = records("DESC_NUM.DBF");
+  ASSERT_FALSE(names.empty());
+  std::set<std::string> seen;
+  for (const Record& r : names) {
+    for (int k = 1; k <= 13; ++k) {
+      const std::string field = std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k);
+      const std::string stored = r.at(field).asText();
+      ASSERT_EQ(static_cast<int>(stored.size()), width.at(field)) << field;
+      EXPECT_EQ(stored.back(), ' ') << field << " \"" << stored << "\"";
+      EXPECT_EQ(txt(r, field), demoSignNames()[k - 1]) << field;
+      seen.insert(txt(r, field));
+    }
+  }
+  EXPECT_EQ(seen.size(), 13u) << "thirteen different names";
 }
 
 TEST_F(Demo, AgencyTextsGroupAndNoPasswords) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "install/demo.h"
 #include "install/schema.h"
 #include "install/setup.h"
 #include "tests/install/process.h"
@@ -102,6 +103,36 @@ TEST(ThirdPartyReader, OpensEveryTableWithTheExactLayout) {
             std::string::npos)
       << records["LOTERIA.CLR"][0];
   EXPECT_NE(records["LOTERIA.CLR"][0].find(", 176,"), std::string::npos);
+}
+
+// Told no encoding, the reader takes the code page from the tables' mark: the demo's lottery
+// names, with their box-drawing separator, read right, and every other table reads too.
+TEST(ThirdPartyReader, ReadsTheDemoWithoutBeingToldTheCodePage) {
+  TempDir tmp;
+  if (!dbfreadAvailable(tmp.path())) {
+    GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread (Debian package python3-dbfread)";
+  }
+  const std::string dir = tmp / "demo";
+  SetupOptions o;
+  o.today = rt::Date::fromYmd(2026, 5, 6);
+  ASSERT_TRUE(createDemoDirectory(dir, o).ok);
+  const char* script = R"PY(
+import glob, os, sys, dbfread
+d = sys.argv[1]
+t = dbfread.DBF(os.path.join(d, 'LOTERIAS.DBF'), char_decode_errors='strict')
+print('E|' + t.encoding)
+for r in t:
+    print('N|' + ascii(r['NOMBRE']))
+for path in sorted(glob.glob(os.path.join(d, '*.DBF'))):
+    n = len(list(dbfread.DBF(path, char_decode_errors='strict')))
+    print('T|%s|%d' % (os.path.basename(path), n))
+)PY";
+  ProcessResult run = runProgram({kPython, "-c", script, dir}, tmp.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("E|cp437\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("N|'TRIPLE AURORA \\u2502SORTEO DIARIO'\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("N|'ZODIACAL      \\u2502CON SIGNOS'\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("T|DESC_NUM.DBF|1100\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

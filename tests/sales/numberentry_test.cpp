@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "entryfixture.h"
+#include "install/demo.h"
 
 namespace {
 
@@ -251,6 +252,41 @@ TEST_F(Signs, OptionThreeSellsSignThree) {
   EXPECT_TRUE(f.snapped("SIGNO 12"));
   EXPECT_EQ(f.st.OPC, 3);
   EXPECT_EQ(f.st.nombrex.substr(0, 7), "SIGNO 3");
+}
+
+// The demo agency's sign names in the sign menu: six to a row, ten columns apart, each parted from
+// the next by a blank.
+TEST(DemoSigns, TheSignMenuShowsEveryNameApart) {
+  Sale f;
+  f.w.lottery("ZOD");
+  f.w.mode("ZOD", "3", true);
+  f.w.limits("ZOD", "3", 100);
+  const auto& names = install::demoSignNames();
+  salestest::Fields record{{"LOTERIA", salestest::txt("ZOD")}, {"TIPO", salestest::txt("3")},
+                           {"NUMERO", salestest::num(123, 0)}, {"NOMBRE", salestest::txt("TRIPLE 123")}};
+  for (int k = 1; k <= 13; ++k)
+    record.push_back({std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k), salestest::txt(names[k - 1])});
+  f.w.add("DESC_NUM", {"DESC_NUM"}, record);
+  f.press(key::Esc);
+  f.enter("ZOD");
+  f.enter("123");
+  f.snap();  // the sign menu
+  f.run();
+  ASSERT_EQ(f.snaps.size(), 1u);
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < f.snaps[0].size();) {
+    const size_t end = f.snaps[0].find('\n', at);
+    rows.push_back(f.snaps[0].substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_GE(rows.size(), 24u);
+  EXPECT_NE(rows[19].find("Seleccione El Signo"), std::string::npos);
+  for (int k = 0; k < 13; ++k) {
+    const int row = 21 + k / 6, col = 12 + 10 * (k % 6);
+    SCOPED_TRACE(names[k]);
+    EXPECT_EQ(rows[row].substr(col, names[k].size() + 1), names[k] + " ");
+  }
+  EXPECT_NE(rows[22].find("SAGITARIO CAPRICORN ACUARIO"), std::string::npos) << rows[22];
 }
 
 TEST_F(Signs, EscInTheSignMenuDropsTheNumber) {

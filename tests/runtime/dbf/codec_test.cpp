@@ -128,13 +128,24 @@ TEST(EncodeNumbers, AgreeWithTheProgramsNumberText) {
   }
 }
 
-TEST(EncodeErrors, NameTheField) {
-  char out[3];
-  try {
-    encodeField({"NUMERO", 'N', 3}, Value::number(1000), out);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.subject(), "NUMERO");
+TEST(EncodeErrors, NameTheFieldInSpanish) {
+  struct Case {
+    FieldDef field;
+    Value value;
+    const char* shown;
+  } cases[] = {
+      {{"NUMERO", 'N', 3}, Value::number(1000), "Dato demasiado ancho para el campo: NUMERO"},
+      {{"LOTERIA", 'C', 3}, Value::number(1), "Dato de otro tipo que el campo: LOTERIA"},
+  };
+  for (const Case& c : cases) {
+    char out[3];
+    try {
+      encodeField(c.field, c.value, out);
+      ADD_FAILURE() << c.shown;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.subject(), c.field.name);
+      EXPECT_STREQ(e.what(), c.shown);
+    }
   }
 }
 

@@ -22,6 +22,7 @@ TEST(Header, CreatedTableHasTheDBaseIIIBytes) {
   EXPECT_EQ(b.substr(4, 4), std::string(4, '\0'));              // no record
   EXPECT_EQ(b.substr(8, 2), std::string("\xC1\x00", 2));        // 193
   EXPECT_EQ(b.substr(10, 2), std::string("\x1F\x00", 2));       // 1 + 8 + 8 + 10 + 3 + 1 = 31
+  EXPECT_EQ(b[29], '\x01');                                     // code page 437
   EXPECT_EQ(b.substr(64, 11), std::string("SERIAL\0\0\0\0\0", 11));
   EXPECT_EQ(b[64 + 11], 'N');
   EXPECT_EQ(b[96 + 16], 10);
@@ -102,6 +103,64 @@ TEST(Header, DamagedHeadersAreRefused) {
     testing::Scratch dir;
     dir.put("T.DBF", c.bytes);
     EXPECT_THROW(Table::open(dir.file("T.DBF"), Access::Shared), Error) << c.what;
+  }
+}
+
+// A table from another program may carry any code-page mark: it opens, and writing, appending,
+// packing and emptying it leave the mark as it was.
+TEST(Header, AForeignCodePageMarkIsReadAndKept) {
+  const std::string good = validTable();
+  const unsigned char marks[] = {0x00, 0x03, 0x57, 0x64, 0xC8, 0xFF};
+  for (unsigned char mark : marks) {
+    SCOPED_TRACE(static_cast<int>(mark));
+    testing::Scratch dir;
+    std::string b = good;
+    b[29] = static_cast<char>(mark);
+    dir.put("T.DBF", b);
+    {
+      auto t = Table::open(dir.file("T.DBF"), Access::Exclusive);
+      ASSERT_TRUE(t);
+      EXPECT_EQ(t->count(), 2u);
+      std::string rec(31, ' ');
+      rec[0] = '*';
+      t->write(1, rec.data());
+      t->append(std::string(31, ' ').data());
+      t->flush(true);
+      EXPECT_EQ(static_cast<unsigned char>(dir.read("T.DBF")[29]), mark);
+      t->pack();
+      EXPECT_EQ(t->count(), 2u);
+      EXPECT_EQ(static_cast<unsigned char>(dir.read("T.DBF")[29]), mark);
+      t->zap();
+      t->flush(true);
+    }
+    EXPECT_EQ(static_cast<unsigned char>(dir.read("T.DBF")[29]), mark);
+  }
+}
+
+// What a damaged header reports is a Spanish description short enough for the narrowest window
+// that shows one (54 columns), with the file after it.
+TEST(Header, DamageIsDescribedInSpanish) {
+  const std::string good = validTable();
+  struct Case {
+    std::string bytes;
+    const char* description;
+  } cases[] = {
+      {good.substr(0, 20), "Archivo da\xa4" "ado (m\xa0s corto que un encabezado)"},
+      {good.substr(0, 100), "Archivo da\xa4" "ado (m\xa0s corto que su encabezado)"},
+      {good.substr(0, good.size() - 20), "Archivo da\xa4" "ado (m\xa0s corto que sus registros)"},
+      {std::string(good).replace(10, 2, std::string("\x20\x00", 2)), "Archivo da\xa4" "ado (largo de registro)"},
+  };
+  for (const Case& c : cases) {
+    testing::Scratch dir;
+    dir.put("T.DBF", c.bytes);
+    try {
+      Table::open(dir.file("T.DBF"), Access::Shared);
+      ADD_FAILURE() << c.description;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.description(), c.description);
+      EXPECT_LE(e.description().size(), 54u);
+      EXPECT_EQ(e.subject(), dir.file("T.DBF"));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The standard error box driven by scripted keys: each choice, the exit code, the error log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "runtime/errors/error_log.h"
 #include "runtime/keys/keys.h"
 #include "runtime/term/headless.h"
+#include "runtime/value/error_texts.h"
 
 namespace {
 
@@ -126,6 +128,26 @@ TEST_F(ErrorBoxTest, LongDescriptionsWrapAtBlanks) {
     std::string row = screen.rowText(r);
     EXPECT_EQ(row.find("palabra", 69), std::string::npos) << "row " << r << " overflows the box";
   }
+}
+
+// A damaged table deep in the directory tree: the description and the whole path are shown, the
+// path carried over the lines of the box where it has no blank to break at.
+TEST_F(ErrorBoxTest, ADescriptionWithALongPathIsShownWhole) {
+  keys.pushKey('s');
+  const std::string path = "/srv/agencias/" + std::string(70, 'x') + "/datos/AGENCIA.DBF";
+  const rt::Error e(rt::texts::damaged("m\xa0s corto que su encabezado"), path);
+  EXPECT_THROW(box.show(e), rt::ProgramExit);
+  std::string shown;
+  for (int r = 0; r < screen.rows(); ++r) {
+    const std::string row = screen.rowText(r);
+    if (row.size() > 12) shown += row.substr(12, 56);  // inside the frame
+  }
+  auto noBlanks = [](std::string t) {
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    return t;
+  };
+  EXPECT_NE(noBlanks(shown).find(noBlanks(e.what())), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Archivo da\xa4" "ado (m\xa0s corto que su encabezado):"), std::string::npos) << shown;
 }
 
 TEST_F(ErrorBoxTest, RunRetriesUntilTheOperationSucceeds) {

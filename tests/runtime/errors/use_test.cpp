@@ -75,7 +75,7 @@ TEST_F(UseTest, MissingTableGoesToTheBoxAndQuits) {
   EXPECT_THROW(rt::use(areas, box, clock, "NOEXISTE"), rt::ProgramExit);
   bool found = false;
   for (int r = 0; r < screen.rows(); ++r)
-    if (screen.rowText(r).find("NOEXISTE.DBF") != std::string::npos) found = true;
+    if (screen.rowText(r).find("No se puede abrir: NOEXISTE.DBF") != std::string::npos) found = true;
   EXPECT_TRUE(found);
 }
 

@@ -46,7 +46,7 @@ TEST(Scope, VariablesAreLookedUpAtEveryEvaluation) {
     e.eval(v);
     FAIL();
   } catch (const Error& err) {
-    EXPECT_EQ(err.description(), "Unknown name");
+    EXPECT_EQ(err.description(), "Nombre desconocido");
   }
 }
 

@@ -25,14 +25,14 @@ TEST(Syntax, ErrorNamesTheTextAndWhatFailed) {
     run("CHR(27");
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.description(), "Unbalanced parentheses");
+    EXPECT_EQ(e.description(), "Par\x82ntesis sin cerrar");
     EXPECT_NE(e.subject().find("CHR(27"), std::string::npos);
   }
   try {
     run("'abc");
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.description(), "Unclosed quote");
+    EXPECT_EQ(e.description(), "Comillas sin cerrar");
   }
 }
 
@@ -41,10 +41,10 @@ TEST(Syntax, UnknownNamesAndFunctions) {
   r.set("LOTERIA", Value::text("LTA"));
   struct Case { const char* text; const char* description; };
   const Case cases[] = {
-      {"LOTERIAS", "Unknown name"},   {"LOTERIA+X", "Unknown name"},
-      {"FOPEN('X')", "Unknown function"}, {"RUN('rm')", "Unknown function"},
-      {"INDICES()", "Unknown function"}, {"DIREC(LOTERIA)", "Unknown function"},
-      {"TRIM(LOTERIA)", "Unknown function"},
+      {"LOTERIAS", "Nombre desconocido"},   {"LOTERIA+X", "Nombre desconocido"},
+      {"FOPEN('X')", "Funci\xa2n desconocida"}, {"RUN('rm')", "Funci\xa2n desconocida"},
+      {"INDICES()", "Funci\xa2n desconocida"}, {"DIREC(LOTERIA)", "Funci\xa2n desconocida"},
+      {"TRIM(LOTERIA)", "Funci\xa2n desconocida"},
   };
   for (const auto& c : cases) {
     try {

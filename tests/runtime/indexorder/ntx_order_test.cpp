@@ -5,6 +5,7 @@
 #include "runtime/ntx/builder.h"
 #include "runtime/ntx/keycodec.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "tests/runtime/indexorder/order_fixture.h"
 
 namespace qbtest {
@@ -143,9 +144,9 @@ TEST_F(OrderTest, OpenErrors) {
     const char* keyText;
     const char* description;
   } cases[] = {
-      {"NOSUCHFIELD", "damaged index"},
-      {"SERIAL+", "damaged index"},
-      {"SYSTEM('rm -rf /')", "damaged index"},  // only registered functions exist
+      {"NOSUCHFIELD", rt::texts::kIndexDamaged},
+      {"SERIAL+", rt::texts::kIndexDamaged},
+      {"SYSTEM('rm -rf /')", rt::texts::kIndexDamaged},  // only registered functions exist
   };
   for (const auto& c : cases) {
     rt::ntx::Builder b(8);

@@ -122,17 +122,17 @@ TEST(MemFormat, DamageIsRefused) {
   };
   const size_t text = 33, number = text + 35, date = number + 40;
   const struct { const char* what; std::string image; const char* reason; } cases[] = {
-      {"unknown type", with(11, 'C'), "unknown type"},
-      {"name with a blank", with(1, ' '), "bad name"},
-      {"empty name", with(0, '\0'), "bad name"},
-      {"logical neither 0 nor 1", with(32, 2), "not a logical"},
-      {"text without its NUL", with(text + 32 + 2, 'C'), "unterminated"},
-      {"text longer than the file", with(text + 17, 1), "truncated"},
-      {"text of length 0", with(text + 16, 0), "empty text"},
+      {"unknown type", with(11, 'C'), "tipo desconocido"},
+      {"name with a blank", with(1, ' '), "nombre inv\xa0lido"},
+      {"empty name", with(0, '\0'), "nombre inv\xa0lido"},
+      {"logical neither 0 nor 1", with(32, 2), "l\xa2gico inv\xa0lido"},
+      {"text without its NUL", with(text + 32 + 2, 'C'), "texto sin fin"},
+      {"text longer than the file", with(text + 17, 1), "incompleto"},
+      {"text of length 0", with(text + 16, 0), "texto vac\xa1o"},
       {"number not finite", with(number + 32 + 7, '\x7F') .replace(number + 32 + 6, 1, "\xF0"),
-       "not a number"},
-      {"negative date", with(date + 32 + 7, '\xC1'), "not a date"},
-      {"fractional date", with(date + 32 + 0, 1), "not a date"},
+       "n\xa3mero inv\xa0lido"},
+      {"negative date", with(date + 32 + 7, '\xC1'), "fecha inv\xa0lida"},
+      {"fractional date", with(date + 32 + 0, 1), "fecha inv\xa0lida"},
   };
   for (const auto& c : cases) {
     std::string why;

@@ -1,4 +1,4 @@
-// Damaged files: every corruption is reported as "damaged index" on open or on first use; nothing
+// Damaged files: every corruption is reported as a damaged index on open or on first use; nothing
 // crashes, nothing loops.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "runtime/ntx/journal.h"
 #include <cstring>
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -101,7 +102,7 @@ TEST_P(DamageTest, ReportedAsDamagedNeverACrashOrLoop) {
       ix.flush();
     } catch (const rt::Error& e) {
       reported = true;
-      EXPECT_TRUE(e.description() == "damaged index" || e.description() == "cannot open index") << e.what();
+      EXPECT_TRUE(e.description() == rt::texts::kIndexDamaged || e.description() == rt::texts::kIndexOpen) << e.what();
     }
     EXPECT_TRUE(reported);
   }
@@ -120,7 +121,7 @@ TEST(Damage, MissingFileCannotBeOpened) {
     rt::ntx::Index ix(dir.file("NONE.NTX"), true);
     FAIL();
   } catch (const rt::Error& e) {
-    EXPECT_EQ(e.description(), "cannot open index");
+    EXPECT_EQ(e.description(), rt::texts::kIndexOpen);
   }
 }
 
@@ -177,7 +178,7 @@ TEST(Damage, AFailureHalfwayThroughARemovalIsUndone) {
       try {
         ix.remove(key, r);
       } catch (const rt::Error& e) {
-        EXPECT_EQ(e.description(), "damaged index");
+        EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);
         failedAt = r;
       }
     }

@@ -15,6 +15,7 @@
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -114,7 +115,7 @@ TEST(HeaderMap, AJournalThatWouldCutTheHeaderIsDamage) {
     rt::ntx::Index ix(path, true);
     ADD_FAILURE() << "opened";
   } catch (const rt::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("damaged index"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(rt::texts::kIndexDamaged), std::string::npos) << e.what();
   }
   EXPECT_EQ(readFile(path).size(), before.size());
 }

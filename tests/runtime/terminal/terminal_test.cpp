@@ -6,6 +6,7 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/terminal/harness.h"
+#include "runtime/value/error_texts.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST(Terminal, RunGivesTheExitCode) {
 TEST(Terminal, AnEscapedErrorIsShownThenEndsWithOne) {
   Harness h;
   h.press('s');
-  EXPECT_EQ(h.terminal().run([] { throw rt::Error("Open error", "X.DBF", true, true); }), 1);
-  EXPECT_NE(h.dump().find("Open error: X.DBF"), std::string::npos);
+  EXPECT_EQ(h.terminal().run([] { throw rt::Error(rt::texts::kOpen, "X.DBF", true, true); }), 1);
+  EXPECT_NE(h.dump().find("No se puede abrir: X.DBF"), std::string::npos);
   EXPECT_EQ(h.dump().find("Reintentar"), std::string::npos);  // nothing is left to retry
 }
 
@@ -105,7 +106,7 @@ TEST(TwoWindows, AnExclusiveOpenElsewhereIsRetriedThenReported) {
   // The box is gone again, but the display showed it while it waited for the key.
   std::string shown;
   for (int r = 0; r < 25; ++r) shown += b->shownRowText(r);
-  EXPECT_NE(shown.find("Table in use by another terminal: USUARIOS"), std::string::npos);
+  EXPECT_NE(shown.find("Tabla en uso por otra terminal: USUARIOS"), std::string::npos);
   EXPECT_EQ(b->dump().find("USUARIOS"), std::string::npos);
 }
 
