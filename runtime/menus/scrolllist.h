@@ -2,9 +2,11 @@
 // screen rectangle, the scroll by one row at its top and bottom edges, and what Up and Down do
 // at the first and the last record. The records and their drawing belong to the screen using it.
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "runtime/screen/screen.h"
+#include "runtime/workarea/workarea.h"
 
 namespace rt::menus {
 
@@ -25,7 +27,8 @@ class ScrollList {
   // What a step past an end does: +1 past the last record, -1 before the first.
   using End = std::function<void(int step)>;
 
-  // `draw` may be empty: the screen then draws the rows itself. The highlighted row starts on
+  // `draw` may be empty: the screen then draws the rows itself; an empty `move` has no records
+  // (only shift moves the row). The highlighted row starts on
   // the first row; an end does nothing until setEnd.
   ScrollList(Screen& screen, Area area, Move move, Draw draw = {})
       : screen_(screen), area_(area), move_(std::move(move)), draw_(std::move(draw)), row_(area.first) {}
@@ -62,5 +65,13 @@ class ScrollList {
   End end_;
   int row_;
 };
+
+// A ScrollList move over a table: the next (+1) or the previous (-1) record of `area`; at the ends
+// the area goes back to its last or its first record and false comes back.
+bool stepRecord(WorkArea& area, int step);
+
+// A ScrollList move over positions 0 to count - 1 held in `index`: one on (+1) or back (-1); false
+// at the ends, where `index` stays.
+bool stepIndex(size_t& index, size_t count, int step);
 
 }  // namespace rt::menus

@@ -113,5 +113,23 @@ TEST(ScrollList, ShiftMovesTheRowAloneAndScrollsAtTheEdges) {
   EXPECT_EQ(moves, 0);
 }
 
+struct IndexCase {
+  size_t index;
+  size_t count;
+  int step;
+  bool moved;
+  size_t after;
+};
+
+TEST(ScrollList, StepIndexStopsAtTheEnds) {
+  const IndexCase cases[] = {{0, 3, 1, true, 1}, {2, 3, 1, false, 2}, {1, 3, -1, true, 0},
+                             {0, 3, -1, false, 0}, {0, 1, 1, false, 0}, {0, 0, 1, false, 0}};
+  for (const IndexCase& c : cases) {
+    size_t index = c.index;
+    EXPECT_EQ(stepIndex(index, c.count, c.step), c.moved) << c.index << "/" << c.count << " " << c.step;
+    EXPECT_EQ(index, c.after);
+  }
+}
+
 }  // namespace
 }  // namespace rt::menus
