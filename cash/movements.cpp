@@ -106,8 +106,8 @@ class MovementsScreen {
       switch (key) {
         case rt::key::Esc: return;
         case rt::key::F2: shell::IMPRES(s_); break;
-        case rt::key::Up: step(-1); break;
-        case rt::key::Down: step(1); break;
+        case rt::key::Up: stepList(-1); break;
+        case rt::key::Down: stepList(1); break;
         case rt::key::Enter: edit(); break;
         default: break;
       }
@@ -116,7 +116,7 @@ class MovementsScreen {
   }
 
   // The list's row is the day's row, which the entry and the painting move as well.
-  void step(int step) {
+  void stepList(int step) {
     list_.setRow(day_.linea);
     list_.step(step);
     day_.linea = list_.row();

@@ -46,7 +46,7 @@ class ListEditor {
   void store();
   // One line on (+1) or back (-1) over the stored lines, the double beep at the ends; true when
   // it moved.
-  bool step(int step);
+  bool stepList(int step);
   void moveUp();
   void moveDown();
   void deleteLine();
@@ -144,7 +144,7 @@ void ListEditor::store() {
   rowDown(s_, v_.linea);
 }
 
-bool ListEditor::step(int step) {
+bool ListEditor::stepList(int step) {
   rt::menus::ScrollList list(s_.t.screen(), kListArea, [this](int st) {
     if (st > 0 ? v_.n >= v_.size() : v_.n == 1) return false;
     v_.n += st;
@@ -163,13 +163,13 @@ void ListEditor::moveUp() {
     scr.write(v_.linea, kListLeft, "   ");
     scr.write(v_.linea, kAmountCol, "     ");
   }
-  step(-1);
+  stepList(-1);
   loadLine();
 }
 
 // From the last stored line or the free line Down goes nowhere: what was typed stays.
 void ListEditor::moveDown() {
-  if (step(1)) loadLine();
+  if (stepList(1)) loadLine();
 }
 
 // Draws the lines from `first` on from `row`, after blanking the rows below it, up to row 21.

@@ -28,8 +28,8 @@ class ScrollList {
   using End = std::function<void(int step)>;
 
   // `draw` may be empty: the screen then draws the rows itself; an empty `move` has no records
-  // (only shift moves the row). The highlighted row starts on
-  // the first row; an end does nothing until setEnd.
+  // (only shift moves the row). The highlighted row starts on the first row; an end does nothing
+  // until setEnd.
   ScrollList(Screen& screen, Area area, Move move, Draw draw = {})
       : screen_(screen), area_(area), move_(std::move(move)), draw_(std::move(draw)), row_(area.first) {}
 
