@@ -24,60 +24,35 @@ void drawItemHeadings(shell::Session& s) {
   shell::HRAYA(s, 6, 32, 56);
 }
 
+ItemList::ItemList(shell::Session& s)
+    : s_(s),
+      list_(s.t.screen(), {kItemFirstRow, kCodeCol, kItemLastRow, kTypeCol},
+            [this](int step) { return rt::menus::stepRecord(s_.t.areas().current(), step); }, [this](int row, bool on) { drawRow(row, on); }) {
+  list_.setEnd([this](int) { s_.t.sound().bell(); });
+}
+
 void ItemList::draw() {
   rt::WorkArea& a = s_.t.areas().current();
   const uint32_t start = a.recno();
   rt::Screen& scr = s_.t.screen();
-  for (int row = row_; !a.eof() && row <= kItemLastRow; ++row, a.skip())
+  for (int row = list_.row(); !a.eof() && row <= kItemLastRow; ++row, a.skip())
     scr.write(row, kCodeCol,
               a.field("CODIGO").asText() + " " + a.field("DESCRIPCIO").asText() + "  " +
                   a.field("TIPO_MOVIM").asText());
-  row_ = kItemFirstRow;
+  list_.toTop();
   a.goTo(start);
 }
 
-void ItemList::writeFields(uint8_t attr) {
+void ItemList::drawRow(int row, bool highlighted) {
   rt::WorkArea& a = s_.t.areas().current();
   rt::Screen& scr = s_.t.screen();
-  scr.write(row_, kCodeCol, a.field("CODIGO").asText(), attr);
-  scr.write(row_, kDescCol, a.field("DESCRIPCIO").asText(), attr);
-  scr.write(row_, kTypeCol, a.field("TIPO_MOVIM").asText(), attr);
-}
-
-void ItemList::highlight() {
-  writeFields(rt::firstPairAttr(s_.g.colpromt));
-  s_.t.screen().setColour(s_.g.colvent);
-  s_.t.screen().setCursor(row_, kCodeCol);
-}
-
-void ItemList::plain() { writeFields(rt::firstPairAttr(s_.g.colvent)); }
-
-void ItemList::down() {
-  rt::WorkArea& a = s_.t.areas().current();
-  a.skip(1);
-  if (a.eof()) {
-    s_.t.sound().bell();
-    a.goBottom();
-    return;
-  }
-  if (++row_ > kItemLastRow) {
-    row_ = kItemLastRow;
-    s_.t.screen().scroll(kItemFirstRow, kCodeCol, kItemLastRow, kTypeCol, 1);
-  }
-}
-
-void ItemList::up() {
-  rt::WorkArea& a = s_.t.areas().current();
-  a.skip(-1);
-  if (a.bof()) {
-    s_.t.sound().bell();
-    a.goTop();
-    return;
-  }
-  if (--row_ < kItemFirstRow) {
-    row_ = kItemFirstRow;
-    s_.t.screen().scroll(kItemFirstRow, kCodeCol, kItemLastRow, kTypeCol, -1);
-  }
+  const uint8_t attr = rt::firstPairAttr(highlighted ? s_.g.colpromt : s_.g.colvent);
+  scr.write(row, kCodeCol, a.field("CODIGO").asText(), attr);
+  scr.write(row, kDescCol, a.field("DESCRIPCIO").asText(), attr);
+  scr.write(row, kTypeCol, a.field("TIPO_MOVIM").asText(), attr);
+  if (!highlighted) return;
+  scr.setColour(s_.g.colvent);
+  scr.setCursor(row, kCodeCol);
 }
 
 }  // namespace cash

@@ -1,6 +1,7 @@
 // The scrolling list of cash line items (code, description, type) on rows 7 to 17 that the line-item
 // editor and the line-item pick list both show, with its headings and its highlight.
 #pragma once
+#include "runtime/menus/scrolllist.h"
 #include "shell/session.h"
 
 namespace cash {
@@ -15,29 +16,29 @@ void drawItemHeadings(shell::Session& s);
 // The list over TAB_RENG in the selected work area (ordered by TCODIGO).
 class ItemList {
  public:
-  explicit ItemList(shell::Session& s) : s_(s) {}
+  explicit ItemList(shell::Session& s);
 
   // From the current record down, one item per row from row 7 until the last record or row 17;
   // then the highlight row is 7 and the record the current one again.
   void draw();
   // The current record's fields at the highlight row in `colpromt`, the cursor at its code;
   // `colvent` current afterwards.
-  void highlight();
+  void highlight() { list_.highlight(); }
   // The same fields in `colvent` (the highlight taken off).
-  void plain();
+  void plain() { list_.plain(); }
   // Down and Up: the next or previous record with the bell at the ends, the highlight row moving
   // and the rows scrolling at the edges of the list.
-  void down();
-  void up();
+  void down() { list_.down(); }
+  void up() { list_.up(); }
 
-  int row() const { return row_; }
-  void setRow(int row) { row_ = row; }
+  int row() const { return list_.row(); }
+  void setRow(int row) { list_.setRow(row); }
 
  private:
-  void writeFields(uint8_t attr);
+  void drawRow(int row, bool highlighted);
 
   shell::Session& s_;
-  int row_ = kItemFirstRow;
+  rt::menus::ScrollList list_;
 };
 
 }  // namespace cash

@@ -6,6 +6,7 @@
 #include "cash/movemententry.h"
 #include "cash/movementlist.h"
 #include "runtime/keys/keys.h"
+#include "runtime/menus/scrolllist.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -24,7 +25,14 @@ constexpr const char* kProcedure = "MOV_INGA";
 
 class MovementsScreen {
  public:
-  explicit MovementsScreen(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
+  explicit MovementsScreen(shell::Session& s)
+      : s_(s),
+        scr_(s.t.screen()),
+        list_(scr_, {kMoveFirstRow, 12, kMoveLastRow, 56}, [this](int step) { return move(step); }) {
+    list_.setEnd([this](int step) {
+      if (step > 0) newBelow();
+    });
+  }
 
   void run() {
     day_.fec = s_.t.clock().today();
@@ -98,8 +106,8 @@ class MovementsScreen {
       switch (key) {
         case rt::key::Esc: return;
         case rt::key::F2: shell::IMPRES(s_); break;
-        case rt::key::Up: up(); break;
-        case rt::key::Down: down(); break;
+        case rt::key::Up: stepList(-1); break;
+        case rt::key::Down: stepList(1); break;
         case rt::key::Enter: edit(); break;
         default: break;
       }
@@ -107,34 +115,36 @@ class MovementsScreen {
     }
   }
 
-  void up() {
-    rt::WorkArea& a = movements();
-    const uint32_t rec = a.recno();
-    a.skip(-1);
-    if (a.bof() || !isMovementOf(a, day_.fec, s_.g.nomb_ven)) {
-      a.goTo(rec);
-      return;
-    }
-    if (--day_.linea < kMoveFirstRow) {
-      day_.linea = kMoveFirstRow;
-      scr_.scroll(kMoveFirstRow, 12, kMoveLastRow, 56, -1);
-    }
+  // The list's row is the day's row, which the entry and the painting move as well.
+  void stepList(int step) {
+    list_.setRow(day_.linea);
+    list_.step(step);
+    day_.linea = list_.row();
   }
 
-  void down() {
+  // The next or the previous movement of the date and seller; at the ends the record stays.
+  bool move(int step) {
     rt::WorkArea& a = movements();
     const uint32_t rec = a.recno();
-    a.skip(1);
-    if (++day_.linea > kMoveLastRow) {
-      day_.linea = kMoveLastRow;
-      scr_.scroll(kMoveFirstRow, 12, kMoveLastRow, 56, 1);
+    a.skip(step);
+    if ((step < 0 && a.bof()) || !isMovementOf(a, day_.fec, s_.g.nomb_ven)) {
+      a.goTo(rec);
+      return false;
     }
-    if (isMovementOf(a, day_.fec, s_.g.nomb_ven)) return;
-    a.goTo(rec);
+    return true;
+  }
+
+  // Down past the last movement: a new one entered on the row below.
+  void newBelow() {
+    rt::WorkArea& a = movements();
+    const uint32_t rec = a.recno();
+    list_.shift(1);
+    day_.linea = list_.row();
     if (enterMovement(s_, day_, false) == EntryEnd::Abandoned) {
       s_.t.areas().select(kAreaMovements);
       a.goTo(rec);
     }
+    list_.setRow(day_.linea);  // one up again when the entry was left
   }
 
   // The description and the amount of the item's type, edited while the record is locked; the
@@ -161,6 +171,7 @@ class MovementsScreen {
   shell::Session& s_;
   rt::Screen& scr_;
   CashDay day_;
+  rt::menus::ScrollList list_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
+#include "runtime/menus/scrolllist.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
@@ -32,7 +33,10 @@ constexpr int kGroups = 2;
 
 class GroupsScreen {
  public:
-  explicit GroupsScreen(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
+  explicit GroupsScreen(shell::Session& s)
+      : s_(s), scr_(s.t.screen()), list_(scr_, {kFirstRow, 23, kLastRow, 33}, [this](int step) {
+          return rt::menus::stepIndex(cur_, codes_.size() + 1, step);  // down to the free line after the last
+        }) {}
 
   void run() {
     drawLayout();
@@ -111,53 +115,34 @@ class GroupsScreen {
     scr_.write(row, kPriorityCol, rt::forms::transform(Value::number(priorities_[k]), "9"), valueAttr());
   }
 
-  // Moves the current entry one down (up with -1), scrolling the list at its edges.
-  void move(int step) {
-    if (step > 0) {
-      if (cur_ >= codes_.size()) return;
-      ++cur_;
-      if (++row_ > kLastRow) {
-        scr_.scroll(kFirstRow, 23, kLastRow, 33, 1);
-        row_ = kLastRow;
-      }
-    } else {
-      if (cur_ == 0) return;
-      --cur_;
-      if (--row_ < kFirstRow) {
-        scr_.scroll(kFirstRow, 23, kLastRow, 33, -1);
-        row_ = kFirstRow;
-      }
-    }
-  }
-
   // The passes over the entries, until Esc in a code field.
   void edit() {
     cur_ = 0;
-    row_ = kFirstRow;
+    list_.toTop();
     rt::WorkArea& l = s_.t.areas().area(kLotteries);
     rt::forms::FormInput& f = s_.t.forms();
     for (;;) {
       const bool past = cur_ >= codes_.size();
       Value code = Value::text(past ? "   " : codes_[cur_]);
       Value priority = Value::number(past ? 0 : priorities_[cur_]);
-      f.add(rt::forms::Field::over(row_, kCodeCol, "LOTERIA", code, ""));
+      f.add(rt::forms::Field::over(list_.row(), kCodeCol, "LOTERIA", code, ""));
       f.read(kProcedure);
       const Exit x = f.lastExit();
-      scr_.write(row_, kCodeCol, code.asText(), valueAttr());
+      scr_.write(list_.row(), kCodeCol, code.asText(), valueAttr());
       if (x == Exit::Escape) return;
       if (rt::trim(code.asText()).empty() || !l.seek(code)) continue;
       if (x == Exit::Down) {
-        move(1);
+        list_.down();
         continue;
       }
       if (x == Exit::Up) {
-        move(-1);
+        list_.up();
         continue;
       }
-      f.add(rt::forms::Field::over(row_, kPriorityCol, "PRIORIDAD", priority, "9"));
+      f.add(rt::forms::Field::over(list_.row(), kPriorityCol, "PRIORIDAD", priority, "9"));
       f.read(kProcedure);
       const Exit px = f.lastExit();
-      scr_.write(row_, kPriorityCol, rt::forms::transform(priority, "9"), valueAttr());
+      scr_.write(list_.row(), kPriorityCol, rt::forms::transform(priority, "9"), valueAttr());
       if (px == Exit::Escape || px == Exit::Up || px == Exit::Down) continue;
       if (past) {
         codes_.push_back(code.asText());
@@ -166,7 +151,7 @@ class GroupsScreen {
         codes_[cur_] = code.asText();
         priorities_[cur_] = priority.asNumber();
       }
-      move(1);
+      list_.down();
     }
   }
 
@@ -201,7 +186,7 @@ class GroupsScreen {
   std::vector<double> priorities_;
   std::vector<uint32_t> records_;
   size_t cur_ = 0;
-  int row_ = kFirstRow;
+  rt::menus::ScrollList list_;
 };
 
 }  // namespace

@@ -33,11 +33,10 @@ void showIn(shell::Session& s, int row, int col, const rt::Value& value, const s
 }
 
 void rowDown(shell::Session& s, int& linea) {
-  ++linea;
-  if (linea > kListBottom) {
-    s.t.screen().scroll(kListTop, kListLeft, kListBottom, kListRight, 1);
-    linea = kListBottom;
-  }
+  rt::menus::ScrollList rows(s.t.screen(), kListArea, {});
+  rows.setRow(linea);
+  rows.shift(1);
+  linea = rows.row();
 }
 
 void drawLine(shell::Session& s, int row, const std::string& number, double amount, int amountCol,

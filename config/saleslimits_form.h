@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/forms/field.h"
+#include "runtime/menus/scrolllist.h"
 #include "shell/beeps.h"
 #include "shell/session.h"
 
@@ -15,6 +16,7 @@ constexpr int kListTop = 13;     // rows of the visible exception list
 constexpr int kListBottom = 21;
 constexpr int kListLeft = 41;    // columns of the list region
 constexpr int kListRight = 52;
+constexpr rt::menus::ScrollList::Area kListArea{kListTop, kListLeft, kListBottom, kListRight};
 
 // Adds `fields` to the pending form, reads it, and returns the key that ended it: Enter for Enter
 // and a filled last place, Up, Down, PgUp, PgDn, Esc, or the hot key that ended it from a handler

@@ -44,6 +44,9 @@ class ListEditor {
   void loadLine();
   void blankNumber();
   void store();
+  // One line on (+1) or back (-1) over the stored lines, the double beep at the ends; true when
+  // it moved.
+  bool stepList(int step);
   void moveUp();
   void moveDown();
   void deleteLine();
@@ -141,33 +144,32 @@ void ListEditor::store() {
   rowDown(s_, v_.linea);
 }
 
+bool ListEditor::stepList(int step) {
+  rt::menus::ScrollList list(s_.t.screen(), kListArea, [this](int st) {
+    if (st > 0 ? v_.n >= v_.size() : v_.n == 1) return false;
+    v_.n += st;
+    return true;
+  });
+  list.setEnd([this](int) { doubleBeep(s_); });
+  list.setRow(v_.linea);
+  const bool moved = list.step(step);
+  v_.linea = list.row();
+  return moved;
+}
+
 void ListEditor::moveUp() {
   rt::Screen& scr = s_.t.screen();
   if (v_.n == v_.size() + 1) {
     scr.write(v_.linea, kListLeft, "   ");
     scr.write(v_.linea, kAmountCol, "     ");
   }
-  if (v_.n == 1) {
-    doubleBeep(s_);
-    loadLine();
-    return;
-  }
-  --v_.n;
-  if (--v_.linea < kListTop) {
-    scr.scroll(kListTop, kListLeft, kListBottom, kListRight, -1);
-    v_.linea = kListTop;
-  }
+  stepList(-1);
   loadLine();
 }
 
+// From the last stored line or the free line Down goes nowhere: what was typed stays.
 void ListEditor::moveDown() {
-  if (v_.n >= v_.size()) {  // the last stored line or the free line: what was typed stays
-    doubleBeep(s_);
-    return;
-  }
-  ++v_.n;
-  rowDown(s_, v_.linea);
-  loadLine();
+  if (stepList(1)) loadLine();
 }
 
 // Draws the lines from `first` on from `row`, after blanking the rows below it, up to row 21.

@@ -13,6 +13,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
+#include "runtime/menus/scrolllist.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
@@ -265,38 +266,28 @@ void CHKDISK(shell::Session& s) {
   for (size_t k = 0; k < entries.size() && kFirstRow + static_cast<int>(k) <= kLastRow; ++k)
     drawRow(s, entries[k], kFirstRow + static_cast<int>(k), s.g.colvent);
   size_t bar = 0;
-  int row = kFirstRow;
   const uint8_t plain = rt::firstPairAttr(s.g.colvent);
   const auto markCell = [&](size_t k, int at) { scr.write(at, 10, entries[k].marked ? "\x07" : " ", plain); };
+  // Past the last row or the first the list scrolls by one, as the other screens' lists do; the
+  // ends are silent.
+  rt::menus::ScrollList list(
+      scr, {kFirstRow, 10, kLastRow, 73},
+      [&](int step) { return rt::menus::stepIndex(bar, entries.size(), step); },
+      [&](int row, bool highlighted) {
+        markCell(bar, row);
+        drawRow(s, entries[bar], row, highlighted ? s.g.colget : s.g.colvent);
+      });
   scr.setCursorShape(rt::CursorShape::None);
   for (;;) {
-    markCell(bar, row);
-    drawRow(s, entries[bar], row, s.g.colget);
+    list.highlight();
     int key = s.t.keyboard().wait(0);
-    drawRow(s, entries[bar], row, s.g.colvent);
-    if (key == rt::key::Enter) key = editEntry(s, letter, entries[bar], row);
-    drawRow(s, entries[bar], row, s.g.colvent);
+    list.plain();
+    if (key == rt::key::Enter) key = editEntry(s, letter, entries[bar], list.row());
+    list.plain();
     if (key == rt::key::Esc) break;
     if (key == rt::key::Del) entries[bar].marked = !entries[bar].marked;
-    // Past the last row or the first the list scrolls by one, as the other screens' lists do.
-    if (key == rt::key::Down && bar + 1 < entries.size()) {
-      ++bar;
-      if (++row > kLastRow) {
-        row = kLastRow;
-        scr.scroll(kFirstRow, 10, kLastRow, 73, 1);
-        markCell(bar, row);
-        drawRow(s, entries[bar], row, s.g.colvent);
-      }
-    }
-    if (key == rt::key::Up && bar > 0) {
-      --bar;
-      if (--row < kFirstRow) {
-        row = kFirstRow;
-        scr.scroll(kFirstRow, 10, kLastRow, 73, -1);
-        markCell(bar, row);
-        drawRow(s, entries[bar], row, s.g.colvent);
-      }
-    }
+    if (key == rt::key::Down) list.down();
+    if (key == rt::key::Up) list.up();
   }
   s.t.areas().closeAll();
   eraseMarked(s, entries);

@@ -14,6 +14,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
+#include "runtime/menus/scrolllist.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -35,7 +36,11 @@ struct Row {
 
 class SendScreen {
  public:
-  explicit SendScreen(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
+  explicit SendScreen(shell::Session& s)
+      : s_(s),
+        scr_(s.t.screen()),
+        list_(scr_, {kFirstRow, 27, kLastRow, 51}, [this](int step) { return rt::menus::stepIndex(cur_, rows_.size(), step); },
+              [this](int row, bool highlighted) { drawRow(row, cur_, highlighted); }) {}
 
   void run() {
     drawLayout();
@@ -110,7 +115,7 @@ class SendScreen {
     for (size_t k = 0; k < rows_.size() && k < kLastRow - kFirstRow + 1; ++k)
       drawRow(kFirstRow + static_cast<int>(k), k, false);
     cur_ = 0;
-    row_ = kFirstRow;
+    list_.toTop();
     return true;
   }
 
@@ -120,39 +125,19 @@ class SendScreen {
     scr_.write(row, 40, rt::pictureNumber(rows_[k].total, "99999,999.99"), attr);
   }
 
-  void down() {
-    if (cur_ + 1 >= rows_.size()) return;
-    ++cur_;
-    if (++row_ > kLastRow) {
-      scr_.scroll(kFirstRow, 27, kLastRow, 51, 1);
-      row_ = kLastRow;
-      drawRow(row_, cur_, false);
-    }
-  }
-
-  void up() {
-    if (cur_ == 0) return;
-    --cur_;
-    if (--row_ < kFirstRow) {
-      scr_.scroll(kFirstRow, 27, kLastRow, 51, -1);
-      row_ = kFirstRow;
-      drawRow(row_, cur_, false);
-    }
-  }
-
   void keyLoop() {
     for (;;) {
-      drawRow(row_, cur_, true);
+      list_.highlight();
       const int key = s_.t.keyboard().wait(kKeyWait);
-      drawRow(row_, cur_, false);
+      list_.plain();
       switch (key) {
         case rt::key::Esc:
           return;
         case rt::key::Down:
-          down();
+          list_.down();
           break;
         case rt::key::Up:
-          up();
+          list_.up();
           break;
         case rt::key::Ins:
           if (AT_AADD(s_, st_) && !rebuild()) return;
@@ -207,7 +192,7 @@ class SendScreen {
   std::vector<Row> rows_;
   std::string empty_;  // the screen without rows
   size_t cur_ = 0;     // the highlighted file
-  int row_ = kFirstRow;
+  rt::menus::ScrollList list_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
+#include "runtime/menus/scrolllist.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/screenscope.h"
@@ -26,7 +27,13 @@ constexpr int kNameWidth = 20;
 
 class PhoneScreen {
  public:
-  explicit PhoneScreen(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
+  explicit PhoneScreen(shell::Session& s)
+      : s_(s),
+        scr_(s.t.screen()),
+        list_(scr_, {kFirstRow, 5, kLastRow, 69}, [this](int step) { return rt::menus::stepRecord(table(), step); },
+              [this](int row, bool on) { drawRow(row, on); }) {
+    list_.setEnd([this](int) { s_.t.sound().bell(); });
+  }
 
   void run() {
     drawLayout();
@@ -35,13 +42,13 @@ class PhoneScreen {
     if (t.recCount() == 0 && !firstEntry()) return;
     list();
     for (;;) {
-      highlight(true);
+      list_.highlight();
       const int key = s_.t.keyboard().wait(0);
       if (key == rt::key::Esc) return;
-      highlight(false);
+      list_.plain();
       switch (key) {
-        case rt::key::Down: down(); break;
-        case rt::key::Up: up(); break;
+        case rt::key::Down: list_.down(); break;
+        case rt::key::Up: list_.up(); break;
         case rt::key::Enter: change(); break;
         case rt::key::Ins: add(); break;
         default: break;
@@ -97,43 +104,15 @@ class PhoneScreen {
     for (int row = kFirstRow; row <= kLastRow && !t.eof(); ++row, t.skip())
       scr_.write(row, 5, t.field("NUMERO").asText() + " " + t.field("DESCRIPCIO").asText(), colvent());
     t.goTo(start);
-    row_ = kFirstRow;
+    list_.toTop();
   }
 
-  void highlight(bool on) {
+  void drawRow(int row, bool on) {
     rt::WorkArea& t = table();
     const uint8_t attr = on ? rt::firstPairAttr(s_.g.colpromt) : colvent();
-    scr_.write(row_, 5, t.field("NUMERO").asText(), attr);
-    scr_.write(row_, 51, t.field("DESCRIPCIO").asText(), attr);
-    if (on) scr_.setCursor(row_, 5);
-  }
-
-  void down() {
-    rt::WorkArea& t = table();
-    t.skip(1);
-    if (t.eof()) {
-      s_.t.sound().bell();
-      t.goBottom();
-      return;
-    }
-    if (++row_ > kLastRow) {
-      row_ = kLastRow;
-      scr_.scroll(kFirstRow, 5, kLastRow, 69, 1);
-    }
-  }
-
-  void up() {
-    rt::WorkArea& t = table();
-    t.skip(-1);
-    if (t.bof()) {
-      s_.t.sound().bell();
-      t.goTop();
-      return;
-    }
-    if (--row_ < kFirstRow) {
-      row_ = kFirstRow;
-      scr_.scroll(kFirstRow, 5, kLastRow, 69, -1);
-    }
+    scr_.write(row, 5, t.field("NUMERO").asText(), attr);
+    scr_.write(row, 51, t.field("DESCRIPCIO").asText(), attr);
+    if (on) scr_.setCursor(row, 5);
   }
 
   // Enter: the highlighted record's number and name edited and written under its lock.
@@ -160,7 +139,7 @@ class PhoneScreen {
   // Ins: a new record appended; it becomes the highlighted one while the list has room below.
   void add() {
     rt::WorkArea& t = table();
-    const int keptRow = row_;
+    const int keptRow = list_.row();
     const uint32_t keptRecord = t.recno();
     const std::string saved = scr_.saveAll();
     scr_.write(18, 39, "A\xa4" "adiendo", rt::firstPairAttr(s_.g.colrvent));
@@ -180,7 +159,7 @@ class PhoneScreen {
     if (t.append()) {
       store(number, name);
       if (keptRow < kLastRow && t.recCount() < kListRows) {
-        row_ = keptRow + 1;
+        list_.setRow(keptRow + 1);
       } else {
         t.goTo(keptRecord);
       }
@@ -192,7 +171,7 @@ class PhoneScreen {
 
   shell::Session& s_;
   rt::Screen& scr_;
-  int row_ = kFirstRow;
+  rt::menus::ScrollList list_;
 };
 
 }  // namespace
