@@ -1,0 +1,187 @@
+// A cancellation killed at every single write, then restarted: the ticket is cancelled whole or not
+// at all after the start-up's recovery (even kills) or the next cancellation (odd kills), whole after
+// the retry, sold amounts equal to the live lines and every index agreeing with its table; checked
+// with readers no code of ours wrote.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "prizes/cancelareas.h"
+#include "prizes/cancelwrite.h"
+#include "prizesfixture.h"
+#include "sales/storejournal.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/xbasecheck.h"
+
+namespace prizestest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Per snapshot: the live sold amounts equal what the live lines cover; a ticket with a cancellation
+// record has no live line, its NUM_ELIM lines add up to its MONTO (a run ten times) and no other
+// ticket has NUM_ELIM lines; no blank live record anywhere.
+const char* const kCancelCheck = R"PY(
+import sys, os, collections
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  def rows(name):
+    return [r for r in DBF(d + '/' + name + '.DBF', load=True)]
+  def cents(v): return round((v or 0) * 100)
+  covered = collections.Counter()
+  live = collections.Counter()
+  for r in rows('DETASERI'):
+    live[int(r['SERIAL'])] += 1
+    n = r['NUMERO'].strip()
+    nums = [int(n.replace('*', str(k))) for k in range(10)] if '*' in n else [int(n)]
+    for x in nums: covered[(r['LOTERIA'], r['TIPO'], x, r['SIGNO'])] += cents(r['BOLIVARES'])
+  sold = collections.Counter()
+  for r in rows('NUM_JUGA'):
+    if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank sold record'); continue
+    sold[(r['LOTERIA'], r['TIPO'], int(r['NUMERO']), r['SIGNO'])] += cents(r['BOLIVARES'])
+  sold = {k: v for k, v in sold.items() if v}
+  if sold != dict(covered): problems.append(d + ': sold %r lines %r' % (sold, dict(covered)))
+  elim = collections.Counter()
+  for r in rows('NUM_ELIM'):
+    if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank NUM_ELIM record'); continue
+    elim[int(r['SERIAL'])] += cents(r['MONTO']) * (10 if '*' in r['NUMERO'] else 1)
+  tick = {}
+  for r in rows('TICKELIM'):
+    if not r['SERIAL']: problems.append(d + ': blank TICKELIM record'); continue
+    if int(r['SERIAL']) in tick: problems.append(d + ': cancelled twice')
+    tick[int(r['SERIAL'])] = cents(r['MONTO'])
+  if tick != dict(elim): problems.append(d + ': TICKELIM %r NUM_ELIM %r' % (tick, dict(elim)))
+  for s in tick:
+    if live[s]: problems.append(d + ': ticket %d cancelled with %d live lines' % (s, live[s]))
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+// Everything a cancellation may change, as text.
+std::string tables(Day& d) {
+  std::string all;
+  for (const auto& [k, v] : d.sold()) all += k + "=" + v + "\n";
+  for (const auto& r : d.rows("DETASERI", {"SERIAL", "LOTERIA", "TIPO", "NUMERO", "BOLIVARES", "SIGNO"})) all += r + "\n";
+  for (const auto& r : d.rows("TICKELIM", {"SERIAL", "FECHA_ELIM", "HORA_ELIM", "MONTO", "VENDEDOR"})) all += r + "\n";
+  for (const auto& r : d.rows("NUM_ELIM", {"FECHA", "SERIAL", "LOTERIA", "NUMERO", "MONTO"})) all += r + "\n";
+  for (const auto& r : d.rows("MTOTALES", {"FECHA", "VENDEDOR", "LOTERIA", "MONTO_D", "MONTO_F"})) all += r + "\n";
+  return all;
+}
+
+std::unique_ptr<Day> terminalOn(const std::string& dataDir) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dataDir;
+  auto d = std::make_unique<Day>(o);
+  d->w.s.g.nven = "1";
+  return d;
+}
+
+prizes::cancel::Outcome cancelNow(Day& d, double ser) {
+  EXPECT_TRUE(prizes::cancel::openTables(d.w.s));
+  const prizes::cancel::Outcome o = prizes::cancel::cancelTicket(d.w.s, ser).outcome;
+  d.w.s.t.areas().closeAll();
+  return o;
+}
+
+// The child: cancels ticket `ser` and is killed at its `n`-th write. Exit 86 when killed, 0 when
+// the cancellation ended first.
+int cancelKilledAt(const std::string& dataDir, double ser, int n) {
+  try {
+    auto d = terminalOn(dataDir);
+    int writes = 0;
+    sales::storeWriteHook() = [&] {
+      if (++writes == n) _exit(86);
+    };
+    const bool done = cancelNow(*d, ser) == prizes::cancel::Outcome::Done;
+    sales::storeWriteHook() = nullptr;
+    return done ? 0 : 3;
+  } catch (...) {
+    return 2;
+  }
+}
+
+void snapshot(const std::string& dataDir, const std::string& to) {
+  fs::create_directories(to);
+  for (const char* f : {"DETASERI.DBF", "NUM_JUGA.DBF", "TICKELIM.DBF", "NUM_ELIM.DBF", "MTOTALES.DBF", "DETASERI.NTX",
+                        "DETAVEND.NTX", "NUM_JUGA.NTX", "TICKELIM.NTX", "NUM_ELIM.NTX", "MTOTALES.NTX", "MTOTALE2.NTX"})
+    if (fs::exists(dataDir + "/" + f)) fs::copy_file(dataDir + "/" + f, to + "/" + f);
+}
+
+// A ticket of AAA 418, a run AAA 88* and BBB 418, the only sale of its terminal's day (its agency
+// totals equal to it), among tickets of other terminals.
+double prepare(Day& d) {
+  d.standardDay();
+  d.sell({{"AAA", "3", "418", 2.0}, {"AAA", "3", "885", 1.0}}, "2");
+  const double ser = d.sell({{"AAA", "3", "418", 1.0}, {"AAA", "3", "88*", 0.10}, {"BBB", "3", "418", 1.0}});
+  d.sell({{"BBB", "3", "418", 0.5}}, "3");
+  d.w.add("MTOTALES", {"MTOTALES", "MTOTALE2"},
+          {{"FECHA", rt::Value::date(Day::base())}, {"VENDEDOR", txt("1")}, {"LOTERIA", txt("BBB")},
+           {"MONTO_D", num(2.0)}, {"MONTO_F", num(1.0)}});
+  d.w.s.t.areas().closeAll();
+  return ser;
+}
+
+TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
+  qbtest::TempDir scratch;
+  const std::string snapshots = scratch.path() + "/snapshots";
+  Day made;
+  const double ser = prepare(made);
+  const std::string before = tables(made);
+  std::string whole;
+  {
+    qbtest::TempDir ref;
+    fs::copy(made.w.harness().dataDir(), ref.path() + "/data", fs::copy_options::recursive);
+    auto d = terminalOn(ref.path() + "/data");
+    ASSERT_EQ(cancelNow(*d, ser), prizes::cancel::Outcome::Done);
+    whole = tables(*d);
+  }
+  ASSERT_NE(before, whole);
+  int n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 300) << "the cancellation never ended";
+    SCOPED_TRACE(n);
+    qbtest::TempDir round;
+    const std::string dir = round.path() + "/data";
+    fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(cancelKilledAt(dir, ser, n));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
+
+    auto again = terminalOn(dir);
+    char name[16];
+    if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next cancellation
+      prizes::cancel::recoverInterrupted(again->w.s);
+      EXPECT_FALSE(fs::exists(dir + "/ELIMTICK.JRN"));
+      const std::string now = tables(*again);
+      EXPECT_TRUE(now == before || now == whole) << now;
+      std::snprintf(name, sizeof name, "/%03dr", n);
+      snapshot(dir, snapshots + name);
+    }
+    const prizes::cancel::Outcome o = cancelNow(*again, ser);
+    EXPECT_TRUE(o == prizes::cancel::Outcome::Done || o == prizes::cancel::Outcome::AlreadyCancelled);
+    EXPECT_EQ(tables(*again), whole);
+    EXPECT_FALSE(fs::exists(dir + "/ELIMTICK.JRN"));
+    std::snprintf(name, sizeof name, "/%03df", n);
+    snapshot(dir, snapshots + name);
+    if (code == 0) break;
+  }
+  EXPECT_GT(n, 30);  // the cancellation has many writes, each one tried
+  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
+    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kCancelCheck, snapshots), "OK\n");
+  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
+  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+}
+
+}  // namespace
+}  // namespace prizestest
