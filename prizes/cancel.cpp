@@ -8,6 +8,7 @@
 #include "prizes/cancelareas.h"
 #include "prizes/cancelchecks.h"
 #include "prizes/cancelwrite.h"
+#include "prizes/drawlock.h"
 #include "prizes/serialentry.h"
 #include "runtime/menus/picklist.h"
 #include "runtime/screen/colour.h"
@@ -22,6 +23,8 @@ namespace {
 using cancel::Outcome;
 
 constexpr const char* kMask = "\xb1";  // ▒
+constexpr const char* kHasPrizes = "      tiene premios calculados...";
+constexpr const char* kDrawBusy = "  sorteo en c\xa0lculo, intente de nuevo";
 
 // The cancellation password, when one is set. False when the text typed is not it.
 bool passwordGiven(shell::Session& s) {
@@ -65,6 +68,21 @@ void tellOutcome(shell::Session& s, const cancel::Result& r) {
   }
 }
 
+// The cancellation with the ticket's draws held, so that no computation of them runs meanwhile: a
+// ticket whose prizes are computed is never cancelled.
+void cancelHeld(shell::Session& s, double ser, const std::vector<cancel::Line>& lines) {
+  std::vector<DrawId> draws;
+  for (const cancel::Line& l : lines) addDraw(draws, l.date, l.lottery);
+  const DrawsHeld held(s, draws);
+  if (!held.held()) {
+    cancel::refuse(s, kDrawBusy);
+  } else if (cancel::hasPrizes(s, ser)) {
+    cancel::refuse(s, kHasPrizes);
+  } else {
+    tellOutcome(s, cancel::cancelTicket(s, ser));
+  }
+}
+
 void cancelOneTicket(shell::Session& s) {
   double ser = 0;
   if (!readTicket(s, ser)) return;
@@ -74,11 +92,15 @@ void cancelOneTicket(shell::Session& s) {
     return;
   }
   if (!mayCancel(s, lines.front())) return;
+  if (cancel::hasPrizes(s, ser)) {
+    cancel::refuse(s, kHasPrizes);
+    return;
+  }
   std::vector<std::string> shown;
   if (!cancel::checkLines(s, ser, lines, shown)) return;
   rt::menus::PickList(s.t.screen(), s.t.keyboard()).choose(shown, 10, 30, 20, 50);
   if (!shell::SN(s, 22, 26)) return;
-  tellOutcome(s, cancel::cancelTicket(s, ser));
+  cancelHeld(s, ser, lines);
 }
 
 }  // namespace

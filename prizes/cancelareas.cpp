@@ -27,7 +27,8 @@ bool openTables(shell::Session& s) {
                   openIn(s, kCancelled, "TICKELIM", {"TICKELIM"}) &&
                   openIn(s, kCancelledLines, "NUM_ELIM", {"NUM_ELIM"}) &&
                   (!rt::fs::exists(s.t.names(), "ILISTAS.DBF") || openIn(s, kIssued, "ILISTAS", {"ILISTAS"})) &&
-                  openIn(s, kAgencyTotals, "MTOTALES", {"MTOTALES", "MTOTALE2"});
+                  openIn(s, kAgencyTotals, "MTOTALES", {"MTOTALES", "MTOTALE2"}) &&
+                  (!rt::fs::exists(s.t.names(), "GANADORE.DBF") || openIn(s, kPrizes, "GANADORE", {"GANADORE"}));
   s.t.areas().select(kLotteries);
   return ok;
 }
@@ -66,6 +67,11 @@ std::vector<Line> readLines(shell::Session& s, double ser) {
 
 bool alreadyCancelled(shell::Session& s, double ser) {
   return s.t.areas().area(kCancelledLines).seek(rt::Value::text(rt::expr::NTOS(ser, 8)));
+}
+
+bool hasPrizes(shell::Session& s, double ser) {
+  rt::WorkArea& prizes = s.t.areas().area(kPrizes);
+  return prizes.isOpen() && prizes.seek(rt::Value::number(ser, 0));
 }
 
 }  // namespace prizes::cancel

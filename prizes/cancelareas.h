@@ -19,8 +19,9 @@ inline constexpr int kCancelled = 7;  // TICKELIM
 inline constexpr int kCancelledLines = 8;  // NUM_ELIM by NTOS(SERIAL,8)+LOTERIA
 inline constexpr int kIssued = 9;     // ILISTAS, only when ILISTAS.DBF exists
 inline constexpr int kAgencyTotals = 10;  // MTOTALES, with MTOTALE2
+inline constexpr int kPrizes = 11;    // GANADORE by SERIAL, read only, when its file exists
 
-// Opens the tables shared in their areas (ILISTAS only when its file exists). False when an open
+// Opens the tables shared in their areas (ILISTAS and GANADORE only when their files exist). False when an open
 // was given up.
 bool openTables(shell::Session& s);
 bool issuedListsOpen(shell::Session& s);
@@ -47,5 +48,8 @@ std::vector<Line> readLines(shell::Session& s, double ser);
 
 // True when NUM_ELIM holds a cancelled line of ticket `ser`.
 bool alreadyCancelled(shell::Session& s, double ser);
+
+// True when the prize computation recorded a prize of ticket `ser`: such a ticket is not cancelled.
+bool hasPrizes(shell::Session& s, double ser);
 
 }  // namespace prizes::cancel

@@ -2,12 +2,17 @@
 #include "prizes/computation.h"
 
 #include <array>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "prizes/drawrecords.h"
+#include "prizes/prizeplan.h"
 #include "prizes/winnerslist.h"
 #include "prizes/wintest.h"
+#include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
+#include "sales/gatelock.h"
 #include "shell/session.h"
 
 namespace prizes {
@@ -42,6 +47,48 @@ Candidates candidatesOf(shell::Session& s, const Draw& d) {
   return c;
 }
 
+// What identifies a prize of a ticket line: a paid record with the same covers a prize found
+// again, which is then not recorded a second time.
+std::string prizeIdentity(double serial, const std::string& mode, const std::string& sign, int place, int number,
+                          int64_t stakeCents) {
+  return rt::expr::NTOS(serial, 8) + mode + sign + std::to_string(place) + "/" + std::to_string(number) + "/" +
+         std::to_string(stakeCents);
+}
+
+// The paid prize records of the draw (those a re-run kept), each covering one prize.
+class PaidCover {
+ public:
+  PaidCover(rt::WorkArea& prizes, const Draw& d) {
+    prizes.seek(rt::Value::text(prizeDrawKey(d.date, d.lottery)));
+    for (; !prizes.eof() && prizes.field("FECHA").asDate() == d.date && prizes.field("LOTERIA").asText() == d.lottery;
+         prizes.skip()) {
+      if (!prizes.field("PAGADO").asLogical()) continue;
+      ++left_[prizeIdentity(prizes.field("SERIAL").asNumber(), prizes.field("TIPO").asText(),
+                            prizes.field("SIGNO").asText(), static_cast<int>(prizes.field("LUGAR").asNumber()),
+                            static_cast<int>(prizes.field("NUMERO").asNumber()),
+                            rt::toCents(prizes.field("JUGADO_POR").asNumber()))];
+      ++found_;
+    }
+  }
+  // True (and the record used up) when a paid record covers the prize.
+  bool take(const std::string& identity) {
+    auto it = left_.find(identity);
+    if (it == left_.end() || it->second == 0) return false;
+    --it->second;
+    return true;
+  }
+  KeptPaid result() const {
+    KeptPaid k;
+    k.paid = found_;
+    for (const auto& [identity, n] : left_) k.notWon += n;
+    return k;
+  }
+
+ private:
+  std::map<std::string, int> left_;
+  int found_ = 0;
+};
+
 class Scan {
  public:
   Scan(shell::Session& s, const Draw& d)
@@ -49,7 +96,7 @@ class Scan {
         serials_(s.t.areas().area(area::SERIALES)), lines_(s.t.areas().area(area::DETASERI)),
         prizes_(s.t.areas().area(area::GANADORE)), totals_(s.t.areas().area(area::TOTALES)),
         terminals_(s.t.areas().area(area::TOTALCAJ)), received_(s.t.areas().area(area::MTOTALES)),
-        today_(s.t.clock().today()) {
+        paid_(prizes_, d), plan_(s), today_(s.t.clock().today()) {
     fSerFecha_ = serials_.fieldIndex("FECHA");
     fSerSerial_ = serials_.fieldIndex("SERIAL");
     fSerHora_ = serials_.fieldIndex("HORA");
@@ -62,7 +109,12 @@ class Scan {
     fSigno_ = lines_.fieldIndex("SIGNO");
   }
 
-  void run() {
+  KeptPaid run() {
+    // The totals records are read for the plan and written with it under their gates, so that no
+    // other terminal appends the same key meanwhile; a computation a stop left is finished first.
+    sales::GateLock dayGate(totals_.path(), sales::Gate::DayTotals);
+    sales::GateLock terminalGate(terminals_.path(), sales::Gate::TerminalTotals);
+    if (dayGate.held() && terminalGate.held()) finishInterruptedComputations(s_, false);
     list_.open();
     serials_.seek(rt::Value::date(d_.date));
     while (!serials_.eof() && serials_.field(fSerFecha_).asDate() == d_.date) {
@@ -74,6 +126,8 @@ class Scan {
       do serials_.skip();
       while (!serials_.eof() && serials_.field(fSerSerial_).asNumber() == serial);
     }
+    // Every prize and total of the draw written as one journalled write.
+    plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
     s_.t.areas().commitAll();
     if (d_.blocked) {
       // An empty first place blocks nothing.
@@ -83,6 +137,7 @@ class Scan {
       }
     }
     list_.close();
+    return paid_.result();
   }
 
  private:
@@ -158,6 +213,9 @@ class Scan {
     pass_.lastPrizeCents = amount;
     pass_.seller = seller;
     pass_.time = time_;
+    const int number = static_cast<int>(rt::textToNumber(tested));
+    // A paid prize stays as it was paid, and the totals already count it.
+    if (paid_.take(prizeIdentity(serial, m.mode, d_.sign, place, number, stake))) return;
     Prize p;
     p.date = d_.date;
     p.computed = today_;
@@ -165,14 +223,14 @@ class Scan {
     p.lottery = d_.lottery;
     p.mode = m.mode;
     p.place = place;
-    p.number = static_cast<int>(rt::textToNumber(tested));
+    p.number = number;
     p.sign = d_.sign;
     p.stakeCents = stake;
     p.amountCents = amount;
     p.seller = seller;
-    appendPrize(prizes_, p);
-    addToDayTotal(totals_, d_.date, d_.lottery, m.mode, d_.sign, amount);
-    GRAB_PRE(terminals_, received_, d_.date, seller, d_.lottery, amount);
+    planPrize(plan_, prizes_, p);
+    planDayTotal(plan_, totals_, d_.date, d_.lottery, m.mode, d_.sign, amount);
+    planTerminalTotals(plan_, terminals_, received_, d_.date, seller, d_.lottery, amount);
   }
 
   shell::Session& s_;
@@ -185,6 +243,8 @@ class Scan {
   rt::WorkArea& totals_;
   rt::WorkArea& terminals_;
   rt::WorkArea& received_;
+  PaidCover paid_;
+  sales::WritePlan plan_;
   rt::Date today_;
   std::string time_;
   bool won_ = false;
@@ -195,6 +255,6 @@ class Scan {
 
 }  // namespace
 
-void computePrizes(shell::Session& s, const Draw& draw) { Scan(s, draw).run(); }
+KeptPaid computePrizes(shell::Session& s, const Draw& draw) { return Scan(s, draw).run(); }
 
 }  // namespace prizes

@@ -3,7 +3,9 @@
 #include "prizes/payment.h"
 
 #include <string>
+#include <vector>
 
+#include "prizes/drawlock.h"
 #include "prizes/paymentareas.h"
 #include "prizes/paymentmark.h"
 #include "prizes/paymentreceipt.h"
@@ -41,8 +43,8 @@ bool hasUnpaid(rt::WorkArea& prizes, double ser) {
 }
 
 // Step 5: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted; returns
-// the total to pay in cents.
-int64_t listPrizes(shell::Session& s, double ser) {
+// the total to pay in cents. The draws of the lines shown go into `draws`.
+int64_t listPrizes(shell::Session& s, double ser, std::vector<DrawId>& draws) {
   rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
   rt::Screen& scr = s.t.screen();
   int64_t total = 0;
@@ -59,6 +61,7 @@ int64_t listPrizes(shell::Session& s, double ser) {
       total += rt::toCents(prizes.field("MONTO_PAGA").asNumber());
     }
     if (!line.empty()) {
+      addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
       if (col <= kLastCol) scr.write(row, col, line);
       ++row;
     }
@@ -73,6 +76,34 @@ int64_t listPrizes(shell::Session& s, double ser) {
 void ticketPaidMessage(shell::Session& s) {
   s.t.screen().write(11, 33, "Ticket Pagado");
   doubleBeep(s);
+}
+
+void ticketCancelledMessage(shell::Session& s) {
+  s.t.screen().write(11, 33, "Ticket Eliminado");
+  doubleBeep(s);
+}
+
+// A draw of the ticket was being computed when the payment was confirmed: nothing was paid.
+void drawBusyMessage(shell::Session& s) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 10, 17, 14, 63, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  scr.write(12, 19, "Sorteo en c\xa0lculo, intente de nuevo");
+  doubleBeep(s);
+  s.t.keyboard().wait(3);
+  scr.restoreAll(saved);
+}
+
+// What the screen says when the confirmed payment marked nothing.
+void nothingMarked(shell::Session& s, const pay::Marked& m, double ser) {
+  if (m.busy) {
+    drawBusyMessage(s);
+    return;
+  }
+  rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
+  if (!prizes.seek(rt::Value::number(ser, 0))) doubleBeep(s);  // a re-run took its prizes away
+  else if (!hasUnpaid(prizes, ser)) ticketPaidMessage(s);       // another terminal paid it meanwhile
+  else doubleBeep(s);
 }
 
 }  // namespace
@@ -96,22 +127,27 @@ void GANADOR(shell::Session& s) {
       doubleBeep(s);
       continue;
     }
+    if (pay::ticketCancelled(s, ser)) {
+      ticketCancelledMessage(s);
+      continue;
+    }
     if (!hasUnpaid(prizes, ser)) {
       ticketPaidMessage(s);
       continue;
     }
-    scr.write(11, 33, std::string(13, ' '));
-    const int64_t total = listPrizes(s, ser);
+    scr.write(11, 33, std::string(16, ' '));
+    std::vector<DrawId> draws;
+    const int64_t total = listPrizes(s, ser, draws);
     scr.write(20, 17, "Total a pagar = ");
     scr.write(20, 31, rt::pictureNumber(rt::fromCents(total), "999999,999.99"), rt::firstPairAttr(s.g.colrvent));
     if (shell::SN(s, 21, 25)) {
-      const pay::Marked m = pay::markTicketPaid(s, ser);
+      const pay::Marked m = pay::markTicketPaid(s, ser, draws);
       if (m.records > 0) {
         pay::printReceipt(s, ser, rt::fromCents(m.paidCents));
         pay::receiptDone(s);
       }
       scr.restoreAll(saved);
-      if (m.records == 0) ticketPaidMessage(s);  // another terminal paid it meanwhile
+      if (m.records == 0) nothingMarked(s, m, ser);
       continue;
     }
     scr.restoreAll(saved);

@@ -2,6 +2,8 @@
 #include "prizes/paymentareas.h"
 
 #include "prizes/prizerecords.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 
@@ -15,8 +17,17 @@ bool openTables(shell::Session& s) {
   if (!shell::useIndexed(s, "TIPOLOTE", {"TIPOLOTE"})) return false;
   areas.select(kTickets);
   if (!shell::useIndexed(s, "SERIALES", {"SERIALES"})) return false;
+  if (rt::fs::exists(s.t.names(), "NUM_ELIM.DBF")) {
+    areas.select(kCancelled);
+    if (!shell::useIndexed(s, "NUM_ELIM", {"NUM_ELIM"})) return false;
+  }
   areas.select(kPrizes);
   return true;
+}
+
+bool ticketCancelled(shell::Session& s, double ser) {
+  rt::WorkArea& cancelled = s.t.areas().area(kCancelled);
+  return cancelled.isOpen() && cancelled.seek(rt::Value::text(rt::expr::NTOS(ser, 8)));
 }
 
 std::string modeKeyOfCurrent(shell::Session& s) {

@@ -60,7 +60,7 @@ Owed finishInterruptedPayments(shell::Session& s) {
 
 void receiptDone(shell::Session& s) { sales::dropPlanJournal(s, paymentJournal(s)); }
 
-Marked markTicketPaid(shell::Session& s, double ser) {
+Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed) {
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& prizes = areas.area(kPrizes);
   Marked m;
@@ -69,8 +69,16 @@ Marked markTicketPaid(shell::Session& s, double ser) {
   sales::GateLock gate(prizes.path(), sales::Gate::Payment);
   if (!gate.held()) return m;
   finishAll(s);  // a payment a stop left first: its prizes are paid
-  sales::WritePlan plan(s);
   const rt::Value key = rt::Value::number(ser, 0);
+  std::vector<DrawId> draws = listed;
+  for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
+    addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
+  const DrawsHeld held(s, draws);
+  if (!held.held()) {
+    m.busy = true;
+    return m;
+  }
+  sales::WritePlan plan(s);
   for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip()) {
     int64_t& amount = entry(list, modeKeyOfCurrent(s));
     if (prizes.field("PAGADO").asLogical()) continue;

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "prizes/drawlock.h"
 #include "shell/session.h"
 
 namespace prizes::pay {
@@ -12,6 +14,7 @@ namespace prizes::pay {
 struct Marked {
   int records = 0;          // prize records this terminal marked (paid or closed as expired)
   int64_t paidCents = 0;    // what it paid: the prizes that had not expired
+  bool busy = false;        // a draw of the ticket was being computed: nothing was written
 };
 
 // This terminal's payment journal: its work table's name with the extension PAG.
@@ -36,7 +39,10 @@ void receiptDone(shell::Session& s);
 // closed as expired) and ACUM_PAGAD of every lottery and game mode the ticket's prizes name, in the
 // order first met, takes the amount this terminal paid for it (0 when none): one journalled write,
 // all committed, the journal kept for the receipt (receiptDone). Nothing is written when no record
-// was left to mark (another terminal paid them first).
-Marked markTicketPaid(shell::Session& s, double ser);
+// was left to mark (another terminal paid them first). The draws of the ticket's prizes (those
+// `listed` on the screen, and those of its records now) are held for reading meanwhile; when one of
+// them is being computed (a re-run may have taken away what was listed) nothing is written and
+// `busy` is set.
+Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed = {});
 
 }  // namespace prizes::pay

@@ -6,6 +6,7 @@
 #include "prizes/cancelwrite.h"
 #include "prizes/paymentmark.h"
 #include "prizes/paymentreceipt.h"
+#include "prizes/prizeplan.h"
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -36,6 +37,12 @@ void recoverInterruptedWrites(shell::Session& s) {
   if (c.found)
     tell(s, "Se interrumpi\xa2 la eliminaci\xa2n del ticket N\xa7 " + serialText(c.serial) + ".",
          c.whole ? "El ticket qued\xa2 eliminado completo." : "El ticket no se elimin\xa2: qued\xa2 como estaba.");
+  s.t.areas().closeAll();
+  const InterruptedDraw d = finishInterruptedComputations(s, true);
+  if (d.found)
+    tell(s, "Se interrumpi\xa2 el c\xa0lculo de premios de " + d.draw + ".",
+         d.whole ? "Los premios y totales quedaron grabados completos."
+                 : "No se grab\xa2 ning\xa3n premio: calcule de nuevo.");
   s.t.areas().closeAll();
   pay::offerReceiptAgain(s, pay::finishInterruptedPayments(s));
   s.t.areas().closeAll();

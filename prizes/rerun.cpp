@@ -1,7 +1,12 @@
 // The reset of a processed draw.
 #include "prizes/rerun.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "prizes/drawrecords.h"
+#include "runtime/value/number.h"
 #include "shell/session.h"
 
 namespace prizes {
@@ -14,31 +19,40 @@ void zeroPrizes(rt::WorkArea& a) {
   a.unlock();
 }
 
+// A paid prize the reset keeps, as the totals count it.
+struct Kept {
+  std::string mode;
+  std::string sign;
+  std::string seller;
+  int64_t cents = 0;
+};
+
+// Deletes the unpaid prize records of the draw (every mode and sign, so that no prize of an earlier
+// run under another sign stays payable); returns the paid ones, which stay.
+std::vector<Kept> dropUnpaidPrizes(rt::WorkArea& prizes, const Draw& d) {
+  std::vector<Kept> kept;
+  prizes.seek(rt::Value::text(prizeDrawKey(d.date, d.lottery)));
+  while (!prizes.eof() && prizes.field("FECHA").asDate() == d.date && prizes.field("LOTERIA").asText() == d.lottery) {
+    if (prizes.field("PAGADO").asLogical()) {
+      kept.push_back({prizes.field("TIPO").asText(), prizes.field("SIGNO").asText(), prizes.field("VENDIDO").asText(),
+                      rt::toCents(prizes.field("MONTO_PAGA").asNumber())});
+    } else {
+      prizes.waitLock();
+      prizes.markDeleted();
+      prizes.unlock();
+    }
+    prizes.skip();
+  }
+  return kept;
+}
+
 }  // namespace
 
 void resetDraw(shell::Session& s, const Draw& d) {
   rt::WorkAreas& areas = s.t.areas();
   const std::string lot = d.lottery;
 
-  rt::WorkArea& numbers = areas.area(area::NGANADOR);
-  numbers.seek(rt::Value::text(drawKey(d.date, lot)));
-  while (!numbers.eof() && numbers.field("FECHA").asDate() == d.date && numbers.field("LOTERIA").asText() == lot) {
-    numbers.waitLock();
-    numbers.markDeleted();
-    numbers.unlock();
-    numbers.skip();
-  }
-
-  // Every prize of the date and lottery, so that no prize of an earlier run under another sign
-  // stays payable.
-  rt::WorkArea& prizes = areas.area(area::GANADORE);
-  prizes.seek(rt::Value::text(prizeDrawKey(d.date, lot)));
-  while (!prizes.eof() && prizes.field("FECHA").asDate() == d.date && prizes.field("LOTERIA").asText() == lot) {
-    prizes.waitLock();
-    prizes.markDeleted();
-    prizes.unlock();
-    prizes.skip();
-  }
+  const std::vector<Kept> kept = dropUnpaidPrizes(areas.area(area::GANADORE), d);
 
   // The day totals of every mode and sign of the lottery follow the prize records they sum.
   rt::WorkArea& totals = areas.area(area::TOTALES);
@@ -63,6 +77,23 @@ void resetDraw(shell::Session& s, const Draw& d) {
       zeroPrizes(received);
       received.skip();
     }
+  }
+
+  // What was paid stays counted: the computation adds no prize a paid record covers.
+  received.setOrder(2);
+  for (const Kept& k : kept) {
+    addToDayTotal(totals, d.date, lot, k.mode, k.sign, k.cents);
+    GRAB_PRE(terminals, received, d.date, k.seller, lot, k.cents);
+  }
+  areas.commitAll();
+
+  rt::WorkArea& numbers = areas.area(area::NGANADOR);
+  numbers.seek(rt::Value::text(drawKey(d.date, lot)));
+  while (!numbers.eof() && numbers.field("FECHA").asDate() == d.date && numbers.field("LOTERIA").asText() == lot) {
+    numbers.waitLock();
+    numbers.markDeleted();
+    numbers.unlock();
+    numbers.skip();
   }
   areas.commitAll();
 }

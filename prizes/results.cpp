@@ -34,6 +34,15 @@ constexpr int kCol = 44;
 // Sign codes of the thirteen choices of the sign menu.
 const char* const kSignCodes = "123456789ABCD";
 
+// "Se mantuvieron 2 premios pagados, 1 ya no gana": the paid prizes a re-run kept, and how many of
+// them the new numbers no longer give.
+std::string keptText(const KeptPaid& k) {
+  std::string t = k.paid == 1 ? "Se mantuvo 1 premio pagado"
+                              : "Se mantuvieron " + std::to_string(k.paid) + " premios pagados";
+  if (k.notWon > 0) t += ", " + std::to_string(k.notWon) + (k.notWon == 1 ? " ya no gana" : " ya no ganan");
+  return t;
+}
+
 class Screen {
  public:
   explicit Screen(shell::Session& s) : s_(s) { d_.date = s.t.clock().today(); }
@@ -215,8 +224,9 @@ class Screen {
         appendWinningNumber(area(area::NGANADOR), d_.date, d_.lottery, k + 1, *v);
       }
       s_.t.areas().commitAll();
-      // 13. The prizes.
-      computePrizes(s_, d_);
+      // 13. The prizes; the paid ones a re-run kept are told.
+      const KeptPaid kept = computePrizes(s_, d_);
+      if (kept.paid > 0) scr().write(10, 26, keptText(kept), hilite());
       area(area::MTOTALES).setOrder(1);
       // 14. Any key, then the form again.
       s_.t.keyboard().wait(0);
