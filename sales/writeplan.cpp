@@ -7,8 +7,10 @@
 // What a stop leaves behind:
 //  - before the journal is on disk: nothing written (a journal without its plan's end is void);
 //  - from then on: a journal that finishPlan finishes, under the same gate. In the same boot the
-//    end marks tell which writes were done; otherwise (a power cut) each record is compared with
-//    its bytes before and after. A new record is looked for past the count the plan saw; blank or
+//    end marks tell which writes were done (the one after the last mark is compared with its bytes
+//    before and after). Under another boot (a power cut, which stopped every terminal) the index
+//    files of the plan's tables are built again first and every planned record not found as the
+//    plan leaves it is written again, a new record torn by the cut found by its bytes. A new record is looked for past the count the plan saw; blank or
 //    zero-filled records an append left there without its write are marked deleted. Every record
 //    the step writes gets its keys put right in every index of its table, so that an index never
 //    misses a record or keeps it under its old key.
@@ -74,6 +76,15 @@ size_t offsetOf(const rt::WorkArea& a, int pos) {
 // before the record's page reached the disk.
 bool blankBytes(const std::string& b) {
   return b.size() > 1 && b.find_first_not_of(std::string(" \0", 2), 1) == std::string::npos;
+}
+
+// A record a power cut tore while it was being appended as `after`: each byte is either the one
+// written or what the new record held before (blanks, or zeros where the file grew).
+bool tornFrom(const std::string& rec, const std::string& after) {
+  if (rec.size() != after.size()) return false;
+  for (size_t i = 0; i < rec.size(); ++i)
+    if (rec[i] != after[i] && rec[i] != ' ' && rec[i] != '\0') return false;
+  return true;
 }
 
 // The plan's change carried onto a record another writer changed since it was planned: every
@@ -433,6 +444,9 @@ PlanRecovery finishJournal(shell::Session& s, const std::string& name) {
   // The machine went down during the step: index pages may be lost or torn.
   if (!c.boot.empty() && c.boot != rt::fs::bootIdentity()) rebuildIndexesOf(s, {tables.begin(), tables.end()});
   const bool marks = !c.resumed && !c.boot.empty() && c.boot == rt::fs::bootIdentity();
+  // After a power cut every terminal went down with this one: no writer has changed a record of the
+  // plan since, and a record in neither state is one whose write the cut tore.
+  const bool cut = !c.boot.empty() && c.boot != rt::fs::bootIdentity();
   journal.line("X");
   RecoveryAreas areas(s);
   std::set<std::pair<std::string, uint32_t>> taken;
@@ -448,8 +462,8 @@ PlanRecovery finishJournal(shell::Session& s, const std::string& name) {
         const std::string now = a.recordBytes();
         // A record found as the plan left it, or changed since by another writer (neither before
         // nor after) when the marks cannot tell, was written.
-        if (now != w.after && (now == w.before || knownUndone)) {
-          a.setRecordBytes(now == w.before ? w.after : carried(a, w.before, w.after, now));
+        if (now != w.after && (now == w.before || knownUndone || cut)) {
+          a.setRecordBytes(now == w.before || cut ? w.after : carried(a, w.before, w.after, now));
           a.unlock();
           writePoint();
         } else {
@@ -465,6 +479,12 @@ PlanRecovery finishJournal(shell::Session& s, const std::string& name) {
       if (taken.count({w.table, r})) continue;
       a.goTo(r);
       if (!found && !a.deleted() && a.recordBytes() == w.after) {
+        found = r;
+      } else if (!found && cut && tornFrom(a.recordBytes(), w.after)) {
+        a.waitLock();
+        a.setRecordBytes(w.after);
+        a.unlock();
+        writePoint();
         found = r;
       } else if (!a.deleted() && blankBytes(a.recordBytes())) {
         dropLeftover(a, r);

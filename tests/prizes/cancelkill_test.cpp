@@ -15,52 +15,16 @@
 #include "prizes/cancelwrite.h"
 #include "prizesfixture.h"
 #include "sales/storejournal.h"
+#include "runtime/fs/bootid.h"
+#include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
+#include "writerchecks.h"
 
 namespace prizestest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Per snapshot: the live sold amounts equal what the live lines cover; a ticket with a cancellation
-// record has no live line, its NUM_ELIM lines add up to its MONTO (a run ten times) and no other
-// ticket has NUM_ELIM lines; no blank live record anywhere.
-const char* const kCancelCheck = R"PY(
-import sys, os, collections
-from dbfread import DBF
-problems = []
-for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
-  def rows(name):
-    return [r for r in DBF(d + '/' + name + '.DBF', load=True)]
-  def cents(v): return round((v or 0) * 100)
-  covered = collections.Counter()
-  live = collections.Counter()
-  for r in rows('DETASERI'):
-    live[int(r['SERIAL'])] += 1
-    n = r['NUMERO'].strip()
-    nums = [int(n.replace('*', str(k))) for k in range(10)] if '*' in n else [int(n)]
-    for x in nums: covered[(r['LOTERIA'], r['TIPO'], x, r['SIGNO'])] += cents(r['BOLIVARES'])
-  sold = collections.Counter()
-  for r in rows('NUM_JUGA'):
-    if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank sold record'); continue
-    sold[(r['LOTERIA'], r['TIPO'], int(r['NUMERO']), r['SIGNO'])] += cents(r['BOLIVARES'])
-  sold = {k: v for k, v in sold.items() if v}
-  if sold != dict(covered): problems.append(d + ': sold %r lines %r' % (sold, dict(covered)))
-  elim = collections.Counter()
-  for r in rows('NUM_ELIM'):
-    if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank NUM_ELIM record'); continue
-    elim[int(r['SERIAL'])] += cents(r['MONTO']) * (10 if '*' in r['NUMERO'] else 1)
-  tick = {}
-  for r in rows('TICKELIM'):
-    if not r['SERIAL']: problems.append(d + ': blank TICKELIM record'); continue
-    if int(r['SERIAL']) in tick: problems.append(d + ': cancelled twice')
-    tick[int(r['SERIAL'])] = cents(r['MONTO'])
-  if tick != dict(elim): problems.append(d + ': TICKELIM %r NUM_ELIM %r' % (tick, dict(elim)))
-  for s in tick:
-    if live[s]: problems.append(d + ': ticket %d cancelled with %d live lines' % (s, live[s]))
-print('\n'.join(problems) if problems else 'OK')
-)PY";
 
 // Everything a cancellation may change, as text.
 std::string tables(Day& d) {
@@ -178,9 +142,57 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
   EXPECT_GT(n, 30);  // the cancellation has many writes, each one tried
   if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
     GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
-  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kCancelCheck, snapshots), "OK\n");
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kCancelCheck, snapshots), "OK\n");
   const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+}
+
+
+constexpr const char* kStepBoot = "boot-of-the-step";
+constexpr const char* kNextBoot = "boot-after-the-cut";
+
+// The boot identity of the step for the rest of a test.
+struct StepBoot {
+  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
+  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
+};
+
+// The start-up's recovery on a power-cut image.
+int cancelRestartOn(const std::string& dir, const std::string& said) {
+  try {
+    auto d = terminalOn(dir);
+    rt::fs::bootIdentityOverride() = kNextBoot;
+    prizes::cancel::recoverInterrupted(d->w.s);
+    return fs::exists(dir + "/ELIMTICK.JRN") ? 4 : 0;
+  } catch (const std::exception& e) {
+    std::ofstream(said) << e.what();
+    return 5;
+  }
+}
+
+TEST(CancelPowerCut, ACancellationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
+  crashimage::PlainWrites plain;
+  StepBoot boot;
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  double ser = 0;
+  {
+    Day made;
+    ser = prepare(made);
+    fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
+  }
+  const crashimage::Files before = crashimage::snapshot(dir);
+  std::vector<crashimage::Op> ops;
+  {
+    auto d = terminalOn(dir);
+    ASSERT_TRUE(prizes::cancel::openTables(d->w.s));
+    crashimage::Recorder rec(dir);
+    ASSERT_EQ(prizes::cancel::cancelTicket(d->w.s, ser).outcome, prizes::cancel::Outcome::Done);
+    d->w.s.t.areas().closeAll();
+    ops = std::move(rec.ops);
+  }
+  ASSERT_GT(ops.size(), 20u) << "the cancellation's changes were not seen";
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), cancelRestartOn, prizeswriters::kCancelCheck, 60);
 }
 
 }  // namespace

@@ -13,32 +13,16 @@
 #include "fixture.h"
 #include "prizes/prizeplan.h"
 #include "sales/storejournal.h"
+#include "runtime/fs/bootid.h"
+#include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
+#include "writerchecks.h"
 
 namespace prizetest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Per snapshot: the live prizes, the day totals' and the terminal totals' PREMIOS add up to the
-// same amount, with one day-totals record per mode; no blank live record.
-const char* const kComputationCheck = R"PY(
-import sys, os
-from dbfread import DBF
-problems = []
-for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
-  def total(name, field):
-    t = 0
-    for r in DBF(d + '/' + name + '.DBF', load=True):
-      if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank %s record' % name); continue
-      t += round((r[field] or 0) * 100)
-    return t
-  prizes, days, terminals = total('GANADORE', 'MONTO_PAGA'), total('TOTALES', 'PREMIOS'), total('TOTALCAJ', 'PREMIOS')
-  if not (prizes == days == terminals): problems.append(d + ': prizes %d day totals %d terminal totals %d' % (prizes, days, terminals))
-  if len(list(DBF(d + '/TOTALES.DBF'))) != 1: problems.append(d + ': day totals records')
-print('\n'.join(problems) if problems else 'OK')
-)PY";
 
 std::string tables(Day& d) {
   std::string all;
@@ -146,9 +130,55 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
   EXPECT_GT(n, 20);
   if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
     GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
-  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kComputationCheck, snapshots), "OK\n");
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kComputationCheck, snapshots), "OK\n");
   const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+}
+
+
+constexpr const char* kStepBoot = "boot-of-the-step";
+constexpr const char* kNextBoot = "boot-after-the-cut";
+
+// The boot identity of the step for the rest of a test.
+struct StepBoot {
+  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
+  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
+};
+
+// The start-up's recovery on a power-cut image.
+int computeRestartOn(const std::string& dir, const std::string& said) {
+  try {
+    auto d = terminalOn(dir);
+    rt::fs::bootIdentityOverride() = kNextBoot;
+    prizes::finishInterruptedComputations(d->s, true);
+    return rt::fs::list(d->s.t.names(), "*.PRE").empty() ? 0 : 4;
+  } catch (const std::exception& e) {
+    std::ofstream(said) << e.what();
+    return 5;
+  }
+}
+
+TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
+  crashimage::PlainWrites plain;
+  StepBoot boot;
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  {
+    Day made;
+    prepare(made);
+    fs::copy(made.harness().dataDir(), dir, fs::copy_options::recursive);
+  }
+  const crashimage::Files before = crashimage::snapshot(dir);
+  std::vector<crashimage::Op> ops;
+  {
+    auto d = terminalOn(dir);
+    crashimage::Recorder rec(dir);
+    compute(*d, "AAA", "512");
+    ops = std::move(rec.ops);
+  }
+  ASSERT_GT(ops.size(), 20u) << "the computation's changes were not seen";
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
+                                    60);
 }
 
 }  // namespace

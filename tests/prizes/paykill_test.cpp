@@ -17,31 +17,16 @@
 #include "shell/numbertexts.h"
 #include "prizesfixture.h"
 #include "sales/storejournal.h"
+#include "runtime/fs/bootid.h"
+#include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
+#include "writerchecks.h"
 
 namespace prizestest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Per snapshot: the prizes of ticket 2 all paid (with a payment date, time and terminal) or all
-// unpaid; no other prize paid; no blank live record.
-const char* const kPaymentCheck = R"PY(
-import sys, os
-from dbfread import DBF
-problems = []
-for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
-  paid = set()
-  for r in DBF(d + '/GANADORE.DBF', load=True):
-    if not r['SERIAL']: problems.append(d + ': blank prize record'); continue
-    if r['SERIAL'] != 2:
-      if r['PAGADO']: problems.append(d + ': ticket %d paid' % r['SERIAL'])
-      continue
-    paid.add(bool(r['PAGADO']) and r['FECHA_PAGO'] is not None and (r['PAGADO_POR'] or '').strip() == '1')
-  if len(paid) != 1: problems.append(d + ': ticket 2 paid in part %r' % paid)
-print('\n'.join(problems) if problems else 'OK')
-)PY";
 
 std::string tables(Day& d) {
   std::string all;
@@ -168,7 +153,7 @@ TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAga
   EXPECT_GT(offered, 0);
   if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
     GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
-  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kPaymentCheck, snapshots), "OK\n");
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kPaymentCheck, snapshots), "OK\n");
   const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
 }
@@ -205,6 +190,52 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
   again->w.s.t.printer().clearCaptured();
   EXPECT_FALSE(again->run(prizes::recoverInterruptedWrites));
   EXPECT_EQ(again->printed(), "");
+}
+
+
+constexpr const char* kStepBoot = "boot-of-the-step";
+constexpr const char* kNextBoot = "boot-after-the-cut";
+
+// The boot identity of the step for the rest of a test.
+struct StepBoot {
+  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
+  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
+};
+
+// The start-up's recovery on a power-cut image: an owed receipt is taken as printed.
+int payRestartOn(const std::string& dir, const std::string& said) {
+  try {
+    auto d = terminalOn(dir);
+    rt::fs::bootIdentityOverride() = kNextBoot;
+    if (prizes::pay::finishInterruptedPayments(d->w.s).owed) prizes::pay::receiptDone(d->w.s);
+    return fs::exists(dir + "/CAJA_1.PAG") ? 4 : 0;
+  } catch (const std::exception& e) {
+    std::ofstream(said) << e.what();
+    return 5;
+  }
+}
+
+TEST(PayPowerCut, APaymentCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
+  crashimage::PlainWrites plain;
+  StepBoot boot;
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  double ser = 0;
+  {
+    Day made;
+    ser = prepare(made);
+    fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
+  }
+  const crashimage::Files before = crashimage::snapshot(dir);
+  std::vector<crashimage::Op> ops;
+  {
+    auto d = terminalOn(dir);
+    crashimage::Recorder rec(dir);
+    ASSERT_EQ(payNow(*d, ser), 2);
+    ops = std::move(rec.ops);
+  }
+  ASSERT_GT(ops.size(), 10u) << "the payment's changes were not seen";
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), payRestartOn, prizeswriters::kPaymentCheck, 60);
 }
 
 }  // namespace

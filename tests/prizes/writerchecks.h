@@ -1,0 +1,93 @@
+// The independent table checks (python3-dbfread) of the cancellation, payment and prize-computation
+// kill and power-cut tests: each reads every subdirectory of its argument and prints "OK" or one
+// problem a line, each starting with its directory.
+#pragma once
+
+namespace prizeswriters {
+
+// Per snapshot: the live sold amounts equal what the live lines cover; a ticket with a cancellation
+// record has no live line, its NUM_ELIM lines add up to its MONTO (a run ten times) and no other
+// ticket has NUM_ELIM lines; no blank live record anywhere.
+inline const char* const kCancelCheck = R"PY(
+import sys, os, collections
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  try:
+    def rows(name):
+      return [r for r in DBF(d + '/' + name + '.DBF', load=True)]
+    def cents(v): return round((v or 0) * 100)
+    covered = collections.Counter()
+    live = collections.Counter()
+    for r in rows('DETASERI'):
+      live[int(r['SERIAL'])] += 1
+      n = r['NUMERO'].strip()
+      nums = [int(n.replace('*', str(k))) for k in range(10)] if '*' in n else [int(n)]
+      for x in nums: covered[(r['LOTERIA'], r['TIPO'], x, r['SIGNO'])] += cents(r['BOLIVARES'])
+    sold = collections.Counter()
+    for r in rows('NUM_JUGA'):
+      if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank sold record'); continue
+      sold[(r['LOTERIA'], r['TIPO'], int(r['NUMERO']), r['SIGNO'])] += cents(r['BOLIVARES'])
+    sold = {k: v for k, v in sold.items() if v}
+    if sold != dict(covered): problems.append(d + ': sold %r lines %r' % (sold, dict(covered)))
+    elim = collections.Counter()
+    for r in rows('NUM_ELIM'):
+      if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank NUM_ELIM record'); continue
+      elim[int(r['SERIAL'])] += cents(r['MONTO']) * (10 if '*' in r['NUMERO'] else 1)
+    tick = {}
+    for r in rows('TICKELIM'):
+      if not r['SERIAL']: problems.append(d + ': blank TICKELIM record'); continue
+      if int(r['SERIAL']) in tick: problems.append(d + ': cancelled twice')
+      tick[int(r['SERIAL'])] = cents(r['MONTO'])
+    if tick != dict(elim): problems.append(d + ': TICKELIM %r NUM_ELIM %r' % (tick, dict(elim)))
+    for s in tick:
+      if live[s]: problems.append(d + ': ticket %d cancelled with %d live lines' % (s, live[s]))
+  except Exception as e:
+    problems.append(d + ': unreadable: %r' % e)
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+// Per snapshot: the prizes of ticket 2 all paid (with a payment date, time and terminal) or all
+// unpaid; no other prize paid; no blank live record.
+inline const char* const kPaymentCheck = R"PY(
+import sys, os
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  try:
+    paid = set()
+    for r in DBF(d + '/GANADORE.DBF', load=True):
+      if not r['SERIAL']: problems.append(d + ': blank prize record'); continue
+      if r['SERIAL'] != 2:
+        if r['PAGADO']: problems.append(d + ': ticket %d paid' % r['SERIAL'])
+        continue
+      paid.add(bool(r['PAGADO']) and r['FECHA_PAGO'] is not None and (r['PAGADO_POR'] or '').strip() == '1')
+    if len(paid) != 1: problems.append(d + ': ticket 2 paid in part %r' % paid)
+  except Exception as e:
+    problems.append(d + ': unreadable: %r' % e)
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+// Per snapshot: the live prizes, the day totals' and the terminal totals' PREMIOS add up to the
+// same amount, with at most one day-totals record (one mode); no blank live record.
+inline const char* const kComputationCheck = R"PY(
+import sys, os
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  try:
+    def total(name, field):
+      t = 0
+      for r in DBF(d + '/' + name + '.DBF', load=True):
+        if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank %s record' % name); continue
+        t += round((r[field] or 0) * 100)
+      return t
+    prizes, days, terminals = total('GANADORE', 'MONTO_PAGA'), total('TOTALES', 'PREMIOS'), total('TOTALCAJ', 'PREMIOS')
+    if not (prizes == days == terminals): problems.append(d + ': prizes %d day totals %d terminal totals %d' % (prizes, days, terminals))
+    if len(list(DBF(d + '/TOTALES.DBF'))) > 1: problems.append(d + ': day totals records')
+  except Exception as e:
+    problems.append(d + ': unreadable: %r' % e)
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+}  // namespace prizeswriters
