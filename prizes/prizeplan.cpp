@@ -1,6 +1,7 @@
 // The prize computation's writes, planned.
 #include "prizes/prizeplan.h"
 
+#include <functional>
 #include <optional>
 
 #include "runtime/fs/fs.h"
@@ -47,35 +48,43 @@ void planPrize(WritePlan& plan, rt::WorkArea& g, const Prize& p) {
   WritePlan::setField(g, rec, "VENDIDO", rt::Value::text(p.seller));
 }
 
+namespace {
+
+// PREMIOS of the record of `a` whose key starts with `key` (in the table, or among the records this
+// plan appends) takes `cents` more; when there is none, a record is appended, `fill` giving it its
+// key fields.
+void planAddPrizes(WritePlan& plan, rt::WorkArea& a, const std::string& key,
+                   const std::function<void(std::string&)>& fill, int64_t cents) {
+  std::string* rec = nullptr;
+  if (a.seek(rt::Value::text(key))) {
+    rec = &plan.change(a, a.recno());
+  } else if (!(rec = plannedWithKey(plan, a, key))) {
+    rec = &plan.append(a);
+    fill(*rec);
+  }
+  addPlanned(a, *rec, "PREMIOS", cents);
+}
+
+}  // namespace
+
 void planDayTotal(WritePlan& plan, rt::WorkArea& t, rt::Date date, const std::string& lottery, const std::string& mode,
                   const std::string& sign, int64_t cents) {
-  const std::string key = dayTotalKey(date, lottery, mode);
-  std::string* rec = nullptr;
-  if (t.seek(rt::Value::text(key))) {
-    rec = &plan.change(t, t.recno());
-  } else if (!(rec = plannedWithKey(plan, t, key))) {
-    rec = &plan.append(t);
-    WritePlan::setField(t, *rec, "FECHA", rt::Value::date(date));
-    WritePlan::setField(t, *rec, "LOTERIA", rt::Value::text(lottery));
-    WritePlan::setField(t, *rec, "TIPO", rt::Value::text(mode));
-    WritePlan::setField(t, *rec, "SIGNO", rt::Value::text(sign));
-  }
-  addPlanned(t, *rec, "PREMIOS", cents);
+  planAddPrizes(plan, t, dayTotalKey(date, lottery, mode), [&](std::string& rec) {
+    WritePlan::setField(t, rec, "FECHA", rt::Value::date(date));
+    WritePlan::setField(t, rec, "LOTERIA", rt::Value::text(lottery));
+    WritePlan::setField(t, rec, "TIPO", rt::Value::text(mode));
+    WritePlan::setField(t, rec, "SIGNO", rt::Value::text(sign));
+  }, cents);
 }
 
 void planTerminalTotals(WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
                         const std::string& seller, const std::string& lottery, int64_t cents) {
   const std::string key = terminalTotalKey(date, seller, lottery);
-  std::string* rec = nullptr;
-  if (totalcaj.seek(rt::Value::text(key))) {
-    rec = &plan.change(totalcaj, totalcaj.recno());
-  } else if (!(rec = plannedWithKey(plan, totalcaj, key))) {
-    rec = &plan.append(totalcaj);
-    WritePlan::setField(totalcaj, *rec, "FECHA", rt::Value::date(date));
-    WritePlan::setField(totalcaj, *rec, "LOTERIA", rt::Value::text(lottery));
-    WritePlan::setField(totalcaj, *rec, "VENDEDOR", rt::Value::text(seller));
-  }
-  addPlanned(totalcaj, *rec, "PREMIOS", cents);
+  planAddPrizes(plan, totalcaj, key, [&](std::string& rec) {
+    WritePlan::setField(totalcaj, rec, "FECHA", rt::Value::date(date));
+    WritePlan::setField(totalcaj, rec, "LOTERIA", rt::Value::text(lottery));
+    WritePlan::setField(totalcaj, rec, "VENDEDOR", rt::Value::text(seller));
+  }, cents);
   if (mtotales.seek(rt::Value::text(key))) addPlanned(mtotales, plan.change(mtotales, mtotales.recno()), "PREMIOS", cents);
 }
 

@@ -166,15 +166,16 @@ void StoreJournal::remove() {
   writePoint();
 }
 
-void StoreJournal::line(const std::string& text) {
-  if (fd_ < 0) return;
+void StoreJournal::line(const std::string& text) { appendJournalLine(fd_, text); }
+
+void appendJournalLine(int& fd, const std::string& text) {
+  if (fd < 0) return;
   const std::string l = text + "\n";
-  // One write per line: a stop leaves a line whole or absent (a torn last line is ignored).
-  const ssize_t n = ::write(fd_, l.data(), l.size());
-  if (n > 0) rt::fs::noteAppend(fd_, l.data(), static_cast<size_t>(n));
+  const ssize_t n = ::write(fd, l.data(), l.size());
+  if (n > 0) rt::fs::noteAppend(fd, l.data(), static_cast<size_t>(n));
   if (n != static_cast<ssize_t>(l.size())) {
-    ::close(fd_);
-    fd_ = -1;
+    ::close(fd);
+    fd = -1;
   }
   writePoint();
 }

@@ -77,6 +77,10 @@ class StoreJournal {
   int fd_ = -1;
 };
 
+// Appends `text` and a line end to the journal open on `fd` in one write (a stop leaves the line
+// whole or absent; a torn last line is ignored by its reader); a write that fails closes `fd` (-1).
+void appendJournalLine(int& fd, const std::string& text);
+
 // Test hook: called after every single write of a ticket's store (the journal's plan and lines,
 // appends, record writes, commits). The kill tests end the process from it; empty in the program.
 std::function<void()>& storeWriteHook();

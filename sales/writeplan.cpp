@@ -114,8 +114,7 @@ std::string carried(const rt::WorkArea& a, const std::string& before, const std:
   return out;
 }
 
-// The journal file of a step: lines, each in one write (a stop leaves a line whole or absent; a
-// torn last line is ignored).
+// The journal file of a step: lines, each in one write (appendJournalLine).
 class PlanJournal {
  public:
   PlanJournal(shell::Session& s, const std::string& name) {
@@ -146,17 +145,7 @@ class PlanJournal {
     }
     return fd_ >= 0;
   }
-  void line(const std::string& text) {
-    if (fd_ < 0) return;
-    const std::string l = text + "\n";
-    const ssize_t n = ::write(fd_, l.data(), l.size());
-    if (n > 0) rt::fs::noteAppend(fd_, l.data(), static_cast<size_t>(n));
-    if (n != static_cast<ssize_t>(l.size())) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    writePoint();
-  }
+  void line(const std::string& text) { appendJournalLine(fd_, text); }
   bool sync() {
     if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
       ::close(fd_);

@@ -112,13 +112,7 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     qbtest::TempDir round;
     const std::string dir = round.path() + "/data";
     fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(cancelKilledAt(dir, ser, n));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    const int code = prizeswriters::exitOfChild([&] { return cancelKilledAt(dir, ser, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     auto again = terminalOn(dir);
@@ -148,14 +142,8 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
 }
 
 
-constexpr const char* kStepBoot = "boot-of-the-step";
-constexpr const char* kNextBoot = "boot-after-the-cut";
-
-// The boot identity of the step for the rest of a test.
-struct StepBoot {
-  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
-  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
-};
+using prizeswriters::kNextBoot;
+using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image.
 int cancelRestartOn(const std::string& dir, const std::string& said) {

@@ -104,13 +104,7 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
     qbtest::TempDir round;
     const std::string dir = round.path() + "/data";
     fs::copy(dir0, dir, fs::copy_options::recursive);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(computeKilledAt(dir, n));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    const int code = prizeswriters::exitOfChild([&] { return computeKilledAt(dir, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     auto again = terminalOn(dir);
@@ -136,14 +130,8 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 }
 
 
-constexpr const char* kStepBoot = "boot-of-the-step";
-constexpr const char* kNextBoot = "boot-after-the-cut";
-
-// The boot identity of the step for the rest of a test.
-struct StepBoot {
-  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
-  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
-};
+using prizeswriters::kNextBoot;
+using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image.
 int computeRestartOn(const std::string& dir, const std::string& said) {

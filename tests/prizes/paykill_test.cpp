@@ -116,13 +116,7 @@ TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAga
     qbtest::TempDir round;
     const std::string dir = round.path() + "/data";
     fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(payKilledAt(dir, ser, n));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    const int code = prizeswriters::exitOfChild([&] { return payKilledAt(dir, ser, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     auto again = terminalOn(dir);
@@ -193,14 +187,8 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
 }
 
 
-constexpr const char* kStepBoot = "boot-of-the-step";
-constexpr const char* kNextBoot = "boot-after-the-cut";
-
-// The boot identity of the step for the rest of a test.
-struct StepBoot {
-  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
-  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
-};
+using prizeswriters::kNextBoot;
+using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image: an owed receipt is taken as printed.
 int payRestartOn(const std::string& dir, const std::string& said) {

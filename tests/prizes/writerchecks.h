@@ -1,9 +1,38 @@
-// The independent table checks (python3-dbfread) of the cancellation, payment and prize-computation
-// kill and power-cut tests: each reads every subdirectory of its argument and prints "OK" or one
-// problem a line, each starting with its directory.
+// What the cancellation, payment and prize-computation kill and power-cut tests share: a child run,
+// the boot identities of a cut, and the independent table checks (python3-dbfread), each of which
+// reads every subdirectory of its argument and prints "OK" or one problem a line, each starting with
+// its directory.
 #pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "runtime/fs/bootid.h"
 
 namespace prizeswriters {
+
+// Runs `child` in a forked process: the exit code it returned, -1 when it did not exit.
+inline int exitOfChild(const std::function<int()>& child) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(child());
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The boot identities of a power-cut test: the step's, and the restart's.
+inline constexpr const char* kStepBoot = "boot-of-the-step";
+inline constexpr const char* kNextBoot = "boot-after-the-cut";
+
+// The step's boot identity for the rest of a test.
+struct StepBoot {
+  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
+  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
+  StepBoot(const StepBoot&) = delete;
+  StepBoot& operator=(const StepBoot&) = delete;
+};
 
 // Per snapshot: the live sold amounts equal what the live lines cover; a ticket with a cancellation
 // record has no live line, its NUM_ELIM lines add up to its MONTO (a run ten times) and no other
