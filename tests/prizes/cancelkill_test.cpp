@@ -142,20 +142,15 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
 }
 
 
-using prizeswriters::kNextBoot;
 using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image.
 int cancelRestartOn(const std::string& dir, const std::string& said) {
-  try {
+  return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
-    rt::fs::bootIdentityOverride() = kNextBoot;
     prizes::cancel::recoverInterrupted(d->w.s);
-    return fs::exists(dir + "/ELIMTICK.JRN") ? 4 : 0;
-  } catch (const std::exception& e) {
-    std::ofstream(said) << e.what();
-    return 5;
-  }
+    return !fs::exists(dir + "/ELIMTICK.JRN");
+  });
 }
 
 TEST(CancelPowerCut, ACancellationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {

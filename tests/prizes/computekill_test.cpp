@@ -130,20 +130,15 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 }
 
 
-using prizeswriters::kNextBoot;
 using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image.
 int computeRestartOn(const std::string& dir, const std::string& said) {
-  try {
+  return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
-    rt::fs::bootIdentityOverride() = kNextBoot;
     prizes::finishInterruptedComputations(d->s, true);
-    return rt::fs::list(d->s.t.names(), "*.PRE").empty() ? 0 : 4;
-  } catch (const std::exception& e) {
-    std::ofstream(said) << e.what();
-    return 5;
-  }
+    return rt::fs::list(d->s.t.names(), "*.PRE").empty();
+  });
 }
 
 TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {

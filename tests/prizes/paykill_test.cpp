@@ -187,20 +187,15 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
 }
 
 
-using prizeswriters::kNextBoot;
 using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image: an owed receipt is taken as printed.
 int payRestartOn(const std::string& dir, const std::string& said) {
-  try {
+  return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
-    rt::fs::bootIdentityOverride() = kNextBoot;
     if (prizes::pay::finishInterruptedPayments(d->w.s).owed) prizes::pay::receiptDone(d->w.s);
-    return fs::exists(dir + "/CAJA_1.PAG") ? 4 : 0;
-  } catch (const std::exception& e) {
-    std::ofstream(said) << e.what();
-    return 5;
-  }
+    return !fs::exists(dir + "/CAJA_1.PAG");
+  });
 }
 
 TEST(PayPowerCut, APaymentCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <exception>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "runtime/fs/bootid.h"
 
@@ -22,9 +25,24 @@ inline int exitOfChild(const std::function<int()>& child) {
   return WEXITSTATUS(status);
 }
 
+// The restart of a power-cut image under the next boot: `recover` runs the start-up's recovery and
+// tells whether the journal is gone. 0 when it is, 4 when it is still there, 5 when the recovery
+// threw (what it said written to `said`).
+inline int restartUnderNextBoot(const std::string& said, const std::function<bool()>& recover);
+
 // The boot identities of a power-cut test: the step's, and the restart's.
 inline constexpr const char* kStepBoot = "boot-of-the-step";
 inline constexpr const char* kNextBoot = "boot-after-the-cut";
+
+inline int restartUnderNextBoot(const std::string& said, const std::function<bool()>& recover) {
+  try {
+    rt::fs::bootIdentityOverride() = kNextBoot;
+    return recover() ? 0 : 4;
+  } catch (const std::exception& e) {
+    std::ofstream(said) << e.what();
+    return 5;
+  }
+}
 
 // The step's boot identity for the rest of a test.
 struct StepBoot {
