@@ -1,9 +1,7 @@
-// The cancellation under the cancellation gate.
-//
-// What a stop in the middle leaves behind: the lines already handled are deleted with their
-// amounts given back; the line in hand may have given back some of its numbers' amounts; no
-// cancellation record exists yet, so the ticket is not shown as cancelled and its remaining lines
-// can be cancelled again.
+// The cancellation under the cancellation and sold-amount gates, as one journalled write
+// (sales/writeplan.h): every record it writes is planned first, so a stop at any write leaves a
+// journal that the next start-up or the next cancellation at any terminal finishes, and the
+// ticket is cancelled whole or not at all.
 #include "prizes/cancelwrite.h"
 
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include "runtime/value/text.h"
 #include "sales/gatelock.h"
 #include "sales/limitcheck.h"
+#include "sales/writeplan.h"
 #include "shell/timetexts.h"
 
 namespace prizes::cancel {
@@ -47,69 +46,84 @@ bool soldAmountsThere(shell::Session& s, const std::vector<Line>& lines, rt::Dat
   return true;
 }
 
-void giveBack(shell::Session& s, const Line& l, rt::Date saleDate) {
+using sales::WritePlan;
+
+// Every sold amount the line gives back (a row reaching 0 deleted) and the line deleted, planned.
+void giveBack(shell::Session& s, WritePlan& plan, const Line& l, rt::Date saleDate) {
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& sold = areas.area(kSold);
   for (int n : l.numbers()) {
     if (!sold.seek(rt::Value::text(soldKey(l, saleDate, n)))) continue;  // checked to be there
-    sold.waitLock();
-    const int64_t left = rt::toCents(sold.field("BOLIVARES").asNumber()) - l.cents;
-    sold.setField("BOLIVARES", amount(left));
-    if (left == 0) sold.markDeleted();
-    sold.unlock();
+    std::string& rec = plan.change(sold, sold.recno());
+    const int64_t left = rt::toCents(WritePlan::field(sold, rec, "BOLIVARES").asNumber()) - l.cents;
+    WritePlan::setField(sold, rec, "BOLIVARES", amount(left));
+    if (left == 0) WritePlan::setDeleted(rec);
   }
-  rt::WorkArea& lines = areas.area(kLines);
-  lines.goTo(l.recno);
-  lines.waitLock();
-  lines.markDeleted();
-  lines.unlock();
+  WritePlan::setDeleted(plan.change(areas.area(kLines), l.recno));
 }
 
-void record(shell::Session& s, double ser, const std::vector<Line>& lines, int64_t cancelledCents) {
+void record(shell::Session& s, WritePlan& plan, double ser, const std::vector<Line>& lines, int64_t cancelledCents) {
   rt::WorkAreas& areas = s.t.areas();
   const rt::Date today = s.t.clock().today();
   rt::WorkArea& ticket = areas.area(kCancelled);
-  if (ticket.append()) {
-    ticket.setField("SERIAL", rt::Value::number(ser, 0));
-    ticket.setField("FECHA_ELIM", rt::Value::date(today));
-    ticket.setField("HORA_ELIM", rt::Value::text(shell::HORA(s.t.clock())));
-    ticket.setField("MONTO", amount(cancelledCents));
-    ticket.setField("VENDEDOR", rt::Value::text(s.g.nven));
-    ticket.unlock();
-  }
+  std::string& t = plan.append(ticket);
+  WritePlan::setField(ticket, t, "SERIAL", rt::Value::number(ser, 0));
+  WritePlan::setField(ticket, t, "FECHA_ELIM", rt::Value::date(today));
+  WritePlan::setField(ticket, t, "HORA_ELIM", rt::Value::text(shell::HORA(s.t.clock())));
+  WritePlan::setField(ticket, t, "MONTO", amount(cancelledCents));
+  WritePlan::setField(ticket, t, "VENDEDOR", rt::Value::text(s.g.nven));
   rt::WorkArea& cancelled = areas.area(kCancelledLines);
   for (const Line& l : lines) {
-    if (!cancelled.append()) continue;
-    cancelled.setField("FECHA", rt::Value::date(today));
-    cancelled.setField("SERIAL", rt::Value::number(ser, 0));
-    cancelled.setField("LOTERIA", rt::Value::text(l.lottery));
-    cancelled.setField("NUMERO", rt::Value::text(l.number));
-    cancelled.setField("MONTO", amount(l.cents));
-    cancelled.unlock();
+    std::string& c = plan.append(cancelled);
+    WritePlan::setField(cancelled, c, "FECHA", rt::Value::date(today));
+    WritePlan::setField(cancelled, c, "SERIAL", rt::Value::number(ser, 0));
+    WritePlan::setField(cancelled, c, "LOTERIA", rt::Value::text(l.lottery));
+    WritePlan::setField(cancelled, c, "NUMERO", rt::Value::text(l.number));
+    WritePlan::setField(cancelled, c, "MONTO", amount(l.cents));
   }
 }
 
 // The agency-totals record of the ticket's sale date, seller and last line's lottery, deleted when
 // the cancelled amount accounts for all of it.
-void dropAgencyTotals(shell::Session& s, const std::vector<Line>& lines, rt::Date saleDate, int64_t cancelledCents) {
+void dropAgencyTotals(shell::Session& s, WritePlan& plan, const std::vector<Line>& lines, rt::Date saleDate,
+                      int64_t cancelledCents) {
   rt::WorkArea& totals = s.t.areas().area(kAgencyTotals);
   const std::string key = rt::expr::DTON(saleDate) + lines.front().seller + lines.back().lottery;
   if (!totals.seek(rt::Value::text(key))) return;
   if (rt::toCents(totals.field("MONTO_D").asNumber()) + rt::toCents(totals.field("MONTO_F").asNumber()) !=
       cancelledCents)
     return;
-  totals.waitLock();
-  totals.markDeleted();
-  totals.unlock();
+  WritePlan::setDeleted(plan.change(totals, totals.recno()));
 }
 
 }  // namespace
+
+Interrupted finishInterrupted(shell::Session& s) {
+  const sales::PlanRecovery r = sales::finishPlan(s, kJournal);
+  if (!r.found || r.pending) return {};
+  sales::dropPlanJournal(s, kJournal);
+  return {true, r.whole, rt::textToNumber(sales::subjectValue(r.subject, "TICKET"))};
+}
+
+Interrupted recoverInterrupted(shell::Session& s) {
+  const auto cancelled = s.t.names().find("NUM_ELIM.DBF");
+  const auto sold = s.t.names().find("NUM_JUGA.DBF");
+  if (!cancelled || !sold) return {};
+  sales::GateLock gate(*cancelled, sales::Gate::Cancellation);
+  sales::GateLock soldGate(*sold, sales::Gate::SoldAmounts);
+  if (!gate.held() || !soldGate.held()) return {};
+  return finishInterrupted(s);
+}
 
 Result cancelTicket(shell::Session& s, double ser) {
   rt::WorkAreas& areas = s.t.areas();
   Result r;
   sales::GateLock gate(areas.area(kCancelledLines).path(), sales::Gate::Cancellation);
   if (!gate.held()) return {Outcome::GateRefused, {}};
+  // No sale changes a sold amount between the plan and its write.
+  sales::GateLock soldGate(areas.area(kSold).path(), sales::Gate::SoldAmounts, &areas);
+  if (!soldGate.held()) return {Outcome::GateRefused, {}};
+  finishInterrupted(s);  // a cancellation a stop left at any terminal, first
   if (alreadyCancelled(s, ser)) return {Outcome::AlreadyCancelled, {}};
   const std::vector<Line> lines = readLines(s, ser);
   if (lines.empty()) return {Outcome::NoLines, {}};
@@ -121,13 +135,14 @@ Result cancelTicket(shell::Session& s, double ser) {
     return r;
   }
   int64_t cancelledCents = 0;
+  WritePlan plan(s);
   for (const Line& l : lines) {
     cancelledCents += l.counted();
-    giveBack(s, l, saleDate);
+    giveBack(s, plan, l, saleDate);
   }
-  record(s, ser, lines, cancelledCents);
-  dropAgencyTotals(s, lines, saleDate, cancelledCents);
-  areas.commitAll();
+  record(s, plan, ser, lines, cancelledCents);
+  dropAgencyTotals(s, plan, lines, saleDate, cancelledCents);
+  if (!plan.run(kJournal, {"TICKET " + rt::trim(rt::numberText(ser, 8, 0))})) return {Outcome::GateRefused, {}};
   return r;
 }
 

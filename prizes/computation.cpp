@@ -7,10 +7,12 @@
 #include <string>
 
 #include "prizes/drawrecords.h"
+#include "prizes/prizeplan.h"
 #include "prizes/winnerslist.h"
 #include "prizes/wintest.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
+#include "sales/gatelock.h"
 #include "shell/session.h"
 
 namespace prizes {
@@ -94,7 +96,7 @@ class Scan {
         serials_(s.t.areas().area(area::SERIALES)), lines_(s.t.areas().area(area::DETASERI)),
         prizes_(s.t.areas().area(area::GANADORE)), totals_(s.t.areas().area(area::TOTALES)),
         terminals_(s.t.areas().area(area::TOTALCAJ)), received_(s.t.areas().area(area::MTOTALES)),
-        paid_(prizes_, d), today_(s.t.clock().today()) {
+        paid_(prizes_, d), plan_(s), today_(s.t.clock().today()) {
     fSerFecha_ = serials_.fieldIndex("FECHA");
     fSerSerial_ = serials_.fieldIndex("SERIAL");
     fSerHora_ = serials_.fieldIndex("HORA");
@@ -108,6 +110,11 @@ class Scan {
   }
 
   KeptPaid run() {
+    // The totals records are read for the plan and written with it under their gates, so that no
+    // other terminal appends the same key meanwhile; a computation a stop left is finished first.
+    sales::GateLock dayGate(totals_.path(), sales::Gate::DayTotals);
+    sales::GateLock terminalGate(terminals_.path(), sales::Gate::TerminalTotals);
+    if (dayGate.held() && terminalGate.held()) finishInterruptedComputations(s_, false);
     list_.open();
     serials_.seek(rt::Value::date(d_.date));
     while (!serials_.eof() && serials_.field(fSerFecha_).asDate() == d_.date) {
@@ -119,6 +126,8 @@ class Scan {
       do serials_.skip();
       while (!serials_.eof() && serials_.field(fSerSerial_).asNumber() == serial);
     }
+    // Every prize and total of the draw written as one journalled write.
+    plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
     s_.t.areas().commitAll();
     if (d_.blocked) {
       // An empty first place blocks nothing.
@@ -219,9 +228,9 @@ class Scan {
     p.stakeCents = stake;
     p.amountCents = amount;
     p.seller = seller;
-    appendPrize(prizes_, p);
-    addToDayTotal(totals_, d_.date, d_.lottery, m.mode, d_.sign, amount);
-    GRAB_PRE(terminals_, received_, d_.date, seller, d_.lottery, amount);
+    planPrize(plan_, prizes_, p);
+    planDayTotal(plan_, totals_, d_.date, d_.lottery, m.mode, d_.sign, amount);
+    planTerminalTotals(plan_, terminals_, received_, d_.date, seller, d_.lottery, amount);
   }
 
   shell::Session& s_;
@@ -235,6 +244,7 @@ class Scan {
   rt::WorkArea& terminals_;
   rt::WorkArea& received_;
   PaidCover paid_;
+  sales::WritePlan plan_;
   rt::Date today_;
   std::string time_;
   bool won_ = false;

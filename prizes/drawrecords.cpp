@@ -78,25 +78,6 @@ void appendWinningNumber(rt::WorkArea& nganador, rt::Date date, const std::strin
   nganador.unlock();
 }
 
-bool appendPrize(rt::WorkArea& g, const Prize& p) {
-  if (!g.append()) return false;
-  g.setField("FECHA", rt::Value::date(p.date));
-  g.setField("FECHA_PROC", rt::Value::date(p.computed));
-  g.setField("NO_LISTA", rt::Value::text(kList));
-  g.setField("SERIAL", rt::Value::number(p.serial, 0));
-  g.setField("LOTERIA", rt::Value::text(p.lottery));
-  g.setField("TIPO", rt::Value::text(p.mode));
-  g.setField("LUGAR", rt::Value::number(p.place, 0));
-  g.setField("NUMERO", rt::Value::number(p.number, 0));
-  g.setField("SIGNO", rt::Value::text(p.sign));
-  g.setField("PAGADO", rt::Value::logical(false));
-  g.setField("JUGADO_POR", centsValue(p.stakeCents));
-  g.setField("MONTO_PAGA", centsValue(p.amountCents));
-  g.setField("VENDIDO", rt::Value::text(p.seller));
-  g.unlock();
-  return true;
-}
-
 void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, const std::string& mode,
                    const std::string& sign, int64_t cents) {
   // One record holds a mode's prizes: the first of its date, lottery and mode in key order, the

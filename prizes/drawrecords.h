@@ -70,7 +70,8 @@ void addCents(rt::WorkArea& a, const std::string& field, int64_t cents);
 // One winning-number record (appended, written, committed and unlocked).
 void appendWinningNumber(rt::WorkArea& nganador, rt::Date date, const std::string& lottery, int place, int number);
 
-// One prize record as the computation writes it (fields 1 to 13; the payment fields stay empty).
+// One prize record as the computation writes it (fields 1 to 13; the payment fields stay empty;
+// see prizes/prizeplan.h).
 struct Prize {
   rt::Date date;       // draw date
   rt::Date computed;   // day of the computation
@@ -84,8 +85,6 @@ struct Prize {
   int64_t amountCents = 0;
   std::string seller;  // VENDIDO: the line's VENDEDOR as stored
 };
-// Appends the prize record; false when its append could not take the lock (nothing written).
-bool appendPrize(rt::WorkArea& ganadore, const Prize& p);
 
 // Adds to PREMIOS of the first TOTALES record of (date, lottery, mode) in key order, whatever its
 // sign; when there is none, appends the record of (date, lottery, mode, sign) with only its key

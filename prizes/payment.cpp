@@ -118,6 +118,8 @@ void GANADOR(shell::Session& s) {
     areas.closeAll();
     return;
   }
+  // A payment of this terminal that a stop interrupted: its receipt offered again.
+  pay::offerReceiptAgain(s, pay::finishInterruptedPayments(s));
   double ser = 0;
   while (readSerial(s, ser)) {
     rt::WorkArea& prizes = areas.area(pay::kPrizes);
@@ -140,7 +142,10 @@ void GANADOR(shell::Session& s) {
     scr.write(20, 31, rt::pictureNumber(rt::fromCents(total), "999999,999.99"), rt::firstPairAttr(s.g.colrvent));
     if (shell::SN(s, 21, 25)) {
       const pay::Marked m = pay::markTicketPaid(s, ser, draws);
-      if (m.records > 0) pay::printReceipt(s, ser, rt::fromCents(m.paidCents));
+      if (m.records > 0) {
+        pay::printReceipt(s, ser, rt::fromCents(m.paidCents));
+        pay::receiptDone(s);
+      }
       scr.restoreAll(saved);
       if (m.records == 0) nothingMarked(s, m, ser);
       continue;

@@ -8,7 +8,10 @@
 #include "prizes/paymentareas.h"
 #include "prizes/prizerecords.h"
 #include "runtime/value/number.h"
+#include "runtime/fs/fs.h"
+#include "runtime/value/text.h"
 #include "sales/gatelock.h"
+#include "sales/writeplan.h"
 
 namespace prizes::pay {
 
@@ -23,53 +26,83 @@ int64_t& entry(PayList& list, const std::string& key) {
   return list.back().second;
 }
 
+// Under the payment gate: every payment journal a stop left at any terminal finished (one that
+// never wrote anything erased); this terminal's own payment, whole, returned (its receipt is owed).
+Owed finishAll(shell::Session& s) {
+  Owed owed;
+  const std::string own = rt::upper(paymentJournal(s));
+  for (const std::string& name : rt::fs::list(s.t.names(), "*.PAG")) {
+    const sales::PlanRecovery r = sales::finishPlan(s, name);
+    if (!r.found || r.pending) continue;
+    if (!r.whole) {
+      sales::dropPlanJournal(s, name);
+      continue;
+    }
+    if (rt::upper(name) != own) continue;  // whole: its receipt is for its own terminal to offer
+    owed.owed = true;
+    owed.serial = rt::textToNumber(sales::subjectValue(r.subject, "TICKET"));
+    owed.cents = static_cast<int64_t>(rt::textToNumber(sales::subjectValue(r.subject, "MONTO")));
+  }
+  return owed;
+}
+
 }  // namespace
+
+std::string paymentJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".PAG"; }
+
+Owed finishInterruptedPayments(shell::Session& s) {
+  const auto table = s.t.names().find("GANADORE.DBF");
+  if (!table) return {};
+  sales::GateLock gate(*table, sales::Gate::Payment);
+  if (!gate.held()) return {};
+  return finishAll(s);
+}
+
+void receiptDone(shell::Session& s) { sales::dropPlanJournal(s, paymentJournal(s)); }
 
 Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed) {
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& prizes = areas.area(kPrizes);
   Marked m;
   PayList list;
-  {
-    // One terminal at a time marks a ticket; the record locks keep any other writer out.
-    sales::GateLock gate(prizes.path(), sales::Gate::Payment);
-    if (!gate.held()) return m;
-    const rt::Value key = rt::Value::number(ser, 0);
-    std::vector<DrawId> draws = listed;
-    for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
-      addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
-    const DrawsHeld held(s, draws);
-    if (!held.held()) {
-      m.busy = true;
-      return m;
+  // One terminal at a time pays a ticket.
+  sales::GateLock gate(prizes.path(), sales::Gate::Payment);
+  if (!gate.held()) return m;
+  finishAll(s);  // a payment a stop left first: its prizes are paid
+  const rt::Value key = rt::Value::number(ser, 0);
+  std::vector<DrawId> draws = listed;
+  for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
+    addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
+  const DrawsHeld held(s, draws);
+  if (!held.held()) {
+    m.busy = true;
+    return m;
+  }
+  sales::WritePlan plan(s);
+  for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip()) {
+    int64_t& amount = entry(list, modeKeyOfCurrent(s));
+    if (prizes.field("PAGADO").asLogical()) continue;
+    const bool expired = factsOfCurrent(s).expired;
+    std::string& rec = plan.change(prizes, prizes.recno());
+    if (expired) {
+      markExpired(s, prizes, rec);
+    } else {
+      const int64_t cents = rt::toCents(prizes.field("MONTO_PAGA").asNumber());
+      markPaid(s, prizes, rec);
+      amount += cents;
+      m.paidCents += cents;
     }
-    for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip()) {
-      int64_t& amount = entry(list, modeKeyOfCurrent(s));
-      if (prizes.field("PAGADO").asLogical()) continue;
-      prizes.waitLock();  // reads the record again: another terminal may have paid it meanwhile
-      if (prizes.field("PAGADO").asLogical()) continue;
-      if (factsOfCurrent(s).expired) {
-        markExpired(s, prizes);
-      } else {
-        const int64_t cents = rt::toCents(prizes.field("MONTO_PAGA").asNumber());
-        markPaid(s, prizes);
-        amount += cents;
-        m.paidCents += cents;
-      }
-      ++m.records;
-    }
-    prizes.unlock();
-    areas.commitAll();
+    ++m.records;
   }
   if (m.records == 0) return m;
   rt::WorkArea& modes = areas.area(kModes);
   for (const auto& [modeKey, cents] : list) {
     if (!modes.seek(rt::Value::text(modeKey))) continue;  // no game mode: nothing to store into
-    modes.waitLock();
-    modes.setField("ACUM_PAGAD", rt::Value::number(rt::fromCents(cents), 2));
-    modes.unlock();
+    sales::WritePlan::setField(modes, plan.change(modes, modes.recno()), "ACUM_PAGAD",
+                               rt::Value::number(rt::fromCents(cents), 2));
   }
-  areas.commitAll();
+  const std::string serial = rt::trim(rt::numberText(ser, 8, 0));
+  if (!plan.run(paymentJournal(s), {"TICKET " + serial, "MONTO " + std::to_string(m.paidCents)}, true)) return {};
   return m;
 }
 

@@ -1,8 +1,9 @@
-// Marking a ticket's prizes paid: under the payment gate every prize is tested again once its lock
-// is held, so a prize another terminal has just paid is left alone; only what this terminal marked
-// is paid out, stored per lottery and game mode, and printed.
+// Marking a ticket's prizes paid: under the payment gate, as one journalled write (sales/writeplan.h)
+// whose journal (this terminal's, NAME.PAG beside the tables) is kept until the receipt is printed,
+// so that a stop leaves the payment whole or absent and its receipt offered again.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "prizes/drawlock.h"
@@ -16,14 +17,32 @@ struct Marked {
   bool busy = false;        // a draw of the ticket was being computed: nothing was written
 };
 
+// This terminal's payment journal: its work table's name with the extension PAG.
+std::string paymentJournal(const shell::Session& s);
+
+// A payment of this terminal that is whole but whose receipt may not have been printed.
+struct Owed {
+  bool owed = false;
+  double serial = 0;
+  int64_t cents = 0;  // what it paid
+};
+
+// Under the payment gate (taken here): every payment a stop left at any terminal finished or
+// voided; this terminal's own whole payment returned (its journal kept until receiptDone).
+Owed finishInterruptedPayments(shell::Session& s);
+
+// The receipt of this terminal's last payment is printed (or declined): its journal erased.
+void receiptDone(shell::Session& s);
+
 // Steps 8.1 and 8.2 of the payment of ticket `ser` (the payment tables open in their areas): every
-// prize of the serial still unpaid under its lock is marked (paid, or closed as expired), all
-// committed; then ACUM_PAGAD of every lottery and game mode the ticket's prizes name, in the order
-// first met, takes the amount this terminal paid for it (0 when none), all committed. Nothing is
-// written when this terminal marked no record (another one paid them first). The draws of the
-// ticket's prizes (those `listed` on the screen, and those of its records now) are held for
-// reading meanwhile; when one of them is being computed (a re-run may have taken away what was
-// listed) nothing is written and `busy` is set.
+// payment a stop left is finished first; every prize of the serial still unpaid is marked (paid, or
+// closed as expired) and ACUM_PAGAD of every lottery and game mode the ticket's prizes name, in the
+// order first met, takes the amount this terminal paid for it (0 when none): one journalled write,
+// all committed, the journal kept for the receipt (receiptDone). Nothing is written when no record
+// was left to mark (another terminal paid them first). The draws of the ticket's prizes (those
+// `listed` on the screen, and those of its records now) are held for reading meanwhile; when one of
+// them is being computed (a re-run may have taken away what was listed) nothing is written and
+// `busy` is set.
 Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed = {});
 
 }  // namespace prizes::pay

@@ -2,6 +2,11 @@
 #include "prizes/paymentreceipt.h"
 
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/screen/screen.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "shell/confirm.h"
+#include "shell/windows.h"
 #include "sales/ticketprinter.h"
 #include "shell/printcodes.h"
 #include "shell/numbertexts.h"
@@ -32,6 +37,20 @@ void printReceipt(shell::Session& s, double ser, double total) {
   out.next(col, " ");
   out.close();
   out.device(false);
+}
+
+void offerReceiptAgain(shell::Session& s, const Owed& o) {
+  if (!o.owed) return;
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 9, 10, 16, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  s.t.say(11, 13, "Se interrumpi\xa2 el pago del ticket N\xa7 " + rt::trim(rt::numberText(o.serial, 8, 0)) + ".");
+  s.t.say(12, 13, "Los premios quedaron pagados: " + shell::MONTO_STR(rt::fromCents(o.cents)));
+  s.t.say(13, 13, "Reimprimir recibo");
+  const bool again = shell::SN(s, 14, 13);
+  scr.restoreAll(saved);
+  if (again) printReceipt(s, o.serial, rt::fromCents(o.cents));
+  receiptDone(s);
 }
 
 }  // namespace prizes::pay

@@ -2,6 +2,7 @@
 #include "prizes/prizerecords.h"
 
 #include "runtime/value/text.h"
+#include "sales/writeplan.h"
 #include "shell/timetexts.h"
 
 namespace prizes {
@@ -11,18 +12,25 @@ bool prizeExpired(rt::Date today, rt::Date saleDate, int expiryDays) {
   return today > saleDate.plusDays(expiryDays);
 }
 
-void markPaid(shell::Session& s, rt::WorkArea& prizes) {
-  prizes.setField("PAGADO", rt::Value::logical(true));
-  prizes.setField("FECHA_PAGO", rt::Value::date(s.t.clock().today()));
-  prizes.setField("HORA_PAGO", rt::Value::text(shell::HORA(s.t.clock())));
-  prizes.setField("PAGADO_POR", rt::Value::text(s.g.nven));
+namespace {
+
+void markClosed(shell::Session& s, const rt::WorkArea& prizes, std::string& rec, rt::Date paidOn,
+                const std::string& time) {
+  using sales::WritePlan;
+  WritePlan::setField(prizes, rec, "PAGADO", rt::Value::logical(true));
+  WritePlan::setField(prizes, rec, "FECHA_PAGO", rt::Value::date(paidOn));
+  WritePlan::setField(prizes, rec, "HORA_PAGO", rt::Value::text(time));
+  WritePlan::setField(prizes, rec, "PAGADO_POR", rt::Value::text(s.g.nven));
 }
 
-void markExpired(shell::Session& s, rt::WorkArea& prizes) {
-  prizes.setField("PAGADO", rt::Value::logical(true));
-  prizes.setField("FECHA_PAGO", rt::Value::date(rt::Date()));
-  prizes.setField("HORA_PAGO", rt::Value::text(kExpiredMark));
-  prizes.setField("PAGADO_POR", rt::Value::text(s.g.nven));
+}  // namespace
+
+void markPaid(shell::Session& s, const rt::WorkArea& prizes, std::string& rec) {
+  markClosed(s, prizes, rec, s.t.clock().today(), shell::HORA(s.t.clock()));
+}
+
+void markExpired(shell::Session& s, const rt::WorkArea& prizes, std::string& rec) {
+  markClosed(s, prizes, rec, rt::Date(), kExpiredMark);
 }
 
 bool closedExpired(const rt::WorkArea& prizes) {

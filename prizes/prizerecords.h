@@ -16,14 +16,14 @@ inline constexpr const char* kExpiredMark = "CADUCO";
 // the sale date plus the expiry days. An empty sale date (no ticket record) has always expired.
 bool prizeExpired(rt::Date today, rt::Date saleDate, int expiryDays);
 
-// The current record of `prizes` (locked by the caller) paid now by this terminal: PAGADO set,
-// FECHA_PAGO today, HORA_PAGO the 12-hour time, PAGADO_POR the terminal id.
-void markPaid(shell::Session& s, rt::WorkArea& prizes);
+// The bytes `rec` of a record of `prizes` paid now by this terminal: PAGADO set, FECHA_PAGO today,
+// HORA_PAGO the 12-hour time, PAGADO_POR the terminal id.
+void markPaid(shell::Session& s, const rt::WorkArea& prizes, std::string& rec);
 
-// The current record (locked by the caller) closed as expired and unpaid: PAGADO set so that it is
-// never offered again, FECHA_PAGO left empty (no paid-tickets day ever takes it), HORA_PAGO
-// "CADUCO", PAGADO_POR the terminal that closed it.
-void markExpired(shell::Session& s, rt::WorkArea& prizes);
+// The bytes of a record closed as expired and unpaid: PAGADO set so that it is never offered
+// again, FECHA_PAGO left empty (no paid-tickets day ever takes it), HORA_PAGO "CADUCO", PAGADO_POR
+// the terminal that closed it.
+void markExpired(shell::Session& s, const rt::WorkArea& prizes, std::string& rec);
 
 // True when the current record was closed as expired without payment.
 bool closedExpired(const rt::WorkArea& prizes);

@@ -3,6 +3,7 @@
 
 #include "prizes/cancel.h"
 #include "prizes/payment.h"
+#include "prizes/recovery.h"
 #include "prizes/results.h"
 
 namespace prizes {
@@ -11,6 +12,7 @@ void registerPrizes(shell::Registry& reg) {
   reg.screens[24] = NGANADOR;
   reg.screens[25] = GANADOR;
   reg.screens[27] = ELIMTICK;
+  reg.procedures["RECUPERA_PREMIOS"] = recoverInterruptedWrites;
 }
 
 }  // namespace prizes

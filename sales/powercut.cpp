@@ -20,9 +20,11 @@ void fitWorkTable(shell::Session& s) {
     rt::dbf::fitCountToFile(*path);
 }
 
-bool rebuildStoreIndexes(shell::Session& s) {
+bool rebuildStoreIndexes(shell::Session& s) { return rebuildIndexesOf(s, {"SERIALES", "DETASERI", "NUM_JUGA"}); }
+
+bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables) {
   bool all = true;
-  for (const char* table : {"SERIALES", "DETASERI", "NUM_JUGA"}) {
+  for (const std::string& table : tables) {
     try {
       rt::WorkArea a(s.t.names());
       if (!a.open(table, rt::OpenMode::Exclusive)) {

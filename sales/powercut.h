@@ -1,6 +1,9 @@
 // After a power cut in the middle of a store: the index files of the tables a store appends to,
 // built again from their tables, so that tables and indexes agree whatever reached the disk.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "sales/storejournal.h"
 #include "shell/session.h"
 
@@ -16,6 +19,9 @@ bool writtenBeforeLastBoot(const JournalContents& jc);
 // open. False when a table could not be held (in use at another terminal) or an index could not
 // be written; the others are built all the same.
 bool rebuildStoreIndexes(shell::Session& s);
+
+// The same for the tables named (without extension) with their catalogue's index files.
+bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables);
 
 // This terminal's ticket work table (arch_tem) fitted the same way, before it is opened: emptying
 // it after a ticket cuts the file, and a power cut may keep the cut and lose the count written

@@ -180,18 +180,25 @@ void StoreJournal::remove() {
 }
 
 void StoreJournal::line(const std::string& text) {
-  if (fd_ < 0) return;
+  const int failure = appendJournalLine(fd_, text);
+  if (failure) failure_ = failure;
+}
+
+int appendJournalLine(int& fd, const std::string& text) {
+  if (fd < 0) return 0;
   const std::string l = text + "\n";
   // One write per line: a stop leaves a line whole or absent (a torn last line is ignored).
   const int fault = rt::fs::injectedWriteFault();
-  const ssize_t n = fault ? -1 : ::write(fd_, l.data(), l.size());
-  if (n > 0) rt::fs::noteAppend(fd_, l.data(), static_cast<size_t>(n));
+  const ssize_t n = fault ? -1 : ::write(fd, l.data(), l.size());
+  if (n > 0) rt::fs::noteAppend(fd, l.data(), static_cast<size_t>(n));
+  int failure = 0;
   if (n != static_cast<ssize_t>(l.size())) {
-    failure_ = fault ? fault : n < 0 ? errno : ENOSPC;  // a short write: the disk is full
-    ::close(fd_);
-    fd_ = -1;
+    failure = fault ? fault : n < 0 ? errno : ENOSPC;  // a short write: the disk is full
+    ::close(fd);
+    fd = -1;
   }
   writePoint();
+  return failure;
 }
 
 }  // namespace sales

@@ -81,6 +81,11 @@ class StoreJournal {
   int failure_ = 0;
 };
 
+// Appends `text` and a line end to the journal open on `fd` in one write (a stop leaves the line
+// whole or absent; a torn last line is ignored by its reader); a write that fails closes `fd` (-1)
+// and returns its error (ENOSPC for a short write), 0 otherwise.
+int appendJournalLine(int& fd, const std::string& text);
+
 // Test hook: called after every single write of a ticket's store (the journal's plan and lines,
 // appends, record writes, commits). The kill tests end the process from it; empty in the program.
 std::function<void()>& storeWriteHook();

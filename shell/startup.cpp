@@ -109,6 +109,8 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   s.reg.runProcedure(s, "RECUPERA_TICKET");
   // A receipt of a diskette that a stop interrupted (at any terminal) is finished or voided.
   s.reg.runProcedure(s, "RECUPERA_RECIBO");
+  // A cancellation or payment that a stop interrupted (at any terminal) is finished or voided.
+  s.reg.runProcedure(s, "RECUPERA_PREMIOS");
   areas.closeAll();
   s.g.opcion = 0;
   restoreReturnState(s);

@@ -137,6 +137,14 @@ void WorkArea::markDeleted() {
   dirty_ = true;
 }
 
+void WorkArea::setRecordBytes(const std::string& bytes) {
+  requireOpen();
+  if (eof_) return;
+  if (bytes.size() != buf_.size()) throw Error("Record length", table_->path());
+  buf_ = bytes;
+  dirty_ = true;
+}
+
 void WorkArea::recall() {
   requireOpen();
   if (eof_) return;

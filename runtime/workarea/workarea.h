@@ -58,6 +58,11 @@ class WorkArea {
   void setField(const std::string& name, const Value& v);
   // The record buffer's raw bytes (flag byte first), for keys and the browser.
   const std::string& recordBytes() const { return buf_; }
+  // Replaces the record buffer by `bytes` (the flag byte first, the record's length), written like
+  // a field change; ignored at end of file. rt::Error for bytes of another length.
+  void setRecordBytes(const std::string& bytes);
+  // The key that order `o` (one of this area's) gives a record holding `bytes`.
+  std::string keyOfBytes(const Order& o, const std::string& bytes) { return keyWith(o, bytes); }
 
   // --- Movement (deleted records hidden unless shown; the filter applies) ---
   void goTop();

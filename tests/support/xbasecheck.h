@@ -23,7 +23,9 @@ inline std::string runCheckScript(const std::string& interpreter, const std::str
 }
 
 // Perl's XBase::Index over every subdirectory of its argument: the sales indexes SERIALES, FECHA,
-// DETASERI, DETAVEND and NUM_JUGA, each when its file is there. Prints "OK <records checked>" or
+// DETASERI, DETAVEND and NUM_JUGA, and those of the cancellation, payment and prize tables (TIPOLOTE,
+// TICKELIM, NUM_ELIM, MTOTALES, MTOTALE2, GANADOR2, GANADOR3, GANADOR4, TOTALES, TOTALCAJ), each when
+// its file is there. Prints "OK <records checked>" or
 // the problems.
 inline const char* const kIndexCheck = R"PL(
 use strict; use XBase; use XBase::Index;
@@ -39,6 +41,16 @@ my %indexes = (
   'DETASERI' => ['DETASERI', sub { num($_[0]{SERIAL}, 8) }],
   'DETAVEND' => ['DETASERI', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
   'NUM_JUGA' => ['NUM_JUGA', sub { my $r = $_[0]; dmy($r->{FECHA}).$r->{NO_LISTA}.$r->{LOTERIA}.$r->{TIPO}.num($r->{NUMERO},3).$r->{SIGNO} }],
+  'TIPOLOTE' => ['TIPOLOTE', sub { $_[0]{LOTERIA}.$_[0]{TIPO} }],
+  'TICKELIM' => ['TICKELIM', sub { ($_[0]{FECHA_ELIM} || '        ').$_[0]{VENDEDOR}.num($_[0]{SERIAL}, 8) }],
+  'NUM_ELIM' => ['NUM_ELIM', sub { num($_[0]{SERIAL}, 8).$_[0]{LOTERIA} }],
+  'MTOTALES' => ['MTOTALES', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
+  'MTOTALE2' => ['MTOTALES', sub { ($_[0]{FECHA} || '        ').$_[0]{LOTERIA}.$_[0]{VENDEDOR} }],
+  'GANADOR2' => ['GANADORE', sub { my $r = $_[0]; dmy($r->{FECHA}).$r->{NO_LISTA}.num($r->{SERIAL},8).$r->{LOTERIA}.$r->{TIPO}.$r->{SIGNO} }],
+  'GANADOR3' => ['GANADORE', sub { my $r = $_[0]; dmy($r->{FECHA}).$r->{LOTERIA}.$r->{TIPO}.$r->{SIGNO} }],
+  'GANADOR4' => ['GANADORE', sub { dmy($_[0]{FECHA_PAGO}).num($_[0]{SERIAL}, 8) }],
+  'TOTALES'  => ['TOTALES', sub { ($_[0]{FECHA} || '        ').$_[0]{LOTERIA}.$_[0]{TIPO}.$_[0]{SIGNO} }],
+  'TOTALCAJ' => ['TOTALCAJ', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
 );
 eval { for my $ix (sort keys %indexes) {
   next unless -e "$d/$ix.NTX";

@@ -1,0 +1,511 @@
+// The journalled write of several records and its recovery.
+//
+// Write order: the plan read under the step's gate; the journal (head line, subject lines, every
+// planned write with its bytes before and after, the plan's end) in one write, synced; each record
+// written in plan order, its end marked in the journal (not synced); every table and its index
+// files committed; the completion mark synced; the journal erased (or kept for the caller).
+// What a stop leaves behind:
+//  - before the journal is on disk: nothing written (a journal without its plan's end is void);
+//  - from then on: a journal that finishPlan finishes, under the same gate. In the same boot the
+//    end marks tell which writes were done (the one after the last mark is compared with its bytes
+//    before and after). Under another boot (a power cut, which stopped every terminal) the index
+//    files of the plan's tables are built again first and every planned record not found as the
+//    plan leaves it is written again, a new record torn by the cut found by its bytes. A new record is looked for past the count the plan saw; blank or
+//    zero-filled records an append left there without its write are marked deleted. Every record
+//    the step writes gets its keys put right in every index of its table, so that an index never
+//    misses a record or keeps it under its old key.
+#include "sales/writeplan.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "datafiles/catalogue.h"
+#include "runtime/dbf/codec.h"
+#include "runtime/fs/bootid.h"
+#include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/fs/fs.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "runtime/value/error.h"
+#include "sales/powercut.h"
+#include "sales/storejournal.h"
+#include "shell/session.h"
+
+namespace sales {
+
+namespace {
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out.empty() ? "-" : out;
+}
+
+bool unhex(const std::string& text, std::string& out) {
+  out.clear();
+  if (text == "-") return true;
+  if (text.size() % 2) return false;
+  auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = val(text[i]), lo = val(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+size_t offsetOf(const rt::WorkArea& a, int pos) {
+  size_t at = 1;
+  for (int k = 1; k < pos; ++k) at += static_cast<size_t>(a.fieldDef(k).length);
+  return at;
+}
+
+// A record an append left without its write: blanks, or zero bytes where the machine lost power
+// before the record's page reached the disk.
+bool blankBytes(const std::string& b) {
+  return b.size() > 1 && b.find_first_not_of(std::string(" \0", 2), 1) == std::string::npos;
+}
+
+// A record a power cut tore while it was being appended as `after`: each byte is either the one
+// written or what the new record held before (blanks, or zeros where the file grew).
+bool tornFrom(const std::string& rec, const std::string& after) {
+  if (rec.size() != after.size()) return false;
+  for (size_t i = 0; i < rec.size(); ++i)
+    if (rec[i] != after[i] && rec[i] != ' ' && rec[i] != '\0') return false;
+  return true;
+}
+
+// The plan's change carried onto a record another writer changed since it was planned: every
+// field the plan changes takes the plan's difference (a number) or the plan's value (any other
+// field); the deleted mark likewise.
+std::string carried(const rt::WorkArea& a, const std::string& before, const std::string& after,
+                    const std::string& now) {
+  std::string out = now;
+  if (before[0] != after[0]) out[0] = after[0];
+  for (int k = 1; k <= a.fieldCount(); ++k) {
+    const rt::dbf::FieldDef& def = a.fieldDef(k);
+    const size_t at = offsetOf(a, k);
+    const size_t w = static_cast<size_t>(def.length);
+    if (before.compare(at, w, after, at, w) == 0) continue;
+    if (def.type == 'N') {
+      const double b = rt::dbf::decodeField(def, std::string_view(before).substr(at, w)).asNumber();
+      const double f = rt::dbf::decodeField(def, std::string_view(after).substr(at, w)).asNumber();
+      const double n = rt::dbf::decodeField(def, std::string_view(now).substr(at, w)).asNumber();
+      try {
+        rt::dbf::encodeField(def, rt::Value::number(n + (f - b), def.decimals), out.data() + at);
+        continue;
+      } catch (const rt::Error&) {
+      }
+    }
+    out.replace(at, w, after, at, w);
+  }
+  return out;
+}
+
+// The journal file of a step: lines, each in one write (appendJournalLine).
+class PlanJournal {
+ public:
+  PlanJournal(shell::Session& s, const std::string& name) {
+    if (const auto p = s.t.names().pathFor(name)) path_ = *p;
+  }
+  ~PlanJournal() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PlanJournal(const PlanJournal&) = delete;
+  PlanJournal& operator=(const PlanJournal&) = delete;
+
+  bool create(const std::string& text) {
+    fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0) return false;
+    rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write);  // no recovery takes it while it is written
+    rt::fs::noteCreate(path_);
+    rt::fs::noteSize(fd_, 0);
+    line(text);
+    return sync();
+  }
+  // Opens the journal a stop left for its recovery and takes its lock; false when it is gone or
+  // the terminal writing it still holds it.
+  bool takeOver() {
+    if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ >= 0 && !rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return fd_ >= 0;
+  }
+  void line(const std::string& text) { appendJournalLine(fd_, text); }
+  bool sync() {
+    if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return fd_ >= 0;
+  }
+  void remove() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!path_.empty() && ::unlink(path_.c_str()) == 0) rt::fs::noteUnlink(path_);
+    writePoint();
+  }
+  bool exists() const { return !path_.empty() && ::access(path_.c_str(), F_OK) == 0; }
+  std::string contents() const {
+    std::string bytes;
+    const int fd = path_.empty() ? -1 : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return bytes;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// A journal as read back.
+struct PlanContents {
+  bool sound = false;     // the head line and the whole plan are there
+  std::string boot;       // the machine's boot identity at the step ("" when unknown)
+  std::vector<std::string> subject;
+  std::vector<PlannedWrite> writes;
+  size_t done = 0;        // writes whose end the step marked
+  bool resumed = false;   // a recovery has begun on it
+  bool complete = false;
+};
+
+PlanContents readPlan(const std::string& bytes) {
+  PlanContents c;
+  std::istringstream in(bytes);
+  std::string head;
+  if (!std::getline(in, head) || in.eof() || head.rfind("QBW1 ", 0) != 0) return c;
+  c.boot = head.substr(5);
+  if (c.boot == "-") c.boot.clear();
+  bool planned = false;
+  for (std::string l; std::getline(in, l);) {
+    if (in.eof()) break;  // a line without its end was never finished
+    std::istringstream f(l);
+    std::string tag;
+    f >> tag;
+    if (!planned) {
+      if (tag == "F") {
+        c.subject.push_back(l.size() > 2 ? l.substr(2) : "");
+      } else if (tag == "W") {
+        PlannedWrite w;
+        std::string b, a;
+        f >> w.table >> w.recno >> w.countBefore >> b >> a;
+        if (!f || !unhex(b, w.before) || !unhex(a, w.after)) return c;
+        c.writes.push_back(std::move(w));
+      } else if (tag == "P") {
+        size_t n = 0;
+        f >> n;
+        if (!f || n != c.writes.size()) return c;
+        planned = true;
+      } else {
+        return c;
+      }
+      continue;
+    }
+    if (tag == "D") {
+      ++c.done;
+    } else if (tag == "X") {
+      c.resumed = true;
+    } else if (tag == "R") {  // a write carried onto a record another writer had changed
+      size_t k = 0;
+      std::string a, bytesAfter;
+      f >> k >> a;
+      if (f && k < c.writes.size() && unhex(a, bytesAfter)) c.writes[k].after = bytesAfter;
+    } else if (tag == "C") {
+      c.complete = true;
+    }
+  }
+  c.sound = planned;
+  return c;
+}
+
+// The planned record written through its work area: locked, carried onto what another writer wrote
+// since it was planned, written, unlocked (the area keeps its orders in step). Returns the record.
+uint32_t writeRecord(rt::WorkArea& a, PlannedWrite& w, size_t k, PlanJournal& journal) {
+  if (w.recno) {
+    a.goTo(w.recno);
+    a.waitLock();
+    if (a.recordBytes() != w.before) {
+      w.after = carried(a, w.before, w.after, a.recordBytes());
+      journal.line("R " + std::to_string(k) + " " + hex(w.after));
+    }
+    a.setRecordBytes(w.after);
+    a.unlock();
+    writePoint();
+    return w.recno;
+  }
+  while (!a.append()) {
+    ::usleep(50000);  // another terminal holds the header a moment
+  }
+  writePoint();
+  a.setRecordBytes(w.after);
+  const uint32_t r = a.recno();
+  a.unlock();
+  writePoint();
+  return r;
+}
+
+}  // namespace
+
+rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
+  const int pos = a.fieldIndex(name);
+  if (!pos) throw rt::Error("Unknown field", name);
+  const rt::dbf::FieldDef& def = a.fieldDef(pos);
+  return rt::dbf::decodeField(def, std::string_view(rec).substr(offsetOf(a, pos), static_cast<size_t>(def.length)));
+}
+
+void WritePlan::setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v) {
+  const int pos = a.fieldIndex(name);
+  if (!pos) throw rt::Error("Unknown field", name);
+  rt::dbf::encodeField(a.fieldDef(pos), v, rec.data() + offsetOf(a, pos));
+}
+
+std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
+  for (auto it = writes_.rbegin(); it != writes_.rend(); ++it)
+    if (it->area == &a && it->recno == recno) {
+      // Written again: a second write from where the first leaves it.
+      writes_.push_back({&a, a.alias(), recno, 0, it->after, it->after});
+      return writes_.back().after;
+    }
+  a.goTo(recno);
+  writes_.push_back({&a, a.alias(), recno, 0, a.recordBytes(), a.recordBytes()});
+  return writes_.back().after;
+}
+
+std::string& WritePlan::append(rt::WorkArea& a) {
+  a.goTo(a.recCount() + 1);  // end of file: the blank record
+  writes_.push_back({&a, a.alias(), 0, a.recCount(), "", a.recordBytes()});
+  return writes_.back().after;
+}
+
+std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
+  std::vector<std::string*> out;
+  for (PlannedWrite& w : writes_)
+    if (w.area == &a && !w.recno) out.push_back(&w.after);
+  return out;
+}
+
+bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, bool keep) {
+  PlanJournal journal(s_, name);
+  const std::string boot = rt::fs::bootIdentity();
+  std::string text = "QBW1 " + (boot.empty() ? std::string("-") : boot);
+  for (const std::string& l : subject) text += "\nF " + l;
+  for (const PlannedWrite& w : writes_)
+    text += "\nW " + w.table + " " + std::to_string(w.recno) + " " + std::to_string(w.countBefore) + " " +
+            hex(w.before) + " " + hex(w.after);
+  text += "\nP " + std::to_string(writes_.size());
+  if (!journal.create(text)) {
+    journal.remove();
+    return false;
+  }
+  std::vector<rt::WorkArea*> areas;
+  for (size_t k = 0; k < writes_.size(); ++k) {
+    PlannedWrite& w = writes_[k];
+    writeRecord(*w.area, w, k, journal);
+    journal.line("D");
+    if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
+  }
+  for (rt::WorkArea* a : areas) a->commit();
+  writePoint();
+  journal.line("C");
+  journal.sync();
+  if (!keep) journal.remove();
+  return true;
+}
+
+namespace {
+
+// The tables of a recovery, each open shared with every index file of it that exists.
+class RecoveryAreas {
+ public:
+  explicit RecoveryAreas(shell::Session& s) : s_(s) {}
+  rt::WorkArea& operator[](const std::string& table) {
+    auto it = open_.find(table);
+    if (it != open_.end()) return *it->second;
+    auto a = std::make_unique<rt::WorkArea>(s_.t.names());
+    if (!a->open(table, rt::OpenMode::Shared)) throw rt::Error("Open error", table);
+    const rt::expr::Functions functions = rt::expr::Functions::standard();
+    for (const datafiles::IndexEntry* e : datafiles::indexesOf(table))
+      if (s_.t.names().find(e->indexFile()))
+        a->addOrder(rt::indexorder::NtxOrder::open(*a, s_.t.names(), e->index, functions));
+    a->setOrder(0);
+    return *open_.emplace(table, std::move(a)).first->second;
+  }
+  void commitAll() {
+    for (auto& [name, a] : open_) a->commit();
+  }
+
+ private:
+  shell::Session& s_;
+  std::map<std::string, std::unique_ptr<rt::WorkArea>> open_;
+};
+
+// Every index of the area carries record `r` (current) under its key now and under no key the
+// step's writes gave it before (`others`).
+void putKeysRight(rt::WorkArea& a, uint32_t r, const std::vector<std::string>& others) {
+  a.goTo(r);
+  for (size_t k = 1; k <= a.orderCount(); ++k) {
+    rt::Order* o = a.orderAt(static_cast<int>(k));
+    const std::string key = o->keyOf(a);
+    for (const std::string& bytes : others) {
+      if (bytes.size() != a.recordBytes().size()) continue;
+      const std::string old = a.keyOfBytes(*o, bytes);
+      if (old != key && o->position(old, r)) o->remove(old, r);
+    }
+    if (!o->position(key, r)) o->insert(key, r);
+  }
+}
+
+// A record an append left blank: marked deleted under its lock (zero bytes made blanks first, so
+// that every reader can read the table). A record whose lock another terminal holds is its own
+// append in progress and is left alone.
+void dropLeftover(rt::WorkArea& a, uint32_t r) {
+  a.goTo(r);
+  if (!a.lock()) return;
+  if (a.deleted() || !blankBytes(a.recordBytes())) {
+    a.unlock();
+    return;
+  }
+  a.goTo(a.recCount() + 1);
+  std::string blank = a.recordBytes();
+  a.goTo(r);
+  a.waitLock();
+  blank[0] = '*';
+  a.setRecordBytes(blank);
+  a.unlock();
+  writePoint();
+}
+
+PlanRecovery finishJournal(shell::Session& s, const std::string& name);
+
+}  // namespace
+
+PlanRecovery finishPlan(shell::Session& s, const std::string& name) {
+  try {
+    return finishJournal(s, name);
+  } catch (const rt::Error&) {  // a table or index that cannot be read: the journal waits
+    PlanRecovery out;
+    out.found = true;
+    out.pending = true;
+    return out;
+  }
+}
+
+namespace {
+
+PlanRecovery finishJournal(shell::Session& s, const std::string& name) {
+  PlanJournal journal(s, name);
+  PlanRecovery out;
+  if (!journal.exists()) return out;
+  out.found = true;
+  if (!journal.takeOver()) {
+    out.pending = true;
+    return out;
+  }
+  PlanContents c = readPlan(journal.contents());
+  out.subject = c.subject;
+  if (!c.sound) {  // stopped while the journal was written: nothing of the step was
+    journal.remove();
+    return out;
+  }
+  if (c.complete) {
+    out.whole = true;
+    return out;
+  }
+  std::set<std::string> tables;
+  for (const PlannedWrite& w : c.writes) tables.insert(w.table);
+  // The machine went down during the step: index pages may be lost or torn.
+  if (!c.boot.empty() && c.boot != rt::fs::bootIdentity()) rebuildIndexesOf(s, {tables.begin(), tables.end()});
+  const bool marks = !c.resumed && !c.boot.empty() && c.boot == rt::fs::bootIdentity();
+  // After a power cut every terminal went down with this one: no writer has changed a record of the
+  // plan since, and a record in neither state is one whose write the cut tore.
+  const bool cut = !c.boot.empty() && c.boot != rt::fs::bootIdentity();
+  journal.line("X");
+  RecoveryAreas areas(s);
+  std::set<std::pair<std::string, uint32_t>> taken;
+  for (size_t k = 0; k < c.writes.size(); ++k) {
+    PlannedWrite& w = c.writes[k];
+    rt::WorkArea& a = areas[w.table];
+    const bool knownDone = marks && k < c.done;
+    const bool knownUndone = marks && k > c.done;
+    if (w.recno) {
+      a.goTo(w.recno);
+      if (!knownDone) {
+        a.waitLock();
+        const std::string now = a.recordBytes();
+        // A record found as the plan left it, or changed since by another writer (neither before
+        // nor after) when the marks cannot tell, was written.
+        if (now != w.after && (now == w.before || knownUndone || cut)) {
+          a.setRecordBytes(now == w.before || cut ? w.after : carried(a, w.before, w.after, now));
+          a.unlock();
+          writePoint();
+        } else {
+          a.unlock();
+        }
+      }
+      putKeysRight(a, w.recno, {w.before, w.after});
+      continue;
+    }
+    uint32_t found = 0;
+    const uint32_t count = a.recCount();
+    for (uint32_t r = w.countBefore + 1; r <= count; ++r) {
+      if (taken.count({w.table, r})) continue;
+      a.goTo(r);
+      if (!found && !a.deleted() && a.recordBytes() == w.after) {
+        found = r;
+      } else if (!found && cut && tornFrom(a.recordBytes(), w.after)) {
+        a.waitLock();
+        a.setRecordBytes(w.after);
+        a.unlock();
+        writePoint();
+        found = r;
+      } else if (!a.deleted() && blankBytes(a.recordBytes())) {
+        dropLeftover(a, r);
+      }
+    }
+    if (!found) {
+      while (!a.append()) ::usleep(50000);
+      a.setRecordBytes(w.after);
+      found = a.recno();
+      a.unlock();
+      writePoint();
+    }
+    taken.insert({w.table, found});
+    a.goTo(a.recCount() + 1);
+    putKeysRight(a, found, {a.recordBytes()});
+  }
+  areas.commitAll();
+  writePoint();
+  journal.line("C");
+  journal.sync();
+  out.whole = true;
+  return out;
+}
+
+}  // namespace
+
+std::string subjectValue(const std::vector<std::string>& subject, const std::string& key) {
+  for (const std::string& l : subject)
+    if (l.rfind(key + " ", 0) == 0) return l.substr(key.size() + 1);
+  return "";
+}
+
+void dropPlanJournal(shell::Session& s, const std::string& name) { PlanJournal(s, name).remove(); }
+
+}  // namespace sales

@@ -1,0 +1,168 @@
+// A prize computation killed at every single write, then restarted: after the start-up's recovery
+// (even kills) or the next computation of another draw (odd kills) every prize and total of the
+// draw is written, once, and every index agrees with its table; checked with readers no code of
+// ours wrote.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "prizes/prizeplan.h"
+#include "sales/storejournal.h"
+#include "runtime/fs/bootid.h"
+#include "tests/support/powercutrun.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/xbasecheck.h"
+#include "writerchecks.h"
+
+namespace prizetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tables(Day& d) {
+  std::string all;
+  for (const std::string& p : d.prizes()) all += p + "\n";
+  for (const char* t : {"TOTALES", "TOTALCAJ", "MTOTALES"})
+    for (const Record& r : d.records(t)) all += std::string(t) + " " + r.at("LOTERIA") + " " + r.at("PREMIOS") + "\n";
+  return all;
+}
+
+std::unique_ptr<Day> terminalOn(const std::string& dataDir) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dataDir;
+  return std::make_unique<Day>(o);
+}
+
+void compute(Day& d, const std::string& lottery, const std::string& first) {
+  d.enter(lottery, first, "300", "047");
+  d.harness().press({rt::key::Enter, rt::key::Esc});
+  d.run();
+}
+
+int computeKilledAt(const std::string& dataDir, int n) {
+  try {
+    auto d = terminalOn(dataDir);
+    int writes = 0;
+    sales::storeWriteHook() = [&] {
+      if (++writes == n) _exit(86);
+    };
+    compute(*d, "AAA", "512");
+    sales::storeWriteHook() = nullptr;
+  } catch (...) {
+    return 2;
+  }
+  return 0;
+}
+
+void snapshot(const std::string& dataDir, const std::string& to) {
+  fs::create_directories(to);
+  for (const char* f : {"GANADORE.DBF", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TOTALES.DBF", "TOTALES.NTX",
+                        "TOTALCAJ.DBF", "TOTALCAJ.NTX", "MTOTALES.DBF", "MTOTALES.NTX", "MTOTALE2.NTX"})
+    if (fs::exists(dataDir + "/" + f)) fs::copy_file(dataDir + "/" + f, to + "/" + f);
+}
+
+// Lotteries AAA and BBB; five winning lines of AAA sold by terminals 1 and 2 (terminal 1 with an
+// agency-totals record), one line of BBB.
+void prepare(Day& d) {
+  d.lottery("AAA");
+  d.lottery("BBB");
+  d.mode("AAA", "3");
+  d.mode("BBB", "3");
+  d.ticket({{"512", 1.00}, {"300", 2.00}});
+  d.ticket({{"047", 1.00, "3", " ", "2"}});
+  d.ticket({{"512", 0.50, "3", " ", "2"}, {"5*2", 0.10}});
+  d.ticket({{"111", 1.00, "3", " ", "1", "BBB"}});
+  d.received("1", "AAA", 0);
+  d.s.t.areas().closeAll();
+}
+
+TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
+  qbtest::TempDir scratch;
+  const std::string snapshots = scratch.path() + "/snapshots";
+  Day made;
+  prepare(made);
+  const std::string dir0 = made.harness().dataDir();
+  std::string whole;
+  {
+    qbtest::TempDir ref;
+    fs::copy(dir0, ref.path() + "/data", fs::copy_options::recursive);
+    auto d = terminalOn(ref.path() + "/data");
+    compute(*d, "AAA", "512");
+    compute(*d, "BBB", "999");
+    whole = tables(*d);
+  }
+  ASSERT_NE(whole.find("TOTALES AAA"), std::string::npos) << whole;
+  int n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 400) << "the computation never ended";
+    SCOPED_TRACE(n);
+    qbtest::TempDir round;
+    const std::string dir = round.path() + "/data";
+    fs::copy(dir0, dir, fs::copy_options::recursive);
+    const int code = prizeswriters::exitOfChild([&] { return computeKilledAt(dir, n); });
+    ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
+
+    auto again = terminalOn(dir);
+    if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next computation
+      const prizes::InterruptedDraw r = prizes::finishInterruptedComputations(again->s, true);
+      if (r.found) EXPECT_TRUE(r.whole);
+      if (r.found) EXPECT_EQ(r.draw, again->today().dmy() + " AAA");
+    }
+    compute(*again, "BBB", "999");
+    EXPECT_EQ(tables(*again), whole);
+    EXPECT_TRUE(rt::fs::list(again->s.t.names(), "*.PRE").empty());
+    char name[16];
+    std::snprintf(name, sizeof name, "/%03d", n);
+    snapshot(dir, snapshots + name);
+    if (code == 0) break;
+  }
+  EXPECT_GT(n, 20);
+  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
+    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kComputationCheck, snapshots), "OK\n");
+  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
+  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+}
+
+
+using prizeswriters::StepBoot;
+
+// The start-up's recovery on a power-cut image.
+int computeRestartOn(const std::string& dir, const std::string& said) {
+  return prizeswriters::restartUnderNextBoot(said, [&] {
+    auto d = terminalOn(dir);
+    prizes::finishInterruptedComputations(d->s, true);
+    return rt::fs::list(d->s.t.names(), "*.PRE").empty();
+  });
+}
+
+TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
+  crashimage::PlainWrites plain;
+  StepBoot boot;
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  {
+    Day made;
+    prepare(made);
+    fs::copy(made.harness().dataDir(), dir, fs::copy_options::recursive);
+  }
+  const crashimage::Files before = crashimage::snapshot(dir);
+  std::vector<crashimage::Op> ops;
+  {
+    auto d = terminalOn(dir);
+    crashimage::Recorder rec(dir);
+    compute(*d, "AAA", "512");
+    ops = std::move(rec.ops);
+  }
+  ASSERT_GT(ops.size(), 20u) << "the computation's changes were not seen";
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
+                                    60);
+}
+
+}  // namespace
+}  // namespace prizetest

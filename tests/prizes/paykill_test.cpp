@@ -1,0 +1,225 @@
+// A payment killed at every single write, then restarted: the ticket's prizes are all paid or none
+// after the start-up's recovery (even kills) or the next payment (odd kills), a payment left whole
+// offers its receipt again, and every index agrees with its table; checked with readers no code of
+// ours wrote.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "prizes/paymentareas.h"
+#include "prizes/paymentmark.h"
+#include "prizes/paymentreceipt.h"
+#include "prizes/recovery.h"
+#include "shell/numbertexts.h"
+#include "prizesfixture.h"
+#include "sales/storejournal.h"
+#include "runtime/fs/bootid.h"
+#include "tests/support/powercutrun.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/xbasecheck.h"
+#include "writerchecks.h"
+
+namespace prizestest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tables(Day& d) {
+  std::string all;
+  for (const auto& r : d.rows("GANADORE", {"SERIAL", "LOTERIA", "LUGAR", "PAGADO", "FECHA_PAGO", "HORA_PAGO", "PAGADO_POR"}))
+    all += r + "\n";
+  for (const auto& r : d.rows("TIPOLOTE", {"LOTERIA", "TIPO", "ACUM_PAGAD"})) all += r + "\n";
+  return all;
+}
+
+std::unique_ptr<Day> terminalOn(const std::string& dataDir) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dataDir;
+  auto d = std::make_unique<Day>(o);
+  d->w.s.g.nven = "1";
+  d->w.s.g.arch_tem = "CAJA_1";
+  return d;
+}
+
+// The payment of ticket `ser` as the screen does it: marked, the receipt printed, the journal erased.
+int payNow(Day& d, double ser) {
+  EXPECT_TRUE(prizes::pay::openTables(d.w.s));
+  const prizes::pay::Marked m = prizes::pay::markTicketPaid(d.w.s, ser);
+  if (m.records > 0) {
+    prizes::pay::printReceipt(d.w.s, ser, rt::fromCents(m.paidCents));
+    prizes::pay::receiptDone(d.w.s);
+  }
+  d.w.s.t.areas().closeAll();
+  return m.records;
+}
+
+int payKilledAt(const std::string& dataDir, double ser, int n) {
+  try {
+    auto d = terminalOn(dataDir);
+    int writes = 0;
+    sales::storeWriteHook() = [&] {
+      if (++writes == n) _exit(86);
+    };
+    const int records = payNow(*d, ser);
+    sales::storeWriteHook() = nullptr;
+    return records == 2 ? 0 : 3;
+  } catch (...) {
+    return 2;
+  }
+}
+
+void snapshot(const std::string& dataDir, const std::string& to) {
+  fs::create_directories(to);
+  for (const char* f : {"GANADORE.DBF", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TIPOLOTE.DBF", "TIPOLOTE.NTX"})
+    if (fs::exists(dataDir + "/" + f)) fs::copy_file(dataDir + "/" + f, to + "/" + f);
+}
+
+// Ticket 2 with two prizes (AAA and BBB), tickets 1 and 3 with one each, none paid.
+double prepare(Day& d) {
+  d.standardDay();
+  const double first = d.sell({{"AAA", "3", "123", 1.0}});
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"BBB", "3", "418", 1.0}});
+  const double third = d.sell({{"AAA", "3", "123", 2.0}});
+  d.prize(first, {});
+  d.prize(ser, {"AAA", "3", 1, 123, 700});
+  d.prize(third, {"AAA", "3", 1, 123, 1400});
+  d.prize(ser, {"BBB", "3", 2, 418, 300});
+  d.w.s.t.areas().closeAll();
+  return ser;
+}
+
+TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAgain) {
+  qbtest::TempDir scratch;
+  const std::string snapshots = scratch.path() + "/snapshots";
+  Day made;
+  const double ser = prepare(made);
+  ASSERT_EQ(ser, 2);
+  const std::string before = tables(made);
+  std::string whole;
+  {
+    qbtest::TempDir ref;
+    fs::copy(made.w.harness().dataDir(), ref.path() + "/data", fs::copy_options::recursive);
+    auto d = terminalOn(ref.path() + "/data");
+    ASSERT_EQ(payNow(*d, ser), 2);
+    whole = tables(*d);
+  }
+  ASSERT_NE(before, whole);
+  int n = 1;
+  int offered = 0;
+  for (;; ++n) {
+    ASSERT_LT(n, 200) << "the payment never ended";
+    SCOPED_TRACE(n);
+    qbtest::TempDir round;
+    const std::string dir = round.path() + "/data";
+    fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
+    const int code = prizeswriters::exitOfChild([&] { return payKilledAt(dir, ser, n); });
+    ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
+
+    auto again = terminalOn(dir);
+    char name[16];
+    const bool journal = fs::exists(dir + "/CAJA_1.PAG");
+    if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next payment
+      const prizes::pay::Owed owed = prizes::pay::finishInterruptedPayments(again->w.s);
+      const std::string now = tables(*again);
+      EXPECT_TRUE(now == before || now == whole) << now;
+      // Paid whole while the journal was still there: the receipt may not be out, it is offered.
+      EXPECT_EQ(owed.owed, now == whole && journal);
+      if (owed.owed) {
+        ++offered;
+        EXPECT_EQ(owed.serial, ser);
+        EXPECT_EQ(owed.cents, 100000);
+        prizes::pay::receiptDone(again->w.s);
+      }
+      std::snprintf(name, sizeof name, "/%03dr", n);
+      snapshot(dir, snapshots + name);
+    }
+    payNow(*again, ser);
+    EXPECT_EQ(tables(*again), whole);
+    std::snprintf(name, sizeof name, "/%03df", n);
+    snapshot(dir, snapshots + name);
+    if (code == 0) break;
+  }
+  EXPECT_GT(n, 10);
+  EXPECT_GT(offered, 0);
+  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
+    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kPaymentCheck, snapshots), "OK\n");
+  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
+  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+}
+
+// At the restart the screen tells the interrupted payment and offers its receipt; accepted, it is
+// printed and not offered again.
+TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
+  Day made;
+  const double ser = prepare(made);
+  const std::string dir = made.w.harness().dataDir();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      auto d = terminalOn(dir);
+      EXPECT_TRUE(prizes::pay::openTables(d->w.s));
+      prizes::pay::markTicketPaid(d->w.s, ser);  // killed before the receipt
+    } catch (...) {
+    }
+    _exit(86);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(fs::exists(dir + "/CAJA_1.PAG"));
+  auto again = terminalOn(dir);
+  again->snap();
+  again->press(rt::key::Enter);  // " Sí ": printed
+  EXPECT_FALSE(again->run(prizes::recoverInterruptedWrites));
+  EXPECT_EQ(again->snapRow(0, 11).substr(13, 39), "Se interrumpi\xa2 el pago del ticket N\xa7 2.");
+  EXPECT_EQ(again->snapRow(0, 13).substr(13, 17), "Reimprimir recibo");
+  EXPECT_NE(again->printed().find("N\xa7 Ticket cancelado"), std::string::npos);
+  EXPECT_NE(again->printed().find(shell::MONTO_STR(1000.0)), std::string::npos) << again->printed();
+  EXPECT_FALSE(fs::exists(dir + "/CAJA_1.PAG"));
+  again->w.s.t.printer().clearCaptured();
+  EXPECT_FALSE(again->run(prizes::recoverInterruptedWrites));
+  EXPECT_EQ(again->printed(), "");
+}
+
+
+using prizeswriters::StepBoot;
+
+// The start-up's recovery on a power-cut image: an owed receipt is taken as printed.
+int payRestartOn(const std::string& dir, const std::string& said) {
+  return prizeswriters::restartUnderNextBoot(said, [&] {
+    auto d = terminalOn(dir);
+    if (prizes::pay::finishInterruptedPayments(d->w.s).owed) prizes::pay::receiptDone(d->w.s);
+    return !fs::exists(dir + "/CAJA_1.PAG");
+  });
+}
+
+TEST(PayPowerCut, APaymentCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
+  crashimage::PlainWrites plain;
+  StepBoot boot;
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  double ser = 0;
+  {
+    Day made;
+    ser = prepare(made);
+    fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
+  }
+  const crashimage::Files before = crashimage::snapshot(dir);
+  std::vector<crashimage::Op> ops;
+  {
+    auto d = terminalOn(dir);
+    crashimage::Recorder rec(dir);
+    ASSERT_EQ(payNow(*d, ser), 2);
+    ops = std::move(rec.ops);
+  }
+  ASSERT_GT(ops.size(), 10u) << "the payment's changes were not seen";
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), payRestartOn, prizeswriters::kPaymentCheck, 60);
+}
+
+}  // namespace
+}  // namespace prizestest

@@ -1,0 +1,140 @@
+// What the cancellation, payment and prize-computation kill and power-cut tests share: a child run,
+// the boot identities of a cut, and the independent table checks (python3-dbfread), each of which
+// reads every subdirectory of its argument and prints "OK" or one problem a line, each starting with
+// its directory.
+#pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "runtime/fs/bootid.h"
+
+namespace prizeswriters {
+
+// Runs `child` in a forked process: the exit code it returned, -1 when it did not exit.
+inline int exitOfChild(const std::function<int()>& child) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(child());
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The restart of a power-cut image under the next boot: `recover` runs the start-up's recovery and
+// tells whether the journal is gone. 0 when it is, 4 when it is still there, 5 when the recovery
+// threw (what it said written to `said`).
+inline int restartUnderNextBoot(const std::string& said, const std::function<bool()>& recover);
+
+// The boot identities of a power-cut test: the step's, and the restart's.
+inline constexpr const char* kStepBoot = "boot-of-the-step";
+inline constexpr const char* kNextBoot = "boot-after-the-cut";
+
+inline int restartUnderNextBoot(const std::string& said, const std::function<bool()>& recover) {
+  try {
+    rt::fs::bootIdentityOverride() = kNextBoot;
+    return recover() ? 0 : 4;
+  } catch (const std::exception& e) {
+    std::ofstream(said) << e.what();
+    return 5;
+  }
+}
+
+// The step's boot identity for the rest of a test.
+struct StepBoot {
+  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
+  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
+  StepBoot(const StepBoot&) = delete;
+  StepBoot& operator=(const StepBoot&) = delete;
+};
+
+// Per snapshot: the live sold amounts equal what the live lines cover; a ticket with a cancellation
+// record has no live line, its NUM_ELIM lines add up to its MONTO (a run ten times) and no other
+// ticket has NUM_ELIM lines; no blank live record anywhere.
+inline const char* const kCancelCheck = R"PY(
+import sys, os, collections
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  try:
+    def rows(name):
+      return [r for r in DBF(d + '/' + name + '.DBF', load=True)]
+    def cents(v): return round((v or 0) * 100)
+    covered = collections.Counter()
+    live = collections.Counter()
+    for r in rows('DETASERI'):
+      live[int(r['SERIAL'])] += 1
+      n = r['NUMERO'].strip()
+      nums = [int(n.replace('*', str(k))) for k in range(10)] if '*' in n else [int(n)]
+      for x in nums: covered[(r['LOTERIA'], r['TIPO'], x, r['SIGNO'])] += cents(r['BOLIVARES'])
+    sold = collections.Counter()
+    for r in rows('NUM_JUGA'):
+      if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank sold record'); continue
+      sold[(r['LOTERIA'], r['TIPO'], int(r['NUMERO']), r['SIGNO'])] += cents(r['BOLIVARES'])
+    sold = {k: v for k, v in sold.items() if v}
+    if sold != dict(covered): problems.append(d + ': sold %r lines %r' % (sold, dict(covered)))
+    elim = collections.Counter()
+    for r in rows('NUM_ELIM'):
+      if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank NUM_ELIM record'); continue
+      elim[int(r['SERIAL'])] += cents(r['MONTO']) * (10 if '*' in r['NUMERO'] else 1)
+    tick = {}
+    for r in rows('TICKELIM'):
+      if not r['SERIAL']: problems.append(d + ': blank TICKELIM record'); continue
+      if int(r['SERIAL']) in tick: problems.append(d + ': cancelled twice')
+      tick[int(r['SERIAL'])] = cents(r['MONTO'])
+    if tick != dict(elim): problems.append(d + ': TICKELIM %r NUM_ELIM %r' % (tick, dict(elim)))
+    for s in tick:
+      if live[s]: problems.append(d + ': ticket %d cancelled with %d live lines' % (s, live[s]))
+  except Exception as e:
+    problems.append(d + ': unreadable: %r' % e)
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+// Per snapshot: the prizes of ticket 2 all paid (with a payment date, time and terminal) or all
+// unpaid; no other prize paid; no blank live record.
+inline const char* const kPaymentCheck = R"PY(
+import sys, os
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  try:
+    paid = set()
+    for r in DBF(d + '/GANADORE.DBF', load=True):
+      if not r['SERIAL']: problems.append(d + ': blank prize record'); continue
+      if r['SERIAL'] != 2:
+        if r['PAGADO']: problems.append(d + ': ticket %d paid' % r['SERIAL'])
+        continue
+      paid.add(bool(r['PAGADO']) and r['FECHA_PAGO'] is not None and (r['PAGADO_POR'] or '').strip() == '1')
+    if len(paid) != 1: problems.append(d + ': ticket 2 paid in part %r' % paid)
+  except Exception as e:
+    problems.append(d + ': unreadable: %r' % e)
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+// Per snapshot: the live prizes, the day totals' and the terminal totals' PREMIOS add up to the
+// same amount, with at most one day-totals record (one mode); no blank live record.
+inline const char* const kComputationCheck = R"PY(
+import sys, os
+from dbfread import DBF
+problems = []
+for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
+  try:
+    def total(name, field):
+      t = 0
+      for r in DBF(d + '/' + name + '.DBF', load=True):
+        if not (r['LOTERIA'] or '').strip(): problems.append(d + ': blank %s record' % name); continue
+        t += round((r[field] or 0) * 100)
+      return t
+    prizes, days, terminals = total('GANADORE', 'MONTO_PAGA'), total('TOTALES', 'PREMIOS'), total('TOTALCAJ', 'PREMIOS')
+    if not (prizes == days == terminals): problems.append(d + ': prizes %d day totals %d terminal totals %d' % (prizes, days, terminals))
+    if len(list(DBF(d + '/TOTALES.DBF'))) > 1: problems.append(d + ': day totals records')
+  except Exception as e:
+    problems.append(d + ': unreadable: %r' % e)
+print('\n'.join(problems) if problems else 'OK')
+)PY";
+
+}  // namespace prizeswriters
