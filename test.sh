@@ -8,9 +8,15 @@ build=build
 san=OFF
 if [ "${CI:-}" = "true" ] || [ "${QB_SANITIZE:-}" = "1" ]; then build=build-san; san=ON; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=$san >/dev/null
-# How long each part took, in seconds of wall time, printed as it ends.
-last=$SECONDS
-phase() { echo "time: $1 $((SECONDS - last)) s"; last=$SECONDS; }
+# How long each part took, printed as it ends: seconds of wall time, and of processor time
+# (user and system) of the commands it ran.
+cpu() { local s; read -ra s </proc/$$/stat; echo $(((s[15] + s[16]) / $(getconf CLK_TCK))); }
+last=$SECONDS lastcpu=$(cpu)
+phase() {
+  local now; now=$(cpu)
+  echo "time: $1 $((SECONDS - last)) s, processor $((now - lastcpu)) s"
+  last=$SECONDS lastcpu=$now
+}
 cmake --build "$build" -j "$(nproc)"
 phase "build ($build)"
 
