@@ -8,7 +8,17 @@ build=build
 san=OFF
 if [ "${CI:-}" = "true" ] || [ "${QB_SANITIZE:-}" = "1" ]; then build=build-san; san=ON; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=$san >/dev/null
+# How long each part took, printed as it ends: seconds of wall time, and of processor time
+# (user and system) of the commands it ran.
+cpu() { local s; read -ra s </proc/$$/stat; echo $(((s[15] + s[16]) / $(getconf CLK_TCK))); }
+last=$SECONDS lastcpu=$(cpu)
+phase() {
+  local now; now=$(cpu)
+  echo "time: $1 $((SECONDS - last)) s, processor $((now - lastcpu)) s"
+  last=$SECONDS lastcpu=$now
+}
 cmake --build "$build" -j "$(nproc)"
+phase "build ($build)"
 
 # ---- Fuzzing (only where clang is available) -------------------------------------------------
 # Every fuzz/<target>_fuzz.cpp runs 20 seconds under libFuzzer from its seeds in
@@ -19,21 +29,41 @@ if command -v clang++ >/dev/null 2>&1; then
   fuzzers=()
   for src in fuzz/*_fuzz.cpp; do fuzzers+=("$(basename "$src" .cpp)"); done
   cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]}" >/dev/null
-  for f in "${fuzzers[@]}"; do
-    work="build-fuzz/corpus/$f"
+  phase "fuzz build"
+  # The fuzzers run side by side, one per core: each still has a whole core for its 20 seconds.
+  fuzz_one() {
+    local f=$1 work="build-fuzz/corpus/$1" seeds=()
     mkdir -p "$work"
-    seeds=()
     [ -d "fuzz/corpus/$f" ] && seeds+=("fuzz/corpus/$f")
-    if ! "build-fuzz/fuzz/$f" -max_total_time=20 -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="build-fuzz/$f-" "$work" "${seeds[@]}" >"build-fuzz/$f.log" 2>&1; then
+    "build-fuzz/fuzz/$f" -max_total_time=20 -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/$f-" "$work" "${seeds[@]}" >"build-fuzz/$f.log" 2>&1
+  }
+  pids=() codes=()
+  for i in "${!fuzzers[@]}"; do
+    if [ "$i" -ge "$(nproc)" ]; then
+      j=$((i - $(nproc))); codes[$j]=0; wait "${pids[$j]}" || codes[$j]=$?
+    fi
+    fuzz_one "${fuzzers[$i]}" &
+    pids+=($!)
+  done
+  for i in "${!fuzzers[@]}"; do
+    [ -n "${codes[$i]:-}" ] || { codes[$i]=0; wait "${pids[$i]}" || codes[$i]=$?; }
+  done
+  for i in "${!fuzzers[@]}"; do
+    f=${fuzzers[$i]}
+    if [ "${codes[$i]}" -ne 0 ]; then
       tail -n 40 "build-fuzz/$f.log" >&2
       echo "FUZZER $f FOUND A PROBLEM (see build-fuzz/$f-*)" >&2
       exit 1
     fi
     echo "fuzz: $f ran 20 seconds, no finding ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$f.log" | grep -o '[0-9]*$') inputs)"
   done
+  phase "fuzz runs"
 fi
 # ---- End of fuzzing ----------------------------------------------------------------------------
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+status=0
+ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
+phase "tests"
+exit $status
