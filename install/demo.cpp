@@ -42,7 +42,7 @@ class Writer {
  public:
   Writer(const rt::fs::Names& names, const std::string& file, rt::Date today) : area_(names), file_(file) {
     area_.setToday(today);
-    if (!area_.open(file, rt::OpenMode::Exclusive)) throw rt::Error("The new table is in use", file);
+    if (!area_.open(file, rt::OpenMode::Exclusive)) throw rt::Error("La tabla nueva esta en uso", file);
   }
   ~Writer() {
     try {
@@ -51,7 +51,7 @@ class Writer {
     }
   }
   void add(const Fields& fields) {
-    if (!area_.append()) throw rt::Error("A record could not be appended", file_);
+    if (!area_.append()) throw rt::Error("No se pudo agregar un registro", file_);
     set(fields);
   }
   // Sets fields of the current record (the first one after first()).
@@ -226,10 +226,10 @@ SetupResult createDemoDirectory(const std::string& dir, const SetupOptions& opti
     std::error_code ec;
     for (const std::string& file : r.files) std::filesystem::remove(std::filesystem::path(dir) / file, ec);
     SetupResult failed;
-    failed.message = std::string("cannot fill in the demo agency: ") + e.what() + "; nothing was installed";
+    failed.message = std::string("no se pudo llenar la agencia de demostracion: ") + e.what() + "; no se instalo nada";
     return failed;
   }
-  r.message += ", with the demo agency";
+  r.message += ", con la agencia de demostracion";
   return r;
 }
 

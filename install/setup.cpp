@@ -61,9 +61,9 @@ void appendRecords(const rt::fs::Names& names, const std::string& file,
                    const std::vector<const SeedRecord*>& records, rt::Date today) {
   rt::WorkArea area(names);
   area.setToday(today);
-  if (!area.open(file, rt::OpenMode::Exclusive)) throw rt::Error("The new table is in use", file);
+  if (!area.open(file, rt::OpenMode::Exclusive)) throw rt::Error("La tabla nueva esta en uso", file);
   for (const SeedRecord* rec : records) {
-    if (!area.append()) throw rt::Error("A record could not be appended", file);
+    if (!area.append()) throw rt::Error("No se pudo agregar un registro", file);
     for (const auto& [name, value] : rec->values) area.setField(name, value);
     area.commit();
   }
@@ -128,12 +128,12 @@ std::optional<std::string> stageAndPlace(const stdfs::path& root, const std::str
     return why;
   };
   if (!stdfs::create_directory(staging, ec) || ec) {
-    return undo("cannot create a working folder in " + dir + ": " + (ec ? ec.message() : "it already exists"));
+    return undo("no se puede crear una carpeta de trabajo en " + dir + ": " + (ec ? ec.message() : "ya existe"));
   }
   try {
     build(staging);
   } catch (const std::exception& e) {
-    return undo(std::string("cannot create the tables: ") + e.what());
+    return undo(std::string("no se pueden crear las tablas: ") + e.what());
   }
   for (const PlannedTable& t : planned) syncPath(staging / t.file, 0);
   std::vector<stdfs::path> placed;
@@ -142,7 +142,7 @@ std::optional<std::string> stageAndPlace(const stdfs::path& root, const std::str
     if (!moveNoReplace(staging / t.file, target)) {
       const std::string why = std::strerror(errno);
       for (const stdfs::path& p : placed) ::unlink(p.c_str());
-      return undo("cannot place " + t.file + " in " + dir + ": " + why);
+      return undo("no se puede colocar " + t.file + " en " + dir + ": " + why);
     }
     placed.push_back(target);
   }
@@ -161,18 +161,18 @@ SetupResult refuse(const std::string& message) {
 
 bool checkTerminalIds(const std::vector<std::string>& ids, std::string& error) {
   if (ids.empty()) {
-    error = "no terminal id given";
+    error = "no se dio ninguna caja";
     return false;
   }
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!validTerminalId(ids[i])) {
-      error = "invalid terminal id \"" + printable(ids[i]) + "\": an id is 1 to " +
-              std::to_string(kTerminalIdWidth) + " letters or digits";
+      error = "caja no valida \"" + printable(ids[i]) + "\": una caja es de 1 a " +
+              std::to_string(kTerminalIdWidth) + " letras o digitos";
       return false;
     }
     for (size_t j = 0; j < i; ++j) {
       if (rt::upper(ids[j]) == rt::upper(ids[i])) {
-        error = "terminal id \"" + printable(ids[i]) + "\" is listed twice";
+        error = "la caja \"" + printable(ids[i]) + "\" esta dos veces";
         return false;
       }
     }
@@ -220,14 +220,14 @@ SetupResult create(const std::string& dir, const SetupOptions& options) {
   std::error_code ec;
   bool madeRoot = false;
   if (stdfs::exists(root, ec)) {
-    if (!stdfs::is_directory(root, ec)) return refuse(dir + " exists and is not a directory");
+    if (!stdfs::is_directory(root, ec)) return refuse(dir + " existe y no es un directorio");
     const std::optional<std::string> table = firstTableFile(root, ec);
-    if (ec) return refuse("cannot read " + dir + ": " + ec.message());
-    if (table) return refuse(dir + " already holds tables (" + printable(*table) + "); nothing was changed");
+    if (ec) return refuse("no se puede leer " + dir + ": " + ec.message());
+    if (table) return refuse(dir + " ya tiene tablas (" + printable(*table) + "); no se cambio nada");
   } else {
-    if (ec) return refuse("cannot reach " + dir + ": " + ec.message());
+    if (ec) return refuse("no se puede llegar a " + dir + ": " + ec.message());
     if (!stdfs::create_directories(root, ec) || ec) {
-      return refuse("cannot create " + dir + ": " + (ec ? ec.message() : "unknown error"));
+      return refuse("no se puede crear " + dir + ": " + (ec ? ec.message() : "error desconocido"));
     }
     madeRoot = true;
   }
@@ -237,13 +237,13 @@ SetupResult create(const std::string& dir, const SetupOptions& options) {
   if (std::optional<std::string> failure = stageAndPlace(root, dir, planned, build)) {
     std::error_code ignore;
     if (madeRoot) stdfs::remove(root, ignore);  // only when still empty
-    return refuse(*failure + "; nothing was installed");
+    return refuse(*failure + "; no se instalo nada");
   }
 
   SetupResult r;
   r.ok = true;
   for (const PlannedTable& t : planned) r.files.push_back(t.file);
-  r.message = "created " + std::to_string(planned.size()) + " tables in " + dir;
+  r.message = "se crearon " + std::to_string(planned.size()) + " tablas en " + dir;
   return r;
 }
 
@@ -308,7 +308,7 @@ SetupResult createDataDirectory(const std::string& dir, const SetupOptions& opti
   try {
     return create(dir, options);
   } catch (const std::exception& e) {
-    return refuse(std::string("cannot create the data directory: ") + e.what());
+    return refuse(std::string("no se puede crear el directorio de datos: ") + e.what());
   }
 }
 

@@ -190,7 +190,7 @@ TEST(DemoTool, TheDemoOptionFillsTheAgency) {
   TempDir tmp;
   testsupport::ProcessResult r = testsupport::runProgram({toolPath(), tmp / "demo", "--demo"}, tmp.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("demo agency"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("agencia de demostracion"), std::string::npos) << r.out;
   EXPECT_EQ(readRecords(tmp / "demo/LOTERIAS.DBF").size(), 3u);
   testsupport::ProcessResult plain = testsupport::runProgram({toolPath(), tmp / "plain"}, tmp.path());
   ASSERT_EQ(plain.exitCode, 0) << plain.err;

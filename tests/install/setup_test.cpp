@@ -138,7 +138,7 @@ TEST(Setup, RefusesADirectoryThatHoldsTables) {
     std::ofstream(tmp / "NOTES.TXT") << "notes";
     SetupResult r = createDataDirectory(tmp.path(), options());
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("already holds tables"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("ya tiene tablas"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(name), std::string::npos) << r.message;
     std::vector<std::string> expected{name, "NOTES.TXT"};
     std::sort(expected.begin(), expected.end());
@@ -166,7 +166,7 @@ TEST(Setup, RefusesAPathThatIsAFile) {
   std::ofstream(tmp / "plain") << "x";
   SetupResult r = createDataDirectory(tmp / "plain", options());
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("not a directory"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("no es un directorio"), std::string::npos) << r.message;
 }
 
 // Bad ids never reach the file system: no directory is created and no file named.
@@ -190,7 +190,7 @@ TEST(Setup, AFailureLeavesNoTableBehind) {
   std::filesystem::create_directories(dir + "/.quimbara-setup-" + std::to_string(::getpid()));
   SetupResult r = createDataDirectory(dir, options());
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("nothing was installed"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("no se instalo nada"), std::string::npos) << r.message;
   for (const auto& name : listNames(dir)) EXPECT_FALSE(isTableFileName(name)) << name;
 }
 

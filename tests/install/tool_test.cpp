@@ -48,7 +48,7 @@ class Tool : public ::testing::Test {
 TEST_F(Tool, CreatesTheDirectoryAndSaysSo) {
   ProcessResult r = run({tmp_ / "demo"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("created"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("se crearon"), std::string::npos) << r.out;
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "demo/CAJA_3.DBF"));
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "demo/TEMPORAL.DBF"));
 }
@@ -70,13 +70,13 @@ TEST_F(Tool, RefusesADirectoryWithTablesWithExitCodeOne) {
   ASSERT_EQ(run({tmp_ / "demo"}).exitCode, 0);
   ProcessResult again = run({tmp_ / "demo"});
   EXPECT_EQ(again.exitCode, 1);
-  EXPECT_NE(again.err.find("already holds tables"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("ya tiene tablas"), std::string::npos) << again.err;
 }
 
 TEST_F(Tool, RefusesBadTerminalIds) {
   ProcessResult r = run({tmp_ / "demo", "--terminals", "1,../../etc"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("invalid terminal id"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("caja no valida"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(tmp_ / "demo"));
 }
 
