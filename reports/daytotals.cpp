@@ -142,9 +142,25 @@ struct AmountSum {
 // One amount field read from record bytes: its cents, or (false) its value as a number.
 class AmountField {
  public:
-  AmountField(DayScan& scan, const char* name) : f_(scan.field(name)), at_(scan.offset(name)) {}
+  AmountField(DayScan& scan, const char* name)
+      : f_(scan.field(name)), at_(scan.offset(name)), length_(static_cast<size_t>(f_.length)) {}
+  // The usual text, blanks and digits with two decimals, read here; any other by textToCents().
   bool cents(const char* r, int64_t& out) const {
-    return rt::textToCents(std::string_view(r + at_, static_cast<size_t>(f_.length)), out);
+    const char* p = r + at_;
+    const size_t n = length_;
+    if (n >= 4 && n <= 18 && p[n - 3] == '.' && digit(p[n - 2]) && digit(p[n - 1])) {
+      int64_t v = (p[n - 2] - '0') * 10 + (p[n - 1] - '0'), scale = 100;
+      size_t i = n - 3;
+      for (; i > 0 && digit(p[i - 1]); --i, scale *= 10) v += (p[i - 1] - '0') * scale;
+      bool neg = false;
+      if (i > 0 && (p[i - 1] == '-' || p[i - 1] == '+')) neg = p[--i] == '-';
+      while (i > 0 && p[i - 1] == ' ') --i;
+      if (i == 0) {
+        out = neg ? -v : v;
+        return true;
+      }
+    }
+    return rt::textToCents(std::string_view(p, n), out);
   }
   double number(const char* r) const {
     return rt::dbf::decodeField(f_, std::string_view(r + at_, static_cast<size_t>(f_.length))).asNumber();
@@ -156,8 +172,9 @@ class AmountField {
   }
 
  private:
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
   const rt::dbf::FieldDef& f_;
-  size_t at_;
+  size_t at_, length_;
 };
 
 // Sums kept under packed keys, in a table of open addressing (a few hundred keys a day), and
@@ -241,7 +258,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
     int64_t cents;
     if (bs.cents(r, cents)) {
       m.gross.cents += cents;
-      if (cents > m.limitCents) m.excess.cents += cents - m.limitCents;
+      m.excess.cents += std::max<int64_t>(cents - m.limitCents, 0);
     } else {
       const double amount = bs.number(r);
       m.gross.finer += amount;
