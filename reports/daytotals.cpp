@@ -182,24 +182,24 @@ class AmountField {
 template <typename T>
 class PackedSums {
  public:
-  PackedSums() : slots_(1024, 0) {}
+  PackedSums() : slots_(1024) {}
   // The sums of `key`; `added` tells whether it was new.
   T& at(uint64_t key, bool& added) {
     added = false;
     if (last_ && key == lastKey_) return values_[last_ - 1].second;
     size_t slot = find(key);
-    if (slots_[slot] == 0) {
+    if (slots_[slot].value == 0) {
       values_.emplace_back(key, T{});
-      slots_[slot] = static_cast<uint32_t>(values_.size());
+      slots_[slot] = {key, static_cast<uint32_t>(values_.size())};
       added = true;
       if (values_.size() * 2 > slots_.size()) grow(), slot = find(key);
     }
     lastKey_ = key;
-    last_ = slots_[slot];
+    last_ = slots_[slot].value;
     return values_[last_ - 1].second;
   }
   const T* lookup(uint64_t key) const {
-    const uint32_t v = slots_[find(key)];
+    const uint32_t v = slots_[find(key)].value;
     return v ? &values_[v - 1].second : nullptr;
   }
   std::vector<std::pair<uint64_t, T>> sorted() const {
@@ -213,13 +213,17 @@ class PackedSums {
   size_t find(uint64_t key) const {
     const size_t mask = slots_.size() - 1;
     for (size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask)
-      if (slots_[i] == 0 || values_[slots_[i] - 1].first == key) return i;
+      if (slots_[i].value == 0 || slots_[i].key == key) return i;
   }
   void grow() {
-    slots_.assign(slots_.size() * 2, 0);
-    for (size_t v = 0; v < values_.size(); ++v) slots_[find(values_[v].first)] = static_cast<uint32_t>(v + 1);
+    slots_.assign(slots_.size() * 2, Slot{});
+    for (size_t v = 0; v < values_.size(); ++v) slots_[find(values_[v].first)] = {values_[v].first, static_cast<uint32_t>(v + 1)};
   }
-  std::vector<uint32_t> slots_;  // 0 empty, else the place in values_ + 1
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t value = 0;  // 0 empty, else the place in values_ + 1
+  };
+  std::vector<Slot> slots_;
   std::vector<std::pair<uint64_t, T>> values_;
   uint64_t lastKey_ = 0;
   uint32_t last_ = 0;
