@@ -1,19 +1,29 @@
-// The agency day totals of a day with 1,000,000 sold amounts (100 lotteries, triples and terminals
-// under nine or ten signs) and 100,000 prize records, beside SQLite computing the same figures
-// (gross, excess over the limit, commission, prizes per lottery and mode) on the same data, in one
-// run; the rows lie in the tables in a scattered order, as sales leave them. Seconds are reported
-// as counters: SQLite with the key indexes alone and with covering indexes ("sqlite_s", its best);
-// "vs_sqlite" is the day totals' time over SQLite's best.
+// The agency day totals of a day of 100,000, 1,000,000 and 3,000,000 sold amounts (a lottery per
+// 10,000 of them, triples and terminals under nine or ten signs) and a tenth as many prize
+// records, the rows lying in the tables in a scattered order, as sales leave them. In the same run
+// and the same iteration, several times over (the best of each kept, so that a loaded machine
+// weighs on all alike): one plain read of the two tables through one buffer ("read_s"), and the
+// floor, a minimal loop computing the same sums from the same bytes ("floor_s"). "vs_read" and
+// "vs_floor" are the day totals' time over them. At 1,000,000 SQLite computes the same figures
+// (gross, excess over the limit, commission, prizes per lottery and mode) too: with the key
+// indexes alone and with covering indexes ("sqlite_s", its best); "vs_sqlite" is over the latter.
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +32,7 @@
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "reports/daytotals.h"
+#include "runtime/dbf/table.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/workarea/workarea.h"
@@ -31,8 +42,9 @@ namespace {
 
 using qbbench::ScratchDir;
 
-constexpr int kLotteries = 100;
+constexpr int kSalesPerLottery = 10000;
 constexpr int kPrizesPerLottery = 1000;
+int kLotteries = 100;  // the size benchmarked over kSalesPerLottery
 const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
 const char* const kSigns = "123456789A";
 
@@ -41,18 +53,17 @@ using qbbench::secondsSince;
 
 
 std::string lotteryCode(int l) {
-  char code[4];
-  std::snprintf(code, sizeof code, "L%02d", l);
-  return code;
+  const char* const digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {'L', digits[l / 36 % 36], digits[l % 36]};
 }
 
 // Every sold amount of the day, shared by both engines: 9,000 triples (1,000 numbers under nine
 // signs) and 1,000 terminals (100 numbers under ten signs) per lottery, appended in a scattered
 // order as a day of sales leaves them (never in key order).
-constexpr int kSales = kLotteries * 10000;
 constexpr int kStride = 7919;  // a prime: k * kStride mod kSales visits every row once
 template <typename F>
 void forEachSale(F&& f) {
+  const int kSales = kLotteries * kSalesPerLottery;
   for (int k = 0; k < kSales; ++k) {
     const int j = static_cast<int>((static_cast<long long>(k) * kStride) % kSales);
     const int l = j / 10000;
@@ -229,7 +240,102 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
   return seconds;
 }
 
-void AgencyDayTotalsOverAMillionSoldAmounts(benchmark::State& state) {
+// Where a table's records start, their length and the offsets of the fields the day totals read.
+struct Shape {
+  std::string path;
+  size_t header = 0, length = 0, date = 0, lottery = 0, mode = 0, amount = 0, amountLength = 0;
+};
+Shape shapeOf(const std::string& path, const char* amountField) {
+  auto t = rt::dbf::Table::open(path, rt::dbf::Access::Shared);
+  Shape sh{path, t->header().headerLength, t->recordLength()};
+  for (size_t i = 0; i < t->fields().size(); ++i) {
+    const rt::dbf::FieldDef& f = t->fields()[i];
+    if (f.name == "FECHA") sh.date = t->offsetOf(i);
+    if (f.name == "LOTERIA") sh.lottery = t->offsetOf(i);
+    if (f.name == "TIPO") sh.mode = t->offsetOf(i);
+    if (f.name == amountField) sh.amount = t->offsetOf(i), sh.amountLength = static_cast<size_t>(f.length);
+  }
+  return sh;
+}
+
+// Reads the records of a table from its file through one buffer, calling `each` with every run.
+template <typename F>
+void readThrough(const Shape& sh, std::string& buffer, F&& each) {
+  const int fd = ::open(sh.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("open " + sh.path);
+  off_t at = static_cast<off_t>(sh.header);
+  const size_t whole = buffer.size() / sh.length * sh.length;  // whole records at a time
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), whole, at);
+    if (n <= 0) break;
+    each(buffer.data(), static_cast<size_t>(n) / sh.length);
+    at += n;
+  }
+  ::close(fd);
+}
+
+// One plain read of the tables: every byte of their records read once.
+size_t plainRead(const Shape& sold, const Shape& prizes, std::string& buffer) {
+  size_t records = 0;
+  for (const Shape* sh : {&sold, &prizes}) readThrough(*sh, buffer, [&](const char*, size_t n) { records += n; });
+  return records;
+}
+
+// The floor: the sums of the day computed from the same bytes by a minimal loop (a hash map on
+// the lottery and mode, the amount read with strtod), the limits and rates known beforehand.
+struct Known {
+  double limit = 0, rate = 0;
+};
+Sums floorSums(const Shape& sold, const Shape& prizes, std::string& buffer, const std::unordered_map<uint32_t, Known>& known) {
+  struct Mode {
+    double gross = 0, excess = 0;
+    Known known;
+  };
+  std::unordered_map<uint32_t, Mode> modes;
+  std::unordered_map<uint32_t, double> paid;
+  const std::string day = "20260102";
+  auto keyOf = [](const char* r, const Shape& sh) {
+    uint32_t k;
+    std::memcpy(&k, r + sh.lottery, 3);
+    return (k & 0xFFFFFF) | static_cast<uint32_t>(static_cast<unsigned char>(r[sh.mode])) << 24;
+  };
+  auto amountOf = [](const char* r, const Shape& sh) {
+    char text[32];
+    std::memcpy(text, r + sh.amount, sh.amountLength);
+    text[sh.amountLength] = 0;
+    return std::strtod(text, nullptr);
+  };
+  readThrough(sold, buffer, [&](const char* run, size_t n) {
+    for (const char* r = run; r < run + n * sold.length; r += sold.length) {
+      if (r[0] == '*' || std::memcmp(r + sold.date, day.data(), 8) != 0) continue;
+      auto [it, added] = modes.try_emplace(keyOf(r, sold));
+      if (added) it->second.known = known.at(it->first);
+      const double a = amountOf(r, sold);
+      it->second.gross += a;
+      if (a > it->second.known.limit) it->second.excess += a - it->second.known.limit;
+    }
+  });
+  readThrough(prizes, buffer, [&](const char* run, size_t n) {
+    for (const char* r = run; r < run + n * prizes.length; r += prizes.length)
+      if (r[0] != '*' && std::memcmp(r + prizes.date, day.data(), 8) == 0) paid[keyOf(r, prizes)] += amountOf(r, prizes);
+  });
+  Sums out;
+  for (const auto& [key, m] : modes) {
+    out.gross += m.gross;
+    out.commission += (m.gross - m.excess) * m.known.rate / 100 + m.excess * 5 / 100;
+    ++out.modes;
+  }
+  for (const auto& [key, p] : paid) out.prizes += p;
+  return out;
+}
+
+bool agree(const Sums& a, const Sums& b) {
+  return a.modes == b.modes && std::fabs(a.gross - b.gross) < 0.005 && std::fabs(a.commission - b.commission) < 0.005 &&
+         std::fabs(a.prizes - b.prizes) < 0.005;
+}
+
+void AgencyDayTotals(benchmark::State& state) {
+  kLotteries = static_cast<int>(state.range(0) / kSalesPerLottery);
   ScratchDir dir{"qbdaytot"};
   const std::string data = dir.path() + "/data";
   fill(data);
@@ -238,34 +344,65 @@ void AgencyDayTotalsOverAMillionSoldAmounts(benchmark::State& state) {
   rt::Terminal& terminal = bs.terminal;
   shell::Session& s = bs.s;
   Sums lite;
-  double sqliteKeySeconds = 0;
-  const double sqliteSeconds = sqliteDayTotals(dir.path(), lite, sqliteKeySeconds);
+  double sqliteKeySeconds = 0, sqliteSeconds = 0;
+  const bool withSqlite = state.range(0) == 1000000;
+  if (withSqlite) sqliteSeconds = sqliteDayTotals(dir.path(), lite, sqliteKeySeconds);
+  const Shape sold = shapeOf(data + "/NUM_JUGA.DBF", "BOLIVARES"), won = shapeOf(data + "/GANADORE.DBF", "MONTO_PAGA");
+  std::unordered_map<uint32_t, Known> known;
+  for (int l = 0; l < kLotteries; ++l)
+    for (const char* m : {"2", "3"}) {
+      const std::string code = lotteryCode(l);
+      known[static_cast<uint32_t>(code[0]) | static_cast<uint32_t>(code[1]) << 8 | static_cast<uint32_t>(code[2]) << 16 |
+            static_cast<uint32_t>(m[0]) << 24] = {limitOf(l, m), 10.0 + l % 3};
+    }
+  std::string buffer(4096 * std::max(sold.length, won.length), '\0');
+  constexpr int kRounds = 7;
 
   for (auto _ : state) {
-    if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
-    const auto t = Clock::now();
-    const reports::DayTotals totals = reports::computeDayTotals(s, kDay, "");
-    const double seconds = secondsSince(t);
-    terminal.areas().closeAll();
-    Sums ours;
-    for (const reports::LotteryFigures& l : totals.lotteries) ours.modes += static_cast<long>(l.modes.size());
-    ours.gross = totals.gross;
-    ours.commission = totals.commission;
-    ours.prizes = totals.prizes;
-    if (ours.modes != lite.modes || std::fabs(ours.gross - lite.gross) > 0.005 ||
-        std::fabs(ours.commission - lite.commission) > 0.005 || std::fabs(ours.prizes - lite.prizes) > 0.005)
-      state.SkipWithError("the two engines disagree");
-    state.counters["daytotals_s"] = seconds;
-    state.counters["sqlite_s"] = sqliteSeconds;
-    state.counters["sqlite_keyidx_s"] = sqliteKeySeconds;
-    state.counters["vs_sqlite"] = seconds / sqliteSeconds;
-    state.counters["modes"] = static_cast<double>(ours.modes);
-    state.counters["gross"] = ours.gross;
-    state.counters["prizes"] = ours.prizes;
-    state.SetIterationTime(seconds);
+    double ours = 1e9, read = 1e9, floor = 1e9;
+    Sums got, least;
+    for (int round = 0; round < kRounds; ++round) {
+      auto t = Clock::now();
+      benchmark::DoNotOptimize(plainRead(sold, won, buffer));
+      read = std::min(read, secondsSince(t));
+
+      t = Clock::now();
+      least = floorSums(sold, won, buffer, known);
+      floor = std::min(floor, secondsSince(t));
+
+      if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
+      t = Clock::now();
+      const reports::DayTotals totals = reports::computeDayTotals(s, kDay, "");
+      ours = std::min(ours, secondsSince(t));
+      terminal.areas().closeAll();
+      got = Sums{};
+      for (const reports::LotteryFigures& l : totals.lotteries) got.modes += static_cast<long>(l.modes.size());
+      got.gross = totals.gross;
+      got.commission = totals.commission;
+      got.prizes = totals.prizes;
+    }
+    if (!agree(got, least) || (withSqlite && !agree(got, lite))) {
+      std::fprintf(stderr, "day totals %ld modes %.2f %.2f %.2f, floor %ld modes %.2f %.2f %.2f\n", got.modes, got.gross,
+                   got.commission, got.prizes, least.modes, least.gross, least.commission, least.prizes);
+      state.SkipWithError("the computations disagree");
+    }
+    state.counters["daytotals_s"] = ours;
+    state.counters["read_s"] = read;
+    state.counters["floor_s"] = floor;
+    state.counters["vs_read"] = ours / read;
+    state.counters["vs_floor"] = ours / floor;
+    if (withSqlite) {
+      state.counters["sqlite_s"] = sqliteSeconds;
+      state.counters["sqlite_keyidx_s"] = sqliteKeySeconds;
+      state.counters["vs_sqlite"] = ours / sqliteSeconds;
+    }
+    state.counters["modes"] = static_cast<double>(got.modes);
+    state.counters["gross"] = got.gross;
+    state.counters["prizes"] = got.prizes;
+    state.SetIterationTime(ours);
   }
 }
 
 }  // namespace
 
-BENCHMARK(AgencyDayTotalsOverAMillionSoldAmounts)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(AgencyDayTotals)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

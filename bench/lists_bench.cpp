@@ -1,14 +1,22 @@
-// The daily list of one lottery and game mode built from a NUM_JUGA of 1,000,000 sold amounts
-// (20 days of ten lotteries, each day 1,000 triples under 4 signs and 100 terminals under 10
-// signs, stored in the order a day's sales arrive), beside SQLite grouping the same rows of the
-// same data with an index on the same key, in the same run. Each iteration is one list: the seek
-// and walk of the sold amounts, their sums per number and sign, and the grouped table with its
-// index written (ours); the grouped query read into memory (SQLite).
+// The daily list of one lottery and game mode built from a NUM_JUGA of 100,000, 1,000,000 and
+// 3,000,000 sold amounts (2, 20 and 60 days of ten lotteries, each day 1,000 triples under 4 signs
+// and 100 terminals under 10 signs, stored in the order a day's sales arrive). Each iteration is
+// one list: the seek and walk of the sold amounts, their sums per number and sign, and the grouped
+// table with its index written (ours). In the same iteration: one plain read of the whole table
+// through one buffer ("read_ms"), and the floor, a minimal walk of the same index range summing the
+// same amounts per number and sign with nothing written ("floor_ms"); "vs_read" and "vs_floor" are
+// the list's time over them, each the best of the iterations. At 1,000,000 SQLite groups the same
+// rows with an index on the same key in the same run (the grouped query read into memory).
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -22,6 +30,8 @@
 #include "install/setup.h"
 #include "lists/grouping.h"
 #include "lists/listfiles.h"
+#include "runtime/dbf/table.h"
+#include "runtime/ntx/index.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/value/number.h"
@@ -32,7 +42,7 @@ namespace {
 
 using qbbench::ScratchDir;
 
-constexpr int kDays = 20;
+constexpr int kRowsPerDay = 50000;
 const char* const kLotteries[] = {"ZUL", "CAR", "TAC", "MAN", "AUR", "OCA", "ZOD", "C1 ", "C5 ", "T  "};
 const char kTripleSigns[] = {' ', '1', '2', '3'};
 const char kTerminalSigns[] = {' ', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
@@ -49,11 +59,11 @@ struct Row {
 };
 
 // The rows: day after day, each day's rows shuffled.
-std::vector<Row> rows() {
+std::vector<Row> rows(int days) {
   std::vector<Row> out;
-  out.reserve(1000000);
+  out.reserve(static_cast<size_t>(days) * kRowsPerDay);
   std::mt19937 rng(5);
-  for (int d = kDays - 1; d >= 0; --d) {
+  for (int d = days - 1; d >= 0; --d) {
     const size_t first = out.size();
     for (int l = 0; l < 10; ++l) {
       for (int n = 0; n < 1000; ++n)
@@ -74,15 +84,16 @@ struct Fixture {
   std::unique_ptr<shell::Session> session;
   sqlite3* db = nullptr;
 
-  Fixture() {
+  int days;
+  explicit Fixture(int rowCount) : days(rowCount / kRowsPerDay) {
     data = dir.path() + "/data";
     install::SetupOptions options;
     options.today = kToday;
     install::SetupResult made = install::createDataDirectory(data, options);
     if (!made.ok) throw std::runtime_error(made.message);
-    const std::vector<Row> all = rows();
+    const std::vector<Row> all = rows(days);
     fillTable(all);
-    fillSqlite(all);
+    if (rowCount == 1000000) fillSqlite(all);
     terminal = std::make_unique<rt::Terminal>(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock),
                                               rt::printer::DeviceMap{});
     session = std::make_unique<shell::Session>(shell::Session{*terminal, {}});
@@ -136,27 +147,82 @@ struct Fixture {
   }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+Fixture& fixture(int rowCount) {
+  static std::map<int, std::unique_ptr<Fixture>> made;
+  std::unique_ptr<Fixture>& f = made[rowCount];
+  if (!f) {
+    made.clear();  // one table on disk at a time
+    made[rowCount] = std::make_unique<Fixture>(rowCount);
+  }
+  return *made[rowCount];
 }
 
 // Lottery TAC, triples, a day in the middle of the period.
-lists::ListContext context() {
+lists::ListContext context(const Fixture& f) {
   lists::ListContext c;
-  c.fec = kToday.plusDays(-7);
+  c.fec = kToday.plusDays(-std::min(7, f.days / 2));
   c.lot = "TAC";
   c.modo = "3";
   return c;
 }
 
+// One plain read of the whole table through one buffer.
+size_t plainRead(const std::string& path, std::string& buffer) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("open " + path);
+  size_t bytes = 0;
+  for (ssize_t n; (n = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(bytes))) > 0;)
+    bytes += static_cast<size_t>(n);
+  ::close(fd);
+  return bytes;
+}
+
+// The floor: the index range of the list walked and its amounts summed in cents per number and
+// sign, nothing else.
+size_t floorList(const std::string& data, const std::string& prefix) {
+  auto table = rt::dbf::Table::open(data + "/NUM_JUGA.DBF", rt::dbf::Access::Shared);
+  rt::ntx::Index index(data + "/NUM_JUGA.NTX", true);
+  size_t at[3] = {};
+  size_t length = 0;
+  for (size_t i = 0; i < table->fields().size(); ++i) {
+    const std::string& name = table->fields()[i].name;
+    const int k = name == "NUMERO" ? 0 : name == "SIGNO" ? 1 : name == "BOLIVARES" ? 2 : -1;
+    if (k >= 0) at[k] = table->offsetOf(i);
+    if (k == 2) length = static_cast<size_t>(table->fields()[i].length);
+  }
+  static std::array<int64_t, 1000 * 256> sums;
+  sums.fill(0);
+  std::string rec(table->recordLength(), ' ');
+  size_t rows = 0;
+  for (auto e = index.seek(prefix); e && e->key.compare(0, prefix.size(), prefix) == 0; e = index.next(*e)) {
+    table->read(e->recno, rec.data());
+    if (rec[0] == '*') continue;
+    const int n = static_cast<int>(rt::textToNumber(std::string_view(rec).substr(at[0], 3))) % 1000;
+    int64_t cents = 0;
+    rt::textToCents(std::string_view(rec).substr(at[2], length), cents);
+    sums[static_cast<size_t>(n) * 256 + static_cast<unsigned char>(rec[at[1]])] += cents;
+    ++rows;
+  }
+  return rows;
+}
+
 void DailyListOurs(benchmark::State& state) {
-  Fixture& f = fixture();
-  const lists::ListContext c = context();
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  const lists::ListContext c = context(f);
+  const std::string prefix = lists::soldKeyPrefix(c.fec, "2", c.lot, c.modo);
+  std::string buffer(1 << 17, '\0');
   size_t grouped = 0;
-  double collecting = 0, writing = 0;
+  double collecting = 0, writing = 0, best = 1e9, read = 1e9, floor = 1e9;
   using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); };
   for (auto _ : state) {
+    auto t = Clock::now();
+    benchmark::DoNotOptimize(plainRead(f.data + "/NUM_JUGA.DBF", buffer));
+    read = std::min(read, ms(t));
+    t = Clock::now();
+    benchmark::DoNotOptimize(floorList(f.data, prefix));
+    floor = std::min(floor, ms(t));
+
     const auto start = Clock::now();
     {
       lists::ListFiles files(*f.session);
@@ -166,19 +232,25 @@ void DailyListOurs(benchmark::State& state) {
       const auto collected = Clock::now();
       lists::writeGrouped(*f.session, files, lists::Gather::BySign, out);
       collecting += std::chrono::duration<double, std::milli>(collected - start).count();
-      writing += std::chrono::duration<double, std::milli>(Clock::now() - collected).count();
+      writing += ms(collected);
       grouped = out.size();
     }
+    best = std::min(best, ms(start));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
   state.counters["grouped"] = static_cast<double>(grouped);
   state.counters["collect_ms"] = collecting / static_cast<double>(state.iterations());
   state.counters["write_ms"] = writing / static_cast<double>(state.iterations());
+  state.counters["best_ms"] = best;
+  state.counters["read_ms"] = read;
+  state.counters["floor_ms"] = floor;
+  state.counters["vs_read"] = best / read;
+  state.counters["vs_floor"] = best / floor;
 }
 
 void DailyListSqlite(benchmark::State& state) {
-  Fixture& f = fixture();
-  const lists::ListContext c = context();
+  Fixture& f = fixture(1000000);
+  const lists::ListContext c = context(f);
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(f.db,
                      "SELECT numero, signo, SUM(bolivares) FROM num_juga WHERE fecha=? AND no_lista='2' AND "
@@ -205,5 +277,6 @@ void DailyListSqlite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DailyListOurs)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DailyListOurs)->Arg(100000)->Arg(1000000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DailyListSqlite)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DailyListOurs)->Arg(3000000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,8 +4,10 @@
 #include "reports/daytotals.h"
 
 #include <algorithm>
-#include <map>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 
 #include "config/limittables.h"
@@ -69,11 +71,15 @@ void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const M
 }
 
 // The records of one day of a table, read in runs of records in record order (a day of sales or
-// prizes lies scattered over the file): deleted records and those of other dates are skipped.
-// Records appended meanwhile by other terminals count when the pass reaches them.
+// prizes lies scattered over the file) into the caller's buffer: deleted records and those of
+// other dates are skipped. Records appended meanwhile by other terminals count when the pass
+// reaches them.
 class DayScan {
  public:
-  DayScan(const std::string& path, rt::Date date) : path_(path), day_(rt::expr::DTON(date)) {
+  DayScan(const std::string& path, rt::Date date, std::string& buffer) : path_(path), run_(buffer) {
+    std::string day = rt::expr::DTON(date);
+    day.resize(sizeof day_, ' ');
+    std::memcpy(&day_, day.data(), sizeof day_);
     table_ = rt::dbf::Table::open(path, rt::dbf::Access::Shared);
     if (table_) date_ = offset("FECHA", 8);
   }
@@ -98,80 +104,192 @@ class DayScan {
   void forEach(F&& each) {
     const size_t rl = table_->recordLength();
     constexpr uint32_t kRun = 4096;
-    std::string run;
     const uint32_t count = table_->count();
     for (uint32_t first = 1; first <= count; first += kRun) {
       const uint32_t n = std::min(kRun, count - first + 1);
-      run.resize(rl * n);
-      table_->readRun(first, n, run.data());
-      for (uint32_t k = 0; k < n; ++k) {
-        const char* r = run.data() + rl * k;
-        if (r[0] != '*' && day_.compare(0, 8, r + date_, 8) == 0) each(r);
+      if (run_.size() < rl * n) run_.resize(rl * n);
+      table_->readRun(first, n, run_.data());
+      const char* r = run_.data();
+      for (uint32_t k = 0; k < n; ++k, r += rl) {
+        uint64_t d;
+        std::memcpy(&d, r + date_, sizeof d);
+        if (r[0] != '*' && d == day_) each(r);
       }
     }
   }
 
  private:
   std::string path_;
-  std::string day_;
+  std::string& run_;
+  uint64_t day_ = 0;  // the date's eight bytes as the records hold them
   std::unique_ptr<rt::dbf::Table> table_;
   size_t date_ = 0;
 };
 
-double amountAt(const rt::dbf::FieldDef& f, const char* r, size_t at) {
-  return rt::dbf::decodeField(f, std::string_view(r + at, static_cast<size_t>(f.length))).asNumber();
+// Key bytes packed into one number that orders as the bytes do.
+uint64_t packed(const char* bytes, size_t n, uint64_t key = 0) {
+  for (size_t i = 0; i < n; ++i) key = key << 8 | static_cast<unsigned char>(bytes[i]);
+  return key;
 }
+
+// A sum of amounts: whole cents when the field's text gives them (always, for a field of two
+// decimals), anything finer summed apart as a number.
+struct AmountSum {
+  int64_t cents = 0;
+  double finer = 0;
+  double value() const { return rt::fromCents(cents) + finer; }
+};
+
+// One amount field read from record bytes: its cents, or (false) its value as a number.
+class AmountField {
+ public:
+  AmountField(DayScan& scan, const char* name)
+      : f_(scan.field(name)), at_(scan.offset(name)), length_(static_cast<size_t>(f_.length)) {}
+  // The usual text, blanks and digits with two decimals, read here; any other by textToCents().
+  bool cents(const char* r, int64_t& out) const {
+    const char* p = r + at_;
+    const size_t n = length_;
+    if (n >= 4 && n <= 18 && p[n - 3] == '.' && digit(p[n - 2]) && digit(p[n - 1])) {
+      int64_t v = (p[n - 2] - '0') * 10 + (p[n - 1] - '0'), scale = 100;
+      size_t i = n - 3;
+      for (; i > 0 && digit(p[i - 1]); --i, scale *= 10) v += (p[i - 1] - '0') * scale;
+      bool neg = false;
+      if (i > 0 && (p[i - 1] == '-' || p[i - 1] == '+')) neg = p[--i] == '-';
+      while (i > 0 && p[i - 1] == ' ') --i;
+      if (i == 0) {
+        out = neg ? -v : v;
+        return true;
+      }
+    }
+    return rt::textToCents(std::string_view(p, n), out);
+  }
+  double number(const char* r) const {
+    return rt::dbf::decodeField(f_, std::string_view(r + at_, static_cast<size_t>(f_.length))).asNumber();
+  }
+  void add(const char* r, AmountSum& sum) const {
+    int64_t c;
+    if (cents(r, c)) sum.cents += c;
+    else sum.finer += number(r);
+  }
+
+ private:
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+  const rt::dbf::FieldDef& f_;
+  size_t at_, length_;
+};
+
+// Sums kept under packed keys, in a table of open addressing (a few hundred keys a day), and
+// handed back in key order.
+template <typename T>
+class PackedSums {
+ public:
+  PackedSums() : slots_(1024) {}
+  // The sums of `key`; `added` tells whether it was new.
+  T& at(uint64_t key, bool& added) {
+    added = false;
+    if (last_ && key == lastKey_) return values_[last_ - 1].second;
+    size_t slot = find(key);
+    if (slots_[slot].value == 0) {
+      values_.emplace_back(key, T{});
+      slots_[slot] = {key, static_cast<uint32_t>(values_.size())};
+      added = true;
+      if (values_.size() * 2 > slots_.size()) grow(), slot = find(key);
+    }
+    lastKey_ = key;
+    last_ = slots_[slot].value;
+    return values_[last_ - 1].second;
+  }
+  const T* lookup(uint64_t key) const {
+    const uint32_t v = slots_[find(key)].value;
+    return v ? &values_[v - 1].second : nullptr;
+  }
+  std::vector<std::pair<uint64_t, T>> sorted() const {
+    std::vector<std::pair<uint64_t, T>> out = values_;
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+  }
+
+ private:
+  // The slot of `key`, or the empty one where it would go.
+  size_t find(uint64_t key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask)
+      if (slots_[i].value == 0 || slots_[i].key == key) return i;
+  }
+  void grow() {
+    slots_.assign(slots_.size() * 2, Slot{});
+    for (size_t v = 0; v < values_.size(); ++v) slots_[find(values_[v].first)] = {values_[v].first, static_cast<uint32_t>(v + 1)};
+  }
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t value = 0;  // 0 empty, else the place in values_ + 1
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::pair<uint64_t, T>> values_;
+  uint64_t lastKey_ = 0;
+  uint32_t last_ = 0;
+};
 
 // The sums of one game mode's sold amounts.
 struct ModeSums {
-  double gross = 0, excess = 0, limit = 0;
+  double gross = 0, excess = 0;
 };
 
 // The gross and the excess over the mode's normal limit of every list, lottery and mode of the
-// day's sold amounts, keyed and so ordered as the NUM_JUGA index orders them (list, lottery,
-// mode). `one` keeps only list "2" of that lottery. The limit of a mode is sought in TODO_POR once.
-std::map<std::string, ModeSums> sumSold(rt::WorkArea& sold, rt::WorkArea& limits, rt::Date date, const std::string& one) {
-  std::map<std::string, ModeSums> sums;
-  DayScan scan(sold.path(), date);
-  if (!scan.open()) return sums;
-  const size_t oList = scan.offset("NO_LISTA", 1), oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1),
-               oBs = scan.offset("BOLIVARES");
-  const rt::dbf::FieldDef& bs = scan.field("BOLIVARES");
-  std::string key(5, ' ');
-  ModeSums* last = nullptr;
+// day's sold amounts, keyed (list, lottery, mode) and so ordered as the NUM_JUGA index orders
+// them. `one` keeps only list "2" of that lottery. The limit of a mode is sought in TODO_POR once.
+std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::WorkArea& limits, rt::Date date,
+                                                       const std::string& one, std::string& buffer) {
+  struct Sums {
+    AmountSum gross, excess;
+    int64_t limitCents = 0;
+    double limit = 0;
+  };
+  PackedSums<Sums> sums;
+  DayScan scan(sold.path(), date, buffer);
+  if (!scan.open()) return {};
+  const size_t oList = scan.offset("NO_LISTA", 1), oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
+  const AmountField bs(scan, "BOLIVARES");
   scan.forEach([&](const char* r) {
-    if (!one.empty() && (r[oList] != '2' || one.compare(0, 3, r + oLot, 3) != 0)) return;
-    if (!last || key[0] != r[oList] || key.compare(1, 3, r + oLot, 3) != 0 || key[4] != r[oMode]) {
-      key[0] = r[oList];
-      key.replace(1, 3, r + oLot, 3);
-      key[4] = r[oMode];
-      auto [it, added] = sums.try_emplace(key);
-      if (added)
-        it->second.limit = limits.seek(Value::text(config::modeKey(key.substr(1, 3), key.substr(4, 1))))
-                               ? limits.field("BOLIVARES2").asNumber()
-                               : 0;
-      last = &it->second;
+    if (!one.empty() && (r[oList] != '2' || std::memcmp(one.data(), r + oLot, 3) != 0)) return;
+    bool added;
+    Sums& m = sums.at(packed(r + oMode, 1, packed(r + oLot, 3, packed(r + oList, 1))), added);
+    if (added) {
+      m.limit = limits.seek(Value::text(config::modeKey(std::string(r + oLot, 3), std::string(1, r[oMode]))))
+                    ? limits.field("BOLIVARES2").asNumber()
+                    : 0;
+      m.limitCents = rt::toCents(m.limit);
     }
-    const double amount = amountAt(bs, r, oBs);
-    last->gross += amount;
-    if (amount > last->limit) last->excess += amount - last->limit;
+    int64_t cents;
+    if (bs.cents(r, cents)) {
+      m.gross.cents += cents;
+      m.excess.cents += std::max<int64_t>(cents - m.limitCents, 0);
+    } else {
+      const double amount = bs.number(r);
+      m.gross.finer += amount;
+      if (amount > m.limit) m.excess.finer += amount - m.limit;
+    }
   });
-  return sums;
+  std::vector<std::pair<std::string, ModeSums>> out;
+  for (const auto& [key, m] : sums.sorted()) {
+    std::string k(5, ' ');
+    for (int i = 0; i < 5; ++i) k[static_cast<size_t>(i)] = static_cast<char>(key >> (8 * (4 - i)));
+    out.push_back({std::move(k), ModeSums{m.gross.value(), m.excess.value()}});
+  }
+  return out;
 }
 
-// MONTO_PAGA of the day's GANADORE records per lottery and mode (lottery + mode as the key):
-// every place and approximation of every sign, paid or not.
-std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date) {
-  std::map<std::string, double> sums;
-  DayScan scan(wins.path(), date);
+// MONTO_PAGA of the day's GANADORE records per lottery and mode (lottery + mode packed as the
+// key): every place and approximation of every sign, paid or not.
+PackedSums<AmountSum> sumPrizes(rt::WorkArea& wins, rt::Date date, std::string& buffer) {
+  PackedSums<AmountSum> sums;
+  DayScan scan(wins.path(), date, buffer);
   if (!scan.open()) return sums;
-  const size_t oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1), oPaid = scan.offset("MONTO_PAGA");
-  const rt::dbf::FieldDef& paid = scan.field("MONTO_PAGA");
-  std::string key(4, ' ');
+  const size_t oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
+  const AmountField paid(scan, "MONTO_PAGA");
   scan.forEach([&](const char* r) {
-    key.replace(0, 3, r + oLot, 3);
-    key[3] = r[oMode];
-    sums[key] += amountAt(paid, r, oPaid);
+    bool added;
+    paid.add(r, sums.at(packed(r + oMode, 1, packed(r + oLot, 3)), added));
   });
   return sums;
 }
@@ -216,8 +334,9 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
 
   DayTotals day;
   if (!sold.seek(Value::text(sales::soldAmountPrefix(date, kList, one)))) return day;
-  const std::map<std::string, ModeSums> sums = sumSold(sold, limits, date, one);
-  const std::map<std::string, double> prizeSums = sumPrizes(wins, date);
+  std::string buffer;
+  const std::vector<std::pair<std::string, ModeSums>> sums = sumSold(sold, limits, date, one, buffer);
+  const PackedSums<AmountSum> prizeSums = sumPrizes(wins, date, buffer);
 
   for (auto it = sums.begin(); it != sums.end();) {
     const std::string block = it->first.substr(0, 4);  // list and lottery
@@ -241,7 +360,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
       m.excess = it->second.excess;
       const double normal = m.gross - m.excess;
       m.commission = normal * l.rateNormal / 100 + m.excess * l.rateExcess / 100;
-      if (auto p = prizeSums.find(code + m.mode); p != prizeSums.end()) m.prizes = p->second;
+      if (const AmountSum* p = prizeSums.lookup(packed(m.mode.data(), 1, packed(code.data(), 3)))) m.prizes = p->value();
       if (modes.seek(Value::text(config::modeKey(code, m.mode)))) m.name = rt::trim(modes.field("NOMBRE").asText());
       if (writeTotals) writeTotal(totals, date, l, m);
       if (!l.leftOut) {

@@ -276,7 +276,7 @@ void Table::readRun(uint32_t first, uint32_t n, char* out) {
     return;
   }
   if (n == 0) return;
-  if (first != 0 && readMapped(recordOffset(first), out, rl * n)) return;
+  // Straight from the file: a run is read once, so mapping its pages would cost more than the copy.
   if (first == 0 || !readAllAt(fd_, out, rl * n, recordOffset(first)))
     throw Error(texts::damaged("registro ilegible"), path_);
 }

@@ -75,6 +75,27 @@ double textToNumber(std::string_view s, int* decimals) {
   return neg ? -whole : whole;
 }
 
+bool textToCents(std::string_view s, int64_t& cents) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) { neg = s[i] == '-'; ++i; }
+  int64_t whole = 0;
+  for (int digits = 0; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    if (++digits > 15) return false;
+    whole = whole * 10 + (s[i] - '0');
+  }
+  int dec = 0;
+  if (i < s.size() && s[i] == '.')
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++dec) {
+      if (dec == 2) return false;
+      whole = whole * 10 + (s[i] - '0');
+    }
+  for (; dec < 2; ++dec) whole *= 10;
+  cents = neg ? -whole : whole;
+  return true;
+}
+
 double truncate(double v) { return std::isfinite(v) ? std::trunc(v) : 0; }
 
 double divide(double a, double b) { return b == 0 ? 0 : a / b; }

@@ -25,6 +25,10 @@ std::string numberText(double v, int width = -1, int decimals = -1);
 // are taken; anything else ends it. 0 when the text starts otherwise. `decimals` receives the
 // count of digits after the point.
 double textToNumber(std::string_view s, int* decimals = nullptr);
+// The same reading as textToNumber() in whole cents, without going through a double: false (and
+// `cents` untouched) when the text has more than two decimals or too many digits to be held
+// exactly, for the caller to read it as a number instead.
+bool textToCents(std::string_view s, int64_t& cents);
 
 // Truncation toward zero.
 double truncate(double v);

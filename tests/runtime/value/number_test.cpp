@@ -33,6 +33,24 @@ TEST(TextToNumber, LeadingDigitsAfterBlanks) {
   }
 }
 
+// Cents read straight from a field's text agree with textToNumber() wherever they are given.
+TEST(TextToCents, SameReadingAsTextToNumberInWholeCents) {
+  struct Case { const char* text; bool given; int64_t cents; };
+  const Case cases[] = {
+      {"      12.50", true, 1250}, {"  12.5abc", true, 1250}, {"007", true, 700},  {"", true, 0},
+      {"   ", true, 0},          {" -3.2", true, -320},     {"+4.05", true, 405}, {"-", true, 0},
+      {".5", true, 50},          {"1 2", true, 100},        {"x12", true, 0},     {"0.125", false, 0},
+      {"1234567890123456", false, 0}, {"123456789012345.99", true, 12345678901234599},
+  };
+  for (const auto& c : cases) {
+    int64_t cents = -7;
+    EXPECT_EQ(textToCents(c.text, cents), c.given) << c.text;
+    if (!c.given) continue;
+    EXPECT_EQ(cents, c.cents) << c.text;
+    if (std::string_view(c.text).size() < 12) EXPECT_EQ(cents, toCents(textToNumber(c.text))) << c.text;
+  }
+}
+
 TEST(Numbers, TruncateAndDivide) {
   EXPECT_EQ(truncate(2.9), 2);
   EXPECT_EQ(truncate(-2.9), -2);
