@@ -131,8 +131,6 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
 }
 
 
-using prizeswriters::StepBoot;
-
 // The start-up's recovery on a power-cut image.
 int cancelRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
@@ -143,10 +141,8 @@ int cancelRestartOn(const std::string& dir, const std::string& said) {
 }
 
 TEST(CancelPowerCut, ACancellationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  StepBoot boot;
-  qbtest::TempDir scratch;
-  const std::string dir = scratch.path() + "/data";
+  prizeswriters::CutGround ground;
+  const std::string& dir = ground.dir;
   double ser = 0;
   {
     Day made;
@@ -164,7 +160,8 @@ TEST(CancelPowerCut, ACancellationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     ops = std::move(rec.ops);
   }
   ASSERT_GT(ops.size(), 20u) << "the cancellation's changes were not seen";
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), cancelRestartOn, prizeswriters::kCancelCheck, 60);
+  crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), cancelRestartOn, prizeswriters::kCancelCheck,
+                                    60);
 }
 
 }  // namespace

@@ -119,8 +119,6 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 }
 
 
-using prizeswriters::StepBoot;
-
 // The start-up's recovery on a power-cut image.
 int computeRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
@@ -131,10 +129,8 @@ int computeRestartOn(const std::string& dir, const std::string& said) {
 }
 
 TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  StepBoot boot;
-  qbtest::TempDir scratch;
-  const std::string dir = scratch.path() + "/data";
+  prizeswriters::CutGround ground;
+  const std::string& dir = ground.dir;
   {
     Day made;
     prepare(made);
@@ -149,7 +145,7 @@ TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     ops = std::move(rec.ops);
   }
   ASSERT_GT(ops.size(), 20u) << "the computation's changes were not seen";
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
+  crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
                                     60);
 }
 

@@ -179,8 +179,6 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
 }
 
 
-using prizeswriters::StepBoot;
-
 // The start-up's recovery on a power-cut image: an owed receipt is taken as printed.
 int payRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
@@ -191,10 +189,8 @@ int payRestartOn(const std::string& dir, const std::string& said) {
 }
 
 TEST(PayPowerCut, APaymentCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  StepBoot boot;
-  qbtest::TempDir scratch;
-  const std::string dir = scratch.path() + "/data";
+  prizeswriters::CutGround ground;
+  const std::string& dir = ground.dir;
   double ser = 0;
   {
     Day made;
@@ -210,7 +206,8 @@ TEST(PayPowerCut, APaymentCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     ops = std::move(rec.ops);
   }
   ASSERT_GT(ops.size(), 10u) << "the payment's changes were not seen";
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), payRestartOn, prizeswriters::kPaymentCheck, 60);
+  crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), payRestartOn, prizeswriters::kPaymentCheck,
+                                    60);
 }
 
 }  // namespace

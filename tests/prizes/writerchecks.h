@@ -1,5 +1,5 @@
 // What the cancellation, payment and prize-computation kill and power-cut tests share: the snapshots
-// and their independent readers, the boot identities of a cut, and the independent table checks
+// and their independent readers, the boot identities and ground of a cut, and the independent table checks
 // (python3-dbfread), each of which reads every subdirectory of its argument and prints "OK" or one
 // problem a line, each starting with its directory.
 #pragma once
@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fs/bootid.h"
+#include "tests/support/crashimage.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
 namespace prizeswriters {
@@ -59,6 +61,15 @@ struct StepBoot {
   ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
   StepBoot(const StepBoot&) = delete;
   StepBoot& operator=(const StepBoot&) = delete;
+};
+
+// A power-cut test's ground: the store's writes plain, the step's boot identity, and the scratch
+// directory whose data/ the step runs on.
+struct CutGround {
+  crashimage::PlainWrites plain;
+  StepBoot boot;
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
 };
 
 // Per snapshot: the live sold amounts equal what the live lines cover; a ticket with a cancellation
