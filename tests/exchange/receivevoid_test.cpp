@@ -192,11 +192,9 @@ TEST(ReceiveVoided, AVoidKilledAtEachWriteAndBegunAgainTakesBackEverythingOnce) 
     for (;; ++n) {
       ASSERT_LT(n, 100) << "the void never ended";
       SCOPED_TRACE(n);
-      qbtest::TempDir round;
-      const std::string dir = round.path() + "/data";
-      const std::string driveDir = round.path() + "/drive";
-      fs::copy(made.h.dataDir(), dir, fs::copy_options::recursive);
-      fs::copy(madeDrive, driveDir, fs::copy_options::recursive);
+      const KillRound round(made.h.dataDir(), madeDrive);
+      const std::string& dir = round.dir;
+      const std::string& driveDir = round.driveDir;
       const int code = qbtest::exitOfChild([&] { return voidKilledAt(dir, driveDir, n); });
       ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
       auto again = terminalOn(dir, driveDir);
