@@ -3,9 +3,6 @@
 // file is erased on leaving; the list shows each file's amounts whole and scrolls under the bar;
 // a file whose agency was corrected is received, also when the correction was killed halfway and
 // made again.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,7 @@
 #include "exchange/chkdisk.h"
 #include "receivefixture.h"
 #include "sales/storejournal.h"
+#include "tests/support/killedchild.h"
 
 namespace exchangetest {
 namespace {
@@ -124,10 +122,7 @@ int correctionKilledAt(const std::string& dataDir, const std::string& driveDir, 
     o.dataDir = dataDir;
     ReceiveFixture f(o);
     f.s.t.names().mapDrive('A', driveDir);
-    int writes = 0;
-    sales::storeWriteHook() = [&] {
-      if (++writes == n) _exit(86);
-    };
+    qbtest::killAtWrite(n);
     correctTo007(f);
   } catch (...) {
     return 2;
@@ -143,18 +138,10 @@ TEST(CheckDisk, ACorrectionKilledHalfwayLeavesOneFileThatTheSameCorrectionPutsRi
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 10);
     SCOPED_TRACE(n);
-    qbtest::TempDir round;
-    const std::string dir = round.path() + "/data";
-    const std::string driveDir = round.path() + "/drive";
-    fs::copy(made.h.dataDir(), dir, fs::copy_options::recursive);
-    fs::copy(madeDrive, driveDir, fs::copy_options::recursive);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(correctionKilledAt(dir, driveDir, n));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    const KillRound round(made.h.dataDir(), madeDrive);
+    const std::string& dir = round.dir;
+    const std::string& driveDir = round.driveDir;
+    const int code = qbtest::exitOfChild([&] { return correctionKilledAt(dir, driveDir, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     rt::testing::HarnessOptions o;

@@ -1,6 +1,7 @@
 // A headless window of agency 002 receiving transfer files of other agencies from drive A:: the
 // indexes of the receiving tables, transfer files written onto the drive, the screen run to its end.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "fixture.h"
 #include "install/schema.h"
 #include "runtime/dbf/table.h"
+#include "tests/support/tempdir.h"
 
 namespace exchangetest {
 
@@ -82,6 +84,17 @@ class ReceiveFixture : public Fixture {
     h.press({rt::key::Enter, rt::key::Enter});
     runUntilWait([&] { exchange::VENTADIS(s); });
   }
+};
+
+// One try of a kill test: the tables and the diskette as made, copied afresh under data/ and drive/.
+struct KillRound {
+  KillRound(const std::string& madeData, const std::string& madeDrive) {
+    std::filesystem::copy(madeData, dir, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(madeDrive, driveDir, std::filesystem::copy_options::recursive);
+  }
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  const std::string driveDir = scratch.path() + "/drive";
 };
 
 }  // namespace exchangetest

@@ -2,7 +2,6 @@
 // received once or not at all after the restart and exactly once after the retry, the sold amounts
 // equal the lines, serials are unique, the indexes agree with the tables and a file leaves the
 // drive only once received; checked with readers no code of ours wrote.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "receivefixture.h"
 #include "runtime/fs/bootid.h"
 #include "sales/storejournal.h"
+#include "tests/support/killedchild.h"
 #include "tests/support/xbasecheck.h"
 
 namespace exchangetest {
@@ -114,10 +114,7 @@ void receiveAll(ReceiveFixture& f) {
 int receiveKilledAt(const std::string& dataDir, const std::string& driveDir, int n) {
   try {
     auto f = terminalOn(dataDir, driveDir);
-    int writes = 0;
-    sales::storeWriteHook() = [&] {
-      if (++writes == n) _exit(86);
-    };
+    qbtest::killAtWrite(n);
     receiveAll(*f);
     sales::storeWriteHook() = nullptr;
   } catch (...) {
@@ -157,18 +154,10 @@ TEST(ReceiveKilled, AReceiptKilledAtEveryWriteStoresEachFileOnceAfterTheRetry) {
   for (;; ++n) {
     ASSERT_LT(n, 400) << "the receipt never ended";
     SCOPED_TRACE(n);
-    qbtest::TempDir round;
-    const std::string dir = round.path() + "/data";
-    const std::string driveDir = round.path() + "/drive";
-    fs::copy(made.h.dataDir(), dir, fs::copy_options::recursive);
-    fs::copy(madeDrive, driveDir, fs::copy_options::recursive);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(receiveKilledAt(dir, driveDir, n));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    const KillRound round(made.h.dataDir(), madeDrive);
+    const std::string& dir = round.dir;
+    const std::string& driveDir = round.driveDir;
+    const int code = qbtest::exitOfChild([&] { return receiveKilledAt(dir, driveDir, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     char name[16];
@@ -232,13 +221,7 @@ TEST(ReceiveKilled, AReceiptCutUnderAnotherBootHasItsIndexesBuiltAgain) {
   prepare(made);
   made.s.t.areas().closeAll();
   const std::string dir = made.h.dataDir();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(receiveCutInTheFirstTicket(dir, driveDir));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 86);
+  ASSERT_EQ(qbtest::exitOfChild([&] { return receiveCutInTheFirstTicket(dir, driveDir); }), 86);
   ASSERT_TRUE(fs::exists(dir + "/DISCOREC.JRN"));
   for (const char* ntx : {"NUM_JUGA.NTX", "DETAVEND.NTX", "SERIALES.NTX", "FECHA.NTX", "DETASERI.NTX"})
     overwrite(dir + "/" + ntx, 1024, fs::file_size(dir + "/" + ntx) - 1024, '\xff');

@@ -2,9 +2,6 @@
 // total that no longer fits, its local copy lost): the start-up voids it, takes back what it
 // wrote, says so and goes on; the file stays on the drive. The void killed at each of its writes
 // and begun again takes back nothing twice.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -22,6 +19,7 @@
 #include "sales/storejournal.h"
 #include "sales/storing.h"
 #include "shell/startupnotices.h"
+#include "tests/support/killedchild.h"
 
 namespace exchangetest {
 namespace {
@@ -79,20 +77,12 @@ void storeCut(ReceiveFixture& f, const Cut& c) {
     sales::storeBets(f.s, bets, {"001", false, nullptr}, journal, "09:00:00AM", {kDrivePath, kLocal}, serial);
   };
   if (c.stopAt > 0) {  // killed at that write
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int writes = 0;
-      sales::storeWriteHook() = [&] {
-        if (++writes == c.stopAt) _exit(86);
-      };
-      store();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 86);
+    ASSERT_EQ(qbtest::exitOfChild([&] {
+                qbtest::killAtWrite(c.stopAt);
+                store();
+                return 0;
+              }),
+              86);
   } else {  // stopped by the store's own error
     EXPECT_THROW(store(), rt::Error);
     f.s.t.areas().closeAll();
@@ -181,10 +171,7 @@ TEST(ReceiveVoided, AStartUpVoidsAReceiptItCannotFinishSaysSoAndGoesOn) {
 int voidKilledAt(const std::string& dataDir, const std::string& driveDir, int n) {
   try {
     auto f = terminalOn(dataDir, driveDir);
-    int writes = 0;
-    sales::storeWriteHook() = [&] {
-      if (++writes == n) _exit(86);
-    };
+    qbtest::killAtWrite(n);
     f->s.reg.runProcedure(f->s, "RECUPERA_RECIBO");
     sales::storeWriteHook() = nullptr;
   } catch (...) {
@@ -205,18 +192,10 @@ TEST(ReceiveVoided, AVoidKilledAtEachWriteAndBegunAgainTakesBackEverythingOnce) 
     for (;; ++n) {
       ASSERT_LT(n, 100) << "the void never ended";
       SCOPED_TRACE(n);
-      qbtest::TempDir round;
-      const std::string dir = round.path() + "/data";
-      const std::string driveDir = round.path() + "/drive";
-      fs::copy(made.h.dataDir(), dir, fs::copy_options::recursive);
-      fs::copy(madeDrive, driveDir, fs::copy_options::recursive);
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) _exit(voidKilledAt(dir, driveDir, n));
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFEXITED(status));
-      const int code = WEXITSTATUS(status);
+      const KillRound round(made.h.dataDir(), madeDrive);
+      const std::string& dir = round.dir;
+      const std::string& driveDir = round.driveDir;
+      const int code = qbtest::exitOfChild([&] { return voidKilledAt(dir, driveDir, n); });
       ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
       auto again = terminalOn(dir, driveDir);
       again->s.reg.runProcedure(again->s, "RECUPERA_RECIBO");

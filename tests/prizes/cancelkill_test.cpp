@@ -2,9 +2,6 @@
 // at all after the start-up's recovery (even kills) or the next cancellation (odd kills), whole after
 // the retry, sold amounts equal to the live lines and every index agreeing with its table; checked
 // with readers no code of ours wrote.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,10 +54,7 @@ prizes::cancel::Outcome cancelNow(Day& d, double ser) {
 int cancelKilledAt(const std::string& dataDir, double ser, int n) {
   try {
     auto d = terminalOn(dataDir);
-    int writes = 0;
-    sales::storeWriteHook() = [&] {
-      if (++writes == n) _exit(86);
-    };
+    qbtest::killAtWrite(n);
     const bool done = cancelNow(*d, ser) == prizes::cancel::Outcome::Done;
     sales::storeWriteHook() = nullptr;
     return done ? 0 : 3;
@@ -70,10 +64,9 @@ int cancelKilledAt(const std::string& dataDir, double ser, int n) {
 }
 
 void snapshot(const std::string& dataDir, const std::string& to) {
-  fs::create_directories(to);
-  for (const char* f : {"DETASERI.DBF", "NUM_JUGA.DBF", "TICKELIM.DBF", "NUM_ELIM.DBF", "MTOTALES.DBF", "DETASERI.NTX",
-                        "DETAVEND.NTX", "NUM_JUGA.NTX", "TICKELIM.NTX", "NUM_ELIM.NTX", "MTOTALES.NTX", "MTOTALE2.NTX"})
-    if (fs::exists(dataDir + "/" + f)) fs::copy_file(dataDir + "/" + f, to + "/" + f);
+  prizeswriters::copyFiles(dataDir, to,
+                           {"DETASERI.DBF", "NUM_JUGA.DBF", "TICKELIM.DBF", "NUM_ELIM.DBF", "MTOTALES.DBF", "DETASERI.NTX",
+                            "DETAVEND.NTX", "NUM_JUGA.NTX", "TICKELIM.NTX", "NUM_ELIM.NTX", "MTOTALES.NTX", "MTOTALE2.NTX"});
 }
 
 // A ticket of AAA 418, a run AAA 88* and BBB 418, the only sale of its terminal's day (its agency
@@ -112,7 +105,7 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     qbtest::TempDir round;
     const std::string dir = round.path() + "/data";
     fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
-    const int code = prizeswriters::exitOfChild([&] { return cancelKilledAt(dir, ser, n); });
+    const int code = qbtest::exitOfChild([&] { return cancelKilledAt(dir, ser, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     auto again = terminalOn(dir);
@@ -134,15 +127,9 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     if (code == 0) break;
   }
   EXPECT_GT(n, 30);  // the cancellation has many writes, each one tried
-  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
-    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
-  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kCancelCheck, snapshots), "OK\n");
-  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
-  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+  prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kCancelCheck, snapshots);
 }
 
-
-using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image.
 int cancelRestartOn(const std::string& dir, const std::string& said) {
@@ -154,10 +141,8 @@ int cancelRestartOn(const std::string& dir, const std::string& said) {
 }
 
 TEST(CancelPowerCut, ACancellationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  StepBoot boot;
-  qbtest::TempDir scratch;
-  const std::string dir = scratch.path() + "/data";
+  prizeswriters::CutGround ground;
+  const std::string& dir = ground.dir;
   double ser = 0;
   {
     Day made;
@@ -175,7 +160,8 @@ TEST(CancelPowerCut, ACancellationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     ops = std::move(rec.ops);
   }
   ASSERT_GT(ops.size(), 20u) << "the cancellation's changes were not seen";
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), cancelRestartOn, prizeswriters::kCancelCheck, 60);
+  crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), cancelRestartOn, prizeswriters::kCancelCheck,
+                                    60);
 }
 
 }  // namespace

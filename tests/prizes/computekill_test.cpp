@@ -2,9 +2,6 @@
 // (even kills) or the next computation of another draw (odd kills) every prize and total of the
 // draw is written, once, and every index agrees with its table; checked with readers no code of
 // ours wrote.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -47,10 +44,7 @@ void compute(Day& d, const std::string& lottery, const std::string& first) {
 int computeKilledAt(const std::string& dataDir, int n) {
   try {
     auto d = terminalOn(dataDir);
-    int writes = 0;
-    sales::storeWriteHook() = [&] {
-      if (++writes == n) _exit(86);
-    };
+    qbtest::killAtWrite(n);
     compute(*d, "AAA", "512");
     sales::storeWriteHook() = nullptr;
   } catch (...) {
@@ -60,10 +54,9 @@ int computeKilledAt(const std::string& dataDir, int n) {
 }
 
 void snapshot(const std::string& dataDir, const std::string& to) {
-  fs::create_directories(to);
-  for (const char* f : {"GANADORE.DBF", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TOTALES.DBF", "TOTALES.NTX",
-                        "TOTALCAJ.DBF", "TOTALCAJ.NTX", "MTOTALES.DBF", "MTOTALES.NTX", "MTOTALE2.NTX"})
-    if (fs::exists(dataDir + "/" + f)) fs::copy_file(dataDir + "/" + f, to + "/" + f);
+  prizeswriters::copyFiles(dataDir, to,
+                           {"GANADORE.DBF", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TOTALES.DBF", "TOTALES.NTX",
+                            "TOTALCAJ.DBF", "TOTALCAJ.NTX", "MTOTALES.DBF", "MTOTALES.NTX", "MTOTALE2.NTX"});
 }
 
 // Lotteries AAA and BBB; five winning lines of AAA sold by terminals 1 and 2 (terminal 1 with an
@@ -104,7 +97,7 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
     qbtest::TempDir round;
     const std::string dir = round.path() + "/data";
     fs::copy(dir0, dir, fs::copy_options::recursive);
-    const int code = prizeswriters::exitOfChild([&] { return computeKilledAt(dir, n); });
+    const int code = qbtest::exitOfChild([&] { return computeKilledAt(dir, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     auto again = terminalOn(dir);
@@ -122,15 +115,9 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
     if (code == 0) break;
   }
   EXPECT_GT(n, 20);
-  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
-    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
-  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kComputationCheck, snapshots), "OK\n");
-  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
-  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+  prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kComputationCheck, snapshots);
 }
 
-
-using prizeswriters::StepBoot;
 
 // The start-up's recovery on a power-cut image.
 int computeRestartOn(const std::string& dir, const std::string& said) {
@@ -142,10 +129,8 @@ int computeRestartOn(const std::string& dir, const std::string& said) {
 }
 
 TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  StepBoot boot;
-  qbtest::TempDir scratch;
-  const std::string dir = scratch.path() + "/data";
+  prizeswriters::CutGround ground;
+  const std::string& dir = ground.dir;
   {
     Day made;
     prepare(made);
@@ -160,7 +145,7 @@ TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     ops = std::move(rec.ops);
   }
   ASSERT_GT(ops.size(), 20u) << "the computation's changes were not seen";
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
+  crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
                                     60);
 }
 

@@ -60,10 +60,7 @@ int payNow(Day& d, double ser) {
 int payKilledAt(const std::string& dataDir, double ser, int n) {
   try {
     auto d = terminalOn(dataDir);
-    int writes = 0;
-    sales::storeWriteHook() = [&] {
-      if (++writes == n) _exit(86);
-    };
+    qbtest::killAtWrite(n);
     const int records = payNow(*d, ser);
     sales::storeWriteHook() = nullptr;
     return records == 2 ? 0 : 3;
@@ -73,9 +70,8 @@ int payKilledAt(const std::string& dataDir, double ser, int n) {
 }
 
 void snapshot(const std::string& dataDir, const std::string& to) {
-  fs::create_directories(to);
-  for (const char* f : {"GANADORE.DBF", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TIPOLOTE.DBF", "TIPOLOTE.NTX"})
-    if (fs::exists(dataDir + "/" + f)) fs::copy_file(dataDir + "/" + f, to + "/" + f);
+  prizeswriters::copyFiles(dataDir, to,
+                           {"GANADORE.DBF", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TIPOLOTE.DBF", "TIPOLOTE.NTX"});
 }
 
 // Ticket 2 with two prizes (AAA and BBB), tickets 1 and 3 with one each, none paid.
@@ -116,7 +112,7 @@ TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAga
     qbtest::TempDir round;
     const std::string dir = round.path() + "/data";
     fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
-    const int code = prizeswriters::exitOfChild([&] { return payKilledAt(dir, ser, n); });
+    const int code = qbtest::exitOfChild([&] { return payKilledAt(dir, ser, n); });
     ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
 
     auto again = terminalOn(dir);
@@ -145,11 +141,7 @@ TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAga
   }
   EXPECT_GT(n, 10);
   EXPECT_GT(offered, 0);
-  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
-    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
-  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), prizeswriters::kPaymentCheck, snapshots), "OK\n");
-  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
-  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+  prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kPaymentCheck, snapshots);
 }
 
 // At the restart the screen tells the interrupted payment and offers its receipt; accepted, it is
@@ -187,8 +179,6 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
 }
 
 
-using prizeswriters::StepBoot;
-
 // The start-up's recovery on a power-cut image: an owed receipt is taken as printed.
 int payRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
@@ -199,10 +189,8 @@ int payRestartOn(const std::string& dir, const std::string& said) {
 }
 
 TEST(PayPowerCut, APaymentCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  StepBoot boot;
-  qbtest::TempDir scratch;
-  const std::string dir = scratch.path() + "/data";
+  prizeswriters::CutGround ground;
+  const std::string& dir = ground.dir;
   double ser = 0;
   {
     Day made;
@@ -218,7 +206,8 @@ TEST(PayPowerCut, APaymentCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     ops = std::move(rec.ops);
   }
   ASSERT_GT(ops.size(), 10u) << "the payment's changes were not seen";
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), payRestartOn, prizeswriters::kPaymentCheck, 60);
+  crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), payRestartOn, prizeswriters::kPaymentCheck,
+                                    60);
 }
 
 }  // namespace

@@ -1,28 +1,39 @@
-// What the cancellation, payment and prize-computation kill and power-cut tests share: a child run,
-// the boot identities of a cut, and the independent table checks (python3-dbfread), each of which
-// reads every subdirectory of its argument and prints "OK" or one problem a line, each starting with
-// its directory.
+// What the cancellation, payment and prize-computation kill and power-cut tests share: the snapshots
+// and their independent readers, the boot identities and ground of a cut, and the independent table checks
+// (python3-dbfread), each of which reads every subdirectory of its argument and prints "OK" or one
+// problem a line, each starting with its directory.
 #pragma once
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "runtime/fs/bootid.h"
+#include "tests/support/crashimage.h"
+#include "tests/support/killedchild.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/xbasecheck.h"
 
 namespace prizeswriters {
 
-// Runs `child` in a forked process: the exit code it returned, -1 when it did not exit.
-inline int exitOfChild(const std::function<int()>& child) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) _exit(child());
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// The files `files` of `dataDir` that exist, copied into the new directory `to`.
+inline void copyFiles(const std::string& dataDir, const std::string& to, std::initializer_list<const char*> files) {
+  std::filesystem::create_directories(to);
+  for (const char* f : files)
+    if (std::filesystem::exists(dataDir + "/" + f)) std::filesystem::copy_file(dataDir + "/" + f, to + "/" + f);
+}
+
+// The independent readers over every snapshot: `tableCheck` (python3-dbfread) and the index check.
+inline void expectReadersAgree(const std::string& scratch, const char* tableCheck, const std::string& snapshots) {
+  if (!qbtest::haveProgram("/usr/bin/python3") || !qbtest::haveProgram("/usr/bin/perl"))
+    GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
+  EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch, tableCheck, snapshots), "OK\n");
+  const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch, qbtest::kIndexCheck, snapshots);
+  EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
 }
 
 // The restart of a power-cut image under the next boot: `recover` runs the start-up's recovery and
@@ -50,6 +61,15 @@ struct StepBoot {
   ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
   StepBoot(const StepBoot&) = delete;
   StepBoot& operator=(const StepBoot&) = delete;
+};
+
+// A power-cut test's ground: the store's writes plain, the step's boot identity, and the scratch
+// directory whose data/ the step runs on.
+struct CutGround {
+  crashimage::PlainWrites plain;
+  StepBoot boot;
+  qbtest::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
 };
 
 // Per snapshot: the live sold amounts equal what the live lines cover; a ticket with a cancellation

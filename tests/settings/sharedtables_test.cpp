@@ -1,9 +1,6 @@
 // Two real processes: a terminal that has been in the sales screen (opens that name no mode are
 // exclusive from then on) sits in the colour editor or the printer set-up, and another terminal
 // still reads the colour table at its start-up and still opens its own printer set-up.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,7 @@
 #include "settings/printersetup.h"
 #include "shell/startupsettings.h"
 #include "tests/settings/fixture.h"
+#include "tests/support/heldchild.h"
 
 namespace {
 
@@ -22,38 +20,19 @@ using settingstest::Fixture;
 // and staying there (its tables as the screen opened them) until the object goes.
 class OtherTerminal {
  public:
-  OtherTerminal(const std::string& dataDir, const std::function<void(shell::Session&)>& screen) {
-    if (::pipe(ready_) != 0 || ::pipe(done_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      rt::testing::HarnessOptions o;
-      o.dataDir = dataDir;
-      Fixture f(o);
-      f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);  // as the sales screen leaves it
-      f.s.t.areas().select(1);
-      char c = f.run(screen, /*close=*/false) ? 'r' : 'w';  // 'w': waiting inside the screen
-      (void)!::write(ready_[1], &c, 1);
-      (void)!::read(done_[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    waiting_ = ::read(ready_[0], &c, 1) == 1 && c == 'w';
-  }
-  ~OtherTerminal() {
-    if (pid_ <= 0) return;
-    char c = 'x';
-    (void)!::write(done_[1], &c, 1);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) ::close(fd);
-  }
-  bool waiting() const { return waiting_; }
+  OtherTerminal(const std::string& dataDir, const std::function<void(shell::Session&)>& screen)
+      : child_([&](const qbtest::HeldChild::Answer& answer) {
+          rt::testing::HarnessOptions o;
+          o.dataDir = dataDir;
+          Fixture f(o);
+          f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);  // as the sales screen leaves it
+          f.s.t.areas().select(1);
+          answer(f.run(screen, /*close=*/false) ? 'r' : 'w');  // 'w': waiting inside the screen
+        }) {}
+  bool waiting() const { return child_.answer() == 'w'; }
 
  private:
-  int ready_[2] = {-1, -1};
-  int done_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool waiting_ = false;
+  qbtest::HeldChild child_;
 };
 
 TEST(SharedSettingsTables, ColourEditorLeavesTheColourTableToTheStartUpOfOthers) {
