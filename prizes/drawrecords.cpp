@@ -16,24 +16,11 @@ std::string lot3(const std::string& lottery) { return rt::padRight(lottery, 3); 
 
 std::string drawKey(rt::Date date, const std::string& lottery) { return date.dmy() + kList + lot3(lottery); }
 
-std::string drawPlaceKey(rt::Date date, const std::string& lottery, int place) {
-  return date.dmy() + lot3(lottery) + (place > 0 ? std::to_string(place) : "");
-}
-
-rt::Value prizeSerialKey(double serial) { return rt::Value::number(serial, 0); }
-
 std::string prizeDateKey(rt::Date date) { return date.dmy(); }
-
-std::string prizeTicketKey(rt::Date date, double serial, const std::string& lottery, const std::string& mode,
-                           const std::string& sign) {
-  return prizeDateKey(date) + kList + rt::expr::NTOS(serial, 8) + lottery + mode + sign;
-}
 
 std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {
   return date.dmy() + lot3(lottery) + mode + sign;
 }
-
-std::string prizePaidKey(rt::Date paidOn, double serial) { return paidOn.dmy() + rt::expr::NTOS(serial, 8); }
 
 std::string dayTotalKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {
   return rt::expr::DTON(date) + lot3(lottery) + mode + sign;

@@ -35,20 +35,11 @@ inline const std::string kList = "2";
 // --- Key texts, one function per index (a shorter text seeks by prefix) ---
 // NGANADOR.NTX: DTOC(FECHA)+NO_LISTA+LOTERIA.
 std::string drawKey(rt::Date date, const std::string& lottery);
-// NGANADO2.NTX: DTOC(FECHA)+LOTERIA+STR(LUGAR,1); place 0 leaves the place out.
-std::string drawPlaceKey(rt::Date date, const std::string& lottery, int place = 0);
-// GANADORE.NTX: SERIAL (a numeric key: seek with rt::Value::number(serial)).
-rt::Value prizeSerialKey(double serial);
 // GANADOR2.NTX, its leading part: the prizes of one draw date, in serial order.
 std::string prizeDateKey(rt::Date date);
-// GANADOR2.NTX: DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO; trailing parts may be "".
-std::string prizeTicketKey(rt::Date date, double serial, const std::string& lottery = "",
-                           const std::string& mode = "", const std::string& sign = "");
 // GANADOR3.NTX: DTOC(FECHA)+LOTERIA+TIPO+SIGNO.
 std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode = "",
                          const std::string& sign = "");
-// GANADOR4.NTX: DTOC(FECHA_PAGO)+NTOS(SERIAL,8).
-std::string prizePaidKey(rt::Date paidOn, double serial);
 // TOTALES.NTX: DTON(FECHA)+LOTERIA+TIPO+SIGNO.
 std::string dayTotalKey(rt::Date date, const std::string& lottery, const std::string& mode = "",
                         const std::string& sign = "");

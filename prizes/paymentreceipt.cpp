@@ -16,6 +16,7 @@
 namespace prizes::pay {
 
 namespace {
+using shell::printcodes::kReset;
 using shell::printcodes::kSO;  // double width for the rest of the line
 }
 
@@ -33,7 +34,7 @@ void printReceipt(shell::Session& s, double ser, double total) {
   out.next(col, "Hora canc. : " + shell::HORA(s.t.clock()));
   out.next(col, "Monto cancelado : ");
   out.next(col, std::string(kSO) + shell::MONTO_STR(total));
-  out.at(out.row() + static_cast<int>(s.g.init_sal) + 1, col, "\x1b@");
+  out.at(out.row() + static_cast<int>(s.g.init_sal) + 1, col, kReset);
   out.next(col, " ");
   out.close();
   out.device(false);

@@ -6,6 +6,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
+#include "shell/printcodes.h"
 #include "shell/windows.h"
 
 namespace prizes {
@@ -116,7 +117,7 @@ void WinnersList::close() {
     out_->at(row, margin_ + 21, money(stakesCents_, "999,999.99"));
     row += static_cast<int>(s_.g.init_sal) + 1;
     out_->at(row, margin_, " \x12");
-    out_->at(row, margin_, "\x1b@");
+    out_->at(row, margin_, shell::printcodes::kReset);
     out_->device(false);
     out_->close();
   }

@@ -23,6 +23,7 @@
 #include "sales/gatelock.h"
 #include "sales/limitcheck.h"
 #include "shell/indexedopen.h"
+#include "shell/uncounted.h"
 
 namespace reports {
 namespace {
@@ -296,10 +297,6 @@ PackedSums<AmountSum> sumPrizes(rt::WorkArea& wins, rt::Date date, std::string& 
 
 }  // namespace
 
-bool leftOutOfTotals(const std::string& code) {
-  return code.rfind("-N", 0) == 0 || (!code.empty() && code[0] == '\xa5');
-}
-
 bool openDayTotalTables(shell::Session& s) {
   rt::WorkAreas& areas = s.t.areas();
   areas.closeAll();
@@ -343,7 +340,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
     const std::string code = block.substr(1);
     LotteryFigures l;
     l.code = code;
-    l.leftOut = leftOutOfTotals(code);
+    l.leftOut = shell::leftOutOfTotals(code);
     if (lots.seek(Value::text(code))) {
       l.name = rt::padRight(lots.field("NOMBRE").asText(), 14).substr(0, 14);
       l.rateNormal = lots.field("PORC_VENTA").asNumber();

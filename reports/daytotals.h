@@ -50,9 +50,6 @@ struct DayTotals {
   double gross = 0, commission = 0, net = 0, prizes = 0, profit = 0;
 };
 
-// True for a lottery whose amounts stay out of the money totals.
-bool leftOutOfTotals(const std::string& code);
-
 // Opens the day totals' tables shared, whatever the open mode in force, in the areas above
 // (TOTALES only when its file exists). False when an open was given up.
 bool openDayTotalTables(shell::Session& s);

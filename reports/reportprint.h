@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sales/ticketprinter.h"
+#include "shell/printcodes.h"
 
 namespace reports {
 
@@ -25,7 +26,7 @@ class LinePrinter {
   // `feed` + 1 rows below the last line: a single blank, then the printer reset on that row.
   void finish(int feed) {
     out_.at(out_.row() + feed + 1, margin_, " ");
-    out_.same(margin_, "\x1b@");
+    out_.same(margin_, shell::printcodes::kReset);
   }
 
  private:

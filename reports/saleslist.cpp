@@ -151,7 +151,7 @@ class SalesList {
     out_.same(m + 1, rt::pictureNumber(count, "999 ="));
     out_.same(m + 4, rt::pictureNumber(rt::fromCents(sumCents), "9999,999.99"));
     out_.at(out_.row() + 1 + static_cast<int>(s_.g.init_sal), m, kDC2);
-    out_.same(1, "\x1b@");
+    out_.same(1, kReset);
     out_.close();
     out_.device(false);
     s_.t.areas().closeAll();

@@ -29,7 +29,6 @@ using rt::forms::Exit;
 using rt::forms::Field;
 
 using namespace shell::printcodes;
-constexpr const char* kResetPrinter = "\x1b@";
 constexpr int kAreaLotteries = 1, kAreaModes = 2, kAreaLines = 3, kAreaReturned = 4, kAreaTotals = 5;
 // The name printed on the ticket when every lottery is totalled: 14 characters, the separator
 // position, and 15 more, so that it splits on its two lines at the blank.
@@ -182,7 +181,7 @@ class TerminalDayTotals {
     out.next(mar, "VENTA BRUTA Bs.");
     out.next(mar, so + shell::MONTO_STR(rt::fromCents(gross)));
     out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
-    out.same(mar, kResetPrinter);
+    out.same(mar, kReset);
   }
 
   shell::Session& s_;

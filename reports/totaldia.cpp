@@ -235,7 +235,7 @@ class DayTotalsScreen {
     at(r, m, std::string(kDC4) + dashes);
     r += static_cast<int>(s_.g.init_sal) + 1;
     at(r, m, " ");
-    at(r, m, std::string(kESC) + "@" + kDC2);
+    at(r, m, std::string(kReset) + kDC2);
     s_.t.errors().run([&] { p.close(); });
     p.selectPrinter(false);
   }

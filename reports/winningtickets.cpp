@@ -120,7 +120,7 @@ class WinningTickets {
     }
     const int row = out_.row() + static_cast<int>(s_.g.init_sal);
     out_.at(row, 1, " ");
-    out_.at(row, 1, "\x1b@");
+    out_.at(row, 1, kReset);
     out_.close();
     out_.device(false);
     s_.t.areas().closeAll();

@@ -10,6 +10,7 @@
 #include "sales/frame.h"
 #include "sales/limitcheck.h"
 #include "shell/session.h"
+#include "shell/uncounted.h"
 
 namespace sales {
 
@@ -101,7 +102,7 @@ void TOTAL_TICK(shell::Session& s, SalesState& st) {
   int runs = 0;
   for (size_t k = 0; k < st.ticket.lot.size() && k < st.ticket.bss.size(); ++k) {
     const std::string& lottery = st.ticket.lot[k];
-    if (lottery.rfind("\xa5", 0) == 0 || lottery.rfind("-N", 0) == 0) continue;
+    if (shell::leftOutOfTotals(lottery)) continue;
     const std::string& number = k < st.ticket.num.size() ? st.ticket.num[k] : std::string();
     const int64_t amount = rt::toCents(st.ticket.bss[k]);
     if (number.find('*') != std::string::npos) {

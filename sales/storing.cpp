@@ -481,12 +481,6 @@ double nextSerial(rt::WorkArea& serials) {
   return ser;
 }
 
-}  // namespace
-
-double nextFreeSerial(rt::WorkArea& serials) { return nextSerial(serials); }
-
-namespace {
-
 void finish(shell::Session& s, StoreJournal& journal, const TicketSource& src, bool whole) {
   // Every table the ticket wrote and its index files on disk, each once; the terminal's work
   // table (area 12) is not forced: the journal holds the bets, and the sales screen empties the

@@ -31,10 +31,6 @@ enum class StoreResult {
 // set aside before the journal is written: a full disk refuses the ticket before anything changes. `hor` is the time text stored with the ticket record.
 StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor);
 
-// The serial above every serial stored in SERIALES (open in `serials`); to be called under the
-// serial gate, which is held until the new ticket record is committed.
-double nextFreeSerial(rt::WorkArea& serials);
-
 // What start-up's recovery did with an interrupted store.
 struct RecoveryResult {
   double serial = 0;       // the ticket's serial (0 when the journal named none)
@@ -71,12 +67,6 @@ RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, con
 // 7 and the work table in 12): under the sold-amount gate every step found done is kept and every other one written; then the work
 // table is emptied and the journal erased.
 RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& journal);
-
-// Adds `cents` to today's sold amount of one number of list "2" under `sign` (NUM_JUGA open in
-// area::NUM_JUGA): the record of that key under its lock, or a new record added under the gate
-// that every terminal takes for new keys.
-void addToSoldAmount(shell::Session& s, const std::string& lot, const std::string& tip, int number,
-                     const std::string& sign, int64_t cents);
 
 // Replaces the five lists by the same bets ordered through the ticket work table (area 12,
 // emptied first): lottery, then mode, then number text, equal keys in their former order.

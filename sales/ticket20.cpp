@@ -8,6 +8,7 @@
 #include "shell/bettexts.h"
 #include "shell/printcodes.h"
 #include "shell/session.h"
+#include "shell/uncounted.h"
 
 namespace sales {
 
@@ -17,11 +18,6 @@ using shell::printcodes::kDC2;
 using shell::printcodes::kDC4;
 using shell::printcodes::kSI;
 using shell::printcodes::kSO;
-
-// Counted in the total unless the lottery code begins with "\xa5" or with "-N".
-bool counts20(const std::string& lottery) {
-  return !(lottery.rfind("\xa5", 0) == 0 || lottery.rfind("-N", 0) == 0);
-}
 
 // One header or footer row: printed, converted and untrimmed, only when the text is not blank.
 void textRow(ticket::Output& out, int col, const std::string& text) {
@@ -128,7 +124,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       out.same(mar + cell + 3, "x");
       out.same(mar + cell + 3, ticket::amount6(amount));
     }
-    if (counts20(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // B6
+    if (!shell::leftOutOfTotals(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // B6
   }
 
   // Footer

@@ -43,7 +43,7 @@ int Output::row() const { return s_.t.printer().row(); }
 void Output::start(int mar) {
   const shell::Globals& g = s_.g;
   same(0, " ");
-  same(0, std::string(shell::printcodes::kESC) + "@");
+  same(0, shell::printcodes::kReset);
   if (!blank(g.init_l01)) same(0, code(g.init_l01));
   if (!blank(g.init_l02)) same(0, code(g.init_l02));
   same(mar, " ");
@@ -51,7 +51,7 @@ void Output::start(int mar) {
 
 void Output::end(int mar) {
   at(row() + static_cast<int>(s_.g.init_sal) + 1, mar, " ");
-  same(mar, std::string(shell::printcodes::kESC) + "@");
+  same(mar, shell::printcodes::kReset);
 }
 
 void Output::at(int row, int col, std::string_view text) {

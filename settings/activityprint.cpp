@@ -8,6 +8,7 @@
 #include "runtime/forms/field.h"
 #include "runtime/value/text.h"
 #include "shell/activitylog.h"
+#include "shell/printcodes.h"
 #include "shell/printercheck.h"
 
 namespace settings {
@@ -31,7 +32,7 @@ void print(shell::Session& s, rt::WorkArea& a, rt::Date fec) {
                       ".." + "Vend." + a.field("VENDEDOR").asText() + ".." + a.field("TIPO_USUAR").asText());
     line(mar + 1, std::string(35, '-'));
   }
-  s.t.say(p.row() + static_cast<int>(s.g.init_sal), mar, "\x1b@");
+  s.t.say(p.row() + static_cast<int>(s.g.init_sal), mar, shell::printcodes::kReset);
   line(mar, " ");
 }
 

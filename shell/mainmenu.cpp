@@ -141,20 +141,10 @@ void showHelpTable(Session& s) {
   if (s.t.use("AYUDA", rt::OpenMode::Shared)) s.t.browse(2, 2, 20, 76);
 }
 
-// "Vender Lotería": the sales screen runs only while AGENCIA holds a record.
-void sellTickets(Session& s) {
-  s.t.areas().select(1);
-  if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
-  rt::WorkArea& agency = s.t.areas().current();
-  agency.goTop();
-  if (agency.eof()) return;
-  // VENTAS6 joins here with the sales screen.
-}
-
 // Runs the screen of an option code. The screens of the other subsystems are registered by them
 // (shell/registry.h); an item whose screen is not registered returns to the menu at once:
 //   11 AM_LOTER, 12 TIPOLOTE, 14 AGENCIA, 15 JUGADA_N, 17 GRUPOS;
-//   24 NGANADOR, 25 GANADOR, 27 ELIMTICK, 210 TAB_RENG, 211 MOV_INGA, 213 ENVIAR4, 214 CHKDISK,
+//   21 VENTAS6, 24 NGANADOR, 25 GANADOR, 27 ELIMTICK, 210 TAB_RENG, 211 MOV_INGA, 213 ENVIAR4, 214 CHKDISK,
 //   215 VENTADIS; 31 LISTA_SL, 32 TOTALDIA (manager) or TOTALVEN, 35 NUM_GANA, 37 RES_VENT,
 //   38 and 39 LIST_MAY, 311 TICKELIM, 312 TICKPAGA, 315 LIST_TIC; 41 COMPACTA, 42 RE_INDEX,
 //   44 CIERRE; 51 CONFIG, 52 SET_PRIN, 54 FECHA, 55 FHORA, 58 CLAV_GER, 59 CLAV_SUP,
@@ -163,7 +153,6 @@ void sellTickets(Session& s) {
 void dispatch(Session& s, int code) {
   if (s.reg.runScreen(s, code)) return;  // screens registered by their subsystems
   switch (code) {
-    case 21: sellTickets(s); break;
     case 63: showHelpTable(s); break;
     default: break;
   }
