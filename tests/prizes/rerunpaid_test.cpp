@@ -137,6 +137,20 @@ TEST(RerunUnpaid, ARerunWithoutPaidPrizesSaysNothingOfThem) {
 
 // ---- a re-run killed at every write ----
 
+// The draw re-run with 123 at the manager's terminal `d`, its file-change hook cleared after it;
+// false when the run threw.
+bool rerunWith123(Day& d) {
+  d.enter("AAA", "123", "", "");
+  d.harness().press({Enter, Enter, Esc});
+  try {
+    d.run();
+  } catch (...) {
+    return false;
+  }
+  rt::fs::fileChangeHook() = nullptr;
+  return true;
+}
+
 // The manager's terminal on `dir` re-running the draw with 123, killed at its `n`-th write. Exit 86
 // when killed, 0 when the re-run ended first.
 int rerunKilledAt(const std::string& dir, int n) {
@@ -148,14 +162,7 @@ int rerunKilledAt(const std::string& dir, int n) {
   rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
     if (c.kind == rt::fs::ChangeKind::Write && ++writes == n) ::_exit(86);
   };
-  d.enter("AAA", "123", "", "");
-  d.harness().press({Enter, Enter, Esc});
-  try {
-    d.run();
-  } catch (...) {
-    return 3;
-  }
-  rt::fs::fileChangeHook() = nullptr;
+  if (!rerunWith123(d)) return 3;
   return 0;
 }
 
@@ -248,14 +255,7 @@ int rerunPausedInTheReset(const std::string& dir, int goFd, int pausedFd) {
     paused = true;
     if (::write(pausedFd, "p", 1) != 1 || ::read(goFd, &go, 1) != 1) ::_exit(4);
   };
-  d.enter("AAA", "123", "", "");
-  d.harness().press({Enter, Enter, Esc});
-  try {
-    d.run();
-  } catch (...) {
-    return 3;
-  }
-  rt::fs::fileChangeHook() = nullptr;
+  if (!rerunWith123(d)) return 3;
   return paused ? 0 : 5;
 }
 
