@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/deletesales.h"
 #include "datafiles/indexbuild.h"
 #include "datafiles/inuse.h"
@@ -24,10 +24,10 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 // before the pack, so that a pack cut short leaves them missing (built at the next start-up)
 // rather than pointing at records that moved.
 void packTable(shell::Session& s, rt::WorkArea& area, const std::string& file) {
-  const std::vector<const IndexEntry*> entries = indexesOf(file);
-  for (const IndexEntry* e : entries) rt::fs::erase(s.t.names(), e->indexFile());
+  const std::vector<const dictionary::IndexEntry*> entries = dictionary::indexesOf(file);
+  for (const dictionary::IndexEntry* e : entries) rt::fs::erase(s.t.names(), e->indexFile());
   area.pack();
-  for (const IndexEntry* e : entries) buildIndex(s, area, *e);
+  for (const dictionary::IndexEntry* e : entries) buildIndex(s, area, *e);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void COMPACTA(shell::Session& s) {
   for (const std::string& f : rt::fs::list(names, "*.DBF")) {
     if (contains(temps, f) || contains(lists, f)) continue;
     tables.push_back(f);
-    for (const IndexEntry* e : indexesOf(f)) busy.push_back(e->indexFile());
+    for (const dictionary::IndexEntry* e : dictionary::indexesOf(f)) busy.push_back(e->indexFile());
   }
 
   TableHold hold(s);

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
@@ -67,7 +67,7 @@ std::vector<uint32_t> select(rt::WorkArea& a, const std::function<bool()>& selec
 // Opens the catalogue index file of a cancellation table as its order, building it first when it
 // is missing. rt::Error for a damaged file.
 void openIndex(shell::Session& s, rt::WorkArea& a, const char* table) {
-  const IndexEntry* e = indexesOf(table).front();
+  const dictionary::IndexEntry* e = dictionary::indexesOf(table).front();
   if (!rt::fs::exists(s.t.names(), e->indexFile())) buildIndex(s, a, *e);
   const rt::expr::Functions functions = rt::expr::Functions::standard();
   a.addOrder(rt::indexorder::NtxOrder::open(a, s.t.names(), e->index, functions));
@@ -84,7 +84,7 @@ bool deleteSalesUpTo(shell::Session& s, rt::Date upTo) {
   for (const SalesTable& t : kSalesTables) {
     if (!rt::fs::exists(names, tableFileName(t.table))) continue;
     tables.emplace_back(t.table);
-    for (const IndexEntry* e : indexesOf(t.table)) indexFiles.push_back(e->indexFile());
+    for (const dictionary::IndexEntry* e : dictionary::indexesOf(t.table)) indexFiles.push_back(e->indexFile());
   }
   TableHold hold(s);
   if (!holdAll(s, hold, tables, indexFiles, kNothingChanged)) return false;
@@ -107,7 +107,7 @@ bool deleteSalesUpTo(shell::Session& s, rt::Date upTo) {
                 return keep < 0 || a->field("SERIAL").asNumber() != keep;
               }));
       if (t.rebuilt)
-        for (const IndexEntry* e : indexesOf(t.table)) buildIndex(s, *a, *e);
+        for (const dictionary::IndexEntry* e : dictionary::indexesOf(t.table)) buildIndex(s, *a, *e);
     }) && ok;
     hold.release(t.table);
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "runtime/fs/fs.h"
@@ -15,7 +15,7 @@ namespace datafiles {
 
 namespace {
 
-bool wanted(shell::Session& s, const IndexEntry& e) {
+bool wanted(shell::Session& s, const dictionary::IndexEntry& e) {
   const rt::fs::Names& names = s.t.names();
   if (!e.always && !rt::fs::exists(names, e.tableFile())) return false;
   return !rt::fs::exists(names, e.indexFile());
@@ -23,7 +23,7 @@ bool wanted(shell::Session& s, const IndexEntry& e) {
 
 // Opens the row's table for exclusive use in the current work area and builds the file. False
 // when another terminal has the table open (nothing built).
-bool openAndBuild(shell::Session& s, const IndexEntry& e) {
+bool openAndBuild(shell::Session& s, const dictionary::IndexEntry& e) {
   rt::WorkArea& area = s.t.areas().current();
   bool refused = false;
   bool opened = s.t.errors().run([&] { refused = !area.open(e.tableFile(), rt::OpenMode::Exclusive); });
@@ -36,7 +36,7 @@ bool openAndBuild(shell::Session& s, const IndexEntry& e) {
 
 void buildMissingIndexes(shell::Session& s, TableHold* hold) {
   std::vector<std::string> inUse;  // tables already reported: their other rows wait too
-  for (const IndexEntry& e : catalogue()) {
+  for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
     if (!wanted(s, e) || std::find(inUse.begin(), inUse.end(), e.table) != inUse.end()) continue;
     shell::WINDOW(s, 8, 5, 13, 75, e.windowTitle(), {}, s.g.colvent, s.g.coltitle);
     s.t.screen().write(11, 7, e.progress);

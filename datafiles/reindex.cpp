@@ -1,7 +1,7 @@
 // Re-indexing.
 #include "datafiles/reindex.h"
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
@@ -13,7 +13,7 @@ void RE_INDEX(shell::Session& s) {
   const rt::fs::Names& names = s.t.names();
   s.t.areas().closeAll();
   std::vector<std::string> tables;
-  for (const std::string& t : cataloguedTables())
+  for (const std::string& t : dictionary::cataloguedTables())
     if (rt::fs::exists(names, tableFileName(t))) tables.push_back(t);
   const std::vector<std::string> indexFiles = rt::fs::list(names, "*.NTX");
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "install/seed.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
@@ -45,13 +45,13 @@ struct PlannedTable {
 // then the ticket work tables of the terminals and of a terminal without an id.
 std::vector<PlannedTable> plan(const std::vector<std::string>& terminals) {
   std::vector<PlannedTable> out;
-  for (const TableDef& def : tables()) {
-    if (def.kind == Kind::Data || def.kind == Kind::Template) out.push_back({def.file, &def.layout});
+  for (const dictionary::TableDef& def : dictionary::tables()) {
+    if (def.kind == dictionary::Kind::Data || def.kind == dictionary::Kind::Template) out.push_back({def.file, &def.layout});
   }
   for (const std::string& id : terminals) {
-    out.push_back({workTableFile(rt::upper(id)), &workTableLayout()});
+    out.push_back({dictionary::workTableFile(rt::upper(id)), &dictionary::workTableLayout()});
   }
-  out.push_back({workTableFile(""), &workTableLayout()});
+  out.push_back({dictionary::workTableFile(""), &dictionary::workTableLayout()});
   return out;
 }
 
@@ -165,9 +165,9 @@ bool checkTerminalIds(const std::vector<std::string>& ids, std::string& error) {
     return false;
   }
   for (size_t i = 0; i < ids.size(); ++i) {
-    if (!validTerminalId(ids[i])) {
+    if (!dictionary::validTerminalId(ids[i])) {
       error = "caja no valida \"" + printable(ids[i]) + "\": una caja es de 1 a " +
-              std::to_string(kTerminalIdWidth) + " letras o digitos";
+              std::to_string(dictionary::kTerminalIdWidth) + " letras o digitos";
       return false;
     }
     for (size_t j = 0; j < i; ++j) {
@@ -197,7 +197,7 @@ std::optional<std::vector<std::string>> parseTerminalList(const std::string& lis
 bool isTableFileName(const std::string& name) {
   const std::string up = rt::upper(name);
   if (up.size() >= 4 && up.compare(up.size() - 4, 4, ".DBF") == 0) return true;
-  return findTable(up) != nullptr;
+  return dictionary::findTable(up) != nullptr;
 }
 
 namespace {
@@ -260,11 +260,11 @@ SetupResult add(const std::string& dir, const SetupOptions& options) {
   std::vector<PlannedTable> missing;
   std::vector<std::string> present;
   for (const std::string& id : options.terminals) {
-    const std::string file = workTableFile(rt::upper(id));
+    const std::string file = dictionary::workTableFile(rt::upper(id));
     if (names.find(file)) {
       present.push_back(file);
     } else {
-      missing.push_back({file, &workTableLayout()});
+      missing.push_back({file, &dictionary::workTableLayout()});
     }
   }
   SetupResult r;

@@ -1,8 +1,8 @@
 // The name of the export table and the lottery digit it carries.
 #include "lists/exportname.h"
 
-#include "datafiles/catalogue.h"
-#include "install/schema.h"
+#include "dictionary/catalogue.h"
+#include "dictionary/tables.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
 
@@ -29,8 +29,8 @@ std::string exportNameProblem(const std::string& name) {
   for (char ch : stem) plain = plain && plainChar(ch);
   if (!plain) return "Nombre de archivo no v\xa0lido";
   const std::string file = stem + ".DBF";
-  bool own = install::findTable(file) != nullptr;
-  for (const std::string& table : datafiles::cataloguedTables()) own = own || rt::upper(table) + ".DBF" == file;
+  bool own = dictionary::findTable(file) != nullptr;
+  for (const std::string& table : dictionary::cataloguedTables()) own = own || rt::upper(table) + ".DBF" == file;
   for (const char* pattern : kOwnPatterns) own = own || rt::fs::wildcardMatch(pattern, file);
   if (own) return "Es un archivo del sistema";
   return "";

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/terminalid.h"
 #include "reports/reportkeys.h"
 #include "reports/reportprint.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
-#include "runtime/fs/env.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/number.h"
@@ -36,7 +36,7 @@ const std::string kBlock = "\xdb";  // full block, the box's sides
 std::string boxLine(char fill) { return kBlock + std::string(20, fill) + kBlock; }
 
 // The terminal id as the cancellation records hold it (blank-filled to the field's width).
-std::string storedTerminal(const shell::Session& s) { return rt::padRight(s.g.nven, rt::env::kTerminalIdWidth); }
+std::string storedTerminal(const shell::Session& s) { return rt::padRight(s.g.nven, dictionary::kTerminalIdWidth); }
 
 bool cancelledOn(rt::WorkArea& t, rt::Date day, const std::string& terminal) {
   return !t.eof() && t.field("FECHA_ELIM").asDate() == day && t.field("VENDEDOR").asText() == terminal;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/terminalid.h"
 #include "prizes/drawrecords.h"
 #include "reports/reportkeys.h"
 #include "runtime/forms/forminput.h"
-#include "runtime/fs/env.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/ticketprinter.h"
@@ -39,7 +39,7 @@ class TerminalDayTotals {
   explicit TerminalDayTotals(shell::Session& s)
       : s_(s), today_(s.t.clock().today()),
         // The ticket lines and TOTALCAJ hold the id blank-filled to the field's width.
-        terminal_(rt::padRight(s.g.nven, rt::env::kTerminalIdWidth)) {}
+        terminal_(rt::padRight(s.g.nven, dictionary::kTerminalIdWidth)) {}
 
   void run() {
     shell::WINDOW(s_, 7, 20, 13, 60, "Totales del d\xa1" "a", {}, s_.g.colvent, s_.g.coltitle);

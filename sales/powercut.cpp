@@ -1,7 +1,7 @@
 // Building the sales indexes again after a power cut.
 #include "sales/powercut.h"
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/indexbuild.h"
 #include "runtime/dbf/fitcount.h"
 #include "runtime/value/error.h"
@@ -37,7 +37,7 @@ bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables)
         all = false;
         continue;
       }
-      for (const datafiles::IndexEntry* e : datafiles::indexesOf(table)) {
+      for (const dictionary::IndexEntry* e : dictionary::indexesOf(table)) {
         // A change the index journal would roll back belongs to the index being replaced.
         rt::fs::erase(s.t.names(), std::string(e->index) + ".NTJ");
         datafiles::buildIndex(s, a, *e);

@@ -25,7 +25,7 @@
 #include <set>
 #include <sstream>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
@@ -341,7 +341,7 @@ class RecoveryAreas {
     auto a = std::make_unique<rt::WorkArea>(s_.t.names());
     if (!a->open(table, rt::OpenMode::Shared)) throw rt::Error("Open error", table);
     const rt::expr::Functions functions = rt::expr::Functions::standard();
-    for (const datafiles::IndexEntry* e : datafiles::indexesOf(table))
+    for (const dictionary::IndexEntry* e : dictionary::indexesOf(table))
       if (s_.t.names().find(e->indexFile()))
         a->addOrder(rt::indexorder::NtxOrder::open(*a, s_.t.names(), e->index, functions));
     a->setOrder(0);

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "runtime/fs/env.h"
+#include "dictionary/terminalid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "shell/activitylog.h"
@@ -16,7 +16,7 @@
 namespace shell {
 
 std::string startupRefusal(const StartupEnv& env) {
-  std::optional<std::string> problem = rt::env::terminalIdProblem(env.caja);
+  std::optional<std::string> problem = dictionary::terminalIdProblem(env.caja);
   return problem ? *problem : std::string();
 }
 

@@ -1,4 +1,4 @@
-// Environment variables and the terminal id check.
+// Environment variables.
 #include "runtime/fs/env.h"
 
 #include <cstdlib>
@@ -8,44 +8,6 @@ namespace rt::env {
 std::string get(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value ? std::string(value) : std::string();
-}
-
-namespace {
-
-bool letterOrDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// The id as it may be shown: bytes that are not printable ASCII become "?".
-std::string shown(const std::string& id) {
-  std::string out;
-  for (unsigned char c : id) out += (c >= 0x20 && c < 0x7F && c != '"') ? static_cast<char>(c) : '?';
-  return out;
-}
-
-std::string why(const std::string& id) {
-  return "\n  La caja nombra sus archivos (CAJA_" + id + ".MEM, IMPRESOR." + id + ", LOTERIA." + id +
-         ") y la tabla de trabajo CAJA_" + id + ", que se vacia al vender." +
-         "\n  The terminal id names its files (CAJA_" + id + ".MEM, IMPRESOR." + id + ", LOTERIA." +
-         id + ") and the work table CAJA_" + id + ", which is emptied by the sales screen.";
-}
-
-}  // namespace
-
-std::optional<std::string> terminalIdProblem(const std::string& value) {
-  const std::string id = shown(value);
-  for (unsigned char c : value) {
-    if (!letterOrDigit(c)) {
-      return "CAJA=\"" + id + "\" no es valida: solo letras y digitos." +
-             "\n  CAJA=\"" + id + "\" is not valid: letters and digits only." + why(id);
-    }
-  }
-  if (value.size() > kTerminalIdWidth) {
-    return "CAJA=\"" + id + "\" no es valida: maximo " + std::to_string(kTerminalIdWidth) +
-           " caracteres." + "\n  CAJA=\"" + id + "\" is not valid: at most " +
-           std::to_string(kTerminalIdWidth) + " characters." + why(id);
-  }
-  return std::nullopt;
 }
 
 }  // namespace rt::env

@@ -2,23 +2,23 @@
 // text, key size, order and record count each must have.
 #include <gtest/gtest.h>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
 #include "fixture.h"
 
 namespace {
 
-using datafiles::IndexEntry;
+using dictionary::IndexEntry;
 using datafilestest::Fixture;
 
 TEST(Catalogue, HoldsFortyFourFilesOverTwentyEightTables) {
-  EXPECT_EQ(datafiles::catalogue().size(), 44u);
-  EXPECT_EQ(datafiles::cataloguedTables().size(), 28u);
+  EXPECT_EQ(dictionary::catalogue().size(), 44u);
+  EXPECT_EQ(dictionary::cataloguedTables().size(), 28u);
   int always = 0;
-  for (const IndexEntry& e : datafiles::catalogue()) always += e.always;
+  for (const IndexEntry& e : dictionary::catalogue()) always += e.always;
   EXPECT_EQ(always, 27);
   // Only the branch-reception totals have their own window title.
-  for (const IndexEntry& e : datafiles::catalogue()) {
+  for (const IndexEntry& e : dictionary::catalogue()) {
     const bool reception = std::string(e.index) == "MTOTALES" || std::string(e.index) == "MTOTALE2";
     EXPECT_STREQ(e.windowTitle(), reception ? "Creando archivos indice de RECEPCION de Suc." : "Creando archivos indice");
   }
@@ -26,10 +26,10 @@ TEST(Catalogue, HoldsFortyFourFilesOverTwentyEightTables) {
 
 TEST(Catalogue, FindsTheFilesOfATable) {
   std::vector<std::string> names;
-  for (const IndexEntry* e : datafiles::indexesOf("nganador.dbf")) names.push_back(e->index);
+  for (const IndexEntry* e : dictionary::indexesOf("nganador.dbf")) names.push_back(e->index);
   EXPECT_EQ(names, (std::vector<std::string>{"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}));
-  EXPECT_TRUE(datafiles::indexesOf("CAJA_1").empty());
-  EXPECT_TRUE(datafiles::indexesOf("TEMPORAL.DBF").empty());
+  EXPECT_TRUE(dictionary::indexesOf("CAJA_1").empty());
+  EXPECT_TRUE(dictionary::indexesOf("TEMPORAL.DBF").empty());
 }
 
 // The key size every file gets over the installation's layouts (ARTICULO and VENT_ART as the
@@ -53,9 +53,9 @@ TEST(Catalogue, EveryFileBuiltWithItsKeyTextSizeOrderAndCount) {
       {"TICKDEVO", 19}, {"TICKDEV2", 11}, {"GRUPOS", 2},    {"PRIORIDA", 1},  {"ORD_TICK", 4},  {"TOTALCAJ", 14},
       {"GUIA_TE1", 40}, {"GUIA_TE2", 20},
   };
-  ASSERT_EQ(std::size(cases), datafiles::catalogue().size());
+  ASSERT_EQ(std::size(cases), dictionary::catalogue().size());
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const IndexEntry& e = datafiles::catalogue()[i];
+    const IndexEntry& e = dictionary::catalogue()[i];
     ASSERT_STREQ(e.index, cases[i].index);
     ASSERT_TRUE(f.has(e.indexFile())) << e.index;
     EXPECT_EQ(f.checkIndex(e), cases[i].keySize) << e.index;

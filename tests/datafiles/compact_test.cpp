@@ -51,7 +51,7 @@ TEST(Compact, ErasesTemporariesEmptiesTemporalAndPacksEveryTable) {
   EXPECT_TRUE(f.has("TEMPORAL.DBF"));
   EXPECT_EQ(f.count("TEMPORAL"), 0u);
   EXPECT_EQ(f.count("CAJA_1"), 1u);  // packed, not emptied
-  for (const std::string& table : datafiles::cataloguedTables()) {
+  for (const std::string& table : dictionary::cataloguedTables()) {
     const uint32_t live = f.count(table, true);
     EXPECT_EQ(f.count(table), live) << table;
   }

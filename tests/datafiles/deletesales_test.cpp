@@ -110,7 +110,7 @@ TEST(DeleteSales, ADateBeforeEveryRecordDeletesNothingAndRebuildsTheSalesIndexes
   for (const char* table : {"SERIALES", "DETASERI", "NUM_JUGA"}) {
     rt::WorkArea a(f.names);
     ASSERT_TRUE(a.open(table, rt::OpenMode::Exclusive));
-    for (const datafiles::IndexEntry* e : datafiles::indexesOf(table))
+    for (const dictionary::IndexEntry* e : dictionary::indexesOf(table))
       rt::indexorder::NtxOrder::create(a, f.names, e->index, "'X'", rt::expr::Functions::standard());
   }
   const auto kept = datafilestest::inodes(f.names, "TICKELIM.NTX");

@@ -32,7 +32,7 @@ void Fixture::fillCatalogueTables() const {
   makeTable("ARTICULO.DBF", {{"CODIGO", 'C', 6, 0}, {"NOMBRE", 'C', 20, 0}});
   makeTable("VENT_ART.DBF", {{"FTON", 'C', 8, 0}, {"CODIGO", 'C', 6, 0}, {"NO_TICKET", 'N', 8, 0}});
   const int seeds[] = {5, 2, 9, 1, 7, 2};
-  for (const std::string& table : datafiles::cataloguedTables()) {
+  for (const std::string& table : dictionary::cataloguedTables()) {
     rt::WorkArea a(names);
     ASSERT_TRUE(a.open(table, rt::OpenMode::Shared)) << table;
     for (size_t k = 0; k < std::size(seeds); ++k) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
@@ -86,7 +86,7 @@ class Fixture {
   // Checks one catalogue index file against its table: the key text stored, one entry per record
   // (deleted ones included) in ascending key order, and every record found under its own key.
   // Returns the key size.
-  size_t checkIndex(const datafiles::IndexEntry& e) const {
+  size_t checkIndex(const dictionary::IndexEntry& e) const {
     rt::WorkArea a(names);
     EXPECT_TRUE(a.open(e.tableFile(), rt::OpenMode::Shared)) << e.table;
     const rt::expr::Functions functions = rt::expr::Functions::standard();
@@ -113,7 +113,7 @@ class Fixture {
   // Every catalogue index file that exists, checked; returns how many there were.
   int checkAllIndexes() const {
     int n = 0;
-    for (const datafiles::IndexEntry& e : datafiles::catalogue()) {
+    for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
       if (!has(e.indexFile())) continue;
       checkIndex(e);
       ++n;

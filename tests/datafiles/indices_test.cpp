@@ -2,7 +2,7 @@
 // optional rows only beside their tables; a table held by another terminal is reported and left
 // for the next start-up.
 #include <gtest/gtest.h>
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
 #include "fixture.h"
 #include "inodes.h"
@@ -16,7 +16,7 @@ TEST(Indices, BuildsEveryRowWhoseTableExistsAndErasesTheMarker) {
   f.write("CAJA_MON.MEM");
   datafiles::INDICES(f.s);
   int built = 0;
-  for (const datafiles::IndexEntry& e : datafiles::catalogue()) {
+  for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
     const bool expected = e.always || f.has(e.tableFile());
     EXPECT_EQ(f.has(e.indexFile()), expected) << e.index;
     built += expected;
@@ -41,7 +41,7 @@ TEST(Indices, WithSomeFilesMissingBuildsExactlyThose) {
   EXPECT_EQ(rebuilt, (std::vector<std::string>{"GUIA_TE2.NTX", "HORA.NTX", "MTOTALE2.NTX", "TOTALES.NTX"}));
   EXPECT_EQ(*rt::fs::readAll(f.names, "LOTERIAS.NTX"), "not an index");
   for (const char* index : {"HORA", "TOTALES", "MTOTALE2", "GUIA_TE2"}) {
-    for (const datafiles::IndexEntry& e : datafiles::catalogue()) {
+    for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
       if (std::string(e.index) == index) f.checkIndex(e);
     }
   }

@@ -22,7 +22,7 @@ TEST(Reindex, ErasesEveryIndexFileAndBuildsTheCatalogueAgain) {
   f.write("CAJA_1.MEM");
   f.s.g.zorro = "CAJA_1.MEM";
   // Every other catalogue file holds a foreign key until it is built again.
-  for (const datafiles::IndexEntry& e : datafiles::catalogue()) {
+  for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
     if (!f.has(e.indexFile()) || std::string(e.index) == "LOTERIAS") continue;
     rt::WorkArea a(f.names);
     ASSERT_TRUE(a.open(e.tableFile(), rt::OpenMode::Exclusive));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/enviar4.h"
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "fixture.h"
 
 namespace exchangetest {
@@ -72,7 +72,7 @@ TEST(BuildTransferFile, TheExampleFileHasTheSummaryFirstAndOneRecordPerModeAndNu
   // The template's field list, exactly.
   rt::WorkArea file(f.s.t.names());
   ASSERT_TRUE(file.open("AT001V__.DBF", rt::OpenMode::Shared));
-  const rt::dbf::Layout& templ = install::findTable("ENGLOBE.AT")->layout;
+  const rt::dbf::Layout& templ = dictionary::findTable("ENGLOBE.AT")->layout;
   ASSERT_EQ(file.fieldCount(), static_cast<int>(templ.size()));
   for (int k = 1; k <= file.fieldCount(); ++k) {
     EXPECT_EQ(file.fieldDef(k).name, templ[k - 1].name);

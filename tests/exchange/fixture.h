@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
@@ -41,7 +41,7 @@ class Fixture {
   // The index files of the tables the exchange screens open, with the catalogue's keys.
   void buildIndexes() {
     for (const char* table : {"LOTERIAS", "NUM_JUGA", "ILISTAS", "ACCIONES"})
-      for (const datafiles::IndexEntry* e : datafiles::indexesOf(table))
+      for (const dictionary::IndexEntry* e : dictionary::indexesOf(table))
         shell::buildIndexFile(s, e->table, e->index, e->key);
   }
 
@@ -49,7 +49,7 @@ class Fixture {
   void add(const std::string& table, const std::vector<std::pair<std::string, rt::Value>>& fields) {
     s.t.areas().select(1);
     bool opened = false;
-    auto entries = datafiles::indexesOf(table);
+    auto entries = dictionary::indexesOf(table);
     if (entries.empty()) {
       opened = s.t.use(table, rt::OpenMode::Shared);
     } else {

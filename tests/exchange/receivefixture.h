@@ -8,7 +8,7 @@
 #include "exchange/transferfile.h"
 #include "exchange/ventadis.h"
 #include "fixture.h"
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "runtime/dbf/table.h"
 #include "tests/support/tempdir.h"
 
@@ -27,7 +27,7 @@ class ReceiveFixture : public Fixture {
   void buildReceivingIndexes() {
     buildIndexes();
     for (const char* table : {"SERIALES", "DETASERI"})
-      for (const datafiles::IndexEntry* e : datafiles::indexesOf(table))
+      for (const dictionary::IndexEntry* e : dictionary::indexesOf(table))
         shell::buildIndexFile(s, e->table, e->index, e->key);
   }
 
@@ -46,7 +46,7 @@ class ReceiveFixture : public Fixture {
   // agency's program may write it.
   void writeWideFile(const std::string& path, int width, const exchange::TransferRecord& summary,
                      const std::vector<exchange::TransferRecord>& recs) {
-    rt::dbf::Layout layout = install::findTable("ENGLOBE.AT")->layout;
+    rt::dbf::Layout layout = dictionary::findTable("ENGLOBE.AT")->layout;
     for (rt::dbf::FieldDef& d : layout)
       if (d.name == "MON_JUG") d.length = width;
     rt::dbf::createTable(s.t.names().pathFor(path).value(), layout, kDay);

@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "tests/install/process.h"
 #include "tests/install/testdir.h"
 
@@ -124,7 +124,7 @@ TEST_F(Demo, TheZodiacLotteryHasItsSignNamesAndSignRowsAsTheGameParametersSeedTh
 // that fills its field would run into the next one ("CAPRICORNIACUARIO").
 TEST_F(Demo, EverySignNameLeavesABlankInItsField) {
   std::map<std::string, int> width;
-  for (const TableDef& t : tables())
+  for (const dictionary::TableDef& t : dictionary::tables())
     if (t.file == "DESC_NUM.DBF")
       for (const rt::dbf::FieldDef& f : t.layout) width[f.name] = f.length;
   const std::vector<Record> names = records("DESC_NUM.DBF");

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "install/setup.h"
 #include "runtime/dbf/codec.h"
 #include "tests/install/testdir.h"
@@ -97,7 +97,7 @@ TEST_F(SeededDirectory, TheSupervisorIsKeptOutOfMaintenanceAndPasswords) {
 
 // Every list is stored whole: nothing cut by the field's width.
 TEST(SeedRecords, ListsFitTheirFields) {
-  const TableDef& users = *findTable("USUARIOS.DBF");
+  const dictionary::TableDef& users = *dictionary::findTable("USUARIOS.DBF");
   for (const UserBlocks& u : userTypes()) {
     EXPECT_LE(u.type.size(), static_cast<size_t>(users.layout[0].length));
     EXPECT_LE(u.bar.size(), static_cast<size_t>(users.layout[1].length)) << u.type;
@@ -114,7 +114,7 @@ TEST(SeedRecords, ListsFitTheirFields) {
 
 TEST(SeedRecords, EveryValueFitsItsFieldWhole) {
   for (const SeedRecord& rec : seedRecords()) {
-    const TableDef* t = findTable(rec.file);
+    const dictionary::TableDef* t = dictionary::findTable(rec.file);
     ASSERT_NE(t, nullptr) << rec.file;
     for (const auto& [name, value] : rec.values) {
       const rt::dbf::FieldDef* f = nullptr;

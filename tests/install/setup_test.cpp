@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "tests/install/testdir.h"
 
 namespace install {
@@ -30,11 +30,11 @@ SetupOptions options(std::vector<std::string> terminals = {"1", "2", "3"}) {
 std::vector<std::pair<std::string, const rt::dbf::Layout*>> expectedTables(
     const std::vector<std::string>& terminals) {
   std::vector<std::pair<std::string, const rt::dbf::Layout*>> out;
-  for (const TableDef& t : tables()) {
-    if (t.kind != Kind::Diskette) out.push_back({t.file, &t.layout});
+  for (const dictionary::TableDef& t : dictionary::tables()) {
+    if (t.kind != dictionary::Kind::Diskette) out.push_back({t.file, &t.layout});
   }
-  for (const auto& id : terminals) out.push_back({workTableFile(id), &workTableLayout()});
-  out.push_back({"TEMPORAL.DBF", &workTableLayout()});
+  for (const auto& id : terminals) out.push_back({dictionary::workTableFile(id), &dictionary::workTableLayout()});
+  out.push_back({"TEMPORAL.DBF", &dictionary::workTableLayout()});
   return out;
 }
 
@@ -102,8 +102,8 @@ TEST(Setup, NamedTerminalsGetTheirWorkTables) {
 TEST(Setup, TablesWithoutSeedRecordsAreEmpty) {
   TempDir tmp;
   ASSERT_TRUE(createDataDirectory(tmp.path(), options()).ok);
-  for (const TableDef& t : tables()) {
-    if (t.kind == Kind::Diskette) continue;
+  for (const dictionary::TableDef& t : dictionary::tables()) {
+    if (t.kind == dictionary::Kind::Diskette) continue;
     const size_t n = readRecords(tmp / t.file).size();
     const size_t seeded = t.file == "USUARIOS.DBF" ? 4 : t.file == "AGENCIA.DBF" ? 1
                           : t.file == "LOTERIA.CLR"  ? 2 : 0;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "install/demo.h"
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "install/setup.h"
 #include "tests/install/process.h"
 #include "tests/install/testdir.h"
@@ -52,10 +52,10 @@ TEST(ThirdPartyReader, OpensEveryTableWithTheExactLayout) {
   ASSERT_TRUE(createDataDirectory(dir, o).ok);
 
   std::map<std::string, const rt::dbf::Layout*> expected;
-  for (const TableDef& t : tables()) {
-    if (t.kind != Kind::Diskette) expected[t.file] = &t.layout;
+  for (const dictionary::TableDef& t : dictionary::tables()) {
+    if (t.kind != dictionary::Kind::Diskette) expected[t.file] = &t.layout;
   }
-  for (const char* f : {"CAJA_1.DBF", "CAJA_22.DBF", "TEMPORAL.DBF"}) expected[f] = &workTableLayout();
+  for (const char* f : {"CAJA_1.DBF", "CAJA_22.DBF", "TEMPORAL.DBF"}) expected[f] = &dictionary::workTableLayout();
 
   const std::string script = tmp / "read_tables.py";
   std::ofstream(script) << kScript;

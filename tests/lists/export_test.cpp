@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "install/schema.h"
+#include "dictionary/tables.h"
 #include "listfixture.h"
 #include "lists/exportname.h"
 #include "lists/list_may.h"
@@ -37,7 +37,7 @@ struct ExportDay : Lists {
     sold("T  ", "3", 1, " ", 9.00);   // another lottery
     sold("C  ", "3", 2, " ", 9.00, today().plusDays(-1));  // another day
     s.t.names().mapDrive('A', diskette.path());
-    rt::dbf::createTable(diskette.file("ENGVEN.DBF"), install::findTable("ENGVEN.DBF")->layout, today());
+    rt::dbf::createTable(diskette.file("ENGVEN.DBF"), dictionary::findTable("ENGVEN.DBF")->layout, today());
   }
   // Option 38, lottery C, its terminals, amount 100 (neither applies to the export), " Archivo ".
   void toExport() {

@@ -1,6 +1,6 @@
 // The schema's layouts: valid for the table engine, and consistent with what the index keys, the
 // sales tables and the terminal ids need.
-#include "install/schema.h"
+#include "dictionary/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "runtime/dbf/format.h"
 #include "runtime/value/text.h"
 
-namespace install {
+namespace dictionary {
 namespace {
 
 const rt::dbf::FieldDef* field(const TableDef& t, const std::string& name) {
@@ -192,4 +192,4 @@ TEST(Schema, TerminalIds) {
 }
 
 }  // namespace
-}  // namespace install
+}  // namespace dictionary

@@ -1,12 +1,10 @@
 // The record layouts of the installation's tables. Where a width is the installation's choice, the
 // comment beside the field says what it must hold.
-#include "install/schema.h"
-
-#include <cctype>
+#include "dictionary/tables.h"
 
 #include "runtime/value/text.h"
 
-namespace install {
+namespace dictionary {
 namespace {
 
 using rt::dbf::FieldDef;
@@ -234,16 +232,4 @@ const TableDef* findTable(const std::string& file) {
 
 const rt::dbf::Layout& workTableLayout() { return findTable("PORAL.DBF")->layout; }
 
-std::string workTableFile(const std::string& terminalId) {
-  return terminalId.empty() ? "TEMPORAL.DBF" : "CAJA_" + terminalId + ".DBF";
-}
-
-bool validTerminalId(const std::string& id) {
-  if (id.empty() || id.size() > static_cast<size_t>(kTerminalIdWidth)) return false;
-  for (unsigned char c : id) {
-    if (!std::isalnum(c)) return false;
-  }
-  return true;
-}
-
-}  // namespace install
+}  // namespace dictionary

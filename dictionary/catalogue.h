@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace datafiles {
+namespace dictionary {
 
 struct IndexEntry {
   const char* index;     // file name without extension ("LOTERIAS"; the file is LOTERIAS.NTX)
@@ -31,4 +31,8 @@ std::vector<const IndexEntry*> indexesOf(const std::string& table);
 // The table names of the catalogue (without extension), each once, in catalogue order.
 std::vector<std::string> cataloguedTables();
 
-}  // namespace datafiles
+// The entry of the index file `index` (a file name without extension, upper case: "NGANADOR");
+// the program names only files of the catalogue, so an unknown name is a fault (std::logic_error).
+const IndexEntry& indexEntry(const std::string& index);
+
+}  // namespace dictionary

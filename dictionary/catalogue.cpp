@@ -1,11 +1,12 @@
 // The index catalogue.
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "runtime/value/text.h"
 
-namespace datafiles {
+namespace dictionary {
 
 namespace {
 
@@ -108,4 +109,10 @@ std::vector<std::string> cataloguedTables() {
   return out;
 }
 
-}  // namespace datafiles
+const IndexEntry& indexEntry(const std::string& index) {
+  for (const IndexEntry& e : kCatalogue)
+    if (index == e.index) return e;
+  throw std::logic_error("index file not in the catalogue: " + index);
+}
+
+}  // namespace dictionary

@@ -1,16 +1,14 @@
 // The record layout of every table an installation provides, in one place: the installer creates
-// the tables from it, and the tests (and the program's own checks) compare files against it.
+// the tables from it, the export checks a diskette's tables against it, and the tests compare
+// files against it.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "dictionary/terminalid.h"
 #include "runtime/dbf/field.h"
 
-namespace install {
-
-// Width of every field that holds a terminal id (the `VENDEDOR`-like fields). Received transfer
-// files write the sending agency's 3-character number into the same fields, so ids are 3 wide.
-inline constexpr int kTerminalIdWidth = 3;
+namespace dictionary {
 
 // What the installation does with a table of the schema.
 enum class Kind {
@@ -36,11 +34,4 @@ const TableDef* findTable(const std::string& file);
 // The layout of the ticket work tables: that of the template PORAL.
 const rt::dbf::Layout& workTableLayout();
 
-// The file name of a terminal's ticket work table: "CAJA_" + id + ".DBF" for an id, "TEMPORAL.DBF"
-// for the empty id (a terminal without an id). The id is taken as given; see validTerminalId().
-std::string workTableFile(const std::string& terminalId);
-
-// True when `id` can name a terminal: 1 to kTerminalIdWidth letters or digits (ASCII).
-bool validTerminalId(const std::string& id);
-
-}  // namespace install
+}  // namespace dictionary
