@@ -1,7 +1,7 @@
 // The movements of one date and one seller: their key and their match.
 #include "cash/cashday.h"
 
-#include "runtime/expr/keyfuncs.h"
+#include "dictionary/keys.h"
 #include "runtime/value/text.h"
 
 namespace cash {
@@ -13,7 +13,7 @@ std::string sellerField(rt::WorkArea& movements, const std::string& seller) {
 }
 
 std::string movementKey(rt::WorkArea& movements, rt::Date date, const std::string& seller) {
-  return rt::expr::DTON(date) + sellerField(movements, seller);
+  return dictionary::movementDayKey(date, sellerField(movements, seller));
 }
 
 bool isMovementOf(rt::WorkArea& movements, rt::Date date, const std::string& seller) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dictionary/codes.h"
 #include "runtime/value/text.h"
 #include "shell/waitred.h"
 
@@ -17,12 +18,6 @@ bool ofLottery(rt::WorkArea& a, const std::string& lot) { return a.field("LOTERI
 bool seekLottery(rt::WorkArea& a, const std::string& lot) { return a.seek(rt::Value::text(lot)) && ofLottery(a, lot); }
 
 }  // namespace
-
-const std::array<std::string, 13>& signCodes() {
-  static const std::array<std::string, 13> codes = {"1", "2", "3", "4", "5", "6", "7",
-                                                    "8", "9", "A", "B", "C", "D"};
-  return codes;
-}
 
 const std::array<std::string, 13>& seededSignTexts() {
   static const std::array<std::string, 13> texts = {"ARIES", "TAURO",   "GEMINIS",   "CANCEL",     "LEO",
@@ -43,7 +38,8 @@ int seedNumberLimits(shell::Session& s, int area, const std::string& lot, const 
   rt::WorkArea& a = s.t.areas().current();
   if (seekLottery(a, lot)) return 0;
   int rows = 0;
-  for (const std::string& sign : signCodes()) {
+  for (const char code : dictionary::kSignCodes) {
+    const std::string sign(1, code);
     for (const auto& [mode, last] : {std::pair<const char*, int>{"3", 999}, {"2", 99}}) {
       for (int number = 0; number <= last; ++number) {
         if (!a.append()) continue;
@@ -72,8 +68,7 @@ int seedNumberNames(shell::Session& s, int area, const std::string& lot) {
       a.setField("TIPO", rt::Value::text(mode));
       a.setField("NUMERO", rt::Value::number(number));
       for (size_t k = 0; k < 13; ++k) {
-        const std::string field = "NOMB" + std::string(k < 9 ? "0" : "") + std::to_string(k + 1);
-        a.setField(field, rt::Value::text(seededSignTexts()[k]));
+        a.setField(dictionary::signNameField(static_cast<int>(k) + 1), rt::Value::text(seededSignTexts()[k]));
       }
       ++rows;
     }

@@ -9,8 +9,6 @@
 
 namespace config {
 
-// The thirteen sign codes ("1" … "9", "A", "B", "C", "D" all twelve) in menu order.
-const std::array<std::string, 13>& signCodes();
 // The texts the seeding stores in NOMB01 … NOMB13, in sign-code order.
 const std::array<std::string, 13>& seededSignTexts();
 

@@ -1,6 +1,7 @@
-// Keys, look-ups and writes of TODO_POR and BS_NUMER.
+// Look-ups and writes of TODO_POR and BS_NUMER.
 #include "config/limittables.h"
 
+#include "dictionary/keys.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -9,15 +10,14 @@ namespace config {
 
 using rt::Value;
 
-std::string modeKey(std::string_view lottery, std::string_view mode) {
-  return rt::padRight(lottery, 3) + rt::padRight(mode, 1);
+namespace {
+
+// TODO_POR's key of a lottery and game mode (its first record, whatever the sign).
+Value modeLimitKey(std::string_view lottery, std::string_view mode) {
+  return Value::text(dictionary::modeLimitKey(std::string(lottery), std::string(mode)));
 }
 
-std::string numberKey(std::string_view lottery, std::string_view mode, int number, std::string_view sign) {
-  std::string digits = std::to_string(number < 0 ? 0 : number);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return modeKey(lottery, mode) + digits + (sign.empty() ? std::string() : rt::padRight(sign, 1));
-}
+}  // namespace
 
 bool openModeLimits(shell::Session& s) { return shell::useIndexed(s, "TODO_POR", {"TODO_POR"}); }
 
@@ -25,7 +25,7 @@ bool openNumberLimits(shell::Session& s) { return shell::useIndexed(s, "BS_NUMER
 
 ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode) {
   ModeLimits out;
-  out.found = todoPor.seek(Value::text(modeKey(lottery, mode)));
+  out.found = todoPor.seek(modeLimitKey(lottery, mode));
   out.normal = todoPor.field("BOLIVARES2").asNumber();  // a failed seek reads 0
   out.layoff = todoPor.field("BOLIVARES1").asNumber();
   return out;
@@ -33,7 +33,7 @@ ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::
 
 bool writeModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
                      double normal, double layoff) {
-  if (todoPor.seek(Value::text(modeKey(lottery, mode)))) {
+  if (todoPor.seek(modeLimitKey(lottery, mode))) {
     todoPor.waitLock();
   } else {
     if (!todoPor.append()) return false;
@@ -50,7 +50,9 @@ bool writeModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::strin
 
 std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,
                                     int number, std::string_view sign) {
-  if (!bsNumer.seek(Value::text(numberKey(lottery, mode, number, sign)))) return std::nullopt;
+  const std::string key =
+      dictionary::numberLimitKey(std::string(lottery), std::string(mode), number, std::string(sign));
+  if (!bsNumer.seek(Value::text(key))) return std::nullopt;
   return bsNumer.field("BOLIVARES").asNumber();
 }
 

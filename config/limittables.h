@@ -1,5 +1,6 @@
 // The two limit tables: TODO_POR (normal and lay-off limit of a lottery and game mode) and
-// BS_NUMER (a number's own maximum, by sign), their keys, look-ups and writes.
+// BS_NUMER (a number's own maximum, by sign), their look-ups and writes (their keys are in
+// dictionary/keys.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -10,21 +11,12 @@
 
 namespace config {
 
-// The twelve zodiac sign codes in the order of the number-names fields, and "D" (all twelve).
-inline constexpr std::string_view kSignCodes = "123456789ABC";
-inline constexpr std::string_view kAllSignsCode = "D";
-
 // The limits of one lottery and game mode as TODO_POR holds them; both 0 without a record.
 struct ModeLimits {
   bool found = false;
   double normal = 0;  // BOLIVARES2
   double layoff = 0;  // BOLIVARES1
 };
-
-// Key texts as the index files build them: lottery (3 characters) + mode (1), and
-// lottery + mode + the number zero-padded to three digits + the sign (omitted when empty).
-std::string modeKey(std::string_view lottery, std::string_view mode);
-std::string numberKey(std::string_view lottery, std::string_view mode, int number, std::string_view sign = {});
 
 // Opens TODO_POR shared in the selected work area with TODO_POR.NTX; false when given up.
 bool openModeLimits(shell::Session& s);

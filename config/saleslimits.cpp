@@ -7,6 +7,7 @@
 #include "config/saleslimits_list.h"
 #include "config/saleslimits_rows.h"
 #include "config/saleslimits_vars.h"
+#include "dictionary/keys.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -146,7 +147,7 @@ void LimitsScreen::run() {
 
     s_.t.areas().select(kModeArea);
     rt::WorkArea& modes = s_.t.areas().current();
-    if (!modes.seek(Value::text(rt::padRight(v_.lot.asText(), 3) + rt::padRight(v_.modo.asText(), 1)))) {
+    if (!modes.seek(Value::text(dictionary::modeKey(v_.lot.asText(), v_.modo.asText())))) {
       doubleBeep(s_);
       keyboard.stuff(rt::key::Enter);
       continue;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -50,7 +52,7 @@ void appendRow(rt::WorkArea& a, const std::string& lot, const std::string& mode,
 
 bool readLimits(shell::Session& s, LimitsVars& v) {
   rt::WorkArea& a = area(s, kLimitsArea);
-  const bool found = a.seek(Value::text(code(v.lot, 3) + code(v.modo, 1)));
+  const bool found = a.seek(Value::text(dictionary::modeLimitKey(v.lot.asText(), v.modo.asText())));
   v.jug_max2 = Value::number(found ? a.field("BOLIVARES2").asNumber() : 0, 2);
   v.jug_max1 = Value::number(found ? a.field("BOLIVARES1").asNumber() : 0, 2);
   return found;
@@ -70,7 +72,7 @@ void writeLimits(shell::Session& s, const LimitsVars& v, bool exists) {
 }
 
 bool seekRows(shell::Session& s, const LimitsVars& v) {
-  return area(s, kRowsArea).seek(Value::text(code(v.lot, 3) + code(v.modo, 1)));
+  return area(s, kRowsArea).seek(Value::text(dictionary::modeLimitKey(v.lot.asText(), v.modo.asText())));
 }
 
 void deleteLotteryRows(shell::Session& s, const std::string& lot) {
@@ -86,9 +88,9 @@ int seedZodiac(shell::Session& s, const LimitsVars& v, bool hasRows) {
   const std::string lot = code(v.lot, 3);
   const int last = mode == "3" ? 999 : 99;
   int appended = 0;
-  for (const char* sign = kSignCodes; *sign; ++sign) {
+  for (const char sign : dictionary::kZodiacSignCodes) {
     for (int number = 0; number <= last; ++number) {
-      appendRow(a, lot, mode, number, v.jug_max2.asNumber(), std::string(1, *sign));
+      appendRow(a, lot, mode, number, v.jug_max2.asNumber(), std::string(1, sign));
       ++appended;
     }
   }
@@ -112,7 +114,7 @@ void saveRows(shell::Session& s, const LimitsVars& v) {
   rt::WorkArea& a = area(s, kRowsArea);
   const std::string lot = code(v.lot, 3);
   const std::string mode = code(v.modo, 1);
-  if (a.seek(Value::text(lot + mode))) deleteFromHere(s, a, lot, mode);
+  if (a.seek(Value::text(dictionary::modeLimitKey(lot, mode)))) deleteFromHere(s, a, lot, mode);
   for (int i = 0; i < v.size(); ++i) {
     const auto k = static_cast<size_t>(i);
     appendRow(a, lot, mode, rt::textToNumber(v.anum[k]), v.abol[k], v.asig[k]);

@@ -12,9 +12,6 @@ constexpr int kModeArea = 2;
 constexpr int kLimitsArea = 3;
 constexpr int kRowsArea = 4;
 
-// The twelve zodiac sign codes in the order of the number-names table.
-constexpr const char* kSignCodes = "123456789ABC";
-
 // Seeks lot + modo in TODO_POR; when found, the two limits go into jug_max2 and jug_max1, else
 // both become 0. Returns whether the record exists.
 bool readLimits(shell::Session& s, LimitsVars& v);

@@ -20,7 +20,7 @@ std::string str(int n, int width) { return rt::numberText(n, width, 0); }
 
 }  // namespace
 
-std::string lotteryKey(const std::string& lottery) { return code(lottery, 3); }
+std::string lotteryKey(const std::string& lottery) { return rt::padRight(lottery, 3); }
 
 std::string closingKey(const std::string& closing, const std::string& lottery) {
   return rt::expr::IHORA(closing) + code(lottery, 3);

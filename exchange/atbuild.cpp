@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "exchange/alert.h"
 #include "exchange/transferfile.h"
 #include "runtime/forms/field.h"
@@ -26,8 +28,8 @@ bool writeNumbers(shell::Session& s, const SendState& st, const std::string& cod
   rt::WorkArea& sold = s.t.areas().area(area::NUM_JUGA);
   sold.seek(Value::text(soldKeyPrefix(st.fechax, code)));
   auto sameLottery = [&] {
-    return !sold.eof() && sold.field("FECHA").asDate() == st.fechax && sold.field("NO_LISTA").asText() == "2" &&
-           sold.field("LOTERIA").asText() == code;
+    return !sold.eof() && sold.field("FECHA").asDate() == st.fechax &&
+           sold.field("NO_LISTA").asText() == dictionary::kSalesList && sold.field("LOTERIA").asText() == code;
   };
   while (sameLottery()) {
     const std::string mode = sold.field("TIPO").asText();
@@ -47,7 +49,9 @@ bool writeNumbers(shell::Session& s, const SendState& st, const std::string& cod
 
 }  // namespace
 
-std::string soldKeyPrefix(rt::Date day, const std::string& lottery) { return sales::soldAmountPrefix(day, 2, lottery); }
+std::string soldKeyPrefix(rt::Date day, const std::string& lottery) {
+  return dictionary::soldAmountPrefix(day, dictionary::kSalesListNumber, lottery);
+}
 
 bool AT_AADD(shell::Session& s, SendState& st) {
   rt::Screen& scr = s.t.screen();

@@ -4,9 +4,9 @@
 #include <functional>
 #include <optional>
 
+#include "dictionary/keys.h"
 #include "exchange/alert.h"
 #include "exchange/transferfile.h"
-#include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -27,7 +27,7 @@ void closeForToday(shell::Session& s, const std::string& lottery) {
   if (!shell::useIndexed(s, "ILISTAS", {"ILISTAS"})) return;
   rt::WorkArea& il = areas.current();
   const rt::Date today = s.t.clock().today();
-  if (il.seek(rt::Value::text(rt::expr::DTON(today) + lottery))) return;
+  if (il.seek(rt::Value::text(dictionary::issuedListKey(today, lottery)))) return;
   if (!il.append()) return;  // an append that cannot take its lock writes nothing
   il.setField("FECHA", rt::Value::date(today));
   il.setField("HORA", rt::Value::text(s.t.clock().time()));

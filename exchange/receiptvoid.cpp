@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/gatelock.h"
@@ -93,7 +95,9 @@ void setSold(rt::WorkArea& a, uint32_t r, int64_t cents) {
 void takeBackSold(rt::WorkArea& sold, rt::Date day, const Line& l, const JournalStep& st) {
   if (st.kind == 'S') {
     if (l.cents == 0) return;
-    if (!sold.seek(rt::Value::text(sales::soldAmountKey(day, 2, l.lottery, l.mode, l.number, l.sign)))) return;
+    const std::string key =
+        dictionary::soldAmountKey(day, dictionary::kSalesListNumber, l.lottery, l.mode, l.number, l.sign);
+    if (!sold.seek(rt::Value::text(key))) return;
     const int64_t now = rt::toCents(sold.field("BOLIVARES").asNumber());
     if (now != st.value) setSold(sold, sold.recno(), now - l.cents);  // still as the plan found it: unwritten
     return;

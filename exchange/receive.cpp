@@ -29,6 +29,8 @@
 #include <map>
 #include <optional>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "exchange/receiptvoid.h"
 #include "exchange/transfercheck.h"
 #include "runtime/expr/keyfuncs.h"
@@ -261,7 +263,7 @@ bool alreadyReceived(shell::Session& s, const std::string& agency, const std::st
   rt::WorkArea& lines = s.t.areas().area(sales::area::DETASERI);
   const int width = lines.fieldDef(lines.fieldIndex("VENDEDOR")).length;
   lines.setOrder(2);
-  const bool found = lines.seek(rt::Value::text(rt::expr::DTON(day) + rt::padRight(agency, width) + lottery));
+  const bool found = lines.seek(rt::Value::text(dictionary::terminalDayKey(day, rt::padRight(agency, width), lottery)));
   lines.setOrder(1);
   return found;
 }
@@ -276,7 +278,8 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
     added[{r.tipJug == 2 ? "2" : "3", lineNumber(r)}] += cents;
   }
   for (const auto& [key, cents] : added) {
-    const std::string k = sales::soldAmountKey(day, 2, lottery, key.first, sales::numberValue(key.second), " ");
+    const std::string k = dictionary::soldAmountKey(day, dictionary::kSalesListNumber, lottery, key.first,
+                                                    sales::numberValue(key.second), " ");
     const int64_t stored = sold.seek(rt::Value::text(k)) ? rt::toCents(sold.field("BOLIVARES").asNumber()) : 0;
     if (!fits(sold, "BOLIVARES", stored + cents)) return soldTooWide(key.second);
   }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/codes.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/workarea/workarea.h"
@@ -29,8 +30,6 @@ std::vector<DemoLottery> buildLotteries() {
       {"ZOD", "ZODIACAL      \xb3" "CON SIGNOS     ", "00:00A", "11:59P", true},
   };
 }
-
-const char kSignCodes[] = "123456789ABCD";
 
 // Limits per lottery and mode: the most of each number, and of each number and sign.
 constexpr double kTripleLimit = 50.00;
@@ -157,9 +156,9 @@ void writeNumberLimits(const rt::fs::Names& names, rt::Date today) {
   row("OCA", "2", 0, ' ', 10.00);
   for (const DemoLottery& l : demoLotteries()) {
     if (!l.signs) continue;
-    for (int k = 0; k < 13; ++k) {
-      for (int n = 0; n <= 999; ++n) row(l.code, "3", n, kSignCodes[k], kSignLimit);
-      for (int n = 0; n <= 99; ++n) row(l.code, "2", n, kSignCodes[k], kSignLimit);
+    for (const char sign : dictionary::kSignCodes) {
+      for (int n = 0; n <= 999; ++n) row(l.code, "3", n, sign, kSignLimit);
+      for (int n = 0; n <= 99; ++n) row(l.code, "2", n, sign, kSignLimit);
     }
   }
   w.done();
@@ -175,11 +174,8 @@ void writeNumberNames(const rt::fs::Names& names, rt::Date today) {
         char own[12];
         std::snprintf(own, sizeof own, mode[0] == '3' ? "TRIPLE %03d" : "TERMINAL %02d", n);
         Fields f = {{"LOTERIA", T(l.code)}, {"TIPO", T(mode)}, {"NUMERO", N(n)}, {"NOMBRE", T(own)}};
-        for (int k = 0; k < 13; ++k) {
-          char field[8];
-          std::snprintf(field, sizeof field, "NOMB%02d", k + 1);
-          f.emplace_back(field, T(demoSignNames()[k]));
-        }
+        for (int k = 1; k <= dictionary::kSignOptions; ++k)
+          f.emplace_back(dictionary::signNameField(k), T(demoSignNames()[static_cast<size_t>(k - 1)]));
         w.add(f);
       }
     }

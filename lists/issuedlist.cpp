@@ -1,18 +1,13 @@
 // The issued-list record that closes a lottery's sales for a day.
 #include "lists/issuedlist.h"
 
-#include "runtime/expr/keyfuncs.h"
-#include "runtime/value/text.h"
+#include "dictionary/keys.h"
 
 namespace lists {
 
-std::string issuedListKey(rt::Date date, const std::string& lottery, const std::string& mode) {
-  return rt::expr::DTON(date) + rt::padRight(lottery, 3) + rt::padRight(mode, 1);
-}
-
 bool writeIssuedList(rt::WorkArea& ilistas, rt::Date date, const std::string& lottery, const std::string& mode,
                      const std::string& hora) {
-  if (ilistas.seek(rt::Value::text(issuedListKey(date, lottery, mode)))) return false;
+  if (ilistas.seek(rt::Value::text(dictionary::issuedListKey(date, lottery, mode)))) return false;
   if (!ilistas.append()) return false;
   ilistas.setField("FECHA", rt::Value::date(date));
   ilistas.setField("HORA", rt::Value::text(hora));

@@ -1,5 +1,5 @@
-// The issued-list record (ILISTAS) that closes a lottery's sales for a day: its key and its
-// writing, once per date, lottery and game mode.
+// The issued-list record (ILISTAS) that closes a lottery's sales for a day: its writing, once per
+// date, lottery and game mode.
 #pragma once
 #include <string>
 
@@ -7,9 +7,6 @@
 #include "runtime/workarea/workarea.h"
 
 namespace lists {
-
-// The key of ILISTAS.NTX for a date, lottery and game mode: DTON(date) + lottery + mode.
-std::string issuedListKey(rt::Date date, const std::string& lottery, const std::string& mode);
 
 // In `ilistas` (ILISTAS open with its index): when no record of the date, lottery and mode is
 // there, appends one with the time `hora` and commits it; the appended record stays locked until

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -115,7 +116,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   const int choice = bar.choose();
   if (choice == 0 || s.t.keyboard().lastKey() == rt::key::Down) return Step::Back;
   c.modo = rt::padRight(types[static_cast<size_t>(choice - 1)], 1);
-  if (!modes.seek(rt::Value::text(c.lot + c.modo))) {
+  if (!modes.seek(rt::Value::text(dictionary::modeKey(c.lot, c.modo)))) {
     shell::doubleBeep(s);
     return Step::Back;
   }

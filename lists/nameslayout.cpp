@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "dictionary/keys.h"
 #include "lists/layouts.h"
 #include "lists/listtexts.h"
 #include "runtime/value/number.h"
@@ -17,15 +18,11 @@ namespace {
 
 constexpr int kCellCol[3] = {0, 26, 52};
 
-// The key of DESC_NUM.NTX: lottery + mode + STR(number,3), the number padded with blanks.
-std::string nameKey(const ListContext& c, int number) {
-  return rt::padRight(c.lot, 3) + rt::padRight(c.modo, 1) + rt::numberText(number, 3, 0);
-}
-
 // The NOMBRE of a number in DESC_NUM (work area 2); nullopt when it has no record.
 std::optional<std::string> nameOf(shell::Session& s, const ListContext& c, int number) {
   rt::WorkArea& names = s.t.areas().area(2);
-  if (!names.isOpen() || !names.seek(rt::Value::text(nameKey(c, number)))) return std::nullopt;
+  if (!names.isOpen()) return std::nullopt;
+  if (!names.seek(rt::Value::text(dictionary::numberNamesKey(c.lot, c.modo, number)))) return std::nullopt;
   return names.field("NOMBRE").asText();
 }
 

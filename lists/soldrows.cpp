@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "dictionary/catalogue.h"
 #include "runtime/dbf/table.h"
 #include "runtime/ntx/index.h"
 #include "runtime/value/error.h"
@@ -36,7 +37,9 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   std::unique_ptr<rt::dbf::Table> table = rt::dbf::Table::open(*tablePath, rt::dbf::Access::Shared);
   if (!table) throw rt::Error(rt::texts::kOpen, "NUM_JUGA.DBF: en uso exclusivo", true);
   rt::ntx::Index index(*indexPath, true);
-  if (rt::upper(rt::trim(index.keyText())) != kSoldKeyText) throw rt::Error(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
+  // The key text the catalogue gives NUM_JUGA.NTX, which this reading relies on.
+  if (rt::upper(rt::trim(index.keyText())) != dictionary::indexEntry("NUM_JUGA").key)
+    throw rt::Error(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
   const Slot tipo = slotOf(*table, "TIPO"), numero = slotOf(*table, "NUMERO"), signo = slotOf(*table, "SIGNO"),
              bolivares = slotOf(*table, "BOLIVARES");
   std::string rec(table->recordLength(), ' ');

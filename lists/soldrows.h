@@ -17,9 +17,6 @@ struct SoldRow {
   double bolivares = 0;
 };
 
-// The key text NUM_JUGA.NTX must hold for this reading.
-inline constexpr const char* kSoldKeyText = "DTOC(FECHA)+NO_LISTA+LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO";
-
 // Every live NUM_JUGA row whose index key begins with `prefix`, in key order, into `rows`. False
 // when no row has that prefix, or when the table or its index cannot be read (the error box has
 // then been shown).

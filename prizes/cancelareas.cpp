@@ -1,7 +1,7 @@
 // The work areas of the cancellation screen and the reading of a ticket's lines.
 #include "prizes/cancelareas.h"
 
-#include "runtime/expr/keyfuncs.h"
+#include "dictionary/keys.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -66,7 +66,7 @@ std::vector<Line> readLines(shell::Session& s, double ser) {
 }
 
 bool alreadyCancelled(shell::Session& s, double ser) {
-  return s.t.areas().area(kCancelledLines).seek(rt::Value::text(rt::expr::NTOS(ser, 8)));
+  return s.t.areas().area(kCancelledLines).seek(rt::Value::text(dictionary::ticketLinesKey(ser)));
 }
 
 bool hasPrizes(shell::Session& s, double ser) {

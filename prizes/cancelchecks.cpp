@@ -1,7 +1,7 @@
 // The checks before a cancellation, and the hold for the manager.
 #include "prizes/cancelchecks.h"
 
-#include "runtime/expr/keyfuncs.h"
+#include "dictionary/keys.h"
 #include "runtime/memfile/memfile.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -27,17 +27,18 @@ bool lotteryClosed(shell::Session& s, const Line& l) {
 
 bool listIssued(shell::Session& s, const Line& l) {
   if (!issuedListsOpen(s)) return false;
-  return s.t.areas().area(kIssued).seek(rt::Value::text(rt::expr::DTON(l.date) + l.lottery + l.mode));
+  return s.t.areas().area(kIssued).seek(rt::Value::text(dictionary::issuedListKey(l.date, l.lottery, l.mode)));
 }
 
 std::string shownText(shell::Session& s, const Line& l) {
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& modes = areas.area(kModes);
-  modes.seek(rt::Value::text(l.lottery + l.mode));
+  modes.seek(rt::Value::text(dictionary::modeKey(l.lottery, l.mode)));
   const std::string amount = " x " + shell::widenedNumber(rt::fromCents(l.cents), 8, 2);
   if (!modes.field("DESC_X_NUM").asLogical()) return l.lottery + " " + l.number + amount;
   rt::WorkArea& names = areas.area(kNames);
-  names.seek(rt::Value::text(l.lottery + l.mode + rt::numberText(rt::textToNumber(l.number), 3, 0)));
+  const int number = static_cast<int>(rt::textToNumber(l.number));
+  names.seek(rt::Value::text(dictionary::numberNamesKey(l.lottery, l.mode, number)));
   return names.field("NOMBRE").asText() + " " + amount;
 }
 

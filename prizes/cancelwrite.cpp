@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -22,7 +24,7 @@ namespace {
 rt::Value amount(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
 std::string soldKey(const Line& l, rt::Date saleDate, int number) {
-  return sales::soldAmountKey(saleDate, 2, l.lottery, l.mode, number, l.sign);
+  return dictionary::soldAmountKey(saleDate, dictionary::kSalesListNumber, l.lottery, l.mode, number, l.sign);
 }
 
 // Every sold-amount row the lines give back to, with the amount each must give: false (and the
@@ -88,7 +90,7 @@ void record(shell::Session& s, WritePlan& plan, double ser, const std::vector<Li
 void dropAgencyTotals(shell::Session& s, WritePlan& plan, const std::vector<Line>& lines, rt::Date saleDate,
                       int64_t cancelledCents) {
   rt::WorkArea& totals = s.t.areas().area(kAgencyTotals);
-  const std::string key = rt::expr::DTON(saleDate) + lines.front().seller + lines.back().lottery;
+  const std::string key = dictionary::terminalDayKey(saleDate, lines.front().seller, lines.back().lottery);
   if (!totals.seek(rt::Value::text(key))) return;
   if (rt::toCents(totals.field("MONTO_D").asNumber()) + rt::toCents(totals.field("MONTO_F").asNumber()) !=
       cancelledCents)

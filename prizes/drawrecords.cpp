@@ -1,7 +1,7 @@
-// Key texts, prize amounts and the record writes of the draw and prize tables.
+// Prize amounts and the record writes of the draw and prize tables.
 #include "prizes/drawrecords.h"
 
-#include "runtime/expr/keyfuncs.h"
+#include "dictionary/codes.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/gatelock.h"
@@ -13,26 +13,6 @@ namespace {
 std::string lot3(const std::string& lottery) { return rt::padRight(lottery, 3); }
 
 }  // namespace
-
-std::string drawKey(rt::Date date, const std::string& lottery) { return date.dmy() + kList + lot3(lottery); }
-
-std::string prizeDateKey(rt::Date date) { return date.dmy(); }
-
-std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {
-  return date.dmy() + lot3(lottery) + mode + sign;
-}
-
-std::string dayTotalKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {
-  return rt::expr::DTON(date) + lot3(lottery) + mode + sign;
-}
-
-std::string terminalTotalKey(rt::Date date, const std::string& seller, const std::string& lottery) {
-  return rt::expr::DTON(date) + seller + lottery;
-}
-
-std::string receivedByLotteryKey(rt::Date date, const std::string& lottery, const std::string& seller) {
-  return rt::expr::DTON(date) + lot3(lottery) + seller;
-}
 
 int64_t prizeCents(double stake, double payout, double unit) {
   const int64_t den = rt::toCents(unit);
@@ -57,7 +37,7 @@ void addCents(rt::WorkArea& a, const std::string& field, int64_t cents) {
 void appendWinningNumber(rt::WorkArea& nganador, rt::Date date, const std::string& lottery, int place, int number) {
   if (!nganador.append()) return;
   nganador.setField("FECHA", rt::Value::date(date));
-  nganador.setField("NO_LISTA", rt::Value::text(kList));
+  nganador.setField("NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList)));
   nganador.setField("LOTERIA", rt::Value::text(lottery));
   nganador.setField("LUGAR", rt::Value::number(place, 0));
   nganador.setField("NUMERO", rt::Value::number(number, 0));
@@ -85,7 +65,7 @@ void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, c
 }
 
 bool lockTerminalTotal(rt::WorkArea& t, rt::Date date, const std::string& seller, const std::string& lottery) {
-  const rt::Value key = rt::Value::text(terminalTotalKey(date, seller, lottery));
+  const rt::Value key = rt::Value::text(terminalDayKey(date, seller, lottery));
   if (!t.seek(key)) {
     sales::GateLock gate(t.path(), sales::Gate::TerminalTotals);
     if (!gate.held()) return false;
@@ -108,7 +88,7 @@ void GRAB_PRE(rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date, con
     addCents(totalcaj, "PREMIOS", cents);
     totalcaj.unlock();
   }
-  const rt::Value key = rt::Value::text(terminalTotalKey(date, seller, lottery));
+  const rt::Value key = rt::Value::text(terminalDayKey(date, seller, lottery));
   if (mtotales.seek(key)) {
     mtotales.waitLock();
     addCents(mtotales, "PREMIOS", cents);

@@ -1,10 +1,10 @@
 // The draw and prize records shared by the prize screens: the work areas of the results screen,
-// the key text of every index of NGANADOR, GANADORE, TOTALES, TOTALCAJ and MTOTALES, prize
-// amounts in cents, and the record writes (winning numbers, prizes, totals, block record).
+// prize amounts in cents, and the record writes (winning numbers, prizes, totals, block record).
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "dictionary/keys.h"
 #include "runtime/value/date.h"
 #include "runtime/workarea/workarea.h"
 
@@ -29,24 +29,13 @@ inline constexpr int MTOTALES = 10;  // MTOTALE2 first (reset), then MTOTALES fi
 inline constexpr int DESC_NUM = 25;  // no index
 }  // namespace area
 
-// The sales list every draw belongs to.
-inline const std::string kList = "2";
-
-// --- Key texts, one function per index (a shorter text seeks by prefix) ---
-// NGANADOR.NTX: DTOC(FECHA)+NO_LISTA+LOTERIA.
-std::string drawKey(rt::Date date, const std::string& lottery);
-// GANADOR2.NTX, its leading part: the prizes of one draw date, in serial order.
-std::string prizeDateKey(rt::Date date);
-// GANADOR3.NTX: DTOC(FECHA)+LOTERIA+TIPO+SIGNO.
-std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode = "",
-                         const std::string& sign = "");
-// TOTALES.NTX: DTON(FECHA)+LOTERIA+TIPO+SIGNO.
-std::string dayTotalKey(rt::Date date, const std::string& lottery, const std::string& mode = "",
-                        const std::string& sign = "");
-// TOTALCAJ.NTX and MTOTALES.NTX: DTON(FECHA)+VENDEDOR+LOTERIA (the terminal id as stored).
-std::string terminalTotalKey(rt::Date date, const std::string& seller = "", const std::string& lottery = "");
-// MTOTALE2.NTX: DTON(FECHA)+LOTERIA+VENDEDOR.
-std::string receivedByLotteryKey(rt::Date date, const std::string& lottery, const std::string& seller = "");
+// --- Key texts of NGANADOR, GANADORE, TOTALES, TOTALCAJ and MTOTALES (see dictionary/keys.h) ---
+using dictionary::dayTotalKey;
+using dictionary::drawKey;
+using dictionary::prizeDateKey;
+using dictionary::prizeDrawKey;
+using dictionary::receivedByLotteryKey;
+using dictionary::terminalDayKey;
 
 // --- Amounts ---
 // stake × payout ÷ unit in whole cents, the product formed first, the quotient rounded half-up to

@@ -1,8 +1,8 @@
 // The work areas of the payment screen.
 #include "prizes/paymentareas.h"
 
+#include "dictionary/keys.h"
 #include "prizes/prizerecords.h"
-#include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -27,12 +27,12 @@ bool openTables(shell::Session& s) {
 
 bool ticketCancelled(shell::Session& s, double ser) {
   rt::WorkArea& cancelled = s.t.areas().area(kCancelled);
-  return cancelled.isOpen() && cancelled.seek(rt::Value::text(rt::expr::NTOS(ser, 8)));
+  return cancelled.isOpen() && cancelled.seek(rt::Value::text(dictionary::ticketLinesKey(ser)));
 }
 
 std::string modeKeyOfCurrent(shell::Session& s) {
   const rt::WorkArea& p = s.t.areas().area(kPrizes);
-  return rt::padRight(p.field("LOTERIA").asText(), 3) + rt::padRight(p.field("TIPO").asText(), 1);
+  return dictionary::modeKey(p.field("LOTERIA").asText(), p.field("TIPO").asText());
 }
 
 PrizeFacts factsOfCurrent(shell::Session& s) {

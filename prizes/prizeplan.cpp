@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "dictionary/codes.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -35,7 +36,7 @@ void planPrize(WritePlan& plan, rt::WorkArea& g, const Prize& p) {
   std::string& rec = plan.append(g);
   WritePlan::setField(g, rec, "FECHA", rt::Value::date(p.date));
   WritePlan::setField(g, rec, "FECHA_PROC", rt::Value::date(p.computed));
-  WritePlan::setField(g, rec, "NO_LISTA", rt::Value::text(kList));
+  WritePlan::setField(g, rec, "NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList)));
   WritePlan::setField(g, rec, "SERIAL", rt::Value::number(p.serial, 0));
   WritePlan::setField(g, rec, "LOTERIA", rt::Value::text(p.lottery));
   WritePlan::setField(g, rec, "TIPO", rt::Value::text(p.mode));
@@ -79,7 +80,7 @@ void planDayTotal(WritePlan& plan, rt::WorkArea& t, rt::Date date, const std::st
 
 void planTerminalTotals(WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
                         const std::string& seller, const std::string& lottery, int64_t cents) {
-  const std::string key = terminalTotalKey(date, seller, lottery);
+  const std::string key = terminalDayKey(date, seller, lottery);
   planAddPrizes(plan, totalcaj, key, [&](std::string& rec) {
     WritePlan::setField(totalcaj, rec, "FECHA", rt::Value::date(date));
     WritePlan::setField(totalcaj, rec, "LOTERIA", rt::Value::text(lottery));

@@ -64,7 +64,7 @@ void resetDraw(shell::Session& s, const Draw& d) {
   }
 
   rt::WorkArea& terminals = areas.area(area::TOTALCAJ);
-  if (terminals.seek(rt::Value::text(terminalTotalKey(d.date)))) {
+  if (terminals.seek(rt::Value::text(terminalDayKey(d.date)))) {
     while (!terminals.eof() && terminals.field("FECHA").asDate() == d.date) {
       if (terminals.field("LOTERIA").asText() == lot) zeroPrizes(terminals);
       terminals.skip();

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "dictionary/codes.h"
 #include "prizes/computation.h"
 #include "prizes/drawlock.h"
 #include "prizes/drawrecords.h"
@@ -30,9 +31,6 @@ using rt::forms::Exit;
 
 constexpr std::array<int, 4> kRows = {11, 12, 13, 14};
 constexpr int kCol = 44;
-
-// Sign codes of the thirteen choices of the sign menu.
-const char* const kSignCodes = "123456789ABCD";
 
 // "Se mantuvieron 2 premios pagados, 1 ya no gana": the paid prizes a re-run kept, and how many of
 // them the new numbers no longer give.
@@ -166,15 +164,14 @@ class Screen {
     shell::WINDOW(s_, 19, 5, 24, 79, "Seleccione El Signo");
     rt::menus::LightBar bar(scr(), s_.t.keyboard());
     bar.setWrap(true);
-    for (int k = 1; k <= 13; ++k) {
-      const std::string field = std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k);
-      const std::string name = names.eof() ? std::string(10, ' ') : names.field(field).asText();
+    for (int k = 1; k <= dictionary::kSignOptions; ++k) {
+      const std::string name = names.eof() ? std::string(10, ' ') : names.field(dictionary::signNameField(k)).asText();
       if (k <= 12) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), name);
       else bar.add(23, 12, name);
     }
     const int choice = bar.choose(1, "NGANADOR");
     scr().restoreAll(saved);
-    return choice == 0 ? "0" : std::string(1, kSignCodes[choice - 1]);
+    return choice == 0 ? "0" : dictionary::signCode(choice);
   }
 
   // Steps 7 to 14; false when the screen ends.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reports/reportkeys.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/screen/colour.h"
@@ -109,7 +109,7 @@ class Calendar {
         scr_.write(row, c, day.dmy().substr(0, 2), get);
         scr_.write(row, c + 3, "1.", attr);
         scr_.write(row + 1, c + 3, "2.", attr);
-        winners.seek(Value::text(winningDayKey(day, lottery_)));
+        winners.seek(Value::text(dictionary::winningDayKey(day, lottery_)));
         while (!winners.eof() && winners.field("FECHA").asDate() == day &&
                winners.field("LOTERIA").asText() == lottery_) {
           const int place = static_cast<int>(winners.field("LUGAR").asNumber());

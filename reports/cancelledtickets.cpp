@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/keys.h"
 #include "dictionary/terminalid.h"
-#include "reports/reportkeys.h"
 #include "reports/reportprint.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
@@ -79,7 +79,7 @@ class CancelledTickets {
       f.add(Field::over(6, 38, "FECHA", date));
       f.read("TICKELIM");
       if (f.lastExit() == Exit::Escape) return false;
-      if (area(kAreaCancelled).seek(Value::text(cancelledDayKey(date.asDate(), terminal_)))) break;
+      if (area(kAreaCancelled).seek(Value::text(dictionary::cancelledDayKey(date.asDate(), terminal_)))) break;
       s_.t.sound().tone(700, 1);
       const uint8_t attr = rt::firstPairAttr(s_.g.colrvent);
       scr_.write(10, 32, "No hay tickets", attr);
@@ -109,7 +109,7 @@ class CancelledTickets {
     at(row++, 0, kBlock + " Elim.el: " + day_.dmy() + kBlock);
     at(row++, 0, kBlock + " Hora  : " + rt::padRight(t.field("HORA_ELIM").asText(), 10) + " " + kBlock);
     at(row++, 0, boxLine('\xc4'));
-    const std::string key = cancelledLinesKey(serial);
+    const std::string key = dictionary::ticketLinesKey(serial);
     lines.seek(Value::text(key));
     auto sameTicket = [&] { return !lines.eof() && rt::expr::NTOS(lines.field("SERIAL").asNumber(), 8) == key; };
     while (sameTicket()) {
@@ -142,7 +142,7 @@ class CancelledTickets {
     p.selectPrinter(true);
     rt::WorkArea& t = area(kAreaCancelled);
     int row = 1;
-    for (t.seek(Value::text(cancelledDayKey(day_, terminal_))); cancelledOn(t, day_, terminal_); t.skip())
+    for (t.seek(Value::text(dictionary::cancelledDayKey(day_, terminal_))); cancelledOn(t, day_, terminal_); t.skip())
       row = box(row) + 1;
     at(row, 0, " ");
     const bool closed = s_.t.errors().run([&] { p.close(); });
@@ -178,7 +178,7 @@ void I_ELIM(shell::Session& s, rt::Date day) {
   if (!sales::ticket::blank(s.g.nven)) lp.line("\x0e" "Caja N\xa7 " + sales::ticket::terminalNumber(s.g.nven));
   int count = 0;
   int64_t cents = 0;
-  for (t.seek(Value::text(cancelledDayKey(day, terminal))); cancelledOn(t, day, terminal); t.skip()) {
+  for (t.seek(Value::text(dictionary::cancelledDayKey(day, terminal))); cancelledOn(t, day, terminal); t.skip()) {
     const std::string serial = rt::expr::NTOS(t.field("SERIAL").asNumber(), 8);
     const double amount = t.field("MONTO").asNumber();
     lp.line(std::string(20, '='));

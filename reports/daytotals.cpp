@@ -11,6 +11,8 @@
 
 
 #include "config/limittables.h"
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "prizes/drawrecords.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
@@ -30,8 +32,6 @@ namespace {
 
 using rt::Value;
 
-constexpr double kList = 2;
-
 Value amount(double v) { return prizes::centsValue(rt::toCents(v)); }
 
 // The record of the date, lottery and mode: the first of them in key order whatever its sign (one
@@ -40,7 +40,7 @@ Value amount(double v) { return prizes::centsValue(rt::toCents(v)); }
 // that PREMIOS over TOTALES sums each prize once.
 void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m) {
   sales::GateLock gate(t.path(), sales::Gate::DayTotals, &t);
-  if (!t.seek(Value::text(prizes::dayTotalKey(date, l.code, m.mode)))) {
+  if (!t.seek(Value::text(dictionary::dayTotalKey(date, l.code, m.mode)))) {
     if (!t.append()) return;
   } else {
     t.waitLock();
@@ -252,11 +252,11 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   const size_t oList = scan.offset("NO_LISTA", 1), oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
   const AmountField bs(scan, "BOLIVARES");
   scan.forEach([&](const char* r) {
-    if (!one.empty() && (r[oList] != '2' || std::memcmp(one.data(), r + oLot, 3) != 0)) return;
+    if (!one.empty() && (r[oList] != dictionary::kSalesList[0] || std::memcmp(one.data(), r + oLot, 3) != 0)) return;
     bool added;
     Sums& m = sums.at(packed(r + oMode, 1, packed(r + oLot, 3, packed(r + oList, 1))), added);
     if (added) {
-      m.limit = limits.seek(Value::text(config::modeKey(std::string(r + oLot, 3), std::string(1, r[oMode]))))
+      m.limit = limits.seek(Value::text(dictionary::modeLimitKey(std::string(r + oLot, 3), std::string(1, r[oMode]))))
                     ? limits.field("BOLIVARES2").asNumber()
                     : 0;
       m.limitCents = rt::toCents(m.limit);
@@ -330,7 +330,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   const std::string one = rt::trim(lottery).empty() ? std::string() : rt::padRight(lottery, 3);
 
   DayTotals day;
-  if (!sold.seek(Value::text(sales::soldAmountPrefix(date, kList, one)))) return day;
+  if (!sold.seek(Value::text(dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one)))) return day;
   std::string buffer;
   const std::vector<std::pair<std::string, ModeSums>> sums = sumSold(sold, limits, date, one, buffer);
   const PackedSums<AmountSum> prizeSums = sumPrizes(wins, date, buffer);
@@ -348,7 +348,8 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
     } else {
       l.name = std::string(14, ' ');
     }
-    if (numbers.seek(Value::text(prizes::drawKey(date, code)))) l.firstPrize = static_cast<int>(numbers.field("NUMERO").asNumber());
+    if (numbers.seek(Value::text(dictionary::drawKey(date, code))))
+      l.firstPrize = static_cast<int>(numbers.field("NUMERO").asNumber());
     double normalSum = 0, excessSum = 0, commissionSum = 0;
     for (; it != sums.end() && it->first.compare(0, 4, block) == 0; ++it) {
       ModeFigures m;
@@ -358,7 +359,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
       const double normal = m.gross - m.excess;
       m.commission = normal * l.rateNormal / 100 + m.excess * l.rateExcess / 100;
       if (const AmountSum* p = prizeSums.lookup(packed(m.mode.data(), 1, packed(code.data(), 3)))) m.prizes = p->value();
-      if (modes.seek(Value::text(config::modeKey(code, m.mode)))) m.name = rt::trim(modes.field("NOMBRE").asText());
+      if (modes.seek(Value::text(dictionary::modeKey(code, m.mode)))) m.name = rt::trim(modes.field("NOMBRE").asText());
       if (writeTotals) writeTotal(totals, date, l, m);
       if (!l.leftOut) {
         l.gross += m.gross;

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "exchange/drivecopy.h"
-#include "reports/reportkeys.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
@@ -95,7 +95,7 @@ class ExtractWalk {
     if (!shell::useIndexed(s_, "DETASERI", {"DETAVEND"})) return false;
     rt::WorkArea& lines = s_.t.areas().area(kAreaLines);
     for (rt::Date day = from_; day <= to_; day = day.plusDays(1))
-      if (lines.seek(Value::text(dayKey(day)))) {
+      if (lines.seek(Value::text(dictionary::terminalDayKey(day)))) {
         from_ = day;
         lines.close();
         return true;
@@ -113,7 +113,8 @@ class ExtractWalk {
     if (!s_.t.use("DETASERI", rt::OpenMode::Shared)) return false;
     rt::WorkArea& lines = s_.t.areas().area(kAreaLines);
     return s_.t.errors().run([&] {
-      lines.addOrder(rt::indexorder::NtxOrder::create(lines, names_, *index, kSellerOrderKey, functions_));
+      lines.addOrder(
+          rt::indexorder::NtxOrder::create(lines, names_, *index, dictionary::kSellerDayOrderKey, functions_));
       lines.setOrder(1);
     });
   }
@@ -129,7 +130,7 @@ class ExtractWalk {
     std::vector<SellerStart> out;
     for (const std::string& seller : all)
       for (rt::Date day = from_; day <= to_; day = day.plusDays(1))
-        if (lines.seek(Value::text(sellerDayKey(seller, day)))) {
+        if (lines.seek(Value::text(dictionary::sellerDayKey(seller, day)))) {
           out.push_back({seller, rt::trimRight(seller), lines.recno(), day});
           break;
         }
@@ -199,7 +200,7 @@ class ExtractWalk {
     std::map<std::pair<int32_t, std::string>, double> sums;
     std::vector<std::pair<rt::Date, std::string>> order;
     rt::Date day = from_;
-    while (day <= to_ && !totals.seek(Value::text(dayKey(day)))) day = day.plusDays(1);
+    while (day <= to_ && !totals.seek(Value::text(dictionary::dayTotalKey(day)))) day = day.plusDays(1);
     if (day <= to_) {
       while (!totals.eof() && totals.field("FECHA").asDate() <= to_) {
         const rt::Date date = totals.field("FECHA").asDate();
@@ -219,10 +220,10 @@ class ExtractWalk {
     if (!s_.t.use(sales, rt::OpenMode::Exclusive)) return sales;
     const bool ok = s_.t.errors().run([&] {
       rt::WorkArea& v = s_.t.areas().current();
-      v.addOrder(rt::indexorder::NtxOrder::create(v, names_, *index, "DTON(FECHA)+LOTERIA", functions_));
+      v.addOrder(rt::indexorder::NtxOrder::create(v, names_, *index, dictionary::kLotteryDayOrderKey, functions_));
       v.setOrder(1);
       for (const auto& [date, lottery] : order) {
-        if (!v.seek(Value::text(dayLotteryKey(date, lottery)))) {
+        if (!v.seek(Value::text(dictionary::lotteryDayKey(date, lottery)))) {
           v.append();
           v.setField("FECHA", Value::date(date));
           v.setField("LOTERIA", Value::text(lottery));

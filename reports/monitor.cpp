@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "reports/reportkeys.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
@@ -62,7 +62,7 @@ class Monitor {
     const uint8_t normal = rt::firstPairAttr(s_.g.colvent);
     double grand = 0;
     int row = 2, col = 3;
-    lines.seek(Value::text(dayKey(date_)));
+    lines.seek(Value::text(dictionary::terminalDayKey(date_)));
     while (!lines.eof() && lines.field("FECHA").asDate() == date_) {
       const std::string terminal = lines.field("VENDEDOR").asText();
       double gross = 0;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/keys.h"
 #include "prizes/prizerecords.h"
-#include "reports/reportkeys.h"
 #include "reports/reportprint.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
@@ -66,8 +66,8 @@ class PaidTickets {
       f.add(Field::over(6, 38, "FECHA", date));
       f.read("TICKPAGA");
       if (f.lastExit() == Exit::Escape) return false;
-      if (!date.asDate().empty() && prizes().seek(Value::text(paidDayKey(date.asDate()))) && nextPaid(date.asDate()))
-        break;
+      const rt::Date day = date.asDate();
+      if (!day.empty() && prizes().seek(Value::text(dictionary::paidDayKey(day))) && nextPaid(day)) break;
       s_.t.sound().tone(700, 1);
       const uint8_t attr = rt::firstPairAttr(s_.g.colrvent);
       scr_.write(8, 32, "No hay tickets", attr);

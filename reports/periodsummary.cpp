@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "dictionary/keys.h"
 #include "reports/period.h"
-#include "reports/reportkeys.h"
 #include "runtime/expr/printer_code.h"
 #include "runtime/expr/variable_scope.h"
 #include "runtime/forms/forminput.h"
@@ -123,7 +123,7 @@ class PeriodSummary {
 
   bool findFirstDate() {
     for (rt::Date day = desde_; day <= hasta_; day = day.plusDays(1))
-      if (totals().seek(Value::text(dayKey(day)))) return true;
+      if (totals().seek(Value::text(dictionary::dayTotalKey(day)))) return true;
     return false;
   }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/menus/lightbar.h"
@@ -66,7 +68,8 @@ class SalesList {
         scr_.restoreAll(saved);
         continue;
       }
-      if (s_.t.areas().area(kAreaSold).seek(Value::text(sales::soldAmountPrefix(today(), 2, lottery_, mode_)))) break;
+      const std::string first = dictionary::soldAmountPrefix(today(), dictionary::kSalesListNumber, lottery_, mode_);
+      if (s_.t.areas().area(kAreaSold).seek(Value::text(first))) break;
       shell::doubleBeep(s_, 1);
     }
     rt::Printer& p = s_.t.printer();
@@ -105,7 +108,7 @@ class SalesList {
     const int chosen = bar.choose(1, "LIST_TIC");
     if (chosen <= 0) return 0;
     mode_ = kinds[static_cast<size_t>(chosen - 1)];
-    modeName_ = modes.seek(Value::text(lottery_ + mode_)) ? modes.field("NOMBRE").asText() : std::string();
+    modeName_ = modes.seek(Value::text(dictionary::modeKey(lottery_, mode_))) ? modes.field("NOMBRE").asText() : std::string();
     return chosen;
   }
 

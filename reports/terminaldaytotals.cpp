@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/keys.h"
 #include "dictionary/terminalid.h"
 #include "prizes/drawrecords.h"
-#include "reports/reportkeys.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -133,7 +133,7 @@ class TerminalDayTotals {
   int64_t totalEveryLottery() {
     rt::WorkArea& l = lines();
     int64_t gross = 0;
-    l.seek(Value::text(terminalLinesKey(today_, terminal_)));
+    l.seek(Value::text(dictionary::terminalDayKey(today_, terminal_)));
     while (ours(l)) {
       const std::string lottery = l.field("LOTERIA").asText();
       int64_t sum = 0;
@@ -150,7 +150,7 @@ class TerminalDayTotals {
   int64_t totalOneLottery() {
     rt::WorkArea& l = lines();
     int64_t gross = 0;
-    l.seek(Value::text(terminalLinesKey(today_, terminal_, lottery_)));
+    l.seek(Value::text(dictionary::terminalDayKey(today_, terminal_, lottery_)));
     while (ours(l) && l.field("LOTERIA").asText() == lottery_) {
       gross += amount(l);
       l.skip();

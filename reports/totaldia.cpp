@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "reports/daytotals.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/expr/variable_scope.h"
@@ -100,7 +102,7 @@ class DayTotalsScreen {
       shell::doubleBeep(s_);
       return false;
     }
-    if (!sold.seek(Value::text(sales::soldAmountPrefix(date_, 2, lottery_)))) {
+    if (!sold.seek(Value::text(dictionary::soldAmountPrefix(date_, dictionary::kSalesListNumber, lottery_)))) {
       areas.closeAll();
       return false;
     }

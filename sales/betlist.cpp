@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dictionary/codes.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
@@ -20,10 +21,9 @@ namespace {
 std::string signShort(const std::string& code) {
   static const char* const kNames[] = {"Aries", "Tauro",   "Geminis", "Cancel",      "Leo",     "Virgo",
                                        "Libra", "Escorpion", "Sagitario", "Capricornio", "Acuario", "Picis"};
-  static const std::string kCodes = "123456789ABC";
   const std::string c = rt::trim(code);
   if (c.size() != 1) return "";
-  const size_t p = kCodes.find(c[0]);
+  const size_t p = dictionary::kZodiacSignCodes.find(c[0]);
   return p == std::string::npos ? "" : std::string(kNames[p]).substr(0, 4);
 }
 
@@ -56,7 +56,7 @@ void REPANT(shell::Session& s, SalesState& st) {
     rt::WorkArea& modes = areas.current();
     if (modes.isOpen() && modes.orderCount() > 0) {
       const std::string mode = std::to_string(noBlanks(number).size() % 10);
-      if (modes.seek(rt::Value::text(lottery + mode))) {
+      if (modes.seek(rt::Value::text(modeKey(lottery, mode)))) {
         named = modes.field("DESC_X_NUM").asLogical();
         digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
       }

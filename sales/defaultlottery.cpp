@@ -1,6 +1,7 @@
 // Choosing the default lottery of the sales screen and reading the agency's ticket texts.
 #include "sales/defaultlottery.h"
 
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -18,7 +19,7 @@ constexpr int kGroups = 2;
 constexpr int kIssued = 3;
 
 bool issuedFor(rt::WorkArea& issued, bool exists, rt::Date today, const std::string& code) {
-  return exists && issued.seek(rt::Value::text(rt::expr::DTON(today) + code));
+  return exists && issued.seek(rt::Value::text(dictionary::issuedListKey(today, code)));
 }
 
 // First pass: the lottery groups in priority order.

@@ -14,11 +14,6 @@ namespace {
 
 std::string one(const std::string& code) { return rt::padRight(code, 1); }
 
-// lottery + mode + NTOS(number,3): the key of a number in the per-number tables.
-std::string numberKey(const LimitBet& bet) {
-  return rt::padRight(bet.lottery, 3) + one(bet.mode) + rt::expr::NTOS(bet.number, 3);
-}
-
 }  // namespace
 
 int numberValue(std::string_view text) {
@@ -30,18 +25,6 @@ int numberValue(std::string_view text) {
     if (v > 99999999) break;
   }
   return v;
-}
-
-std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
-                          int number, const std::string& sign) {
-  return soldAmountPrefix(day, list, rt::padRight(lottery, 3), one(mode)) + rt::expr::NTOS(number, 3) + one(sign);
-}
-
-std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery, const std::string& mode) {
-  std::string key = day.dmy() + rt::trim(rt::numberText(list, 10, 0));
-  if (lottery.empty()) return key;
-  key += rt::padRight(lottery, 3);
-  return mode.empty() ? key : key + one(mode);
 }
 
 int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip) {
@@ -65,7 +48,7 @@ LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, double list)
 
 bool LimitCheck::layOffFlag(const std::string& lottery) {
   rt::WorkArea& a = areas_.area(area::LOTERIAS);
-  a.seek(rt::Value::text(rt::padRight(lottery, 3)));
+  a.seek(rt::Value::text(dictionary::lotteryKey(lottery)));
   return a.field("LIMITA_CUP").asLogical();  // blank (false) after a failed seek
 }
 
@@ -79,7 +62,7 @@ int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
   rt::WorkArea& a = areas_.area(area::TODO_POR);
-  a.seek(rt::Value::text(rt::padRight(bet.lottery, 3) + one(bet.mode) + sign));
+  a.seek(rt::Value::text(dictionary::modeLimitKey(bet.lottery, bet.mode, sign)));
   f.limitCents = rt::toCents(a.field("BOLIVARES2").asNumber());
   const int64_t layOff = rt::toCents(a.field("BOLIVARES1").asNumber());
   if (f.des && layOff > 0) {
@@ -93,7 +76,8 @@ LimitFacts LimitCheck::lookup(LimitRule rule, const LimitBet& bet) {
   f.des = layOffFlag(bet.lottery);
   rt::WorkArea& per = areas_.area(area::BS_NUMER);
   const bool withSign = rule == LimitRule::AllSigns;
-  if (per.seek(rt::Value::text(numberKey(bet) + (withSign ? one(bet.sign) : std::string())))) {
+  if (per.seek(rt::Value::text(
+          dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, withSign ? one(bet.sign) : std::string())))) {
     f.limitCents = rt::toCents(per.field("BOLIVARES").asNumber());
     if (rule == LimitRule::Series || rule == LimitRule::AllSigns) f.des = false;
   } else {
@@ -135,11 +119,11 @@ LimitOutcome LimitCheck::check(LimitRule rule, const LimitBet& bet) {
 int64_t LimitCheck::entryLimitCents(const LimitBet& bet) {
   if (one(bet.sign) != " ") {
     rt::WorkArea& per = areas_.area(area::BS_NUMER);
-    per.seek(rt::Value::text(numberKey(bet) + one(bet.sign)));
+    per.seek(rt::Value::text(dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, one(bet.sign))));
     return rt::toCents(per.field("BOLIVARES").asNumber());
   }
   rt::WorkArea& a = areas_.area(area::TODO_POR);
-  a.seek(rt::Value::text(rt::padRight(bet.lottery, 3) + one(bet.mode)));
+  a.seek(rt::Value::text(dictionary::modeLimitKey(bet.lottery, bet.mode)));
   return rt::toCents(a.field("BOLIVARES2").asNumber());
 }
 
@@ -174,10 +158,6 @@ void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::stri
   int column = 0;
   const std::string message = limitMessage(outcome, &column);
   showLimitWindow(s, message, column, line2, column2, seconds);
-}
-
-std::string modeKey(const std::string& lottery, const std::string& mode) {
-  return rt::padRight(lottery, 3) + rt::padRight(mode, 1);
 }
 
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode) {

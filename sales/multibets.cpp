@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dictionary/codes.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -84,13 +85,13 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
 }
 
 void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount) {
-  static const char* const kSigns[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C"};
   const std::string mode = modeOf(number);
   const ModeFacts f = modeFacts(s, st.l, mode);
   const size_t stars = static_cast<size_t>(std::count(number.begin(), number.end(), '*'));
   if (f.found && f.digits > 0 && stars == 0) {
     const int value = numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
-    for (const char* sign : kSigns) {
+    for (const char code : dictionary::kZodiacSignCodes) {
+      const std::string sign(1, code);
       st.VOPC = sign;
       st.s = sign;
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
@@ -103,7 +104,8 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
     // that sign's maxima. A sign it refuses sells those ten numbers as ten bets of that sign, each
     // checked, as a run typed with one sign does.
     const std::string run = rt::padRight(number, 3);
-    for (const char* sign : kSigns) {
+    for (const char code : dictionary::kZodiacSignCodes) {
+      const std::string sign(1, code);
       st.VOPC = sign;
       st.s = sign;
       const bool kept = runCheck(s, st, st.l, mode, run, amount, sign, LimitRule::AllSigns);

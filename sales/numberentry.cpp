@@ -148,12 +148,6 @@ NumberOutcome run(shell::Session& s, SalesState& st) {
 
 }  // namespace
 
-std::string signCode(int option) {
-  static const char kCodes[] = "123456789ABCD";
-  if (option < 1 || option > 13) return " ";
-  return std::string(1, kCodes[option - 1]);
-}
-
 std::string modeOf(std::string_view number) {
   return std::to_string(rt::trim(number).size() % 10);
 }

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/codes.h"
 #include "runtime/value/date.h"
 #include "sales/salestate.h"
 
 namespace sales {
 
 // The sign code of sign-menu option k (1 … 13): "1" … "9", "A", "B", "C", "D"; " " otherwise.
-std::string signCode(int option);
+using dictionary::signCode;
 
 // The game mode of a number text: its length without leading and trailing blanks, as one digit.
 std::string modeOf(std::string_view number);

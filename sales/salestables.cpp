@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "dictionary/keys.h"
 #include "runtime/expr/functions.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
@@ -35,7 +36,7 @@ void closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
   for (lot.goTop(); !lot.eof(); lot.skip()) {
     const std::string code = lot.field("LOTERIA").asText();
     const std::string closing = lot.field("HORA_CIERR").asText();
-    if (il.seek(rt::Value::text(rt::expr::DTON(today) + code))) continue;
+    if (il.seek(rt::Value::text(dictionary::issuedListKey(today, code)))) continue;
     if (currentTimeKey(s.t.clock()) < rt::expr::IHORA(closing)) continue;
     if (!il.append()) continue;  // an append that cannot take its lock fails silently
     il.setField("LOTERIA", rt::Value::text(code));
@@ -114,7 +115,7 @@ bool issuedToday(shell::Session& s, const SalesState& st, const std::string& lot
   if (!st.ilistas) return false;
   rt::WorkArea& il = s.t.areas().area(area::ILISTAS);
   if (!il.isOpen()) return false;
-  return il.seek(rt::Value::text(rt::expr::DTON(s.t.clock().today()) + lottery));
+  return il.seek(rt::Value::text(dictionary::issuedListKey(s.t.clock().today(), lottery)));
 }
 
 }  // namespace sales

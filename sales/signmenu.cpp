@@ -1,5 +1,7 @@
 #include "sales/signmenu.h"
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/menus/lightbar.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
@@ -9,10 +11,8 @@ namespace sales {
 
 bool signNames(shell::Session& s, const std::string& lottery, const std::string& mode, int value, SignNames& names) {
   rt::WorkArea& table = s.t.areas().area(area::DESC_NUM);
-  if (!table.seek(rt::Value::text(rt::padRight(lottery, 3) + mode + rt::padLeft(std::to_string(value), 3))))
-    return false;
-  for (int k = 1; k <= 13; ++k)
-    names[k - 1] = table.field(std::string("NOMB") + (k < 10 ? "0" : "") + std::to_string(k)).asText();
+  if (!table.seek(rt::Value::text(dictionary::numberNamesKey(lottery, mode, value)))) return false;
+  for (int k = 1; k <= dictionary::kSignOptions; ++k) names[k - 1] = table.field(dictionary::signNameField(k)).asText();
   return true;
 }
 

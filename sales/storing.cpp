@@ -42,6 +42,7 @@
 #include <map>
 #include <optional>
 
+#include "dictionary/codes.h"
 #include "runtime/fs/bootid.h"
 #include "runtime/keys/keyboard.h"
 #include "runtime/screen/screen.h"
@@ -123,7 +124,7 @@ std::vector<JournalStep> planStore(rt::WorkAreas& areas, const shell::TicketList
     }
     const int64_t cents = rt::toCents(bets.bss[j]);
     for (int v : coveredNumbers(bets.num[j])) {
-      const std::string key = soldAmountKey(day, 2, bets.lot[j], bets.tip[j], v, bets.sig[j]);
+      const std::string key = soldAmountKey(day, dictionary::kSalesListNumber, bets.lot[j], bets.tip[j], v, bets.sig[j]);
       auto it = amount.find(key);
       if (it != amount.end()) {
         plan.push_back({'S', it->second});
@@ -357,7 +358,7 @@ class TicketStore {
     writePoint();
     a.setField("FECHA", rt::Value::date(day_));
     a.setField("SERIAL", rt::Value::number(ser_, 0));
-    a.setField("NO_LISTA", rt::Value::text("2"));
+    a.setField("NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList)));
     a.setField("NUMERO", rt::Value::text(bets_.num[j]));
     a.setField("LOTERIA", rt::Value::text(bets_.lot[j]));
     a.setField("TIPO", rt::Value::text(bets_.tip[j]));
@@ -401,7 +402,7 @@ class TicketStore {
     const std::string& tip = bets_.tip[j];
     const std::string& sign = bets_.sig[j];
     const int64_t cents = rt::toCents(bets_.bss[j]);
-    const std::string key = soldAmountKey(day_, 2, lot, tip, number, sign);
+    const std::string key = soldAmountKey(day_, dictionary::kSalesListNumber, lot, tip, number, sign);
     StepEnd end{*this};
     const JournalStep* jr = resumed();
     if (jr && jr->kind == 'S' && knownDone_) return;
@@ -438,7 +439,7 @@ class TicketStore {
     a.setField("LOTERIA", rt::Value::text(lot));
     a.setField("TIPO", rt::Value::text(tip));
     a.setField("NUMERO", rt::Value::number(number, 0));
-    a.setField("NO_LISTA", rt::Value::text("2"));
+    a.setField("NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList)));
     a.setField("SIGNO", rt::Value::text(sign));
     a.setField("BOLIVARES", amountValue(cents));
     if (resuming_) touched_.push_back({area::NUM_JUGA, a.recno()});

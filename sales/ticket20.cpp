@@ -1,6 +1,7 @@
 // The printed ticket for printers with a 20-column line (TICKET_20).
 #include "sales/ticket20.h"
 
+#include "dictionary/codes.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -22,16 +23,6 @@ using shell::printcodes::kSO;
 // One header or footer row: printed, converted and untrimmed, only when the text is not blank.
 void textRow(ticket::Output& out, int col, const std::string& text) {
   if (!ticket::blank(text)) out.next(col, out.convert(text));
-}
-
-// The sign name field of a sign code ("1".."9" NOMB01..NOMB09, "A".."D" NOMB10..NOMB13); empty
-// for any other code.
-std::string signField(const std::string& sign) {
-  if (sign.size() != 1) return "";
-  const char c = sign[0];
-  if (c >= '1' && c <= '9') return std::string("NOMB0") + c;
-  if (c >= 'A' && c <= 'D') return "NOMB1" + std::to_string(c - 'A');
-  return "";
 }
 
 }  // namespace
@@ -99,7 +90,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     }
     if (mode.signs) {
       ticket::seekNumberNames(s, lot, tip, num);
-      const std::string field = signField(sign);
+      const std::string field = dictionary::signNameFieldOf(sign);
       if (!field.empty()) signName = ticket::numberNamesField(s, field);
       out.next(mar, " ");
       if (run) {  // B5 e, and f for a run: the run's row as in case a, the sign name after it

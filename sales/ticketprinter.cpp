@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dictionary/keys.h"
 #include "runtime/expr/printer_code.h"
 #include "runtime/expr/variable_scope.h"
 #include "runtime/value/number.h"
@@ -97,7 +98,7 @@ std::string terminalNumber(const std::string& nven) {
 
 ModeFacts readMode(shell::Session& s, const std::string& lottery, const std::string& mode) {
   ModeFacts f;
-  if (!seekIn(s, area::TIPOLOTE, lottery + mode)) return f;
+  if (!seekIn(s, area::TIPOLOTE, dictionary::modeKey(lottery, mode))) return f;
   rt::WorkArea& a = s.t.areas().area(area::TIPOLOTE);
   f.digits = static_cast<int>(a.field("NO_DIGITOS").asNumber());
   f.signs = a.field("DESC_X_NUM").asLogical();
@@ -113,7 +114,8 @@ std::string lotteryName(shell::Session& s, const std::string& lottery) {
 
 bool seekNumberNames(shell::Session& s, const std::string& lottery, const std::string& mode,
                      const std::string& number) {
-  return seekIn(s, area::DESC_NUM, lottery + mode + rt::numberText(rt::textToNumber(number), 3, 0));
+  return seekIn(s, area::DESC_NUM,
+                dictionary::numberNamesKey(lottery, mode, static_cast<int>(rt::textToNumber(number))));
 }
 
 std::string numberNamesField(shell::Session& s, const std::string& field) {

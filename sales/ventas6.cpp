@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
@@ -52,10 +53,10 @@ int readLottery(shell::Session& s, SalesState& st) {
 // Loop step 4: the game mode and the number's names record of the entry.
 void seekEntryRecords(shell::Session& s, SalesState& st) {
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(st.l + st.t))) return;
+  if (!modes.seek(rt::Value::text(modeKey(st.l, st.t)))) return;
   if (!modes.field("DESC_X_NUM").asLogical()) return;
   rt::WorkArea& names = s.t.areas().area(area::DESC_NUM);
-  names.seek(rt::Value::text(st.l + st.t + rt::padLeft(std::to_string(numberValue(st.n)), 3)));
+  names.seek(rt::Value::text(dictionary::numberNamesKey(st.l, st.t, numberValue(st.n))));
 }
 
 void newTicketKeys(shell::Session& s, const SalesState& st) {

@@ -2,7 +2,7 @@
 // sought, and after the confirmation every one of them deleted under its record lock.
 #include "settings/unblockdraw.h"
 
-#include "runtime/expr/keyfuncs.h"
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -62,7 +62,7 @@ void DLISTAS(shell::Session& s) {
     areas.select(2);
     rt::WorkArea& il = areas.current();
     const std::string lottery = rt::padRight(code.asText(), 3);
-    if (!il.seek(rt::Value::text(rt::expr::DTON(today) + lottery))) continue;
+    if (!il.seek(rt::Value::text(dictionary::issuedListKey(today, lottery)))) continue;
     if (!shell::SN(s, 13, 28)) continue;
     deleteToday(s, il, lottery, today);
     break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/codes.h"
 #include "runtime/value/date.h"
 #include "shell/passwords.h"
 
@@ -65,7 +66,7 @@ struct Globals {
   StoredPassword passwordd;               // exit and clock screens; blank: nothing asked
 
   // --- lists and menu
-  double nolista = 2;                     // current sales list
+  double nolista = dictionary::kSalesListNumber;  // current sales list
   std::string desc_list1 = std::string(20, ' ');
   std::string desc_list2 = std::string(20, ' ');
   double opcion = 0;                      // last main-menu option code

@@ -1,6 +1,7 @@
 // Missing index files built at start-up.
 #include "shell/indexcheck.h"
 
+#include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "shell/windows.h"
@@ -9,25 +10,23 @@ namespace shell {
 
 namespace {
 
-struct IndexRow {
-  const char* table;
-  const char* index;
-  const char* key;
-  const char* progress;  // the line shown while the file is built
-  bool always;           // built whenever missing (the table must exist), else only beside its table
-};
+// The catalogue's index files that the shell itself opens, in the order they are built: those of
+// start-up's own window, then the rest.
+constexpr const char* kStartupIndexes[] = {"USUARIOS", "ACCIONES"};
+constexpr const char* kShellIndexes[] = {"LOTERIAS", "NGANADOR", "USUARIOS", "ACCIONES"};
 
-// The index files the shell itself opens, in the order they are built.
-constexpr IndexRow kShellIndexes[] = {
-    {"LOTERIAS", "LOTERIAS", "LOTERIA", "Creando archivo indice de loterias N\xa7 1 ", true},
-    {"NGANADOR", "NGANADOR", "DTOC(FECHA)+NO_LISTA+LOTERIA", "Creando archivo indice de n\xa3meros Ganadores", true},
-    {"USUARIOS", "USUARIOS", "NOMBRE", "Creando archivo indice de tipos de usuarios", false},
-    {"ACCIONES", "ACCIONES", "FECHA_PROC", "Creando archivo indice de acciones del d\xa1" "a", false},
-};
+bool missing(Session& s, const dictionary::IndexEntry& e) {
+  return (e.always || rt::fs::exists(s.t.names(), e.tableFile())) && !rt::fs::exists(s.t.names(), e.indexFile());
+}
 
-bool missing(Session& s, const IndexRow& row) {
-  return (row.always || rt::fs::exists(s.t.names(), std::string(row.table) + ".DBF")) &&
-         !rt::fs::exists(s.t.names(), std::string(row.index) + ".NTX");
+// Builds the entry's file under the window (top, left, bottom, right), its line at row 11 two
+// columns in, when it is missing.
+void buildWhenMissing(Session& s, const char* index, int left, int right) {
+  const dictionary::IndexEntry& e = dictionary::indexEntry(index);
+  if (!missing(s, e)) return;
+  WINDOW(s, 8, left, 13, right, "Creando archivos indice", {}, s.g.colvent, s.g.coltitle);
+  s.t.screen().write(11, left + 2, e.progress);
+  buildIndexFile(s, e.table, e.index, e.key);
 }
 
 }  // namespace
@@ -43,21 +42,11 @@ bool buildIndexFile(Session& s, const std::string& table, const std::string& ind
 }
 
 void buildStartupIndexes(Session& s) {
-  for (const IndexRow& row : {kShellIndexes[2], kShellIndexes[3]}) {
-    if (!missing(s, row)) continue;
-    WINDOW(s, 8, 15, 13, 65, "Creando archivos indice", {}, s.g.colvent, s.g.coltitle);
-    s.t.screen().write(11, 17, row.progress);
-    buildIndexFile(s, row.table, row.index, row.key);
-  }
+  for (const char* index : kStartupIndexes) buildWhenMissing(s, index, 15, 65);
 }
 
-void INDICES(Session& s) {
-  for (const IndexRow& row : kShellIndexes) {
-    if (!missing(s, row)) continue;
-    WINDOW(s, 8, 5, 13, 75, "Creando archivos indice", {}, s.g.colvent, s.g.coltitle);
-    s.t.screen().write(11, 7, row.progress);
-    buildIndexFile(s, row.table, row.index, row.key);
-  }
+void buildOwnIndexes(Session& s) {
+  for (const char* index : kShellIndexes) buildWhenMissing(s, index, 5, 75);
   rt::fs::erase(s.t.names(), s.g.zorro);
 }
 

@@ -1,5 +1,6 @@
-// Building missing index files: the two that start-up builds before the login (user types and
-// activity log), and the index check INDICES that runs after the login.
+// Building missing index files of the catalogue: the two that start-up builds before the login
+// (user types and activity log), and those the shell opens, built after the login when the
+// data-files subsystem's index check INDICES is not registered.
 #pragma once
 #include <string>
 
@@ -17,11 +18,10 @@ bool buildIndexFile(Session& s, const std::string& table, const std::string& ind
 // window stays on the screen.
 void buildStartupIndexes(Session& s);
 
-// The index check: every missing index file that the shell opens is built under its progress
-// window: LOTERIAS.NTX and NGANADOR.NTX always (their tables must exist), USUARIOS.NTX and
-// ACCIONES.NTX when their tables exist;
-// then the power-off marker file (zorro) is erased. The rest of the catalogue joins with the
-// data-files screens.
-void INDICES(Session& s);
+// The shell's own index files, for a program without the data-files subsystem (whose INDICES
+// builds the whole catalogue): every missing index file that the shell opens is built under its
+// progress window: LOTERIAS.NTX and NGANADOR.NTX always (their tables must exist), USUARIOS.NTX and
+// ACCIONES.NTX when their tables exist; then the power-off marker file (zorro) is erased.
+void buildOwnIndexes(Session& s);
 
 }  // namespace shell

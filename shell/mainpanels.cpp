@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
@@ -24,9 +25,6 @@ bool notEmpty(const std::string& s) { return !rt::trim(s).empty(); }
 // Solid blocks: upper half block along the top, lower half block along the bottom.
 constexpr const char* kAgencyFrame = "\xdb\xdf\xdb\xdb\xdb\xdc\xdb\xdb";
 constexpr const char* kResultsFrame = "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3 ";
-// The sales list whose results the panel shows.
-constexpr const char* kSalesList = "2";
-
 }  // namespace
 
 void COMPANIA(Session& s) {
@@ -77,11 +75,11 @@ void VGANADOR(Session& s) {
     }
   }
 
-  // Today's results, or yesterday's while today has none.
+  // Today's results of the sales list, or yesterday's while today has none.
   rt::Date day = s.t.clock().today();
-  if (winners && !win.seek(rt::Value::text(day.dmy() + kSalesList))) {
+  if (winners && !win.seek(rt::Value::text(dictionary::drawKey(day)))) {
     day = day.plusDays(-1);
-    win.seek(rt::Value::text(day.dmy() + kSalesList));
+    win.seek(rt::Value::text(dictionary::drawKey(day)));
   } else if (!winners) {
     day = day.plusDays(-1);
   }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "dictionary/codes.h"
 #include "dictionary/terminalid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
@@ -89,7 +90,7 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   setRunSettings(s);
   makeWorkTableFromTemplate(s);
   loadTicketType(s);
-  s.g.nolista = 2;
+  s.g.nolista = dictionary::kSalesListNumber;
   loadPasswords(s);
   loadListNames(s);
   buildStartupIndexes(s);
@@ -104,7 +105,7 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   CARGAFNT(s);
   // The data-files subsystem registers the whole index check; without it the shell builds the
   // index files it opens itself.
-  if (!s.reg.runProcedure(s, "INDICES")) INDICES(s);
+  if (!s.reg.runProcedure(s, "INDICES")) buildOwnIndexes(s);
   // A ticket whose store a stop interrupted at this terminal is finished (or voided) and told.
   s.reg.runProcedure(s, "RECUPERA_TICKET");
   // A receipt of a diskette that a stop interrupted (at any terminal) is finished or voided.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "lotteriesfixture.h"
 
 namespace {
@@ -24,9 +26,9 @@ TEST(LimitKeys, AsTheIndexFilesBuildThem) {
       {"A", "2", 7, "C", "A  2007C"},   {"ZOD", "2", 99, " ", "ZOD2099 "},
       {"ZOD", "3", 0, "D", "ZOD3000D"},
   };
-  for (const Case& c : cases) EXPECT_EQ(config::numberKey(c.lottery, c.mode, c.number, c.sign), c.key);
-  EXPECT_EQ(config::modeKey("A", "3"), "A  3");
-  EXPECT_EQ(config::kSignCodes.size(), 12u);
+  for (const Case& c : cases) EXPECT_EQ(dictionary::numberLimitKey(c.lottery, c.mode, c.number, c.sign), c.key);
+  EXPECT_EQ(dictionary::modeKey("A", "3"), "A  3");
+  EXPECT_EQ(dictionary::kZodiacSignCodes.size(), 12u);
 }
 
 class LimitTables : public ::testing::Test {

@@ -104,7 +104,7 @@ TEST(TerminalTotalsTwoProcesses, OneRecordPerKeyWhoeverAppendsFirst) {
   f.s.t.areas().select(1);
   ASSERT_TRUE(shell::useIndexed(f.s, "TOTALCAJ", {"TOTALCAJ"}));
   for (int k = 0; k < kKeys; ++k)
-    EXPECT_TRUE(f.s.t.areas().current().seek(rt::Value::text(prizes::terminalTotalKey(dayOf(k), "7  ", lotteryOf(k)))))
+    EXPECT_TRUE(f.s.t.areas().current().seek(rt::Value::text(prizes::terminalDayKey(dayOf(k), "7  ", lotteryOf(k)))))
         << k;
   f.s.t.areas().closeAll();
 }

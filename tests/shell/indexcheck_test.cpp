@@ -42,7 +42,7 @@ TEST(IndexCheck, BuildsWhatIsMissingAndErasesTheMarker) {
   f.s.g.zorro = "CAJA_1.MEM";
   f.writeFile("CAJA_1.MEM", "");
   shell::buildIndexFile(f.s, "LOTERIAS", "LOTERIAS", "LOTERIA");
-  shell::INDICES(f.s);
+  shell::buildOwnIndexes(f.s);
   for (const char* file : {"LOTERIAS.NTX", "NGANADOR.NTX", "USUARIOS.NTX", "ACCIONES.NTX"}) EXPECT_TRUE(f.has(file)) << file;
   EXPECT_FALSE(f.has("CAJA_1.MEM"));
   EXPECT_EQ(f.h.text(11, 7, 42), "Creando archivo indice de acciones del d\xa1" "a");
@@ -54,11 +54,11 @@ TEST(IndexCheck, BuildsWhatIsMissingAndErasesTheMarker) {
 
 TEST(IndexCheck, NothingMissingDrawsNothing) {
   StartupFixture f;
-  shell::INDICES(f.s);
+  shell::buildOwnIndexes(f.s);
   f.s.t.screen().clearAll();
   const std::string before = f.h.dump();
   f.writeFile("CAJA_MON.MEM", "");
-  shell::INDICES(f.s);
+  shell::buildOwnIndexes(f.s);
   EXPECT_EQ(f.h.dump(), before);
   EXPECT_FALSE(f.has("CAJA_MON.MEM"));
 }
