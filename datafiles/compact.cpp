@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "dictionary/catalogue.h"
 #include "datafiles/deletesales.h"
 #include "datafiles/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
+#include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
 #include "shell/windows.h"

@@ -13,10 +13,10 @@
 
 #include <functional>
 
-#include "dictionary/catalogue.h"
 #include "datafiles/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
+#include "dictionary/catalogue.h"
 #include "runtime/expr/functions.h"
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"

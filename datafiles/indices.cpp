@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/catalogue.h"
 #include "datafiles/indexbuild.h"
 #include "datafiles/inuse.h"
+#include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
 #include "shell/windows.h"
 

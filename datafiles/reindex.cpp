@@ -1,10 +1,10 @@
 // Re-indexing.
 #include "datafiles/reindex.h"
 
-#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
+#include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
 
 namespace datafiles {

@@ -1,8 +1,8 @@
 // Building the sales indexes again after a power cut.
 #include "sales/powercut.h"
 
-#include "dictionary/catalogue.h"
 #include "datafiles/indexbuild.h"
+#include "dictionary/catalogue.h"
 #include "runtime/dbf/fitcount.h"
 #include "runtime/value/error.h"
 #include "runtime/fs/bootid.h"

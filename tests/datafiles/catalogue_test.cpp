@@ -2,8 +2,8 @@
 // text, key size, order and record count each must have.
 #include <gtest/gtest.h>
 
-#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
+#include "dictionary/catalogue.h"
 #include "fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // optional rows only beside their tables; a table held by another terminal is reported and left
 // for the next start-up.
 #include <gtest/gtest.h>
-#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
+#include "dictionary/catalogue.h"
 #include "fixture.h"
 #include "inodes.h"
 

@@ -2,8 +2,8 @@
 // field, the prompt's refusals, building the same lottery again, and a build across midnight.
 #include <gtest/gtest.h>
 
-#include "exchange/enviar4.h"
 #include "dictionary/tables.h"
+#include "exchange/enviar4.h"
 #include "fixture.h"
 
 namespace exchangetest {

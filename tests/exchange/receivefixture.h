@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/tables.h"
 #include "exchange/transferfile.h"
 #include "exchange/ventadis.h"
 #include "fixture.h"
-#include "dictionary/tables.h"
 #include "runtime/dbf/table.h"
 #include "tests/support/tempdir.h"
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
-#include "install/demo.h"
 #include "dictionary/tables.h"
+#include "install/demo.h"
 #include "install/setup.h"
 #include "tests/install/process.h"
 #include "tests/install/testdir.h"
