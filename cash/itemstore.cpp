@@ -2,7 +2,7 @@
 #include "cash/itemstore.h"
 
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "shell/waitred.h"
 
 namespace cash {

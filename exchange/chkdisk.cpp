@@ -18,7 +18,7 @@
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
 #include "shell/windows.h"

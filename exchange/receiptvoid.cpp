@@ -14,7 +14,7 @@
 
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "sales/limitcheck.h"
 #include "sales/salestate.h"
 #include "shell/startupnotices.h"

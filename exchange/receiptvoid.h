@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "shell/session.h"
 
 namespace exchange {

@@ -3,7 +3,7 @@
 // The whole runs under the receipt gate (one receipt at a time over all terminals), then the
 // sold-amount gate and, for the serial, the serial gate: the order of the sales screen, which
 // never takes the receipt gate. The ticket is written by the sales screen's store with its
-// journal (sales/storing.cpp), the receipt's own journal DISCOREC.JRN naming the drive's file and
+// journal (store/ticketstore.cpp), the receipt's own journal DISCOREC.JRN naming the drive's file and
 // the local copy and planning every step, synced before any table write: the ticket record, per
 // number its line and its sold amount; a commit; the journal marked complete; then the file is
 // registered as received, erased from the drive (only when it still holds the bytes of the local
@@ -37,12 +37,12 @@
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "sales/limitcheck.h"
-#include "sales/powercut.h"
+#include "store/powercut.h"
 #include "sales/salestate.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
 #include "shell/indexedopen.h"
 
 namespace exchange {

@@ -7,7 +7,7 @@
 
 #include "lists/grouping.h"
 #include "lists/listcontext.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 
 namespace lists {
 

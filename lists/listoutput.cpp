@@ -7,7 +7,7 @@
 #include "lists/layouts.h"
 #include "runtime/fs/fs.h"
 #include "runtime/viewer/viewer.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 #include "shell/indexedopen.h"
 
 namespace lists {

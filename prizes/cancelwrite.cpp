@@ -1,5 +1,5 @@
 // The cancellation under the cancellation and sold-amount gates, as one journalled write
-// (sales/writeplan.h): every record it writes is planned first, so a stop at any write leaves a
+// (store/writeplan.h): every record it writes is planned first, so a stop at any write leaves a
 // journal that the next start-up or the next cancellation at any terminal finishes, and the
 // ticket is cancelled whole or not at all.
 #include "prizes/cancelwrite.h"
@@ -10,9 +10,9 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "sales/limitcheck.h"
-#include "sales/writeplan.h"
+#include "store/writeplan.h"
 #include "shell/timetexts.h"
 
 namespace prizes::cancel {

@@ -12,7 +12,7 @@
 #include "prizes/wintest.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "shell/session.h"
 
 namespace prizes {

@@ -4,7 +4,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 
 namespace prizes {
 

@@ -10,8 +10,8 @@
 #include "runtime/value/number.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
-#include "sales/writeplan.h"
+#include "store/gatelock.h"
+#include "store/writeplan.h"
 
 namespace prizes::pay {
 

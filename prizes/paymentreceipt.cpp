@@ -7,7 +7,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/windows.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 #include "shell/printcodes.h"
 #include "shell/numbertexts.h"
 #include "shell/printercheck.h"

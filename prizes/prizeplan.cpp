@@ -7,7 +7,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "shell/session.h"
 
 namespace prizes {

@@ -1,11 +1,11 @@
-// The prize computation's record writes planned into one journalled write (sales/writeplan.h):
+// The prize computation's record writes planned into one journalled write (store/writeplan.h):
 // the prize records, the day totals and the terminal totals of a draw, all written or none.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "prizes/drawrecords.h"
-#include "sales/writeplan.h"
+#include "store/writeplan.h"
 
 namespace shell {
 struct Session;

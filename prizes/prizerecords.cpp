@@ -2,7 +2,7 @@
 #include "prizes/prizerecords.h"
 
 #include "runtime/value/text.h"
-#include "sales/writeplan.h"
+#include "store/writeplan.h"
 #include "shell/timetexts.h"
 
 namespace prizes {

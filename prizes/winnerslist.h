@@ -8,7 +8,7 @@
 #include <string>
 
 #include "prizes/draw.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 
 namespace shell {
 struct Session;

@@ -15,7 +15,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"

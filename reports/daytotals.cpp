@@ -20,7 +20,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "sales/limitcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/uncounted.h"

@@ -13,7 +13,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 #include "shell/printcodes.h"
 
 namespace reports {

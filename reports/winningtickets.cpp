@@ -10,7 +10,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 #include "shell/beeps.h"
 #include "shell/printcodes.h"
 #include "shell/indexedopen.h"

@@ -8,7 +8,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
-#include "sales/powercut.h"
+#include "store/powercut.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"

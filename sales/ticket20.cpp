@@ -4,7 +4,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 #include "shell/bettexts.h"
 #include "shell/printcodes.h"
 #include "shell/session.h"

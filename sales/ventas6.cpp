@@ -16,7 +16,7 @@
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/salestables.h"
-#include "sales/storerecovery.h"
+#include "store/storerecovery.h"
 #include "shell/session.h"
 
 namespace sales {

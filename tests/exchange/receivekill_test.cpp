@@ -15,7 +15,7 @@
 #include "exchange/register.h"
 #include "receivefixture.h"
 #include "runtime/fs/bootid.h"
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/xbasecheck.h"
 

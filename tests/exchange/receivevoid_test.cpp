@@ -14,10 +14,10 @@
 #include "receivefixture.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "sales/salestate.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
 #include "shell/startupnotices.h"
 #include "tests/support/killedchild.h"
 

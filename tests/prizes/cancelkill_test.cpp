@@ -11,7 +11,7 @@
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
 #include "prizesfixture.h"
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "runtime/fs/bootid.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"

@@ -9,7 +9,7 @@
 
 #include "fixture.h"
 #include "prizes/prizeplan.h"
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "runtime/fs/bootid.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"

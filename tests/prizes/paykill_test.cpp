@@ -16,7 +16,7 @@
 #include "prizes/recovery.h"
 #include "shell/numbertexts.h"
 #include "prizesfixture.h"
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "runtime/fs/bootid.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"

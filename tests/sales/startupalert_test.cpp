@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sales/storejournal.h"
-#include "sales/storerecovery.h"
-#include "sales/storing.h"
+#include "store/storejournal.h"
+#include "store/storerecovery.h"
+#include "store/ticketstore.h"
 #include "storecheck.h"
 #include "tests/shell/startupfixture.h"
 

@@ -11,7 +11,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "sales/limitcheck.h"
-#include "sales/storerecovery.h"
+#include "store/storerecovery.h"
 #include "screenfixture.h"
 
 namespace salestest {

@@ -20,9 +20,9 @@
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
 #include "sales/oneamount.h"
-#include "sales/powercut.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
+#include "store/powercut.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
 #include "screenfixture.h"
 #include "tests/install/process.h"
 

@@ -13,7 +13,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "sales/limitcheck.h"
-#include "sales/storing.h"
+#include "store/ticketstore.h"
 #include "screenfixture.h"
 
 namespace salestest {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 
 namespace qbtest {
 

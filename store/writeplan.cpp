@@ -14,7 +14,7 @@
 //    zero-filled records an append left there without its write are marked deleted. Every record
 //    the step writes gets its keys put right in every index of its table, so that an index never
 //    misses a record or keeps it under its old key.
-#include "sales/writeplan.h"
+#include "store/writeplan.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,8 +34,8 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/error.h"
-#include "sales/powercut.h"
-#include "sales/storejournal.h"
+#include "store/powercut.h"
+#include "store/storejournal.h"
 #include "shell/session.h"
 
 namespace sales {

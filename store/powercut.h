@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "shell/session.h"
 
 namespace sales {

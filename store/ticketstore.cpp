@@ -35,7 +35,7 @@
 //    was only in the page cache is lost), the index files of the tables a store writes are built
 //    again from their tables first. So every ticket is whole or absent, and no ticket is printed
 //    before it is whole.
-#include "sales/storing.h"
+#include "store/ticketstore.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -48,10 +48,10 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "runtime/workarea/order.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 #include "sales/limitcheck.h"
 #include "sales/runcheck.h"
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "sales/ticketprint.h"
 #include "shell/printercheck.h"
 #include "shell/progress.h"

@@ -1,5 +1,5 @@
 // Building the sales indexes again after a power cut.
-#include "sales/powercut.h"
+#include "store/powercut.h"
 
 #include "datafiles/catalogue.h"
 #include "datafiles/indexbuild.h"

@@ -1,12 +1,12 @@
 // Start-up's recovery of an interrupted ticket store.
-#include "sales/storerecovery.h"
+#include "store/storerecovery.h"
 
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/powercut.h"
+#include "store/powercut.h"
 #include "sales/salestate.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"

@@ -1,6 +1,6 @@
 // The gate locks: one byte each beyond the table's own lock bytes, on a descriptor each terminal
 // keeps open.
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // What the two printed-ticket layouts share: positioned output, codes, texts, numbers, table reads.
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The store journal: a text file. Its first write holds the head line, the subject lines, the bets
 // and every planned step, and is synced before any table is written; the completion line follows
 // once every table is on disk. A recovery may append the steps of an older journal one by one.
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
