@@ -12,7 +12,7 @@
 
 #include "runtime/fs/filelock.h"
 
-namespace sales {
+namespace store {
 namespace {
 
 // The gate descriptors of every terminal of the process, by terminal and table path; opened on
@@ -64,4 +64,4 @@ GateLock::~GateLock() {
   if (ownFd_ && fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace sales
+}  // namespace store

@@ -20,7 +20,7 @@
 #include "runtime/value/text.h"
 #include "shell/session.h"
 
-namespace sales {
+namespace store {
 
 namespace {
 
@@ -201,4 +201,4 @@ int appendJournalLine(int& fd, const std::string& text) {
   return failure;
 }
 
-}  // namespace sales
+}  // namespace store

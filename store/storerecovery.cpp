@@ -3,17 +3,19 @@
 
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "store/powercut.h"
-#include "sales/salestate.h"
-#include "store/storejournal.h"
-#include "store/ticketstore.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
+#include "shell/salesareas.h"
 #include "shell/session.h"
 #include "shell/startupnotices.h"
+#include "store/powercut.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
 
-namespace sales {
+namespace store {
 namespace {
+
+namespace area = shell::salesarea;
 
 bool openIn(shell::Session& s, int n, const std::string& table, std::initializer_list<std::string> indexes) {
   s.t.areas().select(n);
@@ -73,4 +75,4 @@ void recoverInterruptedStore(shell::Session& s) {
   tell(s, result);
 }
 
-}  // namespace sales
+}  // namespace store

@@ -34,11 +34,11 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/error.h"
+#include "shell/session.h"
 #include "store/powercut.h"
 #include "store/storejournal.h"
-#include "shell/session.h"
 
-namespace sales {
+namespace store {
 
 namespace {
 
@@ -508,4 +508,4 @@ std::string subjectValue(const std::vector<std::string>& subject, const std::str
 
 void dropPlanJournal(shell::Session& s, const std::string& name) { PlanJournal(s, name).remove(); }
 
-}  // namespace sales
+}  // namespace store
