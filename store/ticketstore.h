@@ -1,6 +1,6 @@
-// Storing a ticket: its SERIALES record under a new serial, its DETASERI lines, the game-mode
-// counters of TIPOLOTE and the day's sold amount per number in NUM_JUGA; and finishing a store
-// that a stop interrupted. The tables are those of the sales screen's fixed work areas.
+// Storing the ticket in progress: its SERIALES record under a new serial, its DETASERI lines, the
+// game-mode counters of TIPOLOTE and the day's sold amount per number in NUM_JUGA; and finishing
+// a store that a stop interrupted.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -51,8 +51,8 @@ struct StoreProgress {
 // Stores `bets` as one ticket of today with the journal `journal`, the caller holding the
 // sold-amount gate and the sales tables open in their areas (3, 4, 7; 2 when counters are kept):
 // under the serial gate the serial (`ser`), the journal naming `subject` and planning every step
-// synced, the ticket record; then per bet its line, counters and sold amounts as the sales
-// window stores them; every table committed, the journal marked complete, `settle` run, the journal
+// synced, the ticket record; then per bet its line, counters and sold amounts as storeTicket
+// writes them; every table committed, the journal marked complete, `settle` run, the journal
 // erased. False when the serial, the journal or the ticket record could not be taken (nothing
 // stored, no journal left).
 bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
