@@ -2,7 +2,7 @@
 //
 // The whole runs under the receipt gate (one receipt at a time over all terminals), then the
 // sold-amount gate and, for the serial, the serial gate: the order of the sales screen, which
-// never takes the receipt gate. The ticket is written by the sales screen's store with its
+// never takes the receipt gate. The ticket is written by the ticket store, as a sale is, with its
 // journal (store/ticketstore.cpp), the receipt's own journal DISCOREC.JRN naming the drive's file and
 // the local copy and planning every step, synced before any table write: the ticket record, per
 // number its line and its sold amount; a commit; the journal marked complete; then the file is
