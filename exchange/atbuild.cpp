@@ -11,7 +11,6 @@
 #include "runtime/forms/field.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/limitcheck.h"
 
 namespace exchange {
 namespace {

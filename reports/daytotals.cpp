@@ -16,16 +16,15 @@
 #include "prizes/drawrecords.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
-#include "runtime/value/error.h"
-#include "runtime/value/error_texts.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
-#include "sales/limitcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/uncounted.h"
+#include "store/gatelock.h"
 
 namespace reports {
 namespace {
@@ -39,7 +38,7 @@ Value amount(double v) { return prizes::centsValue(rt::toCents(v)); }
 // same key (the prize computation's sign records of older runs) give their prizes up to it, so
 // that PREMIOS over TOTALES sums each prize once.
 void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m) {
-  sales::GateLock gate(t.path(), sales::Gate::DayTotals, &t);
+  store::GateLock gate(t.path(), store::Gate::DayTotals, &t);
   if (!t.seek(Value::text(dictionary::dayTotalKey(date, l.code, m.mode)))) {
     if (!t.append()) return;
   } else {

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/frame.h"
 #include "sales/limitcheck.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/uncounted.h"
 
@@ -56,7 +58,7 @@ void REPANT(shell::Session& s, SalesState& st) {
     rt::WorkArea& modes = areas.current();
     if (modes.isOpen() && modes.orderCount() > 0) {
       const std::string mode = std::to_string(noBlanks(number).size() % 10);
-      if (modes.seek(rt::Value::text(modeKey(lottery, mode)))) {
+      if (modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)))) {
         named = modes.field("DESC_X_NUM").asLogical();
         digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
       }
@@ -64,7 +66,7 @@ void REPANT(shell::Session& s, SalesState& st) {
     if (!named) {
       const std::string shown = number.find('*') != std::string::npos
                                     ? number
-                                    : rt::expr::NTOS(numberValue(number), digits);
+                                    : rt::expr::NTOS(shell::numberValue(number), digits);
       scr.write(st.linea, st.col + 4, shown, hi);
     } else if (k < st.ticket.sig.size()) {
       // A lottery whose numbers carry names shows the bet's sign instead: the first four letters of

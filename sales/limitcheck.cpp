@@ -1,11 +1,13 @@
 // The sale-limit check over the sales screen's limit tables and sold amounts.
 #include "sales/limitcheck.h"
 
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/runcheck.h"
 #include "sales/salestate.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/windows.h"
 
@@ -15,17 +17,6 @@ namespace {
 std::string one(const std::string& code) { return rt::padRight(code, 1); }
 
 }  // namespace
-
-int numberValue(std::string_view text) {
-  size_t p = 0;
-  while (p < text.size() && text[p] == ' ') ++p;
-  int v = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    v = v * 10 + (text[p] - '0');
-    if (v > 99999999) break;
-  }
-  return v;
-}
 
 int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip) {
   int64_t cents = 0;
@@ -37,7 +28,7 @@ int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBe
     const std::string& text = ticket.num[k];
     const bool run = text.find('*') != std::string::npos;
     bool covers = false;
-    for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? runNumber(text, d) : numberValue(text)) == bet.number;
+    for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? shell::runNumber(text, d) : shell::numberValue(text)) == bet.number;
     if (covers) cents += rt::toCents(ticket.bss[k]);
   }
   return cents;
@@ -55,7 +46,7 @@ bool LimitCheck::layOffFlag(const std::string& lottery) {
 int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool* found) {
   rt::WorkArea& a = areas_.area(area::NUM_JUGA);
   const bool hit =
-      a.seek(rt::Value::text(soldAmountKey(today_, list_, bet.lottery, bet.mode, bet.number, sign)));
+      a.seek(rt::Value::text(dictionary::soldAmountKey(today_, list_, bet.lottery, bet.mode, bet.number, sign)));
   if (found) *found = hit;
   return hit ? rt::toCents(a.field("BOLIVARES").asNumber()) : 0;
 }
@@ -162,7 +153,7 @@ void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::stri
 
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode) {
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(modeKey(lottery, mode)))) return 0;
+  if (!modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)))) return 0;
   return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
 }
 
@@ -176,7 +167,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
     const int digits = tk.tip[j] == "2" ? 2 : 3;
     check.countTicket(&tk, j);  // the bets before this one count as sold
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
-      const LimitBet bet{tk.lot[j], tk.tip[j], runNumber(text, d), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
+      const LimitBet bet{tk.lot[j], tk.tip[j], shell::runNumber(text, d), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
       const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
       if (o.verdict == LimitVerdict::Pass) continue;
       if (o.verdict == LimitVerdict::Cut) tk.bss[j] = rt::fromCents(o.amountCents);

@@ -51,16 +51,6 @@ struct LimitOutcome {
   LimitFacts facts;
 };
 
-// The value of a number text: its leading digits after any leading blanks; 0 when it begins with
-// anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).
-int numberValue(std::string_view text);
-
-// The keys of a day's sold amount in NUM_JUGA's index and of a game mode in TIPOLOTE's (see
-// dictionary/keys.h), by the names the sales screens use.
-using dictionary::modeKey;
-using dictionary::soldAmountKey;
-using dictionary::soldAmountPrefix;
-
 // What the ticket in progress already holds on one number before its bet `upTo` (all its bets
 // when `upTo` is its length): the sum in cents of its bets of the same lottery, mode and sign
 // that cover the number (a run covers each of its ten numbers). `skip` (0-based) is a bet left

@@ -17,7 +17,7 @@
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/salestables.h"
-#include "sales/storerecovery.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 
 namespace sales {
@@ -53,10 +53,10 @@ int readLottery(shell::Session& s, SalesState& st) {
 // Loop step 4: the game mode and the number's names record of the entry.
 void seekEntryRecords(shell::Session& s, SalesState& st) {
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(modeKey(st.l, st.t)))) return;
+  if (!modes.seek(rt::Value::text(dictionary::modeKey(st.l, st.t)))) return;
   if (!modes.field("DESC_X_NUM").asLogical()) return;
   rt::WorkArea& names = s.t.areas().area(area::DESC_NUM);
-  names.seek(rt::Value::text(dictionary::numberNamesKey(st.l, st.t, numberValue(st.n))));
+  names.seek(rt::Value::text(dictionary::numberNamesKey(st.l, st.t, shell::numberValue(st.n))));
 }
 
 void newTicketKeys(shell::Session& s, const SalesState& st) {
@@ -130,18 +130,6 @@ void VENTAS6(shell::Session& s, const BetModes& modes) {
   SalesState st;
   st.modes = modes;
   VENTAS6(s, st);
-}
-
-void registerSales(shell::Registry& reg, BetModes modes) {
-  reg.procedures["RECUPERA_TICKET"] = [](shell::Session& s) { recoverInterruptedStore(s); };
-  reg.screens[21] = [modes = std::move(modes)](shell::Session& s) {
-    s.t.areas().select(1);
-    if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
-    rt::WorkArea& agency = s.t.areas().current();
-    agency.goTop();
-    if (agency.eof()) return;
-    VENTAS6(s, modes);
-  };
 }
 
 }  // namespace sales
