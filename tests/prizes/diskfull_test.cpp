@@ -23,11 +23,14 @@
 #include "prizes/paymentareas.h"
 #include "prizes/paymentmark.h"
 #include "prizes/recovery.h"
+#include "prizes/register.h"
 #include "prizes/writefailure.h"
 #include "prizesfixture.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/value/error.h"
+#include "tests/shell/startupfixture.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
@@ -330,6 +333,47 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
   fs::copy(scratch.path() + "/round", final + "/1", fs::copy_options::recursive);
   const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, final);
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
+}
+
+// A real full disk (a tmpfs with 0 bytes free, then 8 KB): the step is refused on its screen with
+// nothing changed (or, in 8 KB, done whole); once there is space the terminal starts and the step
+// is done.
+TEST_P(FailingDisk, OnAFullDiskTheStepSaysSoChangesNothingAndTheTerminalStartsOnceSpaceIsFree) {
+  const Writer w = GetParam()();
+  qbtest::TempDir scratch;
+  const std::string disk = scratch.path() + "/disk";
+  qbtest::SmallDisk small(disk);
+  if (!small.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (not root)";
+  const std::string clean = scratch.path() + "/clean";
+  w.prepare(clean);
+  for (const auto& e : fs::directory_iterator(clean))
+    fs::copy(e.path(), fs::path(disk) / e.path().filename(), fs::copy_options::recursive);
+  const std::string before = w.tables(disk);
+  w.again(clean);
+  const std::string whole = w.tables(clean);
+  for (uint64_t free : {uint64_t{0}, uint64_t{8192}}) {
+    SCOPED_TRACE(std::to_string(free) + " bytes free");
+    const auto files = dataFiles(disk);
+    ASSERT_TRUE(small.leaveFree(free));
+    std::string shown;
+    w.onScreen(disk, [] {}, shown);
+    ASSERT_TRUE(small.leaveFree(uint64_t{16} << 20));
+    if (free > 0 && w.tables(disk) == whole) break;  // room enough for this step
+    EXPECT_NE(shown.find("Disco lleno: no hay espacio para"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(w.fullLine), std::string::npos) << shown;
+    EXPECT_TRUE(dataFiles(disk) == files) << "a table or index was written";
+    EXPECT_FALSE(fs::exists(disk + "/" + w.journal));
+  }
+  // Space again: the terminal starts (nothing to finish, no damaged index) and the step is done.
+  {
+    rt::testing::HarnessOptions o;
+    o.dataDir = disk;
+    startuptest::StartupFixture f(o);
+    prizes::registerPrizes(f.s.reg);
+    EXPECT_EQ(f.runAndExit({"1", "007", "VENDEDOR"}), 0) << f.h.dump();
+  }
+  if (w.tables(disk) == before) w.again(disk);
+  EXPECT_EQ(w.tables(disk), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrizeWriters, FailingDisk, ::testing::Values(&cancellation, &payment, &computation),
