@@ -95,6 +95,20 @@ void prepareTickets(const std::string& dir, bool prizes) {
   fs::copy(d.w.harness().dataDir(), dir, fs::copy_options::recursive);
 }
 
+// Ticket 2 typed on a cashier's screen, `enters` Enter keys up to the step, Alt-C (the screen
+// appended to `shown`) and Enter for the message, if any.
+void onCashierScreen(const std::string& dir, const std::function<void()>& arm, std::string& shown, int enters,
+                     const std::function<void(prizestest::Day&)>& screen) {
+  auto d = cashier(dir);
+  d->onSnap = [&] { shown += d->snaps.back(); };
+  d->enter("2");
+  for (int k = 0; k < enters; ++k) d->press(rt::key::Enter);
+  d->snap();
+  d->press(rt::key::Enter);
+  arm();
+  screen(*d);
+}
+
 Writer cancellation() {
   Writer w;
   w.name = "cancellation";
@@ -103,15 +117,7 @@ Writer cancellation() {
   w.failedLine = prizes::kCancelNotWritten.other1;
   w.prepare = [](const std::string& dir) { prepareTickets(dir, false); };  // a ticket with prizes is not cancelled
   w.onScreen = [](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
-    auto d = cashier(dir);
-    d->onSnap = [&] { shown += d->snaps.back(); };
-    d->enter("2");
-    d->press(rt::key::Enter);  // leaves the list of lines
-    d->press(rt::key::Enter);  // " Sí "
-    d->snap();
-    d->press(rt::key::Enter);
-    arm();
-    d->cancel();
+    onCashierScreen(dir, arm, shown, 2, [](prizestest::Day& d) { d.cancel(); });  // the list, " Sí "
   };
   w.again = [](const std::string& dir) {
     auto d = cashier(dir);
@@ -139,14 +145,7 @@ Writer payment() {
   w.failedLine = prizes::kPaymentNotWritten.other1;
   w.prepare = [](const std::string& dir) { prepareTickets(dir, true); };
   w.onScreen = [](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
-    auto d = cashier(dir);
-    d->onSnap = [&] { shown += d->snaps.back(); };
-    d->enter("2");
-    d->press(rt::key::Enter);  // " Sí "
-    d->snap();
-    d->press(rt::key::Enter);
-    arm();
-    d->pay();
+    onCashierScreen(dir, arm, shown, 1, [](prizestest::Day& d) { d.pay(); });  // " Sí "
   };
   w.again = [](const std::string& dir) {
     auto d = cashier(dir);
