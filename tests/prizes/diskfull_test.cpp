@@ -261,6 +261,7 @@ class FailingDisk : public ::testing::TestWithParam<Writer (*)()> {};
 TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy) {
   const Writer w = GetParam()();
   RoundsDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
   const std::string clean = scratch.path() + "/clean";
   w.prepare(clean);
   const std::string before = w.tables(clean);
