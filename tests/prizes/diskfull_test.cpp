@@ -58,13 +58,12 @@ std::map<std::string, std::string> dataFiles(const std::string& dir) {
 // and what it changes, as text.
 struct Writer {
   std::string name;
-  std::string journal;  // its journal file, beside the tables
-  std::string fullLine;  // the second line of its full-disk message
-  std::string failedLine;  // the first line of its message for any other failure
-  std::function<void(const std::string& dir)> prepare;
-  std::function<void(const std::string& dir, const std::function<void()>& arm, std::string& shown)> onScreen;
-  std::function<void(const std::string& dir)> again;
-  std::function<std::string(const std::string& dir)> tables;
+  std::string journal;             // its journal file, beside the tables
+  prizes::NotWrittenTexts texts;   // its messages when the disk refuses the step
+  std::function<void(const std::string& dir)> prepare = {};
+  std::function<void(const std::string& dir, const std::function<void()>& arm, std::string& shown)> onScreen = {};
+  std::function<void(const std::string& dir)> again = {};
+  std::function<std::string(const std::string& dir)> tables = {};
 };
 
 // --- cancellation and payment: the payment screens' fixture ---
@@ -110,11 +109,7 @@ void onCashierScreen(const std::string& dir, const std::function<void()>& arm, s
 }
 
 Writer cancellation() {
-  Writer w;
-  w.name = "cancellation";
-  w.journal = prizes::cancel::kJournal;
-  w.fullLine = prizes::kCancelNotWritten.full;
-  w.failedLine = prizes::kCancelNotWritten.other1;
+  Writer w{"cancellation", prizes::cancel::kJournal, prizes::kCancelNotWritten};
   w.prepare = [](const std::string& dir) { prepareTickets(dir, false); };  // a ticket with prizes is not cancelled
   w.onScreen = [](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
     onCashierScreen(dir, arm, shown, 2, [](prizestest::Day& d) { d.cancel(); });  // the list, " Sí "
@@ -138,11 +133,7 @@ Writer cancellation() {
 }
 
 Writer payment() {
-  Writer w;
-  w.name = "payment";
-  w.journal = "CAJA_1.PAG";
-  w.fullLine = prizes::kPaymentNotWritten.full;
-  w.failedLine = prizes::kPaymentNotWritten.other1;
+  Writer w{"payment", "CAJA_1.PAG", prizes::kPaymentNotWritten};
   w.prepare = [](const std::string& dir) { prepareTickets(dir, true); };
   w.onScreen = [](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
     onCashierScreen(dir, arm, shown, 1, [](prizestest::Day& d) { d.pay(); });  // " Sí "
@@ -173,11 +164,7 @@ std::unique_ptr<prizetest::Day> manager(const std::string& dir) {
 }
 
 Writer computation() {
-  Writer w;
-  w.name = "computation";
-  w.journal = "CAJA_1.PRE";
-  w.fullLine = prizes::kPrizesNotWritten.full;
-  w.failedLine = prizes::kPrizesNotWritten.other1;
+  Writer w{"computation", "CAJA_1.PRE", prizes::kPrizesNotWritten};
   // Lottery AAA (blocked: the block record is written too) with five winning lines of terminals 1
   // and 2, terminal 1 with an agency-totals record.
   w.prepare = [](const std::string& dir) {
@@ -300,11 +287,11 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
       ASSERT_TRUE(code == 0 || code == kEnded) << code;
       std::ifstream in(shownFile);
       const std::string shown(std::istreambuf_iterator<char>(in), {});
-      const bool told = shown.find(error == ENOSPC ? "Disco lleno: no hay espacio para" : w.failedLine) != std::string::npos;
+      const bool told = shown.find(error == ENOSPC ? "Disco lleno: no hay espacio para" : w.texts.other1) != std::string::npos;
       if (told) {
         ++refused;
         if (error == ENOSPC) {
-          EXPECT_NE(shown.find(w.fullLine), std::string::npos) << shown;
+          EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
         }
         EXPECT_TRUE(dataFiles(dir) == cleanFiles) << "a table or index was written";
         EXPECT_FALSE(fs::exists(dir + "/" + w.journal));
@@ -360,7 +347,7 @@ TEST_P(FailingDisk, OnAFullDiskTheStepSaysSoChangesNothingAndTheTerminalStartsOn
     ASSERT_TRUE(small.leaveFree(uint64_t{16} << 20));
     if (free > 0 && w.tables(disk) == whole) break;  // room enough for this step
     EXPECT_NE(shown.find("Disco lleno: no hay espacio para"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(w.fullLine), std::string::npos) << shown;
+    EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
     EXPECT_TRUE(dataFiles(disk) == files) << "a table or index was written";
     EXPECT_FALSE(fs::exists(disk + "/" + w.journal));
   }
