@@ -42,15 +42,26 @@ namespace sales {
 
 namespace {
 
-std::string hex(const std::string& bytes) {
+// Appends the bytes in hexadecimal ("-" for none) to `out`.
+void appendHex(std::string& out, const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
+  if (bytes.empty()) {
+    out += '-';
+    return;
   }
-  return out.empty() ? "-" : out;
+  const size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* p = out.data() + at;
+  for (unsigned char c : bytes) {
+    *p++ = digits[c >> 4];
+    *p++ = digits[c & 15];
+  }
+}
+
+std::string hex(const std::string& bytes) {
+  std::string out;
+  appendHex(out, bytes);
+  return out;
 }
 
 bool unhex(const std::string& text, std::string& out) {
@@ -261,6 +272,23 @@ uint32_t writeRecord(rt::WorkArea& a, PlannedWrite& w, size_t k, PlanJournal& jo
   return r;
 }
 
+// The planned new records writes[k] … writes[end - 1] of one table appended together, each one's
+// end marked in the journal; returns the first record's number.
+uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, size_t end, PlanJournal& journal) {
+  std::vector<std::string> records;
+  records.reserve(end - k);
+  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  uint32_t first = 0;
+  while (!(first = a.appendRecords(records))) {
+    ::usleep(50000);  // another terminal holds the header a moment
+  }
+  writePoint();
+  std::string marks = "D";
+  for (size_t i = k + 1; i < end; ++i) marks += "\nD";
+  journal.line(marks);
+  return first;
+}
+
 }  // namespace
 
 rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
@@ -273,6 +301,10 @@ rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const 
 void WritePlan::setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v) {
   const int pos = a.fieldIndex(name);
   if (!pos) throw rt::Error("Unknown field", name);
+  setField(a, rec, pos, v);
+}
+
+void WritePlan::setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v) {
   rt::dbf::encodeField(a.fieldDef(pos), v, rec.data() + offsetOf(a, pos));
 }
 
@@ -306,20 +338,39 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   const std::string boot = rt::fs::bootIdentity();
   std::string text = "QBW1 " + (boot.empty() ? std::string("-") : boot);
   for (const std::string& l : subject) text += "\nF " + l;
-  for (const PlannedWrite& w : writes_)
-    text += "\nW " + w.table + " " + std::to_string(w.recno) + " " + std::to_string(w.countBefore) + " " +
-            hex(w.before) + " " + hex(w.after);
+  size_t bytes = text.size() + 32;
+  for (const PlannedWrite& w : writes_) bytes += w.table.size() + 32 + 2 * (w.before.size() + w.after.size());
+  text.reserve(bytes);
+  for (const PlannedWrite& w : writes_) {
+    text += "\nW ";
+    text += w.table;
+    text += ' ';
+    text += std::to_string(w.recno);
+    text += ' ';
+    text += std::to_string(w.countBefore);
+    text += ' ';
+    appendHex(text, w.before);
+    text += ' ';
+    appendHex(text, w.after);
+  }
   text += "\nP " + std::to_string(writes_.size());
   if (!journal.create(text)) {
     journal.remove();
     return false;
   }
   std::vector<rt::WorkArea*> areas;
-  for (size_t k = 0; k < writes_.size(); ++k) {
+  for (size_t k = 0; k < writes_.size();) {
     PlannedWrite& w = writes_[k];
-    writeRecord(*w.area, w, k, journal);
-    journal.line("D");
+    size_t end = k + 1;
+    while (!w.recno && end < writes_.size() && !writes_[end].recno && writes_[end].area == w.area) ++end;
+    if (end - k > 1) {
+      appendRun(*w.area, writes_, k, end, journal);
+    } else {
+      writeRecord(*w.area, w, k, journal);
+      journal.line("D");
+    }
     if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
+    k = end;
   }
   for (rt::WorkArea* a : areas) a->commit();
   writePoint();

@@ -244,6 +244,31 @@ bool Index::remove(std::string_view key, uint32_t recno) {
 
 // Ends the write operation itself: commits a change, or abandons an operation that changed nothing.
 void Index::insertLocked(const std::string& key, uint32_t recno) {
+  if (addEntry(key, recno)) store_.commitWrite();
+  else store_.abortWrite();
+}
+
+void Index::insertMany(std::vector<Entry> entries) {
+  for (Entry& e : entries) e.key = normalize(e.key);
+  // In key order every insert after the first finds its path in the cache, mostly in the same leaf.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return compareEntry(a.key, a.recno, b.key, b.recno) < 0;
+  });
+  if (entries.empty()) return;
+  store_.beginWrite();
+  bool changed = false;
+  try {
+    for (const Entry& e : entries) changed = addEntry(e.key, e.recno) || changed;
+  } catch (...) {
+    store_.abortWrite();
+    throw;
+  }
+  if (changed) store_.commitWrite();
+  else store_.abortWrite();
+}
+
+// Adds the entry inside a write operation; false when it was there already (nothing changed).
+bool Index::addEntry(const std::string& key, uint32_t recno) {
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   Path path;
@@ -258,10 +283,7 @@ void Index::insertLocked(const std::string& key, uint32_t recno) {
       if (compareEntry(n.key(mid, ks), n.recno[mid], key, recno) <= 0) lo = mid + 1;
       else hi = mid;
     }
-    if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) {
-      store_.abortWrite();  // already there
-      return;
-    }
+    if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) return false;  // already there
     i = lo;
     if (n.leaf()) break;
     path.emplace_back(off, i);
@@ -295,7 +317,7 @@ void Index::insertLocked(const std::string& key, uint32_t recno) {
     store_.modify(parentOff).insertAt(j, midKey, midRec, rightOff, ks);
     off = parentOff;
   }
-  store_.commitWrite();
+  return true;
 }
 
 bool Index::removeLocked(const std::string& key, uint32_t recno) {
