@@ -279,10 +279,9 @@ uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, 
   records.reserve(end - k);
   for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
   uint32_t first = 0;
-  while (!(first = a.appendRecords(records))) {
+  while (!(first = a.appendRecords(records, writePoint))) {
     ::usleep(50000);  // another terminal holds the header a moment
   }
-  writePoint();
   std::string marks = "D";
   for (size_t i = k + 1; i < end; ++i) marks += "\nD";
   journal.line(marks);

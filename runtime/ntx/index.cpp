@@ -258,7 +258,29 @@ void Index::insertMany(std::vector<Entry> entries) {
   store_.beginWrite();
   bool changed = false;
   try {
-    for (const Entry& e : entries) changed = addEntry(e.key, e.recno) || changed;
+    const size_t ks = keySize();
+    const size_t maxKeys = store_.header().maxKeys;
+    LeafHint hint;
+    for (const Entry& e : entries) {
+      // An entry after the last one inserted and before the entry bounding that one's leaf on the
+      // right belongs to that leaf: with room there, it goes straight in.
+      if (hint.leaf && (!hint.bounded || compareEntry(e.key, e.recno, hint.key, hint.recno) < 0)) {
+        const Node& n = store_.page(hint.leaf);
+        if (n.leaf() && n.count() < maxKeys) {
+          size_t lo = 0, hi = n.count();
+          while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (compareEntry(n.key(mid, ks), n.recno[mid], e.key, e.recno) <= 0) lo = mid + 1;
+            else hi = mid;
+          }
+          if (lo > 0 && n.recno[lo - 1] == e.recno && n.key(lo - 1, ks) == e.key) continue;  // already there
+          store_.modify(hint.leaf).insertAt(lo, e.key, e.recno, 0, ks);
+          changed = true;
+          continue;
+        }
+      }
+      changed = addEntry(e.key, e.recno, &hint) || changed;
+    }
   } catch (...) {
     store_.abortWrite();
     throw;
@@ -268,7 +290,10 @@ void Index::insertMany(std::vector<Entry> entries) {
 }
 
 // Adds the entry inside a write operation; false when it was there already (nothing changed).
-bool Index::addEntry(const std::string& key, uint32_t recno) {
+// `hint`, when given, gets the leaf the entry went to and the entry bounding it on the right (no
+// leaf when the insert split pages).
+bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
+  if (hint) *hint = LeafHint{};
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   Path path;
@@ -286,10 +311,16 @@ bool Index::addEntry(const std::string& key, uint32_t recno) {
     if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) return false;  // already there
     i = lo;
     if (n.leaf()) break;
+    if (hint && i < n.count()) {
+      hint->bounded = true;
+      hint->key.assign(n.key(i, ks));
+      hint->recno = n.recno[i];
+    }
     path.emplace_back(off, i);
     off = n.child[i];
   }
   store_.modify(off).insertAt(i, key, recno, 0, ks);
+  if (hint) hint->leaf = store_.page(off).count() > maxKeys ? 0 : off;
   // Split every page that overflows, from the leaf up; a split root makes a new root.
   while (store_.page(off).count() > maxKeys) {
     uint32_t rightOff = store_.allocate();

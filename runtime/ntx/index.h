@@ -77,7 +77,13 @@ class Index {
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   std::string normalize(std::string_view key) const;
   void insertLocked(const std::string& key, uint32_t recno);
-  bool addEntry(const std::string& key, uint32_t recno);
+  struct LeafHint {
+    uint32_t leaf = 0;     // the leaf the last entry went to (0: none known)
+    bool bounded = false;  // an entry of the tree follows that leaf's last one:
+    std::string key;       // ... that entry
+    uint32_t recno = 0;
+  };
+  bool addEntry(const std::string& key, uint32_t recno, LeafHint* hint = nullptr);
   bool removeLocked(const std::string& key, uint32_t recno);
   void rebalance(std::vector<std::pair<uint32_t, size_t>>& path, uint32_t off);
 

@@ -75,7 +75,7 @@ bool WorkArea::append() {
   return true;
 }
 
-uint32_t WorkArea::appendRecords(const std::vector<std::string>& records) {
+uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const std::function<void()>& written) {
   requireOpen();
   if (records.empty()) return 0;
   flushRecord();
@@ -93,11 +93,13 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records) {
   orderInStep_ = false;
   found_ = false;
   try {
+    if (written) written();
     for (const auto& o : orders_) {
       std::vector<std::pair<std::string, uint32_t>> keys;
       keys.reserve(records.size());
       for (uint32_t k = 0; k < n; ++k) keys.emplace_back(keyWith(*o, records[k]), first + k);
       o->insertMany(keys);
+      if (written) written();
     }
   } catch (...) {
     table_->unlockRecords(first, n);

@@ -115,8 +115,9 @@ class WorkArea {
   // stay locked until then, and the last one is current afterwards (no lock held). Returns the
   // first one's number, or 0 when their locks could not be taken (nothing appended). rt::Error for
   // bytes of another length (nothing appended) or a failed write; a failure after the table write
-  // leaves the records with their keys missing from an order, as a stop there would.
-  uint32_t appendRecords(const std::vector<std::string>& records);
+  // leaves the records with their keys missing from an order, as a stop there would. `written`,
+  // when given, is called once the records are written and again after each order took their keys.
+  uint32_t appendRecords(const std::vector<std::string>& records, const std::function<void()>& written = nullptr);
   // Copies the bytes of records first … first + n - 1 (within the count, deleted ones too) into
   // `out` (n × the record length), in one read of a shared table.
   void readRecords(uint32_t first, uint32_t n, char* out);

@@ -135,19 +135,30 @@ TEST(InsertMany, AStopAtAnyWriteLeavesTheIndexBeforeOrAfterTheWholeBatch) {
   EXPECT_TRUE(sawAfter);
 }
 
-// A write that fails halfway (a full disk) leaves the tree as it was, in memory and on disk.
+// A write that fails at any point (a full disk) leaves the tree as it was, in memory and on disk.
 TEST(InsertMany, AFailedWriteLeavesTheTreeAsItWas) {
   const Entries base = numbered(0, 3000, 300, 1);
   const Model before(base.begin(), base.end());
-  for (int failAt : {1, 2, 3, 6}) {
+  int writes = 0;
+  {
+    TempDir dir;
+    const std::string path = dir.file("C.NTX");
+    buildIndex(path, 6, base);
+    rt::ntx::Index ix(path, true);
+    rt::fs::writeFaultHook() = [&] { return ++writes, 0; };
+    ix.insertMany(asEntries(numbered(150, 1500, 600, 5001)));
+    rt::fs::writeFaultHook() = nullptr;
+  }
+  ASSERT_GE(writes, 2);  // the journal, then the pages
+  for (int failAt = 1; failAt <= writes; ++failAt) {
     SCOPED_TRACE(failAt);
     TempDir dir;
     const std::string path = dir.file("F.NTX");
     buildIndex(path, 6, base);
     {
       rt::ntx::Index ix(path, true);
-      int writes = 0;
-      rt::fs::writeFaultHook() = [&] { return ++writes == failAt ? ENOSPC : 0; };
+      int asked = 0;
+      rt::fs::writeFaultHook() = [&] { return ++asked == failAt ? ENOSPC : 0; };
       EXPECT_THROW(ix.insertMany(asEntries(numbered(150, 1500, 600, 5001))), rt::Error);
       rt::fs::writeFaultHook() = nullptr;
       const Entries walked = walkForward(ix);

@@ -1,6 +1,6 @@
 // Records appended together through a work area: a table of cases (shared and exclusive, one
 // record and many, into an empty table and after records), every order given their keys, the
-// locks released; bytes of the wrong length refused with nothing appended; an order that fails
+// steps told, the locks released; bytes of the wrong length refused with nothing appended; an order that fails
 // leaves the records written and unlocked; two terminals appending together at once never write
 // over each other.
 #include <sys/wait.h>
@@ -38,11 +38,13 @@ class AppendRecords : public DataDir {
   }
 };
 
-// Throws at its first insert.
+// Its file breaks when many keys are given to it at once.
 class BrokenOrder : public MapOrder {
  public:
   using MapOrder::MapOrder;
-  void insert(const std::string&, uint32_t) override { throw Error("damaged index", fileName()); }
+  void insertMany(const std::vector<std::pair<std::string, uint32_t>>&) override {
+    throw Error("damaged index", fileName());
+  }
 };
 
 TEST_F(AppendRecords, EveryRecordWrittenWithItsKeysAndNoLockHeld) {
@@ -66,8 +68,10 @@ TEST_F(AppendRecords, EveryRecordWrittenWithItsKeysAndNoLockHeld) {
     fill(a, c.before);
     MapOrder* numero = MapOrder::attach(a, "NUMERO", [](const WorkArea& w) { return w.field("NUMERO").asText(); });
     const auto base = static_cast<uint32_t>(c.before.size());
-    const uint32_t first = a.appendRecords(records(a, c.added, 100));
+    int steps = 0;
+    const uint32_t first = a.appendRecords(records(a, c.added, 100), [&] { ++steps; });
     EXPECT_EQ(first, base + 1);
+    EXPECT_EQ(steps, 2);  // the records written, then the order's keys
     EXPECT_EQ(a.recCount(), base + c.added.size());
     EXPECT_EQ(a.recno(), base + c.added.size());
     EXPECT_EQ(a.field("NUMERO").asText(), c.added.back());
