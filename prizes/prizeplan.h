@@ -1,4 +1,4 @@
-// The prize computation's record writes planned into one journalled write (sales/writeplan.h):
+// The prize computation's record writes planned into one journalled write (store/writeplan.h):
 // the prize records, the day totals and the terminal totals of a draw, all written or none.
 #pragma once
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "prizes/drawrecords.h"
-#include "sales/writeplan.h"
+#include "store/writeplan.h"
 
 namespace shell {
 struct Session;
@@ -22,7 +22,7 @@ class PrizeRecords {
   PrizeRecords(rt::WorkArea& ganadore, rt::Date date, rt::Date computed, const std::string& lottery,
                const std::string& sign);
   // The record of `p` planned; its date, day of computation, lottery and sign are the draw's.
-  void plan(sales::WritePlan& plan, const Prize& p);
+  void plan(store::WritePlan& plan, const Prize& p);
 
  private:
   rt::WorkArea& g_;
@@ -37,7 +37,7 @@ class PrizeTotals {
  public:
   void add(const std::string& mode, const std::string& seller, int64_t cents);
   // To be planned under the day-totals and terminal-totals gates, held until the plan is written.
-  void plan(sales::WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
+  void plan(store::WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
             const std::string& lottery, const std::string& sign) const;
 
  private:
@@ -48,13 +48,13 @@ class PrizeTotals {
 // order, or of the one this plan appends for it, takes `cents` more; when there is none, the record
 // of (date, lottery, mode, sign) is appended with only its key fields. To be planned under the
 // day-totals gate, held until the plan is written.
-void planDayTotal(sales::WritePlan& plan, rt::WorkArea& totales, rt::Date date, const std::string& lottery,
+void planDayTotal(store::WritePlan& plan, rt::WorkArea& totales, rt::Date date, const std::string& lottery,
                   const std::string& mode, const std::string& sign, int64_t cents);
 
 // As GRAB_PRE, planned: PREMIOS of the TOTALCAJ record of (date, seller, lottery), appended with its
 // key fields when missing, and of the MTOTALES record of that key when it exists. To be planned
 // under the terminal-totals gate, held until the plan is written.
-void planTerminalTotals(sales::WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
+void planTerminalTotals(store::WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
                         const std::string& seller, const std::string& lottery, int64_t cents);
 
 // This terminal's prize-computation journal: its work table's name with the extension PRE.
