@@ -350,6 +350,41 @@ uint32_t Table::append(const char* rec) {
   return recno;
 }
 
+uint32_t Table::appendRun(const char* recs, uint32_t n) {
+  const size_t rl = header_.recordLength;
+  if (n == 0) return 0;
+  if (exclusive()) {
+    const uint32_t first = append(recs);
+    for (uint32_t k = 1; k < n; ++k) append(recs + static_cast<size_t>(k) * rl);
+    return first;
+  }
+  changed_ = true;
+  unsynced_ = true;
+  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
+  uint32_t first = 0;
+  try {
+    const uint32_t next = readCountFromFile() + 1;
+    if (fs::tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
+      std::string bytes;
+      bytes.reserve(rl * n + 1);
+      bytes.append(recs, rl * n);
+      bytes += kEndOfFile;
+      if (!writeAllAt(fd_, bytes.data(), bytes.size(), recordOffset(next))) {
+        fs::unlock(fd_, fs::kRecordLockBase + next, n);
+        throw Error(texts::kWrite, path_, true);
+      }
+      writeCountToFile(next + n - 1);
+      diskCount_ = next + n - 1;
+      first = next;
+    }
+  } catch (...) {
+    fs::unlock(fd_, fs::kHeaderLock, 1);
+    throw;
+  }
+  fs::unlock(fd_, fs::kHeaderLock, 1);
+  return first;
+}
+
 void Table::flushTail() {
   if (tail_.empty()) return;
   const size_t rl = header_.recordLength;
@@ -390,6 +425,10 @@ bool Table::waitLockRecord(uint32_t recno) {
 
 void Table::unlockRecord(uint32_t recno) {
   if (!exclusive()) fs::unlock(fd_, fs::kRecordLockBase + recno, 1);
+}
+
+void Table::unlockRecords(uint32_t first, uint32_t n) {
+  if (!exclusive() && n > 0) fs::unlock(fd_, fs::kRecordLockBase + first, n);
 }
 
 }  // namespace rt::dbf
