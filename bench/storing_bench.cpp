@@ -207,7 +207,8 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   getloadavg(load, 3);
   state.counters["syncs_per_ticket"] = static_cast<double>(rt::fs::dataSyncCount() - syncsBefore) / tickets;
   state.counters["read_calls"] = (callsAfter.first - callsBefore.first) / tickets;
-  state.counters["write_calls"] = (callsAfter.second - callsBefore.second) / tickets;
+  // less the syncs alone's own writes, one per sync
+  state.counters["write_calls"] = (callsAfter.second - callsBefore.second) / tickets - state.counters["syncs_per_ticket"];
   state.counters["best_us"] = *std::min_element(micros.begin(), micros.end());
   state.counters["best_syncs_us"] = *std::min_element(bareMicros.begin(), bareMicros.end());
   state.counters["best_ratio"] = state.counters["best_us"] / std::max(1.0, double(state.counters["best_syncs_us"]));
