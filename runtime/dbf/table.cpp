@@ -170,6 +170,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
 Table::Table(std::string path, int fd, Access access, Header header)
     : path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
   diskCount_ = header_.recordCount;
+  if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
   // Shared: the record count is read at every count() and written at every append, through the
   // map (see countMap_). A network share, a read-only file or a refused mapping, or plain writes
   // asked for: plain I/O.
@@ -216,6 +217,7 @@ void Table::writeCountToFile(uint32_t count) {
   } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
     throw Error(texts::kWrite, path_, true);
   }
+  if (at == 1) dateOnDisk_ = today_;
   header_.recordCount = count;
 }
 
@@ -402,10 +404,17 @@ void Table::flushTail() {
 void Table::flush(bool sync) {
   flushTail();
   if (changed_ && !today_.empty()) {
-    // Only the date: in shared use the count belongs to whoever holds the header lock.
+    // Only the date: in shared use the count belongs to whoever holds the header lock. A header
+    // that already holds it (seen through the map, or written by this exclusive open) is left
+    // alone: the write would change nothing but cost a system call and a page for the sync.
     char d[3];
     putDate(d, today_);
-    if (!writeAllAt(fd_, d, 3, 1)) throw Error(texts::kWrite, path_, true);
+    const char* head = countMap_ && map_ ? map_ : nullptr;
+    const bool held = head ? std::memcmp(head + 1, d, 3) == 0 : exclusive() && dateOnDisk_ == today_;
+    if (!held) {
+      if (!writeAllAt(fd_, d, 3, 1)) throw Error(texts::kWrite, path_, true);
+      dateOnDisk_ = today_;
+    }
   }
   changed_ = false;
   if (!sync || !unsynced_) return;

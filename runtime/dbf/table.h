@@ -101,6 +101,7 @@ class Table {
   Date today_;
   bool changed_ = false;          // something was written since the last flush
   bool unsynced_ = false;         // something was written since the last sync
+  Date dateOnDisk_;               // the update date this open last wrote into the header
   // Exclusive opens only: records appended but not yet written, from tailFirst_ on, and a
   // read-ahead window of records from cacheFirst_ on, filled only for reads in record order.
   uint32_t diskCount_ = 0;        // records the file holds

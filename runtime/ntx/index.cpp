@@ -162,16 +162,17 @@ std::optional<Entry> Index::seek(std::string_view prefix) {
 
 int Index::reserve(uint32_t inserts) {
   if (inserts == 0) return 0;
-  uint64_t levels = 1;
-  store_.beginRead();
-  try {
-    for (const Node* n = &store_.page(store_.header().root); !n->leaf() && levels < 32; ++levels)
-      n = &store_.page(n->child[0]);
-  } catch (...) {
-    store_.endRead();
-    throw;
-  }
-  store_.endRead();
+  // The tree's depth, read like any seek (without the index lock when the store allows it).
+  const uint64_t levels = withRead(store_, [&]() -> uint64_t {
+    uint64_t n = 1;
+    for (uint32_t off = store_.header().root; n < 32; ++n) {
+      if (store_.missing(off)) return 0;  // an unlocked read that must take the lock
+      const Node& page = store_.page(off);
+      if (page.leaf()) break;
+      off = page.child[0];
+    }
+    return n;
+  });
   return store_.reserve(inserts * (levels + 1), levels + 1);
 }
 
