@@ -40,14 +40,14 @@ bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how,
   if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold)) return false;
   std::vector<int64_t> cents;
   for (const SoldRow& r : sold) {
-    if (how == Gather::ByNumber && !passesFilter(c, r.bolivares)) continue;
+    if (how == Gather::ByNumber && !passesFilter(c, rt::fromCents(r.cents))) continue;
     const std::string signo = how == Gather::BySign ? r.signo : " ";
     // The walk is in key order, so the rows of one group follow each other.
     if (rows.empty() || rows.back().tipo != r.tipo || rows.back().numero != r.numero || rows.back().signo != signo) {
       rows.push_back({date, lottery, r.tipo, r.numero, signo, 0});
       cents.push_back(0);
     }
-    cents.back() += rt::toCents(r.bolivares);
+    cents.back() += r.cents;
   }
   for (size_t k = 0; k < rows.size(); ++k) rows[k].bolivares = rt::fromCents(cents[k]);
   return true;
@@ -96,10 +96,8 @@ bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const s
     areas.closeAll();
     return false;
   }
-  rt::WorkArea& sold = areas.current();
-  rt::dbf::Layout layout;
-  for (int i = 1; i <= sold.fieldCount(); ++i) layout.push_back(sold.fieldDef(i));
-  sold.close();
+  const rt::dbf::Layout layout = fieldsOf(areas.current());
+  areas.current().close();
   // The table and its index written whole: the rows come in the order of the index's key, so its
   // entries are given in order; neither file is forced to disk, nothing needs them after a crash.
   const bool ok = s.t.errors().run([&] {

@@ -1,11 +1,18 @@
 // The temporary files of one run of a list screen.
 #include "lists/listfiles.h"
 
+#include "runtime/dbf/worktable.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error_texts.h"
 #include "shell/reportfiles.h"
 
 namespace lists {
+
+rt::dbf::Layout fieldsOf(const rt::WorkArea& a) {
+  rt::dbf::Layout layout;
+  for (int i = 1; i <= a.fieldCount(); ++i) layout.push_back(a.fieldDef(i));
+  return layout;
+}
 
 ListFiles::~ListFiles() {
   eraseGrouped();
@@ -32,9 +39,15 @@ bool ListFiles::makePageTable() {
   areas.select(0);
   bool ok = s_.t.use("LISTA3", rt::OpenMode::Shared);
   if (ok) {
+    // A work table: written without a sync, nothing needs it after a crash.
     rt::WorkArea& a = areas.current();
-    ok = s_.t.errors().run([&] { a.copyStructure(page_); });
+    const rt::dbf::Layout layout = fieldsOf(a);
     a.close();
+    ok = s_.t.errors().run([&] {
+      const std::optional<std::string> path = s_.t.names().pathFor(page_);
+      if (!path) throw rt::Error(rt::texts::kCreate, page_, true);
+      rt::dbf::writeWorkTable(*path, layout, areas.today(), {});
+    });
   }
   areas.select(keep);
   return ok;

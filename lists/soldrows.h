@@ -2,6 +2,7 @@
 // NUM_JUGA.NTX straight from the index entries and the records, read-only and without locks, as
 // the lists read them while other terminals go on selling.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ struct SoldRow {
   std::string tipo;
   int numero = 0;
   std::string signo;
-  double bolivares = 0;
+  int64_t cents = 0;  // BOLIVARES
 };
 
 // The key text NUM_JUGA.NTX must hold for this reading.
