@@ -216,14 +216,14 @@ void DailyListOurs(benchmark::State& state) {
     const auto start = Clock::now();
     {
       lists::ListFiles files(*f.session);
-      std::vector<lists::GroupedRow> out;
+      lists::Grouped out;
       files.takeGrouped();
       lists::collect(*f.session, c, c.fec, lists::Gather::BySign, out);
       const auto collected = Clock::now();
       lists::writeGrouped(*f.session, files, lists::Gather::BySign, out);
       collecting += std::chrono::duration<double, std::milli>(collected - start).count();
       writing += ms(collected);
-      grouped = out.size();
+      grouped = out.rows.size();
     }
     best = std::min(best, ms(start));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());

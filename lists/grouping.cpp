@@ -31,13 +31,14 @@ const char* groupedKeyText(Gather how) {
   return how == Gather::BySign ? "TIPO+NTOS(NUMERO,3)+SIGNO" : "TIPO+NTOS(NUMERO,3)";
 }
 
-bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, std::vector<GroupedRow>& rows) {
+bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, Grouped& out) {
+  std::vector<GroupedRow>& rows = out.rows;
   rows.clear();
   s.t.areas().closeAll();
   const std::string lottery = rt::padRight(c.lot, 3);
   const std::string mode = how != Gather::WholeLottery ? rt::padRight(c.modo, 1) : "";
   std::vector<SoldRow> sold;
-  if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold)) return false;
+  if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold, out.soldFields)) return false;
   std::vector<int64_t> cents;
   for (const SoldRow& r : sold) {
     if (how == Gather::ByNumber && !passesFilter(c, rt::fromCents(r.cents))) continue;
@@ -89,15 +90,11 @@ struct GroupedFields {
 
 }  // namespace
 
-bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const std::vector<GroupedRow>& rows) {
+bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const Grouped& grouped) {
   rt::WorkAreas& areas = s.t.areas();
-  areas.select(2);
-  if (!s.t.use("NUM_JUGA", rt::OpenMode::Shared)) {
-    areas.closeAll();
-    return false;
-  }
-  const rt::dbf::Layout layout = fieldsOf(areas.current());
-  areas.current().close();
+  areas.closeAll();
+  const rt::dbf::Layout& layout = grouped.soldFields;
+  const std::vector<GroupedRow>& rows = grouped.rows;
   // The table and its index written whole: the rows come in the order of the index's key, so its
   // entries are given in order; neither file is forced to disk, nothing needs them after a crash.
   const bool ok = s.t.errors().run([&] {

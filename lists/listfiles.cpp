@@ -8,12 +8,6 @@
 
 namespace lists {
 
-rt::dbf::Layout fieldsOf(const rt::WorkArea& a) {
-  rt::dbf::Layout layout;
-  for (int i = 1; i <= a.fieldCount(); ++i) layout.push_back(a.fieldDef(i));
-  return layout;
-}
-
 ListFiles::~ListFiles() {
   eraseGrouped();
   for (const std::string* name : {&page_, &text_})
@@ -41,7 +35,8 @@ bool ListFiles::makePageTable() {
   if (ok) {
     // A work table: written without a sync, nothing needs it after a crash.
     rt::WorkArea& a = areas.current();
-    const rt::dbf::Layout layout = fieldsOf(a);
+    rt::dbf::Layout layout;
+    for (int i = 1; i <= a.fieldCount(); ++i) layout.push_back(a.fieldDef(i));
     a.close();
     ok = s_.t.errors().run([&] {
       const std::optional<std::string> path = s_.t.names().pathFor(page_);

@@ -5,14 +5,9 @@
 #pragma once
 #include <string>
 
-#include "runtime/dbf/field.h"
-#include "runtime/workarea/workarea.h"
 #include "shell/session.h"
 
 namespace lists {
-
-// The field list of the table open in `a`.
-rt::dbf::Layout fieldsOf(const rt::WorkArea& a);
 
 class ListFiles {
  public:

@@ -42,7 +42,7 @@ rt::dbf::CentsField centsOf(const rt::dbf::Table& t, const char* name) {
 constexpr uint32_t kGap = 64;
 constexpr uint32_t kRun = 8192;
 
-void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows) {
+void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields) {
   rows.clear();
   const auto tablePath = s.t.names().find("NUM_JUGA.DBF");
   const auto indexPath = s.t.names().find("NUM_JUGA.NTX");
@@ -50,6 +50,7 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   if (!indexPath) throw rt::Error(rt::texts::kIndexOpen, "NUM_JUGA.NTX", true);
   std::unique_ptr<rt::dbf::Table> table = rt::dbf::Table::open(*tablePath, rt::dbf::Access::Shared);
   if (!table) throw rt::Error(rt::texts::kOpen, "NUM_JUGA.DBF: en uso exclusivo", true);
+  fields = table->fields();
   rt::ntx::Index index(*indexPath, true);
   if (rt::upper(rt::trim(index.keyText())) != kSoldKeyText) throw rt::Error(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
   const Slot tipo = slotOf(*table, "TIPO"), numero = slotOf(*table, "NUMERO"), signo = slotOf(*table, "SIGNO");
@@ -97,8 +98,8 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
 
 }  // namespace
 
-bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows) {
-  if (!s.t.errors().run([&] { walk(s, prefix, rows); })) rows.clear();
+bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields) {
+  if (!s.t.errors().run([&] { walk(s, prefix, rows, fields); })) rows.clear();
   return !rows.empty();
 }
 

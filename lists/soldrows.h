@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/dbf/field.h"
 #include "shell/session.h"
 
 namespace lists {
@@ -21,9 +22,9 @@ struct SoldRow {
 // The key text NUM_JUGA.NTX must hold for this reading.
 inline constexpr const char* kSoldKeyText = "DTOC(FECHA)+NO_LISTA+LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO";
 
-// Every live NUM_JUGA row whose index key begins with `prefix`, in key order, into `rows`. False
-// when no row has that prefix, or when the table or its index cannot be read (the error box has
-// then been shown).
-bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows);
+// Every live NUM_JUGA row whose index key begins with `prefix`, in key order, into `rows`, and the
+// table's field list into `fields`. False when no row has that prefix, or when the table or its
+// index cannot be read (the error box has then been shown).
+bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields);
 
 }  // namespace lists

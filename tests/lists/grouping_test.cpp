@@ -74,16 +74,16 @@ TEST_P(GroupedFiles, AreThoseAWorkAreaWrites) {
   ctx.lot = "AAA";
   ctx.modo = "3";
   ctx.xmonto = 2;
-  std::vector<lists::GroupedRow> rows;
-  lists::collect(l.s, ctx, l.today(), c.how, rows);
-  ASSERT_EQ(rows.empty(), !c.sales);
+  lists::Grouped grouped;
+  lists::collect(l.s, ctx, l.today(), c.how, grouped);
+  ASSERT_EQ(grouped.rows.empty(), !c.sales);
 
-  writeThroughAWorkArea(l.s, "WANT.DBF", "WANT.NTX", c.how, rows);
+  writeThroughAWorkArea(l.s, "WANT.DBF", "WANT.NTX", c.how, grouped.rows);
   lists::ListFiles files(l.s);
   ASSERT_TRUE(files.takeGrouped());
   int syncs = 0;
   rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& f) { syncs += f.kind == rt::fs::ChangeKind::Sync; };
-  const bool written = lists::writeGrouped(l.s, files, c.how, rows);
+  const bool written = lists::writeGrouped(l.s, files, c.how, grouped);
   rt::fs::fileChangeHook() = nullptr;
   ASSERT_TRUE(written);
   EXPECT_EQ(syncs, 0);
