@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "lists/soldrows.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/worktable.h"
 #include "runtime/expr/keyfuncs.h"
@@ -12,8 +13,7 @@
 #include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "lists/soldrows.h"
-#include "sales/limitcheck.h"
+#include "store/tablekeys.h"
 
 namespace lists {
 
@@ -24,7 +24,7 @@ bool passesFilter(const ListContext& c, double amount) {
 }
 
 std::string soldKeyPrefix(rt::Date date, const std::string& list, const std::string& lottery, const std::string& mode) {
-  return sales::soldAmountPrefix(date, rt::textToNumber(list), lottery, mode);
+  return store::soldAmountPrefix(date, rt::textToNumber(list), lottery, mode);
 }
 
 const char* groupedKeyText(Gather how) {
