@@ -114,7 +114,13 @@ class Scan {
     // other terminal appends the same key meanwhile; a computation a stop left is finished first.
     store::GateLock dayGate(totals_.path(), store::Gate::DayTotals);
     store::GateLock terminalGate(terminals_.path(), store::Gate::TerminalTotals);
-    if (dayGate.held() && terminalGate.held()) finishInterruptedComputations(s_, false);
+    if (!dayGate.held() || !terminalGate.held()) {
+      KeptPaid refused;
+      refused.outcome = Computed::GatesRefused;
+      return refused;
+    }
+    finishInterruptedComputations(s_, false);
+    planWinningNumbers(plan_, s_.t.areas().area(area::NGANADOR), d_);
     list_.open();
     serials_.seek(rt::Value::date(d_.date));
     while (!serials_.eof() && serials_.field(fSerFecha_).asDate() == d_.date) {
@@ -126,18 +132,20 @@ class Scan {
       do serials_.skip();
       while (!serials_.eof() && serials_.field(fSerSerial_).asNumber() == serial);
     }
-    // Every prize and total of the draw written as one journalled write.
-    plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
+    // An empty first place blocks nothing.
+    if (d_.blocked)
+      if (const std::optional<int> first = fieldValue(d_.fields[0]))
+        planBlock(plan_, s_.t.areas().area(area::BLOQUEO), d_.lottery, *first, today_);
+    // The winning numbers, every prize and total and the block record written as one journalled write.
+    const bool written = plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
     s_.t.areas().commitAll();
-    if (d_.blocked) {
-      // An empty first place blocks nothing.
-      if (const std::optional<int> first = fieldValue(d_.fields[0])) {
-        writeBlock(s_.t.areas().area(area::BLOQUEO), d_.lottery, *first, today_);
-        s_.t.areas().commitAll();
-      }
-    }
     list_.close();
-    return paid_.result();
+    KeptPaid out = paid_.result();
+    if (!written) {
+      out.outcome = Computed::NotWritten;
+      out.failure = plan_.failure();
+    }
+    return out;
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "prizes/wintest.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -30,6 +31,19 @@ std::string* plannedWithKey(WritePlan& plan, rt::WorkArea& a, const std::string&
 }
 
 }  // namespace
+
+void planWinningNumbers(WritePlan& plan, rt::WorkArea& n, const Draw& d) {
+  for (int k = 0; k < 3; ++k) {
+    const std::optional<int> v = fieldValue(d.fields[static_cast<size_t>(k)]);
+    if (!v) continue;
+    std::string& rec = plan.append(n);
+    WritePlan::setField(n, rec, "FECHA", rt::Value::date(d.date));
+    WritePlan::setField(n, rec, "NO_LISTA", rt::Value::text(kList));
+    WritePlan::setField(n, rec, "LOTERIA", rt::Value::text(d.lottery));
+    WritePlan::setField(n, rec, "LUGAR", rt::Value::number(k + 1, 0));
+    WritePlan::setField(n, rec, "NUMERO", rt::Value::number(*v, 0));
+  }
+}
 
 void planPrize(WritePlan& plan, rt::WorkArea& g, const Prize& p) {
   std::string& rec = plan.append(g);
@@ -86,6 +100,18 @@ void planTerminalTotals(WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& m
     WritePlan::setField(totalcaj, rec, "VENDEDOR", rt::Value::text(seller));
   }, cents);
   if (mtotales.seek(rt::Value::text(key))) addPlanned(mtotales, plan.change(mtotales, mtotales.recno()), "PREMIOS", cents);
+}
+
+void planBlock(WritePlan& plan, rt::WorkArea& b, const std::string& lottery, int number, rt::Date today) {
+  const std::string code = rt::padRight(lottery, 3);
+  const int fLot = b.fieldIndex("LOTERIA");
+  std::string* rec = nullptr;
+  for (b.goTop(); !b.eof() && !rec; b.skip())
+    if (b.field(fLot).asText() == code) rec = &plan.change(b, b.recno());
+  if (!rec) rec = &plan.append(b);
+  WritePlan::setField(b, *rec, "FECHA", rt::Value::date(today));
+  WritePlan::setField(b, *rec, "LOTERIA", rt::Value::text(code));
+  WritePlan::setField(b, *rec, "NUMERO", rt::Value::number(number, 0));
 }
 
 std::string computationJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".PRE"; }

@@ -1,9 +1,11 @@
 // The prize computation's record writes planned into one journalled write (store/writeplan.h):
-// the prize records, the day totals and the terminal totals of a draw, all written or none.
+// the winning numbers, the prize records, the day totals, the terminal totals and the block record
+// of a draw, all written or none.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "prizes/draw.h"
 #include "prizes/drawrecords.h"
 #include "store/writeplan.h"
 
@@ -12,6 +14,10 @@ struct Session;
 }
 
 namespace prizes {
+
+// The draw's winning-number records appended, one per place whose field is not empty, the first
+// place first.
+void planWinningNumbers(store::WritePlan& plan, rt::WorkArea& nganador, const Draw& d);
 
 // The prize record appended (fields 1 to 13; the payment fields stay empty).
 void planPrize(store::WritePlan& plan, rt::WorkArea& ganadore, const Prize& p);
@@ -28,6 +34,10 @@ void planDayTotal(store::WritePlan& plan, rt::WorkArea& totales, rt::Date date, 
 // under the terminal-totals gate, held until the plan is written.
 void planTerminalTotals(store::WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
                         const std::string& seller, const std::string& lottery, int64_t cents);
+
+// The lottery's block record (the first with its code, scanning from the top; appended when none)
+// rewritten with today's date and the number.
+void planBlock(store::WritePlan& plan, rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date today);
 
 // This terminal's prize-computation journal: its work table's name with the extension PRE.
 std::string computationJournal(const shell::Session& s);

@@ -1,6 +1,8 @@
 // The journalled write of several records and its recovery.
 //
-// Write order: the plan read under the step's gate; the journal (head line, subject lines, every
+// Write order: the plan read under the step's gate; the disk space of every record the step
+// appends, of every index key it adds and of the journal set aside (a full disk stops the step
+// here: nothing written, no journal); the journal (head line, subject lines, every
 // planned write with its bytes before and after, the plan's end) in one write, synced; each record
 // written in plan order, its end marked in the journal (not synced); every table and its index
 // files committed; the completion mark synced; the journal erased (or kept for the caller).
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,6 +32,7 @@
 #include "runtime/dbf/codec.h"
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
@@ -126,14 +130,29 @@ class PlanJournal {
   PlanJournal(const PlanJournal&) = delete;
   PlanJournal& operator=(const PlanJournal&) = delete;
 
-  bool create(const std::string& text) {
+  // The journal's first text written and synced, `room` bytes set aside first for it and the
+  // marks that follow. 0, or the error (ENOSPC: the disk lacks the space); the journal is then
+  // closed, for remove().
+  int create(const std::string& text, uint64_t room) {
     fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return path_.empty() ? ENOENT : errno;
     rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write);  // no recovery takes it while it is written
     rt::fs::noteCreate(path_);
     rt::fs::noteSize(fd_, 0);
-    line(text);
-    return sync();
+    if (const int err = rt::fs::reserveSpace(fd_, 0, room)) {
+      ::close(fd_);
+      fd_ = -1;
+      return err;
+    }
+    if (const int err = appendJournalLine(fd_, text)) return err;
+    errno = 0;
+    if (!rt::fs::dataSync(fd_)) {
+      const int err = errno ? errno : EIO;
+      ::close(fd_);
+      fd_ = -1;
+      return err;
+    }
+    return 0;
   }
   // Opens the journal a stop left for its recovery and takes its lock; false when it is gone or
   // the terminal writing it still holds it.
@@ -301,16 +320,44 @@ std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   return out;
 }
 
+int WritePlan::reserveRecords() const {
+  std::map<rt::WorkArea*, uint32_t> appends;
+  std::map<std::pair<rt::WorkArea*, size_t>, uint32_t> rekeyed;  // new keys of changed records, per order
+  for (const PlannedWrite& w : writes_) {
+    rt::WorkArea& a = *w.area;
+    if (!w.recno) {
+      ++appends[&a];
+      continue;
+    }
+    for (size_t k = 1; k <= a.orderCount(); ++k) {
+      const rt::Order& o = *a.orderAt(static_cast<int>(k));
+      if (a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) ++rekeyed[{&a, k}];
+    }
+  }
+  for (const auto& [a, count] : appends)
+    if (const int err = a->reserveAppends(count)) return err;
+  for (const auto& [order, count] : rekeyed)
+    if (const int err = order.first->orderAt(static_cast<int>(order.second))->reserve(count)) return err;
+  return 0;
+}
+
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, bool keep) {
   PlanJournal journal(s_, name);
   const std::string boot = rt::fs::bootIdentity();
   std::string text = "QBW1 " + (boot.empty() ? std::string("-") : boot);
   for (const std::string& l : subject) text += "\nF " + l;
-  for (const PlannedWrite& w : writes_)
+  // Room for the plan's end, a done mark per write, a carried write per change, the recovery and
+  // completion marks.
+  uint64_t room = text.size() + 64;
+  for (const PlannedWrite& w : writes_) {
+    const size_t at = text.size();
     text += "\nW " + w.table + " " + std::to_string(w.recno) + " " + std::to_string(w.countBefore) + " " +
             hex(w.before) + " " + hex(w.after);
+    room += text.size() - at + 2 + (w.recno ? 2 * w.after.size() + 24 : 0);
+  }
   text += "\nP " + std::to_string(writes_.size());
-  if (!journal.create(text)) {
+  if ((failure_ = reserveRecords()) != 0) return false;
+  if ((failure_ = journal.create(text, room)) != 0) {
     journal.remove();
     return false;
   }
