@@ -46,15 +46,26 @@ namespace store {
 
 namespace {
 
-std::string hex(const std::string& bytes) {
+// Appends the bytes in hexadecimal ("-" for none) to `out`.
+void appendHex(std::string& out, const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
+  if (bytes.empty()) {
+    out += '-';
+    return;
   }
-  return out.empty() ? "-" : out;
+  const size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* p = out.data() + at;
+  for (unsigned char c : bytes) {
+    *p++ = digits[c >> 4];
+    *p++ = digits[c & 15];
+  }
+}
+
+std::string hex(const std::string& bytes) {
+  std::string out;
+  appendHex(out, bytes);
+  return out;
 }
 
 bool unhex(const std::string& text, std::string& out) {
@@ -280,6 +291,22 @@ uint32_t writeRecord(rt::WorkArea& a, PlannedWrite& w, size_t k, PlanJournal& jo
   return r;
 }
 
+// The planned new records writes[k] … writes[end - 1] of one table appended together, each one's
+// end marked in the journal; returns the first record's number.
+uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, size_t end, PlanJournal& journal) {
+  std::vector<std::string> records;
+  records.reserve(end - k);
+  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  uint32_t first = 0;
+  while (!(first = a.appendRecords(records, writePoint))) {
+    ::usleep(50000);  // another terminal holds the header a moment
+  }
+  std::string marks = "D";
+  for (size_t i = k + 1; i < end; ++i) marks += "\nD";
+  journal.line(marks);
+  return first;
+}
+
 }  // namespace
 
 rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
@@ -292,6 +319,10 @@ rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const 
 void WritePlan::setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v) {
   const int pos = a.fieldIndex(name);
   if (!pos) throw rt::Error("Unknown field", name);
+  setField(a, rec, pos, v);
+}
+
+void WritePlan::setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v) {
   rt::dbf::encodeField(a.fieldDef(pos), v, rec.data() + offsetOf(a, pos));
 }
 
@@ -349,10 +380,21 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   // Room for the plan's end, a done mark per write, a carried write per change, the recovery and
   // completion marks.
   uint64_t room = text.size() + 64;
+  size_t bytes = text.size() + 32;
+  for (const PlannedWrite& w : writes_) bytes += w.table.size() + 32 + 2 * (w.before.size() + w.after.size());
+  text.reserve(bytes);
   for (const PlannedWrite& w : writes_) {
     const size_t at = text.size();
-    text += "\nW " + w.table + " " + std::to_string(w.recno) + " " + std::to_string(w.countBefore) + " " +
-            hex(w.before) + " " + hex(w.after);
+    text += "\nW ";
+    text += w.table;
+    text += ' ';
+    text += std::to_string(w.recno);
+    text += ' ';
+    text += std::to_string(w.countBefore);
+    text += ' ';
+    appendHex(text, w.before);
+    text += ' ';
+    appendHex(text, w.after);
     room += text.size() - at + 2 + (w.recno ? 2 * w.after.size() + 24 : 0);
   }
   text += "\nP " + std::to_string(writes_.size());
@@ -362,11 +404,18 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     return false;
   }
   std::vector<rt::WorkArea*> areas;
-  for (size_t k = 0; k < writes_.size(); ++k) {
+  for (size_t k = 0; k < writes_.size();) {
     PlannedWrite& w = writes_[k];
-    writeRecord(*w.area, w, k, journal);
-    journal.line("D");
+    size_t end = k + 1;
+    while (!w.recno && end < writes_.size() && !writes_[end].recno && writes_[end].area == w.area) ++end;
+    if (end - k > 1) {
+      appendRun(*w.area, writes_, k, end, journal);
+    } else {
+      writeRecord(*w.area, w, k, journal);
+      journal.line("D");
+    }
     if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
+    k = end;
   }
   for (rt::WorkArea* a : areas) a->commit();
   writePoint();
