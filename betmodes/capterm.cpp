@@ -23,7 +23,7 @@ using sales::LimitVerdict;
 
 // Asks the amount over st.b; false when the seller left with Esc (st.b untouched).
 bool askAmount(shell::Session& s, sales::SalesState& st) {
-  shell::WINDOW(s, 8, 25, 11, 55, "Terminales de triples", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 8, 25, 11, 55, "Terminales de triples");
   s.t.say(10, 26, "Terminales x");
   rt::Value value = rt::Value::number(st.b, 2);
   rt::forms::FormInput& forms = s.t.forms();

@@ -29,7 +29,7 @@ constexpr int kQueueBottom = 22;  // the last row inside the window's frame
 
 // The dialogue's window with its labels and the heading of the target list.
 void drawDialogue(shell::Session& s) {
-  shell::WINDOW(s, 9, 25, 23, 65, "Repetir n\xa3meros", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 9, 25, 23, 65, "Repetir n\xa3meros");
   s.t.say(11, 27, "Igual a el sorteo de :");
   s.t.say(12, 27, "Loter\xa1" "a :      Triples    x");
   s.t.say(13, 27, "               Terminales x");

@@ -52,7 +52,7 @@ void CAMB_BS(shell::Session& s, SalesState& st) {
   }
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 10, 20, 15, 36, "Cambiar Monto", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 10, 20, 15, 36, "Cambiar Monto");
   s.t.say(13, 22, "Bs.=");
   rt::Value value = rt::Value::number(st.ticket.bss.back(), 2);
   rt::forms::FormInput& forms = s.t.forms();

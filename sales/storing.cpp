@@ -601,7 +601,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   s.g.abierta5 = s.g.nven;
   s.g.abierta6 = s.g.tipo_user;
   rt::Screen& scr = s.t.screen();
-  shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 14, 9, 18, 70, "Grabando ...");
   scr.setCursorShape(rt::CursorShape::None);
   const size_t total = st.ticket.num.size();
   for (size_t j = 0; j < total; ++j) {

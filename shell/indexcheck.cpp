@@ -45,7 +45,7 @@ bool buildIndexFile(Session& s, const std::string& table, const std::string& ind
 void buildStartupIndexes(Session& s) {
   for (const IndexRow& row : {kShellIndexes[2], kShellIndexes[3]}) {
     if (!missing(s, row)) continue;
-    WINDOW(s, 8, 15, 13, 65, "Creando archivos indice", {}, s.g.colvent, s.g.coltitle);
+    ventWindow(s, 8, 15, 13, 65, "Creando archivos indice");
     s.t.screen().write(11, 17, row.progress);
     buildIndexFile(s, row.table, row.index, row.key);
   }
@@ -54,7 +54,7 @@ void buildStartupIndexes(Session& s) {
 void INDICES(Session& s) {
   for (const IndexRow& row : kShellIndexes) {
     if (!missing(s, row)) continue;
-    WINDOW(s, 8, 5, 13, 75, "Creando archivos indice", {}, s.g.colvent, s.g.coltitle);
+    ventWindow(s, 8, 5, 13, 75, "Creando archivos indice");
     s.t.screen().write(11, 7, row.progress);
     buildIndexFile(s, row.table, row.index, row.key);
   }
