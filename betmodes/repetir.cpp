@@ -112,8 +112,8 @@ void offerNext(RepeatState& rs) {
 }
 
 bool ticketHolds(const sales::SalesState& st, const std::string& lottery) {
-  return std::any_of(st.ticket.lot.begin(), st.ticket.lot.end(),
-                     [&](const std::string& l) { return rt::padRight(l, 3) == lottery; });
+  return std::any_of(st.ticket.begin(), st.ticket.end(),
+                     [&](const shell::Bet& b) { return rt::padRight(b.lottery, 3) == lottery; });
 }
 
 // The window of a target that does not sell now, waiting for a key.
@@ -169,7 +169,7 @@ void REPETIR(shell::Session& s, sales::SalesState& st) {
   const std::string saved = scr.saveAll();
   drawDialogue(s);
   RepeatState rs;
-  rs.source = rt::Value::text(rt::padRight(st.ticket.lot.front(), 3));
+  rs.source = rt::Value::text(rt::padRight(st.ticket.front().lottery, 3));
   s.t.keyboard().stuff(rt::key::Enter);  // straight to the target field
   if (collectTargets(s, st, rs) == Collected::Dropped) {
     scr.restoreAll(saved);

@@ -18,7 +18,7 @@ class StoreJournal;
 enum class StoreResult {
   Stored,   // the whole ticket stored and committed (st.ser its serial)
   Refused,  // the final limit check refused or cut a bet (its messages shown after the gate was
-            // released; cut amounts kept in the lists): nothing stored
+            // released; cut amounts kept in the ticket): nothing stored
   Failed,   // a gate, the disk space, the journal or the ticket record could not be had: nothing
             // stored, and the seller was told why ("Disco lleno: ..." for a full disk)
 };
@@ -54,21 +54,21 @@ struct TicketSource {
 // writes them; every table committed, the journal marked complete, `settle` run, the journal
 // erased. False when the serial, the journal or the ticket record could not be taken (nothing
 // stored, no journal left).
-bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
+bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const TicketSource& src, StoreJournal& journal,
                const std::string& hor, const std::vector<std::string>& subject, double& ser);
 
 // Finishes the store that `jc` (read from `journal`) describes, with the same `bets` and source
 // (see resumeStore); a journal already complete is settled and erased.
-RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc,
+RecoveryResult resumeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const JournalContents& jc,
                           StoreJournal& journal, const TicketSource& src);
 
 // Finishes the store that a journal describes, with `bets` read back from the journal (or, for
 // an older journal, from the ticket work table), the sales tables open in their areas (2, 3, 4,
 // 7 and the work table in 12): under the sold-amount gate every step found done is kept and every other one written; then the work
 // table is emptied and the journal erased.
-RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& journal);
+RecoveryResult resumeStore(shell::Session& s, const std::vector<shell::Bet>& bets, const JournalContents& journal);
 
-// Replaces the five lists by the same bets ordered through the ticket work table (area 12,
+// Replaces the ticket by the same bets ordered through the ticket work table (area 12,
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
 void sortTicket(shell::Session& s, SalesState& st);
 
@@ -77,9 +77,9 @@ void sortTicket(shell::Session& s, SalesState& st);
 bool SALVAR(shell::Session& s, SalesState& st);
 
 enum class TicketOutcome {
-  Abandoned,  // printer check left with Esc or the store failed: nothing stored, lists as
+  Abandoned,  // printer check left with Esc or the store failed: nothing stored, ticket as
               // they were
-  Refused,    // the final limit check refused or cut a bet: nothing stored, the lists sorted
+  Refused,    // the final limit check refused or cut a bet: nothing stored, the ticket sorted
               // and cut
   Stored,     // stored and printed
   Unprinted,  // stored; the printer failed and its error box was left: the ticket is stored all

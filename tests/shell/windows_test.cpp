@@ -152,7 +152,9 @@ TEST(Window, VentWindowIsTheWindowInTheSessionsWindowColours) {
     }
     EXPECT_EQ(helper.attr(12, 30), 0x1E);  // GR+/B inside
     EXPECT_EQ(helper.attr(9, 20), 0x4F);   // W+/R frame
-    if (*title) EXPECT_EQ(helper.attr(8, 38), 0x70);  // N/W title bar
+    if (*title) {
+      EXPECT_EQ(helper.attr(8, 38), 0x70);  // N/W title bar
+    }
     EXPECT_EQ(helper.terminal().screen().standardAttr(), 0x1E);
   }
 }
