@@ -41,7 +41,7 @@ struct TicketTexts {
 // Everything the screen loop and its entry steps share by name. One object per visit of the
 // screen, owned by VENTAS6 and handed to every step it calls.
 struct SalesState {
-  // --- the ticket in progress: one bet each, in the order of entry
+  // --- the ticket in progress: its bets in the order of entry
   std::vector<shell::Bet> ticket;
 
   // --- the entry under the cursor
