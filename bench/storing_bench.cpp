@@ -177,11 +177,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
     for (int j = 0; j < 10; ++j) {
       std::string n = std::to_string(rng() % 1000);
       n = std::string(3 - n.size(), '0') + n;
-      st.ticket.lot.push_back(kLots[rng() % 4]);
-      st.ticket.tip.push_back("3");
-      st.ticket.num.push_back(n);
-      st.ticket.bss.push_back(1.0);
-      st.ticket.sig.push_back(" ");
+      st.ticket.push_back({kLots[rng() % 4], "3", n, 1.0, " "});
     }
     const uint64_t syncNanos = rt::fs::dataSyncNanos();
     const uint64_t syncCount = rt::fs::dataSyncCount();

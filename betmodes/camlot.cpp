@@ -56,7 +56,7 @@ void CAM_LOT(shell::Session& s, sales::SalesState& st) {
   rt::Keyboard& kb = s.t.keyboard();
   rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 10, 20, 13, 60, "Cambiar de Loteria", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 10, 20, 13, 60, "Cambiar de Loteria");
   s.t.say(kRow, 22, "Cambiar loteria :      por :");
 
   std::string source = rt::padRight(st.l, 3);

@@ -23,7 +23,7 @@ using sales::LimitVerdict;
 
 // Asks the amount over st.b; false when the seller left with Esc (st.b untouched).
 bool askAmount(shell::Session& s, sales::SalesState& st) {
-  shell::WINDOW(s, 8, 25, 11, 55, "Terminales de triples", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 8, 25, 11, 55, "Terminales de triples");
   s.t.say(10, 26, "Terminales x");
   rt::Value value = rt::Value::number(st.b, 2);
   rt::forms::FormInput& forms = s.t.forms();
@@ -96,25 +96,25 @@ void CAP_TERM(shell::Session& s, sales::SalesState& st) {
 
   const int64_t cents = rt::toCents(st.b);
   sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  shell::TicketLists& tk = st.ticket;
+  std::vector<shell::Bet>& tk = st.ticket;
   for (int p = 1; p <= count; ++p) {
     const size_t j = static_cast<size_t>(p - 1);
-    const std::string lottery = tk.lot[j];
-    if (!isTriple(s, lottery, tk.tip[j])) continue;
-    const std::string text = terminalOf(tk.num[j]);
-    const std::string sign = rt::padRight(tk.sig[j], 1);
+    const std::string lottery = tk[j].lottery;
+    if (!isTriple(s, lottery, tk[j].mode)) continue;
+    const std::string text = terminalOf(tk[j].number);
+    const std::string sign = rt::padRight(tk[j].sign, 1);
     const int stars = shell::CANT_AST(text);
     if (stars > 1) continue;  // never one bet: the ticket holds series as ten bets
     const int64_t allowed = stars == 1 ? runAllowed(s, st, lottery, text, sign, cents)
                                        : plainAllowed(s, st, check, lottery, text, sign, cents);
     if (allowed < 0) continue;
     if (rt::toCents(shell::ABUS(tk, lottery, "2", text, 0)) != 0) continue;
-    tk.add(lottery, "2", text, rt::fromCents(allowed), tk.sig[j]);
+    tk.push_back({lottery, "2", text, rt::fromCents(allowed), tk[j].sign});
   }
 
   st.i = sales::CALC_TOP_I(st);
   sales::REPANT(s, st);
-  st.l = tk.lot[static_cast<size_t>(count - 1)];
+  st.l = tk[static_cast<size_t>(count - 1)].lottery;
 }
 
 }  // namespace betmodes

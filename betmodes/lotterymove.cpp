@@ -21,13 +21,13 @@ namespace {
 // A run is checked as its ten numbers; a cut on one number holds for the numbers after it.
 int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, size_t j,
                      const std::string& target) {
-  const shell::TicketLists& tk = st.ticket;
-  const bool run = tk.num[j].find('*') != std::string::npos;
-  const int digits = sales::modeDigits(s, target, tk.tip[j]);
-  int64_t cents = rt::toCents(tk.bss[j]);
+  const shell::Bet& held = st.ticket[j];
+  const bool run = held.number.find('*') != std::string::npos;
+  const int digits = sales::modeDigits(s, target, held.mode);
+  int64_t cents = rt::toCents(held.amount);
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const sales::LimitBet bet{target, tk.tip[j], shell::runNumber(tk.num[j], d),
-                              rt::padRight(tk.sig[j], 1), cents};
+    const sales::LimitBet bet{target, held.mode, shell::runNumber(held.number, d), rt::padRight(held.sign, 1),
+                              cents};
     const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
     if (o.verdict == sales::LimitVerdict::Pass) continue;
     sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
@@ -40,38 +40,28 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
 }  // namespace
 
 int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source, const std::string& target) {
-  shell::TicketLists& tk = st.ticket;
-  const size_t count = tk.lot.size();
+  std::vector<shell::Bet>& tk = st.ticket;
+  const size_t count = tk.size();
   sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   std::vector<bool> refused(count, false);
   for (size_t j = 0; j < count; ++j) {
-    if (rt::padRight(tk.lot[j], 3) != source) continue;
+    if (rt::padRight(tk[j].lottery, 3) != source) continue;
     const int64_t cents = allowedCents(s, st, check, j, target);
     if (cents < 0) {
       refused[j] = true;
       continue;
     }
-    tk.lot[j] = target;
-    if (cents != rt::toCents(tk.bss[j])) tk.bss[j] = rt::fromCents(cents);  // cut to the rest
+    tk[j].lottery = target;
+    if (cents != rt::toCents(tk[j].amount)) tk[j].amount = rt::fromCents(cents);  // cut to the rest
   }
-  // The refused bets leave all five lists together; the others keep their order.
+  // The refused bets leave the ticket; the others keep their order.
   size_t kept = 0;
   for (size_t j = 0; j < count; ++j) {
     if (refused[j]) continue;
-    if (kept != j) {
-      tk.lot[kept] = std::move(tk.lot[j]);
-      tk.tip[kept] = std::move(tk.tip[j]);
-      tk.num[kept] = std::move(tk.num[j]);
-      tk.bss[kept] = tk.bss[j];
-      tk.sig[kept] = std::move(tk.sig[j]);
-    }
+    if (kept != j) tk[kept] = std::move(tk[j]);
     ++kept;
   }
-  tk.lot.resize(kept);
-  tk.tip.resize(kept);
-  tk.num.resize(kept);
-  tk.bss.resize(kept);
-  tk.sig.resize(kept);
+  tk.resize(kept);
   return static_cast<int>(count - kept);
 }
 

@@ -11,7 +11,7 @@ namespace betmodes {
 // `target` (both codes of 3 characters), keeping its position, mode, number and sign. Each moved
 // bet passes the sale-limit check as a bet of `target` with its own amount (a run as its ten
 // numbers, the amount taken again after a cut): a pass keeps the amount, a cut sets the rest, and
-// a refusal (sold out, blocked, no rest above 0) takes the bet out of all five lists once the visit
+// a refusal (sold out, blocked, no rest above 0) takes the bet out of the ticket once the visit
 // is over. Each refusal or cut is shown in the limit window for 2 seconds with the checked number
 // on row 14. Sets st.des, st.max_b and st.acum_b as the last checked number left them. Returns the
 // number of bets that left the ticket. Writes no table; does not repaint the bet list.

@@ -41,7 +41,7 @@ void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck&
       st.nohay.push_back("No Hay -> " + number);
   }
   if (o.amountCents <= 0) return;
-  st.ticket.add(p.lottery, "3", number, rt::fromCents(o.amountCents), p.sign);
+  st.ticket.push_back({p.lottery, "3", number, rt::fromCents(o.amountCents), p.sign});
   ++st.i;
 }
 

@@ -22,7 +22,7 @@ struct Permutation {
 // One generated three-digit number: checked under the limits (as one amount for all bets, the sold
 // amount read under the permutation's sign) for the full amount, the refusal or cut shown in the
 // limit window and removed at once (no key wait), "No Hay -> nnn" or "Queda  -> nnnxR.RR" appended
-// to st.nohay, and a bet of mode "3" appended to the five lists (st.i one further) when the amount
+// to st.nohay, and a bet of mode "3" appended to the ticket (st.i one further) when the amount
 // it may take is above 0. Sets st.des, st.max_b, st.acum_b from the check.
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
                     const std::string& number);

@@ -80,7 +80,7 @@ int askKind(shell::Session& s, char& kind) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
-  shell::WINDOW(s, 9, 15, 11, 65, {}, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 9, 15, 11, 65);
   s.t.say(10, 17, "Permuta Normal, Morochos \xa2 Ambas (N/M/A)?");
   rt::Value value = rt::Value::text(std::string(1, kind));
   const int key = readField(s, 10, 59, "_PERMO", value, "@!", [&value] {
@@ -100,7 +100,7 @@ void PERM_NUM(shell::Session& s, sales::SalesState& st) {
   rt::Screen& scr = s.t.screen();
   rt::Keyboard& kb = s.t.keyboard();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 8, 20, 13, 42, "Jugar Permuta", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 8, 20, 13, 42, "Jugar Permuta");
   scr.write(10, 21, " Lot \xb3   N\xa3m   \xb3 Bs  ", rt::firstPairAttr(s.g.colpromt));
   std::string lottery = rt::padRight(st.l, 3);
   double amount = 0.10;

@@ -78,7 +78,7 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
     } else {
       cents = checkedCents(s, st, check, line);
     }
-    if (cents > 0) st.ticket.add(line.lot, line.tip, line.num, rt::fromCents(cents), " ");
+    if (cents > 0) st.ticket.push_back({line.lot, line.tip, line.num, rt::fromCents(cents), " "});
   }
   st.i = sales::CALC_TOP_I(st);
   sales::REPANT(s, st);

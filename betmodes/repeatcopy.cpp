@@ -35,19 +35,19 @@ int64_t checkedRun(shell::Session& s, sales::SalesState& st, sales::LimitCheck& 
 void copyBets(shell::Session& s, sales::SalesState& st, const std::string& source,
               const std::vector<RepeatTarget>& queue) {
   sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  const size_t held = st.ticket.lot.size();
+  const size_t held = st.ticket.size();
   for (const RepeatTarget& target : queue) {
     for (size_t j = 0; j < held; ++j) {
-      if (rt::padRight(st.ticket.lot[j], 3) != source) continue;
-      const std::string mode = st.ticket.tip[j];
-      const std::string number = st.ticket.num[j];
+      if (rt::padRight(st.ticket[j].lottery, 3) != source) continue;
+      const std::string mode = st.ticket[j].mode;
+      const std::string number = st.ticket[j].number;
       int64_t cents = rt::toCents(mode == "3" ? target.triples : target.terminals);
-      if (cents == 0) cents = rt::toCents(st.ticket.bss[j]);
+      if (cents == 0) cents = rt::toCents(st.ticket[j].amount);
       const int digits = sales::modeDigits(s, target.code, mode);
       const sales::LimitBet bet{target.code, mode, shell::numberValue(number), " ", cents};
       const bool run = number.find('*') != std::string::npos;
       const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);
-      if (allowed >= 0) st.ticket.add(target.code, mode, number, rt::fromCents(allowed), " ");
+      if (allowed >= 0) st.ticket.push_back({target.code, mode, number, rt::fromCents(allowed), " "});
     }
   }
 }

@@ -29,7 +29,7 @@ constexpr int kQueueBottom = 22;  // the last row inside the window's frame
 
 // The dialogue's window with its labels and the heading of the target list.
 void drawDialogue(shell::Session& s) {
-  shell::WINDOW(s, 9, 25, 23, 65, "Repetir n\xa3meros", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 9, 25, 23, 65, "Repetir n\xa3meros");
   s.t.say(11, 27, "Igual a el sorteo de :");
   s.t.say(12, 27, "Loter\xa1" "a :      Triples    x");
   s.t.say(13, 27, "               Terminales x");
@@ -112,8 +112,8 @@ void offerNext(RepeatState& rs) {
 }
 
 bool ticketHolds(const sales::SalesState& st, const std::string& lottery) {
-  return std::any_of(st.ticket.lot.begin(), st.ticket.lot.end(),
-                     [&](const std::string& l) { return rt::padRight(l, 3) == lottery; });
+  return std::any_of(st.ticket.begin(), st.ticket.end(),
+                     [&](const shell::Bet& b) { return rt::padRight(b.lottery, 3) == lottery; });
 }
 
 // The window of a target that does not sell now, waiting for a key.
@@ -169,7 +169,7 @@ void REPETIR(shell::Session& s, sales::SalesState& st) {
   const std::string saved = scr.saveAll();
   drawDialogue(s);
   RepeatState rs;
-  rs.source = rt::Value::text(rt::padRight(st.ticket.lot.front(), 3));
+  rs.source = rt::Value::text(rt::padRight(st.ticket.front().lottery, 3));
   s.t.keyboard().stuff(rt::key::Enter);  // straight to the target field
   if (collectTargets(s, st, rs) == Collected::Dropped) {
     scr.restoreAll(saved);

@@ -73,7 +73,7 @@ class Reload {
 void Reload::run() {
   kb_.setAbortEnabled(true);
   saved_ = scr_.saveAll();
-  shell::WINDOW(s_, 10, 25, 22, 59, "Repetir ticket", {}, s_.g.colvent, s_.g.coltitle);
+  shell::ventWindow(s_, 10, 25, 22, 59, "Repetir ticket");
   scr_.write(13, 26, "Lot x Lot\xb3 Triples x \xb3 Terminal x", rt::firstPairAttr(s_.g.colpromt));
   scr_.write(12, 27, "N\xa7 :");
 

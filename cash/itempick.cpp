@@ -12,7 +12,7 @@ void CAT_RENG(shell::Session& s, std::string& cod) {
   if (a.recCount() == 0) return;
   rt::Screen& scr = s.t.screen();
   const std::string under = scr.saveAll();
-  shell::WINDOW(s, 3, 32, 18, 56, "Renglones", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 3, 32, 18, 56, "Renglones");
   drawItemHeadings(s);
   ItemList list(s);
   list.draw();

@@ -25,7 +25,7 @@ class LineItemEditor {
   explicit LineItemEditor(shell::Session& s) : s_(s), scr_(s.t.screen()), list_(s) {}
 
   void run() {
-    shell::WINDOW(s_, 3, 32, 20, 56, "Tabla de Renglones", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 3, 32, 20, 56, "Tabla de Renglones");
     shell::HRAYA(s_, 18, 32, 56);
     if (!shell::useIndexed(s_, "TAB_RENG", {"TCODIGO", "TDESCRIP"})) return;
     drawItemHeadings(s_);

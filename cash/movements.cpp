@@ -55,7 +55,7 @@ class MovementsScreen {
   rt::WorkArea& movements() { return s_.t.areas().area(kAreaMovements); }
 
   void drawLayout() {
-    shell::WINDOW(s_, 1, 11, 21, 58, " Actualizar INGRESOS y GASTOS ", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 1, 11, 21, 58, " Actualizar INGRESOS y GASTOS ");
     const std::string line = "\xc7" + std::string(45, '\xc4');
     scr_.write(3, 12, "N\xa3mero vendedor(a) :");
     scr_.write(6, 11, line);

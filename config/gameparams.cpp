@@ -80,7 +80,7 @@ class Screen {
   }
 
   void run() {
-    shell::WINDOW(s_, 3, 5, 23, 75, "Definir parametros de operaci\xa2n", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 3, 5, 23, 75, "Definir parametros de operaci\xa2n");
     for (const auto& [row, text] : kLabels) scr().write(row, 7, text);
     blankForm_ = scr().saveAll();
     if (!openTables()) return;

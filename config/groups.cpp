@@ -66,7 +66,7 @@ class GroupsScreen {
   uint8_t valueAttr() const { return rt::firstPairAttr(s_.g.colrvent); }
 
   void drawLayout() {
-    shell::WINDOW(s_, 4, 20, 20, 60, "Grupos de Loterias", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 4, 20, 20, 60, "Grupos de Loterias");
     const uint8_t attr = scr_.currentAttr();
     const uint8_t prompt = rt::firstPairAttr(s_.g.colpromt);
     scr_.write(6, 23, "Grupo :", attr);
@@ -199,7 +199,7 @@ void GRUPOS(shell::Session& s) {
 void EQUIVALE(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] {
     rt::Screen& scr = s.t.screen();
-    shell::WINDOW(s, 1, 0, 23, 78, "EQUIVALENCIAS CON OTROS SISTEMAS", {}, s.g.colvent, s.g.coltitle);
+    shell::ventWindow(s, 1, 0, 23, 78, "EQUIVALENCIAS CON OTROS SISTEMAS");
     const uint8_t attr = scr.currentAttr();
     scr.write(3, 2, "Sistema :", attr);
     scr.write(4, 1,

@@ -54,7 +54,7 @@ class LotteryScreen {
 
   void run() {
     s_.t.areas().closeAll();
-    shell::WINDOW(s_, 5, 10, 21, 70, "A\xa4" "adir/Modificar Loterias", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 5, 10, 21, 70, "A\xa4" "adir/Modificar Loterias");
     s_.t.areas().select(1);
     if (!shell::useIndexed(s_, "LOTERIAS", {"LOTERIAS", "HORA"})) return;
     drawLabels();

@@ -59,7 +59,7 @@ bool openTables(shell::Session& s) {
 }
 
 void drawScreen(shell::Session& s) {
-  shell::WINDOW(s, 1, 15, 23, 64, "Jugada por n\xa3mero", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 1, 15, 23, 64, "Jugada por n\xa3mero");
   rt::Screen& scr = s.t.screen();
   const uint8_t attr = rt::firstPairAttr(s.g.colvent);
   scr.write(4, kLabelCol, "                 Loter\xa1" "a :", attr);

@@ -65,7 +65,7 @@ void PermutaWindow::askMorochos() {
   rt::Screen& scr = s_.t.screen();
   const std::string under = scr.saveAll();
   const std::string colour = scr.colourText();
-  shell::WINDOW(s_, 9, 15, 11, 65, {}, {}, s_.g.colvent, s_.g.coltitle);
+  shell::ventWindow(s_, 9, 15, 11, 65);
   scr.write(10, 17, "Desea combinaciones de numeros morochos (S/N)?");
   readForm(s_, {rt::forms::Field::over(10, 64, "_PERMO", permo_, "", [this] {
              const std::string a = permo_.asText();
@@ -80,7 +80,7 @@ void PermutaWindow::run() {
   scr.write(v_.linea, kListLeft, v_.num.asText());
   const std::string under = scr.saveAll();
   const std::string colour = scr.colourText();
-  shell::WINDOW(s_, 8, 20, 13, 42, "Permuta", {}, s_.g.colvent, s_.g.coltitle);
+  shell::ventWindow(s_, 8, 20, 13, 42, "Permuta");
   scr.write(10, 21, " Lot \xb3   N\xa3m   \xb3 Bs  ", rt::firstPairAttr(s_.g.colpromt));
   lo_ = Value::text(rt::padRight(v_.lot.asText(), 3));
   bs_ = Value::number(0.10, 2);

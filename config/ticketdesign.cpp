@@ -129,7 +129,7 @@ void TicketDesign::save() {
 
 void TicketDesign::run() {
   rt::HotKeys& keys = s_.t.keyboard().hotKeys();
-  shell::WINDOW(s_, 0, 18, 24, 74, "Dise\xa4o del Ticket", {}, s_.g.colvent, s_.g.coltitle);
+  shell::ventWindow(s_, 0, 18, 24, 74, "Dise\xa4o del Ticket");
   keys.set(rt::key::Tab, [this](const rt::HotKeyArgs&) { CAMTIC(s_); });
   struct Release {
     rt::HotKeys& keys;

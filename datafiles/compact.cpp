@@ -56,7 +56,7 @@ void COMPACTA(shell::Session& s) {
     for (const std::string& f : lists) rt::fs::erase(names, f);
     if (rt::WorkArea* work = hold.area("TEMPORAL")) s.t.errors().run([&] { work->zap(); });
     for (const std::string& f : tables) {
-      shell::WINDOW(s, 8, 20, 11, 60, "Espere", {}, s.g.colvent, s.g.coltitle);
+      shell::ventWindow(s, 8, 20, 11, 60, "Espere");
       scr.write(10, 22, "Compactando " + f);
       if (rt::WorkArea* area = hold.area(f)) s.t.errors().run([&] { packTable(s, *area, f); });
       hold.release(f);

@@ -116,7 +116,7 @@ bool deleteSalesUpTo(shell::Session& s, rt::Date upTo) {
 
 void CIERRE(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
-  shell::WINDOW(s, 8, 20, 16, 60, "Eliminar listas", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 8, 20, 16, 60, "Eliminar listas");
   if (!s.g.password.isBlank()) {
     scr.write(12, 27, "Clave :");
     if (!s.g.password.matches(shell::GETPASS(s, 12, 35, 10, "\xb1"))) return;

@@ -38,7 +38,7 @@ void buildMissingIndexes(shell::Session& s, TableHold* hold) {
   std::vector<std::string> inUse;  // tables already reported: their other rows wait too
   for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
     if (!wanted(s, e) || std::find(inUse.begin(), inUse.end(), e.table) != inUse.end()) continue;
-    shell::WINDOW(s, 8, 5, 13, 75, e.windowTitle(), {}, s.g.colvent, s.g.coltitle);
+    shell::ventWindow(s, 8, 5, 13, 75, e.windowTitle());
     s.t.screen().write(11, 7, e.progress);
     if (rt::WorkArea* held = hold ? hold->area(e.table) : nullptr) {
       s.t.errors().run([&] { buildIndex(s, *held, e); });

@@ -228,7 +228,7 @@ void eraseMarked(shell::Session& s, const std::vector<Entry>& entries) {
 
 void CHKDISK(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
-  shell::WINDOW(s, 4, 9, 10, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 4, 9, 10, 70, kTitle);
   scr.write(6, 27, "Inserte Unidad........");
   rt::Value typed = rt::Value::text("A");
   s.t.forms().add(rt::forms::Field::over(6, 50, "UNIDAD", typed, "!"));
@@ -258,7 +258,7 @@ void CHKDISK(shell::Session& s) {
   std::vector<Entry> entries;
   for (const std::string& n : names) entries.push_back(readEntry(s, letter, n));
 
-  shell::WINDOW(s, 4, 9, 20, 74, kTitle, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 4, 9, 20, 74, kTitle);
   scr.write(6, 12, "El diskette contiene las siguientes listas :");
   const uint8_t head = rt::firstPairAttr(s.g.colpromt);
   scr.write(8, 10, " N\xa7 \xb3" "Cod\xb3    Sorteo    \xb3  Fecha   \xb3  Monto  \xb3  Monto  \xb3  Monto  ", head);

@@ -58,7 +58,7 @@ class SendScreen {
 
  private:
   void drawLayout() {
-    shell::WINDOW(s_, 4, 20, 22, 59, "ENVIAR VENTAS POR MODEM/DISCO", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 4, 20, 22, 59, "ENVIAR VENTAS POR MODEM/DISCO");
     const uint8_t attr = scr_.currentAttr();
     const uint8_t prompt = rt::firstPairAttr(s_.g.colpromt);
     scr_.box(6, 26, 17, 52, "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3", attr);

@@ -114,10 +114,10 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-shell::TicketLists betsOf(const TransferContents& c, const std::string& lottery) {
-  shell::TicketLists bets;
+std::vector<shell::Bet> betsOf(const TransferContents& c, const std::string& lottery) {
+  std::vector<shell::Bet> bets;
   for (const TransferRecord& r : storedRecords(c))
-    bets.add(lottery, r.tipJug == 2 ? "2" : "3", lineNumber(r), rt::fromCents(rt::toCents(r.monJug)), " ");
+    bets.push_back({lottery, r.tipJug == 2 ? "2" : "3", lineNumber(r), rt::fromCents(rt::toCents(r.monJug)), " "});
   return bets;
 }
 
@@ -157,7 +157,8 @@ std::string soldTooWide(const std::string& number) {
 
 // Why the store that `jc` plans cannot be finished with `bets`: an amount that does not fit a
 // line, or a sold amount that would not fit once raised from the value the plan found.
-std::string planProblem(shell::Session& s, const store::JournalContents& jc, const shell::TicketLists& bets) {
+std::string planProblem(shell::Session& s, const store::JournalContents& jc,
+                        const std::vector<shell::Bet>& bets) {
   const rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
   const rt::WorkArea& sold = s.t.areas().area(shell::salesarea::NUM_JUGA);
   size_t next = 0;
@@ -165,9 +166,9 @@ std::string planProblem(shell::Session& s, const store::JournalContents& jc, con
   std::string number;
   for (const store::JournalStep& st : jc.steps) {
     if (st.kind == 'L') {
-      if (next >= bets.num.size()) return "su copia local no es la que se grababa";
-      number = bets.num[next];
-      cents = rt::toCents(bets.bss[next++]);
+      if (next >= bets.size()) return "su copia local no es la que se grababa";
+      number = bets[next].number;
+      cents = rt::toCents(bets[next++].amount);
       if (!fits(lines, "BOLIVARES", cents)) return lineTooWide(number);
     }
     if ((st.kind == 'S' || st.kind == 'A') && !fits(sold, "BOLIVARES", (st.kind == 'S' ? st.value : 0) + cents))
@@ -207,7 +208,7 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
   const std::string drivePath = jc.subject.size() > 0 ? jc.subject[0] : std::string();
   const std::string localName = jc.subject.size() > 1 ? jc.subject[1] : std::string();
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
-  shell::TicketLists bets;
+  std::vector<shell::Bet> bets;
   std::string unreadable = "su copia local falta o est\xa0 da\xa4" "ada";
   if (!n.agency.empty() && !localName.empty()) {
     rt::WorkArea file(names);

@@ -61,7 +61,7 @@ class PhoneScreen {
   uint8_t colvent() const { return rt::firstPairAttr(s_.g.colvent); }
 
   void drawLayout() {
-    shell::WINDOW(s_, 3, 4, 20, 71, "Tabla de Vendedores", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 3, 4, 20, 71, "Tabla de Vendedores");
     const std::string separator = "\xc3" + std::string(66, '\xc4') + "\xb4";
     scr_.write(18, 4, separator, colvent());
     scr_.write(5, 5,

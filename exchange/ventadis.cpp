@@ -180,7 +180,7 @@ void VENTADIS(shell::Session& s) {
     scr.setCursorShape(shape);
     s.t.areas().closeAll();
   };
-  shell::WINDOW(s, 3, 12, 11, 68, kTitle, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 3, 12, 11, 68, kTitle);
   DISCO_PLAIN(s);
   scr.write(6, 27, "Inserte el disco y");
   scr.write(7, 27, "pulse una tecla para continuar o");
@@ -205,7 +205,7 @@ void VENTADIS(shell::Session& s) {
   const std::vector<Accepted> accepted = testFiles(s, names);
   if (accepted.empty()) return leave();
 
-  shell::WINDOW(s, 3, 12, 23, 68, kTitle, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 3, 12, 23, 68, kTitle);
   DISCO_OK(s);
   scr.write(5, 27, "Caja N\xa7 : ");
   scr.write(5, 37, accepted.front().agency, attrOf(s.g.colrvent));

@@ -40,12 +40,12 @@ bool openIn(shell::Session& s, int area, const std::string& table, std::initiali
 bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved, bool& withDate) {
   withDate = !c.filtered && rt::substr(s.g.tipo_user, 1, 7) == "GERENTE";
   if (c.filtered) {
-    shell::WINDOW(s, 9, 10, 18, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+    shell::ventWindow(s, 9, 10, 18, 70, kTitle);
   } else if (withDate) {
-    shell::WINDOW(s, 7, 10, 17, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+    shell::ventWindow(s, 7, 10, 17, 70, kTitle);
     s.t.say(10, 12, "        Fecha :");
   } else {
-    shell::WINDOW(s, 9, 10, 17, 70, kTitle, {}, s.g.colvent, s.g.coltitle);
+    shell::ventWindow(s, 9, 10, 17, 70, kTitle);
   }
   s.t.say(12, 12, "      Loter\xa1" "a :");
   s.t.say(13, 12, "Modo de Juego :");
@@ -137,7 +137,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
 
 // Step 3: the header texts, offered from MEN_LIST.MEM and saved there again.
 Step headerTexts(shell::Session& s, ListContext& c, const std::string& saved) {
-  shell::WINDOW(s, 10, 15, 17, 65, c.nom, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 10, 15, 17, 65, c.nom);
   rt::Variables& vars = s.t.variables();
   if (!rt::fs::exists(s.t.names(), "MEN_LIST.MEM")) {
     c.mensupi = c.mensupd = std::string(20, ' ');

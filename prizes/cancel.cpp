@@ -30,7 +30,7 @@ constexpr const char* kDrawBusy = "  sorteo en c\xa0lculo, intente de nuevo";
 // The cancellation password, when one is set. False when the text typed is not it.
 bool passwordGiven(shell::Session& s) {
   if (s.g.password.isBlank()) return true;
-  shell::WINDOW(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 8, 20, 16, 60, "Acceso");
   s.t.screen().write(12, 27, "Clave :");
   return s.g.password.matches(shell::GETPASS(s, 12, 35, 10, kMask));
 }
@@ -109,7 +109,7 @@ void cancelOneTicket(shell::Session& s) {
 
 void ELIMTICK(shell::Session& s) {
   if (!passwordGiven(s)) return;
-  shell::WINDOW(s, 4, 15, 23, 65, "Eliminar ticket", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 4, 15, 23, 65, "Eliminar ticket");
   drawSerialBox(s);
   if (cancel::openTables(s)) cancelOneTicket(s);
   s.t.areas().closeAll();

@@ -45,7 +45,7 @@ std::string shownText(shell::Session& s, const Line& l) {
 }  // namespace
 
 void refuse(shell::Session& s, const std::string& why) {
-  shell::WINDOW(s, 10, 20, 14, 60, "E R R O R", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "Este ticket no se puede eliminar");
   s.t.screen().write(13, 22, why);
   s.t.keyboard().wait(5);
@@ -55,7 +55,7 @@ void holdForManager(shell::Session& s, double ser) {
   rt::Variables marker;
   marker.set("SER", rt::Value::number(ser, 0));
   rt::memfile::save(s.t.names(), kHoldFile, marker, "SER");
-  shell::WINDOW(s, 10, 20, 14, 60, "E R R O R", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "    POR FAVOR LLAME AL GERENTE");
   while (!s.g.clave_ger.matches(shell::GETPASS(s, 13, 35, 10, kMask))) {
   }

@@ -116,7 +116,7 @@ void nothingMarked(shell::Session& s, const pay::Marked& m, double ser) {
 void GANADOR(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   rt::WorkAreas& areas = s.t.areas();
-  shell::WINDOW(s, 4, 15, 22, 65, "Pagar al Ganador", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 4, 15, 22, 65, "Pagar al Ganador");
   drawSerialBox(s);
   const std::string saved = scr.saveAll();
   if (!pay::openTables(s)) {

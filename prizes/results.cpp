@@ -49,7 +49,7 @@ class Screen {
 
   void run() {
     if (!openTables()) return;
-    shell::WINDOW(s_, 3, 24, 17, 77, "N\xa3mero Ganador", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 3, 24, 17, 77, "N\xa3mero Ganador");
     scr().write(6, 26, "Fecha de Sorteo :");
     scr().write(8, 26, "        Loter\xa1" "a :");
     scr().write(9, 26, "         Nombre :");

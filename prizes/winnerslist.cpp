@@ -27,7 +27,7 @@ void WinnersList::open() {
   bottom_ = scr.maxRow();
   margin_ = static_cast<int>(s_.g.init_mar);
   const int r = bottom_;
-  shell::WINDOW(s_, 12, 5, r - 2, 75, "Tickets ganadores", {}, s_.g.colvent, s_.g.coltitle);
+  shell::ventWindow(s_, 12, 5, r - 2, 75, "Tickets ganadores");
   const uint8_t frame = rt::firstPairAttr(s_.g.colbvent);
   scr.write(13, 57, "\xc2", frame);
   for (int row = 14; row <= r - 3; ++row) scr.write(row, 57, "\xb3", frame);  // a one-column box

@@ -32,7 +32,7 @@ class Calendar {
   explicit Calendar(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
 
   void run() {
-    shell::WINDOW(s_, 10, 20, 14, 60, "N\xa3meros ganadores", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 10, 20, 14, 60, "N\xa3meros ganadores");
     s_.t.areas().select(kAreaLotteries);
     if (!shell::useIndexed(s_, "LOTERIAS", {"LOTERIAS"})) return;
     s_.t.areas().select(kAreaWinners);

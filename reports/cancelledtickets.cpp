@@ -47,7 +47,7 @@ class CancelledTickets {
   explicit CancelledTickets(shell::Session& s) : s_(s), scr_(s.t.screen()), terminal_(storedTerminal(s)) {}
 
   void run() {
-    shell::WINDOW(s_, 3, 20, 22, 60, "Listado de tickets eliminados", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 3, 20, 22, 60, "Listado de tickets eliminados");
     scr_.write(6, 30, "Fecha :");
     scr_.box(8, 28, 21, 52, kSingleFrame, scr_.currentAttr());
     if (!openTables()) return;

@@ -33,7 +33,7 @@ class PaidTickets {
   explicit PaidTickets(shell::Session& s) : s_(s), scr_(s.t.screen()) {}
 
   void run() {
-    shell::WINDOW(s_, 3, 20, 11, 60, "Listado de tickets pagados", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 3, 20, 11, 60, "Listado de tickets pagados");
     scr_.write(6, 30, "Fecha :");
     s_.t.areas().select(kAreaPrizes);
     if (!shell::useIndexed(s_, "GANADORE", {"GANADOR4"})) return;

@@ -59,7 +59,7 @@ class PeriodSummary {
       : s_(s), scr_(s.t.screen()), functions_(rt::expr::Functions::standard()), scope_(s.t.variables()) {}
 
   void run() {
-    shell::WINDOW(s_, 8, 20, 15, 60, "Resumen de ventas", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 8, 20, 15, 60, "Resumen de ventas");
     scr_.write(11, 22, "Periodo del :           al:");
     // TOTALES exists only where the agency keeps day totals; without it there is nothing to sum.
     if (!rt::fs::exists(s_.t.names(), "TOTALES.DBF")) return;

@@ -41,7 +41,7 @@ class SalesList {
   explicit SalesList(shell::Session& s) : s_(s), scr_(s.t.screen()), out_(s) {}
 
   void run() {
-    shell::WINDOW(s_, 8, 15, 16, 65, "Numeros vendidos mayores a un monto dado", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 8, 15, 16, 65, "Numeros vendidos mayores a un monto dado");
     scr_.write(10, 17, "               Loteria :");
     scr_.write(12, 17, "        Tipo de jugada :");
     // Read-only: shared whatever open mode the sales screen left behind, so that the list never

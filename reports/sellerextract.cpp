@@ -36,8 +36,7 @@ class SellerExtract {
     if (!access()) return;
     if (!chooseSeller()) return;
     s_.t.areas().closeAll();
-    shell::WINDOW(s_, 10, 10, 18, 70, "Extraer totales de ventas \xb3 Vendedor " + seller_, {}, s_.g.colvent,
-                  s_.g.coltitle);
+    shell::ventWindow(s_, 10, 10, 18, 70, "Extraer totales de ventas \xb3 Vendedor " + seller_);
     scr_.box(14, 12, 16, 68, "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3", scr_.currentAttr());
     if (!extractSellerIdOk(seller_)) {
       message("Vendedor(a) no valido: " + seller_);
@@ -67,7 +66,7 @@ class SellerExtract {
   // The extraction password, when one is set: a wrong one leaves without a word.
   bool access() {
     if (s_.g.clave_ext.isBlank()) return true;
-    shell::WINDOW(s_, 8, 20, 16, 60, "Acceso", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 8, 20, 16, 60, "Acceso");
     scr_.write(12, 27, "Clave :");
     const std::string typed = shell::GETPASS(s_, 12, 35, 10, "\xb1");
     if (s_.t.keyboard().lastKey() == rt::key::Esc) return false;
@@ -81,7 +80,7 @@ class SellerExtract {
       return true;
     }
     const std::string saved = scr_.saveAll();
-    shell::WINDOW(s_, 10, 25, 14, 55, {}, {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 10, 25, 14, 55);
     scr_.write(11, 35, "Vendedor(a) N\xa7");
     // Alt-G ends the field as Enter does; the binding lasts as long as the dialogue.
     shell::Session* session = &s_;

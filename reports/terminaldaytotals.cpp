@@ -42,7 +42,7 @@ class TerminalDayTotals {
         terminal_(rt::padRight(s.g.nven, dictionary::kTerminalIdWidth)) {}
 
   void run() {
-    shell::WINDOW(s_, 7, 20, 13, 60, "Totales del d\xa1" "a", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 7, 20, 13, 60, "Totales del d\xa1" "a");
     s_.t.areas().select(kAreaLotteries);
     if (!shell::useIndexed(s_, "LOTERIAS", {"LOTERIAS"})) return;
     s_.t.screen().write(9, 25, "Loteria :");

@@ -60,7 +60,7 @@ class DayTotalsScreen {
  private:
   // --- date and lottery
   bool askDateAndLottery() {
-    shell::WINDOW(s_, 5, 20, 13, 60, "Totales del d\xa1" "a", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 5, 20, 13, 60, "Totales del d\xa1" "a");
     rt::WorkAreas& areas = s_.t.areas();
     for (auto [area, table] : {std::pair{kEntrySold, "NUM_JUGA"}, std::pair{kEntryLotteries, "LOTERIAS"},
                                std::pair{kEntryLimits, "TODO_POR"}}) {

@@ -35,7 +35,7 @@ class WinningTickets {
   explicit WinningTickets(shell::Session& s) : s_(s), scr_(s.t.screen()), out_(s) {}
 
   void run() {
-    shell::WINDOW(s_, 10, 20, 14, 60, "Tickets Ganadores", {}, s_.g.colvent, s_.g.coltitle);
+    shell::ventWindow(s_, 10, 20, 14, 60, "Tickets Ganadores");
     // Read-only: shared whatever open mode another screen left behind.
     rt::WorkAreas& areas = s_.t.areas();
     areas.select(kAreaLotteries);

@@ -43,7 +43,7 @@ void enterAmount(shell::Session& s, SalesState& st) {
   const int64_t limit = check.entryLimitCents(bet);
   // What the ticket already holds on this number counts as sold (the bet being replaced aside).
   const long replaced = st.atFree() ? -1 : st.i - 1;
-  const int64_t held = ticketHolds(st.ticket, st.ticket.num.size(), bet, replaced);
+  const int64_t held = ticketHolds(st.ticket, st.ticket.size(), bet, replaced);
   const int64_t sold = check.soldCents(bet, bet.sign) + held;
   st.max_b = rt::fromCents(limit);
   st.acum_b = rt::fromCents(sold);
@@ -100,17 +100,11 @@ void enterAmount(shell::Session& s, SalesState& st) {
 }
 
 void joinBet(shell::Session& s, SalesState& st) {
-  shell::TicketLists& tk = st.ticket;
   if (st.atFree()) {
-    tk.add(st.l, st.t, st.n, st.b, st.VOPC);
+    st.ticket.push_back({st.l, st.t, st.n, st.b, st.VOPC});
     st.n = "   ";
   } else {
-    const size_t k = static_cast<size_t>(st.i - 1);
-    tk.num[k] = st.n;
-    tk.lot[k] = st.l;
-    tk.tip[k] = st.t;
-    tk.bss[k] = st.b;
-    tk.sig[k] = st.s;
+    st.ticket[static_cast<size_t>(st.i - 1)] = {st.l, st.t, st.n, st.b, st.s};
   }
   TOTAL_TICK(s, st);
   s.t.keyboard().stuff(rt::key::Enter);

@@ -49,8 +49,9 @@ void REPANT(shell::Session& s, SalesState& st) {
   rt::WorkAreas& areas = s.t.areas();
   for (int p = st.num_top; p <= st.bets(); ++p) {
     const size_t k = static_cast<size_t>(p - 1);
-    const std::string& lottery = st.ticket.lot[k];
-    const std::string& number = st.ticket.num[k];
+    const shell::Bet& bet = st.ticket[k];
+    const std::string& lottery = bet.lottery;
+    const std::string& number = bet.number;
     scr.write(st.linea, st.col, lottery, hi);
     bool named = false;
     int digits = 0;
@@ -68,13 +69,13 @@ void REPANT(shell::Session& s, SalesState& st) {
                                     ? number
                                     : rt::expr::NTOS(shell::numberValue(number), digits);
       scr.write(st.linea, st.col + 4, shown, hi);
-    } else if (k < st.ticket.sig.size()) {
+    } else {
       // A lottery whose numbers carry names shows the bet's sign instead: the first four letters of
       // its name, so the seller sees which sign each bet is on.
-      const std::string sign = signShort(st.ticket.sig[k]);
+      const std::string sign = signShort(bet.sign);
       if (!sign.empty()) scr.write(st.linea, st.col + 4, sign, rt::firstPairAttr(s.g.colvauxi));
     }
-    scr.write(st.linea, st.col + 8, cellAmount(st.ticket.bss[k]), hi);
+    scr.write(st.linea, st.col + 8, cellAmount(bet.amount), hi);
     ++st.linea;
     if (st.linea > st.mr - 8) {
       st.linea = 5;
@@ -85,11 +86,8 @@ void REPANT(shell::Session& s, SalesState& st) {
   TOTAL_TICK(s, st);
 }
 
-void repaintChangedBets(shell::Session& s, SalesState& st, const shell::TicketLists& before) {
-  const shell::TicketLists& now = st.ticket;
-  if (now.lot == before.lot && now.tip == before.tip && now.num == before.num && now.bss == before.bss &&
-      now.sig == before.sig)
-    return;
+void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before) {
+  if (st.ticket == before) return;
   const int linea = st.linea;
   const int col = st.col;
   REPANT(s, st);
@@ -102,11 +100,10 @@ void TOTAL_TICK(shell::Session& s, SalesState& st) {
   int triples = 0;
   int terminals = 0;
   int runs = 0;
-  for (size_t k = 0; k < st.ticket.lot.size() && k < st.ticket.bss.size(); ++k) {
-    const std::string& lottery = st.ticket.lot[k];
-    if (shell::leftOutOfTotals(lottery)) continue;
-    const std::string& number = k < st.ticket.num.size() ? st.ticket.num[k] : std::string();
-    const int64_t amount = rt::toCents(st.ticket.bss[k]);
+  for (const shell::Bet& bet : st.ticket) {
+    if (shell::leftOutOfTotals(bet.lottery)) continue;
+    const std::string& number = bet.number;
+    const int64_t amount = rt::toCents(bet.amount);
     if (number.find('*') != std::string::npos) {
       ++runs;
       cents += 10 * amount;

@@ -10,13 +10,13 @@ namespace sales {
 
 // REPANT: puts back the empty frame st.prog, paints the bets from st.num_top on, cell by cell,
 // and shows the totals. Leaves st.linea/st.col on the cell after the last bet painted (st.col
-// beyond 62 when the page is full). Lists, i and num_top unchanged.
+// beyond 62 when the page is full). Ticket, i and num_top unchanged.
 void REPANT(shell::Session& s, SalesState& st);
 
 // After a check that may have changed the bets (an amount cut to what is left, the bets sorted):
-// when the lists differ from `before`, the page is painted again from them (REPANT) with the entry
+// when the ticket differs from `before`, the page is painted again from them (REPANT) with the entry
 // keeping its cell, so that the screen shows what the ticket holds. Nothing is drawn otherwise.
-void repaintChangedBets(shell::Session& s, SalesState& st, const shell::TicketLists& before);
+void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before);
 
 // TOTAL_TICK: recomputes st.total_bs and the counts (a run counts ten times; lotteries beginning
 // with "\xa5" or "-N" count nowhere) and shows them.
@@ -34,7 +34,7 @@ bool PAGEDOWN(SalesState& st);
 // free position (bets + 1).
 int CALC_TOP_I(SalesState& st);
 
-// The entry becomes bet st.i (l, t, n, b, s from the lists); at the free position only n is
+// The entry becomes bet st.i (l, t, n, b, s taken from it); at the free position only n is
 // emptied.
 void takeEntryAt(SalesState& st);
 
@@ -54,7 +54,7 @@ void cursorUp(shell::Session& s, SalesState& st);
 // free position, with the cursor there.
 void deleteBet(shell::Session& s, SalesState& st);
 
-// A new empty ticket: lists emptied, entry and cursor at their start values (maxnum, mr kept).
+// A new empty ticket: no bets, entry and cursor at their start values (maxnum, mr kept).
 void startTicket(SalesState& st);
 
 }  // namespace sales

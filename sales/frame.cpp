@@ -46,7 +46,7 @@ void drawFrame(shell::Session& s, SalesState& st) {
   const uint8_t hi = rt::firstPairAttr(g.colrvent);
 
   shell::CLEAR(s, 0, 0, scr.maxRow(), 79, g.colfondo, static_cast<int>(g.nchr));
-  shell::WINDOW(s, 0, 1, mr, 73, "Vender Loter\xa1" "a", {}, g.colvent, g.coltitle);
+  shell::ventWindow(s, 0, 1, mr, 73, "Vender Loter\xa1" "a");
   scr.write(2, 3, "Fecha :");
   scr.write(2, 40, "Hora :");
   scr.write(2, 48, s.t.clock().time());
@@ -95,7 +95,7 @@ bool PANVENTAS(shell::Session& s, SalesState& st, bool choose) {
   const std::string before = scr.saveAll();
   const std::string colour = scr.colourText();
   if (choose) {
-    shell::WINDOW(s, 10, 20, 16, 45, "Modo de Pantalla", {}, s.g.colvent, s.g.coltitle);
+    shell::ventWindow(s, 10, 20, 16, 45, "Modo de Pantalla");
     scr.write(13, 25, "N\xa3mero de Lineas");
     rt::menus::LightBar bar(scr, s.t.keyboard());
     bar.add(14, 22, " 25 ");

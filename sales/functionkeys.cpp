@@ -57,7 +57,7 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
 KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  const shell::TicketLists before = st.ticket;
+  const std::vector<shell::Bet> before = st.ticket;
   // Back to the ticket, its bets as the checks left them; an Enter after the number field, except
   // after an abandoned printer check.
   auto stay = [&](bool enter) {
@@ -92,7 +92,7 @@ bool saveWithoutPrinting(shell::Session& s, SalesState& st) {
   writeLottery(s, st);
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  const shell::TicketLists before = st.ticket;
+  const std::vector<shell::Bet> before = st.ticket;
   shell::WINDOW(s, 10, 20, 12, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(11, 30, "Salvando ticket ....");
   if (!SALVAR(s, st)) {

@@ -18,18 +18,19 @@ std::string one(const std::string& code) { return rt::padRight(code, 1); }
 
 }  // namespace
 
-int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip) {
+int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip) {
   int64_t cents = 0;
-  for (size_t k = 0; k < upTo && k < ticket.num.size(); ++k) {
+  for (size_t k = 0; k < upTo && k < ticket.size(); ++k) {
     if (static_cast<long>(k) == skip) continue;
-    if (rt::padRight(ticket.lot[k], 3) != rt::padRight(bet.lottery, 3) || one(ticket.tip[k]) != one(bet.mode) ||
-        one(ticket.sig[k]) != one(bet.sign))
+    const shell::Bet& held = ticket[k];
+    if (rt::padRight(held.lottery, 3) != rt::padRight(bet.lottery, 3) || one(held.mode) != one(bet.mode) ||
+        one(held.sign) != one(bet.sign))
       continue;
-    const std::string& text = ticket.num[k];
+    const std::string& text = held.number;
     const bool run = text.find('*') != std::string::npos;
     bool covers = false;
     for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? shell::runNumber(text, d) : shell::numberValue(text)) == bet.number;
-    if (covers) cents += rt::toCents(ticket.bss[k]);
+    if (covers) cents += rt::toCents(held.amount);
   }
   return cents;
 }
@@ -159,18 +160,20 @@ int modeDigits(shell::Session& s, const std::string& lottery, const std::string&
 
 std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  shell::TicketLists& tk = st.ticket;
+  std::vector<shell::Bet>& tk = st.ticket;
   std::vector<LimitNote> notes;
-  for (size_t j = 0; j < tk.lot.size(); ++j) {
-    const std::string& text = tk.num[j];
+  for (size_t j = 0; j < tk.size(); ++j) {
+    shell::Bet& held = tk[j];
+    const std::string& text = held.number;
     const bool run = text.find('*') != std::string::npos;
-    const int digits = tk.tip[j] == "2" ? 2 : 3;
+    const int digits = held.mode == "2" ? 2 : 3;
     check.countTicket(&tk, j);  // the bets before this one count as sold
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
-      const LimitBet bet{tk.lot[j], tk.tip[j], shell::runNumber(text, d), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
+      const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1),
+                         rt::toCents(held.amount)};
       const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
       if (o.verdict == LimitVerdict::Pass) continue;
-      if (o.verdict == LimitVerdict::Cut) tk.bss[j] = rt::fromCents(o.amountCents);
+      if (o.verdict == LimitVerdict::Cut) held.amount = rt::fromCents(o.amountCents);
       notes.push_back({o, bet.number, digits});
     }
   }

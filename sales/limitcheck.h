@@ -55,7 +55,7 @@ struct LimitOutcome {
 // when `upTo` is its length): the sum in cents of its bets of the same lottery, mode and sign
 // that cover the number (a run covers each of its ten numbers). `skip` (0-based) is a bet left
 // out, the one being replaced; -1 for none.
-int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip = -1);
+int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip = -1);
 
 // Reads the limit tables and the sold amounts of the sales screen's fixed work areas (1 LOTERIAS
 // by code, 5 TODO_POR, 6 BS_NUMER by BS_NUME2, 7 NUM_JUGA); never locks, never writes, never
@@ -79,7 +79,7 @@ class LimitCheck {
   // From now on the amount sold that lookup() reports counts, besides the stored sales, what
   // `ticket` holds on the number in its bets before `upTo` (ticketHolds, leaving out bet
   // `skip`). Null: the stored sales alone.
-  void countTicket(const shell::TicketLists* ticket, size_t upTo, long skip = -1) {
+  void countTicket(const std::vector<shell::Bet>* ticket, size_t upTo, long skip = -1) {
     ticket_ = ticket;
     upTo_ = upTo;
     skip_ = skip;
@@ -97,7 +97,7 @@ class LimitCheck {
   rt::WorkAreas& areas_;
   rt::Date today_;
   double list_;
-  const shell::TicketLists* ticket_ = nullptr;
+  const std::vector<shell::Bet>* ticket_ = nullptr;
   size_t upTo_ = 0;
   long skip_ = -1;
 };

@@ -66,13 +66,13 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
       const int value = seriesValue(number, d, f.digits);
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(st.b)};
       const int64_t take = checkOne(s, st, LimitRule::Series, bet, f.digits);
-      if (take > 0) st.ticket.add(st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+      if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
     }
   }
   if (st.bets() > 0) {
-    st.l = st.ticket.lot.back();
-    st.t = st.ticket.tip.back();
-    st.b = st.ticket.bss.back();
+    st.l = st.ticket.back().lottery;
+    st.t = st.ticket.back().mode;
+    st.b = st.ticket.back().amount;
   }
   number = "   ";
   st.n = "   ";
@@ -98,7 +98,7 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
       st.VOPC = "D";
       const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
-      if (take > 0) st.ticket.add(st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+      if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
     }
   } else if (f.found && f.digits > 0 && stars == 1) {
     // A run stays one bet per sign when the run check lets it: its own ten numbers, checked under
@@ -112,13 +112,13 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       const bool kept = runCheck(s, st, st.l, mode, run, amount, sign, LimitRule::AllSigns);
       st.VOPC = "D";
       if (kept && rt::toCents(st.b) > 0) {
-        st.ticket.add(st.l, mode, run, st.b, sign);
+        st.ticket.push_back({st.l, mode, run, st.b, sign});
       } else if (!kept) {
         for (int d = 0; d <= 9; ++d) {
           const int value = seriesValue(run, d, f.digits);
           const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
           const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
-          if (take > 0) st.ticket.add(st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign);
+          if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
         }
       }
       st.b = amount;

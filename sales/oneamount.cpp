@@ -24,12 +24,12 @@ namespace {
 // The amount the bet may take under the new amount, or -1 when it keeps its former one; a refusal
 // or cut is shown.
 int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_t j, int64_t cents) {
-  const shell::TicketLists& tk = st.ticket;
-  const std::string& text = tk.num[j];
+  const shell::Bet& held = st.ticket[j];
+  const std::string& text = held.number;
   const bool run = text.find('*') != std::string::npos;
   int64_t allowed = cents;
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const LimitBet bet{tk.lot[j], tk.tip[j], shell::runNumber(text, d), rt::padRight(tk.sig[j], 1), cents};
+    const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1), cents};
     const LimitOutcome o = checkNoting(st, check, LimitRule::OneAmount, bet);
     if (o.verdict == LimitVerdict::Pass) continue;
     if (o.verdict != LimitVerdict::Cut) {
@@ -53,9 +53,9 @@ void CAMB_BS(shell::Session& s, SalesState& st) {
   }
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 10, 20, 15, 36, "Cambiar Monto", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 10, 20, 15, 36, "Cambiar Monto");
   s.t.say(13, 22, "Bs.=");
-  rt::Value value = rt::Value::number(st.ticket.bss.back(), 2);
+  rt::Value value = rt::Value::number(st.ticket.back().amount, 2);
   rt::forms::FormInput& forms = s.t.forms();
   forms.add(rt::forms::Field::over(13, 27, "BS", value, "999.99",
                                    [&value] { return validNewAmount(value.asNumber()); }));
@@ -65,8 +65,8 @@ void CAMB_BS(shell::Session& s, SalesState& st) {
     return;
   }
   const int64_t cents = rt::toCents(value.asNumber());
-  st.l = st.ticket.lot.back();
-  st.t = st.ticket.tip.back();
+  st.l = st.ticket.back().lottery;
+  st.t = st.ticket.back().mode;
   st.b = rt::fromCents(cents);
   st.n = "   ";
   st.s = " ";
@@ -75,13 +75,13 @@ void CAMB_BS(shell::Session& s, SalesState& st) {
   st.col = 2;
   st.total_bs = 0;
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  for (size_t j = 0; j < st.ticket.num.size(); ++j) {
+  for (size_t j = 0; j < st.ticket.size(); ++j) {
     const int64_t allowed = allowedCents(s, st, check, j, cents);
-    if (allowed >= 0) st.ticket.bss[j] = rt::fromCents(allowed);
+    if (allowed >= 0) st.ticket[j].amount = rt::fromCents(allowed);
   }
   st.i = CALC_TOP_I(st);
   REPANT(s, st);
-  st.l = st.ticket.lot.back();
+  st.l = st.ticket.back().lottery;
 }
 
 }  // namespace sales

@@ -54,7 +54,7 @@ bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, con
   scr.setColour(colour);
 
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  check.countTicket(&st.ticket, st.ticket.num.size(), st.atFree() ? -1 : st.i - 1);
+  check.countTicket(&st.ticket, st.ticket.size(), st.atFree() ? -1 : st.i - 1);
   const int64_t asked = rt::toCents(amount);
   const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign, rule);
   st.des = r.last.des;

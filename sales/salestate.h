@@ -28,8 +28,8 @@ struct TicketTexts {
 // Everything the screen loop and its entry steps share by name. One object per visit of the
 // screen, owned by VENTAS6 and handed to every step it calls.
 struct SalesState {
-  // --- the ticket in progress: five parallel lists (lot, tip, num, bss, sig), one bet each
-  shell::TicketLists ticket;
+  // --- the ticket in progress: its bets in the order of entry
+  std::vector<shell::Bet> ticket;
 
   // --- the entry under the cursor
   std::string l = "   ";   // lottery code
@@ -69,7 +69,7 @@ struct SalesState {
   TicketTexts texts;               // for the printed tickets
   BetModes modes;                  // the bet-entry modes of F1, F3, F7, Ctrl-F1, Ctrl-F2
 
-  int bets() const { return static_cast<int>(ticket.lot.size()); }
+  int bets() const { return static_cast<int>(ticket.size()); }
   bool atFree() const { return i > bets(); }
 };
 

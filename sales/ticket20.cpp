@@ -33,7 +33,6 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   ticket::Output out(s);
   const shell::Globals& g = s.g;
   const int mar = static_cast<int>(g.init_mar);
-  const auto& tk = st.ticket;
   const TicketTexts& tx = st.texts;
 
   // Opening
@@ -62,12 +61,12 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   long long totalCents = 0;
   double expiry = 0;
   std::string signName;
-  for (size_t k = 0; k < tk.num.size() && k < tk.lot.size() && k < tk.tip.size() && k < tk.bss.size(); ++k) {
-    const std::string& lot = tk.lot[k];
-    const std::string& tip = tk.tip[k];
-    const std::string& num = tk.num[k];
-    const std::string sign = k < tk.sig.size() ? tk.sig[k] : " ";
-    const double amount = tk.bss[k];
+  for (const shell::Bet& bet : st.ticket) {
+    const std::string& lot = bet.lottery;
+    const std::string& tip = bet.mode;
+    const std::string& num = bet.number;
+    const std::string& sign = bet.sign;
+    const double amount = bet.amount;
     const bool run = ticket::isRun(num);
 
     if (lot != group) {  // B2

@@ -38,7 +38,6 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   ticket::Output out(s);
   const shell::Globals& g = s.g;
   const int mar = static_cast<int>(g.init_mar);
-  const auto& tk = st.ticket;
   const TicketTexts& tx = st.texts;
 
   // Opening
@@ -66,11 +65,11 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   int paused = 0;
   long long totalCents = 0;
   double expiry = 0;
-  for (size_t k = 0; k < tk.num.size() && k < tk.lot.size() && k < tk.tip.size() && k < tk.bss.size(); ++k) {
-    const std::string& lot = tk.lot[k];
-    const std::string& tip = tk.tip[k];
-    const std::string& num = tk.num[k];
-    const double amount = tk.bss[k];
+  for (const shell::Bet& bet : st.ticket) {
+    const std::string& lot = bet.lottery;
+    const std::string& tip = bet.mode;
+    const std::string& num = bet.number;
+    const double amount = bet.amount;
     const bool run = ticket::isRun(num);
 
     if (++paused > 24) {  // B1

@@ -18,12 +18,12 @@ void takeEntryAt(SalesState& st) {
     st.n = "   ";
     return;
   }
-  const size_t k = static_cast<size_t>(st.i - 1);
-  st.l = st.ticket.lot[k];
-  st.t = st.ticket.tip[k];
-  st.n = st.ticket.num[k];
-  st.b = st.ticket.bss[k];
-  st.s = st.ticket.sig[k];
+  const shell::Bet& bet = st.ticket[static_cast<size_t>(st.i - 1)];
+  st.l = bet.lottery;
+  st.t = bet.mode;
+  st.n = bet.number;
+  st.b = bet.amount;
+  st.s = bet.sign;
 }
 
 void advanceCursor(shell::Session& s, SalesState& st) {
@@ -71,12 +71,7 @@ void cursorUp(shell::Session& s, SalesState& st) {
 void deleteBet(shell::Session& s, SalesState& st) {
   s.t.screen().write(st.linea, st.col, std::string(20, ' '));
   if (st.i >= 1 && st.i <= st.bets()) {
-    const auto at = static_cast<std::ptrdiff_t>(st.i - 1);
-    st.ticket.lot.erase(st.ticket.lot.begin() + at);
-    st.ticket.tip.erase(st.ticket.tip.begin() + at);
-    st.ticket.num.erase(st.ticket.num.begin() + at);
-    st.ticket.bss.erase(st.ticket.bss.begin() + at);
-    st.ticket.sig.erase(st.ticket.sig.begin() + at);
+    st.ticket.erase(st.ticket.begin() + (st.i - 1));
   }
   st.i = CALC_TOP_I(st);
   REPANT(s, st);
@@ -84,7 +79,7 @@ void deleteBet(shell::Session& s, SalesState& st) {
 }
 
 void startTicket(SalesState& st) {
-  st.ticket = shell::TicketLists{};
+  st.ticket.clear();
   st.s = " ";
   st.l = "   ";
   st.t = " ";

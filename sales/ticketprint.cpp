@@ -8,7 +8,7 @@
 namespace sales {
 
 bool printTicket(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
-  if (st.ticket.num.empty()) return true;
+  if (st.ticket.empty()) return true;
   return s.g.init_tic ? TICKET_40(s, st, ticket) : TICKET_20(s, st, ticket);
 }
 

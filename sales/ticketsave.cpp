@@ -80,7 +80,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     s.g.abierta4 = today;
     s.g.abierta5 = s.g.nven;
     s.g.abierta6 = s.g.tipo_user;
-    shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
+    shell::ventWindow(s, 14, 9, 18, 70, "Grabando ...");
     s.t.screen().setCursorShape(rt::CursorShape::None);
   };
   progress.stored = [&](size_t done, size_t total) {
@@ -99,24 +99,25 @@ void sortTicket(shell::Session& s, SalesState& st) {
   work.zap();  // empty already after opening; a sort given up before storing left its records
   for (int j = 0; j < st.bets(); ++j) {
     if (!work.append()) continue;
-    const std::string& num = st.ticket.num[j];
-    const std::string& tip = st.ticket.tip[j];
-    work.setField("LOTERIA", rt::Value::text(st.ticket.lot[j]));
+    const std::string& num = st.ticket[j].number;
+    const std::string& tip = st.ticket[j].mode;
+    work.setField("LOTERIA", rt::Value::text(st.ticket[j].lottery));
     work.setField("TIPO", rt::Value::text(tip));
     work.setField("NUMERO", rt::Value::text(num));
-    work.setField("MONTO", rt::Value::number(st.ticket.bss[j], 2));
-    work.setField("SIGNO", rt::Value::text(st.ticket.sig[j]));
+    work.setField("MONTO", rt::Value::number(st.ticket[j].amount, 2));
+    work.setField("SIGNO", rt::Value::text(st.ticket[j].sign));
     work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : tip == "2" ? "2" : "1"));
     work.unlock();
   }
-  shell::TicketLists sorted;
+  std::vector<shell::Bet> sorted;
   work.setOrder(1);
   for (work.goTop(); !work.eof(); work.skip()) {
-    sorted.add(rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
-               rt::padRight(work.field("NUMERO").asText(), 3), rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
-               rt::padRight(work.field("SIGNO").asText(), 1));
+    sorted.push_back({rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
+                      rt::padRight(work.field("NUMERO").asText(), 3),
+                      rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
+                      rt::padRight(work.field("SIGNO").asText(), 1)});
   }
-  if (sorted.num.size() == st.ticket.num.size()) st.ticket = std::move(sorted);
+  if (sorted.size() == st.ticket.size()) st.ticket = std::move(sorted);
 }
 
 bool SALVAR(shell::Session& s, SalesState& st) {
@@ -130,7 +131,7 @@ TicketOutcome TICKET(shell::Session& s, SalesState& st) {
   s.t.printer().setTarget(s.g.init_pto);
   if (!shell::IMPRES(s)) return TicketOutcome::Abandoned;
   AbortHeld held(s.t.keyboard());
-  const shell::TicketLists entered = st.ticket;
+  const std::vector<shell::Bet> entered = st.ticket;
   sortTicket(s, st);
   const std::string hor = shell::HORA(s.t.clock());
   switch (storeTicket(s, st, hor)) {

@@ -11,7 +11,7 @@ namespace sales {
 enum class StoreResult {
   Stored,   // the whole ticket stored and committed (st.ser its serial)
   Refused,  // the final limit check refused or cut a bet (its messages shown after the gate was
-            // released; cut amounts kept in the lists): nothing stored
+            // released; cut amounts kept in the ticket): nothing stored
   Failed,   // a gate, the disk space, the journal or the ticket record could not be had: nothing
             // stored, and the seller was told why ("Disco lleno: ..." for a full disk)
 };
@@ -24,7 +24,7 @@ enum class StoreResult {
 // set aside before the journal is written: a full disk refuses the ticket before anything changes. `hor` is the time text stored with the ticket record.
 StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor);
 
-// Replaces the five lists by the same bets ordered through the ticket work table (area 12,
+// Replaces the ticket by the same bets ordered through the ticket work table (area 12,
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
 void sortTicket(shell::Session& s, SalesState& st);
 
@@ -33,9 +33,9 @@ void sortTicket(shell::Session& s, SalesState& st);
 bool SALVAR(shell::Session& s, SalesState& st);
 
 enum class TicketOutcome {
-  Abandoned,  // printer check left with Esc or the store failed: nothing stored, lists as
-              // they were
-  Refused,    // the final limit check refused or cut a bet: nothing stored, the lists sorted
+  Abandoned,  // printer check left with Esc or the store failed: nothing stored, ticket as
+              // it was
+  Refused,    // the final limit check refused or cut a bet: nothing stored, the ticket sorted
               // and cut
   Stored,     // stored and printed
   Unprinted,  // stored; the printer failed and its error box was left: the ticket is stored all

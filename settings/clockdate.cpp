@@ -63,7 +63,7 @@ void dialogueRow(shell::Session& s, int row, const std::string& text) {
 
 // The window with its one field; false when the field ended with Esc.
 bool windowForm(shell::Session& s, const Kind& k) {
-  shell::WINDOW(s, 8, 20, 12, 60, k.title, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 8, 20, 12, 60, k.title);
   s.t.screen().write(10, 29, k.prompt);
   rt::Value field = k.time ? rt::Value::text(std::string(9, ' ')) : rt::Value::date(s.t.clock().today());
   rt::forms::FormInput& forms = s.t.forms();

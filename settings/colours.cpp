@@ -128,7 +128,7 @@ void Editor::preview() {
   const uint8_t plain = attr(kDefault);
   scr.write(16, 4, "Caracter de fondo ", plain);
   scr.write(17, 4, "    N\xa7 : " + rt::padLeft(std::to_string(static_cast<int>(g.nchr)), 3), plain);
-  shell::WINDOW(s_, 11, 40, bottom_ - 2, right_ - 9, "Titulo", {}, g.colvent, g.coltitle);
+  shell::ventWindow(s_, 11, 40, bottom_ - 2, right_ - 9, "Titulo");
   scr.write(13, 42, "Texto ventana :", attr(g.colvent));
   scr.write(13, 57, "ENTRADA", attr(g.colget));
 }

@@ -17,7 +17,7 @@ void NOMB_LIS(shell::Session& s) {
     s.t.areas().closeAll();
     return;
   }
-  shell::WINDOW(s, 3, 18, 8, 41, "Nombre de Ag. en Lista", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 3, 18, 8, 41, "Nombre de Ag. en Lista");
   s.t.screen().write(5, 20, "Nombre de la agencia");
   shell::WAITRED(s);
   rt::forms::FormInput& forms = s.t.forms();

@@ -77,7 +77,7 @@ bool askNew(shell::Session& s, int top, Typed& fresh) {
 }
 
 void run(shell::Session& s, const Dialogue& d) {
-  shell::WINDOW(s, 10, 20, 18, 60, d.title, {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 10, 20, 18, 60, d.title);
   shell::StoredPassword& global = loadGlobal(s, d);
   int top = 13;
   if (!global.isBlank()) {

@@ -73,7 +73,7 @@ void PrinterSetup::draw() {
 
 void PrinterSetup::chooseModel() {
   rt::Screen& scr = s_.t.screen();
-  shell::WINDOW(s_, 8, 35, 22, 66, "Impresora", {}, s_.g.colvent, s_.g.coltitle);
+  shell::ventWindow(s_, 8, 35, 22, 66, "Impresora");
   rt::menus::LightBar bar(scr, s_.t.keyboard());
   std::vector<uint32_t> records;
   int start = 1;
@@ -128,7 +128,7 @@ void PrinterSetup::editString(int row, std::string& value) {
 }
 
 void PrinterSetup::choosePort() {
-  shell::WINDOW(s_, 12, 34, 18, 41, "Puerto", {}, s_.g.colvent, s_.g.coltitle);
+  shell::ventWindow(s_, 12, 34, 18, 41, "Puerto");
   rt::menus::LightBar bar(s_.t.screen(), s_.t.keyboard());
   const char* ports[] = {"LPT1", "LPT2", "COM1", "COM2"};
   for (int i = 0; i < 4; ++i) bar.add(14 + i, 36, ports[i]);
@@ -171,7 +171,7 @@ void PrinterSetup::run() {
     if (a_.locate([this] { return rt::textEquals(text("IMPRESORA"), s_.g.init_imp); })) model_ = a_.recno();
   }
   rt::Screen& scr = s_.t.screen();
-  shell::WINDOW(s_, 6, 10, 18, 70, "Instalar Impresora", {}, g.colvent, g.coltitle);
+  shell::ventWindow(s_, 6, 10, 18, 70, "Instalar Impresora");
   const std::string saved = scr.saveAll();
   int item = 1;
   for (;;) {

@@ -36,7 +36,7 @@ void deleteToday(shell::Session& s, rt::WorkArea& il, const std::string& code, r
 
 void DLISTAS(shell::Session& s) {
   const rt::Date today = s.t.clock().today();
-  shell::WINDOW(s, 8, 20, 14, 60, "Desbloquear Sorteo", {}, s.g.colvent, s.g.coltitle);
+  shell::ventWindow(s, 8, 20, 14, 60, "Desbloquear Sorteo");
   rt::Screen& scr = s.t.screen();
   scr.write(10, 22, "  Fecha : " + today.dmy());
   scr.write(11, 22, "Loteria :");

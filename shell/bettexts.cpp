@@ -27,31 +27,31 @@ std::string ICORRIDA(std::string_view run) {
   return "DEL " + withStarsAs(run, '0') + " AL " + withStarsAs(run, '9');
 }
 
-double ABUS(const TicketLists& ticket, std::string_view lottery, std::string_view mode,
+double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
             std::string_view number, int skipped) {
-  size_t count = std::min({ticket.lot.size(), ticket.tip.size(), ticket.num.size(), ticket.bss.size()});
+  const size_t count = ticket.size();
   int64_t cents = 0;
   auto sameGame = [&](size_t k) {
-    return rt::textEquals(ticket.lot[k], lottery) && rt::textEquals(ticket.tip[k], mode);
+    return rt::textEquals(ticket[k].lottery, lottery) && rt::textEquals(ticket[k].mode, mode);
   };
   auto notSkipped = [&](size_t k) { return static_cast<int>(k + 1) != skipped; };
 
   // Plain bets on exactly this number.
   for (size_t k = 0; k < count; ++k) {
-    const std::string& num = ticket.num[k];
+    const std::string& num = ticket[k].number;
     if (sameGame(k) && rt::textEquals(num, number) && !hasStar(num) && notSkipped(k)) {
-      cents += rt::toCents(ticket.bss[k]);
+      cents += rt::toCents(ticket[k].amount);
     }
   }
   // Bets on the same run, and runs that cover the number once per digit that gives it.
   for (size_t k = 0; k < count; ++k) {
-    const std::string& num = ticket.num[k];
+    const std::string& num = ticket[k].number;
     if (!hasStar(num)) continue;
     if (rt::textEquals(num, number)) {
-      if (sameGame(k) && notSkipped(k)) cents += rt::toCents(ticket.bss[k]);
+      if (sameGame(k) && notSkipped(k)) cents += rt::toCents(ticket[k].amount);
     } else if (sameGame(k)) {
       for (char d = '0'; d <= '9'; ++d) {
-        if (rt::textEquals(withStarsAs(num, d), number)) cents += rt::toCents(ticket.bss[k]);
+        if (rt::textEquals(withStarsAs(num, d), number)) cents += rt::toCents(ticket[k].amount);
       }
     }
   }

@@ -3,28 +3,11 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "shell/bet.h"
+
 namespace shell {
-
-// The ticket in progress: five parallel lists, one element per bet in the order of entry.
-struct TicketLists {
-  std::vector<std::string> lot;  // lottery code
-  std::vector<std::string> tip;  // game mode
-  std::vector<std::string> num;  // number text (3 characters; "*" for a run)
-  std::vector<double> bss;       // amount
-  std::vector<std::string> sig;  // sign code
-
-  // Appends one bet to the five lists.
-  void add(std::string lottery, std::string mode, std::string number, double amount, std::string sign) {
-    lot.push_back(std::move(lottery));
-    tip.push_back(std::move(mode));
-    num.push_back(std::move(number));
-    bss.push_back(amount);
-    sig.push_back(std::move(sign));
-  }
-};
 
 // How many "*" the text holds.
 int CANT_AST(std::string_view text);
@@ -35,8 +18,7 @@ std::string ICORRIDA(std::string_view run);
 // The amount the ticket already holds on `lottery`, `mode` and `number`: plain bets on a plain
 // number plus every run of the same lottery and mode that covers it; for a run, the bets on that
 // same run. `skipped` (1-based, 0 for none) leaves one position out of the direct matches.
-// Positions beyond the shortest of lot, tip, num and bss are not read.
-double ABUS(const TicketLists& ticket, std::string_view lottery, std::string_view mode,
+double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
             std::string_view number, int skipped);
 
 // The value of a number text: its leading digits after any leading blanks; 0 when it begins with

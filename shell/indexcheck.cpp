@@ -24,7 +24,7 @@ bool missing(Session& s, const dictionary::IndexEntry& e) {
 void buildWhenMissing(Session& s, const char* index, int left, int right) {
   const dictionary::IndexEntry& e = dictionary::indexEntry(index);
   if (!missing(s, e)) return;
-  WINDOW(s, 8, left, 13, right, "Creando archivos indice", {}, s.g.colvent, s.g.coltitle);
+  ventWindow(s, 8, left, 13, right, "Creando archivos indice");
   s.t.screen().write(11, left + 2, e.progress);
   buildIndexFile(s, e.table, e.index, e.key);
 }

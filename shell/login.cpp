@@ -36,7 +36,7 @@ void privilegedEntry(Session& s, const StoredPassword& stored, const std::string
   while (!stored.isBlank()) {
     rt::Screen& screen = s.t.screen();
     const std::string saved = screen.saveAll();
-    WINDOW(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
+    ventWindow(s, 8, 20, 16, 60, "Acceso");
     screen.write(12, 27, "Clave :");
     const std::string typed = GETPASS(s, 12, 35, 10, kMask);
     screen.restoreAll(saved);
@@ -55,7 +55,7 @@ bool isType(const rt::WorkArea& users, const char* type) {
 void releaseCancellationLock(Session& s) {
   rt::fs::Names& names = s.t.names();
   if (!rt::fs::exists(names, "ILISTAS.DBF") || !rt::fs::exists(names, "BLOQUEO.MEM")) return;
-  WINDOW(s, 10, 20, 14, 60, "E R R O R", {}, s.g.colvent, s.g.coltitle);
+  ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "  POR FAVOR LLAME AL GERENTE");
   while (!s.g.clave_ger.matches(GETPASS(s, 13, 35, 10, kMask))) {
   }

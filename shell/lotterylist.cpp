@@ -77,7 +77,7 @@ void LotteryList::rebuild() {
 
 LotteryPick LotteryList::run() {
   const std::string before = scr_.saveAll();  // PANT99
-  WINDOW(s_, 4, 11, 20, 45, "VER LOTERIAS", {}, s_.g.colvent, s_.g.coltitle);
+  ventWindow(s_, 4, 11, 20, 45, "VER LOTERIAS");
   windowAttr_ = scr_.currentAttr();
   barAttr_ = rt::firstPairAttr(s_.g.colget);
   rebuild();

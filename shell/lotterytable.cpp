@@ -13,7 +13,7 @@ void showLotteryTable(Session& s) {
   runScreenClosingTables(s, [&] {
     if (useIndexed(s, "LOTERIAS", {"HORA", "LOTERIAS"})) {
       s.t.variables().set("PER", rt::Value::text(" "));
-      WINDOW(s, 2, 2, 20, 78, "LISTA DE LOTERIAS/SORTEOS", {}, s.g.colvent, s.g.coltitle);
+      ventWindow(s, 2, 2, 20, 78, "LISTA DE LOTERIAS/SORTEOS");
       PickListArgs args;
       args.top = 4;
       args.left = 3;

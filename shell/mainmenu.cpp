@@ -127,7 +127,7 @@ void clearRow(Session& s, int row, const std::string& colour) { CLEAR(s, row, 0,
 void leaveProgram(Session& s) {
   rt::Screen& screen = s.t.screen();
   if (!s.g.passwordd.isBlank()) {
-    WINDOW(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
+    ventWindow(s, 8, 20, 16, 60, "Acceso");
     screen.write(12, 27, "Clave :");
     if (!s.g.passwordd.matches(GETPASS(s, 12, 35, 10, "\xb1"))) return;
   }
@@ -136,7 +136,7 @@ void leaveProgram(Session& s) {
 
 // The help table AYUDA in the table browser, inside the window "Ver Datos".
 void showHelpTable(Session& s) {
-  WINDOW(s, 1, 1, 21, 77, "Ver Datos", {}, s.g.colvent, s.g.coltitle);
+  ventWindow(s, 1, 1, 21, 77, "Ver Datos");
   s.t.areas().select(1);
   if (s.t.use("AYUDA", rt::OpenMode::Shared)) s.t.browse(2, 2, 20, 76);
 }

@@ -31,7 +31,7 @@ void COMPANIA(Session& s) {
   const bool booth = notEmpty(s.g.taquilla);
   const bool terminal = notEmpty(s.g.nven);
   const int bottom = 6 + (booth ? 1 : 0) + (terminal ? 1 : 0);
-  WINDOW(s, 3, 52, bottom, 75, "", kAgencyFrame, s.g.colvent, s.g.coltitle);
+  ventWindow(s, 3, 52, bottom, 75, "", kAgencyFrame);
   rt::Screen& scr = s.t.screen();
   const uint8_t attr = rt::firstPairAttr(s.g.colvent);
 

@@ -18,7 +18,7 @@ constexpr int kAddressCol = 10;
 void runGuide(Session& s) {
   if (!useIndexed(s, "GUIA_TEL", {"GUIA_TE1", "GUIA_TE2"})) return;
   s.t.variables().set("TEL", rt::Value::text(" "));
-  WINDOW(s, 1, 2, 23, 77, "GUIA TELEFONICA", {}, s.g.colvent, s.g.coltitle);
+  ventWindow(s, 1, 2, 23, 77, "GUIA TELEFONICA");
   PickListArgs args;
   args.top = 2;
   args.left = 2;

@@ -21,7 +21,7 @@ namespace {
 bool passwordAccepted(Session& s, const StoredPassword& stored, std::string_view menuColour) {
   rt::Screen& scr = s.t.screen();
   const std::string screen = scr.saveAll();
-  WINDOW(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
+  ventWindow(s, 8, 20, 16, 60, "Acceso");
   scr.write(12, 27, "Clave :", rt::firstPairAttr(menuColour));
   const std::string typed = GETPASS(s, 12, 35, 10, "\xb1");
   scr.restoreAll(screen);

@@ -55,6 +55,10 @@ void WINDOW(Session& s, std::optional<int> top, std::optional<int> left, std::op
   scr.setColour(winCol);
 }
 
+void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title, std::string_view frame) {
+  WINDOW(s, top, left, bottom, right, title, frame, s.g.colvent, s.g.coltitle);
+}
+
 void BOXSHADOW(Session& s, int top, int left, int bottom, int right) {
   rt::Screen& scr = s.t.screen();
   const int row = std::min(bottom + 1, scr.maxRow());

@@ -21,6 +21,11 @@ void WINDOW(Session& s, std::optional<int> top = {}, std::optional<int> left = {
             std::string_view frame = {}, std::string_view colour = {}, std::string_view titleColour = {},
             std::string_view frameColour = {});
 
+// WINDOW in the program's own window colours: `colvent` for the window, `coltitle` for the title
+// bar and `colbvent` for the frame. Most windows of the program are drawn so.
+void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title = {},
+                std::string_view frame = {});
+
 // Shades (dark grey on black, characters kept) the row below the box from column left + 1 and the
 // column right of it from row top + 1, both clamped to the screen.
 void BOXSHADOW(Session& s, int top, int left, int bottom, int right);

@@ -25,17 +25,17 @@ namespace store {
 namespace {
 
 // A bet as one journal line: "B " + lottery (3) + mode (1) + number (3) + sign (1) + " " + cents.
-std::string betLine(const shell::TicketLists& bets, size_t j) {
+std::string betLine(const shell::Bet& bet) {
   auto cell = [](const std::string& t, size_t w) { return rt::padRight(t, w).substr(0, w); };
-  return "B " + cell(bets.lot[j], 3) + cell(bets.tip[j], 1) + cell(bets.num[j], 3) + cell(bets.sig[j], 1) + " " +
-         std::to_string(rt::toCents(bets.bss[j]));
+  return "B " + cell(bet.lottery, 3) + cell(bet.mode, 1) + cell(bet.number, 3) + cell(bet.sign, 1) + " " +
+         std::to_string(rt::toCents(bet.amount));
 }
 
-bool readBet(const std::string& l, shell::TicketLists& bets) {
+bool readBet(const std::string& l, std::vector<shell::Bet>& bets) {
   if (l.size() < 12 || l[10] != ' ') return false;
   long long cents = 0;
   if (std::sscanf(l.c_str() + 11, "%lld", &cents) != 1) return false;
-  bets.add(l.substr(2, 3), l.substr(5, 1), l.substr(6, 3), rt::fromCents(cents), l.substr(9, 1));
+  bets.push_back({l.substr(2, 3), l.substr(5, 1), l.substr(6, 3), rt::fromCents(cents), l.substr(9, 1)});
   return true;
 }
 
@@ -117,7 +117,7 @@ JournalContents StoreJournal::read() const {
 }
 
 bool StoreJournal::begin(double serial, const std::string& date, const std::string& hora,
-                         const std::vector<std::string>& subject, const shell::TicketLists* bets,
+                         const std::vector<std::string>& subject, const std::vector<shell::Bet>* bets,
                          const std::vector<JournalStep>& plan) {
   if (fd_ >= 0) ::close(fd_);
   failure_ = 0;
@@ -134,7 +134,7 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
   std::string text = head + (boot.empty() ? std::string("-") : boot) + " " + hora;
   for (const std::string& f : subject) text += "\nF " + f;
   if (bets)
-    for (size_t j = 0; j < bets->num.size(); ++j) text += "\n" + betLine(*bets, j);
+    for (const shell::Bet& bet : *bets) text += "\n" + betLine(bet);
   for (const JournalStep& st : plan) text += "\n" + std::string(1, st.kind) + " " + std::to_string(st.value);
   text += "\nP " + std::to_string(plan.size());
   // Room for the plan, a done mark per step, the recovery and completion marks.

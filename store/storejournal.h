@@ -36,7 +36,7 @@ struct JournalContents {
   std::vector<std::string> subject;  // what the store works from, beside the tables (given to begin)
   bool hasBets = false;   // the journal holds the ticket's bets (older journals leave them to the
                           // ticket work table)
-  shell::TicketLists bets;
+  std::vector<shell::Bet> bets;
   std::vector<JournalStep> steps;
   size_t done = 0;        // steps whose end the store marked (in plan order)
   bool resumed = false;   // a recovery has begun on this journal
@@ -58,7 +58,7 @@ class StoreJournal {
   // `plan`, in one write, then forced to disk, with room set aside for every later line; false
   // when the file cannot be written or synced, or the disk lacks the room (failure()).
   bool begin(double serial, const std::string& date, const std::string& hora,
-             const std::vector<std::string>& subject, const shell::TicketLists* bets,
+             const std::vector<std::string>& subject, const std::vector<shell::Bet>* bets,
              const std::vector<JournalStep>& plan);
   // Goes on writing a journal that read() found (recovery).
   bool reopen();

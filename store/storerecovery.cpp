@@ -24,13 +24,14 @@ bool openIn(shell::Session& s, int n, const std::string& table, std::initializer
 
 // The bets the work table holds, in file order (the order the store walked them): where an older
 // journal, which does not hold the bets, leaves them.
-shell::TicketLists heldBets(rt::WorkArea& work) {
-  shell::TicketLists bets;
+std::vector<shell::Bet> heldBets(rt::WorkArea& work) {
+  std::vector<shell::Bet> bets;
   work.setOrder(0);
   for (work.goTop(); !work.eof(); work.skip())
-    bets.add(rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
-             rt::padRight(work.field("NUMERO").asText(), 3), rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
-             rt::padRight(work.field("SIGNO").asText(), 1));
+    bets.push_back({rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
+                    rt::padRight(work.field("NUMERO").asText(), 3),
+                    rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
+                    rt::padRight(work.field("SIGNO").asText(), 1)});
   return bets;
 }
 

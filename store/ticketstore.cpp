@@ -84,7 +84,8 @@ bool blankRecord(const rt::WorkArea& a) {
 // store holds: the sold-amount gate (no other store changes NUM_JUGA or the counters meanwhile)
 // and the serial gate (no other ticket record is appended). The steps come in the order the
 // store writes them.
-std::vector<JournalStep> planStore(rt::WorkAreas& areas, const shell::TicketLists& bets, bool counters, rt::Date day) {
+std::vector<JournalStep> planStore(rt::WorkAreas& areas, const std::vector<shell::Bet>& bets, bool counters,
+                                   rt::Date day) {
   std::vector<JournalStep> plan;
   plan.push_back({'R', areas.area(area::SERIALES).recCount()});
   const int64_t lines0 = areas.area(area::DETASERI).recCount();
@@ -93,10 +94,10 @@ std::vector<JournalStep> planStore(rt::WorkAreas& areas, const shell::TicketList
   int64_t soldCount = sold.recCount();
   std::map<std::string, int64_t> played;  // mode key -> ACUM_JUEGO as the ticket leaves it so far
   std::map<std::string, int64_t> amount;  // sold-amount key -> BOLIVARES in cents, likewise
-  for (size_t j = 0; j < bets.num.size(); ++j) {
+  for (size_t j = 0; j < bets.size(); ++j) {
     plan.push_back({'L', lines0 + static_cast<int64_t>(j)});
     if (counters) {
-      const std::string key = dictionary::modeKey(bets.lot[j], bets.tip[j]);
+      const std::string key = dictionary::modeKey(bets[j].lottery, bets[j].mode);
       auto it = played.find(key);
       if (it == played.end()) {
         const bool found = modes.seek(rt::Value::text(key));
@@ -105,9 +106,9 @@ std::vector<JournalStep> planStore(rt::WorkAreas& areas, const shell::TicketList
       plan.push_back({'T', it->second});
       if (it->second >= 0) ++it->second;
     }
-    const int64_t cents = rt::toCents(bets.bss[j]);
-    for (int v : coveredNumbers(bets.num[j])) {
-      const std::string key = dictionary::soldAmountKey(day, dictionary::kSalesListNumber, bets.lot[j], bets.tip[j], v, bets.sig[j]);
+    const int64_t cents = rt::toCents(bets[j].amount);
+    for (int v : coveredNumbers(bets[j].number)) {
+      const std::string key = dictionary::soldAmountKey(day, dictionary::kSalesListNumber, bets[j].lottery, bets[j].mode, v, bets[j].sign);
       auto it = amount.find(key);
       if (it != amount.end()) {
         plan.push_back({'S', it->second});
@@ -141,7 +142,7 @@ struct Resume {
 // store does); a step an older journal lacks was never written: it is noted and written.
 class TicketStore {
  public:
-  TicketStore(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, double ser, rt::Date day,
+  TicketStore(shell::Session& s, const std::vector<shell::Bet>& bets, const TicketSource& src, double ser, rt::Date day,
               std::string hor, StoreJournal& journal, const std::vector<JournalStep>& steps,
               std::optional<Resume> resume)
       : s_(s), areas_(s.t.areas()), bets_(bets), src_(src), ser_(ser), day_(day), hor_(std::move(hor)),
@@ -160,7 +161,7 @@ class TicketStore {
         touched_.push_back({area::SERIALES, r});
         return true;
       }
-      if (!resume_.planned || bets_.num.empty() || serialTaken(a)) return false;
+      if (!resume_.planned || bets_.empty() || serialTaken(a)) return false;
     } else {
       note({'R', a.recCount()});
     }
@@ -178,7 +179,7 @@ class TicketStore {
   void bet(size_t j) {
     line(j);
     counters(j);
-    for (int v : coveredNumbers(bets_.num[j])) sold(j, v);
+    for (int v : coveredNumbers(bets_[j].number)) sold(j, v);
   }
 
   // Recovery: a record of the ticket's serial past the planned counts that no step took (a copy
@@ -325,10 +326,10 @@ class TicketStore {
     rt::WorkArea& a = areas_.area(area::DETASERI);
     if (const JournalStep* jr = resumed()) {
       const uint32_t r = findAfter(a, jr->value, [&] {
-        return a.field("SERIAL").asNumber() == ser_ && a.field("NUMERO").asText() == rt::padRight(bets_.num[j], 3) &&
-               a.field("LOTERIA").asText() == rt::padRight(bets_.lot[j], 3) &&
-               a.field("TIPO").asText() == rt::padRight(bets_.tip[j], 1) &&
-               a.field("SIGNO").asText() == rt::padRight(bets_.sig[j], 1);
+        return a.field("SERIAL").asNumber() == ser_ && a.field("NUMERO").asText() == rt::padRight(bets_[j].number, 3) &&
+               a.field("LOTERIA").asText() == rt::padRight(bets_[j].lottery, 3) &&
+               a.field("TIPO").asText() == rt::padRight(bets_[j].mode, 1) &&
+               a.field("SIGNO").asText() == rt::padRight(bets_[j].sign, 1);
       });
       if (r) {
         touched_.push_back({area::DETASERI, r});
@@ -342,12 +343,12 @@ class TicketStore {
     a.setField("FECHA", rt::Value::date(day_));
     a.setField("SERIAL", rt::Value::number(ser_, 0));
     a.setField("NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList)));
-    a.setField("NUMERO", rt::Value::text(bets_.num[j]));
-    a.setField("LOTERIA", rt::Value::text(bets_.lot[j]));
-    a.setField("TIPO", rt::Value::text(bets_.tip[j]));
-    a.setField("BOLIVARES", amountValue(rt::toCents(bets_.bss[j])));
+    a.setField("NUMERO", rt::Value::text(bets_[j].number));
+    a.setField("LOTERIA", rt::Value::text(bets_[j].lottery));
+    a.setField("TIPO", rt::Value::text(bets_[j].mode));
+    a.setField("BOLIVARES", amountValue(rt::toCents(bets_[j].amount)));
     a.setField("VENDEDOR", rt::Value::text(src_.seller));
-    a.setField("SIGNO", rt::Value::text(bets_.sig[j]));
+    a.setField("SIGNO", rt::Value::text(bets_[j].sign));
     if (resuming_) touched_.push_back({area::DETASERI, a.recno()});
     a.unlock();
     writePoint();
@@ -359,7 +360,7 @@ class TicketStore {
     rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
     const JournalStep* jr = resumed();
     if (jr && knownDone_) return;
-    if (!modes.seek(rt::Value::text(dictionary::modeKey(bets_.lot[j], bets_.tip[j])))) {
+    if (!modes.seek(rt::Value::text(dictionary::modeKey(bets_[j].lottery, bets_[j].mode)))) {
       if (!jr) note({'T', -1});
       return;
     }
@@ -373,7 +374,8 @@ class TicketStore {
     }
     if (!jr) note({'T', played});
     modes.setField("ACUM_JUEGO", rt::Value::number(static_cast<double>(played + 1), 0));
-    modes.setField("ACUM_MONTO", amountValue(rt::toCents(modes.field("ACUM_MONTO").asNumber()) + rt::toCents(bets_.bss[j])));
+    modes.setField("ACUM_MONTO",
+                   amountValue(rt::toCents(modes.field("ACUM_MONTO").asNumber()) + rt::toCents(bets_[j].amount)));
     if (modes.field("DESDE").asDate().empty()) modes.setField("DESDE", rt::Value::date(day_));
     modes.unlock();
     writePoint();
@@ -381,10 +383,10 @@ class TicketStore {
 
   void sold(size_t j, int number) {
     rt::WorkArea& a = areas_.area(area::NUM_JUGA);
-    const std::string& lot = bets_.lot[j];
-    const std::string& tip = bets_.tip[j];
-    const std::string& sign = bets_.sig[j];
-    const int64_t cents = rt::toCents(bets_.bss[j]);
+    const std::string& lot = bets_[j].lottery;
+    const std::string& tip = bets_[j].mode;
+    const std::string& sign = bets_[j].sign;
+    const int64_t cents = rt::toCents(bets_[j].amount);
     const std::string key = dictionary::soldAmountKey(day_, dictionary::kSalesListNumber, lot, tip, number, sign);
     StepEnd end{*this};
     const JournalStep* jr = resumed();
@@ -432,7 +434,7 @@ class TicketStore {
 
   shell::Session& s_;
   rt::WorkAreas& areas_;
-  const shell::TicketLists& bets_;
+  const std::vector<shell::Bet>& bets_;
   const TicketSource& src_;
   double ser_;
   rt::Date day_;
@@ -495,9 +497,10 @@ int reserveStore(rt::WorkAreas& areas, const std::vector<JournalStep>& plan) {
 // store needs, the journal on disk, then the ticket record. Empty when the space, the journal or
 // the record could not be had (nothing stored, no journal left); `failure` then tells why
 // (ENOSPC: the disk is full; 0 when no error number applies).
-std::optional<TicketStore> beginStore(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src,
+std::optional<TicketStore> beginStore(shell::Session& s, const std::vector<shell::Bet>& bets, const TicketSource& src,
                                       StoreJournal& journal, const std::string& hor,
-                                      const std::vector<std::string>& subject, const shell::TicketLists* journalBets,
+                                      const std::vector<std::string>& subject,
+                                      const std::vector<shell::Bet>* journalBets,
                                       std::vector<JournalStep>& plan, double& ser, int& failure) {
   rt::WorkAreas& areas = s.t.areas();
   const rt::Date today = s.t.clock().today();
@@ -538,7 +541,7 @@ TicketSource soldHere(shell::Session& s) {
           }};
 }
 
-bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
+bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const TicketSource& src, StoreJournal& journal,
                const std::string& hor, const std::vector<std::string>& subject, double& ser, StoreProgress* progress) {
   std::vector<JournalStep> plan;
   int failure = 0;
@@ -547,7 +550,7 @@ bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSo
   if (progress) progress->failure = failure;
   if (!store) return false;
   if (progress && progress->begun) progress->begun();
-  const size_t total = bets.num.size();
+  const size_t total = bets.size();
   for (size_t j = 0; j < total; ++j) {
     store->bet(j);
     if (progress && progress->stored) progress->stored(j + 1, total);
@@ -556,7 +559,7 @@ bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSo
   return true;
 }
 
-RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc,
+RecoveryResult resumeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const JournalContents& jc,
                           StoreJournal& journal, const TicketSource& src) {
   rt::WorkAreas& areas = s.t.areas();
   RecoveryResult out;
@@ -585,7 +588,7 @@ RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, con
     finish(s, journal, src, false);
     return out;
   }
-  for (size_t j = 0; j < bets.num.size(); ++j) store.bet(j);
+  for (size_t j = 0; j < bets.size(); ++j) store.bet(j);
   store.dropStrays();
   store.repairKeys();
   finish(s, journal, src, true);
@@ -593,7 +596,7 @@ RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, con
   return out;
 }
 
-RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc) {
+RecoveryResult resumeStore(shell::Session& s, const std::vector<shell::Bet>& bets, const JournalContents& jc) {
   StoreJournal journal(s, s.g.arch_tem);
   return resumeBets(s, bets, jc, journal, soldHere(s));
 }

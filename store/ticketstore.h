@@ -42,7 +42,7 @@ TicketSource soldHere(shell::Session& s);
 // What a store of the sales window adds to storeBets: the bets kept in the journal itself (a
 // recovery reads them back from it), and what it shows while it stores.
 struct StoreProgress {
-  const shell::TicketLists* journalBets = nullptr;
+  const std::vector<shell::Bet>* journalBets = nullptr;
   std::function<void()> begun;                          // the serial taken, the ticket record written
   std::function<void(size_t done, size_t total)> stored;  // after each bet
   int failure = 0;  // why nothing was stored: ENOSPC when the disk is full, 0 when no error number applies
@@ -55,19 +55,19 @@ struct StoreProgress {
 // writes them; every table committed, the journal marked complete, `settle` run, the journal
 // erased. False when the serial, the journal or the ticket record could not be taken (nothing
 // stored, no journal left).
-bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
+bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const TicketSource& src, StoreJournal& journal,
                const std::string& hor, const std::vector<std::string>& subject, double& ser,
                StoreProgress* progress = nullptr);
 
 // Finishes the store that `jc` (read from `journal`) describes, with the same `bets` and source
 // (see resumeStore); a journal already complete is settled and erased.
-RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, const JournalContents& jc,
+RecoveryResult resumeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const JournalContents& jc,
                           StoreJournal& journal, const TicketSource& src);
 
 // Finishes the store that a journal describes, with `bets` read back from the journal (or, for
 // an older journal, from the ticket work table), the sales tables open in their areas (2, 3, 4,
 // 7 and the work table in 12): under the sold-amount gate every step found done is kept and every other one written; then the work
 // table is emptied and the journal erased.
-RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& journal);
+RecoveryResult resumeStore(shell::Session& s, const std::vector<shell::Bet>& bets, const JournalContents& journal);
 
 }  // namespace store

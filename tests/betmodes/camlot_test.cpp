@@ -75,11 +75,7 @@ class CamLot : public ::testing::Test {
   void bet(const std::string& lot, const std::string& tip, const std::string& n, double amount,
            const std::string& sign = " ") {
     auto& t = w.st.ticket;
-    t.lot.push_back(lot);
-    t.tip.push_back(tip);
-    t.num.push_back(n);
-    t.bss.push_back(amount);
-    t.sig.push_back(sign);
+    t.push_back({lot, tip, n, amount, sign});
   }
   // The bets as they were put in, the cursor at the free position, the page drawn.
   void ready() {
@@ -87,17 +83,12 @@ class CamLot : public ::testing::Test {
     sales::REPANT(w.s, w.st);
   }
 
-  // The bets as "LOT|mode|num|amount|sign"; the five lists must stay parallel.
+  // The bets as "LOT|mode|num|amount|sign".
   std::vector<std::string> bets() {
     const auto& t = w.st.ticket;
-    EXPECT_EQ(t.tip.size(), t.lot.size());
-    EXPECT_EQ(t.num.size(), t.lot.size());
-    EXPECT_EQ(t.bss.size(), t.lot.size());
-    EXPECT_EQ(t.sig.size(), t.lot.size());
     std::vector<std::string> out;
-    for (size_t k = 0; k < t.lot.size(); ++k)
-      out.push_back(t.lot[k] + "|" + t.tip[k] + "|" + t.num[k] + "|" + sales::amountText(t.bss[k]) + "|" +
-                    t.sig[k]);
+    for (const shell::Bet& b : t)
+      out.push_back(b.lottery + "|" + b.mode + "|" + b.number + "|" + sales::amountText(b.amount) + "|" + b.sign);
     return out;
   }
 

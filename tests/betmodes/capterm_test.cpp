@@ -59,11 +59,7 @@ class CapTerm : public ::testing::Test {
   }
   void add(const std::string& lot, const std::string& tip, const std::string& num, double amount,
            const std::string& sign = " ") {
-    w.st.ticket.lot.push_back(lot);
-    w.st.ticket.tip.push_back(tip);
-    w.st.ticket.num.push_back(num);
-    w.st.ticket.bss.push_back(amount);
-    w.st.ticket.sig.push_back(sign);
+    w.st.ticket.push_back({lot, tip, num, amount, sign});
   }
   // The cursor on the free position and the page painted, as the entry leaves them.
   void painted() {
@@ -80,8 +76,7 @@ class CapTerm : public ::testing::Test {
   Bets bets() const {
     Bets out;
     const auto& t = w.st.ticket;
-    for (size_t k = 0; k < t.lot.size(); ++k)
-      out.push_back(bet(t.lot[k], t.tip[k], t.num[k], sales::amountText(t.bss[k]), t.sig[k]));
+    for (const shell::Bet& b : t) out.push_back(bet(b.lottery, b.mode, b.number, sales::amountText(b.amount), b.sign));
     return out;
   }
   bool snapped(const std::string& text) const {

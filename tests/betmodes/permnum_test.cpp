@@ -69,13 +69,21 @@ class Perm {
     return true;
   }
 
-  Texts numbers() const { return w.st.ticket.num; }
-  Texts amounts() const {
+  Texts numbers() const {
     Texts out;
-    for (double b : w.st.ticket.bss) out.push_back(sales::amountText(b));
+    for (const shell::Bet& b : w.st.ticket) out.push_back(b.number);
     return out;
   }
-  Texts signs() const { return w.st.ticket.sig; }
+  Texts amounts() const {
+    Texts out;
+    for (const shell::Bet& b : w.st.ticket) out.push_back(sales::amountText(b.amount));
+    return out;
+  }
+  Texts signs() const {
+    Texts out;
+    for (const shell::Bet& b : w.st.ticket) out.push_back(b.sign);
+    return out;
+  }
 
   salestest::SalesScreen w;
   Texts snaps;   // the screen at each Alt-C
@@ -123,10 +131,10 @@ TEST_P(PermOrder, BetsFollowTheTablesWithEveryRepeatKept) {
   ASSERT_EQ(got.size(), c.count);
   EXPECT_EQ(Texts(got.begin(), got.begin() + static_cast<long>(c.first.size())), c.first);
   for (size_t k = 0; k < got.size(); ++k) {
-    EXPECT_EQ(f.w.st.ticket.lot[k], "AAA");
-    EXPECT_EQ(f.w.st.ticket.tip[k], "3");
-    EXPECT_EQ(f.w.st.ticket.sig[k], " ");
-    EXPECT_EQ(sales::amountText(f.w.st.ticket.bss[k]), "1.00");
+    EXPECT_EQ(f.w.st.ticket[k].lottery, "AAA");
+    EXPECT_EQ(f.w.st.ticket[k].mode, "3");
+    EXPECT_EQ(f.w.st.ticket[k].sign, " ");
+    EXPECT_EQ(sales::amountText(f.w.st.ticket[k].amount), "1.00");
   }
   EXPECT_EQ(f.w.st.i, static_cast<int>(c.count) + 1);
   EXPECT_TRUE(f.w.st.nohay.empty());

@@ -31,9 +31,9 @@ TEST(BetModesRegister, F3RunsTheTerminalsOfTheTriples) {
   w.harness().press(rt::key::Enter);
   sales::dispatchKey(w.s, w.st, rt::key::F3, sales::FieldEnded::Lottery);
   ASSERT_EQ(w.st.bets(), 2);
-  EXPECT_EQ(w.st.ticket.num[1], "00 ");
-  EXPECT_EQ(w.st.ticket.tip[1], "2");
-  EXPECT_EQ(w.st.ticket.bss[1], 2);
+  EXPECT_EQ(w.st.ticket[1].number, "00 ");
+  EXPECT_EQ(w.st.ticket[1].mode, "2");
+  EXPECT_EQ(w.st.ticket[1].amount, 2);
 }
 
 }  // namespace

@@ -71,11 +71,7 @@ struct Dialog {
     sales::bindSalesKeys(w.s);
     w.s.t.forms().setConfirm(true);  // as the sales screen runs: a full field waits for Enter
     for (const auto& b : ticket) {
-      w.st.ticket.lot.push_back(b[0]);
-      w.st.ticket.tip.push_back(b[1]);
-      w.st.ticket.num.push_back(b[2]);
-      w.st.ticket.bss.push_back(std::stod(b[3]));
-      w.st.ticket.sig.push_back(b.size() > 4 ? b[4] : " ");
+      w.st.ticket.push_back({b[0], b[1], b[2], std::stod(b[3]), b.size() > 4 ? b[4] : " "});
     }
     w.st.i = sales::CALC_TOP_I(w.st);
     sales::REPANT(w.s, w.st);
@@ -111,8 +107,8 @@ struct Dialog {
   Bets bets() const {
     Bets out;
     const auto& t = w.st.ticket;
-    for (size_t k = 0; k < t.lot.size(); ++k)
-      out.push_back(t.lot[k] + "|" + t.tip[k] + "|" + t.num[k] + "|" + sales::amountText(t.bss[k]) + "|" + t.sig[k]);
+    for (const shell::Bet& b : t)
+      out.push_back(b.lottery + "|" + b.mode + "|" + b.number + "|" + sales::amountText(b.amount) + "|" + b.sign);
     return out;
   }
   // Text of a snapshot at row, col.

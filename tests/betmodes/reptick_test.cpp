@@ -109,8 +109,8 @@ class Reload : public ::testing::Test {
   std::vector<std::string> bets() const {
     std::vector<std::string> out;
     const auto& t = w.st.ticket;
-    for (size_t k = 0; k < t.lot.size(); ++k)
-      out.push_back(t.lot[k] + "|" + t.tip[k] + "|" + t.num[k] + "|" + sales::amountText(t.bss[k]) + "|" + t.sig[k]);
+    for (const shell::Bet& b : t)
+      out.push_back(b.lottery + "|" + b.mode + "|" + b.number + "|" + sales::amountText(b.amount) + "|" + b.sign);
     return out;
   }
   bool snapped(const std::string& text) const {
@@ -524,11 +524,7 @@ TEST_F(Reload, CarriedBetsFollowTheTicketWithoutSigns) {
   open();
   const char* signs[] = {"1", " ", "A"};
   for (const char* sign : signs) {
-    w.st.ticket.lot.push_back("CCC");
-    w.st.ticket.tip.push_back("3");
-    w.st.ticket.num.push_back("777");
-    w.st.ticket.bss.push_back(1.0);
-    w.st.ticket.sig.push_back(sign);
+    w.st.ticket.push_back({"CCC", "3", "777", 1.0, sign});
   }
   w.st.i = 4;
   enter("33");
@@ -536,10 +532,11 @@ TEST_F(Reload, CarriedBetsFollowTheTicketWithoutSigns) {
   row("BBB", "BBB");
   EXPECT_TRUE(run());
   ASSERT_EQ(w.st.bets(), 7);
-  EXPECT_EQ(w.st.ticket.sig,
-            (std::vector<std::string>{"1", " ", "A", " ", " ", " ", " "}));
-  EXPECT_EQ(w.st.ticket.num[3], "123");
-  EXPECT_EQ(w.st.ticket.num[4], "555");
+  std::vector<std::string> held;
+  for (const shell::Bet& b : w.st.ticket) held.push_back(b.sign);
+  EXPECT_EQ(held, (std::vector<std::string>{"1", " ", "A", " ", " ", " ", " "}));
+  EXPECT_EQ(w.st.ticket[3].number, "123");
+  EXPECT_EQ(w.st.ticket[4].number, "555");
   EXPECT_EQ(w.st.i, 8);
   EXPECT_EQ(w.st.l, "BBB");
 }
@@ -759,11 +756,7 @@ TEST(ReloadScreen, StoredTicketReloadedAndPrinted) {
   sales::PANVENTAS(w.s, w.st, false);
   sales::startTicket(w.st);
   for (const OldBet& b : kOneLottery) {
-    w.st.ticket.lot.push_back(b.lot);
-    w.st.ticket.tip.push_back(b.tip);
-    w.st.ticket.num.push_back(b.num);
-    w.st.ticket.bss.push_back(b.amount);
-    w.st.ticket.sig.push_back(b.sign);
+    w.st.ticket.push_back({b.lot, b.tip, b.num, b.amount, b.sign});
   }
   ASSERT_TRUE(sales::SALVAR(w.s, w.st));
   ASSERT_EQ(w.st.ser, 1);

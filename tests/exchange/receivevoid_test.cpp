@@ -66,9 +66,9 @@ void storeCut(ReceiveFixture& f, const Cut& c) {
   rt::WorkArea file(f.s.t.names());
   const exchange::TransferContents contents = exchange::readTransfer(file, f.s.t.names(), kLocal);
   ASSERT_EQ(contents.status, exchange::ReadStatus::Ok);
-  shell::TicketLists bets;
+  std::vector<shell::Bet> bets;
   for (const exchange::TransferRecord& r : exchange::storedRecords(contents))
-    bets.add("V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " ");
+    bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " "});
   const auto store = [&] {
     ASSERT_TRUE(exchange::openReceivingTables(f.s));
     store::GateLock soldGate(f.s.t.areas().area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &f.s.t.areas());

@@ -143,10 +143,10 @@ TEST(TwoProcesses, CancelTheSameTicketsAtOnceAndEachIsCancelledOnce) {
     ASSERT_TRUE(sales::OPEN_DBF(s, st));
     for (int k = 0; k < kTickets; ++k) {
       sales::startTicket(st);
-      st.ticket.add("AAA", "3", "123", 0.10, " ");
-      st.ticket.add("AAA", "3", rt::expr::NTOS(k % 40, 3), 0.20 * (1 + k % 3), " ");
-      if (k % 5 == 0) st.ticket.add("AAA", "3", "4*7", 0.50, " ");
-      lineCount += st.ticket.lot.size();
+      st.ticket.push_back({"AAA", "3", "123", 0.10, " "});
+      st.ticket.push_back({"AAA", "3", rt::expr::NTOS(k % 40, 3), 0.20 * (1 + k % 3), " "});
+      if (k % 5 == 0) st.ticket.push_back({"AAA", "3", "4*7", 0.50, " "});
+      lineCount += st.ticket.size();
       ASSERT_TRUE(sales::SALVAR(s, st));
     }
     s.t.areas().closeAll();

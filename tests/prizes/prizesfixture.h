@@ -86,11 +86,7 @@ class Day {
     sales::SalesState st;
     EXPECT_TRUE(sales::OPEN_DBF(w.s, st));
     for (const Bet& b : bets) {
-      st.ticket.lot.push_back(b.lot);
-      st.ticket.tip.push_back(b.tip);
-      st.ticket.num.push_back(b.num);
-      st.ticket.bss.push_back(b.amount);
-      st.ticket.sig.push_back(b.sign);
+      st.ticket.push_back({b.lot, b.tip, b.num, b.amount, b.sign});
     }
     EXPECT_TRUE(sales::SALVAR(w.s, st));
     w.s.t.areas().closeAll();

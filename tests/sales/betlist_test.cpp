@@ -80,11 +80,7 @@ TEST(BetList, TotalsCountRunsTenTimesAndSkipForeignLotteries) {
   SalesScreen w;
   w.openScreen();
   auto bet = [&](const std::string& lot, const std::string& num, double amount) {
-    w.st.ticket.lot.push_back(lot);
-    w.st.ticket.tip.push_back("3");
-    w.st.ticket.num.push_back(num);
-    w.st.ticket.bss.push_back(amount);
-    w.st.ticket.sig.push_back(" ");
+    w.st.ticket.push_back({lot, "3", num, amount, " "});
   };
   bet("AAA", "12*", 1.00);
   bet("AAA", "123", 1.00);
@@ -116,11 +112,7 @@ TEST(BetList, TotalsTooWideForTheirPictureAreShownInFull) {
     SalesScreen w;
     w.openScreen();
     for (double amount : c.amounts) {
-      w.st.ticket.lot.push_back("AAA");
-      w.st.ticket.tip.push_back("3");
-      w.st.ticket.num.push_back("1*3");
-      w.st.ticket.bss.push_back(amount);
-      w.st.ticket.sig.push_back(" ");
+      w.st.ticket.push_back({"AAA", "3", "1*3", amount, " "});
     }
     sales::TOTAL_TICK(w.s, w.st);
     EXPECT_EQ(w.at(18, 51, 7), "Total =");
@@ -135,8 +127,8 @@ TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
   w.lottery("ZOD");
   w.mode("ZOD", "3", true);
   w.openScreen();
-  w.st.ticket = {{"AAA", "AAA", "ZOD", "QQQ"}, {"3", "2", "3", "3"}, {"007", "05 ", "123", "  7"},
-                 {1, 2, 3, 4}, {" ", " ", "1", " "}};
+  w.st.ticket = {{"AAA", "3", "007", 1, " "}, {"AAA", "2", "05 ", 2, " "}, {"ZOD", "3", "123", 3, "1"},
+                 {"QQQ", "3", "  7", 4, " "}};
   sales::REPANT(w.s, w.st);
   EXPECT_EQ(w.at(5, 2, 14), "AAA 007   1.00");
   EXPECT_EQ(w.at(6, 2, 14), "AAA 05    2.00");
@@ -144,7 +136,7 @@ TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
   EXPECT_EQ(w.at(8, 2, 14), "QQQ 7     4.00");  // no game mode: the digits alone
   EXPECT_EQ(w.st.linea, 9);
   EXPECT_EQ(w.st.col, 2);
-  w.st.ticket = {{"ZOD", "ZOD"}, {"3", "3"}, {"123", "124"}, {1, 1}, {"C", " "}};
+  w.st.ticket = {{"ZOD", "3", "123", 1, "C"}, {"ZOD", "3", "124", 1, " "}};
   sales::REPANT(w.s, w.st);
   EXPECT_EQ(w.at(5, 2, 14), "ZOD Pici  1.00");
   EXPECT_EQ(w.at(6, 2, 14), "ZOD       1.00");  // no sign: the place stays empty
@@ -163,7 +155,7 @@ TEST(BetList, PageIndicator) {
   w.openScreen();
   for (const PageCase& c : cases) {
     sales::startTicket(w.st);
-    w.st.ticket.lot.assign(static_cast<size_t>(c.bets), "AAA");
+    w.st.ticket.assign(static_cast<size_t>(c.bets), {"AAA", "3", "123", 1.0, " "});
     w.st.i = c.i;
     EXPECT_EQ(sales::PAGINA(w.st), c.pagina) << c.bets << " " << c.i;
   }
@@ -174,7 +166,7 @@ TEST(BetList, CalcTopIPointsAtThePageOfTheFreePosition) {
   SalesScreen w;
   w.openScreen();
   for (const auto& c : cases) {
-    w.st.ticket.lot.assign(static_cast<size_t>(c[0]), "AAA");
+    w.st.ticket.assign(static_cast<size_t>(c[0]), {"AAA", "3", "123", 1.0, " "});
     EXPECT_EQ(sales::CALC_TOP_I(w.st), c[2]);
     EXPECT_EQ(w.st.num_top, c[1]);
   }
@@ -237,11 +229,7 @@ TEST(Cursor, JoiningTheSixtiethBetStartsAnEmptyPage) {
   w.fill(59);
   EXPECT_EQ(w.st.linea, 16);
   EXPECT_EQ(w.st.col, 62);
-  w.st.ticket.lot.push_back("AAA");
-  w.st.ticket.tip.push_back("3");
-  w.st.ticket.num.push_back("059");
-  w.st.ticket.bss.push_back(1);
-  w.st.ticket.sig.push_back(" ");
+  w.st.ticket.push_back({"AAA", "3", "059", 1, " "});
   sales::advanceCursor(w.s, w.st);
   EXPECT_EQ(w.st.num_top, 61);
   EXPECT_EQ(w.st.i, 61);
@@ -282,7 +270,7 @@ TEST(Cursor, DownMovesOntoTheNextBetAndStopsAtTheFreePosition) {
   w.st.i = 1;
   w.st.linea = 5;
   w.st.col = 2;
-  w.st.ticket.bss[1] = 3.5;
+  w.st.ticket[1].amount = 3.5;
   sales::cursorDown(w.s, w.st);
   EXPECT_EQ(w.st.i, 2);
   EXPECT_EQ(w.st.n, "001");
@@ -305,8 +293,8 @@ TEST(Cursor, DeletingABetMovesTheOthersUpAndTheCursorToTheFreePosition) {
   w.st.linea = 9;
   sales::deleteBet(w.s, w.st);
   EXPECT_EQ(w.st.bets(), 6);
-  EXPECT_EQ(w.st.ticket.num[4], "005");
-  EXPECT_EQ(w.st.ticket.sig.size(), 6u);
+  EXPECT_EQ(w.st.ticket[4].number, "005");
+  EXPECT_EQ(w.st.ticket.size(), 6u);
   EXPECT_EQ(w.st.i, 7);
   EXPECT_EQ(w.st.linea, 11);
   EXPECT_EQ(w.at(9, 2, 14), "AAA 005   1.00");

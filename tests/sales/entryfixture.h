@@ -56,9 +56,8 @@ class Sale {
   std::vector<std::string> bets() const {
     std::vector<std::string> out;
     const auto& t = st.ticket;
-    for (size_t k = 0; k < t.lot.size(); ++k)
-      out.push_back(t.lot[k] + "|" + t.tip[k] + "|" + t.num[k] + "|" + sales::amountText(t.bss[k]) + "|" +
-                    t.sig[k]);
+    for (const shell::Bet& b : t)
+      out.push_back(b.lottery + "|" + b.mode + "|" + b.number + "|" + sales::amountText(b.amount) + "|" + b.sign);
     return out;
   }
   static std::string bet(const std::string& lot, const std::string& mode, const std::string& num, const std::string& amount,

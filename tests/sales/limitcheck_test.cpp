@@ -229,11 +229,12 @@ class ReCheck : public ::testing::Test {
     kb.setAbortHandler([this] { snaps.push_back(w.harness().dump()); });
   }
   void add(const std::string& num, const std::string& mode, double amount, const std::string& sign = " ") {
-    st.ticket.lot.push_back("AAA");
-    st.ticket.tip.push_back(mode);
-    st.ticket.num.push_back(num);
-    st.ticket.bss.push_back(amount);
-    st.ticket.sig.push_back(sign);
+    st.ticket.push_back({"AAA", mode, num, amount, sign});
+  }
+  std::vector<double> amounts() const {
+    std::vector<double> out;
+    for (const shell::Bet& b : st.ticket) out.push_back(b.amount);
+    return out;
   }
   bool recheck() {
     w.openSales();
@@ -251,7 +252,7 @@ TEST_F(ReCheck, EveryBetPasses) {
   add("12*", "3", 5);
   add("45 ", "2", 5);
   EXPECT_TRUE(recheck());
-  EXPECT_EQ(st.ticket.bss, (std::vector<double>{5, 5, 5}));
+  EXPECT_EQ(amounts(), (std::vector<double>{5, 5, 5}));
 }
 
 TEST_F(ReCheck, ARunCutOnOneNumberCarriesTheRestToTheOthers) {
@@ -262,7 +263,7 @@ TEST_F(ReCheck, ARunCutOnOneNumberCarriesTheRestToTheOthers) {
   w.harness().keys().pushPause(1);   // its second runs out
   w.harness().press(rt::key::AltC);  // the window of 127
   EXPECT_FALSE(recheck());
-  EXPECT_EQ(st.ticket.bss[0], 1);
+  EXPECT_EQ(st.ticket[0].amount, 1);
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_NE(snaps[0].find("Solo lo puedes vender por Bs. 3.00"), std::string::npos);
   EXPECT_NE(snaps[0].find("   N\xa3mero :125"), std::string::npos);
@@ -280,7 +281,7 @@ TEST_F(ReCheck, RefusedBetsKeepTheirAmountAndEveryBetIsChecked) {
   w.harness().keys().pushPause(1);
   w.harness().press(rt::key::AltC);
   EXPECT_FALSE(recheck());
-  EXPECT_EQ(st.ticket.bss, (std::vector<double>{5, 5, 5}));
+  EXPECT_EQ(amounts(), (std::vector<double>{5, 5, 5}));
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_NE(snaps[0].find("Monto m\xa0ximo vendido"), std::string::npos);
   EXPECT_NE(snaps[1].find("Monto m\xa0ximo vendido"), std::string::npos);

@@ -35,11 +35,7 @@ class SalesScreen : public Window {
     for (int k = 0; k < count; ++k) {
       std::string number = std::to_string(k % 1000);
       number = std::string(3 - number.size(), '0') + number;
-      st.ticket.lot.push_back(lottery);
-      st.ticket.tip.push_back("3");
-      st.ticket.num.push_back(number);
-      st.ticket.bss.push_back(1.0);
-      st.ticket.sig.push_back(" ");
+      st.ticket.push_back({lottery, "3", number, 1.0, " "});
     }
     st.i = sales::CALC_TOP_I(st);
     sales::REPANT(s, st);

@@ -95,7 +95,7 @@ TEST_P(ScreenPaging, PgDnUpDownAndF6FromTheLotteryField) {
   ASSERT_EQ(third->st.bets(), per + 1);
   char number[16];
   std::snprintf(number, sizeof number, "%03d", per + 1);
-  EXPECT_EQ(third->st.ticket.num[static_cast<size_t>(per)], number);  // bet per+1 was deleted
+  EXPECT_EQ(third->st.ticket[static_cast<size_t>(per)].number, number);  // bet per+1 was deleted
   EXPECT_EQ(third->st.i, per + 2);
   EXPECT_EQ(third->st.num_top, per + 1);
   EXPECT_EQ(third->st.linea, 6);

@@ -48,11 +48,11 @@ TEST(SellSafely, TheSameNumberTwiceInOneTicketIsCutAtTheLimit) {
   bet(w.st, "AAA", "3", "12*", 30);  // the run covers 123 as well
   bet(w.st, "AAA", "3", "123", 60);
   EXPECT_FALSE(sales::VALID_NUM(w.s, w.st));
-  EXPECT_EQ(w.st.ticket.bss[2], 10);  // 100 - 60 - 30
+  EXPECT_EQ(w.st.ticket[2].amount, 10);  // 100 - 60 - 30
   // Refused under the gate as well when the amount is put back: nothing stored.
-  w.st.ticket.bss[2] = 60;
+  w.st.ticket[2].amount = 60;
   EXPECT_FALSE(sales::SALVAR(w.s, w.st));
-  EXPECT_EQ(w.st.ticket.bss[2], 10);
+  EXPECT_EQ(w.st.ticket[2].amount, 10);
   EXPECT_TRUE(sales::SALVAR(w.s, w.st));
   w.s.t.areas().closeAll();
   const Stored st = readStored(w.s.t.names());
@@ -77,7 +77,7 @@ int sellRounds(const std::string& dataDir, int terminal) {
     bet(w->st, "AAA", "3", rt::expr::NTOS((k + terminal) % 3, 3), 0.20);
     for (int attempt = 0; attempt < 3 && !sales::SALVAR(w->s, w->st); ++attempt) {
       bool any = false;
-      for (double b : w->st.ticket.bss) any = any || b > 0;
+      for (const shell::Bet& b : w->st.ticket) any = any || b.amount > 0;
       if (!any) break;
     }
   }
@@ -514,7 +514,7 @@ TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
   EXPECT_TRUE(sales::VALID_NUM(two->s, st2));  // nothing stored yet
   EXPECT_EQ(sales::TICKET(one.s, one.st), sales::TicketOutcome::Stored);
   EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
-  EXPECT_EQ(st2.ticket.bss[0], 10);
+  EXPECT_EQ(st2.ticket[0].amount, 10);
   EXPECT_TRUE(sales::VALID_NUM(two->s, st2));
   EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Stored);
   one.s.t.areas().closeAll();

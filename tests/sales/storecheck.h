@@ -19,7 +19,7 @@ namespace salestest {
 
 inline void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount) {
-  st.ticket.add(lot, tip, num, amount, " ");
+  st.ticket.push_back({lot, tip, num, amount, " "});
 }
 
 // Lottery AAA with triples and a limit of 900 in `w`'s data directory, every table closed; the

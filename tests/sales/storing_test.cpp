@@ -31,11 +31,13 @@ namespace {
 
 void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount, const std::string& sign = " ") {
-  st.ticket.lot.push_back(lot);
-  st.ticket.tip.push_back(tip);
-  st.ticket.num.push_back(num);
-  st.ticket.bss.push_back(amount);
-  st.ticket.sig.push_back(sign);
+  st.ticket.push_back({lot, tip, num, amount, sign});
+}
+
+std::vector<std::string> numbers(const sales::SalesState& st) {
+  std::vector<std::string> out;
+  for (const shell::Bet& b : st.ticket) out.push_back(b.number);
+  return out;
 }
 
 struct Line {
@@ -227,9 +229,10 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   EXPECT_EQ(planned->serial, 1);
   EXPECT_EQ(planned->boot, rt::fs::bootIdentity());
   ASSERT_TRUE(planned->hasBets);
-  EXPECT_EQ(planned->bets.num, (std::vector<std::string>{"123", "12*", "123", "777"}));
-  EXPECT_EQ(planned->bets.lot, (std::vector<std::string>{"AAA", "AAA", "AAA", "BBB"}));
-  EXPECT_EQ(planned->bets.bss, (std::vector<double>{1.00, 0.50, 0.20, 1.00}));
+  const std::vector<shell::Bet> journalled{
+      {"AAA", "3", "123", 1.00, " "}, {"AAA", "3", "12*", 0.50, " "}, {"AAA", "3", "123", 0.20, " "},
+      {"BBB", "3", "777", 1.00, " "}};
+  EXPECT_TRUE(planned->bets == journalled);
   EXPECT_EQ(stepsText(planned->steps),
             "R0 "
             "L0 T0 S500 "
@@ -289,7 +292,7 @@ TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
   EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
   EXPECT_EQ(w.st.ser, 1);
   const std::vector<std::string> order{"45 ", "12*", "123", "555"};
-  EXPECT_EQ(w.st.ticket.num, order);
+  EXPECT_EQ(numbers(w.st), order);
   EXPECT_FALSE(w.harness().printed().empty());
   w.s.t.areas().closeAll();
   const auto l = lines(w.s);
@@ -324,7 +327,7 @@ TEST_F(Storing, AbandonedPrinterCheckStoresNothing) {
   bet(w.st, "AAA", "3", "123", 1.00);
   w.harness().press(rt::key::Esc);
   EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Abandoned);
-  EXPECT_EQ(w.st.ticket.num, (std::vector<std::string>{"555", "123"}));
+  EXPECT_EQ(numbers(w.st), (std::vector<std::string>{"555", "123"}));
   EXPECT_EQ(w.s.t.areas().area(sales::area::TEMPORAL).recCount(), 0u);
   w.s.t.areas().closeAll();
   EXPECT_TRUE(serials(w.s).empty());
@@ -383,7 +386,7 @@ TEST_F(Storing, F2RefusesWhatAnotherTerminalSoldMeanwhileThenStores) {
   w.sold("AAA", "3", 123, " ", 80.00);  // leaves 20.00 of the limit of 100.00
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 2);
-  EXPECT_EQ(rt::toCents(w.st.ticket.bss[0]), 2000);  // cut, nothing stored
+  EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 2000);  // cut, nothing stored
   EXPECT_EQ(w.s.t.areas().area(sales::area::SERIALES).recCount(), 0u);
 
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
@@ -419,7 +422,7 @@ TEST_F(Storing, OneAmountForAllBetsWithinTheirLimits) {
   w.harness().press(rt::key::Enter);  // the last bet's amount for all
   sales::CAMB_BS(w.s, w.st);
   const std::vector<int64_t> expected{500, 100, 200, 500};
-  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rt::toCents(w.st.ticket.bss[k]), expected[k]) << k;
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rt::toCents(w.st.ticket[k].amount), expected[k]) << k;
   EXPECT_EQ(w.st.i, 5);
   EXPECT_EQ(w.st.l, "AAA");
 }
@@ -433,7 +436,7 @@ TEST_F(Storing, OneAmountAskedAgainAfterARefusalTakesWhatIsTyped) {
   w.harness().type("34.50");
   w.harness().press(rt::key::Enter);
   sales::CAMB_BS(w.s, w.st);
-  for (double b : w.st.ticket.bss) EXPECT_EQ(rt::toCents(b), 3450);
+  for (const shell::Bet& b : w.st.ticket) EXPECT_EQ(rt::toCents(b.amount), 3450);
 }
 
 TEST(OneAmount, AcceptsWholeTenthsOnly) {

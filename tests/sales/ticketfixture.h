@@ -54,11 +54,7 @@ class TicketPrint : public ::testing::Test {
   }
   void bet(const std::string& lot, const std::string& tip, const std::string& n, double amount,
            const std::string& sign = " ") {
-    st.ticket.lot.push_back(lot);
-    st.ticket.tip.push_back(tip);
-    st.ticket.num.push_back(n);
-    st.ticket.bss.push_back(amount);
-    st.ticket.sig.push_back(sign);
+    st.ticket.push_back({lot, tip, n, amount, sign});
   }
   void example() {
     bet("AAA", "2", "45 ", 1.50);

@@ -15,11 +15,7 @@ namespace salestest {
 namespace {
 
 void bet(sales::SalesState& st, const std::string& lot, const std::string& num, double amount) {
-  st.ticket.lot.push_back(lot);
-  st.ticket.tip.push_back("3");
-  st.ticket.num.push_back(num);
-  st.ticket.bss.push_back(amount);
-  st.ticket.sig.push_back(" ");
+  st.ticket.push_back({lot, "3", num, amount, " "});
 }
 
 size_t records(shell::Session& s, const std::string& table) {

@@ -262,7 +262,7 @@ TEST_F(TooSmall, AfterEscTheScreenSellsAt25Rows) {
   w.harness().press({Enter, Enter});
   ASSERT_TRUE(w.runUntilKeysRunOut());
   ASSERT_EQ(w.st.bets(), 1);
-  EXPECT_EQ(w.st.ticket.num[0], "456");
+  EXPECT_EQ(w.st.ticket[0].number, "456");
   EXPECT_EQ(w.harness().shownRowText(5).substr(2, 14), "LAT 456   0.10") << w.harness().dump();
   EXPECT_EQ(w.harness().shownRowText(18).substr(51, 15), "Total =    0.10") << w.harness().dump();
 }
@@ -290,7 +290,7 @@ TEST_P(CutByTheFinalCheck, TheBetsCellShowsTheAmountLeft) {
   w.harness().press({Enter, GetParam()});
   ASSERT_TRUE(w.runUntilKeysRunOut());
   ASSERT_EQ(w.st.bets(), 1);
-  EXPECT_EQ(rt::toCents(w.st.ticket.bss[0]), 500);
+  EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 500);
   EXPECT_EQ(w.harness().shownRowText(5).substr(2, 14), "AAA 123   5.00") << w.harness().dump();
   EXPECT_NE(w.harness().shownRowText(w.st.mr - 6).find("Total =    5.00"), std::string::npos) << w.harness().dump();
   // The seller is back at the free cell under the bet; nothing was stored or printed.
@@ -338,7 +338,7 @@ TEST_P(F2InTheAmountField, StoresTheTicketOrSaysWhyNot) {
   EXPECT_TRUE(contains(seen[0], "Monto m\xa0ximo vendido")) << seen[0];
   EXPECT_TRUE(contains(seen[0], "N\xa3mero :000")) << seen[0];
   ASSERT_EQ(w.st.bets(), 1);
-  EXPECT_EQ(rt::toCents(w.st.ticket.bss[0]), 100);
+  EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 100);
   EXPECT_EQ(w.st.ser, 1);
   EXPECT_TRUE(w.harness().printed().empty());
   EXPECT_EQ(w.at(5, 2, 14), "AAA 000   1.00");

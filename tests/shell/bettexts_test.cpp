@@ -25,20 +25,14 @@ TEST(Icorrida, RangeOfARun) {
   for (const auto& c : cases) EXPECT_EQ(ICORRIDA(c.run), c.range) << c.run;
 }
 
-TicketLists ticket(std::initializer_list<std::tuple<const char*, const char*, const char*, double>> bets) {
-  TicketLists t;
-  for (const auto& [lot, tip, num, bss] : bets) {
-    t.lot.push_back(lot);
-    t.tip.push_back(tip);
-    t.num.push_back(num);
-    t.bss.push_back(bss);
-    t.sig.push_back(" ");
-  }
+std::vector<Bet> ticket(std::initializer_list<std::tuple<const char*, const char*, const char*, double>> bets) {
+  std::vector<Bet> t;
+  for (const auto& [lot, tip, num, bss] : bets) t.push_back({lot, tip, num, bss, " "});
   return t;
 }
 
 TEST(Abus, AmountHeldOnANumber) {
-  const TicketLists t = ticket({
+  const std::vector<Bet> t = ticket({
       {"LZA", "3", "123", 1.00},
       {"LZA", "3", "1*3", 0.50},
       {"LZA", "2", "23 ", 2.00},   // other mode
@@ -69,28 +63,16 @@ TEST(Abus, AmountHeldOnANumber) {
 TEST(Abus, SeriesCoverOncePerDigit) {
   // Each of two bets on "**3" covers 333 once (every "*" takes the same digit); a search for
   // "**3" itself counts the bets on that run, less a skipped one.
-  const TicketLists t = ticket({{"LZA", "3", "**3", 0.10}, {"LZA", "3", "**3", 0.10}});
+  const std::vector<Bet> t = ticket({{"LZA", "3", "**3", 0.10}, {"LZA", "3", "**3", 0.10}});
   EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "333", 0), 0.20);
   EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "**3", 0), 0.20);
   EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "**3", 1), 0.10);
 }
 
-TEST(Abus, EmptyAndRaggedLists) {
-  EXPECT_EQ(ABUS(TicketLists{}, "LZA", "3", "123", 0), 0);
-  TicketLists ragged = ticket({{"LZA", "3", "123", 1.00}, {"LZA", "3", "123", 2.00}});
-  ragged.bss.pop_back();  // lists of different lengths are read up to the shortest
-  EXPECT_DOUBLE_EQ(ABUS(ragged, "LZA", "3", "123", 0), 1.00);
-}
+TEST(Abus, EmptyTicket) { EXPECT_EQ(ABUS({}, "LZA", "3", "123", 0), 0); }
 
 TEST(Abus, SumsInWholeCents) {
-  TicketLists t;
-  for (int i = 0; i < 10; ++i) {
-    t.lot.push_back("LZA");
-    t.tip.push_back("3");
-    t.num.push_back("555");
-    t.bss.push_back(0.10);
-    t.sig.push_back(" ");
-  }
+  const std::vector<Bet> t(10, Bet{"LZA", "3", "555", 0.10, " "});
   EXPECT_EQ(ABUS(t, "LZA", "3", "555", 0), 1.00);  // exactly, not 0.9999999
 }
 

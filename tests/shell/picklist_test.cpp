@@ -30,7 +30,7 @@ std::optional<rt::Value> lotteryList(PickListFixture& f, std::optional<std::stri
   f.s.t.areas().select(1);
   EXPECT_TRUE(shell::useIndexed(f.s, "LOTERIAS", {"HORA", "LOTERIAS"}));
   f.s.t.variables().set("PER", rt::Value::text(" "));
-  shell::WINDOW(f.s, 2, 2, 20, 78, "LISTA DE LOTERIAS/SORTEOS", {}, f.s.g.colvent, f.s.g.coltitle);
+  shell::ventWindow(f.s, 2, 2, 20, 78, "LISTA DE LOTERIAS/SORTEOS");
   shell::PickListArgs args;
   args.top = 4;
   args.left = 3;

@@ -132,6 +132,33 @@ TEST(Window, OwnFrameUntitledHasNoMarkAndLeavesItsColourCurrent) {
   EXPECT_EQ(scr.enhancedAttr(), 0x4F);  // W+/R
 }
 
+TEST(Window, VentWindowIsTheWindowInTheSessionsWindowColours) {
+  // Both the titled and the untitled form, with colours changed from their defaults: the helper
+  // reads them from the session and draws exactly what WINDOW draws when given them.
+  for (const char* title : {"Acceso", ""}) {
+    Harness plain, helper;
+    Session a{plain.terminal(), {}};
+    Session b{helper.terminal(), {}};
+    for (Session* s : {&a, &b}) {
+      s->g.colvent = "GR+/B";
+      s->g.coltitle = "N/W";
+      s->g.colbvent = "W+/R";
+    }
+    shell::WINDOW(a, 8, 20, 16, 60, title, {}, a.g.colvent, a.g.coltitle);
+    shell::ventWindow(b, 8, 20, 16, 60, title);
+    for (int r = 0; r <= 24; ++r) {
+      EXPECT_EQ(helper.rowText(r), plain.rowText(r)) << title << " row " << r;
+      for (int c = 0; c <= 79; ++c) EXPECT_EQ(helper.attr(r, c), plain.attr(r, c)) << title << " " << r << "," << c;
+    }
+    EXPECT_EQ(helper.attr(12, 30), 0x1E);  // GR+/B inside
+    EXPECT_EQ(helper.attr(9, 20), 0x4F);   // W+/R frame
+    if (*title) {
+      EXPECT_EQ(helper.attr(8, 38), 0x70);  // N/W title bar
+    }
+    EXPECT_EQ(helper.terminal().screen().standardAttr(), 0x1E);
+  }
+}
+
 TEST(Window, MonochromeDisplayUsesTheSingleLineFrame) {
   Harness h(withRows(25, false));
   Session s{h.terminal(), {}};

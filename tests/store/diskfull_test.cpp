@@ -157,7 +157,7 @@ TEST(DiskFull, OnAFullDiskF2SaysSoChangesNothingAndTheTerminalStartsAndSellsOnce
     EXPECT_NE(screen.find("Disco lleno: no hay espacio para"), std::string::npos) << screen;
     EXPECT_TRUE(salesFiles(disk) == before) << "a table or index was written";
     EXPECT_FALSE(std::filesystem::exists(disk + "/CAJA_1.JRN"));
-    EXPECT_EQ(t->st.ticket.num.size(), 2u);  // the ticket stays on the screen
+    EXPECT_EQ(t->st.ticket.size(), 2u);  // the ticket stays on the screen
     ASSERT_TRUE(small.leaveFree(uint64_t{16} << 20));
   }
   // Space again: the terminal starts (no damaged index) and sells.

@@ -171,7 +171,7 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
                               {"AAA", "3", "555", 0.30}};
   for (const std::vector<Bet>* t : {&earlier, &bets}) {
     sales::startTicket(w.st);
-    for (const Bet& b : *t) w.st.ticket.add(b.lot, b.tip, b.num, b.amount, " ");
+    for (const Bet& b : *t) w.st.ticket.push_back({b.lot, b.tip, b.num, b.amount, " "});
     if (t == &bets) break;
     ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
   }

@@ -24,11 +24,7 @@ constexpr int kTicketsEach = 120;
 
 void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount) {
-  st.ticket.lot.push_back(lot);
-  st.ticket.tip.push_back(tip);
-  st.ticket.num.push_back(num);
-  st.ticket.bss.push_back(amount);
-  st.ticket.sig.push_back(" ");
+  st.ticket.push_back({lot, tip, num, amount, " "});
 }
 
 // The work of one terminal in its own process: `kTicketsEach` tickets stored the F8 way, mixing
