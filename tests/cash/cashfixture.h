@@ -29,7 +29,7 @@ inline rt::Value N(double n) { return rt::Value::number(n, 2); }
 class Fixture : public qbtest::Window {
  public:
   explicit Fixture(rt::testing::HarnessOptions options = {})
-      : Window(std::move(options), {.nven = "1", .user = "VENDEDOR", .edgesLeave = true}) {
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "VENDEDOR"}) {
     snapOnAltC();
     buildIndexFiles({"TCODIGO", "TDESCRIP", "IGFECHA"});
   }

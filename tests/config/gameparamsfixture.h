@@ -29,7 +29,7 @@ inline std::string text(const rt::Value& v) {
 
 class Fixture : public qbtest::Window {
  public:
-  Fixture() : Window({}, {.edgesLeave = true}) {
+  Fixture() : Window(rt::testing::HarnessOptions{}, {.edgesLeave = true}) {
     buildIndexFiles({"LOTERIAS", "HORA", "TIPOLOTE", "DESC_NUM", "BS_NUMER", "BS_NUME2"});
   }
 

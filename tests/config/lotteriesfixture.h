@@ -31,7 +31,7 @@ inline rt::Value L(bool b) { return rt::Value::logical(b); }
 class Fixture : public qbtest::Window {
  public:
   explicit Fixture(rt::testing::HarnessOptions options = {})
-      : Window(std::move(options), {.nven = "1", .user = "GERENTE", .edgesLeave = true}) {}
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE"}) {}
 
   // Builds the index files of the tables these screens open.
   void buildIndexes() {

@@ -22,7 +22,7 @@ namespace saleslimitstest {
 
 class Fixture : public qbtest::Window {
  public:
-  Fixture() : Window({}, {.edgesLeave = true}) {
+  Fixture() : Window(rt::testing::HarnessOptions{}, {.edgesLeave = true}) {
     buildIndexFiles({"LOTERIAS", "TIPOLOTE", "TODO_POR", "BS_NUMER", "BS_NUME2"});
     addLottery("AAA", "PRIMERA");
     addLottery("BBB", "SEGUNDA");

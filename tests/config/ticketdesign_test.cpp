@@ -24,7 +24,7 @@ namespace key = rt::key;
 class Fixture : public qbtest::Window {
  public:
   // The installation's agency record is removed: every test starts from an empty table.
-  Fixture() : Window({}, {.edgesLeave = true}) {
+  Fixture() : Window(rt::testing::HarnessOptions{}, {.edgesLeave = true}) {
     rt::WorkArea a(s.t.names());
     EXPECT_TRUE(a.open("AGENCIA", rt::OpenMode::Exclusive));
     a.zap();

@@ -33,7 +33,7 @@ inline const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
 class Fixture : public qbtest::Window {
  public:
   explicit Fixture(rt::testing::HarnessOptions options = {})
-      : Window(std::move(options), {.nven = "1", .user = "GERENTE", .edgesLeave = true}) {
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE"}) {
     s.g.no_agencia = "001";
   }
 

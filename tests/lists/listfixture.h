@@ -64,7 +64,7 @@ inline std::vector<Page> pages(const std::string& bytes) {
 class Lists : public qbtest::Window {
  public:
   explicit Lists(rt::testing::HarnessOptions o = {})
-      : Window(std::move(o), {.nven = "1", .user = "VENDEDOR", .edgesLeave = true, .allIndexes = true}) {
+      : Window(std::move(o), {.edgesLeave = true, .nven = "1", .user = "VENDEDOR", .allIndexes = true}) {
     s.g.init_l01 = "";
     s.g.init_l02 = "";
     agency("AGENCIA UNO", "CARACAS");

@@ -54,7 +54,7 @@ struct Line {
 class Day : public qbtest::Window {
  public:
   explicit Day(rt::testing::HarnessOptions o = {})
-      : Window(std::move(o), {.nven = "1", .user = "GERENTE", .edgesLeave = true, .allIndexes = true}) {
+      : Window(std::move(o), {.edgesLeave = true, .nven = "1", .user = "GERENTE", .allIndexes = true}) {
     s.g.init_mar = 2;
     s.g.init_sal = 1;
     s.t.printer().setTarget("LPT1");

@@ -40,7 +40,7 @@ inline std::string down(int n) {
 class Fixture : public qbtest::Window {
  public:
   explicit Fixture(rt::testing::HarnessOptions options = {})
-      : Window(std::move(options), {.nven = "1", .user = "GERENTE", .edgesLeave = true}) {
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE"}) {
     snapOnAltC();
     // The index files the reports open, as start-up builds them.
     buildIndexFiles({"LOTERIAS", "NGANADO2", "TOTALES", "DETAVEND", "SERIALES"});

@@ -25,7 +25,7 @@ inline rt::Value txt(std::string v) { return rt::Value::text(std::move(v)); }
 inline rt::Value num(double v, int dec = 2) { return rt::Value::number(v, dec); }
 
 // The sales window's session: terminal 1, a seller, every index file.
-inline const qbtest::WindowSetup kSeller{.nven = "1", .user = "VENDEDOR", .edgesLeave = true, .allIndexes = true};
+inline const qbtest::WindowSetup kSeller{.edgesLeave = true, .nven = "1", .user = "VENDEDOR", .allIndexes = true};
 
 class Window : public qbtest::Window {
  public:

@@ -23,7 +23,7 @@ class Fixture : public qbtest::Window {
   // With `indexes`, the index files the start-up's index check builds are made (tables opened
   // with their indexes need them).
   explicit Fixture(rt::testing::HarnessOptions options = {}, bool indexes = false)
-      : Window(std::move(options), {.nven = "1", .user = "GERENTE", .edgesLeave = true, .allIndexes = indexes}) {}
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE", .allIndexes = indexes}) {}
 
   // Runs `screen`; true when it returned, false when it waited for a key after the script.
   // With `close` false the tables stay as the screen left them when it waited.

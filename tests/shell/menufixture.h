@@ -38,7 +38,7 @@ struct LogLine {
 class MenuFixture : public qbtest::Window {
  public:
   explicit MenuFixture(rt::testing::HarnessOptions options = {})
-      : Window(std::move(options), {.nven = "1", .user = "GERENTE"}) {
+      : Window(std::move(options), {.edgesLeave = false, .nven = "1", .user = "GERENTE"}) {
     // HORA for F2's lottery list, GUIA_TE1 and GUIA_TE2 for F1's phone guide.
     buildIndexFiles({"USUARIOS", "ACCIONES", "LOTERIAS", "HORA", "GUIA_TE1", "GUIA_TE2", "NGANADOR"});
     s.t.screen().setColour(s.g.colmenup);

@@ -36,7 +36,7 @@ struct Contact {
 class PickListFixture : public qbtest::Window {
  public:
   explicit PickListFixture(rt::testing::HarnessOptions options = {})
-      : Window(std::move(options), {.nven = "1", .user = "GERENTE", .edgesLeave = true}) {
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE"}) {
     indexLotteries();
     indexGuide();
   }

@@ -27,9 +27,9 @@ void buildIndexFiles(shell::Session& s, std::initializer_list<const char*> index
 
 // The session as a test starts it; the defaults are a session's own.
 struct WindowSetup {
-  std::string nven;          // the terminal id
-  std::string user;          // the user type, as the login leaves it
   bool edgesLeave = false;   // Up and Down end a one-field form, as the start-up leaves it
+  std::string nven = "";     // the terminal id
+  std::string user = "";     // the user type, as the login leaves it
   bool allIndexes = false;   // every index file built, as the start-up's index check builds them
 };
 
