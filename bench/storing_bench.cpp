@@ -24,7 +24,7 @@
 #include "runtime/workarea/workarea.h"
 #include "sales/betlist.h"
 #include "sales/salestables.h"
-#include "sales/storing.h"
+#include "sales/ticketsave.h"
 #include "shell/session.h"
 
 namespace {

@@ -59,7 +59,7 @@ void showRefusal(shell::Session& s, const sales::LimitOutcome& o, int number) {
 // refusal or cut is shown.
 int64_t plainAllowed(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const std::string& lottery,
                      const std::string& text, const std::string& sign, int64_t cents) {
-  const sales::LimitBet bet{lottery, "2", sales::numberValue(text), sign, cents};
+  const sales::LimitBet bet{lottery, "2", shell::numberValue(text), sign, cents};
   const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
   if (o.verdict == LimitVerdict::Pass) return cents;
   showRefusal(s, o, bet.number);

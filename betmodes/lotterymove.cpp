@@ -10,6 +10,7 @@
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
 #include "sales/runcheck.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 
 namespace betmodes {
@@ -25,7 +26,7 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   const int digits = sales::modeDigits(s, target, tk.tip[j]);
   int64_t cents = rt::toCents(tk.bss[j]);
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const sales::LimitBet bet{target, tk.tip[j], sales::runNumber(tk.num[j], d),
+    const sales::LimitBet bet{target, tk.tip[j], shell::runNumber(tk.num[j], d),
                               rt::padRight(tk.sig[j], 1), cents};
     const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
     if (o.verdict == sales::LimitVerdict::Pass) continue;

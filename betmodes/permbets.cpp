@@ -5,6 +5,7 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "sales/betlist.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/windows.h"
 
@@ -30,7 +31,7 @@ void flashLimitWindow(shell::Session& s, const sales::LimitOutcome& o, const std
 
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
                     const std::string& number) {
-  const sales::LimitBet bet{p.lottery, "3", sales::numberValue(number), p.sign, p.fullCents};
+  const sales::LimitBet bet{p.lottery, "3", shell::numberValue(number), p.sign, p.fullCents};
   const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
   if (o.verdict != sales::LimitVerdict::Pass) {
     flashLimitWindow(s, o, number);

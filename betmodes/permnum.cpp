@@ -17,6 +17,7 @@
 #include "sales/numberentry.h"
 #include "sales/salestables.h"
 #include "sales/signmenu.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -138,7 +139,7 @@ void PERM_NUM(shell::Session& s, sales::SalesState& st) {
                             [&amountValue] { return sales::validAmount(amountValue.asNumber()); });
     amount = amountValue.asNumber();
     if (signs) {
-      if (!chooseSign(s, st, lottery, sales::numberValue(entry.asText()), p.sign)) {
+      if (!chooseSign(s, st, lottery, shell::numberValue(entry.asText()), p.sign)) {
         kb.stuff(rt::key::Enter);
         continue;
       }

@@ -8,6 +8,7 @@
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
 #include "sales/limitcheck.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 
 namespace betmodes {
@@ -21,7 +22,7 @@ std::string code(const std::string& text) { return rt::padRight(text, 3); }
 int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const OldLine& line) {
   using sales::LimitVerdict;
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
-  const sales::LimitBet bet{line.lot, line.tip, sales::numberValue(line.num), " ", rt::toCents(line.bss)};
+  const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), " ", rt::toCents(line.bss)};
   const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
   if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, code(line.num), 35, 2);
   if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;

@@ -5,6 +5,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 
 namespace betmodes {
@@ -43,7 +44,7 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
       int64_t cents = rt::toCents(mode == "3" ? target.triples : target.terminals);
       if (cents == 0) cents = rt::toCents(st.ticket.bss[j]);
       const int digits = sales::modeDigits(s, target.code, mode);
-      const sales::LimitBet bet{target.code, mode, sales::numberValue(number), " ", cents};
+      const sales::LimitBet bet{target.code, mode, shell::numberValue(number), " ", cents};
       const bool run = number.find('*') != std::string::npos;
       const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);
       if (allowed >= 0) st.ticket.add(target.code, mode, number, rt::fromCents(allowed), " ");

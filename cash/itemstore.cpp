@@ -2,8 +2,8 @@
 #include "cash/itemstore.h"
 
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
 #include "shell/waitred.h"
+#include "store/gatelock.h"
 
 namespace cash {
 namespace {
@@ -20,7 +20,7 @@ rt::Value itemKey(const std::string& code) { return rt::Value::text(rt::padRight
 
 ItemWrite addItem(shell::Session& s, const ItemValues& v) {
   rt::WorkArea& a = s.t.areas().current();
-  sales::GateLock gate(a.path(), sales::Gate::LineItemCode);
+  store::GateLock gate(a.path(), store::Gate::LineItemCode);
   if (!gate.held()) return ItemWrite::Failed;
   if (a.seek(itemKey(v.code))) return ItemWrite::CodeTaken;
   if (!a.append()) return ItemWrite::Failed;
@@ -32,7 +32,7 @@ ItemWrite addItem(shell::Session& s, const ItemValues& v) {
 
 ItemWrite changeItem(shell::Session& s, uint32_t recno, const ItemValues& v) {
   rt::WorkArea& a = s.t.areas().current();
-  sales::GateLock gate(a.path(), sales::Gate::LineItemCode);
+  store::GateLock gate(a.path(), store::Gate::LineItemCode);
   if (!gate.held()) {
     a.goTo(recno);
     return ItemWrite::Failed;

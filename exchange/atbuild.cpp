@@ -9,7 +9,7 @@
 #include "runtime/forms/field.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/limitcheck.h"
+#include "store/tablekeys.h"
 
 namespace exchange {
 namespace {
@@ -47,7 +47,7 @@ bool writeNumbers(shell::Session& s, const SendState& st, const std::string& cod
 
 }  // namespace
 
-std::string soldKeyPrefix(rt::Date day, const std::string& lottery) { return sales::soldAmountPrefix(day, 2, lottery); }
+std::string soldKeyPrefix(rt::Date day, const std::string& lottery) { return store::soldAmountPrefix(day, 2, lottery); }
 
 bool AT_AADD(shell::Session& s, SendState& st) {
   rt::Screen& scr = s.t.screen();

@@ -18,10 +18,10 @@
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/storejournal.h"
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
 #include "shell/windows.h"
+#include "store/storejournal.h"
 
 namespace exchange {
 namespace {
@@ -136,7 +136,7 @@ bool rewrite(shell::Session& s, const std::string& path, const std::vector<Chang
     }
   }
   const bool placed = changed && rt::fs::copy(names, *copy, path);
-  if (placed) sales::writePoint();
+  if (placed) store::writePoint();
   rt::fs::erase(names, *copy);
   return placed;
 }
@@ -196,7 +196,7 @@ int editEntry(shell::Session& s, char letter, Entry& e, int row) {
     return key;
   }
   if (renamed) {
-    sales::writePoint();
+    store::writePoint();
     e.path = target;
     e.agency = na;
   }

@@ -14,16 +14,17 @@
 
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
-#include "sales/limitcheck.h"
-#include "sales/salestate.h"
+#include "shell/bettexts.h"
+#include "shell/salesareas.h"
 #include "shell/startupnotices.h"
 #include "shell/windows.h"
+#include "store/gatelock.h"
+#include "store/tablekeys.h"
 
 namespace exchange {
 namespace {
 
-using sales::JournalStep;
+using store::JournalStep;
 
 struct Line {
   uint32_t recno = 0;
@@ -48,7 +49,7 @@ void markDeleted(rt::WorkArea& a, uint32_t r) {
   a.waitLock();
   a.markDeleted();
   a.unlock();
-  sales::writePoint();
+  store::writePoint();
 }
 
 // An append whose write never came: blanks, or zero bytes after a power cut (given the blank
@@ -75,7 +76,7 @@ void dropBlanks(rt::WorkArea& a, int64_t count) {
       a.markDeleted();
     }
     a.unlock();
-    sales::writePoint();
+    store::writePoint();
   }
 }
 
@@ -84,7 +85,7 @@ void setSold(rt::WorkArea& a, uint32_t r, int64_t cents) {
   a.waitLock();
   a.setField("BOLIVARES", rt::Value::number(rt::fromCents(cents), 2));
   a.unlock();
-  sales::writePoint();
+  store::writePoint();
 }
 
 // Takes the line's amount off its number's sold amount when the step `st` wrote it: a raised
@@ -93,7 +94,7 @@ void setSold(rt::WorkArea& a, uint32_t r, int64_t cents) {
 void takeBackSold(rt::WorkArea& sold, rt::Date day, const Line& l, const JournalStep& st) {
   if (st.kind == 'S') {
     if (l.cents == 0) return;
-    if (!sold.seek(rt::Value::text(sales::soldAmountKey(day, 2, l.lottery, l.mode, l.number, l.sign)))) return;
+    if (!sold.seek(rt::Value::text(store::soldAmountKey(day, 2, l.lottery, l.mode, l.number, l.sign)))) return;
     const int64_t now = rt::toCents(sold.field("BOLIVARES").asNumber());
     if (now != st.value) setSold(sold, sold.recno(), now - l.cents);  // still as the plan found it: unwritten
     return;
@@ -111,13 +112,13 @@ void takeBackSold(rt::WorkArea& sold, rt::Date day, const Line& l, const Journal
 
 }  // namespace
 
-void voidReceipt(shell::Session& s, const sales::JournalContents& jc) {
+void voidReceipt(shell::Session& s, const store::JournalContents& jc) {
   if (jc.steps.empty() || jc.steps.front().kind != 'R') return;
   rt::WorkAreas& areas = s.t.areas();
-  sales::GateLock soldGate(areas.area(sales::area::NUM_JUGA).path(), sales::Gate::SoldAmounts, &areas);
-  rt::WorkArea& serials = areas.area(sales::area::SERIALES);
-  rt::WorkArea& lines = areas.area(sales::area::DETASERI);
-  rt::WorkArea& sold = areas.area(sales::area::NUM_JUGA);
+  store::GateLock soldGate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
+  rt::WorkArea& serials = areas.area(shell::salesarea::SERIALES);
+  rt::WorkArea& lines = areas.area(shell::salesarea::DETASERI);
+  rt::WorkArea& sold = areas.area(shell::salesarea::NUM_JUGA);
   const rt::Date day = rt::Date::fromDmy(jc.date);
   const uint32_t ticket = firstAfter(serials, jc.steps.front().value, [&] {
     return serials.field("SERIAL").asNumber() == jc.serial && serials.field("FECHA").asDate() == day &&
@@ -140,7 +141,7 @@ void voidReceipt(shell::Session& s, const sales::JournalContents& jc) {
         continue;
       found.push_back({r, rt::padRight(lines.field("LOTERIA").asText(), 3), rt::padRight(lines.field("TIPO").asText(), 1),
                        rt::padRight(lines.field("SIGNO").asText(), 1),
-                       sales::numberValue(rt::trim(lines.field("NUMERO").asText())),
+                       shell::numberValue(rt::trim(lines.field("NUMERO").asText())),
                        rt::toCents(lines.field("BOLIVARES").asNumber())});
     }
   }
@@ -154,8 +155,8 @@ void voidReceipt(shell::Session& s, const sales::JournalContents& jc) {
     if (st.kind == 'A') dropBlanks(sold, st.value);
   }
   if (!planned.empty()) dropBlanks(lines, planned.front().first->value);
-  areas.commitAllBut(sales::area::TEMPORAL);
-  sales::writePoint();
+  areas.commitAllBut(shell::salesarea::TEMPORAL);
+  store::writePoint();
 }
 
 namespace {

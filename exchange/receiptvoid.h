@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "sales/storejournal.h"
 #include "shell/session.h"
+#include "store/storejournal.h"
 
 namespace exchange {
 
@@ -18,7 +18,7 @@ inline constexpr const char* kVoidMark = "DISCOREC.ANU";
 // last the ticket record marked deleted; every table committed. A step found unwritten is passed
 // over, so a void cut short and begun again takes nothing back twice. Nothing is touched when the
 // ticket record is not found (no step after it was written).
-void voidReceipt(shell::Session& s, const sales::JournalContents& jc);
+void voidReceipt(shell::Session& s, const store::JournalContents& jc);
 
 // When a recovery's window is shown: over the receiving screen at once, or at start-up as a notice
 // shown once the main screen is up (shell/startupnotices.h).

@@ -2,8 +2,8 @@
 //
 // The whole runs under the receipt gate (one receipt at a time over all terminals), then the
 // sold-amount gate and, for the serial, the serial gate: the order of the sales screen, which
-// never takes the receipt gate. The ticket is written by the sales screen's store with its
-// journal (sales/storing.cpp), the receipt's own journal DISCOREC.JRN naming the drive's file and
+// never takes the receipt gate. The ticket is written by the ticket store, as a sale is, with its
+// journal (store/ticketstore.cpp), the receipt's own journal DISCOREC.JRN naming the drive's file and
 // the local copy and planning every step, synced before any table write: the ticket record, per
 // number its line and its sold amount; a commit; the journal marked complete; then the file is
 // registered as received, erased from the drive (only when it still holds the bytes of the local
@@ -37,13 +37,14 @@
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
-#include "sales/limitcheck.h"
-#include "sales/powercut.h"
-#include "sales/salestate.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
+#include "shell/bettexts.h"
 #include "shell/indexedopen.h"
+#include "shell/salesareas.h"
+#include "store/gatelock.h"
+#include "store/powercut.h"
+#include "store/storejournal.h"
+#include "store/tablekeys.h"
+#include "store/ticketstore.h"
 
 namespace exchange {
 
@@ -55,10 +56,10 @@ bool openReceivingTables(shell::Session& s) {
     const char* table;
     std::initializer_list<std::string> indexes;
   };
-  const Open opens[] = {{sales::area::LOTERIAS, "LOTERIAS", {"LOTERIAS"}},
-                        {sales::area::SERIALES, "SERIALES", {"SERIALES", "FECHA"}},
-                        {sales::area::DETASERI, "DETASERI", {"DETASERI", "DETAVEND"}},
-                        {sales::area::NUM_JUGA, "NUM_JUGA", {"NUM_JUGA"}}};
+  const Open opens[] = {{shell::salesarea::LOTERIAS, "LOTERIAS", {"LOTERIAS"}},
+                        {shell::salesarea::SERIALES, "SERIALES", {"SERIALES", "FECHA"}},
+                        {shell::salesarea::DETASERI, "DETASERI", {"DETASERI", "DETAVEND"}},
+                        {shell::salesarea::NUM_JUGA, "NUM_JUGA", {"NUM_JUGA"}}};
   for (const Open& o : opens) {
     areas.select(o.area);
     if (!shell::useIndexed(s, o.table, o.indexes)) {
@@ -66,7 +67,7 @@ bool openReceivingTables(shell::Session& s) {
       return false;
     }
   }
-  areas.select(sales::area::LOTERIAS);
+  areas.select(shell::salesarea::LOTERIAS);
   return true;
 }
 
@@ -104,7 +105,7 @@ void registerFile(const rt::fs::Names& names, const std::string& key, double ser
   if (n > 0) rt::fs::noteAppend(fd, line.data(), static_cast<size_t>(n));
   if (n == static_cast<ssize_t>(line.size()) && ::fdatasync(fd) == 0) rt::fs::noteSync(fd);
   ::close(fd);
-  sales::writePoint();
+  store::writePoint();
 }
 
 std::string baseName(const std::string& path) {
@@ -122,7 +123,7 @@ shell::TicketLists betsOf(const TransferContents& c, const std::string& lottery)
 // A received file as a ticket: its lines name the sending agency, no game-mode counters; once
 // whole the file is registered and leaves the drive and the data directory, once void only the
 // local copy goes. `serial` is read when the ticket settles.
-sales::TicketSource receiptSource(shell::Session& s, const std::string& drivePath, const std::string& localName,
+store::TicketSource receiptSource(shell::Session& s, const std::string& drivePath, const std::string& localName,
                                   const TransferName& n, rt::Date day, const double& serial) {
   std::string key = n.agency.empty() ? std::string() : registerKey(day, n.agency, n.lottery);
   return {n.agency, false, [&s, drivePath, localName, key, &serial](bool whole) {
@@ -131,9 +132,9 @@ sales::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
               registerFile(names, key, serial);
               const std::optional<std::string> onDrive = rt::fs::readAll(names, drivePath);
               const std::optional<std::string> local = rt::fs::readAll(names, localName);
-              if (onDrive && local && *onDrive == *local && rt::fs::erase(names, drivePath)) sales::writePoint();
+              if (onDrive && local && *onDrive == *local && rt::fs::erase(names, drivePath)) store::writePoint();
             }
-            if (!localName.empty() && rt::fs::erase(names, localName)) sales::writePoint();
+            if (!localName.empty() && rt::fs::erase(names, localName)) store::writePoint();
           }};
 }
 
@@ -155,13 +156,13 @@ std::string soldTooWide(const std::string& number) {
 
 // Why the store that `jc` plans cannot be finished with `bets`: an amount that does not fit a
 // line, or a sold amount that would not fit once raised from the value the plan found.
-std::string planProblem(shell::Session& s, const sales::JournalContents& jc, const shell::TicketLists& bets) {
-  const rt::WorkArea& lines = s.t.areas().area(sales::area::DETASERI);
-  const rt::WorkArea& sold = s.t.areas().area(sales::area::NUM_JUGA);
+std::string planProblem(shell::Session& s, const store::JournalContents& jc, const shell::TicketLists& bets) {
+  const rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
+  const rt::WorkArea& sold = s.t.areas().area(shell::salesarea::NUM_JUGA);
   size_t next = 0;
   int64_t cents = 0;
   std::string number;
-  for (const sales::JournalStep& st : jc.steps) {
+  for (const store::JournalStep& st : jc.steps) {
     if (st.kind == 'L') {
       if (next >= bets.num.size()) return "su copia local no es la que se grababa";
       number = bets.num[next];
@@ -196,8 +197,8 @@ struct VoidNote {
 // no longer fits, a write that fails, a void already begun); then the note to show.
 std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
   const rt::fs::Names& names = s.t.names();
-  sales::StoreJournal journal(s, kReceiptJournal);
-  const sales::JournalContents jc = journal.read();
+  store::StoreJournal journal(s, kReceiptJournal);
+  const store::JournalContents jc = journal.read();
   if (!jc.present) {
     rt::fs::erase(names, kVoidMark);  // a void that ended with the journal's erasure
     return std::nullopt;
@@ -214,7 +215,7 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
     if (unreadable.empty()) bets = betsOf(c, n.lottery);
   }
   const double serial = jc.serial;
-  const sales::TicketSource src = receiptSource(s, drivePath, localName, n, rt::Date::fromDmy(jc.date), serial);
+  const store::TicketSource src = receiptSource(s, drivePath, localName, n, rt::Date::fromDmy(jc.date), serial);
   std::string reason;
   if (jc.sound && !jc.complete) {
     if (const std::optional<std::string> mark = voidBegun(names, jc.serial)) reason = *mark;
@@ -223,8 +224,8 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
   }
   if (reason.empty()) {
     try {
-      sales::resumeBets(s, bets, jc, journal, src);
-      s.t.areas().select(sales::area::LOTERIAS);
+      store::resumeBets(s, bets, jc, journal, src);
+      s.t.areas().select(shell::salesarea::LOTERIAS);
       return std::nullopt;
     } catch (const rt::Error& e) {
       reason = std::string("fall\xa2 la grabaci\xa2n (") + e.what() + ")";
@@ -232,13 +233,13 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
   }
   // The reason on disk first: a void cut short is voided again by the next recovery.
   if (!voidBegun(names, jc.serial)) rt::fs::writeAll(names, kVoidMark, serialText(jc.serial) + "\n" + reason);
-  sales::writePoint();
+  store::writePoint();
   voidReceipt(s, jc);
   if (src.settle) src.settle(false);
   journal.remove();
-  sales::writePoint();
+  store::writePoint();
   rt::fs::erase(names, kVoidMark);
-  s.t.areas().select(sales::area::LOTERIAS);
+  s.t.areas().select(shell::salesarea::LOTERIAS);
   return VoidNote{baseName(drivePath), reason};
 }
 
@@ -246,7 +247,7 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
 bool recoverUnderGate(shell::Session& s, Told when) {
   std::optional<VoidNote> note;
   {
-    sales::GateLock gate(s.t.areas().area(sales::area::DETASERI).path(), sales::Gate::Receipt);
+    store::GateLock gate(s.t.areas().area(shell::salesarea::DETASERI).path(), store::Gate::Receipt);
     if (!gate.held()) return false;
     note = finishCutReceipt(s);
   }
@@ -258,7 +259,7 @@ bool recoverUnderGate(shell::Session& s, Told when) {
 
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day) {
   if (registered(s.t.names(), registerKey(day, agency, lottery))) return true;
-  rt::WorkArea& lines = s.t.areas().area(sales::area::DETASERI);
+  rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
   const int width = lines.fieldDef(lines.fieldIndex("VENDEDOR")).length;
   lines.setOrder(2);
   const bool found = lines.seek(rt::Value::text(rt::expr::DTON(day) + rt::padRight(agency, width) + lottery));
@@ -267,8 +268,8 @@ bool alreadyReceived(shell::Session& s, const std::string& agency, const std::st
 }
 
 std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day) {
-  const rt::WorkArea& lines = s.t.areas().area(sales::area::DETASERI);
-  rt::WorkArea& sold = s.t.areas().area(sales::area::NUM_JUGA);
+  const rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
+  rt::WorkArea& sold = s.t.areas().area(shell::salesarea::NUM_JUGA);
   std::map<std::pair<std::string, std::string>, int64_t> added;  // (mode, number text) -> cents
   for (const TransferRecord& r : storedRecords(c)) {
     const int64_t cents = rt::toCents(r.monJug);
@@ -276,7 +277,7 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
     added[{r.tipJug == 2 ? "2" : "3", lineNumber(r)}] += cents;
   }
   for (const auto& [key, cents] : added) {
-    const std::string k = sales::soldAmountKey(day, 2, lottery, key.first, sales::numberValue(key.second), " ");
+    const std::string k = store::soldAmountKey(day, 2, lottery, key.first, shell::numberValue(key.second), " ");
     const int64_t stored = sold.seek(rt::Value::text(k)) ? rt::toCents(sold.field("BOLIVARES").asNumber()) : 0;
     if (!fits(sold, "BOLIVARES", stored + cents)) return soldTooWide(key.second);
   }
@@ -294,8 +295,8 @@ void recoverReceiptAtStartup(shell::Session& s) {
   try {
     {
       // The machine went down while a receipt was being stored: index pages may be lost or torn.
-      sales::StoreJournal journal(s, kReceiptJournal);
-      if (sales::writtenBeforeLastBoot(journal.read())) sales::rebuildStoreIndexes(s);
+      store::StoreJournal journal(s, kReceiptJournal);
+      if (store::writtenBeforeLastBoot(journal.read())) store::rebuildStoreIndexes(s);
     }
     if (openReceivingTables(s)) recoverUnderGate(s, Told::AtStartup);
   } catch (const rt::Error& e) {
@@ -316,21 +317,21 @@ StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, co
   const std::optional<TransferName> n = parseTransferName(baseName(drivePath));
   if (!n) return StoreOutcome::NotStored;
   rt::WorkAreas& areas = s.t.areas();
-  sales::GateLock gate(areas.area(sales::area::DETASERI).path(), sales::Gate::Receipt);
+  store::GateLock gate(areas.area(shell::salesarea::DETASERI).path(), store::Gate::Receipt);
   if (!gate.held()) return StoreOutcome::NotStored;
   note = finishCutReceipt(s);
   const rt::Date today = s.t.clock().today();
   if (alreadyReceived(s, n->agency, n->lottery, today)) return StoreOutcome::AlreadyReceived;
-  sales::GateLock soldGate(areas.area(sales::area::NUM_JUGA).path(), sales::Gate::SoldAmounts, &areas);
+  store::GateLock soldGate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
   if (!soldGate.held()) return StoreOutcome::NotStored;
   // Every amount against the fields it reaches, before anything is written.
   refusal = amountProblem(s, c, n->lottery, today);
   if (!refusal.empty()) return StoreOutcome::Refused;
-  sales::StoreJournal journal(s, kReceiptJournal);
+  store::StoreJournal journal(s, kReceiptJournal);
   serial = 0;
-  const sales::TicketSource src = receiptSource(s, drivePath, localName, *n, today, serial);
-  const bool stored = sales::storeBets(s, betsOf(c, n->lottery), src, journal, hor, {drivePath, localName}, serial);
-  areas.select(sales::area::LOTERIAS);
+  const store::TicketSource src = receiptSource(s, drivePath, localName, *n, today, serial);
+  const bool stored = store::storeBets(s, betsOf(c, n->lottery), src, journal, hor, {drivePath, localName}, serial);
+  areas.select(shell::salesarea::LOTERIAS);
   return stored ? StoreOutcome::Stored : StoreOutcome::NotStored;
 }
 

@@ -16,9 +16,9 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/salestate.h"
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
+#include "shell/salesareas.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
 
@@ -53,7 +53,7 @@ void refuseDisk(shell::Session& s, const std::string& first, const std::string& 
 // The short name of a lottery, "" when LOTERIAS (area 1) has no record of the code; `closed` is
 // true when its closing time has passed or is blank.
 std::string lotteryName(shell::Session& s, const std::string& code, bool& closed) {
-  rt::WorkArea& lot = s.t.areas().area(sales::area::LOTERIAS);
+  rt::WorkArea& lot = s.t.areas().area(shell::salesarea::LOTERIAS);
   const bool found = lot.seek(rt::Value::text(code));
   closed = !found || shell::HCIERRE(lot.field("HORA_CIERR").asText(), s.t.clock());
   return found ? rt::padRight(lot.field("NOMBRE").asText(), 14).substr(0, 14) : std::string();

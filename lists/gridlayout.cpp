@@ -21,7 +21,7 @@ const GroupedRow* firstOf(const std::vector<GroupedRow>& rows, int m) {
 
 rt::Date printedDate(shell::Session& s, const ListContext& c) { return c.filtered ? s.t.clock().today() : c.fec; }
 
-void printGrid(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows) {
+void printGrid(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows) {
   shell::Session& s = out.session();
   out.at(1, 0, out.convert(s.g.nom1));
   out.at(1, 60, "Fecha : " + printedDate(s, c).dmy());

@@ -1,13 +1,13 @@
 // Summing the day's sold amounts of one lottery into the grouped table of a list.
 #include "lists/grouping.h"
 
+#include "lists/soldrows.h"
 #include "runtime/expr/functions.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "lists/soldrows.h"
-#include "sales/limitcheck.h"
+#include "store/tablekeys.h"
 
 namespace lists {
 
@@ -18,7 +18,7 @@ bool passesFilter(const ListContext& c, double amount) {
 }
 
 std::string soldKeyPrefix(rt::Date date, const std::string& list, const std::string& lottery, const std::string& mode) {
-  return sales::soldAmountPrefix(date, rt::textToNumber(list), lottery, mode);
+  return store::soldAmountPrefix(date, rt::textToNumber(list), lottery, mode);
 }
 
 const char* groupedKeyText(Gather how) {

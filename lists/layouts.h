@@ -7,7 +7,7 @@
 
 #include "lists/grouping.h"
 #include "lists/listcontext.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 
 namespace lists {
 
@@ -19,16 +19,16 @@ using IssueHook = std::function<void(const std::string& hora)>;
 rt::Date printedDate(shell::Session& s, const ListContext& c);
 
 // Grid of the numbers 00 to 99 in four columns of 25, with column totals and the total sold.
-void printGrid(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows);
+void printGrid(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows);
 
 // Six columns of numbers, fifty lines a page, through the page table open in work area 2, with
 // page totals, the grand total and the commission.
-void printSixColumns(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
+void printSixColumns(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
                      const IssueHook& issue);
 
 // Numbers with their names (DESC_NUM open with its index in work area 2), three to a line; the
 // amount-filtered list prints every number of the mode's range instead of the rows.
-void printNames(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
+void printNames(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
                 const IssueHook& issue);
 
 // Internal helpers shared by the layouts.

@@ -7,8 +7,8 @@
 #include "lists/layouts.h"
 #include "runtime/fs/fs.h"
 #include "runtime/viewer/viewer.h"
-#include "sales/ticketprinter.h"
 #include "shell/indexedopen.h"
+#include "shell/ticketprinter.h"
 
 namespace lists {
 
@@ -36,7 +36,7 @@ bool openForOutput(shell::Session& s, const ListContext& c, const ListFiles& fil
 }
 
 void print(shell::Session& s, const ListContext& c, const std::vector<GroupedRow>& rows, Layout layout) {
-  sales::ticket::Output out(s);
+  shell::ticket::Output out(s);
   rt::WorkArea& issued = s.t.areas().area(kIssued);
   IssueHook issue;
   if (!c.filtered && c.ip == kPrinter && issued.isOpen())
@@ -95,9 +95,9 @@ void produceList(shell::Session& s, ListContext& c, ListFiles& files, const std:
     printer.setPosition(0, 0);
     printer.selectPrinter(true);
     if (c.ip == kPrinter) {
-      sales::ticket::Output setup(s);
+      shell::ticket::Output setup(s);
       for (const std::string* code : {&s.g.init_l01, &s.g.init_l02})
-        if (!sales::ticket::blank(*code)) setup.at(printer.row(), 0, setup.code(*code));
+        if (!shell::ticket::blank(*code)) setup.at(printer.row(), 0, setup.code(*code));
     }
     print(s, c, rows, layout);
     printer.selectPrinter(false);

@@ -29,7 +29,7 @@ std::optional<std::string> nameOf(shell::Session& s, const ListContext& c, int n
   return names.field("NOMBRE").asText();
 }
 
-void head(sales::ticket::Output& out, const ListContext& c, const std::string& hora) {
+void head(shell::ticket::Output& out, const ListContext& c, const std::string& hora) {
   shell::Session& s = out.session();
   out.at(1, 1, out.convert(s.g.nom1));
   out.at(1, 60, "Fecha : " + printedDate(s, c).dmy());
@@ -46,7 +46,7 @@ void head(sales::ticket::Output& out, const ListContext& c, const std::string& h
 }
 
 // The first three lines of the foot from `row`: the column totals between two rules.
-void columnTotals(sales::ticket::Output& out, int row, const std::array<Sum, 3>& totals) {
+void columnTotals(shell::ticket::Output& out, int row, const std::array<Sum, 3>& totals) {
   out.at(row, 0, std::string(79, '='));
   for (int k = 0; k < 3; ++k) {
     out.at(row + 1, kCellCol[k], ":Col " + std::to_string(k + 1) + " =");
@@ -57,7 +57,7 @@ void columnTotals(sales::ticket::Output& out, int row, const std::array<Sum, 3>&
 }
 
 // The daily list: the grouped rows three to a line.
-void rowsBody(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows) {
+void rowsBody(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows) {
   shell::Session& s = out.session();
   std::array<Sum, 3> totals{};
   int row = 9;
@@ -85,7 +85,7 @@ void rowsBody(sales::ticket::Output& out, const ListContext& c, const std::vecto
 }
 
 // The amount-filtered list: every number of the range RANGO_MIN … RANGO_MAX, three to a line.
-void rangeBody(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows) {
+void rangeBody(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows) {
   shell::Session& s = out.session();
   std::array<Sum, 3> totals{};
   int row = 9;
@@ -116,7 +116,7 @@ void rangeBody(sales::ticket::Output& out, const ListContext& c, const std::vect
 
 }  // namespace
 
-void printNames(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
+void printNames(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
                 const IssueHook& issue) {
   const std::string hora = shell::HORA(out.session().t.clock());
   if (issue) issue(hora);

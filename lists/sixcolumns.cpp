@@ -60,7 +60,7 @@ void fillPageTable(shell::Session& s, const ListContext& c, const std::vector<Gr
 
 class SixColumns {
  public:
-  SixColumns(sales::ticket::Output& out, const ListContext& c) : out_(out), s_(out.session()), c_(c) {}
+  SixColumns(shell::ticket::Output& out, const ListContext& c) : out_(out), s_(out.session()), c_(c) {}
 
   void print(const IssueHook& issue) {
     rt::WorkArea& page = s_.t.areas().area(2);
@@ -143,7 +143,7 @@ class SixColumns {
     out_.at(line + 3, 16, std::string(49, '='));
   }
 
-  sales::ticket::Output& out_;
+  shell::ticket::Output& out_;
   shell::Session& s_;
   const ListContext& c_;
   std::string hora_;
@@ -153,7 +153,7 @@ class SixColumns {
 
 }  // namespace
 
-void printSixColumns(sales::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
+void printSixColumns(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
                      const IssueHook& issue) {
   fillPageTable(out.session(), c, rows);
   SixColumns(out, c).print(issue);

@@ -5,7 +5,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/limitcheck.h"
+#include "shell/bettexts.h"
 #include "shell/indexedopen.h"
 
 namespace prizes::cancel {
@@ -37,12 +37,12 @@ bool issuedListsOpen(shell::Session& s) { return s.t.areas().area(kIssued).isOpe
 
 std::vector<int> Line::numbers() const {
   const size_t star = number.find('*');
-  if (star == std::string::npos) return {sales::numberValue(number)};
+  if (star == std::string::npos) return {shell::numberValue(number)};
   std::vector<int> out;
   for (char d = '0'; d <= '9'; ++d) {
     std::string t = number;
     t[star] = d;
-    out.push_back(sales::numberValue(t));
+    out.push_back(shell::numberValue(t));
   }
   return out;
 }

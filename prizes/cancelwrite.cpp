@@ -1,5 +1,5 @@
 // The cancellation under the cancellation and sold-amount gates, as one journalled write
-// (sales/writeplan.h): every record it writes is planned first, so a stop at any write leaves a
+// (store/writeplan.h): every record it writes is planned first, so a stop at any write leaves a
 // journal that the next start-up or the next cancellation at any terminal finishes, and the
 // ticket is cancelled whole or not at all.
 #include "prizes/cancelwrite.h"
@@ -10,10 +10,10 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
-#include "sales/limitcheck.h"
-#include "sales/writeplan.h"
 #include "shell/timetexts.h"
+#include "store/gatelock.h"
+#include "store/tablekeys.h"
+#include "store/writeplan.h"
 
 namespace prizes::cancel {
 
@@ -22,7 +22,7 @@ namespace {
 rt::Value amount(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
 std::string soldKey(const Line& l, rt::Date saleDate, int number) {
-  return sales::soldAmountKey(saleDate, 2, l.lottery, l.mode, number, l.sign);
+  return store::soldAmountKey(saleDate, 2, l.lottery, l.mode, number, l.sign);
 }
 
 // Every sold-amount row the lines give back to, with the amount each must give: false (and the
@@ -46,7 +46,7 @@ bool soldAmountsThere(shell::Session& s, const std::vector<Line>& lines, rt::Dat
   return true;
 }
 
-using sales::WritePlan;
+using store::WritePlan;
 
 // Every sold amount the line gives back (a row reaching 0 deleted) and the line deleted, planned.
 void giveBack(shell::Session& s, WritePlan& plan, const Line& l, rt::Date saleDate) {
@@ -99,18 +99,18 @@ void dropAgencyTotals(shell::Session& s, WritePlan& plan, const std::vector<Line
 }  // namespace
 
 Interrupted finishInterrupted(shell::Session& s) {
-  const sales::PlanRecovery r = sales::finishPlan(s, kJournal);
+  const store::PlanRecovery r = store::finishPlan(s, kJournal);
   if (!r.found || r.pending) return {};
-  sales::dropPlanJournal(s, kJournal);
-  return {true, r.whole, rt::textToNumber(sales::subjectValue(r.subject, "TICKET"))};
+  store::dropPlanJournal(s, kJournal);
+  return {true, r.whole, rt::textToNumber(store::subjectValue(r.subject, "TICKET"))};
 }
 
 Interrupted recoverInterrupted(shell::Session& s) {
   const auto cancelled = s.t.names().find("NUM_ELIM.DBF");
   const auto sold = s.t.names().find("NUM_JUGA.DBF");
   if (!cancelled || !sold) return {};
-  sales::GateLock gate(*cancelled, sales::Gate::Cancellation);
-  sales::GateLock soldGate(*sold, sales::Gate::SoldAmounts);
+  store::GateLock gate(*cancelled, store::Gate::Cancellation);
+  store::GateLock soldGate(*sold, store::Gate::SoldAmounts);
   if (!gate.held() || !soldGate.held()) return {};
   return finishInterrupted(s);
 }
@@ -118,10 +118,10 @@ Interrupted recoverInterrupted(shell::Session& s) {
 Result cancelTicket(shell::Session& s, double ser) {
   rt::WorkAreas& areas = s.t.areas();
   Result r;
-  sales::GateLock gate(areas.area(kCancelledLines).path(), sales::Gate::Cancellation);
+  store::GateLock gate(areas.area(kCancelledLines).path(), store::Gate::Cancellation);
   if (!gate.held()) return {Outcome::GateRefused, {}};
   // No sale changes a sold amount between the plan and its write.
-  sales::GateLock soldGate(areas.area(kSold).path(), sales::Gate::SoldAmounts, &areas);
+  store::GateLock soldGate(areas.area(kSold).path(), store::Gate::SoldAmounts, &areas);
   if (!soldGate.held()) return {Outcome::GateRefused, {}};
   finishInterrupted(s);  // a cancellation a stop left at any terminal, first
   if (alreadyCancelled(s, ser)) return {Outcome::AlreadyCancelled, {}};

@@ -12,8 +12,8 @@
 #include "prizes/wintest.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
-#include "sales/gatelock.h"
 #include "shell/session.h"
+#include "store/gatelock.h"
 
 namespace prizes {
 
@@ -112,8 +112,8 @@ class Scan {
   KeptPaid run() {
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; a computation a stop left is finished first.
-    sales::GateLock dayGate(totals_.path(), sales::Gate::DayTotals);
-    sales::GateLock terminalGate(terminals_.path(), sales::Gate::TerminalTotals);
+    store::GateLock dayGate(totals_.path(), store::Gate::DayTotals);
+    store::GateLock terminalGate(terminals_.path(), store::Gate::TerminalTotals);
     if (dayGate.held() && terminalGate.held()) finishInterruptedComputations(s_, false);
     list_.open();
     serials_.seek(rt::Value::date(d_.date));
@@ -244,7 +244,7 @@ class Scan {
   rt::WorkArea& terminals_;
   rt::WorkArea& received_;
   PaidCover paid_;
-  sales::WritePlan plan_;
+  store::WritePlan plan_;
   rt::Date today_;
   std::string time_;
   bool won_ = false;

@@ -4,7 +4,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 
 namespace prizes {
 
@@ -70,7 +70,7 @@ void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, c
   // One record holds a mode's prizes: the first of its date, lottery and mode in key order, the
   // one the day totals rewrite, whatever its sign. The draw's sign names only a record appended
   // here. The gate makes the seek and the append one step against another writer.
-  sales::GateLock gate(t.path(), sales::Gate::DayTotals, &t);
+  store::GateLock gate(t.path(), store::Gate::DayTotals, &t);
   if (!t.seek(rt::Value::text(dayTotalKey(date, lottery, mode)))) {
     if (!t.append()) return;
     t.setField("FECHA", rt::Value::date(date));
@@ -87,7 +87,7 @@ void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, c
 bool lockTerminalTotal(rt::WorkArea& t, rt::Date date, const std::string& seller, const std::string& lottery) {
   const rt::Value key = rt::Value::text(terminalTotalKey(date, seller, lottery));
   if (!t.seek(key)) {
-    sales::GateLock gate(t.path(), sales::Gate::TerminalTotals);
+    store::GateLock gate(t.path(), store::Gate::TerminalTotals);
     if (!gate.held()) return false;
     if (!t.seek(key)) {
       if (!t.append()) return false;

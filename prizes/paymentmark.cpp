@@ -7,11 +7,11 @@
 
 #include "prizes/paymentareas.h"
 #include "prizes/prizerecords.h"
-#include "runtime/value/number.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
-#include "sales/writeplan.h"
+#include "store/gatelock.h"
+#include "store/writeplan.h"
 
 namespace prizes::pay {
 
@@ -32,16 +32,16 @@ Owed finishAll(shell::Session& s) {
   Owed owed;
   const std::string own = rt::upper(paymentJournal(s));
   for (const std::string& name : rt::fs::list(s.t.names(), "*.PAG")) {
-    const sales::PlanRecovery r = sales::finishPlan(s, name);
+    const store::PlanRecovery r = store::finishPlan(s, name);
     if (!r.found || r.pending) continue;
     if (!r.whole) {
-      sales::dropPlanJournal(s, name);
+      store::dropPlanJournal(s, name);
       continue;
     }
     if (rt::upper(name) != own) continue;  // whole: its receipt is for its own terminal to offer
     owed.owed = true;
-    owed.serial = rt::textToNumber(sales::subjectValue(r.subject, "TICKET"));
-    owed.cents = static_cast<int64_t>(rt::textToNumber(sales::subjectValue(r.subject, "MONTO")));
+    owed.serial = rt::textToNumber(store::subjectValue(r.subject, "TICKET"));
+    owed.cents = static_cast<int64_t>(rt::textToNumber(store::subjectValue(r.subject, "MONTO")));
   }
   return owed;
 }
@@ -53,12 +53,12 @@ std::string paymentJournal(const shell::Session& s) { return rt::trim(s.g.arch_t
 Owed finishInterruptedPayments(shell::Session& s) {
   const auto table = s.t.names().find("GANADORE.DBF");
   if (!table) return {};
-  sales::GateLock gate(*table, sales::Gate::Payment);
+  store::GateLock gate(*table, store::Gate::Payment);
   if (!gate.held()) return {};
   return finishAll(s);
 }
 
-void receiptDone(shell::Session& s) { sales::dropPlanJournal(s, paymentJournal(s)); }
+void receiptDone(shell::Session& s) { store::dropPlanJournal(s, paymentJournal(s)); }
 
 Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed) {
   rt::WorkAreas& areas = s.t.areas();
@@ -66,7 +66,7 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
   Marked m;
   PayList list;
   // One terminal at a time pays a ticket.
-  sales::GateLock gate(prizes.path(), sales::Gate::Payment);
+  store::GateLock gate(prizes.path(), store::Gate::Payment);
   if (!gate.held()) return m;
   finishAll(s);  // a payment a stop left first: its prizes are paid
   const rt::Value key = rt::Value::number(ser, 0);
@@ -78,7 +78,7 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
     m.busy = true;
     return m;
   }
-  sales::WritePlan plan(s);
+  store::WritePlan plan(s);
   for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip()) {
     int64_t& amount = entry(list, modeKeyOfCurrent(s));
     if (prizes.field("PAGADO").asLogical()) continue;
@@ -98,7 +98,7 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
   rt::WorkArea& modes = areas.area(kModes);
   for (const auto& [modeKey, cents] : list) {
     if (!modes.seek(rt::Value::text(modeKey))) continue;  // no game mode: nothing to store into
-    sales::WritePlan::setField(modes, plan.change(modes, modes.recno()), "ACUM_PAGAD",
+    store::WritePlan::setField(modes, plan.change(modes, modes.recno()), "ACUM_PAGAD",
                                rt::Value::number(rt::fromCents(cents), 2));
   }
   const std::string serial = rt::trim(rt::numberText(ser, 8, 0));

@@ -1,4 +1,4 @@
-// Marking a ticket's prizes paid: under the payment gate, as one journalled write (sales/writeplan.h)
+// Marking a ticket's prizes paid: under the payment gate, as one journalled write (store/writeplan.h)
 // whose journal (this terminal's, NAME.PAG beside the tables) is kept until the receipt is printed,
 // so that a stop leaves the payment whole or absent and its receipt offered again.
 #pragma once

@@ -6,12 +6,12 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
-#include "shell/windows.h"
-#include "sales/ticketprinter.h"
-#include "shell/printcodes.h"
 #include "shell/numbertexts.h"
+#include "shell/printcodes.h"
 #include "shell/printercheck.h"
+#include "shell/ticketprinter.h"
 #include "shell/timetexts.h"
+#include "shell/windows.h"
 
 namespace prizes::pay {
 
@@ -24,12 +24,12 @@ void printReceipt(shell::Session& s, double ser, double total) {
   s.t.printer().setTarget(s.g.init_pto);
   while (!shell::IMPRES(s)) {
   }
-  sales::ticket::Output out(s);
+  shell::ticket::Output out(s);
   out.device(true);
   const int col = static_cast<int>(s.g.init_mar) + 1;
   out.at(out.row(), col, "N\xa7 Ticket cancelado");
   out.next(col, std::string(kSO) + rt::expr::NTOS(ser, 8));
-  if (!sales::ticket::blank(s.g.taquilla)) out.next(col, out.convert(s.g.taquilla));
+  if (!shell::ticket::blank(s.g.taquilla)) out.next(col, out.convert(s.g.taquilla));
   out.next(col, "Fecha canc.: " + s.t.clock().today().dmy());
   out.next(col, "Hora canc. : " + shell::HORA(s.t.clock()));
   out.next(col, "Monto cancelado : ");

@@ -7,14 +7,14 @@
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
 #include "shell/session.h"
+#include "store/gatelock.h"
 
 namespace prizes {
 
 namespace {
 
-using sales::WritePlan;
+using store::WritePlan;
 
 // Adds cents to a two-decimal amount field of planned record bytes.
 void addPlanned(const rt::WorkArea& a, std::string& rec, const std::string& field, int64_t cents) {
@@ -92,20 +92,20 @@ std::string computationJournal(const shell::Session& s) { return rt::trim(s.g.ar
 
 InterruptedDraw finishInterruptedComputations(shell::Session& s, bool takeGates) {
   InterruptedDraw out;
-  std::optional<sales::GateLock> dayGate, terminalGate;
+  std::optional<store::GateLock> dayGate, terminalGate;
   if (takeGates) {
     const auto totals = s.t.names().find("TOTALES.DBF");
     const auto terminals = s.t.names().find("TOTALCAJ.DBF");
     if (!totals || !terminals) return out;
-    dayGate.emplace(*totals, sales::Gate::DayTotals);
-    terminalGate.emplace(*terminals, sales::Gate::TerminalTotals);
+    dayGate.emplace(*totals, store::Gate::DayTotals);
+    terminalGate.emplace(*terminals, store::Gate::TerminalTotals);
     if (!dayGate->held() || !terminalGate->held()) return out;
   }
   for (const std::string& name : rt::fs::list(s.t.names(), "*.PRE")) {
-    const sales::PlanRecovery r = sales::finishPlan(s, name);
+    const store::PlanRecovery r = store::finishPlan(s, name);
     if (!r.found || r.pending) continue;
-    sales::dropPlanJournal(s, name);
-    out = {true, r.whole, sales::subjectValue(r.subject, "SORTEO")};
+    store::dropPlanJournal(s, name);
+    out = {true, r.whole, store::subjectValue(r.subject, "SORTEO")};
   }
   return out;
 }

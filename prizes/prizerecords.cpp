@@ -2,8 +2,8 @@
 #include "prizes/prizerecords.h"
 
 #include "runtime/value/text.h"
-#include "sales/writeplan.h"
 #include "shell/timetexts.h"
+#include "store/writeplan.h"
 
 namespace prizes {
 
@@ -16,7 +16,7 @@ namespace {
 
 void markClosed(shell::Session& s, const rt::WorkArea& prizes, std::string& rec, rt::Date paidOn,
                 const std::string& time) {
-  using sales::WritePlan;
+  using store::WritePlan;
   WritePlan::setField(prizes, rec, "PAGADO", rt::Value::logical(true));
   WritePlan::setField(prizes, rec, "FECHA_PAGO", rt::Value::date(paidOn));
   WritePlan::setField(prizes, rec, "HORA_PAGO", rt::Value::text(time));

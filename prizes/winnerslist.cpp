@@ -5,8 +5,8 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "shell/session.h"
 #include "shell/printcodes.h"
+#include "shell/session.h"
 #include "shell/windows.h"
 
 namespace prizes {
@@ -18,7 +18,7 @@ std::string money(int64_t cents, const char* picture) { return rt::pictureNumber
 }  // namespace
 
 WinnersList::WinnersList(shell::Session& s, const Draw& draw)
-    : s_(s), draw_(draw), out_(std::make_unique<sales::ticket::Output>(s)) {}
+    : s_(s), draw_(draw), out_(std::make_unique<shell::ticket::Output>(s)) {}
 
 WinnersList::~WinnersList() = default;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "prizes/draw.h"
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 
 namespace shell {
 struct Session;
@@ -54,7 +54,7 @@ class WinnersList {
 
   shell::Session& s_;
   const Draw& draw_;
-  std::unique_ptr<sales::ticket::Output> out_;
+  std::unique_ptr<shell::ticket::Output> out_;
   std::array<int64_t, 3> placeCents_{};
   int64_t stakesCents_ = 0;
   long tickets_ = 0;

@@ -15,10 +15,10 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
-#include "sales/ticketprinter.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
+#include "shell/ticketprinter.h"
 #include "shell/windows.h"
 
 namespace reports {
@@ -96,7 +96,7 @@ class CancelledTickets {
     return rt::padRight(name, 30).substr(0, 19);
   }
   static std::string item(rt::WorkArea& line) {
-    return line.field("NUMERO").asText() + "x" + sales::ticket::amountIn(line.field("MONTO").asNumber(), 4, 0);
+    return line.field("NUMERO").asText() + "x" + shell::ticket::amountIn(line.field("MONTO").asNumber(), 4, 0);
   }
 
   // One cancelled ticket's box from `row`; returns the row after its bottom line.
@@ -130,7 +130,7 @@ class CancelledTickets {
       if (second) at(row++, 21, kBlock);
     }
     at(row++, 0, boxLine('\xc4'));
-    at(row++, 0, kBlock + "   Total : " + sales::ticket::amountIn(t.field("MONTO").asNumber(), 8, 0) + " " + kBlock);
+    at(row++, 0, kBlock + "   Total : " + shell::ticket::amountIn(t.field("MONTO").asNumber(), 8, 0) + " " + kBlock);
     at(row++, 0, boxLine('\xdc'));
     return row;
   }
@@ -171,11 +171,11 @@ void I_ELIM(shell::Session& s, rt::Date day) {
   if (!shell::IMPRES(s)) return;
   rt::WorkArea& t = s.t.areas().area(kAreaCancelled);
   const std::string terminal = storedTerminal(s);
-  sales::ticket::Output out(s);
+  shell::ticket::Output out(s);
   out.device(true);
   LinePrinter lp(out, static_cast<int>(s.g.init_mar));
-  if (!sales::ticket::blank(s.g.taquilla)) lp.line(out.convert(s.g.taquilla));
-  if (!sales::ticket::blank(s.g.nven)) lp.line("\x0e" "Caja N\xa7 " + sales::ticket::terminalNumber(s.g.nven));
+  if (!shell::ticket::blank(s.g.taquilla)) lp.line(out.convert(s.g.taquilla));
+  if (!shell::ticket::blank(s.g.nven)) lp.line("\x0e" "Caja N\xa7 " + shell::ticket::terminalNumber(s.g.nven));
   int count = 0;
   int64_t cents = 0;
   for (t.seek(Value::text(cancelledDayKey(day, terminal))); cancelledOn(t, day, terminal); t.skip()) {
@@ -186,14 +186,14 @@ void I_ELIM(shell::Session& s, rt::Date day) {
     lp.over(std::string(12, ' ') + serial);
     lp.line("ELIM. EL : " + day.dmy());
     lp.line("    HORA : " + t.field("HORA_ELIM").asText());
-    lp.line("MONTO Bs.: " + sales::ticket::amountIn(amount, 8, 0));
+    lp.line("MONTO Bs.: " + shell::ticket::amountIn(amount, 8, 0));
     ++count;
     cents += rt::toCents(amount);
   }
   lp.skipLine();
   lp.line(std::string(20, '='));
-  lp.line("No. " + sales::ticket::amountIn(count, 4, 0) + " = Bs." +
-          sales::ticket::amountIn(rt::fromCents(cents), 6, 0));
+  lp.line("No. " + shell::ticket::amountIn(count, 4, 0) + " = Bs." +
+          shell::ticket::amountIn(rt::fromCents(cents), 6, 0));
   lp.finish(static_cast<int>(s.g.init_sal));
   out.close();
   out.device(false);

@@ -14,16 +14,16 @@
 #include "prizes/drawrecords.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
-#include "runtime/value/error.h"
-#include "runtime/value/error_texts.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/gatelock.h"
-#include "sales/limitcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/uncounted.h"
+#include "store/gatelock.h"
+#include "store/tablekeys.h"
 
 namespace reports {
 namespace {
@@ -39,7 +39,7 @@ Value amount(double v) { return prizes::centsValue(rt::toCents(v)); }
 // same key (the prize computation's sign records of older runs) give their prizes up to it, so
 // that PREMIOS over TOTALES sums each prize once.
 void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m) {
-  sales::GateLock gate(t.path(), sales::Gate::DayTotals, &t);
+  store::GateLock gate(t.path(), store::Gate::DayTotals, &t);
   if (!t.seek(Value::text(prizes::dayTotalKey(date, l.code, m.mode)))) {
     if (!t.append()) return;
   } else {
@@ -330,7 +330,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   const std::string one = rt::trim(lottery).empty() ? std::string() : rt::padRight(lottery, 3);
 
   DayTotals day;
-  if (!sold.seek(Value::text(sales::soldAmountPrefix(date, kList, one)))) return day;
+  if (!sold.seek(Value::text(store::soldAmountPrefix(date, kList, one)))) return day;
   std::string buffer;
   const std::vector<std::pair<std::string, ModeSums>> sums = sumSold(sold, limits, date, one, buffer);
   const PackedSums<AmountSum> prizeSums = sumPrizes(wins, date, buffer);

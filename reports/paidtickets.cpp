@@ -13,10 +13,10 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/ticketprinter.h"
 #include "shell/indexedopen.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
+#include "shell/ticketprinter.h"
 #include "shell/windows.h"
 
 namespace reports {
@@ -81,11 +81,11 @@ class PaidTickets {
   void print() {
     rt::WorkArea& g = prizes();
     rt::Printer& p = s_.t.printer();
-    sales::ticket::Output out(s_);
+    shell::ticket::Output out(s_);
     out.device(true);
     p.setPosition(0, 0);
     LinePrinter lp(out, static_cast<int>(s_.g.init_mar));
-    if (!sales::ticket::blank(s_.g.taquilla)) {
+    if (!shell::ticket::blank(s_.g.taquilla)) {
       lp.line(out.convert(s_.g.taquilla));
       lp.line(std::string(20, '='));
     }
@@ -102,7 +102,7 @@ class PaidTickets {
       }
       ++count;
       totalCents += cents;
-      const std::string amount = sales::ticket::amountIn(rt::fromCents(cents), 12, 0);
+      const std::string amount = shell::ticket::amountIn(rt::fromCents(cents), 12, 0);
       lp.line("N\xa7 " "\x0e" + rt::expr::NTOS(serial, 8));
       lp.line("Fecha pago :" + day_.dmy());
       lp.over(std::string(12, ' ') + day_.dmy());
@@ -114,8 +114,8 @@ class PaidTickets {
       lp.over(std::string(8, ' ') + amount);
       lp.line(std::string(20, '-'));
     }
-    const std::string n = sales::ticket::amountIn(count, 3, 0);
-    const std::string total = sales::ticket::amountIn(rt::fromCents(totalCents), 8, 0);
+    const std::string n = shell::ticket::amountIn(count, 3, 0);
+    const std::string total = shell::ticket::amountIn(rt::fromCents(totalCents), 8, 0);
     lp.line("No. " + n + " =Bs." + total);
     lp.over(std::string(4, ' ') + n + std::string(5, ' ') + total);
     lp.finish(static_cast<int>(s_.g.init_sal));

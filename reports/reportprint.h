@@ -3,15 +3,15 @@
 #pragma once
 #include <string>
 
-#include "sales/ticketprinter.h"
 #include "shell/printcodes.h"
+#include "shell/ticketprinter.h"
 
 namespace reports {
 
 class LinePrinter {
  public:
   // The first line goes on the printer's current row.
-  LinePrinter(sales::ticket::Output& out, int margin) : out_(out), margin_(margin) {}
+  LinePrinter(shell::ticket::Output& out, int margin) : out_(out), margin_(margin) {}
 
   // The next line, from the margin.
   void line(const std::string& text) {
@@ -30,7 +30,7 @@ class LinePrinter {
   }
 
  private:
-  sales::ticket::Output& out_;
+  shell::ticket::Output& out_;
   int margin_;
   bool first_ = true;
   int skipped_ = 0;

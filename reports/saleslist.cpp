@@ -12,15 +12,15 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/limitcheck.h"
-#include "sales/ticketprinter.h"
 #include "shell/beeps.h"
-#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
+#include "shell/printcodes.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
+#include "shell/ticketprinter.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
+#include "store/tablekeys.h"
 
 namespace reports {
 namespace {
@@ -56,7 +56,7 @@ class SalesList {
     Value code = Value::text("   ");
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
-      f.add(Field::over(10, 42, "LOTERIA", code, "@!", [&code] { return !sales::ticket::blank(code.asText()); }));
+      f.add(Field::over(10, 42, "LOTERIA", code, "@!", [&code] { return !shell::ticket::blank(code.asText()); }));
       f.read("LIST_TIC");
       if (f.lastExit() == Exit::Escape) return;
       lottery_ = rt::padRight(code.asText(), 3);
@@ -66,7 +66,7 @@ class SalesList {
         scr_.restoreAll(saved);
         continue;
       }
-      if (s_.t.areas().area(kAreaSold).seek(Value::text(sales::soldAmountPrefix(today(), 2, lottery_, mode_)))) break;
+      if (s_.t.areas().area(kAreaSold).seek(Value::text(store::soldAmountPrefix(today(), 2, lottery_, mode_)))) break;
       shell::doubleBeep(s_, 1);
     }
     rt::Printer& p = s_.t.printer();
@@ -117,7 +117,7 @@ class SalesList {
     out_.next(m, out_.convert(s_.g.nom2));
     out_.next(m, std::string(kSO) + kSI + name_ + kDC2);
     out_.next(m, kSO + modeName_);
-    if (!sales::ticket::blank(s_.g.taquilla)) out_.next(m, out_.convert(s_.g.taquilla));
+    if (!shell::ticket::blank(s_.g.taquilla)) out_.next(m, out_.convert(s_.g.taquilla));
     out_.next(m, kSO + today().dmy());
     out_.next(m, kSO + shell::HORA(s_.t.clock()));
     out_.next(m, "  Lista de Ventas");
@@ -159,7 +159,7 @@ class SalesList {
 
   shell::Session& s_;
   rt::Screen& scr_;
-  sales::ticket::Output out_;
+  shell::ticket::Output out_;
   std::string lottery_;
   std::string name_;
   std::string mode_;

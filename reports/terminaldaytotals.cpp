@@ -11,13 +11,13 @@
 #include "runtime/fs/env.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/ticketprinter.h"
 #include "shell/beeps.h"
-#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/numbertexts.h"
+#include "shell/printcodes.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
+#include "shell/ticketprinter.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
 
@@ -66,14 +66,14 @@ class TerminalDayTotals {
     }
     s_.t.screen().write(11, 31, "Espere por favor...");
 
-    sales::ticket::Output out(s_);
+    shell::ticket::Output out(s_);
     rt::Printer& p = s_.t.printer();
     if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); })) return;
     if (!shell::IMPRES(s_)) return;
     out.device(true);
     p.setPosition(0, 0);
-    if (!sales::ticket::blank(s_.g.init_l01)) out.at(0, 0, out.code(s_.g.init_l01));
-    if (!sales::ticket::blank(s_.g.init_l02)) out.at(0, 0, out.code(s_.g.init_l02));
+    if (!shell::ticket::blank(s_.g.init_l01)) out.at(0, 0, out.code(s_.g.init_l01));
+    if (!shell::ticket::blank(s_.g.init_l02)) out.at(0, 0, out.code(s_.g.init_l02));
     out.device(false);
 
     readAgency();
@@ -124,7 +124,7 @@ class TerminalDayTotals {
   // The line's amount in cents: a run stands for ten numbers.
   int64_t amount(rt::WorkArea& l) {
     const int64_t cents = rt::toCents(l.field("BOLIVARES").asNumber());
-    return sales::ticket::isRun(l.field("NUMERO").asText()) ? 10 * cents : cents;
+    return shell::ticket::isRun(l.field("NUMERO").asText()) ? 10 * cents : cents;
   }
   bool ours(rt::WorkArea& l) {
     return !l.eof() && l.field("FECHA").asDate() == today_ && l.field("VENDEDOR").asText() == terminal_;
@@ -166,18 +166,18 @@ class TerminalDayTotals {
     t.unlock();
   }
 
-  void printTicket(sales::ticket::Output& out, int64_t gross) {
+  void printTicket(shell::ticket::Output& out, int64_t gross) {
     const shell::Globals& g = s_.g;
     const int mar = static_cast<int>(g.init_mar);
     const std::string so(kSO);
     out.at(0, mar, out.convert(g.nom1));
     out.next(mar, out.convert(g.nom2));
-    if (!sales::ticket::blank(g.taquilla)) out.next(mar, out.convert(g.taquilla));
-    if (!sales::ticket::blank(g.nven)) out.next(mar, so + "CAJA N\xa7 " + sales::ticket::terminalNumber(g.nven));
+    if (!shell::ticket::blank(g.taquilla)) out.next(mar, out.convert(g.taquilla));
+    if (!shell::ticket::blank(g.nven)) out.next(mar, so + "CAJA N\xa7 " + shell::ticket::terminalNumber(g.nven));
     out.next(mar, so + today_.dmy());
     out.next(mar, so + shell::HORA(s_.t.clock()));
     out.next(mar, so + kSI + name_.substr(0, 14) + kDC2);
-    if (!sales::ticket::blank(name_.substr(15, 15))) out.next(mar, so + kSI + name_.substr(15, 15) + kDC2);
+    if (!shell::ticket::blank(name_.substr(15, 15))) out.next(mar, so + kSI + name_.substr(15, 15) + kDC2);
     out.next(mar, "VENTA BRUTA Bs.");
     out.next(mar, so + shell::MONTO_STR(rt::fromCents(gross)));
     out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");

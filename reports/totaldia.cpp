@@ -12,16 +12,16 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/limitcheck.h"
 #include "shell/beeps.h"
-#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
 #include "shell/lotterylist.h"
 #include "shell/markup.h"
+#include "shell/printcodes.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
+#include "store/tablekeys.h"
 
 namespace reports {
 namespace {
@@ -100,7 +100,7 @@ class DayTotalsScreen {
       shell::doubleBeep(s_);
       return false;
     }
-    if (!sold.seek(Value::text(sales::soldAmountPrefix(date_, 2, lottery_)))) {
+    if (!sold.seek(Value::text(store::soldAmountPrefix(date_, 2, lottery_)))) {
       areas.closeAll();
       return false;
     }

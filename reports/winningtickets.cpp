@@ -10,12 +10,12 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/ticketprinter.h"
 #include "shell/beeps.h"
-#include "shell/printcodes.h"
 #include "shell/indexedopen.h"
+#include "shell/printcodes.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
+#include "shell/ticketprinter.h"
 #include "shell/windows.h"
 
 namespace reports {
@@ -151,24 +151,24 @@ class WinningTickets {
     out_.at(row, margin_, rt::expr::NTOS(g.field("NUMERO").asNumber(), digits(g)));
     out_.at(row, margin_ + 4, "x");
     // A stake too wide for its six places is written in full and pushes the prize to the right.
-    const std::string stake = sales::ticket::amount6(g.field("JUGADO_POR").asNumber());
+    const std::string stake = shell::ticket::amount6(g.field("JUGADO_POR").asNumber());
     out_.at(row, margin_ + 5, stake);
     out_.at(row, margin_ + 5 + static_cast<int>(stake.size()),
-            "= " + sales::ticket::amountIn(g.field("MONTO_PAGA").asNumber(), 6, 2));
+            "= " + shell::ticket::amountIn(g.field("MONTO_PAGA").asNumber(), 6, 2));
   }
 
   void printClose(int64_t totalCents) {
     const int row = out_.row() + 1;
     out_.at(row, margin_, std::string(kSI) + "MONTO A PAGAR :" + kDC2);
     out_.at(row, margin_, " ");
-    out_.next(margin_, std::string("Bs. ") + kSO + sales::ticket::amountIn(rt::fromCents(totalCents), 7, 2));
+    out_.next(margin_, std::string("Bs. ") + kSO + shell::ticket::amountIn(rt::fromCents(totalCents), 7, 2));
     out_.at(out_.row() + 2, margin_, std::string(20, '-'));
     out_.at(out_.row() + 2, margin_, " ");
   }
 
   shell::Session& s_;
   rt::Screen& scr_;
-  sales::ticket::Output out_;
+  shell::ticket::Output out_;
   rt::Date date_;
   std::string lottery_;
   int margin_ = 0;

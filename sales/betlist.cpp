@@ -9,6 +9,7 @@
 #include "runtime/value/text.h"
 #include "sales/frame.h"
 #include "sales/limitcheck.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/uncounted.h"
 
@@ -64,7 +65,7 @@ void REPANT(shell::Session& s, SalesState& st) {
     if (!named) {
       const std::string shown = number.find('*') != std::string::npos
                                     ? number
-                                    : rt::expr::NTOS(numberValue(number), digits);
+                                    : rt::expr::NTOS(shell::numberValue(number), digits);
       scr.write(st.linea, st.col + 4, shown, hi);
     } else if (k < st.ticket.sig.size()) {
       // A lottery whose numbers carry names shows the bet's sign instead: the first four letters of

@@ -13,7 +13,7 @@
 #include "sales/limitcheck.h"
 #include "sales/oneamount.h"
 #include "sales/salestables.h"
-#include "sales/storing.h"
+#include "sales/ticketsave.h"
 #include "shell/confirm.h"
 #include "shell/printercheck.h"
 #include "shell/session.h"

@@ -6,8 +6,10 @@
 #include "runtime/value/text.h"
 #include "sales/runcheck.h"
 #include "sales/salestate.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/windows.h"
+#include "store/tablekeys.h"
 
 namespace sales {
 namespace {
@@ -21,29 +23,6 @@ std::string numberKey(const LimitBet& bet) {
 
 }  // namespace
 
-int numberValue(std::string_view text) {
-  size_t p = 0;
-  while (p < text.size() && text[p] == ' ') ++p;
-  int v = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    v = v * 10 + (text[p] - '0');
-    if (v > 99999999) break;
-  }
-  return v;
-}
-
-std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
-                          int number, const std::string& sign) {
-  return soldAmountPrefix(day, list, rt::padRight(lottery, 3), one(mode)) + rt::expr::NTOS(number, 3) + one(sign);
-}
-
-std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery, const std::string& mode) {
-  std::string key = day.dmy() + rt::trim(rt::numberText(list, 10, 0));
-  if (lottery.empty()) return key;
-  key += rt::padRight(lottery, 3);
-  return mode.empty() ? key : key + one(mode);
-}
-
 int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBet& bet, long skip) {
   int64_t cents = 0;
   for (size_t k = 0; k < upTo && k < ticket.num.size(); ++k) {
@@ -54,7 +33,7 @@ int64_t ticketHolds(const shell::TicketLists& ticket, size_t upTo, const LimitBe
     const std::string& text = ticket.num[k];
     const bool run = text.find('*') != std::string::npos;
     bool covers = false;
-    for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? runNumber(text, d) : numberValue(text)) == bet.number;
+    for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? shell::runNumber(text, d) : shell::numberValue(text)) == bet.number;
     if (covers) cents += rt::toCents(ticket.bss[k]);
   }
   return cents;
@@ -72,7 +51,7 @@ bool LimitCheck::layOffFlag(const std::string& lottery) {
 int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool* found) {
   rt::WorkArea& a = areas_.area(area::NUM_JUGA);
   const bool hit =
-      a.seek(rt::Value::text(soldAmountKey(today_, list_, bet.lottery, bet.mode, bet.number, sign)));
+      a.seek(rt::Value::text(store::soldAmountKey(today_, list_, bet.lottery, bet.mode, bet.number, sign)));
   if (found) *found = hit;
   return hit ? rt::toCents(a.field("BOLIVARES").asNumber()) : 0;
 }
@@ -176,13 +155,9 @@ void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::stri
   showLimitWindow(s, message, column, line2, column2, seconds);
 }
 
-std::string modeKey(const std::string& lottery, const std::string& mode) {
-  return rt::padRight(lottery, 3) + rt::padRight(mode, 1);
-}
-
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode) {
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(modeKey(lottery, mode)))) return 0;
+  if (!modes.seek(rt::Value::text(store::modeKey(lottery, mode)))) return 0;
   return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
 }
 
@@ -196,7 +171,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
     const int digits = tk.tip[j] == "2" ? 2 : 3;
     check.countTicket(&tk, j);  // the bets before this one count as sold
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
-      const LimitBet bet{tk.lot[j], tk.tip[j], runNumber(text, d), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
+      const LimitBet bet{tk.lot[j], tk.tip[j], shell::runNumber(text, d), rt::padRight(tk.sig[j], 1), rt::toCents(tk.bss[j])};
       const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
       if (o.verdict == LimitVerdict::Pass) continue;
       if (o.verdict == LimitVerdict::Cut) tk.bss[j] = rt::fromCents(o.amountCents);

@@ -50,20 +50,6 @@ struct LimitOutcome {
   LimitFacts facts;
 };
 
-// The value of a number text: its leading digits after any leading blanks; 0 when it begins with
-// anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).
-int numberValue(std::string_view text);
-
-// The key of a day's sold amount in NUM_JUGA's index: the date as dd/mm/yyyy, the list, the
-// lottery (3), the mode (1), the number as three digits and the sign (1). Every seek and every
-// store of NUM_JUGA builds its key here.
-std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode,
-                          int number, const std::string& sign);
-// The leading part of that key: the date and list, then the lottery (3) and the mode (1) when
-// they are given; a seek on it finds the first sold amount of the day, of the day and lottery, or
-// of the day, lottery and mode.
-std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery = "", const std::string& mode = "");
-
 // What the ticket in progress already holds on one number before its bet `upTo` (all its bets
 // when `upTo` is its length): the sum in cents of its bets of the same lottery, mode and sign
 // that cover the number (a run covers each of its ten numbers). `skip` (0-based) is a bet left
@@ -137,10 +123,6 @@ LimitOutcome checkNoting(SalesState& st, LimitCheck& check, LimitRule rule, cons
 // with `line2` at row 14 from `column2` and a key wait of `seconds`.
 void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::string& line2, int column2,
                  double seconds);
-
-// The key of a lottery's game mode in TIPOLOTE's index: the lottery (3) and the mode (1). Every
-// seek of TIPOLOTE builds its key here.
-std::string modeKey(const std::string& lottery, const std::string& mode);
 
 // NO_DIGITOS of `lottery` and `mode` in TIPOLOTE (area::TIPOLOTE); 0 when there is no record.
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode);

@@ -10,6 +10,7 @@
 #include "sales/limitcheck.h"
 #include "sales/numberentry.h"
 #include "sales/runcheck.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 
 namespace sales {
@@ -45,7 +46,7 @@ int seriesValue(const std::string& number, int digit, int digits) {
   std::string text = number;
   for (char& c : text)
     if (c == '*') c = static_cast<char>('0' + digit);
-  return numberValue(rt::trimLeft(text).substr(0, static_cast<size_t>(digits)));
+  return shell::numberValue(rt::trimLeft(text).substr(0, static_cast<size_t>(digits)));
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
   const ModeFacts f = modeFacts(s, st.l, mode);
   const size_t stars = static_cast<size_t>(std::count(number.begin(), number.end(), '*'));
   if (f.found && f.digits > 0 && stars == 0) {
-    const int value = numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
+    const int value = shell::numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
     for (const char* sign : kSigns) {
       st.VOPC = sign;
       st.s = sign;

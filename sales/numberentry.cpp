@@ -76,7 +76,7 @@ void readRunAmount(shell::Session& s, SalesState& st) {
 // number field; an entry that replaces a bet keeps its number, so one Enter leaves the seller at
 // the number field with it shown instead of testing it again and again.
 bool droppedAsBlocked(shell::Session& s, SalesState& st) {
-  if (!blockedToday(s, st.l, numberValue(st.n), s.t.clock().today())) return false;
+  if (!blockedToday(s, st.l, shell::numberValue(st.n), s.t.clock().today())) return false;
   putBack(s, st.atFree() ? 2 : 1);
   return true;
 }
@@ -96,7 +96,7 @@ bool gameMode(shell::Session& s, SalesState& st) {
 // The sign menu; false (one Enter put back) when the number has no names record or on Esc.
 bool signMenu(shell::Session& s, SalesState& st) {
   SignNames texts;
-  if (!signNames(s, st.l, st.t, numberValue(st.n), texts)) {
+  if (!signNames(s, st.l, st.t, shell::numberValue(st.n), texts)) {
     putBack(s, 1);
     return false;
   }

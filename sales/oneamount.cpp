@@ -13,6 +13,7 @@
 #include "sales/betlist.h"
 #include "sales/limitcheck.h"
 #include "sales/runcheck.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/windows.h"
 
@@ -28,7 +29,7 @@ int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_
   const bool run = text.find('*') != std::string::npos;
   int64_t allowed = cents;
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const LimitBet bet{tk.lot[j], tk.tip[j], runNumber(text, d), rt::padRight(tk.sig[j], 1), cents};
+    const LimitBet bet{tk.lot[j], tk.tip[j], shell::runNumber(text, d), rt::padRight(tk.sig[j], 1), cents};
     const LimitOutcome o = checkNoting(st, check, LimitRule::OneAmount, bet);
     if (o.verdict == LimitVerdict::Pass) continue;
     if (o.verdict != LimitVerdict::Cut) {

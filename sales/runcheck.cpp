@@ -8,19 +8,12 @@
 
 namespace sales {
 
-int runNumber(std::string_view run, int digit) {
-  std::string text(run);
-  for (char& c : text)
-    if (c == '*') c = static_cast<char>('0' + digit);
-  return numberValue(text);
-}
-
 RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::string& mode,
                       std::string_view run, int64_t amountCents, const std::string& sign,
                       LimitRule rule) {
   RunAmounts out;
   for (int d = 0; d <= 9; ++d) {
-    LimitBet bet{lottery, mode, runNumber(run, d), sign, amountCents};
+    LimitBet bet{lottery, mode, shell::runNumber(run, d), sign, amountCents};
     // The limit as a series (or one sign of all signs) looks it up: a per-number maximum clears
     // the lay-off flag.
     const LimitFacts f = check.lookup(rule, bet);

@@ -11,10 +11,6 @@
 
 namespace sales {
 
-// The number of a run for digit d: the run with its "*" replaced by d, read as a number
-// ("12*" and 5 give 125; "1* " and 3 give 13).
-int runNumber(std::string_view run, int digit);
-
 // What each of the ten numbers can take (0 … 9 in order; only amounts above 0, as the check keeps
 // them), with the facts of the last number looked up under `rule` (Series for a run of one sign;
 // AllSigns for one sign of a run sold on all signs: the maximum sought with the sign, none giving

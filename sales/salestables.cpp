@@ -8,11 +8,11 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
-#include "sales/powercut.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/waitred.h"
+#include "store/powercut.h"
 
 namespace sales {
 
@@ -94,7 +94,7 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
   areas.setDefaultMode(rt::OpenMode::Exclusive);
   areas.select(area::TEMPORAL);
   areas.current().close();  // its own descriptor below must not give up this open's locks
-  fitWorkTable(s);
+  store::fitWorkTable(s);
   if (!s.t.use(s.g.arch_tem, rt::OpenMode::Exclusive)) return false;
   rt::WorkArea& work = areas.current();
   work.zap();

@@ -4,15 +4,17 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/ticketprinter.h"
 #include "shell/bettexts.h"
 #include "shell/printcodes.h"
 #include "shell/session.h"
+#include "shell/ticketprinter.h"
 #include "shell/timetexts.h"
 
 namespace sales {
 
 namespace {
+
+namespace ticket = shell::ticket;
 
 using shell::printcodes::kDC4;
 using shell::printcodes::kSO;

@@ -16,7 +16,7 @@
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/salestables.h"
-#include "sales/storerecovery.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 
 namespace sales {
@@ -55,7 +55,7 @@ void seekEntryRecords(shell::Session& s, SalesState& st) {
   if (!modes.seek(rt::Value::text(st.l + st.t))) return;
   if (!modes.field("DESC_X_NUM").asLogical()) return;
   rt::WorkArea& names = s.t.areas().area(area::DESC_NUM);
-  names.seek(rt::Value::text(st.l + st.t + rt::padLeft(std::to_string(numberValue(st.n)), 3)));
+  names.seek(rt::Value::text(st.l + st.t + rt::padLeft(std::to_string(shell::numberValue(st.n)), 3)));
 }
 
 void newTicketKeys(shell::Session& s, const SalesState& st) {
@@ -129,18 +129,6 @@ void VENTAS6(shell::Session& s, const BetModes& modes) {
   SalesState st;
   st.modes = modes;
   VENTAS6(s, st);
-}
-
-void registerSales(shell::Registry& reg, BetModes modes) {
-  reg.procedures["RECUPERA_TICKET"] = [](shell::Session& s) { recoverInterruptedStore(s); };
-  reg.screens[21] = [modes = std::move(modes)](shell::Session& s) {
-    s.t.areas().select(1);
-    if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
-    rt::WorkArea& agency = s.t.areas().current();
-    agency.goTop();
-    if (agency.eof()) return;
-    VENTAS6(s, modes);
-  };
 }
 
 }  // namespace sales

@@ -1,8 +1,7 @@
 // The sales screen VENTAS6 ("Vender Loter\xa1a", menu option 21): one visit from its opening to
-// its leaving, and its registration with the main menu.
+// its leaving.
 #pragma once
 #include "sales/salestate.h"
-#include "shell/registry.h"
 
 namespace sales {
 
@@ -14,9 +13,5 @@ void VENTAS6(shell::Session& s, const BetModes& modes = {});
 
 // One visit on a state the caller owns (the tests look at it afterwards); its modes are kept.
 void VENTAS6(shell::Session& s, SalesState& st);
-
-// Registers option 21: VENTAS6 with the given bet-entry modes, run only when AGENCIA holds a
-// record; and start-up's procedure RECUPERA_TICKET, the recovery of an interrupted ticket store.
-void registerSales(shell::Registry& reg, BetModes modes = {});
 
 }  // namespace sales

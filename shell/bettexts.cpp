@@ -58,4 +58,22 @@ double ABUS(const TicketLists& ticket, std::string_view lottery, std::string_vie
   return rt::fromCents(cents);
 }
 
+int numberValue(std::string_view text) {
+  size_t p = 0;
+  while (p < text.size() && text[p] == ' ') ++p;
+  int v = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+    v = v * 10 + (text[p] - '0');
+    if (v > 99999999) break;
+  }
+  return v;
+}
+
+int runNumber(std::string_view run, int digit) {
+  std::string text(run);
+  for (char& c : text)
+    if (c == '*') c = static_cast<char>('0' + digit);
+  return numberValue(text);
+}
+
 }  // namespace shell

@@ -39,4 +39,12 @@ std::string ICORRIDA(std::string_view run);
 double ABUS(const TicketLists& ticket, std::string_view lottery, std::string_view mode,
             std::string_view number, int skipped);
 
+// The value of a number text: its leading digits after any leading blanks; 0 when it begins with
+// anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).
+int numberValue(std::string_view text);
+
+// The number of a run for digit d: the run with its "*" replaced by d, read as a number
+// ("12*" and 5 give 125; "1* " and 3 give 13).
+int runNumber(std::string_view run, int digit);
+
 }  // namespace shell

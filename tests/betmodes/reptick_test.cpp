@@ -14,7 +14,7 @@
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
-#include "sales/storing.h"
+#include "sales/ticketsave.h"
 #include "screenfixture.h"
 
 namespace salestest {

@@ -10,6 +10,7 @@
 #include "exchange/enviar4.h"
 #include "fixture.h"
 #include "sales/salestables.h"
+#include "shell/salesareas.h"
 
 namespace exchangetest {
 namespace {
@@ -58,7 +59,7 @@ TEST(DriveOutlets, DiscoCopiesEveryFileToARootAndClosesEachLottery) {
   // The sales screen's test now refuses both lotteries for the day.
   sales::SalesState st;
   st.ilistas = true;
-  f.s.t.areas().select(sales::area::ILISTAS);
+  f.s.t.areas().select(shell::salesarea::ILISTAS);
   ASSERT_TRUE(shell::useIndexed(f.s, "ILISTAS", {"ILISTAS"}));
   EXPECT_TRUE(sales::issuedToday(f.s, st, "V  "));
   EXPECT_TRUE(sales::issuedToday(f.s, st, "ABC"));

@@ -15,7 +15,7 @@
 #include "exchange/register.h"
 #include "receivefixture.h"
 #include "runtime/fs/bootid.h"
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/xbasecheck.h"
 
@@ -116,7 +116,7 @@ int receiveKilledAt(const std::string& dataDir, const std::string& driveDir, int
     auto f = terminalOn(dataDir, driveDir);
     qbtest::killAtWrite(n);
     receiveAll(*f);
-    sales::storeWriteHook() = nullptr;
+    store::storeWriteHook() = nullptr;
   } catch (...) {
     return 2;
   }
@@ -194,7 +194,7 @@ int receiveCutInTheFirstTicket(const std::string& dataDir, const std::string& dr
   try {
     auto f = terminalOn(dataDir, driveDir);
     int writes = 0;
-    sales::storeWriteHook() = [&] {
+    store::storeWriteHook() = [&] {
       if (fs::exists(dataDir + "/DISCOREC.JRN") && ++writes == 4) _exit(86);
     };
     receiveAll(*f);

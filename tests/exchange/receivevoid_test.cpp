@@ -14,11 +14,11 @@
 #include "receivefixture.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
-#include "sales/gatelock.h"
-#include "sales/salestate.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
+#include "shell/salesareas.h"
 #include "shell/startupnotices.h"
+#include "store/gatelock.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
 #include "tests/support/killedchild.h"
 
 namespace exchangetest {
@@ -71,10 +71,10 @@ void storeCut(ReceiveFixture& f, const Cut& c) {
     bets.add("V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " ");
   const auto store = [&] {
     ASSERT_TRUE(exchange::openReceivingTables(f.s));
-    sales::GateLock soldGate(f.s.t.areas().area(sales::area::NUM_JUGA).path(), sales::Gate::SoldAmounts, &f.s.t.areas());
-    sales::StoreJournal journal(f.s, exchange::kReceiptJournal);
+    store::GateLock soldGate(f.s.t.areas().area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &f.s.t.areas());
+    store::StoreJournal journal(f.s, exchange::kReceiptJournal);
     double serial = 0;
-    sales::storeBets(f.s, bets, {"001", false, nullptr}, journal, "09:00:00AM", {kDrivePath, kLocal}, serial);
+    store::storeBets(f.s, bets, {"001", false, nullptr}, journal, "09:00:00AM", {kDrivePath, kLocal}, serial);
   };
   if (c.stopAt > 0) {  // killed at that write
     ASSERT_EQ(qbtest::exitOfChild([&] {
@@ -173,7 +173,7 @@ int voidKilledAt(const std::string& dataDir, const std::string& driveDir, int n)
     auto f = terminalOn(dataDir, driveDir);
     qbtest::killAtWrite(n);
     f->s.reg.runProcedure(f->s, "RECUPERA_RECIBO");
-    sales::storeWriteHook() = nullptr;
+    store::storeWriteHook() = nullptr;
   } catch (...) {
     return 2;
   }

@@ -11,8 +11,8 @@
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
 #include "prizesfixture.h"
-#include "sales/storejournal.h"
 #include "runtime/fs/bootid.h"
+#include "store/storejournal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -56,7 +56,7 @@ int cancelKilledAt(const std::string& dataDir, double ser, int n) {
     auto d = terminalOn(dataDir);
     qbtest::killAtWrite(n);
     const bool done = cancelNow(*d, ser) == prizes::cancel::Outcome::Done;
-    sales::storeWriteHook() = nullptr;
+    store::storeWriteHook() = nullptr;
     return done ? 0 : 3;
   } catch (...) {
     return 2;

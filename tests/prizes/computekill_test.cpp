@@ -9,8 +9,8 @@
 
 #include "fixture.h"
 #include "prizes/prizeplan.h"
-#include "sales/storejournal.h"
 #include "runtime/fs/bootid.h"
+#include "store/storejournal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -46,7 +46,7 @@ int computeKilledAt(const std::string& dataDir, int n) {
     auto d = terminalOn(dataDir);
     qbtest::killAtWrite(n);
     compute(*d, "AAA", "512");
-    sales::storeWriteHook() = nullptr;
+    store::storeWriteHook() = nullptr;
   } catch (...) {
     return 2;
   }

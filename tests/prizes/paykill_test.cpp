@@ -14,10 +14,10 @@
 #include "prizes/paymentmark.h"
 #include "prizes/paymentreceipt.h"
 #include "prizes/recovery.h"
-#include "shell/numbertexts.h"
 #include "prizesfixture.h"
-#include "sales/storejournal.h"
 #include "runtime/fs/bootid.h"
+#include "shell/numbertexts.h"
+#include "store/storejournal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -62,7 +62,7 @@ int payKilledAt(const std::string& dataDir, double ser, int n) {
     auto d = terminalOn(dataDir);
     qbtest::killAtWrite(n);
     const int records = payNow(*d, ser);
-    sales::storeWriteHook() = nullptr;
+    store::storeWriteHook() = nullptr;
     return records == 2 ? 0 : 3;
   } catch (...) {
     return 2;

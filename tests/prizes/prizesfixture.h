@@ -21,7 +21,7 @@
 #include "runtime/value/text.h"
 #include "sales/frame.h"
 #include "sales/salestables.h"
-#include "sales/storing.h"
+#include "sales/ticketsave.h"
 #include "tests/sales/limitfixture.h"
 
 namespace prizestest {

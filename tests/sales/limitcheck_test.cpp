@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "limitfixture.h"
+#include "shell/bettexts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(LimitCheck, NumberValueReadsLeadingDigits) {
   struct Case { const char* text; int value; };
   for (const Case& c : {Case{"12*", 12}, Case{" 45", 45}, Case{"45 ", 45}, Case{"V12", 0}, Case{"*12", 0},
                         Case{"007", 7}, Case{"   ", 0}, Case{"", 0}})
-    EXPECT_EQ(sales::numberValue(c.text), c.value) << c.text;
+    EXPECT_EQ(shell::numberValue(c.text), c.value) << c.text;
 }
 
 TEST(LimitCheck, JudgeAppliesTheTestsInOrder) {

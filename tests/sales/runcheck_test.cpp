@@ -6,17 +6,18 @@
 
 #include "limitfixture.h"
 #include "sales/betlist.h"
+#include "shell/bettexts.h"
 
 namespace {
 
 using salestest::Window;
 
 TEST(RunCheck, RunNumbers) {
-  EXPECT_EQ(sales::runNumber("12*", 5), 125);
-  EXPECT_EQ(sales::runNumber("1*3", 0), 103);
-  EXPECT_EQ(sales::runNumber("*23", 9), 923);
-  EXPECT_EQ(sales::runNumber("1* ", 3), 13);
-  EXPECT_EQ(sales::runNumber("*1 ", 0), 1);
+  EXPECT_EQ(shell::runNumber("12*", 5), 125);
+  EXPECT_EQ(shell::runNumber("1*3", 0), 103);
+  EXPECT_EQ(shell::runNumber("*23", 9), 923);
+  EXPECT_EQ(shell::runNumber("1* ", 3), 13);
+  EXPECT_EQ(shell::runNumber("*1 ", 0), 1);
 }
 
 TEST(RunCheck, CommonAmount) {

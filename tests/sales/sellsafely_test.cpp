@@ -20,14 +20,14 @@
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
-#include "sales/gatelock.h"
 #include "sales/limitcheck.h"
-#include "sales/storejournal.h"
-#include "sales/storerecovery.h"
-#include "sales/storing.h"
+#include "sales/ticketsave.h"
 #include "screenfixture.h"
-#include "storecheck.h"
 #include "shell/lockwait.h"
+#include "store/gatelock.h"
+#include "store/storejournal.h"
+#include "store/storerecovery.h"
+#include "storecheck.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
@@ -132,7 +132,7 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
   ASSERT_GE(child, 0);
   if (child == 0) {  // the other terminal holds the gate for a second and a half
     int owner = 0;
-    sales::GateLock held(path, sales::Gate::SoldAmounts, &owner);
+    store::GateLock held(path, store::Gate::SoldAmounts, &owner);
     (void)!::write(ready[1], "x", 1);
     ::usleep(1500 * 1000);
     _exit(held.held() ? 0 : 1);
@@ -147,7 +147,7 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
       installed(waiting);
       seen.push_back((waiting ? "+" : "-") + w.row(24));
     });
-    sales::GateLock mine(path, sales::Gate::SoldAmounts, &w.s.t.areas());
+    store::GateLock mine(path, store::Gate::SoldAmounts, &w.s.t.areas());
     EXPECT_TRUE(mine.held());
   }
   EXPECT_FALSE(rt::fs::lockWaitNotice());  // gone with the terminal's notice
@@ -200,11 +200,11 @@ int storeKilledAt(const std::string& dataDir, int n, const std::string& printedF
   bet(w->st, "AAA", "3", "4*7", 0.50);
   bet(w->st, "AAA", "3", "123", 0.20);
   int writes = 0;
-  sales::storeWriteHook() = [&] {
+  store::storeWriteHook() = [&] {
     if (++writes == n) _exit(86);
   };
   const sales::TicketOutcome o = sales::TICKET(w->s, w->st);
-  sales::storeWriteHook() = nullptr;
+  store::storeWriteHook() = nullptr;
   std::ofstream(printedFile) << w->harness().printed();
   return o == sales::TicketOutcome::Stored ? 0 : 3;
 }
@@ -275,7 +275,7 @@ int storeCutAfterANewSoldRecord(const std::string& dataDir) {
   bet(w->st, "AAA", "3", "555", 0.20);
   rt::WorkArea& sold = w->s.t.areas().area(sales::area::NUM_JUGA);
   const uint32_t count = sold.recCount();
-  sales::storeWriteHook() = [&] {
+  store::storeWriteHook() = [&] {
     if (sold.recCount() > count) _exit(86);
   };
   sales::TICKET(w->s, w->st);
@@ -403,7 +403,7 @@ TEST(SellSafely, AStepKnownUnwrittenIsWrittenWhateverAnotherTerminalChangedMeanw
     auto t = terminalOn(dir, 1);
     if (!t) _exit(2);
     bet(t->st, "AAA", "3", "123", 1.00);
-    sales::storeWriteHook() = [&] {
+    store::storeWriteHook() = [&] {
       std::ifstream in(dir + "/CAJA_1.JRN");
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (text.find("\nD\n") != std::string::npos) _exit(86);  // the ticket record's step ended

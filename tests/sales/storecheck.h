@@ -11,8 +11,9 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "sales/limitcheck.h"
-#include "sales/storerecovery.h"
 #include "screenfixture.h"
+#include "shell/bettexts.h"
+#include "store/storerecovery.h"
 
 namespace salestest {
 
@@ -38,7 +39,7 @@ inline void restart(const std::string& dir) {
   SalesScreen again(o);
   again.s.g.arch_tem = "CAJA_1";
   again.s.g.nven = "1";
-  sales::recoverInterruptedStore(again.s);
+  store::recoverInterruptedStore(again.s);
   EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
 }
 
@@ -78,7 +79,7 @@ inline Stored readStored(const rt::fs::Names& names) {
     for (char d = '0'; d <= (star == std::string::npos ? '0' : '9'); ++d) {
       std::string n = text;
       if (star != std::string::npos) n[star] = d;
-      out.lineSums[head + rt::expr::NTOS(sales::numberValue(n), 3)] += rt::toCents(a.field("BOLIVARES").asNumber());
+      out.lineSums[head + rt::expr::NTOS(shell::numberValue(n), 3)] += rt::toCents(a.field("BOLIVARES").asNumber());
     }
   }
   EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));

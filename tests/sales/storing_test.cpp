@@ -20,10 +20,10 @@
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
 #include "sales/oneamount.h"
-#include "sales/powercut.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
+#include "sales/ticketsave.h"
 #include "screenfixture.h"
+#include "store/powercut.h"
+#include "store/storejournal.h"
 #include "tests/install/process.h"
 
 namespace salestest {
@@ -189,9 +189,9 @@ std::map<std::string, std::string> salesFiles(const std::string& dir) {
   return out;
 }
 
-std::string stepsText(const std::vector<sales::JournalStep>& steps) {
+std::string stepsText(const std::vector<store::JournalStep>& steps) {
   std::string out;
-  for (const sales::JournalStep& st : steps) out += std::string(1, st.kind) + std::to_string(st.value) + " ";
+  for (const store::JournalStep& st : steps) out += std::string(1, st.kind) + std::to_string(st.value) + " ";
   return out;
 }
 
@@ -210,11 +210,11 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   bet(w.st, "BBB", "3", "777", 1.00);
   const std::string dir = w.harness().dataDir();
   const std::map<std::string, std::string> before = salesFiles(dir);
-  std::optional<sales::JournalContents> planned;
+  std::optional<store::JournalContents> planned;
   bool unchanged = false;
   rt::fs::dataSyncHook() = [&](int) {
     if (planned) return;
-    planned = sales::StoreJournal(w.s, w.s.g.arch_tem).read();
+    planned = store::StoreJournal(w.s, w.s.g.arch_tem).read();
     unchanged = salesFiles(dir) == before;
   };
   const bool stored = sales::SALVAR(w.s, w.st);

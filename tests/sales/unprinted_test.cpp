@@ -8,7 +8,7 @@
 #include "runtime/keys/keys.h"
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
-#include "sales/storing.h"
+#include "sales/ticketsave.h"
 #include "screenfixture.h"
 
 namespace salestest {

@@ -11,6 +11,7 @@
 #include "runtime/value/number.h"
 #include "sales/defaultlottery.h"
 #include "sales/functionkeys.h"
+#include "sales/register.h"
 #include "screenfixture.h"
 
 namespace salestest {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 
 namespace qbtest {
 
@@ -32,7 +32,7 @@ inline int exitOfChild(const std::function<int()>& child) {
 
 // From here on the process ends with kKilledExit at the `n`-th write of the store.
 inline void killAtWrite(int n) {
-  sales::storeWriteHook() = [n, writes = 0]() mutable {
+  store::storeWriteHook() = [n, writes = 0]() mutable {
     if (++writes == n) _exit(kKilledExit);
   };
 }

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "sales/storejournal.h"
-#include "sales/storerecovery.h"
-#include "sales/storing.h"
-#include "storecheck.h"
+#include "sales/ticketsave.h"
+#include "store/storejournal.h"
+#include "store/storerecovery.h"
+#include "tests/sales/storecheck.h"
 #include "tests/shell/startupfixture.h"
 
 namespace salestest {
@@ -29,7 +29,7 @@ std::string killedStore(SalesScreen& w) {
     bet(t->st, "AAA", "3", "123", 1.00);
     bet(t->st, "AAA", "3", "456", 0.50);
     int writes = 0;
-    sales::storeWriteHook() = [&] {
+    store::storeWriteHook() = [&] {
       if (++writes == 6) _exit(86);
     };
     sales::TICKET(t->s, t->st);
@@ -51,7 +51,7 @@ struct StartAfterKill {
     return o;
   }()};
   StartAfterKill() {
-    f.s.reg.procedures["RECUPERA_TICKET"] = [](shell::Session& s) { sales::recoverInterruptedStore(s); };
+    f.s.reg.procedures["RECUPERA_TICKET"] = [](shell::Session& s) { store::recoverInterruptedStore(s); };
   }
   bool alertShown() const {
     for (int r = 9; r <= 16; ++r)

@@ -15,7 +15,7 @@ namespace shell {
 struct Session;
 }
 
-namespace sales {
+namespace store {
 
 // One record write of a plan.
 struct PlannedWrite {
@@ -82,4 +82,4 @@ std::string subjectValue(const std::vector<std::string>& subject, const std::str
 // Erases the journal.
 void dropPlanJournal(shell::Session& s, const std::string& journal);
 
-}  // namespace sales
+}  // namespace store

@@ -1,6 +1,6 @@
 // The gate locks: one byte each beyond the table's own lock bytes, on a descriptor each terminal
 // keeps open.
-#include "sales/gatelock.h"
+#include "store/gatelock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "runtime/fs/filelock.h"
 
-namespace sales {
+namespace store {
 namespace {
 
 // The gate descriptors of every terminal of the process, by terminal and table path; opened on
@@ -64,4 +64,4 @@ GateLock::~GateLock() {
   if (ownFd_ && fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace sales
+}  // namespace store

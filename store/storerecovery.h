@@ -7,7 +7,7 @@ namespace shell {
 struct Session;
 }
 
-namespace sales {
+namespace store {
 
 // When the terminal's store journal exists: opens the sales tables it needs (shared) and the
 // ticket work table (exclusive), reads the bets back, finishes the ticket (resumeStore), closes
@@ -17,4 +17,4 @@ namespace sales {
 // be opened leave the journal for the next start-up.
 void recoverInterruptedStore(shell::Session& s);
 
-}  // namespace sales
+}  // namespace store

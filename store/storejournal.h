@@ -14,7 +14,7 @@ namespace shell {
 struct Session;
 }
 
-namespace sales {
+namespace store {
 
 // One step of a ticket's store as the journal keeps it, on disk before the step's write.
 struct JournalStep {
@@ -93,4 +93,4 @@ inline void writePoint() {
   if (storeWriteHook()) storeWriteHook()();
 }
 
-}  // namespace sales
+}  // namespace store

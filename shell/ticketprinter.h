@@ -12,7 +12,7 @@ namespace shell {
 struct Session;
 }
 
-namespace sales::ticket {
+namespace shell::ticket {
 
 // The output of one ticket. Positions are the printer's rows and columns (the head's counters,
 // which count every byte sent, codes included). A printer failure goes to the error box; when the
@@ -100,4 +100,4 @@ std::string daysText(double days);
 // True when the number text holds a "*" (a run).
 bool isRun(const std::string& number);
 
-}  // namespace sales::ticket
+}  // namespace shell::ticket

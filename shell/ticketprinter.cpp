@@ -1,5 +1,5 @@
 // What the two printed-ticket layouts share: positioned output, codes, texts, numbers, table reads.
-#include "sales/ticketprinter.h"
+#include "shell/ticketprinter.h"
 
 #include <cmath>
 
@@ -7,16 +7,17 @@
 #include "runtime/expr/variable_scope.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/salestate.h"
 #include "shell/markup.h"
 #include "shell/numbertexts.h"
 #include "shell/printcodes.h"
+#include "shell/salesareas.h"
 #include "shell/session.h"
 
-namespace sales::ticket {
+namespace shell::ticket {
 
 namespace {
 
+namespace area = shell::salesarea;
 using rt::expr::VariableScope;
 
 rt::WorkArea* openArea(shell::Session& s, int n) {
@@ -126,4 +127,4 @@ std::string daysText(double days) { return rt::trimLeft(amountIn(days, 10, 0)); 
 
 bool isRun(const std::string& number) { return number.find('*') != std::string::npos; }
 
-}  // namespace sales::ticket
+}  // namespace shell::ticket

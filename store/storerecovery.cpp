@@ -1,19 +1,21 @@
 // Start-up's recovery of an interrupted ticket store.
-#include "sales/storerecovery.h"
+#include "store/storerecovery.h"
 
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "sales/powercut.h"
-#include "sales/salestate.h"
-#include "sales/storejournal.h"
-#include "sales/storing.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
+#include "shell/salesareas.h"
 #include "shell/session.h"
 #include "shell/startupnotices.h"
+#include "store/powercut.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
 
-namespace sales {
+namespace store {
 namespace {
+
+namespace area = shell::salesarea;
 
 bool openIn(shell::Session& s, int n, const std::string& table, std::initializer_list<std::string> indexes) {
   s.t.areas().select(n);
@@ -73,4 +75,4 @@ void recoverInterruptedStore(shell::Session& s) {
   tell(s, result);
 }
 
-}  // namespace sales
+}  // namespace store

@@ -17,9 +17,9 @@
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
-#include "sales/storerecovery.h"
-#include "sales/storing.h"
-#include "screenfixture.h"
+#include "sales/ticketsave.h"
+#include "store/storerecovery.h"
+#include "tests/sales/screenfixture.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 
@@ -86,7 +86,7 @@ int restartOn(const std::string& dir, const std::string& thrown) {
     again->s.g.arch_tem = "CAJA_1";
     again->s.g.nven = "1";
     rt::fs::bootIdentityOverride() = kNextBoot;
-    sales::recoverInterruptedStore(again->s);
+    store::recoverInterruptedStore(again->s);
     return rt::fs::exists(again->s.t.names(), "CAJA_1.JRN") ? 4 : 0;
   } catch (const std::exception& e) {
     std::string said = e.what();

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "sales/storejournal.h"
 #include "shell/session.h"
+#include "store/storejournal.h"
 
-namespace sales {
+namespace store {
 
 // True when the journal was written under another boot of this machine and its store is not
 // complete: what was only in the page cache then (index pages among it) may be lost.
@@ -28,4 +28,4 @@ bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables)
 // before it.
 void fitWorkTable(shell::Session& s);
 
-}  // namespace sales
+}  // namespace store

@@ -13,8 +13,9 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "sales/limitcheck.h"
-#include "sales/storing.h"
-#include "screenfixture.h"
+#include "sales/ticketsave.h"
+#include "shell/bettexts.h"
+#include "tests/sales/screenfixture.h"
 
 namespace salestest {
 namespace {
@@ -102,7 +103,7 @@ TEST(TwoProcesses, StoreTicketsWithDistinctSerialsAndMatchingAmounts) {
     for (char d = '0'; d <= (star == std::string::npos ? '0' : '9'); ++d) {
       std::string number = text;
       if (star != std::string::npos) number[star] = d;
-      perNumber[head + rt::expr::NTOS(sales::numberValue(number), 3)] += cents;
+      perNumber[head + rt::expr::NTOS(shell::numberValue(number), 3)] += cents;
     }
   }
   EXPECT_EQ(lineCount, 2u * 2u * kTicketsEach);

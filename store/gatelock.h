@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace sales {
+namespace store {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
 enum class Gate {
@@ -47,4 +47,4 @@ class GateLock {
   bool held_ = false;
 };
 
-}  // namespace sales
+}  // namespace store

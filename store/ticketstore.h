@@ -8,28 +8,16 @@
 #include <vector>
 
 #include "runtime/workarea/workarea.h"
-#include "sales/salestate.h"
+#include "shell/bettexts.h"
 
-namespace sales {
+namespace shell {
+struct Session;
+}
+
+namespace store {
 
 struct JournalContents;
 class StoreJournal;
-
-enum class StoreResult {
-  Stored,   // the whole ticket stored and committed (st.ser its serial)
-  Refused,  // the final limit check refused or cut a bet (its messages shown after the gate was
-            // released; cut amounts kept in the lists): nothing stored
-  Failed,   // a gate, the disk space, the journal or the ticket record could not be had: nothing
-            // stored, and the seller was told why ("Disco lleno: ..." for a full disk)
-};
-
-// The whole store of the ticket in progress, in list order (see storing.cpp for the write order
-// and what a stop leaves behind): the final limit check under the sold-amount gate, the ticket
-// record under a new serial, per bet its DETASERI line, TIPOLOTE counters and the NUM_JUGA
-// amounts of every number it covers (ten for a run), under the "Grabando ..." window and its
-// progress bar; all committed. The disk space of every record and index page the store may add is
-// set aside before the journal is written: a full disk refuses the ticket before anything changes. `hor` is the time text stored with the ticket record.
-StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor);
 
 // What start-up's recovery did with an interrupted store.
 struct RecoveryResult {
@@ -47,6 +35,19 @@ struct TicketSource {
   std::function<void(bool whole)> settle;
 };
 
+// A ticket of this terminal (its seller, its counters kept): its work table (area 12) is emptied
+// once the ticket is whole or void.
+TicketSource soldHere(shell::Session& s);
+
+// What a store of the sales window adds to storeBets: the bets kept in the journal itself (a
+// recovery reads them back from it), and what it shows while it stores.
+struct StoreProgress {
+  const shell::TicketLists* journalBets = nullptr;
+  std::function<void()> begun;                          // the serial taken, the ticket record written
+  std::function<void(size_t done, size_t total)> stored;  // after each bet
+  int failure = 0;  // why nothing was stored: ENOSPC when the disk is full, 0 when no error number applies
+};
+
 // Stores `bets` as one ticket of today with the journal `journal`, the caller holding the
 // sold-amount gate and the sales tables open in their areas (3, 4, 7; 2 when counters are kept):
 // under the serial gate the serial (`ser`), the journal naming `subject` and planning every step
@@ -55,7 +56,8 @@ struct TicketSource {
 // erased. False when the serial, the journal or the ticket record could not be taken (nothing
 // stored, no journal left).
 bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
-               const std::string& hor, const std::vector<std::string>& subject, double& ser);
+               const std::string& hor, const std::vector<std::string>& subject, double& ser,
+               StoreProgress* progress = nullptr);
 
 // Finishes the store that `jc` (read from `journal`) describes, with the same `bets` and source
 // (see resumeStore); a journal already complete is settled and erased.
@@ -68,26 +70,4 @@ RecoveryResult resumeBets(shell::Session& s, const shell::TicketLists& bets, con
 // table is emptied and the journal erased.
 RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, const JournalContents& journal);
 
-// Replaces the five lists by the same bets ordered through the ticket work table (area 12,
-// emptied first): lottery, then mode, then number text, equal keys in their former order.
-void sortTicket(shell::Session& s, SalesState& st);
-
-// SALVAR (F8): the ticket stored in order of entry, the screen restored from st.prog. False when
-// nothing was stored (refused by the final limit check, or a failure): the ticket stays.
-bool SALVAR(shell::Session& s, SalesState& st);
-
-enum class TicketOutcome {
-  Abandoned,  // printer check left with Esc or the store failed: nothing stored, lists as
-              // they were
-  Refused,    // the final limit check refused or cut a bet: nothing stored, the lists sorted
-              // and cut
-  Stored,     // stored and printed
-  Unprinted,  // stored; the printer failed and its error box was left: the ticket is stored all
-              // the same and must never be stored again
-};
-
-// TICKET (F2): printer target init_pto and its check, the bets sorted, the whole ticket stored
-// and committed (storeTicket), then printed, the screen restored from st.prog.
-TicketOutcome TICKET(shell::Session& s, SalesState& st);
-
-}  // namespace sales
+}  // namespace store

@@ -14,7 +14,7 @@
 //    zero-filled records an append left there without its write are marked deleted. Every record
 //    the step writes gets its keys put right in every index of its table, so that an index never
 //    misses a record or keeps it under its old key.
-#include "sales/writeplan.h"
+#include "store/writeplan.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,11 +34,11 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/error.h"
-#include "sales/powercut.h"
-#include "sales/storejournal.h"
 #include "shell/session.h"
+#include "store/powercut.h"
+#include "store/storejournal.h"
 
-namespace sales {
+namespace store {
 
 namespace {
 
@@ -508,4 +508,4 @@ std::string subjectValue(const std::vector<std::string>& subject, const std::str
 
 void dropPlanJournal(shell::Session& s, const std::string& name) { PlanJournal(s, name).remove(); }
 
-}  // namespace sales
+}  // namespace store

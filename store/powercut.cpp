@@ -1,15 +1,15 @@
 // Building the sales indexes again after a power cut.
-#include "sales/powercut.h"
+#include "store/powercut.h"
 
 #include "datafiles/catalogue.h"
 #include "datafiles/indexbuild.h"
 #include "runtime/dbf/fitcount.h"
-#include "runtime/value/error.h"
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
 #include "runtime/workarea/workarea.h"
 
-namespace sales {
+namespace store {
 
 bool writtenBeforeLastBoot(const JournalContents& jc) {
   return jc.sound && !jc.complete && !jc.boot.empty() && jc.boot != rt::fs::bootIdentity();
@@ -50,4 +50,4 @@ bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables)
   return all;
 }
 
-}  // namespace sales
+}  // namespace store

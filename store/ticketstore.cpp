@@ -1,8 +1,9 @@
-// Storing a ticket: the final limit check and the whole store under the sold-amount gate, with a
-// journal that lets a stopped terminal, or a machine that lost power, finish the ticket at its
-// next start-up.
+// Storing a ticket: the whole store under the sold-amount gate, with a journal that lets a stopped
+// terminal, or a machine that lost power, finish the ticket at its next start-up. No screen of its
+// own: the sales window's F2 and F8 (sales/ticketsave.cpp) and the receipt of a transfer file store
+// through it.
 //
-// Write order (both paths):
+// Write order (both paths; steps 1 and 6 are the sales window's):
 //  1. under the sold-amount gate (NUM_JUGA), the final limit check of every bet, the ticket's own
 //     earlier bets counting as sold; a refusal or cut releases the gate and stores nothing;
 //  2. under the serial gate (SERIALES), the serial above every serial stored (the table's last
@@ -35,55 +36,37 @@
 //    was only in the page cache is lost), the index files of the tables a store writes are built
 //    again from their tables first. So every ticket is whole or absent, and no ticket is printed
 //    before it is whole.
-#include "sales/storing.h"
+#include "store/ticketstore.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <optional>
 
 #include "runtime/fs/bootid.h"
-#include "runtime/keys/keyboard.h"
-#include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "runtime/workarea/order.h"
-#include "sales/gatelock.h"
-#include "sales/limitcheck.h"
-#include "sales/runcheck.h"
-#include "sales/storejournal.h"
-#include "sales/ticketprint.h"
-#include "shell/printercheck.h"
-#include "shell/progress.h"
+#include "shell/bettexts.h"
+#include "shell/salesareas.h"
 #include "shell/session.h"
-#include "shell/timetexts.h"
 #include "shell/waitred.h"
-#include "shell/windows.h"
+#include "store/gatelock.h"
+#include "store/storejournal.h"
+#include "store/tablekeys.h"
 
-namespace sales {
+namespace store {
 
 namespace {
 
-// Alt-C does not stop the program while a ticket is being stored.
-class AbortHeld {
- public:
-  explicit AbortHeld(rt::Keyboard& kb) : kb_(kb), was_(kb.abortEnabled()) { kb_.setAbortEnabled(false); }
-  ~AbortHeld() { kb_.setAbortEnabled(was_); }
-  AbortHeld(const AbortHeld&) = delete;
-  AbortHeld& operator=(const AbortHeld&) = delete;
-
- private:
-  rt::Keyboard& kb_;
-  bool was_;
-};
+namespace area = shell::salesarea;
 
 rt::Value amountValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
 // The numbers a bet covers: its own value, or for a run its ten numbers, "*" as 0 to 9.
 std::vector<int> coveredNumbers(const std::string& text) {
-  if (text.find('*') == std::string::npos) return {numberValue(text)};
+  if (text.find('*') == std::string::npos) return {shell::numberValue(text)};
   std::vector<int> out;
-  for (int d = 0; d <= 9; ++d) out.push_back(runNumber(text, d));
+  for (int d = 0; d <= 9; ++d) out.push_back(shell::runNumber(text, d));
   return out;
 }
 
@@ -492,20 +475,6 @@ void finish(shell::Session& s, StoreJournal& journal, const TicketSource& src, b
   journal.remove();
 }
 
-// A ticket of this terminal: its work table is emptied once the ticket is whole or void.
-TicketSource soldHere(shell::Session& s) {
-  return {s.g.nven, true, [&s](bool) {
-            rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
-            if (work.isOpen()) {
-              // Not synced: after a power cut the bets may be back, with the journal (complete:
-              // nothing to do) or without it (the sales screen empties the work table).
-              work.zap();
-              work.writeOut();
-              writePoint();
-            }
-          }};
-}
-
 // The disk space of the planned appends (the ticket record, its lines, new sold-amount records)
 // and of their keys, set aside before anything is written. 0, or the error (ENOSPC).
 int reserveStore(rt::WorkAreas& areas, const std::vector<JournalStep>& plan) {
@@ -552,73 +521,36 @@ std::optional<TicketStore> beginStore(shell::Session& s, const shell::TicketList
   return store;
 }
 
-// Why a ticket was not stored, until a key: a full disk, or a table that could not be written.
-void tellNotStored(shell::Session& s, int failure) {
-  if (failure == ENOSPC)
-    showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
-  else
-    showLimitWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
-}
-
 }  // namespace
 
-StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor) {
-  AbortHeld held(s.t.keyboard());
-  rt::WorkAreas& areas = s.t.areas();
-  const int keep = areas.selected();
-  struct Reselect {
-    rt::WorkAreas& a;
-    int n;
-    ~Reselect() { a.select(n); }
-  } reselect{areas, keep};
-  GateLock soldGate(areas.area(area::NUM_JUGA).path(), Gate::SoldAmounts, &areas);
-  if (!soldGate.held()) {
-    tellNotStored(s, 0);
-    return StoreResult::Failed;
-  }
-  const std::vector<LimitNote> notes = finalCheck(s, st);
-  if (!notes.empty()) {
-    soldGate.release();  // no lock is held while the seller reads the messages
-    showLimitNotes(s, notes);
-    return StoreResult::Refused;
-  }
-  StoreJournal journal(s, s.g.arch_tem);
-  const TicketSource src = soldHere(s);
-  const rt::Date today = s.t.clock().today();
-  std::vector<JournalStep> plan;
-  int failure = 0;
-  std::optional<TicketStore> store = beginStore(s, st.ticket, src, journal, hor, {}, &st.ticket, plan, st.ser, failure);
-  if (!store) {
-    soldGate.release();
-    tellNotStored(s, failure);
-    return StoreResult::Failed;
-  }
-  // The power-off record this ticket would leave (the start-up writes it after a stop).
-  s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
-  s.g.abierta2 = st.ser;
-  s.g.abierta3 = hor;
-  s.g.abierta4 = today;
-  s.g.abierta5 = s.g.nven;
-  s.g.abierta6 = s.g.tipo_user;
-  rt::Screen& scr = s.t.screen();
-  shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
-  scr.setCursorShape(rt::CursorShape::None);
-  const size_t total = st.ticket.num.size();
-  for (size_t j = 0; j < total; ++j) {
-    store->bet(j);
-    shell::PORC_GRAB(s, 16, 10, static_cast<double>(j + 1), static_cast<double>(total));
-  }
-  finish(s, journal, src, true);
-  return StoreResult::Stored;
+// A ticket of this terminal: its work table is emptied once the ticket is whole or void.
+TicketSource soldHere(shell::Session& s) {
+  return {s.g.nven, true, [&s](bool) {
+            rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
+            if (work.isOpen()) {
+              // Not synced: after a power cut the bets may be back, with the journal (complete:
+              // nothing to do) or without it (the sales screen empties the work table).
+              work.zap();
+              work.writeOut();
+              writePoint();
+            }
+          }};
 }
 
 bool storeBets(shell::Session& s, const shell::TicketLists& bets, const TicketSource& src, StoreJournal& journal,
-               const std::string& hor, const std::vector<std::string>& subject, double& ser) {
+               const std::string& hor, const std::vector<std::string>& subject, double& ser, StoreProgress* progress) {
   std::vector<JournalStep> plan;
   int failure = 0;
-  std::optional<TicketStore> store = beginStore(s, bets, src, journal, hor, subject, nullptr, plan, ser, failure);
+  std::optional<TicketStore> store = beginStore(s, bets, src, journal, hor, subject,
+                                                progress ? progress->journalBets : nullptr, plan, ser, failure);
+  if (progress) progress->failure = failure;
   if (!store) return false;
-  for (size_t j = 0; j < bets.num.size(); ++j) store->bet(j);
+  if (progress && progress->begun) progress->begun();
+  const size_t total = bets.num.size();
+  for (size_t j = 0; j < total; ++j) {
+    store->bet(j);
+    if (progress && progress->stored) progress->stored(j + 1, total);
+  }
   finish(s, journal, src, true);
   return true;
 }
@@ -665,55 +597,4 @@ RecoveryResult resumeStore(shell::Session& s, const shell::TicketLists& bets, co
   return resumeBets(s, bets, jc, journal, soldHere(s));
 }
 
-void sortTicket(shell::Session& s, SalesState& st) {
-  rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
-  work.zap();  // empty already after opening; a sort given up before storing left its records
-  for (int j = 0; j < st.bets(); ++j) {
-    if (!work.append()) continue;
-    const std::string& num = st.ticket.num[j];
-    const std::string& tip = st.ticket.tip[j];
-    work.setField("LOTERIA", rt::Value::text(st.ticket.lot[j]));
-    work.setField("TIPO", rt::Value::text(tip));
-    work.setField("NUMERO", rt::Value::text(num));
-    work.setField("MONTO", rt::Value::number(st.ticket.bss[j], 2));
-    work.setField("SIGNO", rt::Value::text(st.ticket.sig[j]));
-    work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : tip == "2" ? "2" : "1"));
-    work.unlock();
-  }
-  shell::TicketLists sorted;
-  work.setOrder(1);
-  for (work.goTop(); !work.eof(); work.skip()) {
-    sorted.add(rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
-               rt::padRight(work.field("NUMERO").asText(), 3), rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
-               rt::padRight(work.field("SIGNO").asText(), 1));
-  }
-  if (sorted.num.size() == st.ticket.num.size()) st.ticket = std::move(sorted);
-}
-
-bool SALVAR(shell::Session& s, SalesState& st) {
-  const StoreResult r = storeTicket(s, st, shell::HORA(s.t.clock()));
-  if (r != StoreResult::Stored) return false;
-  s.t.screen().restoreAll(st.prog);
-  return true;
-}
-
-TicketOutcome TICKET(shell::Session& s, SalesState& st) {
-  s.t.printer().setTarget(s.g.init_pto);
-  if (!shell::IMPRES(s)) return TicketOutcome::Abandoned;
-  AbortHeld held(s.t.keyboard());
-  const shell::TicketLists entered = st.ticket;
-  sortTicket(s, st);
-  const std::string hor = shell::HORA(s.t.clock());
-  switch (storeTicket(s, st, hor)) {
-    case StoreResult::Stored: break;
-    case StoreResult::Refused: return TicketOutcome::Refused;
-    case StoreResult::Failed:
-      st.ticket = entered;
-      return TicketOutcome::Abandoned;
-  }
-  const bool printed = printTicket(s, st, TicketToPrint{st.ser, hor});
-  s.t.screen().restoreAll(st.prog);
-  return printed ? TicketOutcome::Stored : TicketOutcome::Unprinted;
-}
-
-}  // namespace sales
+}  // namespace store

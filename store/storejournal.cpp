@@ -1,7 +1,7 @@
 // The store journal: a text file. Its first write holds the head line, the subject lines, the bets
 // and every planned step, and is synced before any table is written; the completion line follows
 // once every table is on disk. A recovery may append the steps of an older journal one by one.
-#include "sales/storejournal.h"
+#include "store/storejournal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@
 #include "runtime/value/text.h"
 #include "shell/session.h"
 
-namespace sales {
+namespace store {
 
 namespace {
 
@@ -201,4 +201,4 @@ int appendJournalLine(int& fd, const std::string& text) {
   return failure;
 }
 
-}  // namespace sales
+}  // namespace store

@@ -17,7 +17,7 @@
 #include "prizes/register.h"
 #include "reports/register.h"
 #include "runtime/terminal/terminal.h"
-#include "sales/ventas6.h"
+#include "sales/register.h"
 #include "settings/register.h"
 #include "shell/session.h"
 #include "shell/startup.h"

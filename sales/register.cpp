@@ -1,0 +1,25 @@
+// The sales screen in the registry.
+#include "sales/register.h"
+
+#include <utility>
+
+#include "runtime/workarea/workareas.h"
+#include "sales/ventas6.h"
+#include "shell/session.h"
+#include "store/storerecovery.h"
+
+namespace sales {
+
+void registerSales(shell::Registry& reg, BetModes modes) {
+  reg.procedures["RECUPERA_TICKET"] = [](shell::Session& s) { store::recoverInterruptedStore(s); };
+  reg.screens[21] = [modes = std::move(modes)](shell::Session& s) {
+    s.t.areas().select(1);
+    if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
+    rt::WorkArea& agency = s.t.areas().current();
+    agency.goTop();
+    if (agency.eof()) return;
+    VENTAS6(s, modes);
+  };
+}
+
+}  // namespace sales

@@ -1,0 +1,148 @@
+// Saving the ticket in progress from the sales screen: F8 stores it, F2 sorts, stores and prints
+// it; the store itself (write order, what a stop leaves behind) is store/ticketstore.cpp.
+#include "sales/ticketsave.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "runtime/keys/keyboard.h"
+#include "runtime/screen/screen.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "sales/limitcheck.h"
+#include "sales/ticketprint.h"
+#include "shell/printercheck.h"
+#include "shell/progress.h"
+#include "shell/session.h"
+#include "shell/timetexts.h"
+#include "shell/windows.h"
+#include "store/gatelock.h"
+#include "store/storejournal.h"
+#include "store/ticketstore.h"
+
+namespace sales {
+
+namespace {
+
+// Alt-C does not stop the program while a ticket is being stored.
+class AbortHeld {
+ public:
+  explicit AbortHeld(rt::Keyboard& kb) : kb_(kb), was_(kb.abortEnabled()) { kb_.setAbortEnabled(false); }
+  ~AbortHeld() { kb_.setAbortEnabled(was_); }
+  AbortHeld(const AbortHeld&) = delete;
+  AbortHeld& operator=(const AbortHeld&) = delete;
+
+ private:
+  rt::Keyboard& kb_;
+  bool was_;
+};
+
+// Why a ticket was not stored, until a key: a full disk, or a table that could not be written.
+void tellNotStored(shell::Session& s, int failure) {
+  if (failure == ENOSPC)
+    showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
+  else
+    showLimitWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
+}
+
+}  // namespace
+
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor) {
+  AbortHeld held(s.t.keyboard());
+  rt::WorkAreas& areas = s.t.areas();
+  const int keep = areas.selected();
+  struct Reselect {
+    rt::WorkAreas& a;
+    int n;
+    ~Reselect() { a.select(n); }
+  } reselect{areas, keep};
+  store::GateLock soldGate(areas.area(area::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
+  if (!soldGate.held()) {
+    tellNotStored(s, 0);
+    return StoreResult::Failed;
+  }
+  const std::vector<LimitNote> notes = finalCheck(s, st);
+  if (!notes.empty()) {
+    soldGate.release();  // no lock is held while the seller reads the messages
+    showLimitNotes(s, notes);
+    return StoreResult::Refused;
+  }
+  store::StoreJournal journal(s, s.g.arch_tem);
+  const store::TicketSource src = store::soldHere(s);
+  const rt::Date today = s.t.clock().today();
+  store::StoreProgress progress;
+  progress.journalBets = &st.ticket;
+  progress.begun = [&] {
+    // The power-off record this ticket would leave (the start-up writes it after a stop).
+    s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
+    s.g.abierta2 = st.ser;
+    s.g.abierta3 = hor;
+    s.g.abierta4 = today;
+    s.g.abierta5 = s.g.nven;
+    s.g.abierta6 = s.g.tipo_user;
+    shell::WINDOW(s, 14, 9, 18, 70, "Grabando ...", {}, s.g.colvent, s.g.coltitle);
+    s.t.screen().setCursorShape(rt::CursorShape::None);
+  };
+  progress.stored = [&](size_t done, size_t total) {
+    shell::PORC_GRAB(s, 16, 10, static_cast<double>(done), static_cast<double>(total));
+  };
+  if (!store::storeBets(s, st.ticket, src, journal, hor, {}, st.ser, &progress)) {
+    soldGate.release();
+    tellNotStored(s, progress.failure);
+    return StoreResult::Failed;
+  }
+  return StoreResult::Stored;
+}
+
+void sortTicket(shell::Session& s, SalesState& st) {
+  rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
+  work.zap();  // empty already after opening; a sort given up before storing left its records
+  for (int j = 0; j < st.bets(); ++j) {
+    if (!work.append()) continue;
+    const std::string& num = st.ticket.num[j];
+    const std::string& tip = st.ticket.tip[j];
+    work.setField("LOTERIA", rt::Value::text(st.ticket.lot[j]));
+    work.setField("TIPO", rt::Value::text(tip));
+    work.setField("NUMERO", rt::Value::text(num));
+    work.setField("MONTO", rt::Value::number(st.ticket.bss[j], 2));
+    work.setField("SIGNO", rt::Value::text(st.ticket.sig[j]));
+    work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : tip == "2" ? "2" : "1"));
+    work.unlock();
+  }
+  shell::TicketLists sorted;
+  work.setOrder(1);
+  for (work.goTop(); !work.eof(); work.skip()) {
+    sorted.add(rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
+               rt::padRight(work.field("NUMERO").asText(), 3), rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
+               rt::padRight(work.field("SIGNO").asText(), 1));
+  }
+  if (sorted.num.size() == st.ticket.num.size()) st.ticket = std::move(sorted);
+}
+
+bool SALVAR(shell::Session& s, SalesState& st) {
+  const StoreResult r = storeTicket(s, st, shell::HORA(s.t.clock()));
+  if (r != StoreResult::Stored) return false;
+  s.t.screen().restoreAll(st.prog);
+  return true;
+}
+
+TicketOutcome TICKET(shell::Session& s, SalesState& st) {
+  s.t.printer().setTarget(s.g.init_pto);
+  if (!shell::IMPRES(s)) return TicketOutcome::Abandoned;
+  AbortHeld held(s.t.keyboard());
+  const shell::TicketLists entered = st.ticket;
+  sortTicket(s, st);
+  const std::string hor = shell::HORA(s.t.clock());
+  switch (storeTicket(s, st, hor)) {
+    case StoreResult::Stored: break;
+    case StoreResult::Refused: return TicketOutcome::Refused;
+    case StoreResult::Failed:
+      st.ticket = entered;
+      return TicketOutcome::Abandoned;
+  }
+  const bool printed = printTicket(s, st, TicketToPrint{st.ser, hor});
+  s.t.screen().restoreAll(st.prog);
+  return printed ? TicketOutcome::Stored : TicketOutcome::Unprinted;
+}
+
+}  // namespace sales

@@ -1,0 +1,49 @@
+// Saving the ticket in progress from the sales screen: F8 stores it, F2 stores and prints it. The
+// final limit check and the store (store/ticketstore.h) under the sold-amount gate, with the
+// "Grabando ..." window, and the seller told why a ticket was not stored.
+#pragma once
+#include <string>
+
+#include "sales/salestate.h"
+
+namespace sales {
+
+enum class StoreResult {
+  Stored,   // the whole ticket stored and committed (st.ser its serial)
+  Refused,  // the final limit check refused or cut a bet (its messages shown after the gate was
+            // released; cut amounts kept in the lists): nothing stored
+  Failed,   // a gate, the disk space, the journal or the ticket record could not be had: nothing
+            // stored, and the seller was told why ("Disco lleno: ..." for a full disk)
+};
+
+// The whole store of the ticket in progress, in list order (see store/ticketstore.cpp for the write
+// order and what a stop leaves behind): the final limit check under the sold-amount gate, the ticket
+// record under a new serial, per bet its DETASERI line, TIPOLOTE counters and the NUM_JUGA
+// amounts of every number it covers (ten for a run), under the "Grabando ..." window and its
+// progress bar; all committed. The disk space of every record and index page the store may add is
+// set aside before the journal is written: a full disk refuses the ticket before anything changes. `hor` is the time text stored with the ticket record.
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor);
+
+// Replaces the five lists by the same bets ordered through the ticket work table (area 12,
+// emptied first): lottery, then mode, then number text, equal keys in their former order.
+void sortTicket(shell::Session& s, SalesState& st);
+
+// SALVAR (F8): the ticket stored in order of entry, the screen restored from st.prog. False when
+// nothing was stored (refused by the final limit check, or a failure): the ticket stays.
+bool SALVAR(shell::Session& s, SalesState& st);
+
+enum class TicketOutcome {
+  Abandoned,  // printer check left with Esc or the store failed: nothing stored, lists as
+              // they were
+  Refused,    // the final limit check refused or cut a bet: nothing stored, the lists sorted
+              // and cut
+  Stored,     // stored and printed
+  Unprinted,  // stored; the printer failed and its error box was left: the ticket is stored all
+              // the same and must never be stored again
+};
+
+// TICKET (F2): printer target init_pto and its check, the bets sorted, the whole ticket stored
+// and committed (storeTicket), then printed, the screen restored from st.prog.
+TicketOutcome TICKET(shell::Session& s, SalesState& st);
+
+}  // namespace sales
