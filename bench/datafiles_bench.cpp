@@ -1,17 +1,21 @@
 // Re-indexing a data directory whose DETASERI holds 1,000,000 ticket lines (200,000 tickets of
 // five lines, their sold amounts and SERIALES records), run the way the maintenance menu runs it:
 // every index file erased and the 44 of the catalogue built again under their windows, on a
-// headless terminal.
+// headless terminal. Beside it, in the same run, one plain read of every table of the directory
+// ("read_s"), and the re-indexing's best time over it ("vs_read").
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/plainread.h"
 #include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "datafiles/reindex.h"
@@ -86,8 +90,20 @@ void ReindexMillionLines(benchmark::State& state) {
   rt::Terminal terminal(clock, data, std::move(backend), rt::printer::DeviceMap{});
   shell::Session session{terminal, {}};
   datafiles::INDICES(session);  // the directory as a start-up leaves it
-  for (auto _ : state) datafiles::RE_INDEX(session);
+  std::vector<std::string> tables;
+  for (const auto& e : std::filesystem::directory_iterator(data))
+    if (e.path().extension() == ".DBF") tables.push_back(e.path().string());
+  double best = 1e9, read = 1e9;
+  for (auto _ : state) {
+    const auto t = qbbench::Clock::now();
+    datafiles::RE_INDEX(session);
+    best = std::min(best, qbbench::secondsSince(t));
+    read = std::min(read, qbbench::plainReadSeconds(tables));
+  }
   state.counters["lines"] = kTickets * kLinesPerTicket;
+  state.counters["reindex_s"] = best;
+  state.counters["read_s"] = read;
+  state.counters["vs_read"] = best / read;
 }
 
 }  // namespace

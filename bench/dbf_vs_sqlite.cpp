@@ -1,6 +1,7 @@
 // Appending sales lines (the benchmark's argument: 10k to 3M) to a DETASERI-like table and reading them back in order,
 // through a work area opened for exclusive use, beside SQLite doing the same inserts (one
-// transaction, a prepared statement) and the same full scan, in the same run.
+// transaction, a prepared statement) and the same full scan, in the same run; the scan beside one
+// plain read of the table's file ("read_s", the scan's time over it "scan_vs_read").
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/plainread.h"
 #include "bench/scratch.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
@@ -138,10 +140,12 @@ Figures runSqlite(const std::string& dir) {
 
 void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
   Figures dbf, sql;
+  double read = 0;
   kRecords = static_cast<int>(state.range(0));
   for (auto _ : state) {
     ScratchDir dir{"qbbench"};
     dbf = runDbf(dir.path());
+    read = qbbench::plainReadSeconds({dir.path() + "/DETASERI.DBF"});
     sql = runSqlite(dir.path());
     benchmark::DoNotOptimize(dbf.checksum + sql.checksum);
   }
@@ -151,11 +155,14 @@ void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
   state.counters["sqlite_scan_s"] = sql.read;
   state.counters["append_ratio"] = dbf.write / sql.write;
   state.counters["scan_ratio"] = dbf.read / sql.read;
+  state.counters["read_s"] = read;
+  state.counters["scan_vs_read"] = dbf.read / read;
   std::printf("\n%d records   append/insert   scan\n", kRecords);
   std::printf("DBF work area   %8.3f s     %8.3f s\n", dbf.write, dbf.read);
   std::printf("SQLite          %8.3f s     %8.3f s\n", sql.write, sql.read);
-  std::printf("DBF / SQLite    %8.2f x     %8.2f x   (at or below 1: the DBF table is as fast or faster)\n\n",
+  std::printf("DBF / SQLite    %8.2f x     %8.2f x   (at or below 1: the DBF table is as fast or faster)\n",
               dbf.write / sql.write, dbf.read / sql.read);
+  std::printf("plain read of the table        %8.3f s   scan / plain read %6.2f x\n\n", read, dbf.read / read);
 }
 
 BENCHMARK(DetaseriAppendAndScanVsSqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kSecond);

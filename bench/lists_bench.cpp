@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/plainread.h"
 #include "bench/scratch.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
@@ -166,17 +167,6 @@ lists::ListContext context(const Fixture& f) {
   return c;
 }
 
-// One plain read of the whole table through one buffer.
-size_t plainRead(const std::string& path, std::string& buffer) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("open " + path);
-  size_t bytes = 0;
-  for (ssize_t n; (n = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(bytes))) > 0;)
-    bytes += static_cast<size_t>(n);
-  ::close(fd);
-  return bytes;
-}
-
 // The floor: the index range of the list walked and its amounts summed in cents per number and
 // sign, nothing else.
 size_t floorList(const std::string& data, const std::string& prefix) {
@@ -217,7 +207,7 @@ void DailyListOurs(benchmark::State& state) {
   auto ms = [](Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); };
   for (auto _ : state) {
     auto t = Clock::now();
-    benchmark::DoNotOptimize(plainRead(f.data + "/NUM_JUGA.DBF", buffer));
+    benchmark::DoNotOptimize(qbbench::plainRead({f.data + "/NUM_JUGA.DBF"}, buffer));
     read = std::min(read, ms(t));
     t = Clock::now();
     benchmark::DoNotOptimize(floorList(f.data, prefix));
@@ -226,14 +216,14 @@ void DailyListOurs(benchmark::State& state) {
     const auto start = Clock::now();
     {
       lists::ListFiles files(*f.session);
-      std::vector<lists::GroupedRow> out;
+      lists::Grouped out;
       files.takeGrouped();
       lists::collect(*f.session, c, c.fec, lists::Gather::BySign, out);
       const auto collected = Clock::now();
       lists::writeGrouped(*f.session, files, lists::Gather::BySign, out);
       collecting += std::chrono::duration<double, std::milli>(collected - start).count();
       writing += ms(collected);
-      grouped = out.size();
+      grouped = out.rows.size();
     }
     best = std::min(best, ms(start));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());

@@ -5,7 +5,8 @@
 // Both sides get the same cache: ours is kKbPerIndex per open index (and kKbTable for an exclusive
 // table's out-of-order reads); SQLite gets, pair by pair, the sum of what our side may cache there.
 // SQLite runs in WAL mode throughout (its best mode for several writers). Each pair and its ratio (ours / SQLite) is printed; a ratio
-// at or below 1 means the NTX side is as fast or faster.
+// at or below 1 means the NTX side is as fast or faster. The build, a job over the whole table, is
+// also set beside one plain read of the table in the same run ("build_vs_read").
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/plainread.h"
 #include "bench/scratch.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/functions.h"
@@ -207,6 +209,11 @@ void NtxVsSqlite(benchmark::State& state) {
       t = Clock::now();
       exec(db, "CREATE INDEX detavend ON detaseri(fecha, vendedor, loteria)");
       pairs.push_back({"build DTON(FECHA)+VENDEDOR+LOTERIA", ntx, secondsSince(t)});
+      const double read = qbbench::plainReadSeconds({dir.path() + "/DETASERI.DBF"});
+      state.counters["build_read_s"] = read;
+      state.counters["build_vs_read"] = ntx / read;
+      std::printf("build over %d records: %.3f s, one plain read of the table %.3f s: %.2f x\n", kRecords, ntx, read,
+                  ntx / read);
       rt::indexorder::NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
       exec(db, "CREATE INDEX detaseri_serial ON detaseri(serial)");
     }

@@ -1,16 +1,28 @@
-// Computing one lottery's prizes over a day of 1,000,000 ticket lines (200,000 tickets of five
-// lines, four lotteries, triples and terminals), beside one plain sequential read of the same lines
-// through the table layer and beside SQLite finding the same winning lines, in one run. Seconds are
-// reported as counters; "vs_read" is the computation's time over the plain read's.
+// Computing one lottery's prizes over a day of 100,000, 1,000,000 and 3,000,000 ticket lines
+// (tickets of five lines, four lotteries, triples and terminals; about 8,000 prizes a million
+// lines), the prize records and totals written on fresh prize tables. In the same run and the same
+// iteration, several times over (the best of each kept, so that a loaded machine weighs on all
+// alike): one plain read of the two tables the computation reads (SERIALES and DETASERI) through
+// one buffer ("read_s"), and the floor, a minimal loop finding the same winning lines, their prizes
+// and the stakes from the same bytes, in the order of the tickets, with nothing written
+// ("floor_s"). "vs_read" and "vs_floor" are the computation's time over them; "syncs" the syncs
+// it forced to disk. At 1,000,000 SQLite finds the same winning lines ("sqlite_s", outside the
+// rounds).
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +33,10 @@
 #include "prizes/computation.h"
 #include "prizes/drawrecords.h"
 #include "prizes/results.h"
-#include "runtime/expr/functions.h"
-#include "runtime/indexorder/ntx_order.h"
-#include "runtime/term/headless.h"
+#include "runtime/dbf/table.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/terminal/terminal.h"
+#include "runtime/value/number.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
 
@@ -32,16 +44,17 @@ namespace {
 
 using qbbench::ScratchDir;
 
-constexpr int kTickets = 200000;
 constexpr int kLines = 5;
+int kTickets = 200000;  // the size benchmarked over kLines
 const char* const kLots[] = {"ZUL", "CAR", "TAC", "MAN"};
 const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
+const char* const kWinning[] = {"512", "300", "047"};
+constexpr int64_t kPayout[] = {500, 60, 40};
 
 using qbbench::Clock;
 using qbbench::secondsSince;
 
-
-// Line j of ticket t: its lottery, mode and number text, shared by both engines.
+// Line j of ticket t: its lottery, mode and number text, shared by every engine.
 struct Line {
   const char* lottery;
   bool triple;
@@ -152,103 +165,227 @@ double sqliteFind(const std::string& dir, long& found) {
   return seconds;
 }
 
-void PrizesOfOneLotteryOverAMillionLines(benchmark::State& state) {
+// Where a table's records start, their length and the offsets of the fields read.
+struct Shape {
+  std::string path;
+  size_t header = 0, length = 0;
+  size_t date = 0, serial = 0, serialLength = 0, lottery = 0, mode = 0, number = 0, stake = 0, stakeLength = 0,
+         sign = 0;
+};
+Shape shapeOf(const std::string& path) {
+  auto t = rt::dbf::Table::open(path, rt::dbf::Access::Shared);
+  Shape sh{path, t->header().headerLength, t->recordLength()};
+  for (size_t i = 0; i < t->fields().size(); ++i) {
+    const rt::dbf::FieldDef& f = t->fields()[i];
+    const size_t at = t->offsetOf(i);
+    if (f.name == "FECHA") sh.date = at;
+    if (f.name == "SERIAL") sh.serial = at, sh.serialLength = static_cast<size_t>(f.length);
+    if (f.name == "LOTERIA") sh.lottery = at;
+    if (f.name == "TIPO") sh.mode = at;
+    if (f.name == "NUMERO") sh.number = at;
+    if (f.name == "BOLIVARES") sh.stake = at, sh.stakeLength = static_cast<size_t>(f.length);
+    if (f.name == "SIGNO") sh.sign = at;
+  }
+  return sh;
+}
+
+// Reads the records of a table from its file through one buffer, calling `each` with every run of
+// whole records and the number of the run's first.
+template <typename F>
+void readThrough(const Shape& sh, std::string& buffer, F&& each) {
+  const int fd = ::open(sh.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("open " + sh.path);
+  off_t at = static_cast<off_t>(sh.header);
+  const size_t whole = buffer.size() / sh.length * sh.length;
+  uint32_t first = 1;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), whole, at);
+    if (n <= 0) break;
+    const size_t records = static_cast<size_t>(n) / sh.length;
+    each(buffer.data(), records, first);
+    first += static_cast<uint32_t>(records);
+    at += n;
+  }
+  ::close(fd);
+}
+
+// One plain read of the tables: every byte of their records read once.
+size_t plainRead(const Shape& tickets, const Shape& lines, std::string& buffer) {
+  size_t records = 0;
+  for (const Shape* sh : {&tickets, &lines})
+    readThrough(*sh, buffer, [&](const char*, size_t n, uint32_t) { records += n; });
+  return records;
+}
+
+// What both computations give: the prizes, their sum, and the stakes of the lottery's lines.
+struct Found {
+  long prizes = 0;
+  int64_t prizeCents = 0, stakeCents = 0;
+  bool operator==(const Found&) const = default;
+};
+
+// The floor: a minimal loop over the same bytes. The tickets of the day numbered in table order by
+// their serial; every line of them of ZUL adds its stake, and each of its numbers that ends one of
+// the winning numbers is a prize; the prizes put in the order of their tickets and lines.
+Found floorPrizes(const Shape& tickets, const Shape& lines, std::string& buffer) {
+  std::vector<int32_t> ordinal;
+  int32_t count = 0;
+  auto serialOf = [](const char* r, const Shape& sh) {
+    long v = 0;
+    for (size_t i = 0; i < sh.serialLength; ++i)
+      if (r[sh.serial + i] >= '0' && r[sh.serial + i] <= '9') v = v * 10 + (r[sh.serial + i] - '0');
+    return v;
+  };
+  readThrough(tickets, buffer, [&](const char* run, size_t n, uint32_t) {
+    for (const char* r = run; r < run + n * tickets.length; r += tickets.length) {
+      if (r[0] == '*' || std::memcmp(r + tickets.date, "20260102", 8) != 0) continue;
+      const long serial = serialOf(r, tickets);
+      if (static_cast<size_t>(serial) >= ordinal.size()) ordinal.resize(static_cast<size_t>(serial) * 2 + 1, -1);
+      ordinal[static_cast<size_t>(serial)] = count++;
+    }
+  });
+  struct Prize {
+    int32_t ticket;
+    uint32_t line;
+    int64_t cents;
+  };
+  std::vector<Prize> won;
+  Found f;
+  readThrough(lines, buffer, [&](const char* run, size_t n, uint32_t first) {
+    uint32_t recno = first;
+    for (const char* r = run; r < run + n * lines.length; r += lines.length, ++recno) {
+      if (r[0] == '*' || std::memcmp(r + lines.lottery, "ZUL", 3) != 0) continue;
+      const long serial = serialOf(r, lines);
+      if (static_cast<size_t>(serial) >= ordinal.size() || ordinal[static_cast<size_t>(serial)] < 0) continue;
+      int64_t stake = 0;
+      for (size_t i = 0; i < lines.stakeLength; ++i)
+        if (r[lines.stake + i] >= '0' && r[lines.stake + i] <= '9') stake = stake * 10 + (r[lines.stake + i] - '0');
+      f.stakeCents += stake;
+      if (r[lines.sign] != ' ') continue;
+      const bool triple = r[lines.mode] == '3';
+      for (int k = 0; k < 3; ++k) {
+        const bool wins = triple ? std::memcmp(r + lines.number, kWinning[k], 3) == 0
+                                 : std::memcmp(r + lines.number, kWinning[k] + 1, 2) == 0;
+        if (wins) won.push_back({ordinal[static_cast<size_t>(serial)], recno, stake * kPayout[k]});
+      }
+    }
+  });
+  std::stable_sort(won.begin(), won.end(),
+                   [](const Prize& a, const Prize& b) { return a.ticket != b.ticket ? a.ticket < b.ticket : a.line < b.line; });
+  f.prizes = static_cast<long>(won.size());
+  for (const Prize& p : won) f.prizeCents += p.cents;
+  return f;
+}
+
+// Empty prize tables and their indexes, as before a draw's first computation.
+void freshPrizeTables(shell::Session& s) {
+  rt::Terminal& terminal = s.t;
+  terminal.areas().closeAll();
+  for (const char* table : {"GANADORE", "TOTALES", "TOTALCAJ"}) {
+    terminal.areas().select(1);
+    terminal.use(table, rt::OpenMode::Exclusive);
+    terminal.areas().current().zap();
+    terminal.areas().closeAll();
+  }
+  for (const char* index : {"GANADORE.NTX", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TOTALES.NTX",
+                            "TOTALCAJ.NTX"})
+    rt::fs::erase(terminal.names(), index);
+  datafiles::INDICES(s);
+  terminal.areas().closeAll();
+}
+
+// The draw of ZUL with 512, 300, 047, its modes as the tables hold them.
+prizes::Draw zulDraw(shell::Session& s) {
+  prizes::Draw d;
+  d.date = kDay;
+  d.lottery = "ZUL";
+  d.fields = {kWinning[0], kWinning[1], kWinning[2]};
+  rt::WorkArea& modes = s.t.areas().area(prizes::area::TIPOLOTE);
+  for (modes.seek(rt::Value::text("ZUL")); !modes.eof() && modes.field("LOTERIA").asText() == "ZUL"; modes.skip()) {
+    prizes::ModeEntry m;
+    m.mode = modes.field("TIPO").asText();
+    m.digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
+    m.places = 3;
+    m.unit = {1, 1, 1};
+    m.payout = {static_cast<double>(kPayout[0]), static_cast<double>(kPayout[1]), static_cast<double>(kPayout[2])};
+    d.modes.push_back(m);
+  }
+  return d;
+}
+
+// The prize records the computation wrote.
+Found written(shell::Session& s, int64_t stakeCents) {
+  Found f;
+  f.stakeCents = stakeCents;
+  rt::WorkArea& g = s.t.areas().area(prizes::area::GANADORE);
+  g.setOrder(0);
+  for (g.goTop(); !g.eof(); g.skip()) {
+    ++f.prizes;
+    f.prizeCents += rt::toCents(g.field("MONTO_PAGA").asNumber());
+  }
+  return f;
+}
+
+void PrizesOfOneLottery(benchmark::State& state) {
+  kTickets = static_cast<int>(state.range(0) / kLines);
   ScratchDir dir{"qbprize"};
   const std::string data = dir.path() + "/data";
   fill(data);
   qbbench::BenchSession bs(data, kDay);
   bs.buildIndexes();
-  rt::Terminal& terminal = bs.terminal;
   shell::Session& s = bs.s;
   long sqliteFound = 0;
-  const double sqliteSeconds = sqliteFind(dir.path(), sqliteFound);
+  const double sqliteSeconds = state.range(0) == 1000000 ? sqliteFind(dir.path(), sqliteFound) : 0;
+  const Shape tickets = shapeOf(data + "/SERIALES.DBF"), lines = shapeOf(data + "/DETASERI.DBF");
+  std::string buffer(4096 * std::max(tickets.length, lines.length), '\0');
+  const int rounds = state.range(0) >= 3000000 ? 3 : 5;
 
   for (auto _ : state) {
-    // One plain sequential read of the lines through the table layer.
-    auto t = Clock::now();
-    rt::fs::Names names(data);
-    rt::WorkArea lines(names);
-    lines.open("DETASERI", rt::OpenMode::Shared);
-    const int fLot = lines.fieldIndex("LOTERIA"), fNum = lines.fieldIndex("NUMERO"),
-              fBs = lines.fieldIndex("BOLIVARES");
-    double sum = 0;
-    long count = 0;
-    for (lines.goTop(); !lines.eof(); lines.skip()) {
-      sum += lines.field(fBs).asNumber() + static_cast<double>(lines.field(fNum).asText().size() +
-                                                               lines.field(fLot).asText().size());
-      ++count;
-    }
-    lines.close();
-    const double readSeconds = secondsSince(t);
-    benchmark::DoNotOptimize(sum);
+    double ours = 1e9, read = 1e9, floor = 1e9;
+    Found got, least;
+    uint64_t syncs = 0;
+    for (int round = 0; round < rounds; ++round) {
+      auto t = Clock::now();
+      benchmark::DoNotOptimize(plainRead(tickets, lines, buffer));
+      read = std::min(read, secondsSince(t));
 
-    // The same walk as the computation without any test: tickets of the day by date, their lines
-    // by serial (the floor the index-driven scan stands on).
-    t = Clock::now();
-    {
-      rt::WorkArea ser(names), det(names);
-      ser.open("SERIALES", rt::OpenMode::Shared);
-      ser.addOrder(rt::indexorder::NtxOrder::open(ser, names, "FECHA", rt::expr::Functions::standard()));
-      ser.setOrder(1);
-      det.open("DETASERI", rt::OpenMode::Shared);
-      det.addOrder(rt::indexorder::NtxOrder::open(det, names, "DETASERI", rt::expr::Functions::standard()));
-      det.setOrder(1);
-      const int fSer = ser.fieldIndex("SERIAL"), fDetSer = det.fieldIndex("SERIAL");
-      for (ser.seek(rt::Value::date(kDay)); !ser.eof(); ser.skip()) {
-        const double serial = ser.field(fSer).asNumber();
-        for (det.seek(rt::Value::number(serial)); !det.eof() && det.field(fDetSer).asNumber() == serial; det.skip())
-          sum += det.field(fBs).asNumber();
-      }
-    }
-    const double scanSeconds = secondsSince(t);
+      t = Clock::now();
+      least = floorPrizes(tickets, lines, buffer);
+      floor = std::min(floor, secondsSince(t));
 
-    // The computation of ZUL with 512, 300, 047, on fresh prize tables.
-    terminal.areas().closeAll();
-    for (const char* table : {"GANADORE", "TOTALES", "TOTALCAJ"}) {
-      terminal.areas().select(1);
-      terminal.use(table, rt::OpenMode::Exclusive);
-      terminal.areas().current().zap();
-      terminal.areas().closeAll();
+      freshPrizeTables(s);
+      if (!prizes::openResultTables(s)) throw std::runtime_error("open");
+      s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
+      const prizes::Draw d = zulDraw(s);
+      const uint64_t syncsBefore = rt::fs::dataSyncCount();
+      t = Clock::now();
+      prizes::computePrizes(s, d);
+      ours = std::min(ours, secondsSince(t));
+      syncs = rt::fs::dataSyncCount() - syncsBefore;
+      got = written(s, least.stakeCents);
+      s.t.areas().closeAll();
     }
-    for (const char* index : {"GANADORE.NTX", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TOTALES.NTX",
-                              "TOTALCAJ.NTX"})
-      rt::fs::erase(terminal.names(), index);
-    datafiles::INDICES(s);
-    terminal.areas().closeAll();
-    if (!prizes::openResultTables(s)) throw std::runtime_error("open");
-    terminal.areas().area(prizes::area::MTOTALES).setOrder(2);
-    prizes::Draw d;
-    d.date = kDay;
-    d.lottery = "ZUL";
-    d.fields = {"512", "300", "047"};
-    rt::WorkArea& modes = terminal.areas().area(prizes::area::TIPOLOTE);
-    for (modes.seek(rt::Value::text("ZUL")); !modes.eof() && modes.field("LOTERIA").asText() == "ZUL"; modes.skip()) {
-      prizes::ModeEntry m;
-      m.mode = modes.field("TIPO").asText();
-      m.digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
-      m.places = 3;
-      m.unit = {1, 1, 1};
-      m.payout = {500, 60, 40};
-      d.modes.push_back(m);
+    if (!(got == least)) {
+      std::fprintf(stderr, "computed %ld prizes %lld cents, floor %ld prizes %lld cents\n", got.prizes,
+                   static_cast<long long>(got.prizeCents), least.prizes, static_cast<long long>(least.prizeCents));
+      state.SkipWithError("the computations disagree");
     }
-    t = Clock::now();
-    prizes::computePrizes(s, d);
-    const double prizeSeconds = secondsSince(t);
-    const long prizesFound = terminal.areas().area(prizes::area::GANADORE).recCount();
-    terminal.areas().closeAll();
-
-    state.counters["lines"] = static_cast<double>(count);
-    state.counters["read_s"] = readSeconds;
-    state.counters["prizes_s"] = prizeSeconds;
-    state.counters["sqlite_s"] = sqliteSeconds;
-    state.counters["scan_s"] = scanSeconds;
-    state.counters["vs_read"] = prizeSeconds / readSeconds;
-    state.counters["prizes"] = static_cast<double>(prizesFound);
-    state.counters["sqlite_rows"] = static_cast<double>(sqliteFound);
-    state.SetIterationTime(prizeSeconds);
+    state.counters["lines"] = static_cast<double>(state.range(0));
+    state.counters["prizes_s"] = ours;
+    state.counters["read_s"] = read;
+    state.counters["floor_s"] = floor;
+    state.counters["vs_read"] = ours / read;
+    state.counters["vs_floor"] = ours / floor;
+    state.counters["prizes"] = static_cast<double>(got.prizes);
+    state.counters["syncs"] = static_cast<double>(syncs);
+    if (sqliteSeconds > 0) {
+      state.counters["sqlite_s"] = sqliteSeconds;
+      state.counters["sqlite_rows"] = static_cast<double>(sqliteFound);
+    }
+    state.SetIterationTime(ours);
   }
 }
 
 }  // namespace
 
-BENCHMARK(PrizesOfOneLotteryOverAMillionLines)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(PrizesOfOneLottery)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,14 +2,25 @@
 // counters and the sold amounts) into tables that already hold 1,000,000 ticket lines, 100,000
 // tickets and 250,000 sold amounts, with every index of the sales screen open. Each iteration is
 // one ticket stored the F8 way, with or without the final commit of every table; median and 99th percentile reported (microseconds).
+// Beside the store's time, the cost of its syncs alone, measured right after each store: as many
+// data syncs as the store made, each of a file of its own in the same directory just grown by one
+// record (the least a sync of a changed table costs); and the ratio of the two: best of the run
+// (the quietest store over the quietest syncs) and median of the iterations' own ratios. The time
+// the store's own syncs took inside it is shown too (in_store_syncs_us). The machine's load average
+// is reported with them, and the read and write system calls per ticket (from /proc/self/io; count
+// the rest with strace -c -f).
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -34,6 +45,57 @@ using qbbench::ScratchDir;
 const char* const kLots[] = {"ZUL", "CAR", "TAC", "MAN"};
 const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
 
+// Read and write system calls of this process so far (syscr, syscw of /proc/self/io).
+std::pair<double, double> ioCalls() {
+  std::ifstream in("/proc/self/io");
+  double r = 0, w = 0;
+  for (std::string name; in >> name;) {
+    double v = 0;
+    in >> v;
+    if (name == "syscr:") r = v;
+    if (name == "syscw:") w = v;
+  }
+  return {r, w};
+}
+
+// The syncs alone: `count` files of their own, each grown by one record and synced, in turn.
+class BareSyncs {
+ public:
+  explicit BareSyncs(const std::string& dir) : dir_(dir) {}
+  ~BareSyncs() {
+    for (int fd : fds_) ::close(fd);
+  }
+  BareSyncs(const BareSyncs&) = delete;
+  BareSyncs& operator=(const BareSyncs&) = delete;
+  // Microseconds the syncs took.
+  double run(size_t count) {
+    while (fds_.size() < count) {
+      const std::string path = dir_ + "/SYNC" + std::to_string(fds_.size()) + ".BIN";
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0) throw std::runtime_error("sync file");
+      fds_.push_back(fd);
+    }
+    const std::string record(64, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < count; ++i) {
+      if (::pwrite(fds_[i], record.data(), record.size(), static_cast<off_t>(grown_ * record.size())) < 0 ||
+          ::fdatasync(fds_[i]) != 0)
+        throw std::runtime_error("sync file");
+    }
+    ++grown_;
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  std::string dir_;
+  std::vector<int> fds_;
+  uint64_t grown_ = 0;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 void fill(const std::string& dir) {
   install::SetupOptions options;
@@ -106,8 +168,10 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   sales::SalesState st;
   if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
   std::mt19937 rng(3);
-  std::vector<double> micros;
+  BareSyncs bare(dir.path());
+  std::vector<double> micros, syncMicros, bareMicros, ratios;
   const uint64_t syncsBefore = rt::fs::dataSyncCount();
+  const auto callsBefore = ioCalls();
   for (auto _ : state) {
     sales::startTicket(st);
     for (int j = 0; j < 10; ++j) {
@@ -119,6 +183,8 @@ void StoreTicketOfTenBets(benchmark::State& state) {
       st.ticket.bss.push_back(1.0);
       st.ticket.sig.push_back(" ");
     }
+    const uint64_t syncNanos = rt::fs::dataSyncNanos();
+    const uint64_t syncCount = rt::fs::dataSyncCount();
     const auto start = std::chrono::steady_clock::now();
     if (!sales::SALVAR(s, st)) {
       state.SkipWithError("a ticket was not stored");
@@ -126,12 +192,31 @@ void StoreTicketOfTenBets(benchmark::State& state) {
     }
     if (state.range(0)) terminal.areas().commitAll();
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    micros.push_back(us);
+    const double syncUs = static_cast<double>(rt::fs::dataSyncNanos() - syncNanos) / 1e3;
     state.SetIterationTime(us / 1e6);
+    const double bareUs = bare.run(rt::fs::dataSyncCount() - syncCount);
+    micros.push_back(us);
+    syncMicros.push_back(syncUs);
+    bareMicros.push_back(bareUs);
+    ratios.push_back(us / std::max(bareUs, 1.0));
   }
+  if (micros.empty()) return;
+  const auto callsAfter = ioCalls();
+  const double tickets = static_cast<double>(micros.size());
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  state.counters["syncs_per_ticket"] = static_cast<double>(rt::fs::dataSyncCount() - syncsBefore) / tickets;
+  state.counters["read_calls"] = (callsAfter.first - callsBefore.first) / tickets;
+  // less the syncs alone's own writes, one per sync
+  state.counters["write_calls"] = (callsAfter.second - callsBefore.second) / tickets - state.counters["syncs_per_ticket"];
+  state.counters["best_us"] = *std::min_element(micros.begin(), micros.end());
+  state.counters["best_syncs_us"] = *std::min_element(bareMicros.begin(), bareMicros.end());
+  state.counters["best_ratio"] = state.counters["best_us"] / std::max(1.0, double(state.counters["best_syncs_us"]));
+  state.counters["median_syncs_us"] = median(bareMicros);
+  state.counters["median_ratio"] = median(ratios);
+  state.counters["in_store_syncs_us"] = median(syncMicros);
+  state.counters["load1"] = load[0];
   std::sort(micros.begin(), micros.end());
-  state.counters["syncs_per_ticket"] =
-      static_cast<double>(rt::fs::dataSyncCount() - syncsBefore) / static_cast<double>(micros.size());
   state.counters["lines"] = terminal.areas().area(sales::area::DETASERI).recCount();
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];

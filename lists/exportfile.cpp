@@ -124,8 +124,8 @@ void exportNumbers(shell::Session& s, ListContext& c, ListFiles& files) {
   s.t.areas().closeAll();
   if (!files.takeGrouped()) return;
   agencyLines(s);
-  std::vector<GroupedRow> rows;
-  if (!collect(s, c, s.t.clock().today(), Gather::WholeLottery, rows)) {
+  Grouped grouped;
+  if (!collect(s, c, s.t.clock().today(), Gather::WholeLottery, grouped)) {
     files.eraseGrouped();
     return;
   }
@@ -134,8 +134,8 @@ void exportNumbers(shell::Session& s, ListContext& c, ListFiles& files) {
     message(s, "No hay diskette en la unidad A:", "o le falta el archivo ENGVEN");
     return;
   }
-  if (!writeGrouped(s, files, Gather::WholeLottery, rows)) return;
-  writeExport(s, c, rows);
+  if (!writeGrouped(s, files, Gather::WholeLottery, grouped)) return;
+  writeExport(s, c, grouped.rows);
 }
 
 }  // namespace lists

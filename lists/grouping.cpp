@@ -1,10 +1,16 @@
 // Summing the day's sold amounts of one lottery into the grouped table of a list.
 #include "lists/grouping.h"
 
+#include <memory>
+#include <optional>
+
 #include "lists/soldrows.h"
-#include "runtime/expr/functions.h"
+#include "runtime/dbf/codec.h"
+#include "runtime/dbf/worktable.h"
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/indexorder/ntx_order.h"
+#include "runtime/ntx/builder.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "store/tablekeys.h"
@@ -25,55 +31,99 @@ const char* groupedKeyText(Gather how) {
   return how == Gather::BySign ? "TIPO+NTOS(NUMERO,3)+SIGNO" : "TIPO+NTOS(NUMERO,3)";
 }
 
-bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, std::vector<GroupedRow>& rows) {
+bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, Grouped& out) {
+  std::vector<GroupedRow>& rows = out.rows;
   rows.clear();
   s.t.areas().closeAll();
   const std::string lottery = rt::padRight(c.lot, 3);
   const std::string mode = how != Gather::WholeLottery ? rt::padRight(c.modo, 1) : "";
   std::vector<SoldRow> sold;
-  if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold)) return false;
+  if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold, out.soldFields)) return false;
   std::vector<int64_t> cents;
   for (const SoldRow& r : sold) {
-    if (how == Gather::ByNumber && !passesFilter(c, r.bolivares)) continue;
+    if (how == Gather::ByNumber && !passesFilter(c, rt::fromCents(r.cents))) continue;
     const std::string signo = how == Gather::BySign ? r.signo : " ";
     // The walk is in key order, so the rows of one group follow each other.
     if (rows.empty() || rows.back().tipo != r.tipo || rows.back().numero != r.numero || rows.back().signo != signo) {
       rows.push_back({date, lottery, r.tipo, r.numero, signo, 0});
       cents.push_back(0);
     }
-    cents.back() += rt::toCents(r.bolivares);
+    cents.back() += r.cents;
   }
   for (size_t k = 0; k < rows.size(); ++k) rows[k].bolivares = rt::fromCents(cents[k]);
   return true;
 }
 
-bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const std::vector<GroupedRow>& rows) {
-  rt::WorkAreas& areas = s.t.areas();
-  areas.select(2);
-  bool ok = s.t.use("NUM_JUGA", rt::OpenMode::Shared);
-  if (ok) ok = s.t.errors().run([&] { areas.current().copyStructure(files.grouped()); });
-  areas.current().close();
-  if (ok) ok = s.t.use(files.grouped(), rt::OpenMode::Exclusive);
-  if (!ok) {
-    areas.closeAll();
-    return false;
+namespace {
+
+// Where the grouped table's fields stand in its records.
+struct GroupedFields {
+  const rt::dbf::Layout& layout;
+  std::vector<size_t> offsets;
+  size_t fecha, loteria, tipo, numero, signo, bolivares;
+
+  explicit GroupedFields(const rt::dbf::Layout& fields) : layout(fields) {
+    size_t at = 1;
+    for (const rt::dbf::FieldDef& f : layout) offsets.push_back(at), at += static_cast<size_t>(f.length);
+    fecha = find("FECHA"), loteria = find("LOTERIA"), tipo = find("TIPO"), numero = find("NUMERO"), signo = find("SIGNO"),
+    bolivares = find("BOLIVARES");
   }
-  rt::WorkArea& g = areas.current();
-  ok = s.t.errors().run([&] {
-    const int fecha = g.fieldIndex("FECHA"), loteria = g.fieldIndex("LOTERIA"), tipo = g.fieldIndex("TIPO"),
-              numero = g.fieldIndex("NUMERO"), signo = g.fieldIndex("SIGNO"), bolivares = g.fieldIndex("BOLIVARES");
+  size_t find(const char* name) const {
+    for (size_t i = 0; i < layout.size(); ++i)
+      if (layout[i].name == name) return i;
+    throw rt::Error(rt::texts::kNoField, std::string("NUM_JUGA->") + name);
+  }
+  void put(std::string& record, size_t field, const rt::Value& v) const {
+    rt::dbf::encodeField(layout[field], v, record.data() + offsets[field]);
+  }
+  std::string_view bytes(const std::string& record, size_t field) const {
+    return std::string_view(record).substr(offsets[field], static_cast<size_t>(layout[field].length));
+  }
+  // The index key of a record, as groupedKeyText() gives it.
+  std::string key(const std::string& record, Gather how) const {
+    std::string k(bytes(record, tipo));
+    k += rt::expr::NTOS(rt::dbf::decodeField(layout[numero], bytes(record, numero)).asNumber(), 3);
+    if (how == Gather::BySign) k += bytes(record, signo);
+    return k;
+  }
+};
+
+}  // namespace
+
+bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const Grouped& grouped) {
+  rt::WorkAreas& areas = s.t.areas();
+  areas.closeAll();
+  const rt::dbf::Layout& layout = grouped.soldFields;
+  const std::vector<GroupedRow>& rows = grouped.rows;
+  // The table and its index written whole: the rows come in the order of the index's key, so its
+  // entries are given in order; neither file is forced to disk, nothing needs them after a crash.
+  const bool ok = s.t.errors().run([&] {
+    const GroupedFields at(layout);
+    const std::string blank(rt::dbf::recordLengthOf(layout), ' ');
+    std::string records, record;
+    records.reserve(blank.size() * rows.size());
+    std::string key = at.key(blank, how);  // an empty table's index keeps the blank record's key size
+    std::unique_ptr<rt::ntx::Builder> index;
     for (const GroupedRow& r : rows) {
-      g.append();
-      g.setField(fecha, rt::Value::date(r.fecha));
-      g.setField(loteria, rt::Value::text(r.loteria));
-      g.setField(tipo, rt::Value::text(r.tipo));
-      g.setField(numero, rt::Value::number(r.numero, 0));
-      g.setField(signo, rt::Value::text(r.signo));
-      g.setField(bolivares, rt::Value::number(r.bolivares, 2));
+      record = blank;
+      at.put(record, at.fecha, rt::Value::date(r.fecha));
+      at.put(record, at.loteria, rt::Value::text(r.loteria));
+      at.put(record, at.tipo, rt::Value::text(r.tipo));
+      at.put(record, at.numero, rt::Value::number(r.numero, 0));
+      at.put(record, at.signo, rt::Value::text(r.signo));
+      at.put(record, at.bolivares, rt::Value::number(r.bolivares, 2));
+      records += record;
+      key = at.key(record, how);
+      if (!index) index = std::make_unique<rt::ntx::Builder>(key.size());
+      index->add(key, static_cast<uint32_t>(records.size() / blank.size()));
     }
-    // The index built once over the records (faster than one insert per record).
-    g.addOrder(rt::indexorder::NtxOrder::create(g, s.t.names(), files.groupedIndex(), groupedKeyText(how),
-                                                rt::expr::Functions::standard()));
+    if (!index) index = std::make_unique<rt::ntx::Builder>(key.size());
+    const rt::fs::Names& names = s.t.names();
+    const std::optional<std::string> table = names.pathFor(files.grouped()), ntx = names.pathFor(files.groupedIndex());
+    if (!table) throw rt::Error(rt::texts::kCreate, files.grouped(), true);
+    if (!ntx) throw rt::Error(rt::texts::kIndexWrite, files.groupedIndex());
+    rt::dbf::writeWorkTable(*table, layout, areas.today(), records);
+    index->finish(*ntx, groupedKeyText(how), 0, false);
   });
   areas.closeAll();
   return ok;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lists/listcontext.h"
+#include "runtime/dbf/field.h"
 #include "lists/listfiles.h"
 #include "runtime/value/date.h"
 #include "shell/session.h"
@@ -33,13 +34,19 @@ std::string soldKeyPrefix(rt::Date date, const std::string& list, const std::str
 // The key text of the grouped table's index: with signs for the daily list, without otherwise.
 const char* groupedKeyText(Gather how);
 
+// The rows of a list summed, and the field list of the NUM_JUGA they were read from.
+struct Grouped {
+  std::vector<GroupedRow> rows;
+  rt::dbf::Layout soldFields;
+};
+
 // Reads the rows of NUM_JUGA (shared, without locks, in the order of its index) of the date, list,
 // lottery and (except for the export) mode of `c`, and sums them as `how` says. False when no row
 // is found. Closes every table first.
-bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, std::vector<GroupedRow>& rows);
+bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how, Grouped& out);
 
-// Creates the grouped table (an empty copy of NUM_JUGA's field list) with its index, fills it with
-// `rows` and closes it. False (after the error box) when it could not be written.
-bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const std::vector<GroupedRow>& rows);
+// Creates the grouped table (a copy of NUM_JUGA's field list) with its index, filled with the rows.
+// False (after the error box) when it could not be written.
+bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const Grouped& grouped);
 
 }  // namespace lists

@@ -1,6 +1,7 @@
 // The temporary files of one run of a list screen.
 #include "lists/listfiles.h"
 
+#include "runtime/dbf/worktable.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error_texts.h"
 #include "shell/reportfiles.h"
@@ -32,9 +33,16 @@ bool ListFiles::makePageTable() {
   areas.select(0);
   bool ok = s_.t.use("LISTA3", rt::OpenMode::Shared);
   if (ok) {
+    // A work table: written without a sync, nothing needs it after a crash.
     rt::WorkArea& a = areas.current();
-    ok = s_.t.errors().run([&] { a.copyStructure(page_); });
+    rt::dbf::Layout layout;
+    for (int i = 1; i <= a.fieldCount(); ++i) layout.push_back(a.fieldDef(i));
     a.close();
+    ok = s_.t.errors().run([&] {
+      const std::optional<std::string> path = s_.t.names().pathFor(page_);
+      if (!path) throw rt::Error(rt::texts::kCreate, page_, true);
+      rt::dbf::writeWorkTable(*path, layout, areas.today(), {});
+    });
   }
   areas.select(keep);
   return ok;

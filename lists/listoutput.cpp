@@ -76,12 +76,13 @@ void produceList(shell::Session& s, ListContext& c, ListFiles& files, const std:
   const Gather how = c.filtered ? Gather::ByNumber : Gather::BySign;
   if (!files.takeGrouped()) return;
   agencyLines(s);
-  std::vector<GroupedRow> rows;
-  if (!collect(s, c, printedDate(s, c), how, rows)) {
+  Grouped grouped;
+  const std::vector<GroupedRow>& rows = grouped.rows;
+  if (!collect(s, c, printedDate(s, c), how, grouped)) {
     files.eraseGrouped();
     return;
   }
-  if (!writeGrouped(s, files, how, rows)) return;
+  if (!writeGrouped(s, files, how, grouped)) return;
 
   const Layout layout = chooseLayout(c);
   if (!openForOutput(s, c, files, layout)) {

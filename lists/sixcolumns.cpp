@@ -55,7 +55,7 @@ void fillPageTable(shell::Session& s, const ListContext& c, const std::vector<Gr
       }
     }
   }
-  page.commit();
+  page.writeOut();  // a work table: nothing needs it on disk after a crash
 }
 
 class SixColumns {

@@ -1,8 +1,10 @@
 // Reading the sold amounts of one date, list, lottery and mode in index order.
 #include "lists/soldrows.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/table.h"
 #include "runtime/ntx/index.h"
 #include "runtime/value/error.h"
@@ -20,14 +22,27 @@ struct Slot {
   size_t length = 0;
 };
 
-Slot slotOf(const rt::dbf::Table& t, const char* name) {
+size_t fieldOf(const rt::dbf::Table& t, const char* name) {
   const rt::dbf::Layout& fields = t.fields();
   for (size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].name == name) return {t.offsetOf(i), static_cast<size_t>(fields[i].length)};
+    if (fields[i].name == name) return i;
   throw rt::Error(rt::texts::kNoField, std::string("NUM_JUGA->") + name);
 }
+Slot slotOf(const rt::dbf::Table& t, const char* name) {
+  const size_t i = fieldOf(t, name);
+  return {t.offsetOf(i), static_cast<size_t>(t.fields()[i].length)};
+}
+rt::dbf::CentsField centsOf(const rt::dbf::Table& t, const char* name) {
+  const size_t i = fieldOf(t, name);
+  return rt::dbf::CentsField(t.fields()[i], t.offsetOf(i));
+}
 
-void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows) {
+// Records read at once: a gap of up to kGap records between two wanted ones is read over, a run
+// holds at most kRun records.
+constexpr uint32_t kGap = 64;
+constexpr uint32_t kRun = 8192;
+
+void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields) {
   rows.clear();
   const auto tablePath = s.t.names().find("NUM_JUGA.DBF");
   const auto indexPath = s.t.names().find("NUM_JUGA.NTX");
@@ -35,30 +50,56 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   if (!indexPath) throw rt::Error(rt::texts::kIndexOpen, "NUM_JUGA.NTX", true);
   std::unique_ptr<rt::dbf::Table> table = rt::dbf::Table::open(*tablePath, rt::dbf::Access::Shared);
   if (!table) throw rt::Error(rt::texts::kOpen, "NUM_JUGA.DBF: en uso exclusivo", true);
+  fields = table->fields();
   rt::ntx::Index index(*indexPath, true);
   if (rt::upper(rt::trim(index.keyText())) != kSoldKeyText) throw rt::Error(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
-  const Slot tipo = slotOf(*table, "TIPO"), numero = slotOf(*table, "NUMERO"), signo = slotOf(*table, "SIGNO"),
-             bolivares = slotOf(*table, "BOLIVARES");
-  std::string rec(table->recordLength(), ' ');
-  SoldRow r;
+  const Slot tipo = slotOf(*table, "TIPO"), numero = slotOf(*table, "NUMERO"), signo = slotOf(*table, "SIGNO");
+  const rt::dbf::CentsField bolivares = centsOf(*table, "BOLIVARES");
+  std::vector<uint32_t> recnos;  // in key order
   uint32_t count = table->count();
   for (auto e = index.seek(prefix); e && e->key.compare(0, prefix.size(), prefix) == 0; e = index.next(*e)) {
     if (e->recno > count) count = table->count();   // appended by another terminal meanwhile
     if (e->recno == 0 || e->recno > count) continue;  // a record the table does not hold
-    table->read(e->recno, rec.data());
-    if (rec[0] == '*') continue;  // deleted rows are not there
-    r.tipo.assign(rec, tipo.offset, tipo.length);
-    r.numero = static_cast<int>(rt::textToNumber(std::string_view(rec).substr(numero.offset, numero.length)));
-    r.signo.assign(rec, signo.offset, signo.length);
-    r.bolivares = rt::textToNumber(std::string_view(rec).substr(bolivares.offset, bolivares.length));
-    rows.push_back(r);
+    recnos.push_back(e->recno);
   }
+  // The records read in record order, records near each other in one read (the rows of a day lie
+  // near each other in the file), each put in its place in key order.
+  std::vector<uint32_t> byRecord(recnos.size());
+  for (uint32_t i = 0; i < byRecord.size(); ++i) byRecord[i] = i;
+  std::sort(byRecord.begin(), byRecord.end(), [&](uint32_t a, uint32_t b) { return recnos[a] < recnos[b]; });
+  std::vector<SoldRow> found(recnos.size());
+  std::vector<char> live(recnos.size(), 0);
+  const size_t rl = table->recordLength();
+  std::string run;
+  for (size_t k = 0; k < byRecord.size();) {
+    const uint32_t first = recnos[byRecord[k]];
+    size_t end = k + 1;
+    while (end < byRecord.size() && recnos[byRecord[end]] - recnos[byRecord[end - 1]] <= kGap &&
+           recnos[byRecord[end]] - first < kRun)
+      ++end;
+    const uint32_t n = recnos[byRecord[end - 1]] - first + 1;
+    run.resize(static_cast<size_t>(n) * rl);
+    table->readRun(first, n, run.data());
+    for (; k < end; ++k) {
+      const uint32_t at = byRecord[k];
+      const char* rec = run.data() + static_cast<size_t>(recnos[at] - first) * rl;
+      if (rec[0] == '*') continue;  // deleted rows are not there
+      SoldRow& r = found[at];
+      r.tipo.assign(rec + tipo.offset, tipo.length);
+      r.numero = static_cast<int>(rt::textToNumber(std::string_view(rec + numero.offset, numero.length)));
+      r.signo.assign(rec + signo.offset, signo.length);
+      if (!bolivares.cents(rec, r.cents)) r.cents = rt::toCents(bolivares.number(rec));
+      live[at] = 1;
+    }
+  }
+  for (size_t i = 0; i < found.size(); ++i)
+    if (live[i]) rows.push_back(std::move(found[i]));
 }
 
 }  // namespace
 
-bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows) {
-  if (!s.t.errors().run([&] { walk(s, prefix, rows); })) rows.clear();
+bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields) {
+  if (!s.t.errors().run([&] { walk(s, prefix, rows, fields); })) rows.clear();
   return !rows.empty();
 }
 

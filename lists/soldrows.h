@@ -2,9 +2,11 @@
 // NUM_JUGA.NTX straight from the index entries and the records, read-only and without locks, as
 // the lists read them while other terminals go on selling.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "runtime/dbf/field.h"
 #include "shell/session.h"
 
 namespace lists {
@@ -14,15 +16,15 @@ struct SoldRow {
   std::string tipo;
   int numero = 0;
   std::string signo;
-  double bolivares = 0;
+  int64_t cents = 0;  // BOLIVARES
 };
 
 // The key text NUM_JUGA.NTX must hold for this reading.
 inline constexpr const char* kSoldKeyText = "DTOC(FECHA)+NO_LISTA+LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO";
 
-// Every live NUM_JUGA row whose index key begins with `prefix`, in key order, into `rows`. False
-// when no row has that prefix, or when the table or its index cannot be read (the error box has
-// then been shown).
-bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows);
+// Every live NUM_JUGA row whose index key begins with `prefix`, in key order, into `rows`, and the
+// table's field list into `fields`. False when no row has that prefix, or when the table or its
+// index cannot be read (the error box has then been shown).
+bool readSoldRows(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields);
 
 }  // namespace lists

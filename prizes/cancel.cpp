@@ -10,6 +10,7 @@
 #include "prizes/cancelwrite.h"
 #include "prizes/drawlock.h"
 #include "prizes/serialentry.h"
+#include "prizes/writefailure.h"
 #include "runtime/menus/picklist.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
@@ -65,6 +66,7 @@ void tellOutcome(shell::Session& s, const cancel::Result& r) {
     case Outcome::NoLines: cancel::refuse(s, "      no tiene jugadas..."); break;
     case Outcome::SoldMissing: cancel::refuse(s, "falta lo vendido de " + r.missing); break;
     case Outcome::GateRefused: cancel::refuse(s, "      intente de nuevo..."); break;
+    case Outcome::NotWritten: tellNotWritten(s, r.failure, kCancelNotWritten); break;
   }
 }
 

@@ -142,7 +142,8 @@ Result cancelTicket(shell::Session& s, double ser) {
   }
   record(s, plan, ser, lines, cancelledCents);
   dropAgencyTotals(s, plan, lines, saleDate, cancelledCents);
-  if (!plan.run(kJournal, {"TICKET " + rt::trim(rt::numberText(ser, 8, 0))})) return {Outcome::GateRefused, {}};
+  if (!plan.run(kJournal, {"TICKET " + rt::trim(rt::numberText(ser, 8, 0))}))
+    return {Outcome::NotWritten, {}, plan.failure()};
   return r;
 }
 

@@ -16,11 +16,13 @@ enum class Outcome {
   NoLines,           // the ticket has no lines (left): nothing written
   SoldMissing,       // a sold amount to give back is missing or too small: nothing written
   GateRefused,       // the cancellation gate could not be taken: nothing written
+  NotWritten,        // the disk refused the write (full, or failing): nothing written
 };
 
 struct Result {
   Outcome outcome = Outcome::Done;
   std::string missing;  // SoldMissing: lottery and number whose sold amount is missing
+  int failure = 0;      // NotWritten: ENOSPC when the disk is full, else the error
 };
 
 // The journal of a cancellation, beside the tables (one cancellation runs at a time, under its gate).

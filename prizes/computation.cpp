@@ -1,16 +1,29 @@
-// The scan over the draw date's tickets.
+// The scan over the draw date's tickets. The tickets (SERIALES) and their lines (DETASERI) are
+// read in record order and every line is tested from its bytes; the winning passes are then put
+// in the order a walk of the tickets by date (FECHA.NTX) and of each ticket's lines by serial
+// (DETASERI.NTX) meets them, the order the list shows and the records are written in: tickets of
+// the date in record order (the key is the date alone), a ticket met again right after itself
+// skipped, its lines in record order (the key is the serial alone).
 #include "prizes/computation.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "prizes/drawrecords.h"
 #include "prizes/prizeplan.h"
 #include "prizes/winnerslist.h"
 #include "prizes/wintest.h"
+#include "runtime/dbf/field.h"
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "shell/session.h"
 #include "store/gatelock.h"
@@ -71,8 +84,9 @@ class PaidCover {
     }
   }
   // True (and the record used up) when a paid record covers the prize.
-  bool take(const std::string& identity) {
-    auto it = left_.find(identity);
+  bool take(double serial, const std::string& mode, const std::string& sign, int place, int number, int64_t stake) {
+    if (left_.empty()) return false;
+    auto it = left_.find(prizeIdentity(serial, mode, sign, place, number, stake));
     if (it == left_.end() || it->second == 0) return false;
     --it->second;
     return true;
@@ -89,154 +103,350 @@ class PaidCover {
   int found_ = 0;
 };
 
+// Where a field lies in a record's bytes (the deleted flag at 0).
+struct FieldPlace {
+  size_t at = 0;
+  size_t width = 0;
+};
+FieldPlace placeOf(const rt::WorkArea& a, const std::string& name) {
+  const int pos = a.fieldIndex(name);
+  if (!pos) throw rt::Error("Unknown field", name);
+  FieldPlace p{1, static_cast<size_t>(a.fieldDef(pos).length)};
+  for (int k = 1; k < pos; ++k) p.at += static_cast<size_t>(a.fieldDef(k).length);
+  return p;
+}
+std::string_view bytesAt(const char* rec, const FieldPlace& p) { return {rec + p.at, p.width}; }
+
+// True when the field holds exactly `text` (a text of another width never matches).
+bool holds(const char* rec, const FieldPlace& p, const std::string& text) {
+  if (text.size() != p.width) return false;
+  for (size_t i = 0; i < p.width; ++i)
+    if (rec[p.at + i] != text[i]) return false;
+  return true;
+}
+
+// A numeric field's value as the table layer reads it (rt::textToNumber); whole numbers after
+// blanks, as serials are, are read here.
+double numberAt(const char* rec, const FieldPlace& p) {
+  const char* c = rec + p.at;
+  const char* end = c + p.width;
+  while (c < end && *c == ' ') ++c;
+  if (c == end || end - c > 15) return rt::textToNumber(bytesAt(rec, p));
+  int64_t v = 0;
+  for (const char* d = c; d < end; ++d) {
+    if (*d < '0' || *d > '9') return rt::textToNumber(bytesAt(rec, p));
+    v = v * 10 + (*d - '0');
+  }
+  return static_cast<double>(v);
+}
+
+// Every record of `a` in record order, deleted ones too, read in runs: each(bytes, recno).
+template <class F>
+void eachRecord(rt::WorkArea& a, F&& each) {
+  constexpr uint32_t kRun = 2048;
+  const uint32_t count = a.recCount();
+  const size_t length = a.recordBytes().size();
+  std::string run(length * std::min(kRun, std::max<uint32_t>(count, 1)), '\0');
+  for (uint32_t first = 1; first <= count; first += kRun) {
+    const uint32_t n = std::min(kRun, count - first + 1);
+    a.readRecords(first, n, run.data());
+    for (uint32_t k = 0; k < n; ++k) each(run.data() + k * length, first + k);
+  }
+}
+
+// The tickets of the draw date in the order of the walk, and the places in it of each serial.
+class Tickets {
+ public:
+  struct Ticket {
+    double serial = 0;
+    char time[6];  // hh:mm, then "A" or "P"
+  };
+
+  void reserve(size_t tickets) { list_.reserve(tickets); }
+  // The next ticket of the walk; one with the serial of the ticket before is that ticket again.
+  void add(double serial, std::string_view hora) {
+    if (!list_.empty() && list_.back().serial == serial) return;
+    Ticket& t = list_.emplace_back();
+    t.serial = serial;
+    cut_ = std::min<size_t>(hora.size(), 5);
+    std::memcpy(t.time, hora.data(), cut_);
+    t.time[5] = hora.size() > 8 ? hora[8] : ' ';
+  }
+  // The time as the list takes it: the first five characters of the hour, and its ninth.
+  std::string time(const Ticket& t) const { return std::string(t.time, cut_) + t.time[5]; }
+  size_t size() const { return list_.size(); }
+  const Ticket& operator[](size_t i) const { return list_[i]; }
+
+  // Makes the serials searchable, once every ticket is added.
+  void index() {
+    next_.assign(list_.size(), -1);
+    double lo = 0, hi = -1;
+    bool whole = true;
+    for (const Ticket& t : list_) {
+      whole = whole && t.serial == std::floor(t.serial) && std::fabs(t.serial) < 1e15;
+      if (hi < lo) lo = hi = t.serial;
+      lo = std::min(lo, t.serial);
+      hi = std::max(hi, t.serial);
+    }
+    dense_ = whole && !list_.empty() && hi - lo <= 4.0 * static_cast<double>(list_.size()) + 4096;
+    lo_ = lo;
+    if (dense_) heads_.assign(static_cast<size_t>(hi - lo) + 1, -1);
+    for (size_t i = list_.size(); i-- > 0;) {
+      int32_t& head = dense_ ? heads_[static_cast<size_t>(list_[i].serial - lo_)]
+                             : sparse_.try_emplace(list_[i].serial, -1).first->second;
+      next_[i] = head;
+      head = static_cast<int32_t>(i);
+    }
+  }
+  // The first place in the walk of the ticket with this serial; -1 when there is none.
+  int32_t first(double serial) const {
+    if (dense_) {
+      const double at = serial - lo_;
+      if (!(at >= 0 && at < static_cast<double>(heads_.size()))) return -1;
+      const auto slot = static_cast<size_t>(at);
+      return static_cast<double>(slot) == at ? heads_[slot] : -1;
+    }
+    auto it = sparse_.find(serial);
+    return it == sparse_.end() ? -1 : it->second;
+  }
+  // The next place of the same serial after `at` (a serial met again later in the walk); -1 when none.
+  int32_t next(int32_t at) const { return next_[static_cast<size_t>(at)]; }
+
+ private:
+  std::vector<Ticket> list_;
+  size_t cut_ = 5;  // the characters of the hour taken (its field's width, at most five)
+  std::vector<int32_t> next_;
+  bool dense_ = false;
+  double lo_ = 0;
+  std::vector<int32_t> heads_;
+  std::unordered_map<double, int32_t> sparse_;
+};
+
+// A prize the test of a tested number finds: its place and the payout and unit that price it.
+struct PrizeKind {
+  int place = 0;
+  double payout = 0;
+  double unit = 0;
+};
+
+// What each tested number wins in each mode of the draw, worked out once per number and mode: the
+// prizes in the order the test tries them (the places, then the upward and the downward
+// approximations).
+class WinTable {
+ public:
+  WinTable(const Draw& d, const Candidates& c) : d_(d), c_(c), direct_(d.modes.size()), seen_(d.modes.size()) {}
+
+  // The prizes of `tested` in mode `mode` (its place in the draw's modes), by number (see at()).
+  size_t of(size_t mode, const std::string& tested) {
+    // A number of three digits or blanks has its slot; any other text is looked up by itself.
+    int slot = tested.size() == 3 ? 0 : -1;
+    for (size_t i = 0; slot >= 0 && i < 3; ++i) {
+      const char c = tested[i];
+      slot = c >= '0' && c <= '9' ? slot * 11 + (c - '0') : c == ' ' ? slot * 11 + 10 : -1;
+    }
+    if (slot >= 0) {
+      std::vector<int32_t>& direct = direct_[mode];
+      if (direct.empty()) direct.assign(11 * 11 * 11, -1);
+      int32_t& at = direct[static_cast<size_t>(slot)];
+      if (at < 0) at = static_cast<int32_t>(work(d_.modes[mode], tested));
+      return static_cast<size_t>(at);
+    }
+    std::unordered_map<std::string, size_t>& seen = seen_[mode];
+    auto it = seen.find(tested);
+    if (it == seen.end()) it = seen.emplace(tested, work(d_.modes[mode], tested)).first;
+    return it->second;
+  }
+  const std::vector<PrizeKind>& at(size_t outcome) const { return outcomes_[outcome]; }
+
+ private:
+  size_t work(const ModeEntry& m, const std::string& tested) {
+    std::vector<PrizeKind> won;
+    const std::string digits = testedDigits(tested, m.digits);
+    auto tryPlace = [&](int k, const std::optional<int>& number, bool exact, const std::string& text) {
+      if (!number || m.places < k) return;
+      if (!candidateWins(text, digits, m.digits)) return;
+      const size_t i = static_cast<size_t>(k - 1);
+      won.push_back({k, exact ? m.payout[i] : m.approx[i], m.unit[i]});
+    };
+    for (int k = 1; k <= 3; ++k)
+      tryPlace(k, c_.exact[static_cast<size_t>(k - 1)], true, d_.fields[static_cast<size_t>(k - 1)]);
+    if (m.up)
+      for (int k = 1; k <= 3; ++k) {
+        const auto& v = c_.up[static_cast<size_t>(k - 1)];
+        if (v) tryPlace(k, v, false, approximationText(*v, m.digits));
+      }
+    if (m.down)
+      for (int k = 1; k <= 3; ++k) {
+        const auto& v = c_.down[static_cast<size_t>(k - 1)];
+        if (v) tryPlace(k, v, false, approximationText(*v, m.digits));
+      }
+    outcomes_.push_back(std::move(won));
+    return outcomes_.size() - 1;
+  }
+
+  const Draw& d_;
+  const Candidates& c_;
+  std::vector<std::vector<int32_t>> direct_;
+  std::vector<std::unordered_map<std::string, size_t>> seen_;
+  std::vector<std::vector<PrizeKind>> outcomes_;
+};
+
+// A winning pass the scan found: where the walk meets it, and what the list and the records take.
+struct Hit {
+  int32_t ticket = 0;  // the ticket's place in the walk
+  uint32_t line = 0;   // the line's record
+  int pass = 0;        // the pass over the line (the digit of a run line)
+  size_t mode = 0;     // the line's mode (its place in the draw's modes)
+  size_t won = 0;      // what it wins (WinTable::at)
+  std::string tested;
+  int64_t stake = 0;
+  std::string seller;  // VENDEDOR as stored
+};
+
 class Scan {
  public:
   Scan(shell::Session& s, const Draw& d)
-      : s_(s), d_(d), list_(s, d), cand_(candidatesOf(s, d)),
+      : s_(s), d_(d), list_(s, d), cand_(candidatesOf(s, d)), wins_(d, cand_),
         serials_(s.t.areas().area(area::SERIALES)), lines_(s.t.areas().area(area::DETASERI)),
         prizes_(s.t.areas().area(area::GANADORE)), totals_(s.t.areas().area(area::TOTALES)),
         terminals_(s.t.areas().area(area::TOTALCAJ)), received_(s.t.areas().area(area::MTOTALES)),
-        paid_(prizes_, d), plan_(s), today_(s.t.clock().today()) {
-    fSerFecha_ = serials_.fieldIndex("FECHA");
-    fSerSerial_ = serials_.fieldIndex("SERIAL");
-    fSerHora_ = serials_.fieldIndex("HORA");
-    fSerial_ = lines_.fieldIndex("SERIAL");
-    fLoteria_ = lines_.fieldIndex("LOTERIA");
-    fTipo_ = lines_.fieldIndex("TIPO");
-    fNumero_ = lines_.fieldIndex("NUMERO");
-    fBolivares_ = lines_.fieldIndex("BOLIVARES");
-    fVendedor_ = lines_.fieldIndex("VENDEDOR");
-    fSigno_ = lines_.fieldIndex("SIGNO");
-  }
+        paid_(prizes_, d), plan_(s), today_(s.t.clock().today()) {}
 
   KeptPaid run() {
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; a computation a stop left is finished first.
     store::GateLock dayGate(totals_.path(), store::Gate::DayTotals);
     store::GateLock terminalGate(terminals_.path(), store::Gate::TerminalTotals);
-    if (dayGate.held() && terminalGate.held()) finishInterruptedComputations(s_, false);
+    if (!dayGate.held() || !terminalGate.held()) {
+      KeptPaid refused;
+      refused.outcome = Computed::GatesRefused;
+      return refused;
+    }
+    finishInterruptedComputations(s_, false);
+    planWinningNumbers(plan_, s_.t.areas().area(area::NGANADOR), d_);
     list_.open();
-    serials_.seek(rt::Value::date(d_.date));
-    while (!serials_.eof() && serials_.field(fSerFecha_).asDate() == d_.date) {
-      const double serial = serials_.field(fSerSerial_).asNumber();
-      const std::string hora = serials_.field(fSerHora_).asText();
-      time_ = hora.substr(0, 5) + (hora.size() > 8 ? hora.substr(8, 1) : std::string(" "));
-      ticket(serial);
-      list_.afterTicket();
-      do serials_.skip();
-      while (!serials_.eof() && serials_.field(fSerSerial_).asNumber() == serial);
-    }
-    // Every prize and total of the draw written as one journalled write.
-    plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
+    readTickets();
+    readLines();
+    std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
+      if (a.ticket != b.ticket) return a.ticket < b.ticket;
+      return a.line != b.line ? a.line < b.line : a.pass < b.pass;
+    });
+    PrizeRecords records(prizes_, d_.date, today_, d_.lottery, d_.sign);
+    PrizeTotals totals;
+    list_.expect(hits_.size());
+    for (const Hit& h : hits_) winningPass(h, records, totals);
+    list_.counted(static_cast<long>(tickets_.size()), stakes_, anyPass_);
+    s_.t.refresh();
+    totals.plan(plan_, totals_, terminals_, received_, d_.date, d_.lottery, d_.sign);
+    // An empty first place blocks nothing.
+    if (d_.blocked)
+      if (const std::optional<int> first = fieldValue(d_.fields[0]))
+        planBlock(plan_, s_.t.areas().area(area::BLOQUEO), d_.lottery, *first, today_);
+    // The winning numbers, every prize and total and the block record written as one journalled write.
+    const bool written = plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
     s_.t.areas().commitAll();
-    if (d_.blocked) {
-      // An empty first place blocks nothing.
-      if (const std::optional<int> first = fieldValue(d_.fields[0])) {
-        writeBlock(s_.t.areas().area(area::BLOQUEO), d_.lottery, *first, today_);
-        s_.t.areas().commitAll();
-      }
-    }
     list_.close();
-    return paid_.result();
+    KeptPaid out = paid_.result();
+    if (!written) {
+      out.outcome = Computed::NotWritten;
+      out.failure = plan_.failure();
+    }
+    return out;
   }
 
  private:
-  void ticket(double serial) {
-    bool run = false;
-    int digit = 0;
-    // Tickets mostly follow each other in serial order: when the line after the previous ticket's
-    // lines already carries this serial, it is the first of them in the index, as a seek would find.
-    if (lines_.eof() || lines_.field(fSerial_).asNumber() != serial) lines_.seek(rt::Value::number(serial, 0));
-    while (!lines_.eof() && lines_.field(fSerial_).asNumber() == serial) {
-      const std::string lottery = lines_.field(fLoteria_).asText();
-      const int64_t stake = rt::toCents(lines_.field(fBolivares_).asNumber());
-      const bool ofLottery = lottery == d_.lottery;
-      won_ = false;
-      if (ofLottery && lines_.field(fSigno_).asText() == d_.sign) {
-        std::string tested = lines_.field(fNumero_).asText();
-        if (tested.find('*') != std::string::npos) {
-          run = true;
+  // The tickets of the draw date, in the order of the walk.
+  void readTickets() {
+    const FieldPlace date = placeOf(serials_, "FECHA"), serial = placeOf(serials_, "SERIAL"),
+                     hora = placeOf(serials_, "HORA");
+    const std::string day = d_.date.ymdText();
+    tickets_.reserve(serials_.recCount());
+    eachRecord(serials_, [&](const char* r, uint32_t) {
+      if (r[0] == '*' || !holds(r, date, day)) return;
+      tickets_.add(numberAt(r, serial), bytesAt(r, hora));
+    });
+    tickets_.index();
+  }
+
+  // Every line of those tickets: the stakes of the lottery's lines counted, the lines of its sign
+  // tested (a line with "*" once per digit), the winning passes kept.
+  void readLines() {
+    const FieldPlace serial = placeOf(lines_, "SERIAL"), lottery = placeOf(lines_, "LOTERIA"),
+                     mode = placeOf(lines_, "TIPO"), number = placeOf(lines_, "NUMERO"),
+                     stakeAt = placeOf(lines_, "BOLIVARES"), seller = placeOf(lines_, "VENDEDOR"),
+                     sign = placeOf(lines_, "SIGNO");
+    std::string tested;
+    eachRecord(lines_, [&](const char* r, uint32_t recno) {
+      if (r[0] == '*') return;
+      if (!holds(r, lottery, d_.lottery)) {
+        // Only whether any line was met at all: it shows the counters.
+        if (!anyPass_) anyPass_ = tickets_.first(numberAt(r, serial)) >= 0;
+        return;
+      }
+      const int32_t first = tickets_.first(numberAt(r, serial));
+      if (first < 0) return;
+      anyPass_ = true;
+      int64_t stake = 0;
+      if (!rt::textToCents(bytesAt(r, stakeAt), stake)) stake = rt::toCents(rt::textToNumber(bytesAt(r, stakeAt)));
+      const bool ofSign = holds(r, sign, d_.sign);
+      const std::string_view numberText = bytesAt(r, number);
+      const bool run = ofSign && numberText.find('*') != std::string_view::npos;
+      const int passes = run ? 10 : 1;
+      for (int32_t t = first; t >= 0; t = tickets_.next(t)) stakes_ += stake * passes;
+      if (!ofSign) return;
+      const ModeEntry* m = d_.modeOf(std::string(bytesAt(r, mode)));
+      if (!m) return;  // a mode without game parameters pays nothing
+      const size_t modeAt = static_cast<size_t>(m - d_.modes.data());
+      for (int pass = 0; pass < passes; ++pass) {
+        tested.assign(numberText);
+        if (run)
           for (char& c : tested)
-            if (c == '*') c = static_cast<char>('0' + digit);
-          if (digit == 9) {
-            run = false;
-            digit = 0;
-          }
-        }
-        pass_.tested = tested;
-        test(serial, tested, stake);
+            if (c == '*') c = static_cast<char>('0' + pass);
+        const size_t won = wins_.of(modeAt, tested);
+        if (wins_.at(won).empty()) continue;
+        for (int32_t t = first; t >= 0; t = tickets_.next(t))
+          hits_.push_back({t, recno, pass, modeAt, won, tested, stake, std::string(bytesAt(r, seller))});
       }
-      list_.afterPass(ofLottery, stake, won_ ? &pass_ : nullptr);
-      if (run) {
-        ++digit;
-      } else {
-        lines_.skip();
-      }
-    }
+    });
   }
 
-  void test(double serial, const std::string& tested, int64_t stake) {
-    const ModeEntry* m = d_.modeOf(lines_.field(fTipo_).asText());
-    if (!m) return;  // a mode without game parameters pays nothing
-    const std::string digits = testedDigits(tested, m->digits);
-    auto tryPlace = [&](int k, const std::optional<int>& number, bool exact, const std::string& text) {
-      if (!number || m->places < k) return;
-      if (!candidateWins(text, digits, m->digits)) return;
-      const size_t i = static_cast<size_t>(k - 1);
-      const double stakeValue = rt::fromCents(stake);
-      const int64_t amount = prizeCents(stakeValue, exact ? m->payout[i] : m->approx[i], m->unit[i]);
-      record(serial, tested, stake, k, *m, amount);
-    };
-    for (int k = 1; k <= 3; ++k) {
-      const auto& v = cand_.exact[static_cast<size_t>(k - 1)];
-      tryPlace(k, v, true, d_.fields[static_cast<size_t>(k - 1)]);
+  // One winning pass in the walk's order: each prize listed, then planned with its totals unless a
+  // paid record covers it; the pass's row shown and printed.
+  void winningPass(const Hit& h, PrizeRecords& records, PrizeTotals& totals) {
+    const Tickets::Ticket& ticket = tickets_[static_cast<size_t>(h.ticket)];
+    const ModeEntry& m = d_.modes[h.mode];
+    const int number = static_cast<int>(rt::textToNumber(h.tested));
+    WinningPass pass;
+    pass.serial = ticket.serial;
+    pass.tested = h.tested;
+    pass.stakeCents = h.stake;
+    pass.seller = h.seller;
+    pass.time = tickets_.time(ticket);
+    for (const PrizeKind& k : wins_.at(h.won)) {
+      const int64_t amount = prizeCents(rt::fromCents(h.stake), k.payout, k.unit);
+      list_.addPrize(k.place, amount);
+      pass.lastPrizeCents = amount;
+      // A paid prize stays as it was paid, and the totals already count it.
+      if (paid_.take(ticket.serial, m.mode, d_.sign, k.place, number, h.stake)) continue;
+      Prize p;
+      p.serial = ticket.serial;
+      p.mode = m.mode;
+      p.place = k.place;
+      p.number = number;
+      p.stakeCents = h.stake;
+      p.amountCents = amount;
+      p.seller = h.seller;
+      records.plan(plan_, p);
+      totals.add(m.mode, h.seller, amount);
     }
-    if (m->up)
-      for (int k = 1; k <= 3; ++k) {
-        const auto& v = cand_.up[static_cast<size_t>(k - 1)];
-        if (v) tryPlace(k, v, false, approximationText(*v, m->digits));
-      }
-    if (m->down)
-      for (int k = 1; k <= 3; ++k) {
-        const auto& v = cand_.down[static_cast<size_t>(k - 1)];
-        if (v) tryPlace(k, v, false, approximationText(*v, m->digits));
-      }
-  }
-
-  void record(double serial, const std::string& tested, int64_t stake, int place, const ModeEntry& m,
-              int64_t amount) {
-    list_.addPrize(place, amount);
-    const std::string seller = lines_.field(fVendedor_).asText();
-    won_ = true;
-    pass_.serial = serial;
-    pass_.stakeCents = stake;
-    pass_.lastPrizeCents = amount;
-    pass_.seller = seller;
-    pass_.time = time_;
-    const int number = static_cast<int>(rt::textToNumber(tested));
-    // A paid prize stays as it was paid, and the totals already count it.
-    if (paid_.take(prizeIdentity(serial, m.mode, d_.sign, place, number, stake))) return;
-    Prize p;
-    p.date = d_.date;
-    p.computed = today_;
-    p.serial = serial;
-    p.lottery = d_.lottery;
-    p.mode = m.mode;
-    p.place = place;
-    p.number = number;
-    p.sign = d_.sign;
-    p.stakeCents = stake;
-    p.amountCents = amount;
-    p.seller = seller;
-    planPrize(plan_, prizes_, p);
-    planDayTotal(plan_, totals_, d_.date, d_.lottery, m.mode, d_.sign, amount);
-    planTerminalTotals(plan_, terminals_, received_, d_.date, seller, d_.lottery, amount);
+    list_.winningPass(pass);
   }
 
   shell::Session& s_;
   const Draw& d_;
   WinnersList list_;
   Candidates cand_;
+  WinTable wins_;
   rt::WorkArea& serials_;
   rt::WorkArea& lines_;
   rt::WorkArea& prizes_;
@@ -246,11 +456,10 @@ class Scan {
   PaidCover paid_;
   store::WritePlan plan_;
   rt::Date today_;
-  std::string time_;
-  bool won_ = false;
-  WinningPass pass_;
-  int fSerFecha_ = 0, fSerSerial_ = 0, fSerHora_ = 0;
-  int fSerial_ = 0, fLoteria_ = 0, fTipo_ = 0, fNumero_ = 0, fBolivares_ = 0, fVendedor_ = 0, fSigno_ = 0;
+  Tickets tickets_;
+  std::vector<Hit> hits_;
+  int64_t stakes_ = 0;
+  bool anyPass_ = false;
 };
 
 }  // namespace

@@ -54,17 +54,6 @@ void addCents(rt::WorkArea& a, const std::string& field, int64_t cents) {
   a.setField(field, centsValue(rt::toCents(a.field(field).asNumber()) + cents));
 }
 
-void appendWinningNumber(rt::WorkArea& nganador, rt::Date date, const std::string& lottery, int place, int number) {
-  if (!nganador.append()) return;
-  nganador.setField("FECHA", rt::Value::date(date));
-  nganador.setField("NO_LISTA", rt::Value::text(kList));
-  nganador.setField("LOTERIA", rt::Value::text(lottery));
-  nganador.setField("LUGAR", rt::Value::number(place, 0));
-  nganador.setField("NUMERO", rt::Value::number(number, 0));
-  nganador.commit();
-  nganador.unlock();
-}
-
 void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, const std::string& mode,
                    const std::string& sign, int64_t cents) {
   // One record holds a mode's prizes: the first of its date, lottery and mode in key order, the
@@ -125,28 +114,6 @@ bool blockedOn(rt::WorkArea& b, const std::string& lottery, int number, rt::Date
       return true;
   }
   return false;
-}
-
-void writeBlock(rt::WorkArea& b, const std::string& lottery, int number, rt::Date today) {
-  const std::string code = lot3(lottery);
-  const int fLot = b.fieldIndex("LOTERIA");
-  bool found = false;
-  for (b.goTop(); !b.eof(); b.skip()) {
-    if (b.field(fLot).asText() == code) {
-      found = true;
-      break;
-    }
-  }
-  if (found) {
-    b.waitLock();
-  } else if (!b.append()) {
-    return;
-  }
-  b.setField("FECHA", rt::Value::date(today));
-  b.setField("LOTERIA", rt::Value::text(code));
-  b.setField("NUMERO", rt::Value::number(number, 0));
-  b.commit();
-  b.unlock();
 }
 
 }  // namespace prizes

@@ -1,6 +1,7 @@
 // The draw and prize records shared by the prize screens: the work areas of the results screen,
 // the key text of every index of NGANADOR, GANADORE, TOTALES, TOTALCAJ and MTOTALES, prize
-// amounts in cents, and the record writes (winning numbers, prizes, totals, block record).
+// amounts in cents, and the record writes of a re-run (day and terminal totals); the
+// computation's own writes are planned (prizes/prizeplan.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -58,9 +59,6 @@ rt::Value centsValue(int64_t cents);
 void addCents(rt::WorkArea& a, const std::string& field, int64_t cents);
 
 // --- Records ---
-// One winning-number record (appended, written, committed and unlocked).
-void appendWinningNumber(rt::WorkArea& nganador, rt::Date date, const std::string& lottery, int place, int number);
-
 // One prize record as the computation writes it (fields 1 to 13; the payment fields stay empty;
 // see prizes/prizeplan.h).
 struct Prize {
@@ -97,8 +95,5 @@ void GRAB_PRE(rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date, con
 
 // The first block record (scan from the top, no lock) with this lottery, number and day.
 bool blockedOn(rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date day);
-// Rewrites the lottery's block record (the first with its code; appended when none) with today's
-// date and the number.
-void writeBlock(rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date today);
 
 }  // namespace prizes

@@ -10,6 +10,7 @@
 #include "prizes/paymentmark.h"
 #include "prizes/paymentreceipt.h"
 #include "prizes/serialentry.h"
+#include "prizes/writefailure.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
@@ -98,6 +99,10 @@ void drawBusyMessage(shell::Session& s) {
 void nothingMarked(shell::Session& s, const pay::Marked& m, double ser) {
   if (m.busy) {
     drawBusyMessage(s);
+    return;
+  }
+  if (m.failure) {
+    tellNotWritten(s, m.failure, kPaymentNotWritten);
     return;
   }
   rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);

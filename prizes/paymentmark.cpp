@@ -102,7 +102,11 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
                                rt::Value::number(rt::fromCents(cents), 2));
   }
   const std::string serial = rt::trim(rt::numberText(ser, 8, 0));
-  if (!plan.run(paymentJournal(s), {"TICKET " + serial, "MONTO " + std::to_string(m.paidCents)}, true)) return {};
+  if (!plan.run(paymentJournal(s), {"TICKET " + serial, "MONTO " + std::to_string(m.paidCents)}, true)) {
+    Marked refused;
+    refused.failure = plan.failure();
+    return refused;
+  }
   return m;
 }
 

@@ -15,6 +15,7 @@ struct Marked {
   int records = 0;          // prize records this terminal marked (paid or closed as expired)
   int64_t paidCents = 0;    // what it paid: the prizes that had not expired
   bool busy = false;        // a draw of the ticket was being computed: nothing was written
+  int failure = 0;          // the disk refused the write (ENOSPC: full): nothing was written
 };
 
 // This terminal's payment journal: its work table's name with the extension PAG.
@@ -42,7 +43,8 @@ void receiptDone(shell::Session& s);
 // was left to mark (another terminal paid them first). The draws of the ticket's prizes (those
 // `listed` on the screen, and those of its records now) are held for reading meanwhile; when one of
 // them is being computed (a re-run may have taken away what was listed) nothing is written and
-// `busy` is set.
+// `busy` is set. When the disk refuses the write (full, or failing) nothing is written and
+// `failure` tells why.
 Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed = {});
 
 }  // namespace prizes::pay

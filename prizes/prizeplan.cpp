@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 
+#include "prizes/wintest.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
@@ -31,21 +33,70 @@ std::string* plannedWithKey(WritePlan& plan, rt::WorkArea& a, const std::string&
 
 }  // namespace
 
-void planPrize(WritePlan& plan, rt::WorkArea& g, const Prize& p) {
-  std::string& rec = plan.append(g);
-  WritePlan::setField(g, rec, "FECHA", rt::Value::date(p.date));
-  WritePlan::setField(g, rec, "FECHA_PROC", rt::Value::date(p.computed));
-  WritePlan::setField(g, rec, "NO_LISTA", rt::Value::text(kList));
-  WritePlan::setField(g, rec, "SERIAL", rt::Value::number(p.serial, 0));
-  WritePlan::setField(g, rec, "LOTERIA", rt::Value::text(p.lottery));
-  WritePlan::setField(g, rec, "TIPO", rt::Value::text(p.mode));
-  WritePlan::setField(g, rec, "LUGAR", rt::Value::number(p.place, 0));
-  WritePlan::setField(g, rec, "NUMERO", rt::Value::number(p.number, 0));
-  WritePlan::setField(g, rec, "SIGNO", rt::Value::text(p.sign));
-  WritePlan::setField(g, rec, "PAGADO", rt::Value::logical(false));
-  WritePlan::setField(g, rec, "JUGADO_POR", centsValue(p.stakeCents));
-  WritePlan::setField(g, rec, "MONTO_PAGA", centsValue(p.amountCents));
-  WritePlan::setField(g, rec, "VENDIDO", rt::Value::text(p.seller));
+void planWinningNumbers(WritePlan& plan, rt::WorkArea& n, const Draw& d) {
+  for (int k = 0; k < 3; ++k) {
+    const std::optional<int> v = fieldValue(d.fields[static_cast<size_t>(k)]);
+    if (!v) continue;
+    std::string& rec = plan.append(n);
+    WritePlan::setField(n, rec, "FECHA", rt::Value::date(d.date));
+    WritePlan::setField(n, rec, "NO_LISTA", rt::Value::text(kList));
+    WritePlan::setField(n, rec, "LOTERIA", rt::Value::text(d.lottery));
+    WritePlan::setField(n, rec, "LUGAR", rt::Value::number(k + 1, 0));
+    WritePlan::setField(n, rec, "NUMERO", rt::Value::number(*v, 0));
+  }
+}
+
+PrizeRecords::PrizeRecords(rt::WorkArea& g, rt::Date date, rt::Date computed, const std::string& lottery,
+                           const std::string& sign)
+    : g_(g),
+      serial_(g.fieldIndex("SERIAL")),
+      mode_(g.fieldIndex("TIPO")),
+      place_(g.fieldIndex("LUGAR")),
+      number_(g.fieldIndex("NUMERO")),
+      stake_(g.fieldIndex("JUGADO_POR")),
+      amount_(g.fieldIndex("MONTO_PAGA")),
+      seller_(g.fieldIndex("VENDIDO")) {
+  g.goTo(g.recCount() + 1);  // end of file: the blank record
+  shared_ = g.recordBytes();
+  WritePlan::setField(g, shared_, "FECHA", rt::Value::date(date));
+  WritePlan::setField(g, shared_, "FECHA_PROC", rt::Value::date(computed));
+  WritePlan::setField(g, shared_, "NO_LISTA", rt::Value::text(kList));
+  WritePlan::setField(g, shared_, "LOTERIA", rt::Value::text(lottery));
+  WritePlan::setField(g, shared_, "SIGNO", rt::Value::text(sign));
+  WritePlan::setField(g, shared_, "PAGADO", rt::Value::logical(false));
+  for (int pos : {serial_, mode_, place_, number_, stake_, amount_, seller_})
+    if (!pos) throw rt::Error("Unknown field", g.alias());
+}
+
+void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
+  std::string& rec = plan.append(g_);
+  rec = shared_;
+  WritePlan::setField(g_, rec, serial_, rt::Value::number(p.serial, 0));
+  WritePlan::setField(g_, rec, mode_, rt::Value::text(p.mode));
+  WritePlan::setField(g_, rec, place_, rt::Value::number(p.place, 0));
+  WritePlan::setField(g_, rec, number_, rt::Value::number(p.number, 0));
+  WritePlan::setField(g_, rec, stake_, centsValue(p.stakeCents));
+  WritePlan::setField(g_, rec, amount_, centsValue(p.amountCents));
+  WritePlan::setField(g_, rec, seller_, rt::Value::text(p.seller));
+}
+
+void PrizeTotals::add(const std::string& mode, const std::string& seller, int64_t cents) {
+  auto sum = [cents](std::vector<std::pair<std::string, int64_t>>& keys, const std::string& key) {
+    for (auto& [k, total] : keys)
+      if (k == key) {
+        total += cents;
+        return;
+      }
+    keys.emplace_back(key, cents);
+  };
+  sum(modes_, mode);
+  sum(sellers_, seller);
+}
+
+void PrizeTotals::plan(WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales,
+                       rt::Date date, const std::string& lottery, const std::string& sign) const {
+  for (const auto& [mode, cents] : modes_) planDayTotal(plan, totales, date, lottery, mode, sign, cents);
+  for (const auto& [seller, cents] : sellers_) planTerminalTotals(plan, totalcaj, mtotales, date, seller, lottery, cents);
 }
 
 namespace {
@@ -86,6 +137,18 @@ void planTerminalTotals(WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& m
     WritePlan::setField(totalcaj, rec, "VENDEDOR", rt::Value::text(seller));
   }, cents);
   if (mtotales.seek(rt::Value::text(key))) addPlanned(mtotales, plan.change(mtotales, mtotales.recno()), "PREMIOS", cents);
+}
+
+void planBlock(WritePlan& plan, rt::WorkArea& b, const std::string& lottery, int number, rt::Date today) {
+  const std::string code = rt::padRight(lottery, 3);
+  const int fLot = b.fieldIndex("LOTERIA");
+  std::string* rec = nullptr;
+  for (b.goTop(); !b.eof() && !rec; b.skip())
+    if (b.field(fLot).asText() == code) rec = &plan.change(b, b.recno());
+  if (!rec) rec = &plan.append(b);
+  WritePlan::setField(b, *rec, "FECHA", rt::Value::date(today));
+  WritePlan::setField(b, *rec, "LOTERIA", rt::Value::text(code));
+  WritePlan::setField(b, *rec, "NUMERO", rt::Value::number(number, 0));
 }
 
 std::string computationJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".PRE"; }

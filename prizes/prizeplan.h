@@ -1,9 +1,13 @@
 // The prize computation's record writes planned into one journalled write (store/writeplan.h):
-// the prize records, the day totals and the terminal totals of a draw, all written or none.
+// the winning numbers, the prize records, the day totals, the terminal totals and the block record
+// of a draw, all written or none.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "prizes/draw.h"
 #include "prizes/drawrecords.h"
 #include "store/writeplan.h"
 
@@ -13,8 +17,38 @@ struct Session;
 
 namespace prizes {
 
-// The prize record appended (fields 1 to 13; the payment fields stay empty).
-void planPrize(store::WritePlan& plan, rt::WorkArea& ganadore, const Prize& p);
+// The draw's winning-number records appended, one per place whose field is not empty, the first
+// place first.
+void planWinningNumbers(store::WritePlan& plan, rt::WorkArea& nganador, const Draw& d);
+
+// The prize records of one draw, appended (fields 1 to 13; the payment fields stay empty): the
+// fields every record of the draw shares are filled once, each prize's own by their positions.
+class PrizeRecords {
+ public:
+  PrizeRecords(rt::WorkArea& ganadore, rt::Date date, rt::Date computed, const std::string& lottery,
+               const std::string& sign);
+  // The record of `p` planned; its date, day of computation, lottery and sign are the draw's.
+  void plan(store::WritePlan& plan, const Prize& p);
+
+ private:
+  rt::WorkArea& g_;
+  std::string shared_;
+  int serial_, mode_, place_, number_, stake_, amount_, seller_;
+};
+
+// The totals of a draw's planned prizes, summed per key in memory and each key planned once, as
+// planDayTotal and planTerminalTotals planned for every prize in turn would leave them (a key's
+// new record appended in the order its first prize came).
+class PrizeTotals {
+ public:
+  void add(const std::string& mode, const std::string& seller, int64_t cents);
+  // To be planned under the day-totals and terminal-totals gates, held until the plan is written.
+  void plan(store::WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
+            const std::string& lottery, const std::string& sign) const;
+
+ private:
+  std::vector<std::pair<std::string, int64_t>> modes_, sellers_;
+};
 
 // As addToDayTotal, planned: PREMIOS of the first TOTALES record of (date, lottery, mode) in key
 // order, or of the one this plan appends for it, takes `cents` more; when there is none, the record
@@ -28,6 +62,10 @@ void planDayTotal(store::WritePlan& plan, rt::WorkArea& totales, rt::Date date, 
 // under the terminal-totals gate, held until the plan is written.
 void planTerminalTotals(store::WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
                         const std::string& seller, const std::string& lottery, int64_t cents);
+
+// The lottery's block record (the first with its code, scanning from the top; appended when none)
+// rewritten with today's date and the number.
+void planBlock(store::WritePlan& plan, rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date today);
 
 // This terminal's prize-computation journal: its work table's name with the extension PRE.
 std::string computationJournal(const shell::Session& s);

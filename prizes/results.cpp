@@ -9,8 +9,10 @@
 #include "prizes/computation.h"
 #include "prizes/drawlock.h"
 #include "prizes/drawrecords.h"
+#include "prizes/prizeplan.h"
 #include "prizes/rerun.h"
 #include "prizes/wintest.h"
+#include "prizes/writefailure.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -200,6 +202,8 @@ class Screen {
         notice(21, 59, 23, "Este sorteo se procesa en otra caja", 3);
         continue;
       }
+      // A computation a stop left is finished (or voided) first: the re-run check sees its draw.
+      finishInterruptedComputations(s_, true);
       // 10. Re-run check.
       if (area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)))) {
         const std::string saved = scr().saveAll();
@@ -214,20 +218,27 @@ class Screen {
       }
       // 11. The received totals by terminal for the computation.
       area(area::MTOTALES).setOrder(2);
-      // 12. The winning numbers.
+      // 12. The winning numbers, written by the computation with the prizes.
       for (int k = 0; k < 3; ++k) {
         std::string& f = d_.fields[static_cast<size_t>(k)];
         const std::optional<int> v = fieldValue(f);
         if (!v) continue;
         f = rt::expr::NTOS(*v, 3);
         scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
-        appendWinningNumber(area(area::NGANADOR), d_.date, d_.lottery, k + 1, *v);
       }
-      s_.t.areas().commitAll();
       // 13. The prizes; the paid ones a re-run kept are told.
       const KeptPaid kept = computePrizes(s_, d_);
-      if (kept.paid > 0) scr().write(10, 26, keptText(kept), hilite());
       area(area::MTOTALES).setOrder(1);
+      if (kept.outcome == Computed::GatesRefused) {
+        notice(21, 59, 23, "Totales en uso, intente de nuevo", 3);
+        continue;
+      }
+      if (kept.outcome == Computed::NotWritten) {
+        tellNotWritten(s_, kept.failure, kPrizesNotWritten);
+        scr().restoreAll(form_);
+        return true;
+      }
+      if (kept.paid > 0) scr().write(10, 26, keptText(kept), hilite());
       // 14. Any key, then the form again.
       s_.t.keyboard().wait(0);
       scr().restoreAll(form_);

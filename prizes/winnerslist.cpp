@@ -61,13 +61,26 @@ void WinnersList::showCounters() {
   scr.write(19, 61, money(totalCents(), "999,999.99"), hi);
 }
 
-void WinnersList::afterPass(bool lineOfLottery, int64_t stakeCents, const WinningPass* won) {
-  if (lineOfLottery) stakesCents_ += stakeCents;
-  showCounters();
-  if (!won) return;
-  showRow(*won);
-  if (draw_.list) printRow(*won);
-  s_.t.refresh();
+void WinnersList::winningPass(const WinningPass& won) {
+  // Once the detail rows are full every row scrolls up one row after it is written: a row written
+  // as many rows before the end as the window has is gone by then from the rows the scroll moves,
+  // and its first column, left behind by the scroll, is written over by every later row. The first
+  // rows fill the window (and that column) as always.
+  const int rows = bottom_ - 3 - 15 + 1;
+  const size_t i = met_++;
+  const size_t h = rows > 0 ? static_cast<size_t>(rows) : 0;
+  const bool gone = h > 0 && expected_ >= 2 * h && i >= h && i < expected_ - h;
+  if (!gone) showRow(won);
+  if (draw_.list) printRow(won);
+}
+
+void WinnersList::counted(long tickets, int64_t stakesCents, bool anyLine) {
+  tickets_ = tickets;
+  stakesCents_ = stakesCents;
+  if (tickets > 0)
+    s_.t.screen().write(15, 62, rt::pictureNumber(static_cast<double>(tickets_), "999.99"),
+                        rt::firstPairAttr(s_.g.colrvent));
+  if (anyLine) showCounters();
 }
 
 void WinnersList::showRow(const WinningPass& w) {
@@ -97,13 +110,6 @@ void WinnersList::printRow(const WinningPass& w) {
   out_->at(row, margin_ + 31, rt::numberText(rt::textToNumber(w.seller), 2, 0));
   out_->at(row, margin_ + 34, w.time);
   out_->device(false);
-}
-
-void WinnersList::afterTicket() {
-  ++tickets_;
-  s_.t.screen().write(15, 62, rt::pictureNumber(static_cast<double>(tickets_), "999.99"),
-                      rt::firstPairAttr(s_.g.colrvent));
-  if (tickets_ % 512 == 0) s_.t.refresh();
 }
 
 void WinnersList::close() {

@@ -1,8 +1,9 @@
-// The winners list of a prize computation: the "Tickets ganadores" window with its running
-// counters and scrolling detail rows, and the 40-column printed list (header, one line per
+// The winners list of a prize computation: the "Tickets ganadores" window with its counters and
+// scrolling detail rows, and the 40-column printed list (header, one line per
 // winning pass, footer) when the list flag is "S".
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,11 +36,15 @@ class WinnersList {
   void open();
   // A prize of place k (1..3) recorded by the computation.
   void addPrize(int place, int64_t cents) { placeCents_[static_cast<size_t>(place - 1)] += cents; }
-  // After every pass: `stake` is added when the line is of the lottery; the counters are shown;
-  // a winning pass gets its screen row and printed line.
-  void afterPass(bool lineOfLottery, int64_t stakeCents, const WinningPass* won);
-  // After every ticket read.
-  void afterTicket();
+  // The number of winning passes to come, told before the first: the rows of those that would
+  // scroll out of the window long before the end are not drawn (the window ends as if they were).
+  void expect(size_t winningPasses) { expected_ = winningPasses; }
+  // A winning pass, in the list's order: its screen row and printed line.
+  void winningPass(const WinningPass& won);
+  // The counters as the scan leaves them: the tickets read and the stakes of the lottery's lines
+  // (the ticket counter shown when a ticket was read, the stakes and the prize total when any line
+  // was).
+  void counted(long tickets, int64_t stakesCents, bool anyLine);
   // With the list flag, prints the footer; then shows what was drawn.
   void close();
 
@@ -61,6 +66,8 @@ class WinnersList {
   int bottom_ = 24;  // the screen's last row
   int detail_ = 15;  // the next detail row
   int margin_ = 2;
+  size_t expected_ = 0;  // winning passes to come
+  size_t met_ = 0;       // winning passes met
 };
 
 }  // namespace prizes

@@ -12,7 +12,7 @@
 
 #include "config/limittables.h"
 #include "prizes/drawrecords.h"
-#include "runtime/dbf/codec.h"
+#include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
@@ -132,6 +132,7 @@ uint64_t packed(const char* bytes, size_t n, uint64_t key = 0) {
   for (size_t i = 0; i < n; ++i) key = key << 8 | static_cast<unsigned char>(bytes[i]);
   return key;
 }
+uint64_t byte(const char* r, size_t at) { return static_cast<unsigned char>(r[at]); }
 
 // A sum of amounts: whole cents when the field's text gives them (always, for a field of two
 // decimals), anything finer summed apart as a number.
@@ -141,94 +142,64 @@ struct AmountSum {
   double value() const { return rt::fromCents(cents) + finer; }
 };
 
-// One amount field read from record bytes: its cents, or (false) its value as a number.
-class AmountField {
- public:
-  AmountField(DayScan& scan, const char* name)
-      : f_(scan.field(name)), at_(scan.offset(name)), length_(static_cast<size_t>(f_.length)) {}
-  // The usual text, blanks and digits with two decimals, read here; any other by textToCents().
-  bool cents(const char* r, int64_t& out) const {
-    const char* p = r + at_;
-    const size_t n = length_;
-    if (n >= 4 && n <= 18 && p[n - 3] == '.' && digit(p[n - 2]) && digit(p[n - 1])) {
-      int64_t v = (p[n - 2] - '0') * 10 + (p[n - 1] - '0'), scale = 100;
-      size_t i = n - 3;
-      for (; i > 0 && digit(p[i - 1]); --i, scale *= 10) v += (p[i - 1] - '0') * scale;
-      bool neg = false;
-      if (i > 0 && (p[i - 1] == '-' || p[i - 1] == '+')) neg = p[--i] == '-';
-      while (i > 0 && p[i - 1] == ' ') --i;
-      if (i == 0) {
-        out = neg ? -v : v;
-        return true;
-      }
-    }
-    return rt::textToCents(std::string_view(p, n), out);
-  }
-  double number(const char* r) const {
-    return rt::dbf::decodeField(f_, std::string_view(r + at_, static_cast<size_t>(f_.length))).asNumber();
-  }
-  void add(const char* r, AmountSum& sum) const {
-    int64_t c;
-    if (cents(r, c)) sum.cents += c;
-    else sum.finer += number(r);
-  }
+// One amount field read from the records of a scan.
+rt::dbf::CentsField amountField(const DayScan& scan, const char* name) {
+  return rt::dbf::CentsField(scan.field(name), scan.offset(name));
+}
+void add(const rt::dbf::CentsField& f, const char* r, AmountSum& sum) {
+  int64_t c;
+  if (f.cents(r, c)) sum.cents += c;
+  else sum.finer += f.number(r);
+}
 
- private:
-  static bool digit(char c) { return c >= '0' && c <= '9'; }
-  const rt::dbf::FieldDef& f_;
-  size_t at_, length_;
-};
-
-// Sums kept under packed keys, in a table of open addressing (a few hundred keys a day), and
-// handed back in key order.
+// Sums kept under packed keys (never all ones), in one table of open addressing that holds the
+// sums beside their keys (a few hundred keys a day), and handed back in key order.
 template <typename T>
 class PackedSums {
  public:
   PackedSums() : slots_(1024) {}
   // The sums of `key`; `added` tells whether it was new.
   T& at(uint64_t key, bool& added) {
-    added = false;
-    if (last_ && key == lastKey_) return values_[last_ - 1].second;
     size_t slot = find(key);
-    if (slots_[slot].value == 0) {
-      values_.emplace_back(key, T{});
-      slots_[slot] = {key, static_cast<uint32_t>(values_.size())};
-      added = true;
-      if (values_.size() * 2 > slots_.size()) grow(), slot = find(key);
+    added = slots_[slot].key != key;
+    if (added) {
+      slots_[slot].key = key;
+      if (++used_ * 2 > slots_.size()) grow(), slot = find(key);
     }
-    lastKey_ = key;
-    last_ = slots_[slot].value;
-    return values_[last_ - 1].second;
+    return slots_[slot].sums;
   }
   const T* lookup(uint64_t key) const {
-    const uint32_t v = slots_[find(key)].value;
-    return v ? &values_[v - 1].second : nullptr;
+    const Slot& s = slots_[find(key)];
+    return s.key == key ? &s.sums : nullptr;
   }
   std::vector<std::pair<uint64_t, T>> sorted() const {
-    std::vector<std::pair<uint64_t, T>> out = values_;
+    std::vector<std::pair<uint64_t, T>> out;
+    for (const Slot& s : slots_)
+      if (s.key != kEmpty) out.emplace_back(s.key, s.sums);
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
   }
 
  private:
+  static constexpr uint64_t kEmpty = ~0ull;
   // The slot of `key`, or the empty one where it would go.
   size_t find(uint64_t key) const {
     const size_t mask = slots_.size() - 1;
     for (size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask)
-      if (slots_[i].value == 0 || slots_[i].key == key) return i;
+      if (slots_[i].key == key || slots_[i].key == kEmpty) return i;
   }
   void grow() {
-    slots_.assign(slots_.size() * 2, Slot{});
-    for (size_t v = 0; v < values_.size(); ++v) slots_[find(values_[v].first)] = {values_[v].first, static_cast<uint32_t>(v + 1)};
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.key != kEmpty) slots_[find(s.key)] = s;
   }
   struct Slot {
-    uint64_t key = 0;
-    uint32_t value = 0;  // 0 empty, else the place in values_ + 1
+    uint64_t key = kEmpty;
+    T sums{};
   };
   std::vector<Slot> slots_;
-  std::vector<std::pair<uint64_t, T>> values_;
-  uint64_t lastKey_ = 0;
-  uint32_t last_ = 0;
+  size_t used_ = 0;
 };
 
 // The sums of one game mode's sold amounts.
@@ -250,11 +221,12 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   DayScan scan(sold.path(), date, buffer);
   if (!scan.open()) return {};
   const size_t oList = scan.offset("NO_LISTA", 1), oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
-  const AmountField bs(scan, "BOLIVARES");
-  scan.forEach([&](const char* r) {
-    if (!one.empty() && (r[oList] != '2' || std::memcmp(one.data(), r + oLot, 3) != 0)) return;
+  const rt::dbf::CentsField bs = amountField(scan, "BOLIVARES");
+  auto each = [&](const char* r) {
     bool added;
-    Sums& m = sums.at(packed(r + oMode, 1, packed(r + oLot, 3, packed(r + oList, 1))), added);
+    const uint64_t key = byte(r, oList) << 32 | byte(r, oLot) << 24 | byte(r, oLot + 1) << 16 | byte(r, oLot + 2) << 8 |
+                         byte(r, oMode);
+    Sums& m = sums.at(key, added);
     if (added) {
       m.limit = limits.seek(Value::text(config::modeKey(std::string(r + oLot, 3), std::string(1, r[oMode]))))
                     ? limits.field("BOLIVARES2").asNumber()
@@ -270,7 +242,14 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
       m.gross.finer += amount;
       if (amount > m.limit) m.excess.finer += amount - m.limit;
     }
-  });
+  };
+  if (one.empty()) {
+    scan.forEach(each);
+  } else {
+    scan.forEach([&](const char* r) {
+      if (r[oList] == '2' && std::memcmp(one.data(), r + oLot, 3) == 0) each(r);
+    });
+  }
   std::vector<std::pair<std::string, ModeSums>> out;
   for (const auto& [key, m] : sums.sorted()) {
     std::string k(5, ' ');
@@ -287,10 +266,10 @@ PackedSums<AmountSum> sumPrizes(rt::WorkArea& wins, rt::Date date, std::string& 
   DayScan scan(wins.path(), date, buffer);
   if (!scan.open()) return sums;
   const size_t oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
-  const AmountField paid(scan, "MONTO_PAGA");
+  const rt::dbf::CentsField paid = amountField(scan, "MONTO_PAGA");
   scan.forEach([&](const char* r) {
     bool added;
-    paid.add(r, sums.at(packed(r + oMode, 1, packed(r + oLot, 3)), added));
+    add(paid, r, sums.at(byte(r, oLot) << 24 | byte(r, oLot + 1) << 16 | byte(r, oLot + 2) << 8 | byte(r, oMode), added));
   });
   return sums;
 }

@@ -1,6 +1,8 @@
 // The journalled write of several records and its recovery.
 //
-// Write order: the plan read under the step's gate; the journal (head line, subject lines, every
+// Write order: the plan read under the step's gate; the disk space of every record the step
+// appends, of every index key it adds and of the journal set aside (a full disk stops the step
+// here: nothing written, no journal); the journal (head line, subject lines, every
 // planned write with its bytes before and after, the plan's end) in one write, synced; each record
 // written in plan order, its end marked in the journal (not synced); every table and its index
 // files committed; the completion mark synced; the journal erased (or kept for the caller).
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,6 +32,7 @@
 #include "runtime/dbf/codec.h"
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
@@ -42,15 +46,26 @@ namespace store {
 
 namespace {
 
-std::string hex(const std::string& bytes) {
+// Appends the bytes in hexadecimal ("-" for none) to `out`.
+void appendHex(std::string& out, const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
+  if (bytes.empty()) {
+    out += '-';
+    return;
   }
-  return out.empty() ? "-" : out;
+  const size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* p = out.data() + at;
+  for (unsigned char c : bytes) {
+    *p++ = digits[c >> 4];
+    *p++ = digits[c & 15];
+  }
+}
+
+std::string hex(const std::string& bytes) {
+  std::string out;
+  appendHex(out, bytes);
+  return out;
 }
 
 bool unhex(const std::string& text, std::string& out) {
@@ -126,14 +141,29 @@ class PlanJournal {
   PlanJournal(const PlanJournal&) = delete;
   PlanJournal& operator=(const PlanJournal&) = delete;
 
-  bool create(const std::string& text) {
+  // The journal's first text written and synced, `room` bytes set aside first for it and the
+  // marks that follow. 0, or the error (ENOSPC: the disk lacks the space); the journal is then
+  // closed, for remove().
+  int create(const std::string& text, uint64_t room) {
     fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return path_.empty() ? ENOENT : errno;
     rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write);  // no recovery takes it while it is written
     rt::fs::noteCreate(path_);
     rt::fs::noteSize(fd_, 0);
-    line(text);
-    return sync();
+    if (const int err = rt::fs::reserveSpace(fd_, 0, room)) {
+      ::close(fd_);
+      fd_ = -1;
+      return err;
+    }
+    if (const int err = appendJournalLine(fd_, text)) return err;
+    errno = 0;
+    if (!rt::fs::dataSync(fd_)) {
+      const int err = errno ? errno : EIO;
+      ::close(fd_);
+      fd_ = -1;
+      return err;
+    }
+    return 0;
   }
   // Opens the journal a stop left for its recovery and takes its lock; false when it is gone or
   // the terminal writing it still holds it.
@@ -261,6 +291,22 @@ uint32_t writeRecord(rt::WorkArea& a, PlannedWrite& w, size_t k, PlanJournal& jo
   return r;
 }
 
+// The planned new records writes[k] … writes[end - 1] of one table appended together, each one's
+// end marked in the journal; returns the first record's number.
+uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, size_t end, PlanJournal& journal) {
+  std::vector<std::string> records;
+  records.reserve(end - k);
+  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  uint32_t first = 0;
+  while (!(first = a.appendRecords(records, writePoint))) {
+    ::usleep(50000);  // another terminal holds the header a moment
+  }
+  std::string marks = "D";
+  for (size_t i = k + 1; i < end; ++i) marks += "\nD";
+  journal.line(marks);
+  return first;
+}
+
 }  // namespace
 
 rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
@@ -273,6 +319,10 @@ rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const 
 void WritePlan::setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v) {
   const int pos = a.fieldIndex(name);
   if (!pos) throw rt::Error("Unknown field", name);
+  setField(a, rec, pos, v);
+}
+
+void WritePlan::setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v) {
   rt::dbf::encodeField(a.fieldDef(pos), v, rec.data() + offsetOf(a, pos));
 }
 
@@ -301,25 +351,71 @@ std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   return out;
 }
 
+int WritePlan::reserveRecords() const {
+  std::map<rt::WorkArea*, uint32_t> appends;
+  std::map<std::pair<rt::WorkArea*, size_t>, uint32_t> rekeyed;  // new keys of changed records, per order
+  for (const PlannedWrite& w : writes_) {
+    rt::WorkArea& a = *w.area;
+    if (!w.recno) {
+      ++appends[&a];
+      continue;
+    }
+    for (size_t k = 1; k <= a.orderCount(); ++k) {
+      const rt::Order& o = *a.orderAt(static_cast<int>(k));
+      if (a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) ++rekeyed[{&a, k}];
+    }
+  }
+  for (const auto& [a, count] : appends)
+    if (const int err = a->reserveAppends(count)) return err;
+  for (const auto& [order, count] : rekeyed)
+    if (const int err = order.first->orderAt(static_cast<int>(order.second))->reserve(count)) return err;
+  return 0;
+}
+
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, bool keep) {
   PlanJournal journal(s_, name);
   const std::string boot = rt::fs::bootIdentity();
   std::string text = "QBW1 " + (boot.empty() ? std::string("-") : boot);
   for (const std::string& l : subject) text += "\nF " + l;
-  for (const PlannedWrite& w : writes_)
-    text += "\nW " + w.table + " " + std::to_string(w.recno) + " " + std::to_string(w.countBefore) + " " +
-            hex(w.before) + " " + hex(w.after);
+  // Room for the plan's end, a done mark per write, a carried write per change, the recovery and
+  // completion marks.
+  uint64_t room = text.size() + 64;
+  size_t bytes = text.size() + 32;
+  for (const PlannedWrite& w : writes_) bytes += w.table.size() + 32 + 2 * (w.before.size() + w.after.size());
+  text.reserve(bytes);
+  for (const PlannedWrite& w : writes_) {
+    const size_t at = text.size();
+    text += "\nW ";
+    text += w.table;
+    text += ' ';
+    text += std::to_string(w.recno);
+    text += ' ';
+    text += std::to_string(w.countBefore);
+    text += ' ';
+    appendHex(text, w.before);
+    text += ' ';
+    appendHex(text, w.after);
+    room += text.size() - at + 2 + (w.recno ? 2 * w.after.size() + 24 : 0);
+  }
   text += "\nP " + std::to_string(writes_.size());
-  if (!journal.create(text)) {
+  if ((failure_ = reserveRecords()) != 0) return false;
+  if ((failure_ = journal.create(text, room)) != 0) {
     journal.remove();
     return false;
   }
   std::vector<rt::WorkArea*> areas;
-  for (size_t k = 0; k < writes_.size(); ++k) {
+  for (size_t k = 0; k < writes_.size();) {
     PlannedWrite& w = writes_[k];
-    writeRecord(*w.area, w, k, journal);
-    journal.line("D");
+    size_t end = k + 1;
+    while (!w.recno && end < writes_.size() && !writes_[end].recno && writes_[end].area == w.area) ++end;
+    if (end - k > 1) {
+      appendRun(*w.area, writes_, k, end, journal);
+    } else {
+      writeRecord(*w.area, w, k, journal);
+      journal.line("D");
+    }
     if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
+    k = end;
   }
   for (rt::WorkArea* a : areas) a->commit();
   writePoint();

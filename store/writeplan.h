@@ -43,6 +43,8 @@ class WritePlan {
   // Field access on record bytes of a table open in `a`.
   static rt::Value field(const rt::WorkArea& a, const std::string& rec, const std::string& name);
   static void setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v);
+  // The same by the field's position (1-based, as rt::WorkArea::fieldIndex gives it).
+  static void setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v);
   static void setDeleted(std::string& rec) { rec[0] = '*'; }
 
   // The whole step, under the step's gates: the journal `journal` (a file name beside the tables,
@@ -50,12 +52,23 @@ class WritePlan {
   // written in plan order (a record that another writer changed since it was planned takes the
   // plan's change on top of what it holds now), every table committed, the journal marked
   // complete; then erased unless `keep` (the caller erases it with dropPlanJournal once it has
-  // done what follows the step). False when the journal could not be written: nothing written.
+  // done what follows the step). New records planned one after another for the same table are
+  // appended together (rt::WorkArea::appendRecords). Before the journal, the disk space of the whole
+  // step is set aside: the journal with room for its marks, every record appended and every key an
+  // index gains (that of a new record, the new key of a changed one). False when the space or the
+  // journal could not be had: nothing written, no journal left, failure() tells why.
   bool run(const std::string& journal, const std::vector<std::string>& subject, bool keep = false);
+  // Why the last run wrote nothing: ENOSPC when the disk lacks the space, else the error (0 after a
+  // run that wrote).
+  int failure() const { return failure_; }
 
  private:
+  // The disk space of the records and index keys the step adds, set aside. 0, or the error.
+  int reserveRecords() const;
+
   shell::Session& s_;
   std::deque<PlannedWrite> writes_;
+  int failure_ = 0;
 };
 
 // What finishing a journal left by a stop found.

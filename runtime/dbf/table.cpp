@@ -170,6 +170,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
 Table::Table(std::string path, int fd, Access access, Header header)
     : path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
   diskCount_ = header_.recordCount;
+  if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
   // Shared: the record count is read at every count() and written at every append, through the
   // map (see countMap_). A network share, a read-only file or a refused mapping, or plain writes
   // asked for: plain I/O.
@@ -216,6 +217,7 @@ void Table::writeCountToFile(uint32_t count) {
   } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
     throw Error(texts::kWrite, path_, true);
   }
+  if (at == 1) dateOnDisk_ = today_;
   header_.recordCount = count;
 }
 
@@ -350,6 +352,41 @@ uint32_t Table::append(const char* rec) {
   return recno;
 }
 
+uint32_t Table::appendRun(const char* recs, uint32_t n) {
+  const size_t rl = header_.recordLength;
+  if (n == 0) return 0;
+  if (exclusive()) {
+    const uint32_t first = append(recs);
+    for (uint32_t k = 1; k < n; ++k) append(recs + static_cast<size_t>(k) * rl);
+    return first;
+  }
+  changed_ = true;
+  unsynced_ = true;
+  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
+  uint32_t first = 0;
+  try {
+    const uint32_t next = readCountFromFile() + 1;
+    if (fs::tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
+      std::string bytes;
+      bytes.reserve(rl * n + 1);
+      bytes.append(recs, rl * n);
+      bytes += kEndOfFile;
+      if (!writeAllAt(fd_, bytes.data(), bytes.size(), recordOffset(next))) {
+        fs::unlock(fd_, fs::kRecordLockBase + next, n);
+        throw Error(texts::kWrite, path_, true);
+      }
+      writeCountToFile(next + n - 1);
+      diskCount_ = next + n - 1;
+      first = next;
+    }
+  } catch (...) {
+    fs::unlock(fd_, fs::kHeaderLock, 1);
+    throw;
+  }
+  fs::unlock(fd_, fs::kHeaderLock, 1);
+  return first;
+}
+
 void Table::flushTail() {
   if (tail_.empty()) return;
   const size_t rl = header_.recordLength;
@@ -367,10 +404,17 @@ void Table::flushTail() {
 void Table::flush(bool sync) {
   flushTail();
   if (changed_ && !today_.empty()) {
-    // Only the date: in shared use the count belongs to whoever holds the header lock.
+    // Only the date: in shared use the count belongs to whoever holds the header lock. A header
+    // that already holds it (seen through the map, or written by this exclusive open) is left
+    // alone: the write would change nothing but cost a system call and a page for the sync.
     char d[3];
     putDate(d, today_);
-    if (!writeAllAt(fd_, d, 3, 1)) throw Error(texts::kWrite, path_, true);
+    const char* head = countMap_ && map_ ? map_ : nullptr;
+    const bool held = head ? std::memcmp(head + 1, d, 3) == 0 : exclusive() && dateOnDisk_ == today_;
+    if (!held) {
+      if (!writeAllAt(fd_, d, 3, 1)) throw Error(texts::kWrite, path_, true);
+      dateOnDisk_ = today_;
+    }
   }
   changed_ = false;
   if (!sync || !unsynced_) return;
@@ -390,6 +434,10 @@ bool Table::waitLockRecord(uint32_t recno) {
 
 void Table::unlockRecord(uint32_t recno) {
   if (!exclusive()) fs::unlock(fd_, fs::kRecordLockBase + recno, 1);
+}
+
+void Table::unlockRecords(uint32_t first, uint32_t n) {
+  if (!exclusive() && n > 0) fs::unlock(fd_, fs::kRecordLockBase + first, n);
 }
 
 }  // namespace rt::dbf

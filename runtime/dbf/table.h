@@ -54,6 +54,11 @@ class Table {
   // the new record could not be locked (nothing appended). Shared: under the header lock, so
   // appends of several terminals never overwrite each other.
   uint32_t append(const char* rec);
+  // Appends the `n` records at `recs` (n × recordLength bytes) as new last records, in one write
+  // under one hold of the header lock, and takes their record locks (unlockRecords releases them);
+  // returns the first one's number, or 0 when they could not be locked (nothing appended). An
+  // exclusive open appends them one by one.
+  uint32_t appendRun(const char* recs, uint32_t n);
   // Sets aside the disk space of `records` more records past the end of the file (records kept in
   // memory counted in), so that appending them cannot find the disk full. 0, or the error
   // (ENOSPC: the disk lacks the space).
@@ -69,6 +74,8 @@ class Table {
   bool tryLockRecord(uint32_t recno);
   bool waitLockRecord(uint32_t recno);
   void unlockRecord(uint32_t recno);
+  // Releases the locks of records first … first + n - 1.
+  void unlockRecords(uint32_t first, uint32_t n);
 
   // Removes every record. Exclusive only (rt::Error otherwise).
   void zap();
@@ -94,6 +101,7 @@ class Table {
   Date today_;
   bool changed_ = false;          // something was written since the last flush
   bool unsynced_ = false;         // something was written since the last sync
+  Date dateOnDisk_;               // the update date this open last wrote into the header
   // Exclusive opens only: records appended but not yet written, from tailFirst_ on, and a
   // read-ahead window of records from cacheFirst_ on, filled only for reads in record order.
   uint32_t diskCount_ = 0;        // records the file holds

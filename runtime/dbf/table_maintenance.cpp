@@ -20,6 +20,15 @@ void Table::zap() {
   cacheCount_ = 0;
   blocks_.clear();
   unmap();
+  if (diskCount_ == 0 && header_.recordCount == 0) {
+    // Already empty (a work table emptied after every use): the file is left as it is, and
+    // there is nothing to write or to force to disk.
+    struct stat st {};
+    char last = 0;
+    if (::fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) == header_.headerLength + 1ull &&
+        readAllAt(fd_, &last, 1, header_.headerLength) && last == kEndOfFile)
+      return;
+  }
   char eof = kEndOfFile;
   if (!writeAllAt(fd_, &eof, 1, header_.headerLength)) throw Error(texts::kWrite, path_, true);
   writeCountToFile(0);

@@ -1,6 +1,7 @@
 // Counted data syncs.
 #include "runtime/fs/datasync.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,7 +13,14 @@ namespace rt::fs {
 
 namespace {
 std::atomic<uint64_t> syncs{0};
+std::atomic<uint64_t> syncNanos{0};
+
+uint64_t monotonicNanos() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
 }
+}  // namespace
 
 std::function<void(int)>& dataSyncHook() {
   static std::function<void(int)> hook;
@@ -22,13 +30,17 @@ std::function<void(int)>& dataSyncHook() {
 bool dataSync(int fd) {
   syncs.fetch_add(1, std::memory_order_relaxed);
   if (dataSyncHook()) dataSyncHook()(fd);
+  const uint64_t start = monotonicNanos();
   int r;
   do r = ::fdatasync(fd);
   while (r != 0 && errno == EINTR);
+  syncNanos.fetch_add(monotonicNanos() - start, std::memory_order_relaxed);
   if (r == 0) noteSync(fd);
   return r == 0;
 }
 
 uint64_t dataSyncCount() { return syncs.load(std::memory_order_relaxed); }
+
+uint64_t dataSyncNanos() { return syncNanos.load(std::memory_order_relaxed); }
 
 }  // namespace rt::fs

@@ -10,6 +10,9 @@ namespace rt::fs {
 bool dataSync(int fd);
 // Syncs done by this process so far.
 uint64_t dataSyncCount();
+// Time spent inside those syncs so far, in nanoseconds (the monotonic clock, read without a
+// system call).
+uint64_t dataSyncNanos();
 // Test hook: called with the descriptor before every sync; empty in the program.
 std::function<void(int)>& dataSyncHook();
 

@@ -126,6 +126,14 @@ void NtxOrder::insert(const std::string& key, uint32_t recno) {
   else index_.insert(key, recno);
 }
 
+void NtxOrder::insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) {
+  settle();
+  std::vector<ntx::Entry> all;
+  all.reserve(entries.size());
+  for (const auto& [key, recno] : entries) all.push_back({key, recno});
+  index_.insertMany(std::move(all));
+}
+
 void NtxOrder::remove(const std::string& key, uint32_t recno) {
   if (pending_ && pending_->recno == recno && pending_->key == key) {
     pending_.reset();  // inserted and removed again: the tree never needs to hear of it

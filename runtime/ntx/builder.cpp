@@ -124,9 +124,14 @@ void Builder::add(std::string_view key, uint32_t recno) {
   ++count_;
 }
 
-void Builder::finish(const std::string& path, const std::string& keyText, int decimals) {
-  // Another open of the old file would go on reading it after the rename: refuse instead.
-  if (rt::fs::inUse(path)) throw rt::Error(rt::texts::kIndexWrite, path, true);
+bool Builder::inOrder() const {
+  const size_t width = keySize_ + 4;
+  for (size_t i = 1; i < count_; ++i)
+    if (std::memcmp(records_.data() + (i - 1) * width, records_.data() + i * width, width) > 0) return false;
+  return true;
+}
+
+void Builder::sortEntries(std::vector<uint32_t>& order) const {
   const size_t width = keySize_ + 4;
   // Sorted on the first 16 bytes as two big-endian numbers, the rest compared only on a tie.
   struct Item {
@@ -149,9 +154,15 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
     return std::memcmp(base + size_t(a.index) * width + headLen, base + size_t(b.index) * width + headLen,
                        width - headLen) < 0;
   });
-  std::vector<uint32_t> order(count_);
   for (size_t i = 0; i < count_; ++i) order[i] = items[i].index;
-  items = {};
+}
+
+void Builder::finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk) {
+  // Another open of the old file would go on reading it after the rename: refuse instead.
+  if (rt::fs::inUse(path)) throw rt::Error(rt::texts::kIndexWrite, path, true);
+  std::vector<uint32_t> order(count_);
+  for (size_t i = 0; i < count_; ++i) order[i] = static_cast<uint32_t>(i);
+  if (!inOrder()) sortEntries(order);
 
   Header h = newHeader(keyText, keySize_, decimals);
   std::vector<uint64_t> capacity{0, h.maxKeys};
@@ -171,8 +182,11 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
     out.writeAt(0, encodeHeader(h));
     mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
-    rt::fs::noteSync(fd);
+    if (::fchmod(fd, 0666 & ~mask) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
+    if (forceToDisk) {
+      if (::fsync(fd) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
+      rt::fs::noteSync(fd);
+    }
     if (::close(fd) != 0) {
       fd = -1;
       throw rt::Error(rt::texts::kIndexWrite, path);

@@ -1,5 +1,5 @@
-// Bulk creation of an NTX file: entries are collected, sorted once, and the pages are filled
-// bottom-up into a balanced tree (never by inserting one by one).
+// Bulk creation of an NTX file: entries are collected, sorted once (not at all when they came in
+// order), and the pages are filled bottom-up into a balanced tree (never by inserting one by one).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,9 +24,14 @@ class Builder {
   // index. `keyText` (at most 255 bytes) is stored in the header. No entries: an index with an
   // empty root page. Throws rt::Error "cannot write index" on any I/O failure, and (with retry
   // allowed) when the file at `path` is open anywhere, in this program or another terminal.
-  void finish(const std::string& path, const std::string& keyText, int decimals);
+  // `forceToDisk` false: the file is not synced (an index of a work table that nothing needs
+  // after a crash).
+  void finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk = true);
 
  private:
+  bool inOrder() const;  // the entries came in key (and record number) order
+  void sortEntries(std::vector<uint32_t>& order) const;
+
   size_t keySize_;
   size_t count_ = 0;
   std::string records_;  // per entry: key bytes then the record number big-endian, so that one

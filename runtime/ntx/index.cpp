@@ -162,16 +162,17 @@ std::optional<Entry> Index::seek(std::string_view prefix) {
 
 int Index::reserve(uint32_t inserts) {
   if (inserts == 0) return 0;
-  uint64_t levels = 1;
-  store_.beginRead();
-  try {
-    for (const Node* n = &store_.page(store_.header().root); !n->leaf() && levels < 32; ++levels)
-      n = &store_.page(n->child[0]);
-  } catch (...) {
-    store_.endRead();
-    throw;
-  }
-  store_.endRead();
+  // The tree's depth, read like any seek (without the index lock when the store allows it).
+  const uint64_t levels = withRead(store_, [&]() -> uint64_t {
+    uint64_t n = 1;
+    for (uint32_t off = store_.header().root; n < 32; ++n) {
+      if (store_.missing(off)) return 0;  // an unlocked read that must take the lock
+      const Node& page = store_.page(off);
+      if (page.leaf()) break;
+      off = page.child[0];
+    }
+    return n;
+  });
   return store_.reserve(inserts * (levels + 1), levels + 1);
 }
 
@@ -244,6 +245,56 @@ bool Index::remove(std::string_view key, uint32_t recno) {
 
 // Ends the write operation itself: commits a change, or abandons an operation that changed nothing.
 void Index::insertLocked(const std::string& key, uint32_t recno) {
+  if (addEntry(key, recno)) store_.commitWrite();
+  else store_.abortWrite();
+}
+
+void Index::insertMany(std::vector<Entry> entries) {
+  for (Entry& e : entries) e.key = normalize(e.key);
+  // In key order every insert after the first finds its path in the cache, mostly in the same leaf.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return compareEntry(a.key, a.recno, b.key, b.recno) < 0;
+  });
+  if (entries.empty()) return;
+  store_.beginWrite();
+  bool changed = false;
+  try {
+    const size_t ks = keySize();
+    const size_t maxKeys = store_.header().maxKeys;
+    LeafHint hint;
+    for (const Entry& e : entries) {
+      // An entry after the last one inserted and before the entry bounding that one's leaf on the
+      // right belongs to that leaf: with room there, it goes straight in.
+      if (hint.leaf && (!hint.bounded || compareEntry(e.key, e.recno, hint.key, hint.recno) < 0)) {
+        const Node& n = store_.page(hint.leaf);
+        if (n.leaf() && n.count() < maxKeys) {
+          size_t lo = 0, hi = n.count();
+          while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (compareEntry(n.key(mid, ks), n.recno[mid], e.key, e.recno) <= 0) lo = mid + 1;
+            else hi = mid;
+          }
+          if (lo > 0 && n.recno[lo - 1] == e.recno && n.key(lo - 1, ks) == e.key) continue;  // already there
+          store_.modify(hint.leaf).insertAt(lo, e.key, e.recno, 0, ks);
+          changed = true;
+          continue;
+        }
+      }
+      changed = addEntry(e.key, e.recno, &hint) || changed;
+    }
+  } catch (...) {
+    store_.abortWrite();
+    throw;
+  }
+  if (changed) store_.commitWrite();
+  else store_.abortWrite();
+}
+
+// Adds the entry inside a write operation; false when it was there already (nothing changed).
+// `hint`, when given, gets the leaf the entry went to and the entry bounding it on the right (no
+// leaf when the insert split pages).
+bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
+  if (hint) *hint = LeafHint{};
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   Path path;
@@ -258,16 +309,19 @@ void Index::insertLocked(const std::string& key, uint32_t recno) {
       if (compareEntry(n.key(mid, ks), n.recno[mid], key, recno) <= 0) lo = mid + 1;
       else hi = mid;
     }
-    if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) {
-      store_.abortWrite();  // already there
-      return;
-    }
+    if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) return false;  // already there
     i = lo;
     if (n.leaf()) break;
+    if (hint && i < n.count()) {
+      hint->bounded = true;
+      hint->key.assign(n.key(i, ks));
+      hint->recno = n.recno[i];
+    }
     path.emplace_back(off, i);
     off = n.child[i];
   }
   store_.modify(off).insertAt(i, key, recno, 0, ks);
+  if (hint) hint->leaf = store_.page(off).count() > maxKeys ? 0 : off;
   // Split every page that overflows, from the leaf up; a split root makes a new root.
   while (store_.page(off).count() > maxKeys) {
     uint32_t rightOff = store_.allocate();
@@ -295,7 +349,7 @@ void Index::insertLocked(const std::string& key, uint32_t recno) {
     store_.modify(parentOff).insertAt(j, midKey, midRec, rightOff, ks);
     off = parentOff;
   }
-  store_.commitWrite();
+  return true;
 }
 
 bool Index::removeLocked(const std::string& key, uint32_t recno) {

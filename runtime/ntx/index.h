@@ -49,6 +49,11 @@ class Index {
   // Adds (key, recno); the key is blank-padded or cut to the key size. An entry already present
   // is left as it is. Throws rt::Error on damage or a write failure, leaving the tree as it was.
   void insert(std::string_view key, uint32_t recno);
+  // Adds every entry (as insert does each) in one change under one hold of the index lock: other
+  // terminals see all of them or none, and a stop halfway is rolled back from the index journal
+  // like any change of several pages. Throws rt::Error on damage or a write failure, leaving the
+  // tree as it was.
+  void insertMany(std::vector<Entry> entries);
   // Removes (key, recno); false when it is not there.
   bool remove(std::string_view key, uint32_t recno);
 
@@ -72,6 +77,13 @@ class Index {
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   std::string normalize(std::string_view key) const;
   void insertLocked(const std::string& key, uint32_t recno);
+  struct LeafHint {
+    uint32_t leaf = 0;     // the leaf the last entry went to (0: none known)
+    bool bounded = false;  // an entry of the tree follows that leaf's last one:
+    std::string key;       // ... that entry
+    uint32_t recno = 0;
+  };
+  bool addEntry(const std::string& key, uint32_t recno, LeafHint* hint = nullptr);
   bool removeLocked(const std::string& key, uint32_t recno);
   void rebalance(std::vector<std::pair<uint32_t, size_t>>& path, uint32_t off);
 

@@ -88,7 +88,13 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
 
 int Journal::reserve(uint64_t pages) {
   if (!openFile(true)) return errno ? errno : EIO;
-  return rt::fs::reserveSpace(fd_, 0, sizeof kMagic + 8 + 4 + kPageSize + pages * (4 + kPageSize) + 8);
+  // The journal is only ever written from its start and never cut short: space set aside once
+  // through this open stays set aside.
+  const uint64_t bytes = sizeof kMagic + 8 + 4 + kPageSize + pages * (4 + kPageSize) + 8;
+  if (bytes <= reserved_) return 0;
+  const int err = rt::fs::reserveSpace(fd_, 0, bytes);
+  if (err == 0) reserved_ = bytes;
+  return err;
 }
 
 std::optional<Journal::Before> Journal::load() {

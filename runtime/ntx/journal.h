@@ -40,6 +40,7 @@ class Journal {
   bool openFile(bool create);
   std::string path_;
   int fd_ = -1;
+  uint64_t reserved_ = 0;  // bytes from the start set aside through fd_
 };
 
 }  // namespace rt::ntx

@@ -439,6 +439,7 @@ void PageStore::beginWrite() {
     throw;
   }
   undo_.clear();
+  undoSet_.clear();
   undoHeader_ = header_;
   undoFileSize_ = fileSize_;
   undoHeaderDirty_ = headerDirty_;
@@ -449,6 +450,7 @@ void PageStore::commitWrite() {
   header_.version = static_cast<uint16_t>(header_.version + 1);
   headerDirty_ = true;
   undo_.clear();
+  undoSet_.clear();
   try {
     if (shared_) writePages();
   } catch (...) {
@@ -497,6 +499,7 @@ void PageStore::abortWrite() {
     }
   }
   undo_.clear();
+  undoSet_.clear();
   header_ = undoHeader_;
   fileSize_ = undoFileSize_;
   headerDirty_ = undoHeaderDirty_;
@@ -592,9 +595,15 @@ const unsigned char* PageStore::rawPage(uint32_t offset) {
 }
 
 bool PageStore::inUndo(uint32_t offset) const {
-  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
-    if (it->first == offset) return true;
-  return false;
+  constexpr size_t kFew = 16;
+  if (undo_.size() <= kFew) {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
+      if (it->first == offset) return true;
+    return false;
+  }
+  // A change of many pages (many keys inserted at once): the pages it saved, looked up by offset.
+  for (size_t i = undoSet_.size(); i < undo_.size(); ++i) undoSet_.insert(undo_[i].first);
+  return undoSet_.count(offset) > 0;
 }
 
 Node& PageStore::modify(uint32_t offset) {

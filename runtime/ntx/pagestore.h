@@ -193,6 +193,7 @@ class PageStore {
   // A few pages per operation: a vector searched from the end beats a hash table here.
   std::vector<std::pair<uint32_t, std::optional<Node>>> undo_;
   bool inUndo(uint32_t offset) const;
+  mutable std::unordered_set<uint32_t> undoSet_;  // the offsets of undo_, once it holds many
   Header undoHeader_;
   uint64_t undoFileSize_ = 0;
   bool undoHeaderDirty_ = false;

@@ -75,6 +75,50 @@ bool WorkArea::append() {
   return true;
 }
 
+uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const std::function<void()>& written) {
+  requireOpen();
+  if (records.empty()) return 0;
+  flushRecord();
+  releaseLocks();
+  std::string bytes;
+  bytes.reserve(records.size() * blank_.size());
+  for (const std::string& r : records) {
+    if (r.size() != blank_.size()) throw Error("Record length", table_->path());
+    bytes += r;
+  }
+  const auto n = static_cast<uint32_t>(records.size());
+  const uint32_t first = table_->appendRun(bytes.data(), n);
+  if (first == 0) return 0;
+  // The records are written whole before any key of theirs is in an order.
+  orderInStep_ = false;
+  found_ = false;
+  try {
+    if (written) written();
+    for (const auto& o : orders_) {
+      std::vector<std::pair<std::string, uint32_t>> keys;
+      keys.reserve(records.size());
+      for (uint32_t k = 0; k < n; ++k) keys.emplace_back(keyWith(*o, records[k]), first + k);
+      o->insertMany(keys);
+      if (written) written();
+    }
+  } catch (...) {
+    table_->unlockRecords(first, n);
+    setEof();
+    throw;
+  }
+  table_->unlockRecords(first, n);
+  load(first + n - 1);
+  bof_ = false;
+  keysPending_ = false;
+  return first;
+}
+
+void WorkArea::readRecords(uint32_t first, uint32_t n, char* out) {
+  requireOpen();
+  flushRecord();
+  table_->readRun(first, n, out);
+}
+
 bool WorkArea::lock() {
   requireOpen();
   flushRecord();

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/value/value.h"
 
@@ -22,6 +24,10 @@ class Order {
   virtual std::string seekKey(const Value& v) const = 0;
   virtual void insert(const std::string& key, uint32_t recno) = 0;   // rt::Error on damage
   virtual void remove(const std::string& key, uint32_t recno) = 0;
+  // Inserts every (key, recno), as one change where the index can (see ntx::Index::insertMany).
+  virtual void insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) {
+    for (const auto& [key, recno] : entries) insert(key, recno);
+  }
   // Movement; each returns a record number, 0 when there is none.
   virtual uint32_t seek(const std::string& keyPrefix) = 0;  // first entry beginning with it
   virtual uint32_t first() = 0;

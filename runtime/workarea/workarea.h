@@ -110,6 +110,17 @@ class WorkArea {
   // record's key when the record is first written (unlock, commit, movement, close), after the
   // record itself: other terminals never meet an index entry whose record is not yet written.
   bool append();
+  // Appends `records` (each the record's bytes, flag byte first) as new last records in one write,
+  // then gives every order their keys, each order in one change (Order::insertMany); the records
+  // stay locked until then, and the last one is current afterwards (no lock held). Returns the
+  // first one's number, or 0 when their locks could not be taken (nothing appended). rt::Error for
+  // bytes of another length (nothing appended) or a failed write; a failure after the table write
+  // leaves the records with their keys missing from an order, as a stop there would. `written`,
+  // when given, is called once the records are written and again after each order took their keys.
+  uint32_t appendRecords(const std::vector<std::string>& records, const std::function<void()>& written = nullptr);
+  // Copies the bytes of records first … first + n - 1 (within the count, deleted ones too) into
+  // `out` (n × the record length), in one read of a shared table.
+  void readRecords(uint32_t first, uint32_t n, char* out);
   // Sets aside the disk space of `records` appends: the records and their keys in every open
   // order. 0, or the error (ENOSPC: the disk lacks the space); nothing is changed either way.
   int reserveAppends(uint32_t records);

@@ -47,6 +47,7 @@ class WorkAreas {
   void commitAllBut(int notForced);
   // The date written into the headers of tables changed from now on.
   void setToday(Date today);
+  Date today() const { return today_; }
 
  private:
   const fs::Names* names_;

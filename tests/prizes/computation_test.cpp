@@ -1,9 +1,13 @@
 // The worked examples of the prize computation on the fixture day, through the results screen:
 // each place and approximation, the wrap and the bottom of the range, the block step, two prizes
 // in one pass, a run, signs, a stake unit of 0, rounding, and the totals every prize goes to.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "prizes/computation.h"
+#include "prizes/drawrecords.h"
 
 namespace prizetest {
 namespace {
@@ -256,6 +260,39 @@ TEST(ComputationSigns, EscapingTheSignMenuFindsNoWinnerButStoresTheNumbers) {
   d.run();
   EXPECT_TRUE(d.prizes().empty());
   EXPECT_EQ(d.records("NGANADOR").size(), 1u);
+}
+
+// A computation whose totals' gates cannot be taken (the day totals' file can no longer be opened
+// for writing) writes nothing: no winning number, no prize, no total.
+TEST(ComputationGates, WithoutItsGatesTheComputationWritesNothing) {
+  Day d;
+  d.lottery("AAA");
+  d.mode("AAA", "3");
+  d.ticket({{"512", 1.00}});
+  ASSERT_TRUE(prizes::openResultTables(d.s));
+  d.s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
+  prizes::Draw draw;
+  draw.date = d.today();
+  draw.lottery = "AAA";
+  draw.fields = {"512", "   ", "   "};
+  prizes::ModeEntry m;
+  m.mode = "3";
+  m.digits = 3;
+  m.places = 3;
+  m.unit = {1, 1, 1};
+  m.payout = {500, 60, 40};
+  draw.modes = {m};
+  const std::string totals = d.harness().path("TOTALES.DBF");
+  std::filesystem::rename(totals, totals + ".OLD");
+  std::filesystem::create_directory(totals);
+  const prizes::KeptPaid k = prizes::computePrizes(d.s, draw);
+  d.s.t.areas().closeAll();
+  std::filesystem::remove(totals);
+  std::filesystem::rename(totals + ".OLD", totals);
+  EXPECT_EQ(k.outcome, prizes::Computed::GatesRefused);
+  EXPECT_TRUE(d.records("NGANADOR").empty());
+  EXPECT_TRUE(d.prizes().empty());
+  EXPECT_TRUE(d.records("TOTALCAJ").empty());
 }
 
 }  // namespace

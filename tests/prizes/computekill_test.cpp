@@ -1,7 +1,8 @@
 // A prize computation killed at every single write, then restarted: after the start-up's recovery
-// (even kills) or the next computation of another draw (odd kills) every prize and total of the
-// draw is written, once, and every index agrees with its table; checked with readers no code of
-// ours wrote.
+// (even kills) or the next computation of another draw (odd kills) the draw's winning numbers,
+// every prize and total and its block record are written, once, and every index agrees with its
+// table; cut by a power failure at any point, the draw is entered whole or not at all; checked with
+// readers no code of ours wrote.
 #include <cstdio>
 #include <filesystem>
 
@@ -26,6 +27,8 @@ std::string tables(Day& d) {
   for (const std::string& p : d.prizes()) all += p + "\n";
   for (const char* t : {"TOTALES", "TOTALCAJ", "MTOTALES"})
     for (const Record& r : d.records(t)) all += std::string(t) + " " + r.at("LOTERIA") + " " + r.at("PREMIOS") + "\n";
+  for (const Record& r : d.records("NGANADOR")) all += "NGANADOR " + r.at("LOTERIA") + " " + r.at("LUGAR") + " " + r.at("NUMERO") + "\n";
+  for (const Record& r : d.records("BLOQUEO")) all += "BLOQUEO " + r.at("LOTERIA") + " " + r.at("NUMERO") + "\n";
   return all;
 }
 
@@ -56,13 +59,14 @@ int computeKilledAt(const std::string& dataDir, int n) {
 void snapshot(const std::string& dataDir, const std::string& to) {
   prizeswriters::copyFiles(dataDir, to,
                            {"GANADORE.DBF", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TOTALES.DBF", "TOTALES.NTX",
-                            "TOTALCAJ.DBF", "TOTALCAJ.NTX", "MTOTALES.DBF", "MTOTALES.NTX", "MTOTALE2.NTX"});
+                            "TOTALCAJ.DBF", "TOTALCAJ.NTX", "MTOTALES.DBF", "MTOTALES.NTX", "MTOTALE2.NTX", "NGANADOR.DBF",
+                            "NGANADOR.NTX", "NGANADO2.NTX"});
 }
 
-// Lotteries AAA and BBB; five winning lines of AAA sold by terminals 1 and 2 (terminal 1 with an
-// agency-totals record), one line of BBB.
+// Lotteries AAA (blocked: its block record is written) and BBB; five winning lines of AAA sold by
+// terminals 1 and 2 (terminal 1 with an agency-totals record), one line of BBB.
 void prepare(Day& d) {
-  d.lottery("AAA");
+  d.lottery("AAA", "LOTO ORIENTE", true);
   d.lottery("BBB");
   d.mode("AAA", "3");
   d.mode("BBB", "3");
@@ -90,6 +94,8 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
     whole = tables(*d);
   }
   ASSERT_NE(whole.find("TOTALES AAA"), std::string::npos) << whole;
+  ASSERT_NE(whole.find("NGANADOR AAA 3 47"), std::string::npos) << whole;
+  ASSERT_NE(whole.find("BLOQUEO AAA 512"), std::string::npos) << whole;
   int n = 1;
   for (;; ++n) {
     ASSERT_LT(n, 400) << "the computation never ended";

@@ -136,7 +136,8 @@ print('\n'.join(problems) if problems else 'OK')
 )PY";
 
 // Per snapshot: the live prizes, the day totals' and the terminal totals' PREMIOS add up to the
-// same amount, with at most one day-totals record (one mode); no blank live record.
+// same amount, with at most one day-totals record (one mode); the draw of AAA entered (its three
+// winning numbers) exactly when it has prizes; no blank live record.
 inline const char* const kComputationCheck = R"PY(
 import sys, os
 from dbfread import DBF
@@ -152,6 +153,10 @@ for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
     prizes, days, terminals = total('GANADORE', 'MONTO_PAGA'), total('TOTALES', 'PREMIOS'), total('TOTALCAJ', 'PREMIOS')
     if not (prizes == days == terminals): problems.append(d + ': prizes %d day totals %d terminal totals %d' % (prizes, days, terminals))
     if len(list(DBF(d + '/TOTALES.DBF'))) > 1: problems.append(d + ': day totals records')
+    if os.path.exists(d + '/NGANADOR.DBF'):
+      numbers = [r for r in DBF(d + '/NGANADOR.DBF', load=True) if r['LOTERIA'] == 'AAA']
+      won = sum(round((r['MONTO_PAGA'] or 0) * 100) for r in DBF(d + '/GANADORE.DBF', load=True) if r['LOTERIA'] == 'AAA')
+      if len(numbers) != (3 if won else 0): problems.append(d + ': %d winning numbers, prizes %d' % (len(numbers), won))
   except Exception as e:
     problems.append(d + ': unreadable: %r' % e)
 print('\n'.join(problems) if problems else 'OK')

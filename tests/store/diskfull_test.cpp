@@ -2,8 +2,6 @@
 // own: a full disk is found before anything is written and F2 says so; a write that fails after
 // the store began ends the program with the ticket's journal on disk. Either way, once the disk
 // works again the terminal starts, finishes or drops the ticket, and sells.
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
 #include "tests/shell/startupfixture.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
@@ -133,39 +132,12 @@ TEST(DiskFull, AFailingDiskAtEveryWriteOfAStoreLeavesNothingHalfWrittenAndTheTer
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
 }
 
-// A real small disk: a tmpfs mounted for the test (root only), whose size is set to what its files
-// use plus the free space wanted.
-class SmallDisk {
- public:
-  explicit SmallDisk(std::string dir) : dir_(std::move(dir)) {
-    std::filesystem::create_directories(dir_);
-    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64m") == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool mounted() const { return mounted_; }
-  bool leaveFree(uint64_t bytes) {
-    struct statvfs st;
-    if (::statvfs(dir_.c_str(), &st) != 0) return false;
-    const uint64_t used = static_cast<uint64_t>(st.f_blocks - st.f_bfree) * st.f_frsize;
-    const std::string size = "size=" + std::to_string(used + bytes);
-    return ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT, size.c_str()) == 0;
-  }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-};
-
 TEST(DiskFull, OnAFullDiskF2SaysSoChangesNothingAndTheTerminalStartsAndSellsOnceSpaceIsFree) {
   SalesScreen w;
   sellingDirectory(w);
   qbtest::TempDir scratch;
   const std::string disk = scratch.path() + "/disk";
-  SmallDisk small(disk);
+  qbtest::SmallDisk small(disk);
   if (!small.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (not root)";
   for (const auto& e : std::filesystem::directory_iterator(w.harness().dataDir()))
     std::filesystem::copy(e.path(), std::filesystem::path(disk) / e.path().filename(),

@@ -24,8 +24,8 @@ inline std::string runCheckScript(const std::string& interpreter, const std::str
 
 // Perl's XBase::Index over every subdirectory of its argument: the sales indexes SERIALES, FECHA,
 // DETASERI, DETAVEND and NUM_JUGA, and those of the cancellation, payment and prize tables (TIPOLOTE,
-// TICKELIM, NUM_ELIM, MTOTALES, MTOTALE2, GANADOR2, GANADOR3, GANADOR4, TOTALES, TOTALCAJ), each when
-// its file is there. Prints "OK <records checked>" or
+// TICKELIM, NUM_ELIM, MTOTALES, MTOTALE2, GANADOR2, GANADOR3, GANADOR4, TOTALES, TOTALCAJ, NGANADOR,
+// NGANADO2), each when its file is there. Prints "OK <records checked>" or
 // the problems.
 inline const char* const kIndexCheck = R"PL(
 use strict; use XBase; use XBase::Index;
@@ -51,6 +51,8 @@ my %indexes = (
   'GANADOR4' => ['GANADORE', sub { dmy($_[0]{FECHA_PAGO}).num($_[0]{SERIAL}, 8) }],
   'TOTALES'  => ['TOTALES', sub { ($_[0]{FECHA} || '        ').$_[0]{LOTERIA}.$_[0]{TIPO}.$_[0]{SIGNO} }],
   'TOTALCAJ' => ['TOTALCAJ', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
+  'NGANADOR' => ['NGANADOR', sub { dmy($_[0]{FECHA}).$_[0]{NO_LISTA}.$_[0]{LOTERIA} }],
+  'NGANADO2' => ['NGANADOR', sub { dmy($_[0]{FECHA}).$_[0]{LOTERIA}.sprintf('%1d', $_[0]{LUGAR} || 0) }],
 );
 eval { for my $ix (sort keys %indexes) {
   next unless -e "$d/$ix.NTX";

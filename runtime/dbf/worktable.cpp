@@ -1,0 +1,44 @@
+// Work tables written whole.
+#include "runtime/dbf/worktable.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "runtime/dbf/fileio.h"
+#include "runtime/dbf/format.h"
+#include "runtime/fs/filechanges.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
+
+namespace rt::dbf {
+
+size_t recordLengthOf(const Layout& layout) {
+  size_t length = 1;
+  for (const FieldDef& f : layout) length += static_cast<size_t>(f.length);
+  return length;
+}
+
+void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpdate, std::string_view records) {
+  validateLayout(layout);
+  const size_t length = recordLengthOf(layout);
+  if (records.size() % length != 0 || records.size() / length > UINT32_MAX) throw Error(texts::kWrite, path, true);
+  if (fs::inUse(path)) throw Error(texts::kCreate, path, true);
+  std::string bytes = encodeHeader(layout, lastUpdate, static_cast<uint32_t>(records.size() / length));
+  bytes.reserve(bytes.size() + records.size() + 1);
+  bytes += records;
+  bytes += kEndOfFile;
+  std::string temp;
+  const int fd = createTempBeside(path, &temp);
+  const bool written = writeAllAt(fd, bytes.data(), bytes.size(), 0);
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    fs::noteUnlink(temp);
+    throw Error(texts::kWrite, path, true);
+  }
+  fs::noteRename(temp, path);
+}
+
+}  // namespace rt::dbf

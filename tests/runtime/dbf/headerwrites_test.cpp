@@ -1,0 +1,154 @@
+// What a flush and a zap write into a table's header: the update date only when the header does not
+// hold it already, and nothing at all for a zap of a table that is empty already. The table reads
+// the same either way, and a failing disk only matters when something is written.
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "runtime/dbf/table.h"
+#include "runtime/fs/diskspace.h"
+#include "runtime/value/error.h"
+#include "tests/runtime/dbf/scratch.h"
+#include "tests/support/crashimage.h"
+
+namespace rt::dbf {
+namespace {
+
+const Layout kLayout = {{"NUMERO", 'C', 6, 0}};
+const Date kOld = Date::fromYmd(2026, 1, 2);
+const Date kToday = Date::fromYmd(2026, 12, 14);
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string dateBytes(Date d) {
+  char b[3];
+  putDate(b, d);
+  return std::string(b, 3);
+}
+
+int dateWrites(const crashimage::Recorder& rec) {
+  int n = 0;
+  for (const auto& op : rec.ops)
+    if (op.kind == fs::ChangeKind::Write && op.name == "T.DBF" && op.offset == 1 && op.bytes.size() == 3) ++n;
+  return n;
+}
+
+struct DateCase {
+  const char* name;
+  Access access;
+  bool plain;    // plain writes asked for (no header map)
+  Date created;  // the header's date before the first change
+  int writes;    // date writes of the first flush; the second one writes none unless plain
+};
+
+class HeaderDate : public ::testing::TestWithParam<DateCase> {};
+
+// A record is changed and the table flushed, twice: the header ends with today's date either way.
+TEST_P(HeaderDate, TheDateIsWrittenOnlyWhenTheHeaderLacksIt) {
+  const DateCase c = GetParam();
+  testing::Scratch dir;
+  std::optional<crashimage::PlainWrites> plain;
+  if (c.plain) plain.emplace();
+  createTable(dir.file("T.DBF"), kLayout, c.created);
+  {
+    auto t = Table::open(dir.file("T.DBF"), Access::Exclusive);
+    t->unlockRecord(t->append(" 100001"));
+    t->flush(true);
+  }
+  auto t = Table::open(dir.file("T.DBF"), c.access);
+  ASSERT_TRUE(t);
+  t->setToday(kToday);
+  crashimage::Recorder rec(dir.path());
+  t->write(1, " 100002");
+  t->flush(true);
+  EXPECT_EQ(dateWrites(rec), c.writes);
+  t->write(1, " 100003");
+  t->flush(true);
+  EXPECT_EQ(dateWrites(rec), c.plain && c.access == Access::Shared ? c.writes + 1 : c.writes);
+  const std::string file = bytesOf(dir.file("T.DBF"));
+  EXPECT_EQ(file.substr(1, 3), dateBytes(kToday));
+  char rec1[7];
+  t->read(1, rec1);
+  EXPECT_EQ(std::string(rec1, 7), " 100003");
+}
+
+const DateCase kDateCases[] = {
+    {"SharedOlderDate", Access::Shared, false, kOld, 1},
+    {"SharedTodayAlready", Access::Shared, false, kToday, 0},
+    {"SharedPlainWrites", Access::Shared, true, kToday, 1},
+    {"ExclusiveOlderDate", Access::Exclusive, false, kOld, 1},
+    {"ExclusiveTodayAlready", Access::Exclusive, false, kToday, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Flush, HeaderDate, ::testing::ValuesIn(kDateCases),
+                         [](const ::testing::TestParamInfo<DateCase>& i) { return std::string(i.param.name); });
+
+struct ZapCase {
+  const char* name;
+  int records;       // in the table before the zap
+  std::string tail;  // bytes after the records (the end-of-file mark, or more)
+  int fault;         // every write fails with this error (0: none)
+  bool writes;       // the zap writes the file
+};
+
+class EmptyZap : public ::testing::TestWithParam<ZapCase> {};
+
+TEST_P(EmptyZap, AZapWritesOnlyWhatItChanges) {
+  const ZapCase c = GetParam();
+  testing::Scratch dir;
+  const std::string path = dir.file("T.DBF");
+  createTable(path, kLayout, kToday);
+  {
+    auto t = Table::open(path, Access::Exclusive);
+    for (int i = 0; i < c.records; ++i) t->append(" 100001");
+    t->flush(true);
+  }
+  {
+    std::string bytes = bytesOf(path);
+    bytes.pop_back();  // the end-of-file mark, replaced by the case's tail
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes << c.tail;
+  }
+  const std::string before = bytesOf(path);
+  auto t = Table::open(path, Access::Exclusive);
+  t->setToday(kToday);
+  crashimage::Recorder rec(dir.path());
+  fs::writeFaultHook() = [&] { return c.fault; };
+  bool threw = false;
+  try {
+    t->zap();
+    t->flush(true);
+  } catch (const Error&) {
+    threw = true;
+  }
+  fs::writeFaultHook() = nullptr;
+  EXPECT_EQ(!rec.ops.empty(), c.writes && !c.fault);
+  EXPECT_EQ(threw, c.writes && c.fault != 0);
+  if (!c.writes) EXPECT_EQ(bytesOf(path), before);
+  if (threw) return;  // the table as the failing write left it: the next zap finishes it
+  EXPECT_EQ(t->count(), 0u);
+  const std::string after = bytesOf(path);
+  ASSERT_EQ(after.size(), t->header().headerLength + 1);
+  EXPECT_EQ(after.back(), kEndOfFile);
+  EXPECT_EQ(after.substr(4, 4), std::string(4, '\0'));
+}
+
+const ZapCase kZapCases[] = {
+    {"EmptyAlready", 0, "\x1a", 0, false},
+    {"EmptyAlreadyOnAFailingDisk", 0, "\x1a", EIO, false},
+    {"EmptyWithoutItsEndMark", 0, "", 0, true},
+    {"EmptyWithBytesAfterItsEnd", 0, "\x1a\x1a", 0, true},
+    {"WithRecords", 2, "\x1a", 0, true},
+    {"WithRecordsOnAFailingDisk", 2, "\x1a", EIO, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zap, EmptyZap, ::testing::ValuesIn(kZapCases),
+                         [](const ::testing::TestParamInfo<ZapCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace rt::dbf

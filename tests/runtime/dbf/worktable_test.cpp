@@ -1,0 +1,82 @@
+// Work tables written whole: the same file as a table created empty and filled by appends, for
+// no record, one and many; no sync; refusals that leave nothing behind.
+#include "runtime/dbf/worktable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/dbf/table.h"
+#include "runtime/fs/filechanges.h"
+#include "runtime/value/error.h"
+#include "tests/runtime/dbf/scratch.h"
+
+namespace rt::dbf {
+namespace {
+
+const Layout kLayout = {{"FECHA", 'D', 8, 0}, {"NUMERO", 'C', 3, 0}, {"MONTO", 'N', 12, 2}};  // record length 24
+const Date kDay = Date::fromYmd(2026, 1, 2);
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::string records(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string number = std::to_string(100 + i % 900);
+    out += (i % 7 == 3 ? "*" : " ") + std::string("20260102") + number + "        " + std::to_string(i % 10) + ".50";
+  }
+  return out;
+}
+
+class WorkTable : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(WorkTable, IsTheFileOfATableFilledByAppendsAndIsNotSynced) {
+  testing::Scratch dir;
+  const std::string recs = records(GetParam());
+  ASSERT_EQ(recs.size(), GetParam() * recordLengthOf(kLayout));
+  const std::string want = dir.file("WANT.DBF"), got = dir.file("GOT.DBF");
+  createTable(want, kLayout, kDay);
+  {
+    auto t = Table::open(want, Access::Exclusive);
+    t->setToday(kDay);
+    for (size_t i = 0; i < GetParam(); ++i) t->append(recs.data() + i * 24);
+    t->flush(false);
+  }
+  int syncs = 0;
+  fs::fileChangeHook() = [&](const fs::FileChange& c) { syncs += c.kind == fs::ChangeKind::Sync; };
+  writeWorkTable(got, kLayout, kDay, recs);
+  fs::fileChangeHook() = nullptr;
+  EXPECT_EQ(syncs, 0);
+  EXPECT_EQ(bytesOf(got), bytesOf(want));
+  auto t = Table::open(got, Access::Shared);
+  EXPECT_EQ(t->count(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, WorkTable, ::testing::Values(0, 1, 2, 5000));
+
+TEST(WorkTableRefused, PartOfARecordOrAnOpenFileLeavesTheOldFileAndNoOther) {
+  testing::Scratch dir;
+  const std::string path = dir.file("W.DBF");
+  writeWorkTable(path, kLayout, kDay, records(3));
+  const std::string before = bytesOf(path);
+  EXPECT_THROW(writeWorkTable(path, kLayout, kDay, records(3).substr(1)), rt::Error);
+  {
+    auto open = Table::open(path, Access::Shared);
+    EXPECT_THROW(writeWorkTable(path, kLayout, kDay, records(1)), rt::Error);
+  }
+  EXPECT_THROW(writeWorkTable(path, {{"NUMERO", 'C', 3, 0}, {"NUMERO", 'C', 3, 0}}, kDay, ""), rt::Error);
+  EXPECT_EQ(bytesOf(path), before);
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+}  // namespace
+}  // namespace rt::dbf

@@ -1,0 +1,172 @@
+// Many keys inserted into a shared index as one change: the tree after it for a table of cases
+// (keys in any order, keys already there, splits up to a new root), one update of the header's
+// counter for the whole batch, and a stop at any page write rolled back whole from the index
+// journal by the next reader.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/ntx/index.h"
+#include "runtime/fs/diskspace.h"
+#include "runtime/ntx/pagestore.h"
+#include "runtime/value/error.h"
+#include "tests/runtime/ntx/ntx_fixture.h"
+
+namespace qbtest {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+Entries numbered(uint32_t from, uint32_t n, uint32_t step, uint32_t firstRecno) {
+  Entries out;
+  for (uint32_t i = 0; i < n; ++i) out.emplace_back(std::to_string(100000 + (from + i * step) % 900000), firstRecno + i);
+  return out;
+}
+
+std::vector<rt::ntx::Entry> asEntries(const Entries& e) {
+  std::vector<rt::ntx::Entry> out;
+  for (const auto& [k, r] : e) out.push_back({k, r});
+  return out;
+}
+
+struct Case {
+  const char* name;
+  Entries base;
+  Entries added;
+};
+
+TEST(InsertMany, TheTreeHoldsEveryKeyOnceAfterOneChange) {
+  Entries reversed = numbered(0, 600, 7, 5000);
+  std::reverse(reversed.begin(), reversed.end());
+  Entries withOld = numbered(0, 50, 300, 1);  // already in the base below
+  const Entries more = numbered(150, 300, 300, 9000);
+  withOld.insert(withOld.end(), more.begin(), more.end());
+  const std::vector<Case> cases = {
+      {"nothing", numbered(0, 100, 300, 1), {}},
+      {"into an empty index", {}, numbered(0, 2000, 1, 1)},
+      {"after every key, in order", numbered(0, 3000, 1, 1), numbered(3000, 2500, 1, 3001)},
+      {"in reverse order, between the keys", numbered(0, 3000, 300, 1), reversed},
+      {"equal keys, other records", numbered(0, 500, 1, 1), numbered(0, 500, 1, 700)},
+      {"some already there", numbered(0, 3000, 300, 1), withOld},
+      {"all already there", numbered(0, 300, 1, 1), numbered(0, 300, 1, 1)},
+      {"short keys padded", {}, {{"12", 3}, {"1", 2}, {"123", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("M.NTX");
+    buildIndex(path, 6, c.base);
+    Model want(c.base.begin(), c.base.end());
+    for (const auto& [k, r] : c.added) {
+      std::string key = k.substr(0, 6);
+      key.resize(6, ' ');
+      want.emplace(key, r);
+    }
+    {
+      rt::ntx::Index ix(path, true);
+      const uint16_t before = ix.store().header().version;
+      ix.insertMany(asEntries(c.added));
+      const bool changes = want.size() != c.base.size();
+      EXPECT_EQ(ix.store().header().version, static_cast<uint16_t>(before + (changes ? 1 : 0)));
+      const Entries walked = walkForward(ix);
+      EXPECT_TRUE(Model(walked.begin(), walked.end()) == want);
+      EXPECT_EQ(walked.size(), want.size());
+      EXPECT_TRUE(walkBackward(ix) == walked);
+    }
+    expectHolds(path, want);
+  }
+}
+
+// A stop at every single write of the batch: the next reader finds the index as it was before or
+// with the whole batch, never a part, and the file is sound.
+TEST(InsertMany, AStopAtAnyWriteLeavesTheIndexBeforeOrAfterTheWholeBatch) {
+  const Entries base = numbered(0, 3000, 300, 1);
+  Entries added = numbered(150, 1500, 600, 5001);
+  const Model before(base.begin(), base.end());
+  Model after = before;
+  after.insert(added.begin(), added.end());
+  bool sawBefore = false, sawAfter = false;
+  int finished = 0;
+  for (int cut = 1; cut < 400 && !finished; ++cut) {
+    TempDir dir;
+    const std::string path = dir.file("K.NTX");
+    buildIndex(path, 6, base);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int writes = 0;
+      rt::ntx::pageWriteHook() = [&] {
+        if (++writes == cut) ::_exit(3);
+      };
+      try {
+        rt::ntx::Index ix(path, true);
+        ix.insertMany(asEntries(added));
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2);
+    if (WEXITSTATUS(status) == 0) finished = cut;
+    Model seen;
+    {
+      rt::ntx::Index ix(path, true);  // the reader that finds a change cut off rolls it back
+      const Entries walked = walkForward(ix);
+      seen = Model(walked.begin(), walked.end());
+      EXPECT_EQ(walked.size(), seen.size()) << "cut at write " << cut;
+    }
+    EXPECT_TRUE(seen == before || seen == after) << "cut at write " << cut << ": " << seen.size() << " entries";
+    sawBefore |= seen == before;
+    sawAfter |= seen == after;
+    expectHolds(path, seen);
+  }
+  EXPECT_GT(finished, 2);
+  EXPECT_TRUE(sawBefore);
+  EXPECT_TRUE(sawAfter);
+}
+
+// A write that fails at any point (a full disk) leaves the tree as it was, in memory and on disk.
+TEST(InsertMany, AFailedWriteLeavesTheTreeAsItWas) {
+  const Entries base = numbered(0, 3000, 300, 1);
+  const Model before(base.begin(), base.end());
+  int writes = 0;
+  {
+    TempDir dir;
+    const std::string path = dir.file("C.NTX");
+    buildIndex(path, 6, base);
+    rt::ntx::Index ix(path, true);
+    rt::fs::writeFaultHook() = [&] { return ++writes, 0; };
+    ix.insertMany(asEntries(numbered(150, 1500, 600, 5001)));
+    rt::fs::writeFaultHook() = nullptr;
+  }
+  ASSERT_GE(writes, 2);  // the journal, then the pages
+  for (int failAt = 1; failAt <= writes; ++failAt) {
+    SCOPED_TRACE(failAt);
+    TempDir dir;
+    const std::string path = dir.file("F.NTX");
+    buildIndex(path, 6, base);
+    {
+      rt::ntx::Index ix(path, true);
+      int asked = 0;
+      rt::fs::writeFaultHook() = [&] { return ++asked == failAt ? ENOSPC : 0; };
+      EXPECT_THROW(ix.insertMany(asEntries(numbered(150, 1500, 600, 5001))), rt::Error);
+      rt::fs::writeFaultHook() = nullptr;
+      const Entries walked = walkForward(ix);
+      EXPECT_TRUE(Model(walked.begin(), walked.end()) == before);
+    }
+    expectHolds(path, before);
+  }
+}
+
+}  // namespace
+}  // namespace qbtest

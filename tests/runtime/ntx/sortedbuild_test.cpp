@@ -1,0 +1,97 @@
+// Bulk creation from entries given in any order: the file is the same byte for byte whether the
+// entries came sorted (no sort is made) or not; a work index is written without a sync.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "runtime/fs/filechanges.h"
+#include "tests/runtime/ntx/ntx_fixture.h"
+
+namespace qbtest {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// `count` entries of 6-byte keys, `equal` entries per key, record numbers 1.. in key order.
+Entries sortedEntries(size_t count, size_t equal) {
+  Entries out;
+  for (uint32_t r = 1; r <= count; ++r) {
+    std::string k = "K" + std::to_string(10000 + (r - 1) / equal);
+    out.emplace_back(k, r);
+  }
+  return out;
+}
+
+struct OrderCase {
+  const char* name;
+  size_t count;
+  size_t equal;
+  void (*arrange)(Entries&);
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name << "_" << c.count; }
+
+class SortedBuild : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(SortedBuild, GivesTheFileOfTheShuffledEntries) {
+  TempDir dir;
+  const OrderCase& c = GetParam();
+  Entries shuffled = sortedEntries(c.count, c.equal);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  Entries given = sortedEntries(c.count, c.equal);
+  c.arrange(given);
+  const std::string want = dir.file("WANT.NTX"), got = dir.file("GOT.NTX");
+  buildIndex(want, 6, shuffled, "TIPO+NTOS(NUMERO,3)");
+  buildIndex(got, 6, given, "TIPO+NTOS(NUMERO,3)");
+  EXPECT_EQ(bytesOf(got), bytesOf(want));
+  rt::ntx::Index ix(got, true);
+  EXPECT_TRUE(walkForward(ix) == sortedEntries(c.count, c.equal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SortedBuild,
+    testing::Values(OrderCase{"sorted", 0, 1, [](Entries&) {}}, OrderCase{"sorted", 1, 1, [](Entries&) {}},
+                    OrderCase{"sorted", 5000, 1, [](Entries&) {}}, OrderCase{"sortedEqualKeys", 5000, 7, [](Entries&) {}},
+                    OrderCase{"reversed", 5000, 1, [](Entries& e) { std::reverse(e.begin(), e.end()); }},
+                    // equal keys with their record numbers backwards: not in order, sorted
+                    OrderCase{"equalKeysBackwards", 300, 3,
+                              [](Entries& e) {
+                                for (size_t i = 0; i + 3 <= e.size(); i += 3) std::reverse(e.begin() + i, e.begin() + i + 3);
+                              }},
+                    OrderCase{"lastOutOfPlace", 5000, 1, [](Entries& e) { std::rotate(e.begin(), e.end() - 1, e.end()); }}));
+
+// Counts the syncs the change hook sees while it lives.
+struct SyncWatch {
+  int syncs = 0;
+  SyncWatch() {
+    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) { syncs += c.kind == rt::fs::ChangeKind::Sync; };
+  }
+  ~SyncWatch() { rt::fs::fileChangeHook() = nullptr; }
+};
+
+TEST(SortedBuild, AWorkIndexIsTheSameFileWrittenWithoutASync) {
+  TempDir dir;
+  const Entries entries = sortedEntries(2000, 2);
+  const std::string synced = dir.file("SYNCED.NTX"), work = dir.file("WORK.NTX");
+  SyncWatch watch;
+  buildIndex(synced, 6, entries);
+  EXPECT_EQ(watch.syncs, 1);
+  rt::ntx::Builder b(6);
+  for (const auto& [k, r] : entries) b.add(k, r);
+  b.finish(work, "KEY", 0, false);
+  EXPECT_EQ(watch.syncs, 1);
+  EXPECT_EQ(bytesOf(work), bytesOf(synced));
+}
+
+}  // namespace
+}  // namespace qbtest
