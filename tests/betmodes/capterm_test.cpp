@@ -43,12 +43,7 @@ class CapTerm : public ::testing::Test {
       w.limits(code, "3", 100);
       w.limits(code, "2", 100);
     }
-    rt::Keyboard& kb = w.s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([this] {
-      snaps.push_back(w.harness().dump());
-      fields.push_back(w.s.t.forms().editingVar());
-    });
+    w.snapOnAltC();
   }
 
   // The sales tables opened after the test's own records went in.
@@ -79,22 +74,13 @@ class CapTerm : public ::testing::Test {
     for (const shell::Bet& b : t) out.push_back(bet(b.lottery, b.mode, b.number, sales::amountText(b.amount), b.sign));
     return out;
   }
-  bool snapped(const std::string& text) const {
-    for (const auto& s : snaps)
-      if (contains(s, text)) return true;
-    return false;
-  }
+  bool snapped(const std::string& text) const { return w.snapped(text); }
   // Row r of snapshot k.
-  std::string snapRow(size_t k, int r) const {
-    const std::string& d = snaps.at(k);
-    size_t p = 0;
-    for (int n = 0; n < r; ++n) p = d.find('\n', p) + 1;
-    return d.substr(p, d.find('\n', p) - p);
-  }
+  std::string snapRow(size_t k, int r) const { return w.snapRow(k, r); }
 
   SalesScreen w;
-  std::vector<std::string> snaps;
-  std::vector<std::string> fields;
+  std::vector<std::string>& snaps = w.snaps;
+  std::vector<std::string>& fields = w.editing;
 };
 
 TEST(CapTermText, TakesTheLastTwoCharactersOfTheTriple) {

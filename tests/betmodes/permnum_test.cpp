@@ -42,12 +42,7 @@ class Perm {
     w.s.t.forms().setConfirm(true);  // as the sales screen reads its fields
     w.st.l = lottery;
     w.st._l = lottery;
-    rt::Keyboard& kb = w.s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([this] {
-      snaps.push_back(w.harness().dump());
-      fields.push_back(w.s.t.forms().editingVar());
-    });
+    w.snapOnAltC();
   }
 
   void type(const std::string& text) { w.harness().type(text); }
@@ -86,8 +81,8 @@ class Perm {
   }
 
   salestest::SalesScreen w;
-  Texts snaps;   // the screen at each Alt-C
-  Texts fields;  // the variable being edited at each Alt-C
+  Texts& snaps = w.snaps;     // the screen at each Alt-C
+  Texts& fields = w.editing;  // the variable being edited at each Alt-C
 };
 
 // Row `r` of a screen dump.

@@ -48,13 +48,8 @@ struct Dialog {
     w.limits("AAA", "3", 100);
     w.limits("AAA", "2", 100);
     for (const char* code : {"BBB", "CCC"}) standard(code);
-    rt::Keyboard& kb = w.s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([this] {
-      snaps.push_back(w.harness().dump());
-      fields.push_back(w.s.t.forms().editingVar());
-      row15.push_back(w.harness().rowAttrs(15));
-    });
+    w.snapOnAltC();
+    w.onSnap = [this] { row15.push_back(w.harness().rowAttrs(15)); };
   }
 
   void standard(const std::string& code, bool layOff = false, const std::string& close = "11:00P") {
@@ -115,11 +110,7 @@ struct Dialog {
   std::string snapAt(size_t k, int row, int col, int len) {
     return rowsOf(snaps.at(k)).at(static_cast<size_t>(row)).substr(static_cast<size_t>(col), static_cast<size_t>(len));
   }
-  bool snapped(const std::string& text) const {
-    for (const std::string& s : snaps)
-      if (s.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool snapped(const std::string& text) const { return w.snapped(text); }
   void issued(const std::string& code) {
     w.add("ILISTAS", {"ILISTAS"},
           {{"FECHA", rt::Value::date(w.today())}, {"LOTERIA", txt(code)}, {"TIPO", txt("3")},
@@ -128,8 +119,8 @@ struct Dialog {
 
   salestest::SalesScreen w;
   std::string before;
-  std::vector<std::string> snaps;
-  std::vector<std::string> fields;
+  std::vector<std::string>& snaps = w.snaps;
+  std::vector<std::string>& fields = w.editing;
   std::vector<std::vector<uint8_t>> row15;  // the attributes of row 15 at each snapshot
 };
 

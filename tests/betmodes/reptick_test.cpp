@@ -47,10 +47,7 @@ class Reload : public ::testing::Test {
     }
     earlier(7, kTwoLotteries);
     earlier(8, kOneLottery);
-    w.s.t.keyboard().setAbortHandler([this] {
-      snaps.push_back(w.harness().dump());
-      editing.push_back(w.s.t.forms().editingVar());
-    });
+    w.snapOnAltC();
   }
 
   // An earlier ticket stored straight into SERIALES and DETASERI (another day, another terminal).
@@ -127,8 +124,8 @@ class Reload : public ::testing::Test {
   }
 
   SalesScreen w;
-  std::vector<std::string> snaps;    // the screen at each Alt-C
-  std::vector<std::string> editing;  // the variable being edited at each Alt-C
+  std::vector<std::string>& snaps = w.snaps;      // the screen at each Alt-C
+  std::vector<std::string>& editing = w.editing;  // the variable being edited at each Alt-C
 };
 
 TEST_F(Reload, WindowAndSerialField) {

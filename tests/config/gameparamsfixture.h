@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace gameparamstest {
 
@@ -27,44 +27,23 @@ inline std::string text(const rt::Value& v) {
   return rt::trimRight(v.asText());
 }
 
-class Fixture {
+class Fixture : public qbtest::Window {
  public:
-  Fixture() : s{h.terminal(), {}} {
-    s.t.forms().setEdgesLeave(true);
-    shell::buildIndexFile(s, "LOTERIAS", "LOTERIAS", "LOTERIA");
-    shell::buildIndexFile(s, "LOTERIAS", "HORA", "IHORA(HORA_CIERR)+LOTERIA");
-    shell::buildIndexFile(s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
-    shell::buildIndexFile(s, "DESC_NUM", "DESC_NUM", "LOTERIA+TIPO+STR(NUMERO,3)");
-    shell::buildIndexFile(s, "BS_NUMER", "BS_NUMER", "LOTERIA+TIPO+SIGNO");
-    shell::buildIndexFile(s, "BS_NUMER", "BS_NUME2", "LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO");
+  Fixture() : Window(rt::testing::HarnessOptions{}, {.edgesLeave = true}) {
+    buildIndexFiles({"LOTERIAS", "HORA", "TIPOLOTE", "DESC_NUM", "BS_NUMER", "BS_NUME2"});
   }
 
   void addLottery(const std::string& code, const std::string& name) {
-    s.t.areas().select(1);
-    ASSERT_TRUE(shell::useIndexed(s, "LOTERIAS", {"LOTERIAS", "HORA"}));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    a.setField("LOTERIA", rt::Value::text(code));
-    a.setField("NOMBRE", rt::Value::text(name));
-    a.setField("HORA_CIERR", rt::Value::text("11:00P"));
-    a.setField("CERRADA", rt::Value::text("N"));
-    a.commit();
-    s.t.areas().closeAll();
+    add("LOTERIAS", {"LOTERIAS", "HORA"},
+        {{"LOTERIA", rt::Value::text(code)}, {"NOMBRE", rt::Value::text(name)},
+         {"HORA_CIERR", rt::Value::text("11:00P")}, {"CERRADA", rt::Value::text("N")}});
   }
 
   // Appends a BS_NUMER row through both index files.
   void addLimitRow(const std::string& lot, const std::string& mode, int number, const std::string& sign, double bs) {
-    s.t.areas().select(1);
-    ASSERT_TRUE(shell::useIndexed(s, "BS_NUMER", {"BS_NUME2", "BS_NUMER"}));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    a.setField("LOTERIA", rt::Value::text(lot));
-    a.setField("TIPO", rt::Value::text(mode));
-    a.setField("NUMERO", rt::Value::number(number));
-    a.setField("SIGNO", rt::Value::text(sign));
-    a.setField("BOLIVARES", rt::Value::number(bs, 2));
-    a.commit();
-    s.t.areas().closeAll();
+    add("BS_NUMER", {"BS_NUME2", "BS_NUMER"},
+        {{"LOTERIA", rt::Value::text(lot)}, {"TIPO", rt::Value::text(mode)}, {"NUMERO", rt::Value::number(number)},
+         {"SIGNO", rt::Value::text(sign)}, {"BOLIVARES", rt::Value::number(bs, 2)}});
   }
 
   // Runs the keys through `what`; true when the script ran out in a key wait.
@@ -122,14 +101,6 @@ class Fixture {
     s.t.areas().closeAll();
     return line;
   }
-
-  std::string shown(int row, int col, int len) const {
-    return h.shownRowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(len));
-  }
-  std::string at(int row, int col, int len) const { return h.text(row, col, len); }
-
-  rt::testing::Harness h;
-  shell::Session s;
 };
 
 }  // namespace gameparamstest

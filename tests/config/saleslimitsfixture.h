@@ -12,23 +12,18 @@
 #include "runtime/expr/functions.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/ntx/index.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace saleslimitstest {
 
-class Fixture {
+class Fixture : public qbtest::Window {
  public:
-  Fixture() : s{h.terminal(), {}} {
-    s.t.forms().setEdgesLeave(true);
-    shell::buildIndexFile(s, "LOTERIAS", "LOTERIAS", "LOTERIA");
-    shell::buildIndexFile(s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
-    shell::buildIndexFile(s, "TODO_POR", "TODO_POR", "LOTERIA+TIPO+SIGNO");
-    shell::buildIndexFile(s, "BS_NUMER", "BS_NUMER", "LOTERIA+TIPO+SIGNO");
-    shell::buildIndexFile(s, "BS_NUMER", "BS_NUME2", "LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO");
+  Fixture() : Window(rt::testing::HarnessOptions{}, {.edgesLeave = true}) {
+    buildIndexFiles({"LOTERIAS", "TIPOLOTE", "TODO_POR", "BS_NUMER", "BS_NUME2"});
     addLottery("AAA", "PRIMERA");
     addLottery("BBB", "SEGUNDA");
     addMode("AAA", "3", 3);
@@ -36,17 +31,11 @@ class Fixture {
     addMode("BBB", "3", 3);
   }
 
-  // Appends a record through every index file of its table.
-  void add(const std::string& table, std::initializer_list<std::string> indexes,
-           const std::vector<std::pair<std::string, rt::Value>>& fields) {
+  // Appends a record through every index file of its table, with every table closed first (a
+  // screen whose script ran out leaves its tables open).
+  void add(const std::string& table, std::initializer_list<std::string> indexes, const qbtest::Fields& fields) {
     s.t.areas().closeAll();
-    s.t.areas().select(1);
-    ASSERT_TRUE(shell::useIndexed(s, table, indexes));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    for (const auto& [name, value] : fields) a.setField(name, value);
-    a.commit();
-    s.t.areas().closeAll();
+    Window::add(table, indexes, fields);
   }
   void addLottery(const std::string& code, const std::string& name, const std::string& cerrada = "N") {
     add("LOTERIAS", {"LOTERIAS"}, {{"LOTERIA", T(code)}, {"NOMBRE", T(name)}, {"HORA_CIERR", T("11:00P")},
@@ -123,16 +112,8 @@ class Fixture {
     a.close();
   }
 
-  std::string shown(int row, int col, int len) const {
-    return h.shownRowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(len));
-  }
-  std::string at(int row, int col, int len) const { return h.text(row, col, len); }
-
   static rt::Value T(const std::string& v) { return rt::Value::text(v); }
   static rt::Value N(double v, int decimals = 0) { return rt::Value::number(v, decimals); }
-
-  rt::testing::Harness h;
-  shell::Session s;
 };
 
 }  // namespace saleslimitstest

@@ -13,19 +13,18 @@
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/memfile/memfile.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace {
 
 namespace key = rt::key;
 
-class Fixture {
+class Fixture : public qbtest::Window {
  public:
   // The installation's agency record is removed: every test starts from an empty table.
-  Fixture() : s{h.terminal(), {}} {
-    s.t.forms().setEdgesLeave(true);
+  Fixture() : Window(rt::testing::HarnessOptions{}, {.edgesLeave = true}) {
     rt::WorkArea a(s.t.names());
     EXPECT_TRUE(a.open("AGENCIA", rt::OpenMode::Exclusive));
     a.zap();
@@ -76,13 +75,6 @@ class Fixture {
     EXPECT_TRUE(rt::memfile::restore(s.t.names(), "TIP_TICK.MEM", vars).ok);
     return vars.get("TIPTIC").asNumber();
   }
-
-  std::string shown(int row, int col, int len) const {
-    return h.shownRowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(len));
-  }
-
-  rt::testing::Harness h;
-  shell::Session s;
 };
 
 // Enter through the entries from `from` (1-based) past entry 15, to the confirmation.

@@ -14,24 +14,22 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/ntx/index.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace datafilestest {
 
-using Fields = std::vector<std::pair<std::string, rt::Value>>;
+using qbtest::Fields;
 
 inline rt::Value T(std::string s) { return rt::Value::text(std::move(s)); }
 inline rt::Value N(double n) { return rt::Value::number(n); }
 inline rt::Value D(int y, int m, int d) { return rt::Value::date(rt::Date::fromYmd(y, m, d)); }
 
-class Fixture {
+class Fixture : public qbtest::Window {
  public:
-  explicit Fixture(rt::testing::HarnessOptions options = {}) : h(std::move(options)), s{h.terminal(), {}}, names(h.dataDir()) {}
+  explicit Fixture(rt::testing::HarnessOptions options = {}) : Window(std::move(options)), names(h.dataDir()) {}
 
-  rt::testing::Harness h;
-  shell::Session s;
   rt::fs::Names names;
 
   bool has(const std::string& file) const { return rt::fs::exists(names, file); }

@@ -13,29 +13,28 @@
 
 #include "dictionary/catalogue.h"
 #include "runtime/term/headless.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/sessionrun.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/window.h"
 
 namespace exchangetest {
 
-using Record = std::map<std::string, rt::Value>;
+using Record = qbtest::Record;
 
 inline rt::Value T(std::string s) { return rt::Value::text(std::move(s)); }
 inline rt::Value N(double n, int decimals = 0) { return rt::Value::number(n, decimals); }
 
 inline const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
 
-class Fixture {
+class Fixture : public qbtest::Window {
  public:
-  explicit Fixture(rt::testing::HarnessOptions options = {}) : h(std::move(options)), s{h.terminal(), {}} {
-    s.g.nven = "1";
-    s.g.tipo_user = "GERENTE";
+  explicit Fixture(rt::testing::HarnessOptions options = {})
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE"}) {
     s.g.no_agencia = "001";
-    s.t.forms().setEdgesLeave(true);
   }
 
   // The index files of the tables the exchange screens open, with the catalogue's keys.
@@ -45,22 +44,13 @@ class Fixture {
         shell::buildIndexFile(s, e->table, e->index, e->key);
   }
 
-  // Appends one record through the table's catalogued index files.
-  void add(const std::string& table, const std::vector<std::pair<std::string, rt::Value>>& fields) {
-    s.t.areas().select(1);
-    bool opened = false;
+  // Appends one record through the table's first catalogued index file.
+  void add(const std::string& table, const qbtest::Fields& fields) {
     auto entries = dictionary::indexesOf(table);
-    if (entries.empty()) {
-      opened = s.t.use(table, rt::OpenMode::Shared);
-    } else {
-      opened = shell::useIndexed(s, table, {entries.front()->index});
-    }
-    ASSERT_TRUE(opened) << table;
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    for (const auto& [name, value] : fields) a.setField(name, value);
-    a.commit();
-    s.t.areas().closeAll();
+    if (entries.empty())
+      Window::add(table, {}, fields);
+    else
+      Window::add(table, {entries.front()->index}, fields);
   }
 
   void lottery(const std::string& code, const std::string& name) {
@@ -80,18 +70,7 @@ class Fixture {
   }
 
   // Every record of a table (deleted ones too), fields by name; a drive letter is allowed.
-  std::vector<Record> records(const std::string& table) {
-    std::vector<Record> out;
-    rt::WorkArea a(s.t.names());
-    EXPECT_TRUE(a.open(table, rt::OpenMode::Shared)) << table;
-    a.setShowDeleted(true);
-    for (a.goTop(); !a.eof(); a.skip()) {
-      Record r;
-      for (const std::string& name : a.fieldNames()) r[name] = a.field(name);
-      out.push_back(std::move(r));
-    }
-    return out;
-  }
+  std::vector<Record> records(const std::string& table) { return qbtest::tableRecords(s, table, true); }
 
   // A new temporary directory mapped as drive `letter`.
   const qbtest::TempDir& mapDrive(char letter) {
@@ -119,14 +98,6 @@ class Fixture {
     }
     return false;
   }
-
-  std::string shown(int row, int col, int len) const {
-    return h.shownRowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(len));
-  }
-  std::string at(int row, int col, int len) const { return h.text(row, col, len); }
-
-  rt::testing::Harness h;
-  shell::Session s;
 
  private:
   std::vector<std::unique_ptr<qbtest::TempDir>> drives_;

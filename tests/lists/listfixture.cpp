@@ -10,7 +10,7 @@ namespace liststest {
 
 std::vector<std::string> Lists::files() const {
   std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(h->dataDir())) out.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(h.dataDir())) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
 }

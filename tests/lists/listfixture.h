@@ -11,14 +11,14 @@
 
 #include "datafiles/indices.h"
 #include "runtime/term/headless.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace liststest {
 
-using Fields = std::vector<std::pair<std::string, rt::Value>>;
+using qbtest::Fields;
 using Page = std::vector<std::string>;
 
 inline rt::Value txt(std::string v) { return rt::Value::text(std::move(v)); }
@@ -61,33 +61,15 @@ inline std::vector<Page> pages(const std::string& bytes) {
   return out;
 }
 
-class Lists {
+class Lists : public qbtest::Window {
  public:
   explicit Lists(rt::testing::HarnessOptions o = {})
-      : h(std::make_unique<rt::testing::Harness>(std::move(o))), s{h->terminal(), {}} {
-    s.g.nven = "1";
-    s.g.tipo_user = "VENDEDOR";
+      : Window(std::move(o), {.edgesLeave = true, .nven = "1", .user = "VENDEDOR", .allIndexes = true}) {
     s.g.init_l01 = "";
     s.g.init_l02 = "";
-    s.t.forms().setEdgesLeave(true);
-    datafiles::buildMissingIndexes(s, nullptr);
-    s.t.areas().closeAll();
     agency("AGENCIA UNO", "CARACAS");
   }
 
-  rt::testing::Harness& harness() { return *h; }
-  rt::Date today() { return s.t.clock().today(); }
-
-  void add(const std::string& table, std::initializer_list<std::string> indexes, const Fields& fields) {
-    s.t.areas().select(40);
-    ASSERT_TRUE(shell::useIndexed(s, table, indexes));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    for (const auto& [name, value] : fields) a.setField(name, value);
-    a.commit();
-    a.close();
-    s.t.areas().select(1);
-  }
   // The agency record (the installation's one) with its name lines and list lines.
   void agency(const std::string& l1, const std::string& l2) {
     s.t.areas().select(40);
@@ -140,19 +122,13 @@ class Lists {
     return true;
   }
 
-  void type(const std::string& text) { h->type(text); }
-  void press(std::initializer_list<int> keys) { h->press(keys); }
-  std::vector<Page> printed() { return pages(h->printed()); }
+  void type(const std::string& text) { h.type(text); }
+  void press(std::initializer_list<int> keys) { h.press(keys); }
+  std::vector<Page> printed() { return pages(h.printed()); }
   std::vector<std::string> files() const;
 
   // The records of a table as "FIELD=value|…" texts (values trimmed; numbers with their decimals).
   std::vector<std::string> records(const std::string& table, std::initializer_list<std::string> fields);
-
- private:
-  std::unique_ptr<rt::testing::Harness> h;
-
- public:
-  shell::Session s;
 };
 
 }  // namespace liststest

@@ -14,15 +14,15 @@
 #include "prizes/results.h"
 #include "runtime/keys/keys.h"
 #include "runtime/term/headless.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace prizetest {
 
-using Fields = std::vector<std::pair<std::string, rt::Value>>;
+using qbtest::Fields;
 using Record = std::map<std::string, std::string>;  // field name -> value as text
 
 inline rt::Value txt(std::string v) { return rt::Value::text(std::move(v)); }
@@ -51,33 +51,14 @@ struct Line {
   std::string lottery = "AAA";
 };
 
-class Day {
+class Day : public qbtest::Window {
  public:
   explicit Day(rt::testing::HarnessOptions o = {})
-      : h(std::make_unique<rt::testing::Harness>(std::move(o))), s{h->terminal(), {}} {
-    s.g.nven = "1";
-    s.g.tipo_user = "GERENTE";
+      : Window(std::move(o), {.edgesLeave = true, .nven = "1", .user = "GERENTE", .allIndexes = true}) {
     s.g.init_mar = 2;
     s.g.init_sal = 1;
-    s.t.forms().setEdgesLeave(true);
     s.t.printer().setTarget("LPT1");
     s.t.printer().captureDevices(true);
-    datafiles::buildMissingIndexes(s, nullptr);
-    s.t.areas().closeAll();
-  }
-
-  rt::testing::Harness& harness() { return *h; }
-  rt::Date today() { return s.t.clock().today(); }
-
-  void add(const std::string& table, std::initializer_list<std::string> indexes, const Fields& fields) {
-    s.t.areas().select(kScratch);
-    ASSERT_TRUE(shell::useIndexed(s, table, indexes));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    for (const auto& [name, value] : fields) a.setField(name, value);
-    a.commit();
-    a.close();
-    s.t.areas().select(1);
   }
 
   void lottery(const std::string& code, const std::string& name = "LOTO ORIENTE", bool blocked = false) {
@@ -163,17 +144,17 @@ class Day {
   // (each 3 characters or "" for an empty field), the list flag, confirmation; then `after`.
   void enter(const std::string& code, const std::string& f1, const std::string& f2, const std::string& f3,
              const std::string& list = "N") {
-    h->press(rt::key::Enter);
-    h->type(code);
+    h.press(rt::key::Enter);
+    h.type(code);
     for (const std::string& f : {f1, f2, f3}) {
-      if (f.size() == 3) h->type(f);
+      if (f.size() == 3) h.type(f);
       else {
-        h->type(f);
-        h->press(rt::key::Enter);
+        h.type(f);
+        h.press(rt::key::Enter);
       }
     }
-    h->type(list);
-    h->press(rt::key::Enter);  // " Sí "
+    h.type(list);
+    h.press(rt::key::Enter);  // " Sí "
   }
   // Runs the screen until it ends; every script should end with Esc at the date field.
   void run() { prizes::NGANADOR(s); }
@@ -186,15 +167,11 @@ class Day {
     }
   }
 
-  std::string row(int r) { return h->rowText(r); }
+  std::string row(int r) { return h.rowText(r); }
 
  private:
   static constexpr int kScratch = 40;
-  std::unique_ptr<rt::testing::Harness> h;
   double serial_ = 0;
-
- public:
-  shell::Session s;
 };
 
 }  // namespace prizetest

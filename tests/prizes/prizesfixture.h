@@ -48,12 +48,7 @@ struct Prize {
 class Day {
  public:
   explicit Day(rt::testing::HarnessOptions o = {}) : w(std::move(o)) {
-    rt::Keyboard& kb = w.s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([this] {
-      snaps.push_back(w.harness().dump());
-      if (onSnap) onSnap();
-    });
+    w.snapOnAltC();
     w.s.t.printer().captureDevices(true);
   }
 
@@ -146,7 +141,7 @@ class Day {
     type(text);
     press(rt::key::Enter);
   }
-  void snap() { press(rt::key::AltC); }
+  void snap() { w.snap(); }
 
   // Every record of `table` (deleted ones left out) as "FIELD=value|..." over `fields`, in record
   // order.
@@ -181,18 +176,13 @@ class Day {
 
   std::string printed() { return w.s.t.printer().captured(); }
   std::vector<rt::SoundEvent> sounds() { return w.harness().keys().sounds(); }
-  std::string at(int r, int c, int len) { return w.harness().text(r, c, len); }
+  std::string at(int r, int c, int len) { return w.at(r, c, len); }
   // A row of snapshot `n`.
-  std::string snapRow(size_t n, int row) {
-    if (n >= snaps.size()) return "<no snapshot " + std::to_string(n) + ">";
-    size_t start = 0;
-    for (int k = 0; k < row; ++k) start = snaps[n].find('\n', start) + 1;
-    return snaps[n].substr(start, snaps[n].find('\n', start) - start);
-  }
+  std::string snapRow(size_t n, int row) { return w.snapRow(n, row); }
 
   salestest::Window w;
-  std::vector<std::string> snaps;
-  std::function<void()> onSnap;
+  std::vector<std::string>& snaps = w.snaps;
+  std::function<void()>& onSnap = w.onSnap;
 };
 
 }  // namespace prizestest

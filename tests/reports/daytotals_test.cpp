@@ -53,18 +53,10 @@ std::string screenRow(std::initializer_list<std::pair<int, std::string>> parts) 
 std::string amt(double v) { return rt::pictureNumber(v, "999,999.99"); }
 std::string com(double v) { return rt::pictureNumber(v, "99,999.99"); }
 
-void buildDayIndexes(shell::Session& s) {
-  shell::buildIndexFile(s, "NUM_JUGA", "NUM_JUGA", "DTOC(FECHA)+NO_LISTA+LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO");
-  shell::buildIndexFile(s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
-  shell::buildIndexFile(s, "TODO_POR", "TODO_POR", "LOTERIA+TIPO+SIGNO");
-  shell::buildIndexFile(s, "GANADORE", "GANADOR3", "DTOC(FECHA)+LOTERIA+TIPO+SIGNO");
-  shell::buildIndexFile(s, "NGANADOR", "NGANADOR", "DTOC(FECHA)+NO_LISTA+LOTERIA");
-}
-
 class Day : public Fixture {
  public:
   Day() : Fixture() {
-    buildDayIndexes(s);
+    buildIndexFiles({"NUM_JUGA", "TIPOLOTE", "TODO_POR", "GANADOR3", "NGANADOR"});
     s.t.areas().select(1);
     EXPECT_TRUE(s.t.use("AGENCIA", rt::OpenMode::Shared));
     rt::WorkArea& a = s.t.areas().current();

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"

@@ -11,12 +11,12 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/term/headless.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "tests/support/sessionrun.h"
+#include "tests/support/window.h"
 
 namespace reportstest {
 
@@ -27,40 +27,25 @@ inline rt::Value N(double n, int decimals = 2) { return rt::Value::number(n, dec
 inline rt::Value D(rt::Date d) { return rt::Value::date(d); }
 inline rt::Date ymd(int y, int m, int d) { return rt::Date::fromYmd(y, m, d); }
 
-// The index files the reports open, as start-up builds them.
-inline void buildReportIndexes(shell::Session& s) {
-  shell::buildIndexFile(s, "LOTERIAS", "LOTERIAS", "LOTERIA");
-  shell::buildIndexFile(s, "NGANADOR", "NGANADO2", "DTOC(FECHA)+LOTERIA+STR(LUGAR,1)");
-  shell::buildIndexFile(s, "TOTALES", "TOTALES", "DTON(FECHA)+LOTERIA+TIPO+SIGNO");
-  shell::buildIndexFile(s, "DETASERI", "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA");
-  shell::buildIndexFile(s, "SERIALES", "SERIALES", "SERIAL");
+// The printer's codes: double width for the line (SO), condensed (SI), condensed off (DC2).
+inline const std::string SO = "\x0e", SI = "\x0f", DC2 = "\x12";
+
+// CR LF n times.
+inline std::string down(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\r\n";
+  return s;
 }
 
-class Fixture {
+class Fixture : public qbtest::Window {
  public:
-  explicit Fixture(rt::testing::HarnessOptions options = {}) : h(std::move(options)), s{h.terminal(), {}} {
-    s.g.nven = "1";
-    s.g.tipo_user = "GERENTE";
-    s.t.forms().setEdgesLeave(true);
-    rt::Keyboard& kb = s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([this] {
-      snaps.push_back(h.dump());
-      if (onSnap) onSnap();
-    });
-    buildReportIndexes(s);
+  explicit Fixture(rt::testing::HarnessOptions options = {})
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE"}) {
+    snapOnAltC();
+    // The index files the reports open, as start-up builds them.
+    buildIndexFiles({"LOTERIAS", "NGANADO2", "TOTALES", "DETAVEND", "SERIALES"});
   }
 
-  // Appends one record through the table's index files.
-  void add(const std::string& table, std::initializer_list<std::string> indexes, const Record& r) {
-    s.t.areas().select(1);
-    ASSERT_TRUE(shell::useIndexed(s, table, indexes));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    for (const auto& [name, value] : r) a.setField(name, value);
-    a.commit();
-    s.t.areas().closeAll();
-  }
   void lottery(const std::string& code, const std::string& name) {
     add("LOTERIAS", {"LOTERIAS"}, {{"LOTERIA", T(code)}, {"NOMBRE", T(rt::padRight(name, 14) + "\xb3" + "SORTEO")}});
   }
@@ -93,13 +78,6 @@ class Fixture {
   }
 
   std::string row(int r) const { return h.rowText(r); }
-  std::string at(int row, int col, int len) const { return h.text(row, col, len); }
-  void snap() { h.press(rt::key::AltC); }
-
-  rt::testing::Harness h;
-  shell::Session s;
-  std::vector<std::string> snaps;
-  std::function<void()> onSnap;
 };
 
 }  // namespace reportstest

@@ -10,14 +10,6 @@ namespace {
 
 using namespace reportstest;
 
-const std::string SO = "\x0e", SI = "\x0f", DC2 = "\x12";
-
-std::string down(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "\r\n";
-  return s;
-}
-
 // The page the bytes make on paper: CR back to column 0, LF one row down, a blank printed over a
 // character leaves it.
 std::vector<std::string> render(const std::string& bytes) {
@@ -41,8 +33,7 @@ std::vector<std::string> render(const std::string& bytes) {
 class SalesList : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::buildIndexFile(f.s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
-    shell::buildIndexFile(f.s, "NUM_JUGA", "NUM_JUGA", "DTOC(FECHA)+NO_LISTA+LOTERIA+TIPO+NTOS(NUMERO,3)+SIGNO");
+    f.buildIndexFiles({"TIPOLOTE", "NUM_JUGA"});
     f.s.g.init_mar = 2;
     f.s.g.init_sal = 3;
     f.s.g.nom1 = "AGENCIA PRUEBA";

@@ -12,12 +12,7 @@ namespace reportstest {
 class DayReports : public Fixture {
  public:
   explicit DayReports(rt::testing::HarnessOptions options = {}) : Fixture(std::move(options)) {
-    shell::buildIndexFile(s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
-    shell::buildIndexFile(s, "TICKDEVO", "TICKDEVO", "DTON(FECHA_DEVO)+LOTERIA+NTOS(SERIAL,8)");
-    shell::buildIndexFile(s, "TOTALCAJ", "TOTALCAJ", "DTON(FECHA)+VENDEDOR+LOTERIA");
-    shell::buildIndexFile(s, "TICKELIM", "TICKELIM", "DTON(FECHA_ELIM)+VENDEDOR+NTOS(SERIAL,8)");
-    shell::buildIndexFile(s, "NUM_ELIM", "NUM_ELIM", "NTOS(SERIAL,8)+LOTERIA");
-    shell::buildIndexFile(s, "GANADORE", "GANADOR4", "DTOC(FECHA_PAGO)+NTOS(SERIAL,8)");
+    buildIndexFiles({"TIPOLOTE", "TICKDEVO", "TOTALCAJ", "TICKELIM", "NUM_ELIM", "GANADOR4"});
   }
 
   void agency(const std::string& name1, const std::string& name2, const std::string& booth) {

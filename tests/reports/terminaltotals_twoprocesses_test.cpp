@@ -61,7 +61,7 @@ int terminal(const std::string& dir, int goFd, bool prizes) {
 
 TEST(TerminalTotalsTwoProcesses, OneRecordPerKeyWhoeverAppendsFirst) {
   DayReports f;
-  shell::buildIndexFile(f.s, "MTOTALES", "MTOTALES", "DTON(FECHA)+VENDEDOR+LOTERIA");
+  f.buildIndexFiles({"MTOTALES"});
   const std::string dir = f.h.dataDir();
   int go[2];
   ASSERT_EQ(::pipe(go), 0);

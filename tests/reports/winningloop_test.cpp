@@ -11,31 +11,18 @@ namespace {
 
 using rt::Value;
 
-void add(shell::Session& s, const std::string& table, const std::string& index,
-         const std::vector<std::pair<std::string, Value>>& fields) {
-  s.t.areas().select(1);
-  ASSERT_TRUE(shell::useIndexed(s, table, {index}));
-  rt::WorkArea& a = s.t.areas().current();
-  ASSERT_TRUE(a.append());
-  for (const auto& [name, value] : fields) a.setField(name, value);
-  a.commit();
-  s.t.areas().closeAll();
-}
-
 TEST(WinningTicketsFromTheMainLoop, TheChoiceIsLoggedThenTheReportPrints) {
   startuptest::StartupFixture f;
   reports::registerReports(f.s.reg);
   shell::Session& s = f.s;
-  shell::buildIndexFile(s, "LOTERIAS", "LOTERIAS", "LOTERIA");
-  shell::buildIndexFile(s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
-  shell::buildIndexFile(s, "GANADORE", "GANADOR2", "DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO");
-  add(s, "LOTERIAS", "LOTERIAS", {{"LOTERIA", Value::text("TAC")}, {"NOMBRE", Value::text("TRIPLE TACHIRA")}});
-  add(s, "TIPOLOTE", "TIPOLOTE",
-      {{"LOTERIA", Value::text("TAC")}, {"TIPO", Value::text("3")}, {"NO_DIGITOS", Value::number(3, 0)}});
-  add(s, "GANADORE", "GANADOR2",
-      {{"FECHA", Value::date(f.h.clock().today())}, {"NO_LISTA", Value::text("2")}, {"SERIAL", Value::number(42, 0)},
-       {"LOTERIA", Value::text("TAC")}, {"TIPO", Value::text("3")}, {"NUMERO", Value::number(7, 0)},
-       {"SIGNO", Value::text(" ")}, {"JUGADO_POR", Value::number(1, 2)}, {"MONTO_PAGA", Value::number(600, 2)}});
+  f.buildIndexFiles({"LOTERIAS", "TIPOLOTE", "GANADOR2"});
+  f.add("LOTERIAS", {"LOTERIAS"}, {{"LOTERIA", Value::text("TAC")}, {"NOMBRE", Value::text("TRIPLE TACHIRA")}});
+  f.add("TIPOLOTE", {"TIPOLOTE"},
+        {{"LOTERIA", Value::text("TAC")}, {"TIPO", Value::text("3")}, {"NO_DIGITOS", Value::number(3, 0)}});
+  f.add("GANADORE", {"GANADOR2"},
+        {{"FECHA", Value::date(f.h.clock().today())}, {"NO_LISTA", Value::text("2")}, {"SERIAL", Value::number(42, 0)},
+         {"LOTERIA", Value::text("TAC")}, {"TIPO", Value::text("3")}, {"NUMERO", Value::number(7, 0)},
+         {"SIGNO", Value::text(" ")}, {"JUGADO_POR", Value::number(1, 2)}, {"MONTO_PAGA", Value::number(600, 2)}});
 
   // When the report starts, the log already holds the choice.
   std::vector<std::string> logSeen;

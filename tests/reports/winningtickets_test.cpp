@@ -10,24 +10,10 @@ namespace {
 
 using namespace reportstest;
 
-const std::string SO = "\x0e", SI = "\x0f", DC2 = "\x12";
-
-// CR LF n times.
-std::string down(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "\r\n";
-  return s;
-}
-
-void buildPrizeIndexes(shell::Session& s) {
-  shell::buildIndexFile(s, "TIPOLOTE", "TIPOLOTE", "LOTERIA+TIPO");
-  shell::buildIndexFile(s, "GANADORE", "GANADOR2", "DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO");
-}
-
 class WinningTickets : public ::testing::Test {
  protected:
   void SetUp() override {
-    buildPrizeIndexes(f.s);
+    f.buildIndexFiles({"TIPOLOTE", "GANADOR2"});
     f.s.g.init_mar = 2;
     f.s.g.init_sal = 3;
     f.lottery("TAC", "TRIPLE TACHIRA");

@@ -26,13 +26,7 @@ class Sale {
     w.mode("AAA", "2");
     w.limits("AAA", "3", 100);
     w.limits("AAA", "2", 100);
-    rt::Keyboard& kb = w.s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([this] {
-      snaps.push_back(w.harness().dump());
-      fields.push_back(w.s.t.forms().editingVar());
-      if (onSnap) onSnap();
-    });
+    w.snapOnAltC();
   }
 
   // Scripted input.
@@ -42,7 +36,7 @@ class Sale {
     type(text);
     press(rt::key::Enter);
   }
-  void snap() { press(rt::key::AltC); }
+  void snap() { w.snap(); }
 
   // Runs the sales screen until the script runs out in a wait for ever.
   void run() {
@@ -65,18 +59,14 @@ class Sale {
     return lot + "|" + mode + "|" + num + "|" + amount + "|" + sign;
   }
   // True when some snapshot holds `text`.
-  bool snapped(const std::string& text) const {
-    for (const std::string& s : snaps)
-      if (s.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool snapped(const std::string& text) const { return w.snapped(text); }
   std::string row(int r) { return w.harness().rowText(r); }
 
   Window w;
   sales::SalesState st;
-  std::vector<std::string> snaps;   // the screen at each Alt-C
-  std::vector<std::string> fields;  // the variable being edited at each Alt-C ("" when none)
-  std::function<void()> onSnap;     // runs at each Alt-C after the snapshot
+  std::vector<std::string>& snaps = w.snaps;  // the screen at each Alt-C
+  std::vector<std::string>& fields = w.editing;  // the variable being edited at each Alt-C ("" when none)
+  std::function<void()>& onSnap = w.onSnap;     // runs at each Alt-C after the snapshot
 };
 
 }  // namespace salestest

@@ -10,44 +10,29 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/indices.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/salestate.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace salestest {
 
-using Fields = std::vector<std::pair<std::string, rt::Value>>;
+using qbtest::Fields;
 
 inline rt::Value txt(std::string v) { return rt::Value::text(std::move(v)); }
 inline rt::Value num(double v, int dec = 2) { return rt::Value::number(v, dec); }
 
-class Window {
+// The sales window's session: terminal 1, a seller, every index file.
+inline const qbtest::WindowSetup kSeller{.edgesLeave = true, .nven = "1", .user = "VENDEDOR", .allIndexes = true};
+
+class Window : public qbtest::Window {
  public:
-  explicit Window(rt::testing::HarnessOptions o = {})
-      : h(std::make_unique<rt::testing::Harness>(std::move(o))), s{h->terminal(), {}} {
-    init();
-  }
+  explicit Window(rt::testing::HarnessOptions o = {}) : qbtest::Window(std::move(o), kSeller) {}
   // A second sales window on the same data directory.
   static std::unique_ptr<Window> sharing(Window& other) {
-    return std::unique_ptr<Window>(new Window(rt::testing::Harness::sharing(*other.h)));
-  }
-
-  rt::testing::Harness& harness() { return *h; }
-
-  // Appends one record to `table` (opened shared in a scratch area with its index files).
-  void add(const std::string& table, std::initializer_list<std::string> indexes, const Fields& fields) {
-    const int keep = s.t.areas().selected();
-    s.t.areas().select(kScratch);
-    ASSERT_TRUE(shell::useIndexed(s, table, indexes));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    for (const auto& [name, value] : fields) a.setField(name, value);
-    a.commit();
-    a.close();
-    s.t.areas().select(keep);
+    return std::unique_ptr<Window>(new Window(rt::testing::Harness::sharing(other.h)));
   }
 
   void lottery(const std::string& code, bool layOff = false, const std::string& open = "06:00A",
@@ -120,29 +105,15 @@ class Window {
     s.t.areas().select(area::LOTERIAS);
   }
 
-  rt::Date today() { return s.t.clock().today(); }
-
  private:
   static constexpr int kScratch = 40;
 
-  void init() {
-    s.g.nven = "1";
-    s.g.tipo_user = "VENDEDOR";
-    s.t.forms().setEdgesLeave(true);  // as start-up sets it
-    datafiles::buildMissingIndexes(s, nullptr);
-    s.t.areas().closeAll();
-  }
   void open(int n, const std::string& table, std::initializer_list<std::string> indexes) {
     s.t.areas().select(n);
     ASSERT_TRUE(shell::useIndexed(s, table, indexes));
   }
 
-  explicit Window(std::unique_ptr<rt::testing::Harness> shared) : h(std::move(shared)), s{h->terminal(), {}} { init(); }
-
-  std::unique_ptr<rt::testing::Harness> h;
-
- public:
-  shell::Session s;
+  explicit Window(std::unique_ptr<rt::testing::Harness> shared) : qbtest::Window(std::move(shared), kSeller) {}
 };
 
 }  // namespace salestest

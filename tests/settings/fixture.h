@@ -11,24 +11,19 @@
 
 #include "datafiles/indices.h"
 #include "runtime/term/headless.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace settingstest {
 
-class Fixture {
+class Fixture : public qbtest::Window {
  public:
   // With `indexes`, the index files the start-up's index check builds are made (tables opened
   // with their indexes need them).
-  explicit Fixture(rt::testing::HarnessOptions options = {}, bool indexes = false) : h(options), s{h.terminal(), {}} {
-    s.t.forms().setEdgesLeave(true);
-    s.g.tipo_user = "GERENTE";
-    s.g.nven = "1";
-    if (indexes) datafiles::buildMissingIndexes(s, nullptr);  // as the start-up's index check does
-    s.t.areas().closeAll();
-  }
+  explicit Fixture(rt::testing::HarnessOptions options = {}, bool indexes = false)
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE", .allIndexes = indexes}) {}
 
   // Runs `screen`; true when it returned, false when it waited for a key after the script.
   // With `close` false the tables stay as the screen left them when it waited.
@@ -41,20 +36,6 @@ class Fixture {
     }
     s.t.areas().closeAll();
     return true;
-  }
-
-  // Appends one record to `table`, opened shared in area 9 with its index files.
-  void add(const std::string& table, std::initializer_list<std::string> indexes,
-           const std::vector<std::pair<std::string, rt::Value>>& fields) {
-    const int keep = s.t.areas().selected();
-    s.t.areas().select(9);
-    ASSERT_TRUE(shell::useIndexed(s, table, indexes));
-    rt::WorkArea& a = s.t.areas().current();
-    ASSERT_TRUE(a.append());
-    for (const auto& [name, value] : fields) a.setField(name, value);
-    a.commit();
-    a.close();
-    s.t.areas().select(keep);
   }
 
   // Every live record of `table` as the texts of `fields` (trailing blanks removed; dates dd/mm/yyyy).
@@ -75,9 +56,6 @@ class Fixture {
     return out;
   }
 
-  std::string shown(int row, int col, int len) const {
-    return h.shownRowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(len));
-  }
   std::string text(int row, int col, int len) const { return h.text(row, col, len); }
 
   // The tones played (hertz), in order.
@@ -86,9 +64,6 @@ class Fixture {
     for (const rt::SoundEvent& e : h.keys().sounds()) out.push_back(e.hertz);
     return out;
   }
-
-  rt::testing::Harness h;
-  shell::Session s;
 };
 
 }  // namespace settingstest

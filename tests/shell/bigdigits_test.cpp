@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

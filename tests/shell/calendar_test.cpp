@@ -8,7 +8,7 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "menufixture.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 #include "shell/calculator.h"
 #include "shell/menuengine.h"
 #include "shell/startupsettings.h"

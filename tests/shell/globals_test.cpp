@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 #include "shell/session.h"
 
 namespace {

@@ -16,9 +16,7 @@ using startuptest::StartupFixture;
 class MainMenu : public ::testing::Test {
  protected:
   explicit MainMenu(rt::testing::HarnessOptions options = {}) : f(std::move(options)) {
-    for (auto [table, key] : {std::pair{"USUARIOS", "NOMBRE"}, {"ACCIONES", "FECHA_PROC"}, {"LOTERIAS", "LOTERIA"},
-                              {"NGANADOR", "DTOC(FECHA)+NO_LISTA+LOTERIA"}})
-      shell::buildIndexFile(f.s, table, table, key);
+    f.buildIndexFiles({"USUARIOS", "ACCIONES", "LOTERIAS", "NGANADOR"});
     f.s.g.nven = "1";
     f.s.g.tipo_user = "VENDEDOR";
   }

@@ -9,10 +9,10 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
-#include "runtime/terminal/harness.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace menutest {
 
@@ -35,35 +35,21 @@ struct LogLine {
   rt::Date fecha;
 };
 
-class MenuFixture {
+class MenuFixture : public qbtest::Window {
  public:
   explicit MenuFixture(rt::testing::HarnessOptions options = {})
-      : h(std::move(options)), s{h.terminal(), {}} {
-    s.g.nven = "1";
-    s.g.tipo_user = "GERENTE";
-    shell::buildIndexFile(s, "USUARIOS", "USUARIOS", "NOMBRE");
-    shell::buildIndexFile(s, "ACCIONES", "ACCIONES", "FECHA_PROC");
-    shell::buildIndexFile(s, "LOTERIAS", "LOTERIAS", "LOTERIA");
-    shell::buildIndexFile(s, "LOTERIAS", "HORA", "IHORA(HORA_CIERR)+LOTERIA");  // F2
-    shell::buildIndexFile(s, "GUIA_TEL", "GUIA_TE1", "NOMBRE");                  // F1
-    shell::buildIndexFile(s, "GUIA_TEL", "GUIA_TE2", "TELEFONO");
-    shell::buildIndexFile(s, "NGANADOR", "NGANADOR", "DTOC(FECHA)+NO_LISTA+LOTERIA");
+      : Window(std::move(options), {.edgesLeave = false, .nven = "1", .user = "GERENTE"}) {
+    // HORA for F2's lottery list, GUIA_TE1 and GUIA_TE2 for F1's phone guide.
+    buildIndexFiles({"USUARIOS", "ACCIONES", "LOTERIAS", "HORA", "GUIA_TE1", "GUIA_TE2", "NGANADOR"});
     s.t.screen().setColour(s.g.colmenup);
   }
 
   // Appends one record to `table` (opened with its index file of the same name when `index`).
-  void append(const std::string& table, const std::vector<std::pair<std::string, rt::Value>>& values,
-              bool index = true) {
-    s.t.areas().select(1);
+  void append(const std::string& table, const qbtest::Fields& values, bool index = true) {
     if (index)
-      shell::useIndexed(s, table, {table});
+      add(table, {table}, values);
     else
-      s.t.use(table, rt::OpenMode::Shared);
-    rt::WorkArea& a = s.t.areas().current();
-    a.append();
-    for (const auto& [name, value] : values) a.setField(name, value);
-    a.commit();
-    s.t.areas().closeAll();
+      add(table, {}, values);
   }
 
   // Removes every record of `table` and rebuilds its index file.
@@ -102,8 +88,6 @@ class MenuFixture {
     return sn;
   }
 
-  rt::testing::Harness h;
-  shell::Session s;
   std::vector<Snapshot> shots;
 };
 

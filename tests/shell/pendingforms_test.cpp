@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/keys/keys.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

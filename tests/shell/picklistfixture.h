@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "runtime/screen/colour.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/window.h"
 
 namespace picklisttest {
 
@@ -33,40 +33,25 @@ struct Contact {
   std::string address2;
 };
 
-class PickListFixture {
+class PickListFixture : public qbtest::Window {
  public:
-  explicit PickListFixture(rt::testing::HarnessOptions options = {}) : h(std::move(options)), s{h.terminal(), {}} {
-    s.g.nven = "1";
-    s.g.tipo_user = "GERENTE";
-    s.t.forms().setEdgesLeave(true);
+  explicit PickListFixture(rt::testing::HarnessOptions options = {})
+      : Window(std::move(options), {.edgesLeave = true, .nven = "1", .user = "GERENTE"}) {
     indexLotteries();
     indexGuide();
   }
 
-  void indexLotteries() {
-    shell::buildIndexFile(s, "LOTERIAS", "LOTERIAS", "LOTERIA");
-    shell::buildIndexFile(s, "LOTERIAS", "HORA", "IHORA(HORA_CIERR)+LOTERIA");
-  }
-  void indexGuide() {
-    shell::buildIndexFile(s, "GUIA_TEL", "GUIA_TE1", "NOMBRE");
-    shell::buildIndexFile(s, "GUIA_TEL", "GUIA_TE2", "TELEFONO");
-  }
+  void indexLotteries() { buildIndexFiles({"LOTERIAS", "HORA"}); }
+  void indexGuide() { buildIndexFiles({"GUIA_TE1", "GUIA_TE2"}); }
 
   void addLotteries(const std::vector<Lottery>& lotteries) {
-    s.t.areas().select(1);
-    ASSERT_TRUE(shell::useIndexed(s, "LOTERIAS", {"LOTERIAS", "HORA"}));
-    rt::WorkArea& a = s.t.areas().current();
     static const char* kDays[] = {"LUNES", "MARTES", "MIERCOLES", "JUEVES", "VIERNES", "SABADO", "DOMINGO"};
     for (const Lottery& l : lotteries) {
-      ASSERT_TRUE(a.append());
-      a.setField("LOTERIA", rt::Value::text(l.code));
-      a.setField("NOMBRE", rt::Value::text(l.name));
-      a.setField("HORA_CIERR", rt::Value::text(l.close));
-      a.setField("CERRADA", rt::Value::text(l.cerrada));
-      for (int d = 0; d < 7; ++d) a.setField(kDays[d], rt::Value::text(l.days.substr(static_cast<size_t>(d), 1)));
-      a.commit();
+      qbtest::Fields f{{"LOTERIA", rt::Value::text(l.code)}, {"NOMBRE", rt::Value::text(l.name)},
+                       {"HORA_CIERR", rt::Value::text(l.close)}, {"CERRADA", rt::Value::text(l.cerrada)}};
+      for (int d = 0; d < 7; ++d) f.emplace_back(kDays[d], rt::Value::text(l.days.substr(static_cast<size_t>(d), 1)));
+      add("LOTERIAS", {"LOTERIAS", "HORA"}, f);
     }
-    s.t.areas().closeAll();
   }
 
   // Lotteries "L01" … "Lnn" named "LOTERIA nn", all open and closing at the same time.
@@ -80,18 +65,10 @@ class PickListFixture {
   }
 
   void addContacts(const std::vector<Contact>& contacts) {
-    s.t.areas().select(1);
-    ASSERT_TRUE(shell::useIndexed(s, "GUIA_TEL", {"GUIA_TE1", "GUIA_TE2"}));
-    rt::WorkArea& a = s.t.areas().current();
-    for (const Contact& c : contacts) {
-      ASSERT_TRUE(a.append());
-      a.setField("NOMBRE", rt::Value::text(c.name));
-      a.setField("TELEFONO", rt::Value::text(c.phone));
-      a.setField("DIRECCION1", rt::Value::text(c.address1));
-      a.setField("DIRECCION2", rt::Value::text(c.address2));
-      a.commit();
-    }
-    s.t.areas().closeAll();
+    for (const Contact& c : contacts)
+      add("GUIA_TEL", {"GUIA_TE1", "GUIA_TE2"},
+          {{"NOMBRE", rt::Value::text(c.name)}, {"TELEFONO", rt::Value::text(c.phone)},
+           {"DIRECCION1", rt::Value::text(c.address1)}, {"DIRECCION2", rt::Value::text(c.address2)}});
   }
 
   // Runs `what` over the scripted keys; the script must run out in a key wait (the screen is then
@@ -107,7 +84,6 @@ class PickListFixture {
   }
 
   // What the user saw at the last key wait.
-  std::string shown(int row, int col, int len) const { return h.shownRowText(row).substr(static_cast<size_t>(col), static_cast<size_t>(len)); }
   uint8_t shownAttr(int row, int col) const { return h.shownAttr(row, col); }
 
   // The live (not deleted) values of a field of a table, in record order.
@@ -120,9 +96,6 @@ class PickListFixture {
     s.t.areas().closeAll();
     return out;
   }
-
-  rt::testing::Harness h;
-  shell::Session s;
 };
 
 inline uint8_t attrOf(const std::string& pair) { return rt::parsePair(pair); }

@@ -10,7 +10,7 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/term/headless.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 #include "tests/shell/tempdir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/memfile/memfile.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 #include "runtime/value/text.h"
 #include "shell/namedvalues.h"
 

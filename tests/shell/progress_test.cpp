@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

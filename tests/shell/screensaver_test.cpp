@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/keys/keys.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

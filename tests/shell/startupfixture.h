@@ -8,12 +8,12 @@
 
 #include "runtime/keys/keys.h"
 #include "runtime/memfile/memfile.h"
-#include "runtime/terminal/harness.h"
 #include "runtime/value/text.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/passwords.h"
 #include "shell/session.h"
 #include "shell/startup.h"
+#include "tests/support/window.h"
 
 namespace startuptest {
 
@@ -31,9 +31,9 @@ struct LogRecord {
 // bar alone or a drop-down open): Left opens or moves to "~Salir", Enter chooses its first item.
 inline void pressExit(rt::testing::Harness& h) { h.press({rt::key::Left, rt::key::Enter}); }
 
-class StartupFixture {
+class StartupFixture : public qbtest::Window {
  public:
-  explicit StartupFixture(rt::testing::HarnessOptions options = {}) : h(std::move(options)), s{h.terminal(), {}} {}
+  explicit StartupFixture(rt::testing::HarnessOptions options = {}) : Window(std::move(options)) {}
 
   // Runs LOTERIA with `env` under the terminal's error handling. The exit code, or -1 when the
   // script of keys ran out in a wait without time-out.
@@ -84,9 +84,6 @@ class StartupFixture {
   void savePassword(shell::PasswordFile which, const std::string& typed) const {
     shell::savePassword(rt::fs::Names(h.dataDir()), which, shell::StoredPassword::fromTyped(typed));
   }
-
-  rt::testing::Harness h;
-  shell::Session s;
 };
 
 }  // namespace startuptest

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "runtime/expr/functions.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/keys/keys.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 namespace qbtest {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "runtime/keys/keys.h"
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 #include "runtime/value/error_texts.h"
 
 namespace {

@@ -1,14 +1,12 @@
 // The test harness: temporary data directory, headless terminal, scripted keys, captured printer.
-#include "runtime/terminal/harness.h"
+#include "tests/support/harness.h"
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 
-#ifdef QB_HARNESS_INSTALL
 #include "install/setup.h"
-#endif
 
 namespace rt::testing {
 namespace {
@@ -22,21 +20,12 @@ std::string makeTempDir() {
 }  // namespace
 
 bool prepareDataDirectory(const std::string& dir, const HarnessOptions& options, std::string& message) {
-#ifdef QB_HARNESS_INSTALL
   install::SetupOptions setup;
   setup.terminals = options.terminals;
   setup.today = options.today;
   install::SetupResult result = install::createDataDirectory(dir, setup);
   message = result.message;
   return result.ok;
-#else
-  // Hook: without the installation the directory is made empty.
-  (void)options;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  message = ec ? ec.message() : "empty data directory (installation not linked)";
-  return !ec;
-#endif
 }
 
 Harness::Harness(HarnessOptions options)

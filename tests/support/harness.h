@@ -75,8 +75,7 @@ class Harness {
   std::unique_ptr<Terminal> terminal_;
 };
 
-// Fills a new data directory the way the installation does. When the installation is not built
-// into the tests, the directory stays empty (tests then create the tables they need).
+// Fills a new data directory the way the installation does.
 bool prepareDataDirectory(const std::string& dir, const HarnessOptions& options, std::string& message);
 
 }  // namespace rt::testing
