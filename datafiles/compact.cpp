@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "datafiles/deletesales.h"
-#include "datafiles/indexbuild.h"
+#include "shell/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
 #include "dictionary/catalogue.h"
@@ -27,7 +27,7 @@ void packTable(shell::Session& s, rt::WorkArea& area, const std::string& file) {
   const std::vector<const dictionary::IndexEntry*> entries = dictionary::indexesOf(file);
   for (const dictionary::IndexEntry* e : entries) rt::fs::erase(s.t.names(), e->indexFile());
   area.pack();
-  for (const dictionary::IndexEntry* e : entries) buildIndex(s, area, *e);
+  for (const dictionary::IndexEntry* e : entries) shell::buildIndex(s, area, *e);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "datafiles/indexbuild.h"
+#include "shell/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
 #include "dictionary/catalogue.h"
@@ -68,7 +68,7 @@ std::vector<uint32_t> select(rt::WorkArea& a, const std::function<bool()>& selec
 // is missing. rt::Error for a damaged file.
 void openIndex(shell::Session& s, rt::WorkArea& a, const char* table) {
   const dictionary::IndexEntry* e = dictionary::indexesOf(table).front();
-  if (!rt::fs::exists(s.t.names(), e->indexFile())) buildIndex(s, a, *e);
+  if (!rt::fs::exists(s.t.names(), e->indexFile())) shell::buildIndex(s, a, *e);
   const rt::expr::Functions functions = rt::expr::Functions::standard();
   a.addOrder(rt::indexorder::NtxOrder::open(a, s.t.names(), e->index, functions));
   a.setOrder(1);
@@ -107,7 +107,7 @@ bool deleteSalesUpTo(shell::Session& s, rt::Date upTo) {
                 return keep < 0 || a->field("SERIAL").asNumber() != keep;
               }));
       if (t.rebuilt)
-        for (const dictionary::IndexEntry* e : dictionary::indexesOf(t.table)) buildIndex(s, *a, *e);
+        for (const dictionary::IndexEntry* e : dictionary::indexesOf(t.table)) shell::buildIndex(s, *a, *e);
     }) && ok;
     hold.release(t.table);
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/indexbuild.h"
+#include "shell/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
@@ -27,7 +27,7 @@ bool openAndBuild(shell::Session& s, const dictionary::IndexEntry& e) {
   rt::WorkArea& area = s.t.areas().current();
   bool refused = false;
   bool opened = s.t.errors().run([&] { refused = !area.open(e.tableFile(), rt::OpenMode::Exclusive); });
-  if (opened && !refused) s.t.errors().run([&] { buildIndex(s, area, e); });
+  if (opened && !refused) s.t.errors().run([&] { shell::buildIndex(s, area, e); });
   area.close();
   return !(opened && refused);
 }
@@ -41,7 +41,7 @@ void buildMissingIndexes(shell::Session& s, TableHold* hold) {
     shell::ventWindow(s, 8, 5, 13, 75, e.windowTitle());
     s.t.screen().write(11, 7, e.progress);
     if (rt::WorkArea* held = hold ? hold->area(e.table) : nullptr) {
-      s.t.errors().run([&] { buildIndex(s, *held, e); });
+      s.t.errors().run([&] { shell::buildIndex(s, *held, e); });
       continue;
     }
     if (hold) s.t.areas().select(0);  // a free area: the held tables stay open

@@ -1,7 +1,7 @@
 // Building the sales indexes again after a power cut.
 #include "store/powercut.h"
 
-#include "datafiles/indexbuild.h"
+#include "shell/indexbuild.h"
 #include "dictionary/catalogue.h"
 #include "runtime/dbf/fitcount.h"
 #include "runtime/fs/bootid.h"
@@ -40,7 +40,7 @@ bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables)
       for (const dictionary::IndexEntry* e : dictionary::indexesOf(table)) {
         // A change the index journal would roll back belongs to the index being replaced.
         rt::fs::erase(s.t.names(), std::string(e->index) + ".NTJ");
-        datafiles::buildIndex(s, a, *e);
+        shell::buildIndex(s, a, *e);
       }
       a.close();
     } catch (const rt::Error&) {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "datafiles/catalogue.h"
+#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
@@ -20,8 +20,8 @@ constexpr int kScratchArea = 40;
 
 void buildIndexFiles(shell::Session& s, std::initializer_list<const char*> indexes) {
   for (const char* index : indexes) {
-    const datafiles::IndexEntry* found = nullptr;
-    for (const datafiles::IndexEntry& e : datafiles::catalogue())
+    const dictionary::IndexEntry* found = nullptr;
+    for (const dictionary::IndexEntry& e : dictionary::catalogue())
       if (std::strcmp(e.index, index) == 0) found = &e;
     ASSERT_NE(found, nullptr) << index;
     shell::buildIndexFile(s, found->table, found->index, found->key);

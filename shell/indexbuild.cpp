@@ -1,10 +1,10 @@
 // One catalogue index file built over an open table.
-#include "datafiles/indexbuild.h"
+#include "shell/indexbuild.h"
 
 #include "runtime/expr/functions.h"
 #include "runtime/indexorder/ntx_order.h"
 
-namespace datafiles {
+namespace shell {
 
 void buildIndex(shell::Session& s, rt::WorkArea& area, const dictionary::IndexEntry& entry) {
   const rt::expr::Functions functions = rt::expr::Functions::standard();
@@ -12,4 +12,4 @@ void buildIndex(shell::Session& s, rt::WorkArea& area, const dictionary::IndexEn
   rt::indexorder::NtxOrder::create(area, s.t.names(), entry.index, entry.key, functions).reset();
 }
 
-}  // namespace datafiles
+}  // namespace shell

@@ -4,7 +4,7 @@
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
 
-namespace datafiles {
+namespace shell {
 
 // Builds `entry`'s index file over every record of the table open in `area` with the entry's key
 // text stored in it, replacing a file of that name. The file is written under a temporary name and
@@ -12,4 +12,4 @@ namespace datafiles {
 // start-up) or the whole one. rt::Error when it cannot be written.
 void buildIndex(shell::Session& s, rt::WorkArea& area, const dictionary::IndexEntry& entry);
 
-}  // namespace datafiles
+}  // namespace shell
