@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "dictionary/catalogue.h"
 #include "datafiles/indices.h"
+#include "dictionary/catalogue.h"
 #include "shell/indexcheck.h"
 #include "shell/indexedopen.h"
 
@@ -20,11 +18,8 @@ constexpr int kScratchArea = 40;
 
 void buildIndexFiles(shell::Session& s, std::initializer_list<const char*> indexes) {
   for (const char* index : indexes) {
-    const dictionary::IndexEntry* found = nullptr;
-    for (const dictionary::IndexEntry& e : dictionary::catalogue())
-      if (std::strcmp(e.index, index) == 0) found = &e;
-    ASSERT_NE(found, nullptr) << index;
-    shell::buildIndexFile(s, found->table, found->index, found->key);
+    const dictionary::IndexEntry& e = dictionary::indexEntry(index);
+    shell::buildIndexFile(s, e.table, e.index, e.key);
   }
 }
 
