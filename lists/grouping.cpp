@@ -86,6 +86,15 @@ struct GroupedFields {
     if (how == Gather::BySign) k += bytes(record, signo);
     return k;
   }
+  // The same for a record whose number `n` (0..999) is in its field whole: NTOS(n,3) is its three
+  // digits.
+  void keyOfNumber(const std::string& record, Gather how, int n, std::string& k) const {
+    k.assign(bytes(record, tipo));
+    const char digits[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                            static_cast<char>('0' + n % 10)};
+    k.append(digits, 3);
+    if (how == Gather::BySign) k += bytes(record, signo);
+  }
 };
 
 }  // namespace
@@ -104,16 +113,25 @@ bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const G
     records.reserve(blank.size() * rows.size());
     std::string key = at.key(blank, how);  // an empty table's index keeps the blank record's key size
     std::unique_ptr<rt::ntx::Builder> index;
+    // One record built after the other in place: the date and lottery, the same in every row of a
+    // list, encoded again only when they change.
+    record = blank;
+    const GroupedRow* last = nullptr;
+    const bool threeDigits = at.layout[at.numero].type == 'N' && at.layout[at.numero].decimals == 0 &&
+                             at.layout[at.numero].length >= 3;
     for (const GroupedRow& r : rows) {
-      record = blank;
-      at.put(record, at.fecha, rt::Value::date(r.fecha));
-      at.put(record, at.loteria, rt::Value::text(r.loteria));
+      if (!last || last->fecha != r.fecha) at.put(record, at.fecha, rt::Value::date(r.fecha));
+      if (!last || last->loteria != r.loteria) at.put(record, at.loteria, rt::Value::text(r.loteria));
+      last = &r;
       at.put(record, at.tipo, rt::Value::text(r.tipo));
       at.put(record, at.numero, rt::Value::number(r.numero, 0));
       at.put(record, at.signo, rt::Value::text(r.signo));
       at.put(record, at.bolivares, rt::Value::number(r.bolivares, 2));
       records += record;
-      key = at.key(record, how);
+      if (threeDigits && r.numero >= 0 && r.numero <= 999)
+        at.keyOfNumber(record, how, r.numero, key);  // what key() gives, without decoding the number
+      else
+        key = at.key(record, how);
       if (!index) index = std::make_unique<rt::ntx::Builder>(key.size());
       index->add(key, static_cast<uint32_t>(records.size() / blank.size()));
     }

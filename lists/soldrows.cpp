@@ -43,6 +43,36 @@ rt::dbf::CentsField centsOf(const rt::dbf::Table& t, const char* name) {
 constexpr uint32_t kGap = 64;
 constexpr uint32_t kRun = 8192;
 
+// The places in `recnos` ordered by their record numbers. The records of one day's range lie close
+// together: each is then put straight into a table spanning them; records far apart, or one met
+// twice (a damaged index), are sorted instead.
+std::vector<uint32_t> inRecordOrder(const std::vector<uint32_t>& recnos) {
+  std::vector<uint32_t> order;
+  order.reserve(recnos.size());
+  if (recnos.empty()) return order;
+  const auto [lowest, highest] = std::minmax_element(recnos.begin(), recnos.end());
+  const size_t span = static_cast<size_t>(*highest - *lowest) + 1;
+  if (span <= 16 * recnos.size() + 4096) {
+    std::vector<uint32_t> placeOf(span, 0);  // the place + 1 of each record of the span
+    bool twice = false;
+    for (uint32_t i = 0; i < recnos.size() && !twice; ++i) {
+      uint32_t& p = placeOf[recnos[i] - *lowest];
+      twice = p != 0;
+      p = i + 1;
+    }
+    if (!twice) {
+      for (const uint32_t p : placeOf)
+        if (p != 0) order.push_back(p - 1);
+      return order;
+    }
+  }
+  std::vector<uint64_t> packed(recnos.size());
+  for (uint32_t i = 0; i < recnos.size(); ++i) packed[i] = uint64_t{recnos[i]} << 32 | i;
+  std::sort(packed.begin(), packed.end());
+  for (const uint64_t p : packed) order.push_back(static_cast<uint32_t>(p));
+  return order;
+}
+
 void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields) {
   rows.clear();
   const auto tablePath = s.t.names().find("NUM_JUGA.DBF");
@@ -59,17 +89,18 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   const Slot tipo = slotOf(*table, "TIPO"), numero = slotOf(*table, "NUMERO"), signo = slotOf(*table, "SIGNO");
   const rt::dbf::CentsField bolivares = centsOf(*table, "BOLIVARES");
   std::vector<uint32_t> recnos;  // in key order
+  index.recnosWithPrefix(prefix, recnos);
   uint32_t count = table->count();
-  for (auto e = index.seek(prefix); e && e->key.compare(0, prefix.size(), prefix) == 0; e = index.next(*e)) {
-    if (e->recno > count) count = table->count();   // appended by another terminal meanwhile
-    if (e->recno == 0 || e->recno > count) continue;  // a record the table does not hold
-    recnos.push_back(e->recno);
+  size_t kept = 0;
+  for (const uint32_t recno : recnos) {
+    if (recno > count) count = table->count();   // appended by another terminal meanwhile
+    if (recno == 0 || recno > count) continue;   // a record the table does not hold
+    recnos[kept++] = recno;
   }
+  recnos.resize(kept);
   // The records read in record order, records near each other in one read (the rows of a day lie
   // near each other in the file), each put in its place in key order.
-  std::vector<uint32_t> byRecord(recnos.size());
-  for (uint32_t i = 0; i < byRecord.size(); ++i) byRecord[i] = i;
-  std::sort(byRecord.begin(), byRecord.end(), [&](uint32_t a, uint32_t b) { return recnos[a] < recnos[b]; });
+  const std::vector<uint32_t> byRecord = inRecordOrder(recnos);
   std::vector<SoldRow> found(recnos.size());
   std::vector<char> live(recnos.size(), 0);
   const size_t rl = table->recordLength();

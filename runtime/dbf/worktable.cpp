@@ -1,6 +1,8 @@
 // Work tables written whole.
 #include "runtime/dbf/worktable.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +22,30 @@ size_t recordLengthOf(const Layout& layout) {
   return length;
 }
 
+namespace {
+
+// A target that is an empty file nobody has open (the name a job took for its work table by
+// creating the file) is written in place, under its open lock: a file renamed over it would be
+// written out by the file system at once. A failed write leaves it empty again. False, with
+// nothing done, for any other target.
+bool writeIntoEmpty(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (!fs::tryLock(fd, fs::kOpenLock, 1, fs::LockKind::Write) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != 0) {
+    ::close(fd);
+    return false;
+  }
+  const bool written = writeAllAt(fd, bytes.data(), bytes.size(), 0);
+  if (!written && ::ftruncate(fd, 0) == 0) fs::noteSize(fd, 0);
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) throw Error(texts::kWrite, path, true);
+  return true;
+}
+
+}  // namespace
+
 void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpdate, std::string_view records) {
   validateLayout(layout);
   const size_t length = recordLengthOf(layout);
@@ -29,6 +55,7 @@ void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpda
   bytes.reserve(bytes.size() + records.size() + 1);
   bytes += records;
   bytes += kEndOfFile;
+  if (writeIntoEmpty(path, bytes)) return;
   std::string temp;
   const int fd = createTempBeside(path, &temp);
   const bool written = writeAllAt(fd, bytes.data(), bytes.size(), 0);

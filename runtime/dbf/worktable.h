@@ -11,8 +11,9 @@ namespace rt::dbf {
 
 // Writes the table file at `path` with the fields of `layout` and the records `records` (their
 // bytes one after the other, deletion flag first), replacing any file there. The file is written
-// beside its target and renamed over it, so a failure leaves no half file; nothing is forced to
-// disk. rt::Error when the layout is invalid, `records` is not whole records, the file at `path`
+// beside its target and renamed over it, so a failure leaves no half file; an empty file there
+// (a work table's name taken by creating it) is written in place, and left empty by a failure.
+// Nothing is forced to disk. rt::Error when the layout is invalid, `records` is not whole records, the file at `path`
 // is open anywhere, or the file cannot be written.
 void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpdate, std::string_view records);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/ntx/damage.h"
@@ -158,6 +160,115 @@ std::optional<Entry> Index::seek(std::string_view prefix) {
     if (!e || e->key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     return e;
   });
+}
+
+void Index::recnosWithPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
+  if (prefix.size() > keySize()) prefix = prefix.substr(0, keySize());
+  withRead(store_, [&] { return walkPrefix(prefix, out); });
+}
+
+// The range in order from its first entry: down from the root to it, remembering on each page the
+// slot taken; then each leaf's entries, and on the way back up each page's entry after the child
+// just left, then down the leftmost path of the next child. Pages are read as descendRaw() reads
+// them: the file's bytes, each slot and child checked as it is used (or the cached page).
+bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
+  out.clear();
+  const size_t ks = keySize();
+  const size_t maxKeys = store_.header().maxKeys;
+  const size_t firstSlot = 2 + 2 * (maxKeys + 1);
+  struct View {
+    const unsigned char* raw = nullptr;
+    const Node* node = nullptr;
+    size_t count = 0;
+    bool leaf = true;
+  };
+  auto slot = [&](const View& v, size_t i) {
+    const size_t o = getU16(v.raw + 2 + 2 * i);
+    if (o < firstSlot || o + ks + 8 > kPageSize) damaged(path());
+    return v.raw + o;
+  };
+  // The page at `off`; false when it cannot be had without the lock (the attempt is then missed).
+  auto open = [&](uint32_t off, View& v) {
+    if (const unsigned char* p = store_.rawPage(off)) {
+      v = View{p, nullptr, getU16(p), true};
+      if (v.count > maxKeys) damaged(path());
+      v.leaf = getU32(slot(v, 0)) == 0;
+      return true;
+    }
+    if (store_.missing(off)) return false;
+    const Node& n = store_.page(off);
+    v = View{nullptr, &n, n.count(), n.leaf()};
+    return true;
+  };
+  auto key = [&](const View& v, size_t i, uint32_t& recno) {
+    if (!v.raw) {
+      recno = v.node->recno[i];
+      return v.node->key(i, ks).data();
+    }
+    const unsigned char* s = slot(v, i);
+    if ((getU32(s) == 0) != v.leaf) damaged(path());
+    recno = getU32(s + 4);
+    return reinterpret_cast<const char*>(s + 8);
+  };
+  auto child = [&](const View& v, size_t i) {
+    const uint32_t c = v.raw ? getU32(slot(v, i)) : v.node->child[i];
+    if (c == 0) damaged(path());  // an inner page with a leaf's slot
+    return c;
+  };
+  struct Frame {
+    uint32_t off;
+    size_t i;  // leaf: the next entry; inner page: the child being walked
+  };
+  std::vector<Frame> stack;
+  std::unordered_set<uint32_t> seen;
+  View v;
+  // Pushes the page at `off` with its slot `i` (SIZE_MAX: the range's first) and, for an inner
+  // page, goes on down; false when a page is missed.
+  auto down = [&](uint32_t off, size_t i) {
+    for (;;) {
+      if (stack.size() >= static_cast<size_t>(kMaxDepth) || !seen.insert(off).second) damaged(path());
+      if (!open(off, v)) return false;
+      if (i == SIZE_MAX) {
+        size_t lo = 0, hi = v.count;
+        uint32_t recno;
+        while (lo < hi) {
+          const size_t mid = (lo + hi) / 2;
+          if (std::memcmp(key(v, mid, recno), prefix.data(), prefix.size()) < 0) lo = mid + 1;
+          else hi = mid;
+        }
+        stack.push_back({off, lo});
+      } else {
+        stack.push_back({off, 0});
+      }
+      if (v.leaf) return true;
+      off = child(v, stack.back().i);
+    }
+  };
+  if (!down(store_.header().root, SIZE_MAX)) return false;
+  uint32_t recno = 0;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (!open(f.off, v)) return false;
+    if (v.leaf) {
+      for (; f.i < v.count; ++f.i) {
+        if (std::memcmp(key(v, f.i, recno), prefix.data(), prefix.size()) != 0) return true;
+        out.push_back(recno);
+      }
+      stack.pop_back();
+      continue;
+    }
+    // Back from child f.i: its entry, then down the next child.
+    if (f.i >= v.count) {
+      stack.pop_back();
+      continue;
+    }
+    if (std::memcmp(key(v, f.i, recno), prefix.data(), prefix.size()) != 0) return true;
+    out.push_back(recno);
+    const uint32_t next = child(v, ++f.i);
+    // The entry just taken and a sound tree: the next child is one the walk has not met.
+    if (!down(next, 0)) return false;
+  }
+  return true;
 }
 
 int Index::reserve(uint32_t inserts) {

@@ -37,6 +37,10 @@ class Index {
   // The first entry whose key begins with `prefix` (a prefix longer than the key is cut to it);
   // never the next greater key.
   std::optional<Entry> seek(std::string_view prefix);
+  // The record numbers of every entry whose key begins with `prefix` (cut to the key size), in key
+  // order, into `out`: the range walked page by page in one read of the tree, so that a change of
+  // another terminal is in it whole or not at all. A page met twice is damage, as is a cycle.
+  void recnosWithPrefix(std::string_view prefix, std::vector<uint32_t>& out);
   std::optional<Entry> first();
   std::optional<Entry> last();
   // The entry right after / before the position (key, recno); the position need not exist any
@@ -75,6 +79,8 @@ class Index {
                       std::optional<Entry>& best, size_t& at);
   // A step from the last answer within its leaf, while the tree has not changed since.
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
+  // One attempt of recnosWithPrefix(); false when a page could not be had without the lock.
+  bool walkPrefix(std::string_view prefix, std::vector<uint32_t>& out);
   std::string normalize(std::string_view key) const;
   void insertLocked(const std::string& key, uint32_t recno);
   struct LeafHint {
