@@ -144,6 +144,14 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
 std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return adopt(path, fd, access);
+}
+
+std::unique_ptr<Table> Table::openForReading(const std::string& path) {
+  return adopt(path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), Access::Shared);
+}
+
+std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access access) {
   if (fd < 0) throw Error(texts::kOpen, path, true);
   auto kind = access == Access::Exclusive ? fs::LockKind::Write : fs::LockKind::Read;
   if (!fs::tryLock(fd, fs::kOpenLock, 1, kind)) {

@@ -27,6 +27,9 @@ class Table {
   // write lock). nullptr when the lock is refused because of another open. rt::Error when the
   // file is missing, unreadable or not a sound DBF table.
   static std::unique_ptr<Table> open(const std::string& path, Access access);
+  // The same shared, for reading only: the file opened read-only, so nothing of it is mapped for
+  // the record count (read from the file at each count()); runs of records read with readRun().
+  static std::unique_ptr<Table> openForReading(const std::string& path);
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -86,6 +89,7 @@ class Table {
 
  private:
   Table(std::string path, int fd, Access access, Header header);
+  static std::unique_ptr<Table> adopt(const std::string& path, int fd, Access access);  // fd < 0: the open failed
   uint64_t recordOffset(uint32_t recno) const {
     return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
   }

@@ -26,6 +26,25 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+bool regularEntry(const std::string& dir, const struct dirent* e, const std::string& name) {
+  return e->d_type == DT_REG ||
+         ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && isRegularFile(joinPath(dir, name)));
+}
+
+bool sameUpper(const std::string& name, const std::string& wanted) {
+  if (name.size() != wanted.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != wanted[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> scanDirectory(const std::string& dir) {
   std::vector<std::string> names;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
@@ -33,10 +52,7 @@ std::vector<std::string> scanDirectory(const std::string& dir) {
   while (struct dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name.empty() || name[0] == '.') continue;
-    if (e->d_type == DT_REG || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) &&
-                                isRegularFile(joinPath(dir, name)))) {
-      names.push_back(std::move(name));
-    }
+    if (regularEntry(dir, e, name)) names.push_back(std::move(name));
   }
   ::closedir(d);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -44,6 +60,20 @@ std::vector<std::string> scanDirectory(const std::string& dir) {
     return ua != ub ? ua < ub : a < b;
   });
   return names;
+}
+
+std::optional<std::string> findNoCase(const std::string& dir, const std::string& wanted) {
+  std::optional<std::string> found;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return found;
+  while (struct dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.empty() || name[0] == '.' || !sameUpper(name, wanted)) continue;
+    // Names equal but for case: scanDirectory() puts them in byte order.
+    if ((!found || name < *found) && regularEntry(dir, e, name)) found = std::move(name);
+  }
+  ::closedir(d);
+  return found;
 }
 
 }  // namespace rt::fs

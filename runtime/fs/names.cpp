@@ -79,10 +79,7 @@ std::optional<std::string> Names::find(const std::string& programName) const {
   if (!loc || hasWildcard(loc->name)) return std::nullopt;
   std::string exact = joinPath(loc->dir, loc->name);
   if (isRegularFile(exact)) return exact;
-  const std::string wanted = upper(loc->name);
-  for (const std::string& entry : scanDirectory(loc->dir)) {
-    if (upper(entry) == wanted) return joinPath(loc->dir, entry);
-  }
+  if (auto entry = findNoCase(loc->dir, upper(loc->name))) return joinPath(loc->dir, *entry);
   return std::nullopt;
 }
 

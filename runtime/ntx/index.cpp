@@ -53,7 +53,7 @@ Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.k
 
 }  // namespace
 
-Index::Index(const std::string& path, bool shared) : store_(path, shared) {}
+Index::Index(const std::string& path, bool shared, PageAccess access) : store_(path, shared, access) {}
 
 std::string Index::normalize(std::string_view key) const {
   std::string k(key.substr(0, keySize()));

@@ -23,7 +23,7 @@ class Index {
  public:
   // Opens an existing index file; shared when other terminals may use it at the same time.
   // Throws rt::Error "cannot open index" or "damaged index".
-  Index(const std::string& path, bool shared);
+  Index(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped);
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
 

@@ -84,8 +84,8 @@ bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
 size_t pageCacheLimit() { return limitSetting().load(); }
 void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }
 
-PageStore::PageStore(const std::string& path, bool shared)
-    : path_(path), shared_(shared), journal_(path), limit_(pageCacheLimit()) {
+PageStore::PageStore(const std::string& path, bool shared, PageAccess access)
+    : path_(path), shared_(shared), mapped_(access == PageAccess::Mapped), journal_(path), limit_(pageCacheLimit()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path_);
   if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
@@ -111,7 +111,7 @@ PageStore::PageStore(const std::string& path, bool shared)
 // on a network share as a write. Without a map (a file shorter than two pages, a system that
 // refuses) the header is read and written as the other pages.
 void PageStore::mapHeader() {
-  if (!shared_) return;
+  if (!shared_ || !mapped_) return;
   struct stat st;
   if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
   void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
@@ -132,6 +132,7 @@ PageStore::~PageStore() {
 }
 
 const unsigned char* PageStore::mappedPage(uint32_t offset) {
+  if (!mapped_) return nullptr;
   uint64_t end = static_cast<uint64_t>(offset) + kPageSize;
   if (end > fileMapLen_) {
     struct stat st;
@@ -151,6 +152,29 @@ const unsigned char* PageStore::mappedPage(uint32_t offset) {
   return fileMap_ + offset;
 }
 
+const unsigned char* PageStore::bufferedPage(uint32_t offset) {
+  constexpr size_t kFirst = 4 * kPageSize, kMost = 128 * kPageSize;
+  if (!ahead_.empty() && offset >= aheadAt_ && uint64_t{offset} + kPageSize <= aheadAt_ + ahead_.size())
+    return reinterpret_cast<const unsigned char*>(ahead_.data()) + (offset - aheadAt_);
+  // Pages asked for in file order (a range of a tree built whole): each read takes more.
+  const bool following = !ahead_.empty() && offset == aheadAt_ + ahead_.size();
+  aheadSize_ = following ? std::min(aheadSize_ * 2, kMost) : kFirst;
+  if (uint64_t{offset} + kPageSize > fileSize_) return nullptr;
+  const size_t len = static_cast<size_t>(std::min<uint64_t>(aheadSize_, fileSize_ - offset));
+  ahead_.resize(len);
+  size_t done = 0;
+  while (done < len) {
+    const ssize_t n = ::pread(fd_, ahead_.data() + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ahead_.resize(done / kPageSize * kPageSize);
+  aheadAt_ = offset;
+  if (ahead_.empty()) return nullptr;
+  return reinterpret_cast<const unsigned char*>(ahead_.data());
+}
+
 void PageStore::unmapFile() {
   if (fileMap_) ::munmap(const_cast<unsigned char*>(fileMap_), fileMapCap_);
   fileMap_ = nullptr;
@@ -166,6 +190,7 @@ bool PageStore::loadHeaderPage(unsigned char* buf) const {
 }
 
 void PageStore::lockIndex(bool write) {
+  ahead_.clear();
   if (!shared_) return;
   auto kind = write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read;
   // Another terminal holds the index lock for a few microseconds at a time: ask again at once for
@@ -186,6 +211,7 @@ void PageStore::lockIndex(bool write) {
 }
 
 void PageStore::unlockIndex() {
+  ahead_.clear();
   if (!locked_) return;
   rt::fs::unlock(fd_, rt::fs::kIndexLock, 1);
   locked_ = false;
@@ -331,7 +357,7 @@ void PageStore::endRead() { unlockIndex(); }
 // seen no page write: one it saw would have had its busy header seen at the end.
 // Cached pages of a tree unchanged since the last look need no such check: they are in memory.
 bool PageStore::beginUnlockedRead() {
-  if (!shared_ || fileSize_ == 0 || !dirty_.empty() || headerBytes_.size() != 10) return false;
+  if (!shared_ || !mapped_ || fileSize_ == 0 || !dirty_.empty() || headerBytes_.size() != 10) return false;
   const int64_t now = coarseNanos();
   unsigned char head[kPendingAt + sizeof kPendingMark];
   const unsigned char* buf = head;
@@ -589,7 +615,7 @@ const unsigned char* PageStore::rawPage(uint32_t offset) {
     return fileMap_ + offset;
   }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path_);
-  const unsigned char* p = mappedPage(offset);
+  const unsigned char* p = mapped_ ? mappedPage(offset) : bufferedPage(offset);
   if (p) ++pageReads_;
   return p;
 }
@@ -667,6 +693,7 @@ std::function<void()>& pageWriteHook() {
 }
 
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
+  ahead_.clear();
   if (pageWriteHook()) pageWriteHook()();
   if (headMapWrites_ && offset == 0 && bytes.size() == kPageSize) {
     // Ordered with the page writes around it for readers without the lock (beginUnlockedRead()).

@@ -34,6 +34,12 @@ constexpr char kBusyMark[4] = {'Q', 'B', 'W', '1'};
 // empty in the program.
 std::function<void()>& pageWriteHook();
 
+// How a store reads the file's pages. Mapped: through maps of the file (the header page and the
+// whole file), for opens that live long and read all over the tree. ReadAhead: with reads into one
+// buffer, several pages at a time while they come in file order, kept only while the index lock
+// is held; no map to make and unmake, for a job that opens the index to walk one range once.
+enum class PageAccess { Mapped, ReadAhead };
+
 class PageStore {
  public:
   // Opens `path` for reading and writing. Shared: other terminals may open and change the file
@@ -41,7 +47,7 @@ class PageStore {
   // has it open (the caller's table is exclusive); changes are buffered until flush().
   // Throws rt::Error "cannot open index" (missing, unreadable, or held exclusively elsewhere) or
   // "damaged index" (header or root page that cannot be trusted).
-  PageStore(const std::string& path, bool shared);
+  PageStore(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped);
   // Flushes buffered changes (errors are swallowed: call flush() to see them) and closes.
   ~PageStore();
   PageStore(const PageStore&) = delete;
@@ -165,6 +171,13 @@ class PageStore {
   size_t fileMapLen_ = 0;
   size_t fileMapCap_ = 0;
   const unsigned char* mappedPage(uint32_t offset);  // nullptr: not in the map, read it instead
+  // ReadAhead: the page from the buffer, read into it with the pages after it when not there;
+  // nullptr when the file does not hold it. The bytes live until the next call.
+  const unsigned char* bufferedPage(uint32_t offset);
+  bool mapped_ = true;
+  std::string ahead_;                   // file bytes from aheadAt_ on (empty: none held)
+  uint64_t aheadAt_ = 0;
+  size_t aheadSize_ = 0;                // bytes the next read takes: grows while reads follow each other
   void unmapFile();
   Journal journal_;
   // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the

@@ -8,8 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "runtime/dbf/table.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
+#include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
 
@@ -73,6 +81,52 @@ TEST(WorkTableRefused, PartOfARecordOrAnOpenFileLeavesTheOldFileAndNoOther) {
   }
   EXPECT_THROW(writeWorkTable(path, {{"NUMERO", 'C', 3, 0}, {"NUMERO", 'C', 3, 0}}, kDay, ""), rt::Error);
   EXPECT_EQ(bytesOf(path), before);
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+// The empty file a job made to take its work table's name is written in place (the same file, no
+// other made beside it); a failed write leaves it empty; one that holds bytes is replaced as before.
+TEST(WorkTableInPlace, AnEmptyFileTakenForTheNameIsFilledWhereItIs) {
+  testing::Scratch dir;
+  const std::string want = dir.file("WANT.DBF"), taken = dir.file("TEMP0001.DBF");
+  writeWorkTable(want, kLayout, kDay, records(40));
+  std::ofstream(taken, std::ios::binary).close();
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(taken.c_str(), &before), 0);
+  bool created = false;
+  fs::fileChangeHook() = [&](const fs::FileChange& c) { created = created || c.kind == fs::ChangeKind::Create; };
+  writeWorkTable(taken, kLayout, kDay, records(40));
+  fs::fileChangeHook() = nullptr;
+  ASSERT_EQ(::stat(taken.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(bytesOf(taken), bytesOf(want));
+
+  // Not empty any more: replaced whole, as any file there.
+  writeWorkTable(taken, kLayout, kDay, records(2));
+  writeWorkTable(want, kLayout, kDay, records(2));
+  EXPECT_EQ(bytesOf(taken), bytesOf(want));
+}
+
+TEST(WorkTableInPlace, AFailedWriteOrAnOpenFileLeavesItEmptyAndNoOther) {
+  testing::Scratch dir;
+  const std::string taken = dir.file("TEMP0002.DBF");
+  std::ofstream(taken, std::ios::binary).close();
+  fs::writeFaultHook() = [] { return ENOSPC; };
+  EXPECT_THROW(writeWorkTable(taken, kLayout, kDay, records(5)), rt::Error);
+  fs::writeFaultHook() = nullptr;
+  EXPECT_EQ(bytesOf(taken), "");
+  {
+    // Held open by another terminal: refused, nothing written.
+    const int fd = ::open(taken.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(fs::tryLock(fd, fs::kOpenLock, 1, fs::LockKind::Read));
+    EXPECT_THROW(writeWorkTable(taken, kLayout, kDay, records(5)), rt::Error);
+    ::close(fd);
+  }
+  EXPECT_EQ(bytesOf(taken), "");
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
