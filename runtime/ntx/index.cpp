@@ -170,7 +170,8 @@ void Index::recnosWithPrefix(std::string_view prefix, std::vector<uint32_t>& out
 // The range in order from its first entry: down from the root to it, remembering on each page the
 // slot taken; then each leaf's entries, and on the way back up each page's entry after the child
 // just left, then down the leftmost path of the next child. Pages are read as descendRaw() reads
-// them: the file's bytes, each slot and child checked as it is used (or the cached page).
+// them: the file's bytes, each slot and child checked as it is used (or the cached page). The pages
+// above the leaf are kept (copied when read from the file), so that going back up reads nothing.
 bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
   out.clear();
   const size_t ks = keySize();
@@ -187,18 +188,12 @@ bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
     if (o < firstSlot || o + ks + 8 > kPageSize) damaged(path());
     return v.raw + o;
   };
-  // The page at `off`; false when it cannot be had without the lock (the attempt is then missed).
-  auto open = [&](uint32_t off, View& v) {
-    if (const unsigned char* p = store_.rawPage(off)) {
-      v = View{p, nullptr, getU16(p), true};
-      if (v.count > maxKeys) damaged(path());
-      v.leaf = getU32(slot(v, 0)) == 0;
-      return true;
-    }
-    if (store_.missing(off)) return false;
-    const Node& n = store_.page(off);
-    v = View{nullptr, &n, n.count(), n.leaf()};
-    return true;
+  auto viewOf = [&](const unsigned char* raw, const Node* node) {
+    if (node) return View{nullptr, node, node->count(), node->leaf()};
+    View v{raw, nullptr, getU16(raw), true};
+    if (v.count > maxKeys) damaged(path());
+    v.leaf = getU32(slot(v, 0)) == 0;
+    return v;
   };
   auto key = [&](const View& v, size_t i, uint32_t& recno) {
     if (!v.raw) {
@@ -215,60 +210,72 @@ bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
     if (c == 0) damaged(path());  // an inner page with a leaf's slot
     return c;
   };
+  auto inRange = [&](const View& v, size_t i, uint32_t& recno) {
+    return std::memcmp(key(v, i, recno), prefix.data(), prefix.size()) == 0;
+  };
   struct Frame {
-    uint32_t off;
-    size_t i;  // leaf: the next entry; inner page: the child being walked
+    size_t i;             // the child being walked
+    std::string bytes;    // the page as read from the file, or
+    const Node* node;     // ... the cached page
   };
   std::vector<Frame> stack;
   std::unordered_set<uint32_t> seen;
-  View v;
-  // Pushes the page at `off` with its slot `i` (SIZE_MAX: the range's first) and, for an inner
-  // page, goes on down; false when a page is missed.
-  auto down = [&](uint32_t off, size_t i) {
+  // Down from the page at `off` to a leaf, which `leaf` gets with the slot to start from (`first`:
+  // the range's first, else the leftmost); the pages above it stacked. False when a page is missed.
+  View leaf;
+  size_t from = 0;
+  auto down = [&](uint32_t off, bool first) {
     for (;;) {
       if (stack.size() >= static_cast<size_t>(kMaxDepth) || !seen.insert(off).second) damaged(path());
-      if (!open(off, v)) return false;
-      if (i == SIZE_MAX) {
-        size_t lo = 0, hi = v.count;
+      const unsigned char* raw = store_.rawPage(off);
+      const Node* node = nullptr;
+      if (!raw) {
+        if (store_.missing(off)) return false;
+        node = &store_.page(off);
+      }
+      const View v = viewOf(raw, node);
+      size_t i = 0;
+      if (first) {
+        size_t hi = v.count;
         uint32_t recno;
-        while (lo < hi) {
-          const size_t mid = (lo + hi) / 2;
-          if (std::memcmp(key(v, mid, recno), prefix.data(), prefix.size()) < 0) lo = mid + 1;
+        while (i < hi) {
+          const size_t mid = (i + hi) / 2;
+          if (std::memcmp(key(v, mid, recno), prefix.data(), prefix.size()) < 0) i = mid + 1;
           else hi = mid;
         }
-        stack.push_back({off, lo});
-      } else {
-        stack.push_back({off, 0});
       }
-      if (v.leaf) return true;
-      off = child(v, stack.back().i);
+      if (v.leaf) {
+        leaf = v;
+        from = i;
+        return true;
+      }
+      stack.push_back({i, raw ? std::string(reinterpret_cast<const char*>(raw), kPageSize) : std::string(), node});
+      off = child(v, i);
     }
   };
-  if (!down(store_.header().root, SIZE_MAX)) return false;
+  if (!down(store_.header().root, true)) return false;
   uint32_t recno = 0;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (!open(f.off, v)) return false;
-    if (v.leaf) {
-      for (; f.i < v.count; ++f.i) {
-        if (std::memcmp(key(v, f.i, recno), prefix.data(), prefix.size()) != 0) return true;
-        out.push_back(recno);
+  for (;;) {
+    for (size_t i = from; i < leaf.count; ++i) {
+      if (!inRange(leaf, i, recno)) return true;
+      out.push_back(recno);
+    }
+    // Up to the first page with an entry after the child just left: that entry, then down its next child.
+    for (;;) {
+      if (stack.empty()) return true;
+      Frame& f = stack.back();
+      const View v = viewOf(reinterpret_cast<const unsigned char*>(f.bytes.data()), f.node);
+      if (f.i >= v.count) {
+        stack.pop_back();
+        continue;
       }
-      stack.pop_back();
-      continue;
+      if (!inRange(v, f.i, recno)) return true;
+      out.push_back(recno);
+      const uint32_t next = child(v, ++f.i);
+      if (!down(next, false)) return false;
+      break;
     }
-    // Back from child f.i: its entry, then down the next child.
-    if (f.i >= v.count) {
-      stack.pop_back();
-      continue;
-    }
-    if (std::memcmp(key(v, f.i, recno), prefix.data(), prefix.size()) != 0) return true;
-    out.push_back(recno);
-    const uint32_t next = child(v, ++f.i);
-    // The entry just taken and a sound tree: the next child is one the walk has not met.
-    if (!down(next, 0)) return false;
   }
-  return true;
 }
 
 int Index::reserve(uint32_t inserts) {
