@@ -5,8 +5,10 @@
 #include "reports/daysums.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
@@ -22,6 +24,7 @@ namespace reports {
 namespace {
 
 using rt::Value;
+using rt::dbf::CentsField;
 
 uint64_t word(const char* p) {
   uint64_t v;
@@ -30,9 +33,98 @@ uint64_t word(const char* p) {
   return v;  // the first byte lowest
 }
 
+// The bytes of a key in a record (one byte fields or wider ones given byte by byte) as one number,
+// the first byte lowest: one word read when they lie side by side.
+class KeyBytes {
+ public:
+  KeyBytes(std::initializer_list<size_t> at, size_t recordLength) : n_(at.size()) {
+    std::copy(at.begin(), at.end(), at_.begin());
+    together_ = at_[n_ - 1] + 8 <= recordLength;
+    for (size_t i = 1; i < n_; ++i) together_ = together_ && at_[i] == at_[0] + i;
+    mask_ = ~0ull >> (64 - 8 * n_);
+  }
+  uint64_t of(const char* r) const {
+    if (together_) return word(r + at_[0]) & mask_;
+    uint64_t k = 0;
+    for (size_t i = 0; i < n_; ++i) k |= static_cast<uint64_t>(static_cast<unsigned char>(r[at_[i]])) << 8 * i;
+    return k;
+  }
+
+ private:
+  std::array<size_t, 7> at_{};
+  size_t n_;
+  bool together_;
+  uint64_t mask_;
+};
+
+// The text of a key of `n` bytes given as KeyBytes gives it.
+std::string keyText(uint64_t key, size_t n) {
+  std::string k(n, ' ');
+  for (size_t i = 0; i < n; ++i) k[i] = static_cast<char>(key >> 8 * i);
+  return k;
+}
+
+// Values kept under keys of at most seven bytes (never all ones), side by side in the order the
+// keys came, found through a table of open addressing kept at most a quarter full.
+template <typename T>
+class KeyTable {
+  static constexpr uint64_t kEmpty = ~0ull;
+  struct Slot {
+    uint64_t key = kEmpty;
+    uint32_t at = 0;
+  };
+
+ public:
+  // The table as it is (until the next new key), for finding keys in a loop.
+  class View {
+   public:
+    T* find(uint64_t key) const {
+      for (size_t i = home(key, mask_);; i = (i + 1) & mask_) {
+        if (slots_[i].key == key) return &values_[slots_[i].at].second;
+        if (slots_[i].key == kEmpty) return nullptr;
+      }
+    }
+
+   private:
+    friend class KeyTable;
+    View(const Slot* slots, size_t mask, std::pair<uint64_t, T>* values) : slots_(slots), mask_(mask), values_(values) {}
+    const Slot* slots_;
+    size_t mask_;
+    std::pair<uint64_t, T>* values_;
+  };
+
+  KeyTable() : slots_(1024) {}
+  View view() { return View(slots_.data(), slots_.size() - 1, values_.data()); }
+  T* find(uint64_t key) { return view().find(key); }
+  // The value of `key`, made when it has none.
+  T& at(uint64_t key) {
+    if (T* v = find(key)) return *v;
+    if ((values_.size() + 1) * 4 > slots_.size()) {
+      std::vector<Slot> old(slots_.size() * 2);
+      old.swap(slots_);
+      for (const Slot& s : old)
+        if (s.key != kEmpty) place(s);
+    }
+    values_.emplace_back(key, T{});
+    place(Slot{key, static_cast<uint32_t>(values_.size() - 1)});
+    return values_.back().second;
+  }
+  const std::vector<std::pair<uint64_t, T>>& values() const { return values_; }
+
+ private:
+  static size_t home(uint64_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask; }
+  void place(const Slot& s) {
+    size_t i = home(s.key, slots_.size() - 1);
+    while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = s;
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::pair<uint64_t, T>> values_;
+};
+
 // The records of one day of the table of an area, read straight from its file in record order (a
-// day of sales or prizes lies scattered over the file): deleted records and those of other dates
-// are skipped. The records the file holds when the pass starts are read.
+// day of sales or prizes lies scattered over the file) in runs. The records the file holds when
+// the pass starts are read.
 class DayScan {
  public:
   DayScan(rt::WorkArea& area, rt::Date date) : path_(area.path()) {
@@ -54,104 +146,40 @@ class DayScan {
       }
     throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
-  const rt::dbf::FieldDef& field(const char* name) const {
+  CentsField amount(const char* name) const {
     for (const rt::dbf::FieldDef& f : table_->fields())
-      if (f.name == name) return f;
+      if (f.name == name) return CentsField(f, offset(name));
     throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
   uint32_t count() { return table_->count(); }
   size_t recordLength() const { return table_->recordLength(); }
-  // Calls each(part, record) with the bytes of every record of the day, the records in `parts`
-  // contiguous parts (see rt::dbf::readInParts), 0 letting the number of records choose them.
+  size_t dateOffset() const { return date_; }
+  uint64_t day() const { return day_; }  // the date's eight bytes as the records hold them
+  // Calls run(part, first, end) with every run of records read, in `parts` contiguous parts (see
+  // rt::dbf::readInParts).
   template <typename F>
-  void forEach(uint32_t count, unsigned parts, ScanBuffers& buffers, F&& each) {
-    const size_t rl = table_->recordLength(), at = date_;
-    const uint64_t day = day_;
-    rt::dbf::readInParts(*table_, count, parts, buffers, [&](unsigned part, const char* run, uint32_t n) {
-      for (const char* r = run, *end = run + rl * n; r != end; r += rl)
-        if (r[0] != '*' && word(r + at) == day) each(part, r);
-    });
+  void forEachRun(uint32_t count, unsigned parts, ScanBuffers& buffers, F&& run) {
+    const size_t rl = table_->recordLength();
+    rt::dbf::readInParts(*table_, count, parts, buffers,
+                         [&](unsigned part, const char* first, uint32_t n) { run(part, first, first + rl * n); });
   }
 
  private:
   std::string path_;
-  uint64_t day_ = 0;  // the date's eight bytes as the records hold them
+  uint64_t day_ = 0;
   rt::dbf::Table* table_ = nullptr;
   size_t date_ = 0;
 };
 
-// The bytes of a key in a record (one byte fields or wider ones given byte by byte) as one number,
-// the first byte lowest: one word read when they lie side by side.
-class KeyBytes {
- public:
-  KeyBytes(std::vector<size_t> at, size_t recordLength) : at_(std::move(at)) {
-    bool together = at_.back() + 8 <= recordLength;
-    for (size_t i = 1; i < at_.size(); ++i) together = together && at_[i] == at_[0] + i;
-    together_ = together;
-    mask_ = ~0ull >> (64 - 8 * at_.size());
-  }
-  uint64_t of(const char* r) const {
-    if (together_) return word(r + at_[0]) & mask_;
-    uint64_t k = 0;
-    for (size_t i = 0; i < at_.size(); ++i) k |= static_cast<uint64_t>(static_cast<unsigned char>(r[at_[i]])) << 8 * i;
-    return k;
-  }
-
- private:
-  std::vector<size_t> at_;
-  bool together_ = false;
-  uint64_t mask_ = 0;
-};
-
-// The text of a key of `n` bytes given as KeyBytes gives it.
-std::string keyText(uint64_t key, size_t n) {
-  std::string k(n, ' ');
-  for (size_t i = 0; i < n; ++i) k[i] = static_cast<char>(key >> 8 * i);
-  return k;
-}
-
-// Values kept under keys of at most seven bytes (never all ones), side by side in the order the
-// keys came, found through a table of open addressing kept at most a quarter full.
-template <typename T>
-class KeyTable {
- public:
-  KeyTable() : slots_(1024) {}
-  T* find(uint64_t key) {
-    for (size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& s = slots_[i];
-      if (s.key == key) return &values_[s.at].second;
-      if (s.key == kEmpty) return nullptr;
-    }
-  }
-  // The value of `key`, made when it has none.
-  T& at(uint64_t key) {
-    if (T* v = find(key)) return *v;
-    if ((values_.size() + 1) * 4 > slots_.size()) {
-      std::vector<Slot> old(slots_.size() * 2);
-      old.swap(slots_);
-      for (const Slot& s : old)
-        if (s.key != kEmpty) place(s);
-    }
-    values_.emplace_back(key, T{});
-    place(Slot{key, static_cast<uint32_t>(values_.size() - 1)});
-    return values_.back().second;
-  }
-  const std::vector<std::pair<uint64_t, T>>& values() const { return values_; }
-
- private:
-  static constexpr uint64_t kEmpty = ~0ull;
-  struct Slot {
-    uint64_t key = kEmpty;
-    uint32_t at = 0;
-  };
-  size_t home(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> 32 & (slots_.size() - 1); }
-  void place(const Slot& s) {
-    size_t i = home(s.key);
-    while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = s;
-  }
-  std::vector<Slot> slots_;
-  std::vector<std::pair<uint64_t, T>> values_;
+// Where the loop over a run of records finds what it reads (a small copy each, kept in registers):
+// the record length, the date and its bytes, the key and the amount.
+struct Reading {
+  size_t length, date;
+  uint64_t day;
+  KeyBytes key;
+  CentsField amount;
+  // Of the day and not deleted.
+  bool ofDay(const char* r) const { return (r[0] != '*') & (word(r + date) == day); }
 };
 
 // A sum of amounts: whole cents when the field's text gives them (always, for a field of two
@@ -182,11 +210,12 @@ class Limits {
  public:
   explicit Limits(rt::WorkArea& limits) : limits_(limits) {}
   const Limit* known(uint64_t key) { return table_.find(key); }
-  const Limit& of(uint64_t key) {
+  Limit of(uint64_t key) {
     if (const Limit* l = table_.find(key)) return *l;
     const std::string k = keyText(key, 4);
     Limit l;
-    if (limits_.seek(Value::text(dictionary::modeLimitKey(k.substr(0, 3), k.substr(3))))) l.value = limits_.field("BOLIVARES2").asNumber();
+    if (limits_.seek(Value::text(dictionary::modeLimitKey(k.substr(0, 3), k.substr(3)))))
+      l.value = limits_.field("BOLIVARES2").asNumber();
     l.cents = rt::toCents(l.value);
     return table_.at(key) = l;
   }
@@ -227,10 +256,68 @@ struct SoldPart {
   std::vector<Aside> aside;
 };
 
+// The records of one lottery of list "2" alone, when asked.
+struct OneLottery {
+  bool only;
+  size_t list;
+  char listCode;
+  KeyBytes lottery;
+  uint64_t code;
+  bool keeps(const char* r) const { return !only || ((r[list] == listCode) & (lottery.of(r) == code)); }
+};
+
+// Sums a run of the sold amounts into a part. `first` gives the sums of a key the part meets for
+// the first time (nullptr when its limit is unknown to the part).
+template <typename First>
+void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* r, const char* end, First& first) {
+  typename KeyTable<SoldSums>::View sums = p.sums.view();
+  for (; r != end; r += s.length) {
+    if (!s.ofDay(r) || !one.keeps(r)) continue;
+    const uint64_t key = s.key.of(r);
+    SoldSums* m = sums.find(key);
+    if (!m) {
+      m = first(p, key);
+      sums = p.sums.view();
+    }
+    const int64_t cents = s.amount.wholeCents(r);
+    if (m && cents != CentsField::kNotWhole) {
+      m->gross += cents;
+      m->excess += std::max<int64_t>(cents - m->limit, 0);
+    } else if (cents != CentsField::kNotWhole) {
+      p.aside.push_back(Aside{key, true, cents, 0});
+    } else {
+      p.aside.push_back(Aside{key, false, 0, s.amount.number(r)});
+    }
+  }
+}
+
 // The sums of a mode over every part.
 struct SoldTotal {
   AmountSum gross, excess;
 };
+
+// What one part of the prizes' scan sums: whole cents per lottery and mode, finer amounts apart.
+struct PrizePart {
+  KeyTable<int64_t> cents;
+  std::vector<std::pair<uint64_t, double>> finer;
+};
+
+void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end) {
+  typename KeyTable<int64_t>::View sums = p.cents.view();
+  for (; r != end; r += s.length) {
+    if (!s.ofDay(r)) continue;
+    const uint64_t key = s.key.of(r);
+    const int64_t cents = s.amount.wholeCents(r);
+    if (cents == CentsField::kNotWhole) {
+      p.finer.emplace_back(key, s.amount.number(r));
+    } else if (int64_t* sum = sums.find(key)) {
+      *sum += cents;
+    } else {
+      p.cents.at(key) = cents;
+      sums = p.cents.view();
+    }
+  }
+}
 
 }  // namespace
 
@@ -239,11 +326,15 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
                                                        unsigned parts) {
   DayScan scan(sold, date);
   if (!scan.open()) return {};
+  const size_t rl = scan.recordLength();
   const size_t oList = scan.offset("NO_LISTA", 1), oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
-  const rt::dbf::CentsField amount(scan.field("BOLIVARES"), scan.offset("BOLIVARES"));
-  const KeyBytes keyOf({oList, oLot, oLot + 1, oLot + 2, oMode}, scan.recordLength());  // lottery + mode: key >> 8
+  // the key: list, lottery and mode (the lottery and mode alone: key >> 8)
+  const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oList, oLot, oLot + 1, oLot + 2, oMode}, rl),
+                        scan.amount("BOLIVARES")};
+  const OneLottery oneLottery{!one.empty(), oList, dictionary::kSalesList[0], KeyBytes({oLot, oLot + 1, oLot + 2}, rl),
+                              one.empty() ? 0 : KeyBytes({0, 1, 2}, 0).of(one.c_str())};
   const uint32_t count = scan.count();
-  if (parts == 0) parts = rt::dbf::scanParts(count);
+  if (parts == 0) parts = rt::dbf::scanParts(count, rl);
   const bool several = parts > 1;
   Limits limits(limitArea);
   if (several) seekModeLimits(modes, one, limits, buffers);
@@ -252,27 +343,14 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   // known beforehand or not at all (then its amounts are set aside).
   std::vector<SoldPart> part(parts);
   auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
-    const Limit* l = several ? limits.known(key >> 8) : &limits.of(key >> 8);
-    if (!l) return nullptr;
+    const Limit* known = several ? limits.known(key >> 8) : nullptr;
+    if (several && !known) return nullptr;
     SoldSums& m = p.sums.at(key);
-    m.limit = l->cents;
+    m.limit = known ? known->cents : limits.of(key >> 8).cents;
     return &m;
   };
-  const bool onlyOne = !one.empty();
-  scan.forEach(count, parts, buffers, [&](unsigned at, const char* r) {
-    if (onlyOne && (r[oList] != dictionary::kSalesList[0] || std::memcmp(one.data(), r + oLot, 3) != 0)) return;
-    SoldPart& p = part[at];
-    const uint64_t key = keyOf.of(r);
-    SoldSums* m = p.sums.find(key);
-    if (!m) m = first(p, key);
-    int64_t cents;
-    const bool whole = amount.cents(r, cents);
-    if (m && whole) {
-      m->gross += cents;
-      m->excess += std::max<int64_t>(cents - m->limit, 0);
-    } else {
-      p.aside.push_back(whole ? Aside{key, true, cents, 0} : Aside{key, false, 0, amount.number(r)});
-    }
+  scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
+    sumSoldRun(reading, oneLottery, part[at], r, end, first);
   });
 
   // The parts added up in their order: the whole cents, then what each part set aside.
@@ -304,22 +382,15 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
 std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanBuffers& buffers, unsigned parts) {
   DayScan scan(wins, date);
   if (!scan.open()) return {};
+  const size_t rl = scan.recordLength();
   const size_t oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
-  const rt::dbf::CentsField paid(scan.field("MONTO_PAGA"), scan.offset("MONTO_PAGA"));
-  const KeyBytes keyOf({oLot, oLot + 1, oLot + 2, oMode}, scan.recordLength());
+  const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oLot, oLot + 1, oLot + 2, oMode}, rl),
+                        scan.amount("MONTO_PAGA")};
   const uint32_t count = scan.count();
-  if (parts == 0) parts = rt::dbf::scanParts(count);
-  struct PrizePart {
-    KeyTable<int64_t> cents;
-    std::vector<std::pair<uint64_t, double>> finer;
-  };
+  if (parts == 0) parts = rt::dbf::scanParts(count, rl);
   std::vector<PrizePart> part(parts);
-  scan.forEach(count, parts, buffers, [&](unsigned at, const char* r) {
-    const uint64_t key = keyOf.of(r);
-    int64_t cents;
-    if (paid.cents(r, cents)) part[at].cents.at(key) += cents;
-    else part[at].finer.emplace_back(key, paid.number(r));
-  });
+  scan.forEachRun(count, parts, buffers,
+                  [&](unsigned at, const char* r, const char* end) { sumPrizeRun(reading, part[at], r, end); });
   KeyTable<AmountSum> all;
   for (const PrizePart& p : part)
     for (const auto& [key, cents] : p.cents.values()) all.at(key).cents += cents;

@@ -10,15 +10,16 @@
 namespace rt::dbf {
 namespace {
 
-constexpr uint32_t kRecordsPerPart = 65536;
+constexpr uint64_t kBytesPerPart = 1 << 20;
 constexpr unsigned kMostParts = 4;
 constexpr size_t kReadBytes = 128 * 1024;
 
 }  // namespace
 
-unsigned scanParts(uint32_t records) {
+unsigned scanParts(uint32_t records, size_t recordLength) {
   const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostParts));
-  return std::max(1u, std::min(threads, records / kRecordsPerPart));
+  const uint64_t parts = static_cast<uint64_t>(records) * recordLength / kBytesPerPart;
+  return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(threads, parts)));
 }
 
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,

@@ -11,9 +11,10 @@
 
 namespace rt::dbf {
 
-// The parts a scan of `records` records is split into when nothing else is asked: one for every
-// 65,536 records, at most as many as the machine runs threads at once and never more than four.
-unsigned scanParts(uint32_t records);
+// The parts a scan of `records` records of `recordLength` bytes is split into when nothing else
+// is asked: one for every megabyte of records, at most as many as the machine runs threads at once
+// and never more than four.
+unsigned scanParts(uint32_t records, size_t recordLength);
 
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of about the
 // same size (part 0 the first records), part 0 on the calling thread and every other one on a
