@@ -1,6 +1,8 @@
 // A table's records read in contiguous parts on threads of their own.
 #include "runtime/dbf/partscan.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -17,7 +19,10 @@ constexpr size_t kReadBytes = 128 * 1024;
 }  // namespace
 
 unsigned scanParts(uint32_t records, size_t recordLength) {
-  const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostParts));
+  unsigned threads = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) threads = std::min(threads, static_cast<unsigned>(CPU_COUNT(&allowed)));
+  threads = std::max(1u, std::min(threads, kMostParts));
   const uint64_t parts = static_cast<uint64_t>(records) * recordLength / kBytesPerPart;
   return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(threads, parts)));
 }

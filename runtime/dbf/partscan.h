@@ -12,8 +12,8 @@
 namespace rt::dbf {
 
 // The parts a scan of `records` records of `recordLength` bytes is split into when nothing else
-// is asked: one for every megabyte of records, at most as many as the machine runs threads at once
-// and never more than four.
+// is asked: one for every megabyte of records, at most as many as the processors the process may
+// run on and never more than four.
 unsigned scanParts(uint32_t records, size_t recordLength);
 
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of about the
