@@ -6,8 +6,7 @@
 
 namespace rt::dbf {
 
-bool CentsField::slowCents(const char* p, int64_t& out) const {
-  const size_t n = length_;
+int64_t CentsField::slowCents(const char* p, size_t n) {
   // blanks, an optional sign and digits with two decimals, read from the right
   if (n >= 4 && n <= 18 && p[n - 3] == '.' && digit(p[n - 2]) && digit(p[n - 1])) {
     int64_t v = (p[n - 2] - '0') * 10 + (p[n - 1] - '0'), scale = 100;
@@ -16,16 +15,14 @@ bool CentsField::slowCents(const char* p, int64_t& out) const {
     bool neg = false;
     if (i > 0 && (p[i - 1] == '-' || p[i - 1] == '+')) neg = p[--i] == '-';
     while (i > 0 && p[i - 1] == ' ') --i;
-    if (i == 0) {
-      out = neg ? -v : v;
-      return true;
-    }
+    if (i == 0) return neg ? -v : v;
   }
-  return rt::textToCents(std::string_view(p, n), out);
+  int64_t out;
+  return rt::textToCents(std::string_view(p, n), out) ? out : kNotWhole;
 }
 
-double CentsField::number(const char* record) const {
-  return decodeField(field_, std::string_view(record + at_, length_)).asNumber();
+double CentsField::numberAt(const FieldDef& field, const char* p) {
+  return decodeField(field, std::string_view(p, static_cast<size_t>(field.length))).asNumber();
 }
 
 }  // namespace rt::dbf

@@ -48,8 +48,8 @@ class Table {
   // Copies record `recno` (1..count) into `out` (recordLength bytes). rt::Error when unreadable.
   void read(uint32_t recno, char* out);
   // Copies records `first` … `first + n - 1` (all within 1..count) into `out` (n × recordLength
-  // bytes): a shared open reads them from the file in one read, an exclusive one record by record.
-  // rt::Error when unreadable.
+  // bytes): a shared open reads them from the file in one read (several threads may read runs of
+  // one shared open at once), an exclusive one record by record. rt::Error when unreadable.
   void readRun(uint32_t first, uint32_t n, char* out);
   // Writes record `recno` (1..count) from `rec`. rt::Error when the write fails.
   void write(uint32_t recno, const char* rec);

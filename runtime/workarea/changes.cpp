@@ -119,6 +119,12 @@ void WorkArea::readRecords(uint32_t first, uint32_t n, char* out) {
   table_->readRun(first, n, out);
 }
 
+dbf::Table& WorkArea::tableForReads() {
+  requireOpen();
+  flushRecord();
+  return *table_;
+}
+
 bool WorkArea::lock() {
   requireOpen();
   flushRecord();

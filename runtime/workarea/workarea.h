@@ -121,6 +121,10 @@ class WorkArea {
   // Copies the bytes of records first … first + n - 1 (within the count, deleted ones too) into
   // `out` (n × the record length), in one read of a shared table.
   void readRecords(uint32_t first, uint32_t n, char* out);
+  // The open table itself, the record buffer written first, for a job that reads runs of its
+  // records straight from the file (from several threads at once for a shared open, see
+  // dbf::readInParts) while the area is left alone. rt::Error when nothing is open.
+  dbf::Table& tableForReads();
   // Sets aside the disk space of `records` appends: the records and their keys in every open
   // order. 0, or the error (ENOSPC: the disk lacks the space); nothing is changed either way.
   int reserveAppends(uint32_t records);

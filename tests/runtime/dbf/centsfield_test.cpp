@@ -82,5 +82,33 @@ TEST(CentsWord, AgreesWithTheTextReadForEveryByteInEveryPlace) {
     }
 }
 
+// Every byte in every place of the usual texts of the widths the tables use (small amounts, read
+// in one word, and large ones): a digit, a blank, a point, a sign or anything else gives what
+// textToCents gives, or no whole cents where it gives none.
+TEST(CentsWord, AgreesWithTheTextReadForEveryByteInEveryPlaceOfEveryWidth) {
+  for (const std::string base : {"       12.50", "    99999.99", "   100000.00", "        0.25", "          .5",
+                                 "    0.25", "  1234.56", "1234567.89", "       12.50  ", "             7.05",
+                                 "         123456.78"}) {
+    const FieldDef field{"BOLIVARES", 'N', static_cast<int>(base.size()), 2};
+    // the field at the end of a record, the last bytes of its buffer
+    const CentsField amount(field, 3);
+    for (size_t at = 0; at < base.size(); ++at)
+      for (int b = 1; b < 256; ++b) {
+        std::string record = "*20" + base;
+        record[3 + at] = static_cast<char>(b);
+        const std::string text = record.substr(3);
+        int64_t slow = -1;
+        const bool whole = rt::textToCents(text, slow);
+        const int64_t fast = amount.wholeCents(record.data());
+        ASSERT_EQ(fast != CentsField::kNotWhole, whole) << base << " " << at << " " << b;
+        if (whole) {
+          EXPECT_EQ(fast, slow) << base << " " << at << " " << b;
+        } else {
+          EXPECT_EQ(amount.number(record.data()), decodeField(field, text).asNumber()) << base << " " << at << " " << b;
+        }
+      }
+  }
+}
+
 }  // namespace
 }  // namespace rt::dbf

@@ -1,0 +1,404 @@
+// The day totals' sums: one pass over the sold amounts and one over the prizes, each table read
+// from its file in runs of records (a big one in a few contiguous parts at once, each summing
+// whole cents into tables of its own that are added up afterwards in part order, so the sums are
+// the same whatever the parts).
+#include "reports/daysums.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <initializer_list>
+
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
+#include "runtime/dbf/centsfield.h"
+#include "runtime/dbf/partscan.h"
+#include "runtime/dbf/table.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
+#include "runtime/value/number.h"
+
+namespace reports {
+namespace {
+
+using rt::Value;
+using rt::dbf::CentsField;
+
+uint64_t word(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
+  return v;  // the first byte lowest
+}
+
+// The bytes of a key in a record (one byte fields or wider ones given byte by byte) as one number,
+// the first byte lowest: one word read when they lie side by side.
+class KeyBytes {
+ public:
+  KeyBytes(std::initializer_list<size_t> at, size_t recordLength) : n_(at.size()) {
+    std::copy(at.begin(), at.end(), at_.begin());
+    together_ = at_[n_ - 1] + 8 <= recordLength;
+    for (size_t i = 1; i < n_; ++i) together_ = together_ && at_[i] == at_[0] + i;
+    mask_ = ~0ull >> (64 - 8 * n_);
+  }
+  uint64_t of(const char* r) const {
+    if (together_) return word(r + at_[0]) & mask_;
+    uint64_t k = 0;
+    for (size_t i = 0; i < n_; ++i) k |= static_cast<uint64_t>(static_cast<unsigned char>(r[at_[i]])) << 8 * i;
+    return k;
+  }
+
+ private:
+  std::array<size_t, 7> at_{};
+  size_t n_;
+  bool together_;
+  uint64_t mask_;
+};
+
+// The text of a key of `n` bytes given as KeyBytes gives it.
+std::string keyText(uint64_t key, size_t n) {
+  std::string k(n, ' ');
+  for (size_t i = 0; i < n; ++i) k[i] = static_cast<char>(key >> 8 * i);
+  return k;
+}
+
+// Values kept under keys of at most seven bytes (never all ones), side by side in the order the
+// keys came, found through a table of open addressing kept at most a quarter full.
+template <typename T>
+class KeyTable {
+  static constexpr uint64_t kEmpty = ~0ull;
+  struct Slot {
+    uint64_t key = kEmpty;
+    uint32_t at = 0;
+  };
+
+ public:
+  // The table as it is (until the next new key), for finding keys in a loop.
+  class View {
+   public:
+    T* find(uint64_t key) const {
+      for (size_t i = home(key, mask_);; i = (i + 1) & mask_) {
+        if (slots_[i].key == key) return &values_[slots_[i].at].second;
+        if (slots_[i].key == kEmpty) return nullptr;
+      }
+    }
+
+   private:
+    friend class KeyTable;
+    View(const Slot* slots, size_t mask, std::pair<uint64_t, T>* values) : slots_(slots), mask_(mask), values_(values) {}
+    const Slot* slots_;
+    size_t mask_;
+    std::pair<uint64_t, T>* values_;
+  };
+
+  KeyTable() : slots_(1024) {}
+  View view() { return View(slots_.data(), slots_.size() - 1, values_.data()); }
+  T* find(uint64_t key) { return view().find(key); }
+  // The value of `key`, made when it has none.
+  T& at(uint64_t key) {
+    if (T* v = find(key)) return *v;
+    if ((values_.size() + 1) * 4 > slots_.size()) {
+      std::vector<Slot> old(slots_.size() * 2);
+      old.swap(slots_);
+      for (const Slot& s : old)
+        if (s.key != kEmpty) place(s);
+    }
+    values_.emplace_back(key, T{});
+    place(Slot{key, static_cast<uint32_t>(values_.size() - 1)});
+    return values_.back().second;
+  }
+  const std::vector<std::pair<uint64_t, T>>& values() const { return values_; }
+
+ private:
+  static size_t home(uint64_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask; }
+  void place(const Slot& s) {
+    size_t i = home(s.key, slots_.size() - 1);
+    while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = s;
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::pair<uint64_t, T>> values_;
+};
+
+// The records of one day of the table of an area, read straight from its file in record order (a
+// day of sales or prizes lies scattered over the file) in runs. The records the file holds when
+// the pass starts are read.
+class DayScan {
+ public:
+  DayScan(rt::WorkArea& area, rt::Date date) : path_(area.path()) {
+    std::string day = rt::expr::DTON(date);
+    day.resize(sizeof day_, ' ');
+    day_ = word(day.data());
+    if (!area.isOpen()) return;
+    table_ = &area.tableForReads();
+    date_ = offset("FECHA", 8);
+  }
+  bool open() const { return table_ != nullptr; }
+  // The offset of a field of the given length in a record (0 for any length).
+  size_t offset(const char* name, int length = 0) const {
+    const rt::dbf::Layout& fields = table_->fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].name == name) {
+        if (length > 0 && fields[i].length != length) break;
+        return table_->offsetOf(i);
+      }
+    throw rt::Error(rt::texts::damaged("campos distintos"), path_);
+  }
+  CentsField amount(const char* name) const {
+    for (const rt::dbf::FieldDef& f : table_->fields())
+      if (f.name == name) return CentsField(f, offset(name));
+    throw rt::Error(rt::texts::damaged("campos distintos"), path_);
+  }
+  uint32_t count() { return table_->count(); }
+  size_t recordLength() const { return table_->recordLength(); }
+  size_t dateOffset() const { return date_; }
+  uint64_t day() const { return day_; }  // the date's eight bytes as the records hold them
+  // Calls run(part, first, end) with every run of records read, in `parts` contiguous parts (see
+  // rt::dbf::readInParts).
+  template <typename F>
+  void forEachRun(uint32_t count, unsigned parts, ScanBuffers& buffers, F&& run) {
+    const size_t rl = table_->recordLength();
+    rt::dbf::readInParts(*table_, count, parts, buffers,
+                         [&](unsigned part, const char* first, uint32_t n) { run(part, first, first + rl * n); });
+  }
+
+ private:
+  std::string path_;
+  uint64_t day_ = 0;
+  rt::dbf::Table* table_ = nullptr;
+  size_t date_ = 0;
+};
+
+// Where the loop over a run of records finds what it reads (a small copy each, kept in registers):
+// the record length, the date and its bytes, the key and the amount.
+struct Reading {
+  size_t length, date;
+  uint64_t day;
+  KeyBytes key;
+  CentsField amount;
+  // Of the day and not deleted.
+  bool ofDay(const char* r) const { return (r[0] != '*') & (word(r + date) == day); }
+};
+
+// A sum of amounts: whole cents when the field's text gives them (always, for a field of two
+// decimals), anything finer summed apart as a number, in record order.
+struct AmountSum {
+  int64_t cents = 0;
+  double finer = 0;
+  double value() const { return rt::fromCents(cents) + finer; }
+};
+
+// An amount a part could not add itself, kept in record order: a finer one (a number), or a whole
+// one of a mode whose limit the part did not know.
+struct Aside {
+  uint64_t key;
+  bool whole;
+  int64_t cents;
+  double amount;
+};
+
+// The normal limit of a game mode (BOLIVARES2 of its TODO_POR record, 0 when none).
+struct Limit {
+  int64_t cents = 0;
+  double value = 0;
+};
+
+// The limits of game modes keyed lottery + mode, each sought in TODO_POR once.
+class Limits {
+ public:
+  explicit Limits(rt::WorkArea& limits) : limits_(limits) {}
+  const Limit* known(uint64_t key) { return table_.find(key); }
+  Limit of(uint64_t key) {
+    if (const Limit* l = table_.find(key)) return *l;
+    const std::string k = keyText(key, 4);
+    Limit l;
+    if (limits_.seek(Value::text(dictionary::modeLimitKey(k.substr(0, 3), k.substr(3)))))
+      l.value = limits_.field("BOLIVARES2").asNumber();
+    l.cents = rt::toCents(l.value);
+    return table_.at(key) = l;
+  }
+
+ private:
+  rt::WorkArea& limits_;
+  KeyTable<Limit> table_;
+};
+
+// Seeks beforehand the limits of the game modes of TIPOLOTE (of lottery `one` alone when given),
+// so that the parts of a scan find them without a seek. A table not as expected seeks none.
+void seekModeLimits(rt::WorkArea& modes, const std::string& one, Limits& limits, ScanBuffers& buffers) {
+  if (!modes.isOpen()) return;
+  rt::dbf::Table& t = modes.tableForReads();
+  size_t lot = 0, mode = 0;
+  for (size_t i = 0; i < t.fields().size(); ++i) {
+    const rt::dbf::FieldDef& f = t.fields()[i];
+    if (f.name == "LOTERIA" && f.length == 3) lot = t.offsetOf(i);
+    if (f.name == "TIPO" && f.length == 1) mode = t.offsetOf(i);
+  }
+  if (lot == 0 || mode == 0) return;
+  const size_t rl = t.recordLength();
+  const KeyBytes key({lot, lot + 1, lot + 2, mode}, rl);
+  std::vector<uint64_t> keys;
+  rt::dbf::readInParts(t, t.count(), 1, buffers, [&](unsigned, const char* run, uint32_t n) {
+    for (const char* r = run; r != run + rl * n; r += rl)
+      if (r[0] != '*' && (one.empty() || std::memcmp(r + lot, one.data(), 3) == 0)) keys.push_back(key.of(r));
+  });
+  for (uint64_t k : keys) limits.of(k);
+}
+
+// What one part of the sold amounts' scan sums: whole cents per list, lottery and mode.
+struct SoldSums {
+  int64_t gross = 0, excess = 0, limit = 0;  // cents
+};
+struct SoldPart {
+  KeyTable<SoldSums> sums;
+  std::vector<Aside> aside;
+};
+
+// The records of one lottery of list "2" alone, when asked.
+struct OneLottery {
+  bool only;
+  size_t list;
+  char listCode;
+  KeyBytes lottery;
+  uint64_t code;
+  bool keeps(const char* r) const { return !only || ((r[list] == listCode) & (lottery.of(r) == code)); }
+};
+
+// Sums a run of the sold amounts into a part. `first` gives the sums of a key the part meets for
+// the first time (nullptr when its limit is unknown to the part).
+template <typename First>
+void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* r, const char* end, First& first) {
+  typename KeyTable<SoldSums>::View sums = p.sums.view();
+  for (; r != end; r += s.length) {
+    if (!s.ofDay(r) || !one.keeps(r)) continue;
+    const uint64_t key = s.key.of(r);
+    SoldSums* m = sums.find(key);
+    if (!m) {
+      m = first(p, key);
+      sums = p.sums.view();
+    }
+    const int64_t cents = s.amount.wholeCents(r);
+    if (m && cents != CentsField::kNotWhole) {
+      m->gross += cents;
+      m->excess += std::max<int64_t>(cents - m->limit, 0);
+    } else if (cents != CentsField::kNotWhole) {
+      p.aside.push_back(Aside{key, true, cents, 0});
+    } else {
+      p.aside.push_back(Aside{key, false, 0, s.amount.number(r)});
+    }
+  }
+}
+
+// The sums of a mode over every part.
+struct SoldTotal {
+  AmountSum gross, excess;
+};
+
+// What one part of the prizes' scan sums: whole cents per lottery and mode, finer amounts apart.
+struct PrizePart {
+  KeyTable<int64_t> cents;
+  std::vector<std::pair<uint64_t, double>> finer;
+};
+
+void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end) {
+  typename KeyTable<int64_t>::View sums = p.cents.view();
+  for (; r != end; r += s.length) {
+    if (!s.ofDay(r)) continue;
+    const uint64_t key = s.key.of(r);
+    const int64_t cents = s.amount.wholeCents(r);
+    if (cents == CentsField::kNotWhole) {
+      p.finer.emplace_back(key, s.amount.number(r));
+    } else if (int64_t* sum = sums.find(key)) {
+      *sum += cents;
+    } else {
+      p.cents.at(key) = cents;
+      sums = p.cents.view();
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::WorkArea& limitArea, rt::WorkArea& modes,
+                                                       rt::Date date, const std::string& one, ScanBuffers& buffers,
+                                                       unsigned parts) {
+  DayScan scan(sold, date);
+  if (!scan.open()) return {};
+  const size_t rl = scan.recordLength();
+  const size_t oList = scan.offset("NO_LISTA", 1), oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
+  // the key: list, lottery and mode (the lottery and mode alone: key >> 8)
+  const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oList, oLot, oLot + 1, oLot + 2, oMode}, rl),
+                        scan.amount("BOLIVARES")};
+  const OneLottery oneLottery{!one.empty(), oList, dictionary::kSalesList[0], KeyBytes({oLot, oLot + 1, oLot + 2}, rl),
+                              one.empty() ? 0 : KeyBytes({0, 1, 2}, 0).of(one.c_str())};
+  const uint32_t count = scan.count();
+  if (parts == 0) parts = rt::dbf::scanParts(count, rl);
+  const bool several = parts > 1;
+  Limits limits(limitArea);
+  if (several) seekModeLimits(modes, one, limits, buffers);
+
+  // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
+  // known beforehand or not at all (then its amounts are set aside).
+  std::vector<SoldPart> part(parts);
+  auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
+    const Limit* known = several ? limits.known(key >> 8) : nullptr;
+    if (several && !known) return nullptr;
+    SoldSums& m = p.sums.at(key);
+    m.limit = known ? known->cents : limits.of(key >> 8).cents;
+    return &m;
+  };
+  scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
+    sumSoldRun(reading, oneLottery, part[at], r, end, first);
+  });
+
+  // The parts added up in their order: the whole cents, then what each part set aside.
+  KeyTable<SoldTotal> all;
+  for (const SoldPart& p : part)
+    for (const auto& [key, m] : p.sums.values()) {
+      SoldTotal& t = all.at(key);
+      t.gross.cents += m.gross;
+      t.excess.cents += m.excess;
+    }
+  for (const SoldPart& p : part)
+    for (const Aside& a : p.aside) {
+      SoldTotal& t = all.at(a.key);
+      const Limit l = limits.of(a.key >> 8);
+      if (a.whole) {
+        t.gross.cents += a.cents;
+        t.excess.cents += std::max<int64_t>(a.cents - l.cents, 0);
+      } else {
+        t.gross.finer += a.amount;
+        if (a.amount > l.value) t.excess.finer += a.amount - l.value;
+      }
+    }
+  std::vector<std::pair<std::string, ModeSums>> out;
+  for (const auto& [key, t] : all.values()) out.push_back({keyText(key, 5), ModeSums{t.gross.value(), t.excess.value()}});
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanBuffers& buffers, unsigned parts) {
+  DayScan scan(wins, date);
+  if (!scan.open()) return {};
+  const size_t rl = scan.recordLength();
+  const size_t oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
+  const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oLot, oLot + 1, oLot + 2, oMode}, rl),
+                        scan.amount("MONTO_PAGA")};
+  const uint32_t count = scan.count();
+  if (parts == 0) parts = rt::dbf::scanParts(count, rl);
+  std::vector<PrizePart> part(parts);
+  scan.forEachRun(count, parts, buffers,
+                  [&](unsigned at, const char* r, const char* end) { sumPrizeRun(reading, part[at], r, end); });
+  KeyTable<AmountSum> all;
+  for (const PrizePart& p : part)
+    for (const auto& [key, cents] : p.cents.values()) all.at(key).cents += cents;
+  for (const PrizePart& p : part)
+    for (const auto& [key, amount] : p.finer) all.at(key).finer += amount;
+  std::map<std::string, double> out;
+  for (const auto& [key, sum] : all.values()) out.emplace(keyText(key, 4), sum.value());
+  return out;
+}
+
+}  // namespace reports

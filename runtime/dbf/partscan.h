@@ -1,0 +1,29 @@
+// A table's records read from its file in a few contiguous parts at once, each part on a thread of
+// its own through a buffer of its own, in large reads of whole records: for the jobs that sum
+// fields over every record of a big table.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/dbf/table.h"
+
+namespace rt::dbf {
+
+// The parts a scan of `records` records of `recordLength` bytes is split into when nothing else
+// is asked: one for every megabyte of records, at most as many as the processors the process may
+// run on and never more than four.
+unsigned scanParts(uint32_t records, size_t recordLength);
+
+// Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of about the
+// same size (part 0 the first records), part 0 on the calling thread and every other one on a
+// thread of its own, each through its own buffer of `buffers` (resized to `parts`, kept by the
+// caller for the next scan) in reads of about 128 KB. Calls run(part, records, n) with every run
+// of n records read: the runs of one part in record order, on one thread. The first error of any
+// part (an unreadable run, or one thrown by `run`) stops the other parts at their next run and is
+// thrown here once every part has ended.
+void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
+                 const std::function<void(unsigned part, const char* records, uint32_t n)>& run);
+
+}  // namespace rt::dbf

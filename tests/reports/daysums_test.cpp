@@ -1,0 +1,221 @@
+// The day totals' sums read straight from the tables: the same figures however many parts read
+// them, with deleted records, other dates and lists, amounts of odd texts (signs, blanks, large,
+// finer than cents), modes whose limit is known only once read, one lottery alone, tables of 0
+// and 1 records, and a table cut short after its open.
+#include "reports/daysums.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "reports/daytotals.h"
+#include "runtime/value/error.h"
+#include "tests/reports/reportsfixture.h"
+
+namespace {
+
+using namespace reportstest;
+
+const rt::Date kDay = ymd(2026, 1, 2);
+
+class DaySums : public Fixture, public ::testing::Test {
+ public:
+  DaySums() { buildIndexFiles({"NUM_JUGA", "TIPOLOTE", "TODO_POR", "GANADOR3", "NGANADOR"}); }
+  void mode(const std::string& code, const std::string& tipo) {
+    add("TIPOLOTE", {"TIPOLOTE"}, {{"LOTERIA", T(code)}, {"TIPO", T(tipo)}, {"NOMBRE", T("MODO")}});
+  }
+  void limit(const std::string& code, const std::string& tipo, double normal) {
+    add("TODO_POR", {"TODO_POR"}, {{"LOTERIA", T(code)}, {"TIPO", T(tipo)}, {"SIGNO", T(" ")}, {"BOLIVARES2", N(normal)}});
+  }
+  // A sold amount; `text`, when given, replaces the bytes of its BOLIVARES field.
+  void sold(const std::string& code, const std::string& tipo, double bs, const std::string& text = "",
+            const std::string& list = "2", rt::Date d = kDay) {
+    add("NUM_JUGA", {"NUM_JUGA"},
+        {{"FECHA", D(d)}, {"NO_LISTA", T(list)}, {"LOTERIA", T(code)}, {"TIPO", T(tipo)}, {"NUMERO", N(1, 0)},
+         {"SIGNO", T(" ")}, {"BOLIVARES", N(bs)}});
+    if (!text.empty()) changeLast("NUM_JUGA", "BOLIVARES", text);
+  }
+  void prize(const std::string& code, const std::string& tipo, double amount, const std::string& text = "",
+             rt::Date d = kDay) {
+    add("GANADORE", {"GANADOR3"},
+        {{"FECHA", D(d)}, {"NO_LISTA", T("2")}, {"SERIAL", N(1, 0)}, {"LOTERIA", T(code)}, {"TIPO", T(tipo)},
+         {"SIGNO", T(" ")}, {"MONTO_PAGA", N(amount)}});
+    if (!text.empty()) changeLast("GANADORE", "MONTO_PAGA", text);
+  }
+  // The last record of `table`: the bytes of `field` replaced by `text`, or marked deleted ("*").
+  void changeLast(const std::string& table, const std::string& field, const std::string& text) {
+    rt::WorkArea a(s.t.names());
+    ASSERT_TRUE(a.open(table, rt::OpenMode::Shared));
+    a.goTo(a.recCount());
+    a.waitLock();
+    if (text == "*") {
+      a.markDeleted();
+    } else {
+      std::string bytes = a.recordBytes();
+      size_t at = 1;
+      const int pos = a.fieldIndex(field);
+      for (int i = 1; i < pos; ++i) at += static_cast<size_t>(a.fieldDef(i).length);
+      ASSERT_EQ(text.size(), static_cast<size_t>(a.fieldDef(pos).length));
+      bytes.replace(at, text.size(), text);
+      a.setRecordBytes(bytes);
+    }
+    a.unlock();
+    a.close();
+  }
+  // Five times over: every kind of record of a day, so that every part of a scan meets them.
+  void mixedDay() {
+    mode("AAA", "2");
+    mode("AAA", "3");
+    mode("BBB", "3");
+    limit("AAA", "2", 50);
+    limit("AAA", "3", 100);
+    limit("CCC", "3", 5);  // a mode no TIPOLOTE record names
+    for (int i = 0; i < 5; ++i) {
+      sold("AAA", "3", 150);
+      sold("AAA", "3", 30);
+      sold("AAA", "2", 20);
+      sold("BBB", "3", 10);
+      sold("CCC", "3", 7);
+      sold("AAA", "3", 80, "", "1");
+      sold("AAA", "3", 999, "", "2", kDay.plusDays(1));
+      sold("AAA", "3", 500);
+      changeLast("NUM_JUGA", "", "*");
+      sold("AAA", "3", 0, "    1.234567");
+      sold("CCC", "3", 0, "    9.876543");
+      sold("BBB", "3", 0, "       -3.75");
+      sold("BBB", "3", 0, "            ");
+      sold("BBB", "3", 0, "        7.5 ");
+      sold("AAA", "2", 0, " 12345678.99");
+      sold("AAA", "2", 0, "    99999.99");
+      sold("AAA", "2", 0, "   100000.00");
+      prize("AAA", "3", 50);
+      prize("AAA", "3", 20);
+      prize("AAA", "3", 0, "    0.333333");
+      prize("AAA", "3", 1000);
+      changeLast("GANADORE", "", "*");
+      prize("AAA", "3", 1000, "", kDay.plusDays(1));
+      prize("BBB", "3", 10);
+    }
+  }
+  std::vector<std::pair<std::string, reports::ModeSums>> sold(unsigned parts, const std::string& one = "") {
+    EXPECT_TRUE(reports::openDayTotalTables(s));
+    rt::WorkAreas& areas = s.t.areas();
+    reports::ScanBuffers buffers;
+    auto sums = reports::sumSold(areas.area(reports::dayarea::NUM_JUGA), areas.area(reports::dayarea::TODO_POR),
+                                 areas.area(reports::dayarea::TIPOLOTE), kDay, one, buffers, parts);
+    areas.closeAll();
+    return sums;
+  }
+  std::map<std::string, double> prizes(unsigned parts) {
+    EXPECT_TRUE(reports::openDayTotalTables(s));
+    reports::ScanBuffers buffers;
+    auto sums = reports::sumPrizes(s.t.areas().area(reports::dayarea::GANADORE), kDay, buffers, parts);
+    s.t.areas().closeAll();
+    return sums;
+  }
+};
+
+// The sums of one key, or a gross of -1 when the key has none.
+reports::ModeSums of(const std::vector<std::pair<std::string, reports::ModeSums>>& sums, const std::string& key) {
+  for (const auto& [k, m] : sums)
+    if (k == key) return m;
+  return {-1, -1};
+}
+
+void expectSame(const std::vector<std::pair<std::string, reports::ModeSums>>& a,
+                const std::vector<std::pair<std::string, reports::ModeSums>>& b, unsigned parts) {
+  ASSERT_EQ(a.size(), b.size()) << parts;
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].first, b[i].first) << parts;
+    EXPECT_EQ(a[i].second.gross, b[i].second.gross) << parts << " " << a[i].first;  // to the last bit
+    EXPECT_EQ(a[i].second.excess, b[i].second.excess) << parts << " " << a[i].first;
+  }
+}
+
+TEST_F(DaySums, TheSoldFiguresOfEveryKeyAreTheSameWhateverTheParts) {
+  mixedDay();
+  const auto one = sold(1);
+  std::vector<std::string> keys;
+  for (const auto& [k, m] : one) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"1AAA3", "2AAA2", "2AAA3", "2BBB3", "2CCC3"}));
+  EXPECT_DOUBLE_EQ(of(one, "2AAA3").gross, 5 * (150 + 30 + 1.234567));
+  EXPECT_DOUBLE_EQ(of(one, "2AAA3").excess, 5 * 50);
+  EXPECT_DOUBLE_EQ(of(one, "1AAA3").gross, 5 * 80);
+  EXPECT_DOUBLE_EQ(of(one, "1AAA3").excess, 0);
+  EXPECT_DOUBLE_EQ(of(one, "2AAA2").gross, 5 * (20 + 12345678.99 + 99999.99 + 100000.00));
+  EXPECT_DOUBLE_EQ(of(one, "2AAA2").excess, 5 * (12345628.99 + 99949.99 + 99950.00));
+  EXPECT_DOUBLE_EQ(of(one, "2BBB3").gross, 5 * (10 - 3.75 + 7.5));  // no limit: all of it is excess
+  EXPECT_DOUBLE_EQ(of(one, "2BBB3").excess, 5 * (10 + 7.5));
+  EXPECT_DOUBLE_EQ(of(one, "2CCC3").gross, 5 * (7 + 9.876543));
+  EXPECT_DOUBLE_EQ(of(one, "2CCC3").excess, 5 * (2 + 4.876543));
+  for (unsigned parts = 2; parts <= 6; ++parts) expectSame(sold(parts), one, parts);
+}
+
+TEST_F(DaySums, OneLotteryKeepsItsSalesListAlone) {
+  mixedDay();
+  const auto one = sold(1, "AAA");
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0].first, "2AAA2");
+  EXPECT_EQ(one[1].first, "2AAA3");
+  EXPECT_DOUBLE_EQ(one[1].second.gross, 5 * (150 + 30 + 1.234567));
+  for (unsigned parts = 2; parts <= 4; ++parts) expectSame(sold(parts, "AAA"), one, parts);
+}
+
+TEST_F(DaySums, ThePrizesOfEveryKeyAreTheSameWhateverTheParts) {
+  mixedDay();
+  const auto one = prizes(1);
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_DOUBLE_EQ(one.at("AAA3"), 5 * (50 + 20 + 0.333333));
+  EXPECT_DOUBLE_EQ(one.at("BBB3"), 5 * 10);
+  for (unsigned parts = 2; parts <= 6; ++parts) EXPECT_EQ(prizes(parts), one) << parts;
+}
+
+TEST_F(DaySums, TablesOfNoRecordAndOfOneRecord) {
+  mode("AAA", "3");
+  limit("AAA", "3", 100);
+  for (unsigned parts = 1; parts <= 3; ++parts) {
+    EXPECT_TRUE(sold(parts).empty()) << parts;
+    EXPECT_TRUE(prizes(parts).empty()) << parts;
+  }
+  sold("AAA", "3", 120);
+  prize("AAA", "3", 60);
+  for (unsigned parts = 1; parts <= 3; ++parts) {
+    const auto sums = sold(parts);
+    ASSERT_EQ(sums.size(), 1u) << parts;
+    EXPECT_EQ(sums[0].first, "2AAA3");
+    EXPECT_DOUBLE_EQ(sums[0].second.gross, 120);
+    EXPECT_DOUBLE_EQ(sums[0].second.excess, 20);
+    EXPECT_EQ(prizes(parts), (std::map<std::string, double>{{"AAA3", 60}})) << parts;
+  }
+}
+
+// The sold amounts' table cut short by another hand after the day totals opened it: the error
+// of a damaged table (the caller shows it), whatever the parts, and nothing else.
+TEST_F(DaySums, ATableCutShortAfterItsOpenGivesTheDamagedTableError) {
+  mixedDay();
+  for (unsigned parts : {1u, 3u}) {
+    ASSERT_TRUE(reports::openDayTotalTables(s));
+    rt::WorkAreas& areas = s.t.areas();
+    rt::WorkArea& numJuga = areas.area(reports::dayarea::NUM_JUGA);
+    const std::string path = numJuga.path();
+    std::string whole;
+    {
+      std::ifstream in(path, std::ios::binary);
+      whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(whole.size() / 2)), 0);
+    reports::ScanBuffers buffers;
+    try {
+      reports::sumSold(numJuga, areas.area(reports::dayarea::TODO_POR), areas.area(reports::dayarea::TIPOLOTE), kDay,
+                       "", buffers, parts);
+      ADD_FAILURE() << "no error " << parts;
+    } catch (const rt::Error& e) {
+      EXPECT_NE(e.description().find("registro ilegible"), std::string::npos) << e.description();
+    }
+    areas.closeAll();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;  // as it was
+  }
+}
+
+}  // namespace

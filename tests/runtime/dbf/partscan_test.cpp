@@ -1,0 +1,128 @@
+// A table read in contiguous parts on threads of their own: every record met once, whole, in
+// record order within its part and the parts in order, for tables of 0, 1, a few and many
+// records (runs of several reads, the last one short), an exclusive open in one part, and a
+// file cut short or a failing caller stopping the scan with its error.
+#include "runtime/dbf/partscan.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/value/error.h"
+#include "tests/runtime/dbf/scratch.h"
+
+namespace rt::dbf {
+namespace {
+
+const Layout kLayout = {{"NUMERO", 'N', 7, 0}, {"RELLENO", 'C', 22, 0}};  // record length 30
+
+std::string record(uint32_t n) {
+  std::string num = std::to_string(n);
+  return " " + std::string(7 - num.size(), ' ') + num + std::string(22, 'x');
+}
+
+// What the parts met: the record numbers of each part in the order met, and the runs' sizes.
+struct Met {
+  std::vector<std::vector<uint32_t>> parts;
+  std::mutex lock;
+};
+
+void fill(const std::string& path, uint32_t count) {
+  createTable(path, kLayout, Date::fromYmd(2026, 1, 2));
+  auto t = Table::open(path, Access::Exclusive);
+  std::string all;
+  for (uint32_t n = 1; n <= count; ++n) all += record(n);
+  if (count > 0) t->appendRun(all.data(), count);
+  t->flush(true);
+}
+
+void scan(Table& t, uint32_t count, unsigned parts, Met& met) {
+  std::vector<std::string> buffers;
+  met.parts.assign(parts, {});
+  readInParts(t, count, parts, buffers, [&](unsigned part, const char* run, uint32_t n) {
+    std::vector<uint32_t> seen;
+    for (uint32_t k = 0; k < n; ++k) {
+      const std::string bytes(run + k * 30, 30);
+      const uint32_t number = static_cast<uint32_t>(std::stoul(bytes.substr(1, 7)));
+      EXPECT_EQ(bytes, record(number));  // whole records, never one cut by the end of a read
+      seen.push_back(number);
+    }
+    std::lock_guard<std::mutex> hold(met.lock);
+    ASSERT_LT(part, met.parts.size());
+    met.parts[part].insert(met.parts[part].end(), seen.begin(), seen.end());
+  });
+}
+
+class PartScan : public ::testing::TestWithParam<uint32_t> {
+ protected:
+  testing::Scratch dir;
+};
+
+TEST_P(PartScan, EveryRecordOnceInRecordOrderWhateverTheParts) {
+  const uint32_t count = GetParam();
+  fill(dir.file("T.DBF"), count);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  for (unsigned parts = 1; parts <= 5; ++parts) {
+    Met met;
+    scan(*t, count, parts, met);
+    std::vector<uint32_t> all;
+    for (const std::vector<uint32_t>& p : met.parts) all.insert(all.end(), p.begin(), p.end());
+    ASSERT_EQ(all.size(), count) << parts;
+    for (uint32_t n = 1; n <= count; ++n) ASSERT_EQ(all[n - 1], n) << parts;
+  }
+}
+
+// 0 and 1 records, a few (fewer than parts), and runs of several reads of 128 KB (4,369 records
+// of 30 bytes each) with the last one short.
+INSTANTIATE_TEST_SUITE_P(Counts, PartScan, ::testing::Values(0u, 1u, 3u, 4369u, 20000u));
+
+TEST(PartScanParts, OnePartForAFewRecordsAtMostFourForMany) {
+  EXPECT_EQ(scanParts(0, 30), 1u);
+  EXPECT_EQ(scanParts(1000, 30), 1u);
+  EXPECT_GE(scanParts(3000000, 30), 1u);
+  EXPECT_LE(scanParts(3000000, 30), 4u);
+}
+
+TEST(PartScanParts, AnExclusiveOpenIsReadInOnePart) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 100);
+  auto t = Table::open(dir.file("T.DBF"), Access::Exclusive);
+  Met met;
+  scan(*t, 100, 4, met);
+  EXPECT_EQ(met.parts[0].size(), 100u);
+  for (unsigned p = 1; p < 4; ++p) EXPECT_TRUE(met.parts[p].empty());
+}
+
+TEST(PartScanErrors, AFileCutShortAfterTheOpenStopsTheScanWithItsError) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  const uint32_t count = t->count();
+  ASSERT_EQ(::truncate(dir.file("T.DBF").c_str(), 97 + 30 * 5000), 0);
+  for (unsigned parts : {1u, 3u}) {
+    std::vector<std::string> buffers;
+    EXPECT_THROW(readInParts(*t, count, parts, buffers, [](unsigned, const char*, uint32_t) {}), Error) << parts;
+  }
+}
+
+TEST(PartScanErrors, AnErrorOfTheCallerInAnyPartIsThrownOnceEveryPartEnded) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  for (unsigned failing = 0; failing < 3; ++failing) {
+    std::vector<std::string> buffers;
+    EXPECT_THROW(readInParts(*t, 20000, 3, buffers,
+                             [&](unsigned part, const char*, uint32_t) {
+                               if (part == failing) throw Error("registro ilegible", "T.DBF");
+                             }),
+                 Error)
+        << failing;
+  }
+}
+
+}  // namespace
+}  // namespace rt::dbf
