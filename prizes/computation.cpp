@@ -127,7 +127,7 @@ bool holds(const char* rec, const FieldPlace& p, const std::string& text) {
 
 // A numeric field's value as the table layer reads it (rt::textToNumber); whole numbers after
 // blanks, as serials are, are read here.
-double numberAt(const char* rec, const FieldPlace& p) {
+inline double numberAt(const char* rec, const FieldPlace& p) {
   const char* c = rec + p.at;
   const char* end = c + p.width;
   while (c < end && *c == ' ') ++c;
@@ -139,6 +139,29 @@ double numberAt(const char* rec, const FieldPlace& p) {
   }
   return static_cast<double>(v);
 }
+
+// The draw's mode of a line by the bytes of its TIPO: its place in the draw's modes, or -1 for a
+// mode without game parameters (Draw::modeOf on the field's text).
+class ModeBytes {
+ public:
+  ModeBytes(const Draw& d, const FieldPlace& p) : d_(d), p_(p) {
+    byByte_.fill(-1);
+    if (p.width != 1) return;
+    for (int c = 0; c < 256; ++c)
+      if (const ModeEntry* m = d.modeOf(std::string(1, static_cast<char>(c))))
+        byByte_[static_cast<size_t>(c)] = static_cast<int>(m - d.modes.data());
+  }
+  int of(const char* rec) const {
+    if (p_.width == 1) return byByte_[static_cast<unsigned char>(rec[p_.at])];
+    const ModeEntry* m = d_.modeOf(std::string(bytesAt(rec, p_)));
+    return m ? static_cast<int>(m - d_.modes.data()) : -1;
+  }
+
+ private:
+  const Draw& d_;
+  FieldPlace p_;
+  std::array<int, 256> byByte_;
+};
 
 // Every record of `a` in record order, deleted ones too, read in runs: each(bytes, recno).
 template <class F>
@@ -237,7 +260,7 @@ class WinTable {
   WinTable(const Draw& d, const Candidates& c) : d_(d), c_(c), direct_(d.modes.size()), seen_(d.modes.size()) {}
 
   // The prizes of `tested` in mode `mode` (its place in the draw's modes), by number (see at()).
-  size_t of(size_t mode, const std::string& tested) {
+  size_t of(size_t mode, std::string_view tested) {
     // A number of three digits or blanks has its slot; any other text is looked up by itself.
     int slot = tested.size() == 3 ? 0 : -1;
     for (size_t i = 0; slot >= 0 && i < 3; ++i) {
@@ -248,12 +271,13 @@ class WinTable {
       std::vector<int32_t>& direct = direct_[mode];
       if (direct.empty()) direct.assign(11 * 11 * 11, -1);
       int32_t& at = direct[static_cast<size_t>(slot)];
-      if (at < 0) at = static_cast<int32_t>(work(d_.modes[mode], tested));
+      if (at < 0) at = static_cast<int32_t>(work(d_.modes[mode], std::string(tested)));
       return static_cast<size_t>(at);
     }
     std::unordered_map<std::string, size_t>& seen = seen_[mode];
-    auto it = seen.find(tested);
-    if (it == seen.end()) it = seen.emplace(tested, work(d_.modes[mode], tested)).first;
+    const std::string text(tested);
+    auto it = seen.find(text);
+    if (it == seen.end()) it = seen.emplace(text, work(d_.modes[mode], text)).first;
     return it->second;
   }
   const std::vector<PrizeKind>& at(size_t outcome) const { return outcomes_[outcome]; }
@@ -372,9 +396,9 @@ class Scan {
   // tested (a line with "*" once per digit), the winning passes kept.
   void readLines() {
     const FieldPlace serial = placeOf(lines_, "SERIAL"), lottery = placeOf(lines_, "LOTERIA"),
-                     mode = placeOf(lines_, "TIPO"), number = placeOf(lines_, "NUMERO"),
-                     stakeAt = placeOf(lines_, "BOLIVARES"), seller = placeOf(lines_, "VENDEDOR"),
-                     sign = placeOf(lines_, "SIGNO");
+                     number = placeOf(lines_, "NUMERO"), stakeAt = placeOf(lines_, "BOLIVARES"),
+                     seller = placeOf(lines_, "VENDEDOR"), sign = placeOf(lines_, "SIGNO");
+    const ModeBytes modes(d_, placeOf(lines_, "TIPO"));
     std::string tested;
     eachRecord(lines_, [&](const char* r, uint32_t recno) {
       if (r[0] == '*') return;
@@ -390,22 +414,26 @@ class Scan {
       if (!rt::textToCents(bytesAt(r, stakeAt), stake)) stake = rt::toCents(rt::textToNumber(bytesAt(r, stakeAt)));
       const bool ofSign = holds(r, sign, d_.sign);
       const std::string_view numberText = bytesAt(r, number);
-      const bool run = ofSign && numberText.find('*') != std::string_view::npos;
+      bool run = false;
+      for (size_t i = 0; ofSign && i < numberText.size(); ++i) run = run || numberText[i] == '*';
       const int passes = run ? 10 : 1;
       for (int32_t t = first; t >= 0; t = tickets_.next(t)) stakes_ += stake * passes;
       if (!ofSign) return;
-      const ModeEntry* m = d_.modeOf(std::string(bytesAt(r, mode)));
-      if (!m) return;  // a mode without game parameters pays nothing
-      const size_t modeAt = static_cast<size_t>(m - d_.modes.data());
+      const int modeAt = modes.of(r);
+      if (modeAt < 0) return;  // a mode without game parameters pays nothing
       for (int pass = 0; pass < passes; ++pass) {
-        tested.assign(numberText);
-        if (run)
+        std::string_view text = numberText;
+        if (run) {
+          tested.assign(numberText);
           for (char& c : tested)
             if (c == '*') c = static_cast<char>('0' + pass);
-        const size_t won = wins_.of(modeAt, tested);
+          text = tested;
+        }
+        const size_t won = wins_.of(static_cast<size_t>(modeAt), text);
         if (wins_.at(won).empty()) continue;
         for (int32_t t = first; t >= 0; t = tickets_.next(t))
-          hits_.push_back({t, recno, pass, modeAt, won, tested, stake, std::string(bytesAt(r, seller))});
+          hits_.push_back({t, recno, pass, static_cast<size_t>(modeAt), won, std::string(text), stake,
+                           std::string(bytesAt(r, seller))});
       }
     });
   }
