@@ -8,6 +8,7 @@
 #include "runtime/expr/expression.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
+#include "runtime/indexorder/bytekey.h"
 #include "runtime/indexorder/record_scope.h"
 #include "runtime/ntx/index.h"
 #include "runtime/workarea/order.h"
@@ -69,6 +70,7 @@ class NtxOrder final : public Order {
   ntx::Index index_;
   RecordScope scope_;
   expr::Expression key_;
+  std::unique_ptr<ByteKey> bytes_;  // the key straight from the record's bytes, where it can be
   std::optional<ntx::Entry> current_;  // the position; nullopt before the first movement or after a failed seek
   // Exclusive opens only: the last insert, held back because the work area often removes it right
   // away (an appended blank record whose key its first write changes). Every other use settles it.
