@@ -250,11 +250,11 @@ void Index::insertLocked(const std::string& key, uint32_t recno) {
 }
 
 void Index::insertMany(std::vector<Entry> entries) {
-  for (Entry& e : entries) e.key = normalize(e.key);
+  for (Entry& e : entries)
+    if (e.key.size() != keySize()) e.key = normalize(e.key);
   // In key order every insert after the first finds its path in the cache, mostly in the same leaf.
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return compareEntry(a.key, a.recno, b.key, b.recno) < 0;
-  });
+  auto before = [](const Entry& a, const Entry& b) { return compareEntry(a.key, a.recno, b.key, b.recno) < 0; };
+  if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
   if (entries.empty()) return;
   store_.beginWrite();
   bool changed = false;
@@ -292,7 +292,8 @@ void Index::insertMany(std::vector<Entry> entries) {
 
 // Adds the entry inside a write operation; false when it was there already (nothing changed).
 // `hint`, when given, gets the leaf the entry went to and the entry bounding it on the right (no
-// leaf when the insert split pages).
+// leaf when the insert split pages); the entries then come in key order, and a page split by one
+// that went last in it keeps all but that one: the pages an ascending run fills stay full.
 bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
   if (hint) *hint = LeafHint{};
   const size_t ks = keySize();
@@ -323,11 +324,12 @@ bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
   store_.modify(off).insertAt(i, key, recno, 0, ks);
   if (hint) hint->leaf = store_.page(off).count() > maxKeys ? 0 : off;
   // Split every page that overflows, from the leaf up; a split root makes a new root.
+  size_t at = i;  // where the entry (then the separator above the split) went in the page
   while (store_.page(off).count() > maxKeys) {
     uint32_t rightOff = store_.allocate();
     Node& n = store_.modify(off);
     Node& right = store_.modify(rightOff);
-    size_t mid = n.count() / 2;
+    size_t mid = hint && at + 1 == n.count() && n.count() > 3 ? n.count() - 2 : n.count() / 2;
     right.recno.assign(n.recno.begin() + static_cast<long>(mid) + 1, n.recno.end());
     right.keys = n.keys.substr((mid + 1) * ks);
     right.child.assign(n.child.begin() + static_cast<long>(mid) + 1, n.child.end());
@@ -348,6 +350,7 @@ bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
     path.pop_back();
     store_.modify(parentOff).insertAt(j, midKey, midRec, rightOff, ks);
     off = parentOff;
+    at = j;
   }
   return true;
 }
