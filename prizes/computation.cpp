@@ -21,6 +21,7 @@
 #include "prizes/prizeplan.h"
 #include "prizes/winnerslist.h"
 #include "prizes/wintest.h"
+#include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
@@ -399,6 +400,7 @@ class Scan {
                      number = placeOf(lines_, "NUMERO"), stakeAt = placeOf(lines_, "BOLIVARES"),
                      seller = placeOf(lines_, "VENDEDOR"), sign = placeOf(lines_, "SIGNO");
     const ModeBytes modes(d_, placeOf(lines_, "TIPO"));
+    const rt::dbf::CentsField stakes(lines_.fieldDef(lines_.fieldIndex("BOLIVARES")), stakeAt.at);
     std::string tested;
     eachRecord(lines_, [&](const char* r, uint32_t recno) {
       if (r[0] == '*') return;
@@ -411,7 +413,7 @@ class Scan {
       if (first < 0) return;
       anyPass_ = true;
       int64_t stake = 0;
-      if (!rt::textToCents(bytesAt(r, stakeAt), stake)) stake = rt::toCents(rt::textToNumber(bytesAt(r, stakeAt)));
+      if (!stakes.cents(r, stake)) stake = rt::toCents(stakes.number(r));
       const bool ofSign = holds(r, sign, d_.sign);
       const std::string_view numberText = bytesAt(r, number);
       bool run = false;

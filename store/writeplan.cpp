@@ -344,6 +344,12 @@ std::string& WritePlan::append(rt::WorkArea& a) {
   return writes_.back().after;
 }
 
+std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
+  if (bytes.size() != a.recordBytes().size()) throw rt::Error("Record length", a.alias());
+  writes_.push_back({&a, a.alias(), 0, a.recCount(), "", bytes});
+  return writes_.back().after;
+}
+
 std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   std::vector<std::string*> out;
   for (PlannedWrite& w : writes_)
