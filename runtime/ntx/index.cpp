@@ -262,24 +262,38 @@ void Index::insertMany(std::vector<Entry> entries) {
     const size_t ks = keySize();
     const size_t maxKeys = store_.header().maxKeys;
     LeafHint hint;
+    // The hint's leaf as this change holds it (modify()), while the hint stays on it: the cache
+    // keeps a page in place until the change ends.
+    uint32_t held = 0;
+    Node* leaf = nullptr;
     for (const Entry& e : entries) {
       // An entry after the last one inserted and before the entry bounding that one's leaf on the
       // right belongs to that leaf: with room there, it goes straight in.
       if (hint.leaf && (!hint.bounded || compareEntry(e.key, e.recno, hint.key, hint.recno) < 0)) {
-        const Node& n = store_.page(hint.leaf);
+        const Node& n = held == hint.leaf ? *leaf : store_.page(hint.leaf);
         if (n.leaf() && n.count() < maxKeys) {
-          size_t lo = 0, hi = n.count();
+          // Mostly after the leaf's last entry (an ascending run); else searched.
+          size_t lo = n.count(), hi = n.count();
+          if (lo > 0 && compareEntry(n.key(lo - 1, ks), n.recno[lo - 1], e.key, e.recno) > 0) lo = 0;
           while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
             if (compareEntry(n.key(mid, ks), n.recno[mid], e.key, e.recno) <= 0) lo = mid + 1;
             else hi = mid;
           }
           if (lo > 0 && n.recno[lo - 1] == e.recno && n.key(lo - 1, ks) == e.key) continue;  // already there
-          store_.modify(hint.leaf).insertAt(lo, e.key, e.recno, 0, ks);
+          if (held != hint.leaf) {
+            leaf = &store_.modify(hint.leaf);
+            held = hint.leaf;
+            leaf->recno.reserve(maxKeys);
+            leaf->keys.reserve(maxKeys * ks);
+            leaf->child.reserve(maxKeys + 1);
+          }
+          leaf->insertAt(lo, e.key, e.recno, 0, ks);
           changed = true;
           continue;
         }
       }
+      held = 0;
       changed = addEntry(e.key, e.recno, &hint) || changed;
     }
   } catch (...) {
