@@ -21,8 +21,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,7 +50,16 @@ namespace {
 
 // Appends the bytes in hexadecimal ("-" for none) to `out`.
 void appendHex(std::string& out, const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
+  // The two digits of every byte value, side by side.
+  static const auto pairs = [] {
+    std::array<char, 512> t{};
+    const char* digits = "0123456789ABCDEF";
+    for (int c = 0; c < 256; ++c) {
+      t[static_cast<size_t>(2 * c)] = digits[c >> 4];
+      t[static_cast<size_t>(2 * c + 1)] = digits[c & 15];
+    }
+    return t;
+  }();
   if (bytes.empty()) {
     out += '-';
     return;
@@ -57,8 +68,8 @@ void appendHex(std::string& out, const std::string& bytes) {
   out.resize(at + bytes.size() * 2);
   char* p = out.data() + at;
   for (unsigned char c : bytes) {
-    *p++ = digits[c >> 4];
-    *p++ = digits[c & 15];
+    std::memcpy(p, pairs.data() + 2 * c, 2);
+    p += 2;
   }
 }
 
