@@ -130,10 +130,14 @@ void NtxOrder::insert(const std::string& key, uint32_t recno) {
 }
 
 void NtxOrder::insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) {
+  insertMany(std::vector<std::pair<std::string, uint32_t>>(entries));
+}
+
+void NtxOrder::insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) {
   settle();
   std::vector<ntx::Entry> all;
   all.reserve(entries.size());
-  for (const auto& [key, recno] : entries) all.push_back({key, recno});
+  for (auto& [key, recno] : entries) all.push_back({std::move(key), recno});
   index_.insertMany(std::move(all));
 }
 

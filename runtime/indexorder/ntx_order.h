@@ -48,6 +48,7 @@ class NtxOrder final : public Order {
   void insert(const std::string& key, uint32_t recno) override;
   void remove(const std::string& key, uint32_t recno) override;
   void insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) override;
+  void insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) override;
   uint32_t seek(const std::string& keyPrefix) override;
   uint32_t first() override;
   uint32_t last() override;
