@@ -6,12 +6,13 @@
 // one buffer ("read_s"), and the floor, a minimal loop finding the same winning lines, their prizes
 // and the stakes from the same bytes, in the order of the tickets, with nothing written
 // ("floor_s"). "vs_read" and "vs_floor" are the computation's time over them; "syncs" the syncs
-// it forced to disk. At 1,000,000 SQLite finds the same winning lines ("sqlite_s", outside the
-// rounds).
+// it forced to disk and "sync_s" the time they took in its best round, "cpu_s" its least processor
+// time. At 1,000,000 SQLite finds the same winning lines ("sqlite_s", outside the rounds).
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -326,6 +327,13 @@ Found written(shell::Session& s, int64_t stakeCents) {
   return f;
 }
 
+// The processor time of this thread so far.
+double threadSeconds() {
+  timespec ts;
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 void PrizesOfOneLottery(benchmark::State& state) {
   kTickets = static_cast<int>(state.range(0) / kLines);
   ScratchDir dir{"qbprize"};
@@ -344,6 +352,7 @@ void PrizesOfOneLottery(benchmark::State& state) {
     double ours = 1e9, read = 1e9, floor = 1e9;
     Found got, least;
     uint64_t syncs = 0;
+    double syncSeconds = 0, cpu = 1e9;
     for (int round = 0; round < rounds; ++round) {
       auto t = Clock::now();
       benchmark::DoNotOptimize(plainRead(tickets, lines, buffer));
@@ -357,10 +366,14 @@ void PrizesOfOneLottery(benchmark::State& state) {
       if (!prizes::openResultTables(s)) throw std::runtime_error("open");
       s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
       const prizes::Draw d = zulDraw(s);
-      const uint64_t syncsBefore = rt::fs::dataSyncCount();
+      const uint64_t syncsBefore = rt::fs::dataSyncCount(), syncNanosBefore = rt::fs::dataSyncNanos();
+      const double cpuBefore = threadSeconds();
       t = Clock::now();
       prizes::computePrizes(s, d);
-      ours = std::min(ours, secondsSince(t));
+      const double seconds = secondsSince(t);
+      cpu = std::min(cpu, threadSeconds() - cpuBefore);
+      if (seconds < ours) syncSeconds = static_cast<double>(rt::fs::dataSyncNanos() - syncNanosBefore) / 1e9;
+      ours = std::min(ours, seconds);
       syncs = rt::fs::dataSyncCount() - syncsBefore;
       got = written(s, least.stakeCents);
       s.t.areas().closeAll();
@@ -378,6 +391,8 @@ void PrizesOfOneLottery(benchmark::State& state) {
     state.counters["vs_floor"] = ours / floor;
     state.counters["prizes"] = static_cast<double>(got.prizes);
     state.counters["syncs"] = static_cast<double>(syncs);
+    state.counters["sync_s"] = syncSeconds;
+    state.counters["cpu_s"] = cpu;
     if (sqliteSeconds > 0) {
       state.counters["sqlite_s"] = sqliteSeconds;
       state.counters["sqlite_rows"] = static_cast<double>(sqliteFound);

@@ -21,6 +21,7 @@
 #include "prizes/prizeplan.h"
 #include "prizes/winnerslist.h"
 #include "prizes/wintest.h"
+#include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
@@ -127,7 +128,7 @@ bool holds(const char* rec, const FieldPlace& p, const std::string& text) {
 
 // A numeric field's value as the table layer reads it (rt::textToNumber); whole numbers after
 // blanks, as serials are, are read here.
-double numberAt(const char* rec, const FieldPlace& p) {
+inline double numberAt(const char* rec, const FieldPlace& p) {
   const char* c = rec + p.at;
   const char* end = c + p.width;
   while (c < end && *c == ' ') ++c;
@@ -140,17 +141,85 @@ double numberAt(const char* rec, const FieldPlace& p) {
   return static_cast<double>(v);
 }
 
-// Every record of `a` in record order, deleted ones too, read in runs: each(bytes, recno).
+// A numeric field holding blanks and then digits (all blanks: 0) as a whole number, as numberAt()
+// reads it; false for any other bytes.
+inline bool wholeAt(const char* rec, const FieldPlace& p, int64_t& v) {
+  if (p.width == 8) {
+    uint64_t u;
+    if (!rt::dbf::CentsField::eightDigits(rec + p.at, u)) return false;
+    v = static_cast<int64_t>(u);
+    return true;
+  }
+  const double d = numberAt(rec, p);
+  if (!(d >= 0 && d < 1e15)) return false;
+  v = static_cast<int64_t>(d);
+  return d == static_cast<double>(v);
+}
+
+// The draw's mode of a line by the bytes of its TIPO: its place in the draw's modes, or -1 for a
+// mode without game parameters (Draw::modeOf on the field's text).
+class ModeBytes {
+ public:
+  ModeBytes(const Draw& d, const FieldPlace& p) : d_(d), p_(p) {
+    byByte_.fill(-1);
+    if (p.width != 1) return;
+    for (int c = 0; c < 256; ++c)
+      if (const ModeEntry* m = d.modeOf(std::string(1, static_cast<char>(c))))
+        byByte_[static_cast<size_t>(c)] = static_cast<int>(m - d.modes.data());
+  }
+  int of(const char* rec) const {
+    if (p_.width == 1) return byByte_[static_cast<unsigned char>(rec[p_.at])];
+    const ModeEntry* m = d_.modeOf(std::string(bytesAt(rec, p_)));
+    return m ? static_cast<int>(m - d_.modes.data()) : -1;
+  }
+
+ private:
+  const Draw& d_;
+  FieldPlace p_;
+  std::array<int, 256> byByte_;
+};
+
+// A text field against one text: true when it holds exactly that text (a text of another width
+// never matches). Up to eight bytes are compared in one word; the record's bytes must then be
+// followed by at least eight readable bytes (eachRun leaves them).
+class FieldText {
+ public:
+  FieldText(const FieldPlace& p, const std::string& text) : p_(p), text_(text) {
+    if (text.size() != p.width) {
+      word_ = true;  // a mask that keeps nothing never meets the 1 wanted
+      want_ = 1;
+    } else if (p.width <= 8) {
+      word_ = true;
+      std::memcpy(&want_, text.data(), text.size());
+      std::memset(&mask_, 0xFF, p.width);  // the field's bytes, wherever the word holds them
+    }
+  }
+  bool in(const char* rec) const {
+    if (!word_) return holds(rec, p_, text_);
+    uint64_t v;
+    std::memcpy(&v, rec + p_.at, 8);
+    return (v & mask_) == want_;
+  }
+
+ private:
+  FieldPlace p_;
+  std::string text_;
+  bool word_ = false;
+  uint64_t want_ = 0, mask_ = 0;
+};
+
+// Every record of `a` in record order, deleted ones too, read in runs: each(bytes, n, recno of the
+// first). Eight readable bytes follow the last record of every run.
 template <class F>
-void eachRecord(rt::WorkArea& a, F&& each) {
+void eachRun(rt::WorkArea& a, F&& each) {
   constexpr uint32_t kRun = 2048;
   const uint32_t count = a.recCount();
   const size_t length = a.recordBytes().size();
-  std::string run(length * std::min(kRun, std::max<uint32_t>(count, 1)), '\0');
+  std::string run(length * std::min(kRun, std::max<uint32_t>(count, 1)) + 8, '\0');
   for (uint32_t first = 1; first <= count; first += kRun) {
     const uint32_t n = std::min(kRun, count - first + 1);
     a.readRecords(first, n, run.data());
-    for (uint32_t k = 0; k < n; ++k) each(run.data() + k * length, first + k);
+    each(static_cast<const char*>(run.data()), n, first);
   }
 }
 
@@ -190,6 +259,7 @@ class Tickets {
     }
     dense_ = whole && !list_.empty() && hi - lo <= 4.0 * static_cast<double>(list_.size()) + 4096;
     lo_ = lo;
+    loWhole_ = dense_ ? static_cast<int64_t>(lo) : 0;
     if (dense_) heads_.assign(static_cast<size_t>(hi - lo) + 1, -1);
     for (size_t i = list_.size(); i-- > 0;) {
       int32_t& head = dense_ ? heads_[static_cast<size_t>(list_[i].serial - lo_)]
@@ -209,6 +279,12 @@ class Tickets {
     auto it = sparse_.find(serial);
     return it == sparse_.end() ? -1 : it->second;
   }
+  // The same for a whole serial (wholeAt()).
+  int32_t first(int64_t serial) const {
+    if (!dense_) return first(static_cast<double>(serial));
+    const uint64_t at = static_cast<uint64_t>(serial - loWhole_);
+    return at < heads_.size() ? heads_[at] : -1;
+  }
   // The next place of the same serial after `at` (a serial met again later in the walk); -1 when none.
   int32_t next(int32_t at) const { return next_[static_cast<size_t>(at)]; }
 
@@ -218,6 +294,7 @@ class Tickets {
   std::vector<int32_t> next_;
   bool dense_ = false;
   double lo_ = 0;
+  int64_t loWhole_ = 0;
   std::vector<int32_t> heads_;
   std::unordered_map<double, int32_t> sparse_;
 };
@@ -236,30 +313,34 @@ class WinTable {
  public:
   WinTable(const Draw& d, const Candidates& c) : d_(d), c_(c), direct_(d.modes.size()), seen_(d.modes.size()) {}
 
-  // The prizes of `tested` in mode `mode` (its place in the draw's modes), by number (see at()).
-  size_t of(size_t mode, const std::string& tested) {
+  // The prizes of `tested` in mode `mode` (its place in the draw's modes), by number (see at());
+  // -1 when it wins nothing.
+  int32_t of(size_t mode, std::string_view tested) {
     // A number of three digits or blanks has its slot; any other text is looked up by itself.
-    int slot = tested.size() == 3 ? 0 : -1;
-    for (size_t i = 0; slot >= 0 && i < 3; ++i) {
-      const char c = tested[i];
-      slot = c >= '0' && c <= '9' ? slot * 11 + (c - '0') : c == ' ' ? slot * 11 + 10 : -1;
+    if (tested.size() == 3) {
+      const int a = slotOf(tested[0]), b = slotOf(tested[1]), c = slotOf(tested[2]);
+      if ((a | b | c) >= 0) {
+        std::vector<int32_t>& direct = direct_[mode];
+        if (direct.empty()) direct.assign(11 * 11 * 11, kUnknown);
+        int32_t& at = direct[static_cast<size_t>(a * 121 + b * 11 + c)];
+        if (at == kUnknown) at = work(d_.modes[mode], std::string(tested));
+        return at;
+      }
     }
-    if (slot >= 0) {
-      std::vector<int32_t>& direct = direct_[mode];
-      if (direct.empty()) direct.assign(11 * 11 * 11, -1);
-      int32_t& at = direct[static_cast<size_t>(slot)];
-      if (at < 0) at = static_cast<int32_t>(work(d_.modes[mode], tested));
-      return static_cast<size_t>(at);
-    }
-    std::unordered_map<std::string, size_t>& seen = seen_[mode];
-    auto it = seen.find(tested);
-    if (it == seen.end()) it = seen.emplace(tested, work(d_.modes[mode], tested)).first;
+    std::unordered_map<std::string, int32_t>& seen = seen_[mode];
+    const std::string text(tested);
+    auto it = seen.find(text);
+    if (it == seen.end()) it = seen.emplace(text, work(d_.modes[mode], text)).first;
     return it->second;
   }
   const std::vector<PrizeKind>& at(size_t outcome) const { return outcomes_[outcome]; }
 
  private:
-  size_t work(const ModeEntry& m, const std::string& tested) {
+  static constexpr int32_t kUnknown = -2;
+  // A digit's slot of a tested number (a blank 10); -1 for any other character.
+  static int slotOf(char c) { return c >= '0' && c <= '9' ? c - '0' : c == ' ' ? 10 : -1; }
+
+  int32_t work(const ModeEntry& m, const std::string& tested) {
     std::vector<PrizeKind> won;
     const std::string digits = testedDigits(tested, m.digits);
     auto tryPlace = [&](int k, const std::optional<int>& number, bool exact, const std::string& text) {
@@ -280,14 +361,15 @@ class WinTable {
         const auto& v = c_.down[static_cast<size_t>(k - 1)];
         if (v) tryPlace(k, v, false, approximationText(*v, m.digits));
       }
+    if (won.empty()) return -1;
     outcomes_.push_back(std::move(won));
-    return outcomes_.size() - 1;
+    return static_cast<int32_t>(outcomes_.size() - 1);
   }
 
   const Draw& d_;
   const Candidates& c_;
   std::vector<std::vector<int32_t>> direct_;
-  std::vector<std::unordered_map<std::string, size_t>> seen_;
+  std::vector<std::unordered_map<std::string, int32_t>> seen_;
   std::vector<std::vector<PrizeKind>> outcomes_;
 };
 
@@ -297,7 +379,7 @@ struct Hit {
   uint32_t line = 0;   // the line's record
   int pass = 0;        // the pass over the line (the digit of a run line)
   size_t mode = 0;     // the line's mode (its place in the draw's modes)
-  size_t won = 0;      // what it wins (WinTable::at)
+  int32_t won = 0;     // what it wins (WinTable::at)
   std::string tested;
   int64_t stake = 0;
   std::string seller;  // VENDEDOR as stored
@@ -357,13 +439,16 @@ class Scan {
  private:
   // The tickets of the draw date, in the order of the walk.
   void readTickets() {
-    const FieldPlace date = placeOf(serials_, "FECHA"), serial = placeOf(serials_, "SERIAL"),
-                     hora = placeOf(serials_, "HORA");
-    const std::string day = d_.date.ymdText();
+    const FieldPlace serial = placeOf(serials_, "SERIAL"), hora = placeOf(serials_, "HORA");
+    const FieldText ofDay(placeOf(serials_, "FECHA"), d_.date.ymdText());
+    const size_t length = serials_.recordBytes().size();
     tickets_.reserve(serials_.recCount());
-    eachRecord(serials_, [&](const char* r, uint32_t) {
-      if (r[0] == '*' || !holds(r, date, day)) return;
-      tickets_.add(numberAt(r, serial), bytesAt(r, hora));
+    eachRun(serials_, [&](const char* run, uint32_t n, uint32_t) {
+      for (const char* r = run; r < run + n * length; r += length)
+        if (r[0] != '*' && ofDay.in(r)) {
+          int64_t whole = 0;
+          tickets_.add(wholeAt(r, serial, whole) ? static_cast<double>(whole) : numberAt(r, serial), bytesAt(r, hora));
+        }
     });
     tickets_.index();
   }
@@ -371,43 +456,71 @@ class Scan {
   // Every line of those tickets: the stakes of the lottery's lines counted, the lines of its sign
   // tested (a line with "*" once per digit), the winning passes kept.
   void readLines() {
-    const FieldPlace serial = placeOf(lines_, "SERIAL"), lottery = placeOf(lines_, "LOTERIA"),
-                     mode = placeOf(lines_, "TIPO"), number = placeOf(lines_, "NUMERO"),
-                     stakeAt = placeOf(lines_, "BOLIVARES"), seller = placeOf(lines_, "VENDEDOR"),
-                     sign = placeOf(lines_, "SIGNO");
-    std::string tested;
-    eachRecord(lines_, [&](const char* r, uint32_t recno) {
-      if (r[0] == '*') return;
-      if (!holds(r, lottery, d_.lottery)) {
-        // Only whether any line was met at all: it shows the counters.
-        if (!anyPass_) anyPass_ = tickets_.first(numberAt(r, serial)) >= 0;
-        return;
-      }
-      const int32_t first = tickets_.first(numberAt(r, serial));
-      if (first < 0) return;
-      anyPass_ = true;
-      int64_t stake = 0;
-      if (!rt::textToCents(bytesAt(r, stakeAt), stake)) stake = rt::toCents(rt::textToNumber(bytesAt(r, stakeAt)));
-      const bool ofSign = holds(r, sign, d_.sign);
-      const std::string_view numberText = bytesAt(r, number);
-      const bool run = ofSign && numberText.find('*') != std::string_view::npos;
-      const int passes = run ? 10 : 1;
-      for (int32_t t = first; t >= 0; t = tickets_.next(t)) stakes_ += stake * passes;
-      if (!ofSign) return;
-      const ModeEntry* m = d_.modeOf(std::string(bytesAt(r, mode)));
-      if (!m) return;  // a mode without game parameters pays nothing
-      const size_t modeAt = static_cast<size_t>(m - d_.modes.data());
-      for (int pass = 0; pass < passes; ++pass) {
-        tested.assign(numberText);
-        if (run)
-          for (char& c : tested)
-            if (c == '*') c = static_cast<char>('0' + pass);
-        const size_t won = wins_.of(modeAt, tested);
-        if (wins_.at(won).empty()) continue;
-        for (int32_t t = first; t >= 0; t = tickets_.next(t))
-          hits_.push_back({t, recno, pass, modeAt, won, tested, stake, std::string(bytesAt(r, seller))});
+    const LineFields f(lines_, d_);
+    const size_t length = lines_.recordBytes().size();
+    eachRun(lines_, [&](const char* run, uint32_t n, uint32_t first) {
+      for (uint32_t k = 0; k < n; ++k) {
+        const char* r = run + k * length;
+        if (r[0] == '*') continue;
+        if (f.lottery.in(r)) {
+          readLine(f, r, first + k);
+        } else if (!anyPass_) {
+          // Only whether any line was met at all: it shows the counters.
+          anyPass_ = ticketOf(r, f.serial) >= 0;
+        }
       }
     });
+  }
+
+  // Where the scan finds what it reads of a line.
+  struct LineFields {
+    LineFields(rt::WorkArea& lines, const Draw& d)
+        : serial(placeOf(lines, "SERIAL")), number(placeOf(lines, "NUMERO")), seller(placeOf(lines, "VENDEDOR")),
+          lottery(placeOf(lines, "LOTERIA"), d.lottery), sign(placeOf(lines, "SIGNO"), d.sign),
+          modes(d, placeOf(lines, "TIPO")),
+          stakes(lines.fieldDef(lines.fieldIndex("BOLIVARES")), placeOf(lines, "BOLIVARES").at) {}
+    FieldPlace serial, number, seller;
+    FieldText lottery, sign;
+    ModeBytes modes;
+    rt::dbf::CentsField stakes;
+  };
+
+  // A line of the draw's lottery.
+  // The first place in the walk of the ticket of a line; -1 when it is none of the date's.
+  int32_t ticketOf(const char* r, const FieldPlace& serial) const {
+    int64_t whole = 0;
+    return wholeAt(r, serial, whole) ? tickets_.first(whole) : tickets_.first(numberAt(r, serial));
+  }
+
+  void readLine(const LineFields& f, const char* r, uint32_t recno) {
+    const int32_t first = ticketOf(r, f.serial);
+    if (first < 0) return;
+    anyPass_ = true;
+    int64_t stake = 0;
+    if (!f.stakes.cents(r, stake)) stake = rt::toCents(f.stakes.number(r));
+    const bool ofSign = f.sign.in(r);
+    const std::string_view numberText = bytesAt(r, f.number);
+    bool run = false;
+    for (size_t i = 0; ofSign && i < numberText.size(); ++i) run = run || numberText[i] == '*';
+    const int passes = run ? 10 : 1;
+    for (int32_t t = first; t >= 0; t = tickets_.next(t)) stakes_ += stake * passes;
+    if (!ofSign) return;
+    const int modeAt = f.modes.of(r);
+    if (modeAt < 0) return;  // a mode without game parameters pays nothing
+    for (int pass = 0; pass < passes; ++pass) {
+      std::string_view text = numberText;
+      if (run) {
+        tested_.assign(numberText);
+        for (char& c : tested_)
+          if (c == '*') c = static_cast<char>('0' + pass);
+        text = tested_;
+      }
+      const int32_t won = wins_.of(static_cast<size_t>(modeAt), text);
+      if (won < 0) continue;
+      for (int32_t t = first; t >= 0; t = tickets_.next(t))
+        hits_.push_back({t, recno, pass, static_cast<size_t>(modeAt), won, std::string(text), stake,
+                         std::string(bytesAt(r, f.seller))});
+    }
   }
 
   // One winning pass in the walk's order: each prize listed, then planned with its totals unless a
@@ -422,7 +535,7 @@ class Scan {
     pass.stakeCents = h.stake;
     pass.seller = h.seller;
     pass.time = tickets_.time(ticket);
-    for (const PrizeKind& k : wins_.at(h.won)) {
+    for (const PrizeKind& k : wins_.at(static_cast<size_t>(h.won))) {
       const int64_t amount = prizeCents(rt::fromCents(h.stake), k.payout, k.unit);
       list_.addPrize(k.place, amount);
       pass.lastPrizeCents = amount;
@@ -458,6 +571,7 @@ class Scan {
   rt::Date today_;
   Tickets tickets_;
   std::vector<Hit> hits_;
+  std::string tested_;  // a run line's number with its digit in place of "*"
   int64_t stakes_ = 0;
   bool anyPass_ = false;
 };

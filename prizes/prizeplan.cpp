@@ -6,6 +6,7 @@
 
 #include "dictionary/codes.h"
 #include "prizes/wintest.h"
+#include "runtime/dbf/codec.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
@@ -50,13 +51,13 @@ void planWinningNumbers(WritePlan& plan, rt::WorkArea& n, const Draw& d) {
 PrizeRecords::PrizeRecords(rt::WorkArea& g, rt::Date date, rt::Date computed, const std::string& lottery,
                            const std::string& sign)
     : g_(g),
-      serial_(g.fieldIndex("SERIAL")),
-      mode_(g.fieldIndex("TIPO")),
-      place_(g.fieldIndex("LUGAR")),
-      number_(g.fieldIndex("NUMERO")),
-      stake_(g.fieldIndex("JUGADO_POR")),
-      amount_(g.fieldIndex("MONTO_PAGA")),
-      seller_(g.fieldIndex("VENDIDO")) {
+      serial_(slot("SERIAL")),
+      mode_(slot("TIPO")),
+      place_(slot("LUGAR")),
+      number_(slot("NUMERO")),
+      stake_(slot("JUGADO_POR")),
+      amount_(slot("MONTO_PAGA")),
+      seller_(slot("VENDIDO")) {
   g.goTo(g.recCount() + 1);  // end of file: the blank record
   shared_ = g.recordBytes();
   WritePlan::setField(g, shared_, "FECHA", rt::Value::date(date));
@@ -65,20 +66,26 @@ PrizeRecords::PrizeRecords(rt::WorkArea& g, rt::Date date, rt::Date computed, co
   WritePlan::setField(g, shared_, "LOTERIA", rt::Value::text(lottery));
   WritePlan::setField(g, shared_, "SIGNO", rt::Value::text(sign));
   WritePlan::setField(g, shared_, "PAGADO", rt::Value::logical(false));
-  for (int pos : {serial_, mode_, place_, number_, stake_, amount_, seller_})
-    if (!pos) throw rt::Error("Unknown field", g.alias());
+}
+
+PrizeRecords::Slot PrizeRecords::slot(const std::string& name) const {
+  const int pos = g_.fieldIndex(name);
+  if (!pos) throw rt::Error("Unknown field", g_.alias());
+  Slot s{&g_.fieldDef(pos), 1};
+  for (int k = 1; k < pos; ++k) s.at += static_cast<size_t>(g_.fieldDef(k).length);
+  return s;
 }
 
 void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
-  std::string& rec = plan.append(g_);
-  rec = shared_;
-  WritePlan::setField(g_, rec, serial_, rt::Value::number(p.serial, 0));
-  WritePlan::setField(g_, rec, mode_, rt::Value::text(p.mode));
-  WritePlan::setField(g_, rec, place_, rt::Value::number(p.place, 0));
-  WritePlan::setField(g_, rec, number_, rt::Value::number(p.number, 0));
-  WritePlan::setField(g_, rec, stake_, centsValue(p.stakeCents));
-  WritePlan::setField(g_, rec, amount_, centsValue(p.amountCents));
-  WritePlan::setField(g_, rec, seller_, rt::Value::text(p.seller));
+  std::string& rec = plan.append(g_, shared_);
+  auto put = [&rec](const Slot& s, const rt::Value& v) { rt::dbf::encodeField(*s.def, v, rec.data() + s.at); };
+  put(serial_, rt::Value::number(p.serial, 0));
+  put(mode_, rt::Value::text(p.mode));
+  put(place_, rt::Value::number(p.place, 0));
+  put(number_, rt::Value::number(p.number, 0));
+  put(stake_, centsValue(p.stakeCents));
+  put(amount_, centsValue(p.amountCents));
+  put(seller_, rt::Value::text(p.seller));
 }
 
 void PrizeTotals::add(const std::string& mode, const std::string& seller, int64_t cents) {

@@ -9,6 +9,7 @@
 
 #include "prizes/draw.h"
 #include "prizes/drawrecords.h"
+#include "runtime/dbf/field.h"
 #include "store/writeplan.h"
 
 namespace shell {
@@ -31,9 +32,16 @@ class PrizeRecords {
   void plan(store::WritePlan& plan, const Prize& p);
 
  private:
+  // A field of the records: its definition and its first byte.
+  struct Slot {
+    const rt::dbf::FieldDef* def = nullptr;
+    size_t at = 0;
+  };
+  Slot slot(const std::string& name) const;
+
   rt::WorkArea& g_;
   std::string shared_;
-  int serial_, mode_, place_, number_, stake_, amount_, seller_;
+  Slot serial_, mode_, place_, number_, stake_, amount_, seller_;
 };
 
 // The totals of a draw's planned prizes, summed per key in memory and each key planned once, as

@@ -21,8 +21,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,7 +50,16 @@ namespace {
 
 // Appends the bytes in hexadecimal ("-" for none) to `out`.
 void appendHex(std::string& out, const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
+  // The two digits of every byte value, side by side.
+  static const auto pairs = [] {
+    std::array<char, 512> t{};
+    const char* digits = "0123456789ABCDEF";
+    for (int c = 0; c < 256; ++c) {
+      t[static_cast<size_t>(2 * c)] = digits[c >> 4];
+      t[static_cast<size_t>(2 * c + 1)] = digits[c & 15];
+    }
+    return t;
+  }();
   if (bytes.empty()) {
     out += '-';
     return;
@@ -57,8 +68,8 @@ void appendHex(std::string& out, const std::string& bytes) {
   out.resize(at + bytes.size() * 2);
   char* p = out.data() + at;
   for (unsigned char c : bytes) {
-    *p++ = digits[c >> 4];
-    *p++ = digits[c & 15];
+    std::memcpy(p, pairs.data() + 2 * c, 2);
+    p += 2;
   }
 }
 
@@ -307,6 +318,23 @@ uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, 
   return first;
 }
 
+// Every file of the areas (each table and its index files) starts going to disk now, so that the
+// syncs that follow, one per file, mostly wait for writes already under way rather than start
+// them one after the other. Only a hint to the system: what it refuses changes nothing.
+void startWriteback(shell::Session& s, const std::vector<rt::WorkArea*>& areas) {
+  auto start = [](const std::string& path) {
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+  };
+  for (rt::WorkArea* a : areas) {
+    start(a->path());
+    for (size_t k = 1; k <= a->orderCount(); ++k)
+      if (const auto path = s.t.names().find(a->orderAt(static_cast<int>(k))->fileName())) start(*path);
+  }
+}
+
 }  // namespace
 
 rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
@@ -341,6 +369,12 @@ std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
 std::string& WritePlan::append(rt::WorkArea& a) {
   a.goTo(a.recCount() + 1);  // end of file: the blank record
   writes_.push_back({&a, a.alias(), 0, a.recCount(), "", a.recordBytes()});
+  return writes_.back().after;
+}
+
+std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
+  if (bytes.size() != a.recordBytes().size()) throw rt::Error("Record length", a.alias());
+  writes_.push_back({&a, a.alias(), 0, a.recCount(), "", bytes});
   return writes_.back().after;
 }
 
@@ -417,6 +451,8 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
     k = end;
   }
+  for (rt::WorkArea* a : areas) a->writeOut();
+  startWriteback(s_, areas);
   for (rt::WorkArea* a : areas) a->commit();
   writePoint();
   journal.line("C");

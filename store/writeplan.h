@@ -36,6 +36,8 @@ class WritePlan {
   std::string& change(rt::WorkArea& a, uint32_t recno);
   // A new record of `a`, blank, to be filled in place.
   std::string& append(rt::WorkArea& a);
+  // A new record of `a` holding `bytes` (a whole record of its table), to be filled in place.
+  std::string& append(rt::WorkArea& a, const std::string& bytes);
   // The planned new records of `a`, in plan order.
   std::vector<std::string*> appended(const rt::WorkArea& a);
   bool empty() const { return writes_.empty(); }

@@ -33,6 +33,7 @@ NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName,
   } catch (const rt::Error&) {
     throw rt::Error(rt::texts::kIndexDamaged, path);  // a key text this table and program cannot evaluate
   }
+  bytes_ = ByteKey::compile(index_.keyText(), area, functions, index_.keySize(), index_.decimals());
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::open(const WorkArea& area, const fs::Names& names, const std::string& name,
@@ -86,6 +87,8 @@ std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& name
 }
 
 std::string NtxOrder::keyOf(const WorkArea& area) const {
+  std::string key;
+  if (bytes_ && bytes_->build(area.recordBytes(), key)) return key;
   scope_.attach(area);
   return computeKey(key_, scope_, index_.keySize(), index_.decimals());
 }
@@ -127,10 +130,14 @@ void NtxOrder::insert(const std::string& key, uint32_t recno) {
 }
 
 void NtxOrder::insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) {
+  insertMany(std::vector<std::pair<std::string, uint32_t>>(entries));
+}
+
+void NtxOrder::insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) {
   settle();
   std::vector<ntx::Entry> all;
   all.reserve(entries.size());
-  for (const auto& [key, recno] : entries) all.push_back({key, recno});
+  for (auto& [key, recno] : entries) all.push_back({std::move(key), recno});
   index_.insertMany(std::move(all));
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/expr/expression.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
+#include "runtime/indexorder/bytekey.h"
 #include "runtime/indexorder/record_scope.h"
 #include "runtime/ntx/index.h"
 #include "runtime/workarea/order.h"
@@ -47,6 +48,7 @@ class NtxOrder final : public Order {
   void insert(const std::string& key, uint32_t recno) override;
   void remove(const std::string& key, uint32_t recno) override;
   void insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) override;
+  void insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) override;
   uint32_t seek(const std::string& keyPrefix) override;
   uint32_t first() override;
   uint32_t last() override;
@@ -69,6 +71,7 @@ class NtxOrder final : public Order {
   ntx::Index index_;
   RecordScope scope_;
   expr::Expression key_;
+  std::unique_ptr<ByteKey> bytes_;  // the key straight from the record's bytes, where it can be
   std::optional<ntx::Entry> current_;  // the position; nullopt before the first movement or after a failed seek
   // Exclusive opens only: the last insert, held back because the work area often removes it right
   // away (an appended blank record whose key its first write changes). Every other use settles it.

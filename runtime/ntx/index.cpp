@@ -368,11 +368,11 @@ void Index::insertLocked(const std::string& key, uint32_t recno) {
 }
 
 void Index::insertMany(std::vector<Entry> entries) {
-  for (Entry& e : entries) e.key = normalize(e.key);
+  for (Entry& e : entries)
+    if (e.key.size() != keySize()) e.key = normalize(e.key);
   // In key order every insert after the first finds its path in the cache, mostly in the same leaf.
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return compareEntry(a.key, a.recno, b.key, b.recno) < 0;
-  });
+  auto before = [](const Entry& a, const Entry& b) { return compareEntry(a.key, a.recno, b.key, b.recno) < 0; };
+  if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
   if (entries.empty()) return;
   store_.beginWrite();
   bool changed = false;
@@ -380,24 +380,38 @@ void Index::insertMany(std::vector<Entry> entries) {
     const size_t ks = keySize();
     const size_t maxKeys = store_.header().maxKeys;
     LeafHint hint;
+    // The hint's leaf as this change holds it (modify()), while the hint stays on it: the cache
+    // keeps a page in place until the change ends.
+    uint32_t held = 0;
+    Node* leaf = nullptr;
     for (const Entry& e : entries) {
       // An entry after the last one inserted and before the entry bounding that one's leaf on the
       // right belongs to that leaf: with room there, it goes straight in.
       if (hint.leaf && (!hint.bounded || compareEntry(e.key, e.recno, hint.key, hint.recno) < 0)) {
-        const Node& n = store_.page(hint.leaf);
+        const Node& n = held == hint.leaf ? *leaf : store_.page(hint.leaf);
         if (n.leaf() && n.count() < maxKeys) {
-          size_t lo = 0, hi = n.count();
+          // Mostly after the leaf's last entry (an ascending run); else searched.
+          size_t lo = n.count(), hi = n.count();
+          if (lo > 0 && compareEntry(n.key(lo - 1, ks), n.recno[lo - 1], e.key, e.recno) > 0) lo = 0;
           while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
             if (compareEntry(n.key(mid, ks), n.recno[mid], e.key, e.recno) <= 0) lo = mid + 1;
             else hi = mid;
           }
           if (lo > 0 && n.recno[lo - 1] == e.recno && n.key(lo - 1, ks) == e.key) continue;  // already there
-          store_.modify(hint.leaf).insertAt(lo, e.key, e.recno, 0, ks);
+          if (held != hint.leaf) {
+            leaf = &store_.modify(hint.leaf);
+            held = hint.leaf;
+            leaf->recno.reserve(maxKeys);
+            leaf->keys.reserve(maxKeys * ks);
+            leaf->child.reserve(maxKeys + 1);
+          }
+          leaf->insertAt(lo, e.key, e.recno, 0, ks);
           changed = true;
           continue;
         }
       }
+      held = 0;
       changed = addEntry(e.key, e.recno, &hint) || changed;
     }
   } catch (...) {
@@ -410,7 +424,8 @@ void Index::insertMany(std::vector<Entry> entries) {
 
 // Adds the entry inside a write operation; false when it was there already (nothing changed).
 // `hint`, when given, gets the leaf the entry went to and the entry bounding it on the right (no
-// leaf when the insert split pages).
+// leaf when the insert split pages); the entries then come in key order, and a page split by one
+// that went last in it keeps all but that one: the pages an ascending run fills stay full.
 bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
   if (hint) *hint = LeafHint{};
   const size_t ks = keySize();
@@ -441,11 +456,12 @@ bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
   store_.modify(off).insertAt(i, key, recno, 0, ks);
   if (hint) hint->leaf = store_.page(off).count() > maxKeys ? 0 : off;
   // Split every page that overflows, from the leaf up; a split root makes a new root.
+  size_t at = i;  // where the entry (then the separator above the split) went in the page
   while (store_.page(off).count() > maxKeys) {
     uint32_t rightOff = store_.allocate();
     Node& n = store_.modify(off);
     Node& right = store_.modify(rightOff);
-    size_t mid = n.count() / 2;
+    size_t mid = hint && at + 1 == n.count() && n.count() > 3 ? n.count() - 2 : n.count() / 2;
     right.recno.assign(n.recno.begin() + static_cast<long>(mid) + 1, n.recno.end());
     right.keys = n.keys.substr((mid + 1) * ks);
     right.child.assign(n.child.begin() + static_cast<long>(mid) + 1, n.child.end());
@@ -466,6 +482,7 @@ bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
     path.pop_back();
     store_.modify(parentOff).insertAt(j, midKey, midRec, rightOff, ks);
     off = parentOff;
+    at = j;
   }
   return true;
 }

@@ -767,6 +767,7 @@ void PageStore::writePages() {
   }
   // Ascending offsets, neighbours written together; the header last.
   std::string run;
+  run.reserve(offs.size() * kPageSize);
   uint32_t runStart = 0;
   for (uint32_t off : offs) {
     Cached& c = cache_.find(off)->second;

@@ -94,11 +94,23 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const 
   found_ = false;
   try {
     if (written) written();
-    for (const auto& o : orders_) {
-      std::vector<std::pair<std::string, uint32_t>> keys;
-      keys.reserve(records.size());
-      for (uint32_t k = 0; k < n; ++k) keys.emplace_back(keyWith(*o, records[k]), first + k);
-      o->insertMany(keys);
+    // Every order's keys, each record in the buffer once for all of them.
+    std::vector<std::vector<std::pair<std::string, uint32_t>>> keys(orders_.size());
+    {
+      std::string saved = std::move(buf_);
+      struct Restore {
+        std::string& buf;
+        std::string& saved;
+        ~Restore() { buf = std::move(saved); }
+      } restore{buf_, saved};
+      for (auto& k : keys) k.reserve(records.size());
+      for (uint32_t k = 0; k < n; ++k) {
+        buf_ = records[k];
+        for (size_t i = 0; i < orders_.size(); ++i) keys[i].emplace_back(orders_[i]->keyOf(*this), first + k);
+      }
+    }
+    for (size_t i = 0; i < orders_.size(); ++i) {
+      orders_[i]->insertMany(std::move(keys[i]));
       if (written) written();
     }
   } catch (...) {

@@ -28,6 +28,10 @@ class Order {
   virtual void insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) {
     for (const auto& [key, recno] : entries) insert(key, recno);
   }
+  // The same, the entries' keys free to be taken.
+  virtual void insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) {
+    insertMany(static_cast<const std::vector<std::pair<std::string, uint32_t>>&>(entries));
+  }
   // Movement; each returns a record number, 0 when there is none.
   virtual uint32_t seek(const std::string& keyPrefix) = 0;  // first entry beginning with it
   virtual uint32_t first() = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,29 @@ TEST(InsertMany, TheTreeHoldsEveryKeyOnceAfterOneChange) {
       EXPECT_TRUE(Model(walked.begin(), walked.end()) == want);
       EXPECT_EQ(walked.size(), want.size());
       EXPECT_TRUE(walkBackward(ix) == walked);
+    }
+    expectHolds(path, want);
+  }
+}
+
+// Keys after every key of the tree, in order (new serials, a day's new prizes): the pages they fill
+// are full, not half full, so that the change writes (and syncs) half the pages.
+TEST(InsertMany, AnAscendingRunFillsItsPages) {
+  for (const Entries& base : {Entries{}, numbered(0, 3000, 1, 1)}) {
+    TempDir dir;
+    const std::string path = dir.file("A.NTX");
+    buildIndex(path, 6, base);
+    const Entries added = numbered(3000, 5000, 1, 3001);
+    Model want(base.begin(), base.end());
+    want.insert(added.begin(), added.end());
+    size_t maxKeys = 0;
+    {
+      rt::ntx::Index ix(path, true);
+      maxKeys = ix.store().header().maxKeys;
+      const auto pagesBefore = std::filesystem::file_size(path) / 1024;
+      ix.insertMany(asEntries(added));
+      const auto pagesAdded = std::filesystem::file_size(path) / 1024 - pagesBefore;
+      EXPECT_LE(pagesAdded, added.size() / (maxKeys - 1) + added.size() / (maxKeys - 1) / (maxKeys / 2) + 3);
     }
     expectHolds(path, want);
   }

@@ -1,0 +1,124 @@
+// The computation's scan reads the tickets and their lines from their bytes: for a table of
+// records whose bytes are odd (serials with leading zeros, left-aligned or broken by a blank,
+// serials far apart, deleted records, another date or lottery, stakes not aligned or with a third
+// decimal, a number that is no number), the prizes are those of the tables as a field read gives
+// them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixture.h"
+
+namespace prizetest {
+namespace {
+
+// The table with the index files the fixture keeps in step with it.
+bool open(Day& d, const std::string& table) {
+  d.s.t.areas().select(41);
+  if (table == "SERIALES") return shell::useIndexed(d.s, table, {"SERIALES", "FECHA"});
+  return shell::useIndexed(d.s, table, {"DETASERI", "DETAVEND"});
+}
+
+// The bytes of `field` of record `recno` of `table` replaced (the indexes kept in step).
+void patch(Day& d, const std::string& table, uint32_t recno, const std::string& field, const std::string& bytes) {
+  ASSERT_TRUE(open(d, table));
+  rt::WorkArea& a = d.s.t.areas().current();
+  a.goTo(recno);
+  ASSERT_TRUE(a.lock());
+  const int pos = a.fieldIndex(field);
+  ASSERT_GT(pos, 0);
+  size_t at = 1;
+  for (int k = 1; k < pos; ++k) at += static_cast<size_t>(a.fieldDef(k).length);
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(a.fieldDef(pos).length)) << field;
+  std::string rec = a.recordBytes();
+  rec.replace(at, bytes.size(), bytes);
+  a.setRecordBytes(rec);
+  a.unlock();
+  a.commit();
+  a.close();
+  d.s.t.areas().select(1);
+}
+
+void deleteRecord(Day& d, const std::string& table, uint32_t recno) {
+  ASSERT_TRUE(open(d, table));
+  rt::WorkArea& a = d.s.t.areas().current();
+  a.goTo(recno);
+  ASSERT_TRUE(a.lock());
+  a.markDeleted();
+  a.unlock();
+  a.commit();
+  a.close();
+  d.s.t.areas().select(1);
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Day&)> change;  // on tickets 1 and 2, whose lines 1 and 4 win with 512 for 1.00
+  std::vector<std::string> prizes;
+};
+
+const std::string kOne = "1/1/512/1.00/500.00/1/", kTwo = "2/1/512/1.00/500.00/1/";
+
+std::vector<Case> cases() {
+  return {
+      {"AsWritten", [](Day&) {}, {kOne, kTwo}},
+      {"LineSerialWithLeadingZeros", [](Day& d) { patch(d, "DETASERI", 1, "SERIAL", "00000001"); }, {kOne, kTwo}},
+      {"LineSerialLeftAligned", [](Day& d) { patch(d, "DETASERI", 1, "SERIAL", "1       "); }, {kOne, kTwo}},
+      {"LineSerialBrokenByABlank", [](Day& d) { patch(d, "DETASERI", 4, "SERIAL", "  2 7   "); }, {kOne, kTwo}},
+      {"LineSerialOfNoTicket", [](Day& d) { patch(d, "DETASERI", 4, "SERIAL", "       3"); }, {kOne}},
+      {"LineSerialNoNumber", [](Day& d) { patch(d, "DETASERI", 4, "SERIAL", "      x2"); }, {kOne}},
+      {"TicketSerialWithLeadingZeros", [](Day& d) { patch(d, "SERIALES", 2, "SERIAL", "00000002"); }, {kOne, kTwo}},
+      {"BothSerialsFarApart",
+       [](Day& d) {
+         patch(d, "SERIALES", 2, "SERIAL", "99999999");
+         patch(d, "DETASERI", 4, "SERIAL", "99999999");
+       },
+       {kOne, "99999999/1/512/1.00/500.00/1/"}},
+      // The walk meets ticket 1 once; no ticket 2 is left for line 4.
+      {"TheSameSerialTwiceInARow", [](Day& d) { patch(d, "SERIALES", 2, "SERIAL", "       1"); }, {kOne}},
+      // The walk meets ticket 1, ticket 2, then ticket 1 again: its lines are counted twice.
+      {"ASerialMetAgainLater",
+       [](Day& d) {
+         d.ticket({{"777", 1.00}});
+         patch(d, "SERIALES", 3, "SERIAL", "       1");
+       },
+       {kOne, kTwo, kOne}},
+      {"DeletedLine", [](Day& d) { deleteRecord(d, "DETASERI", 1); }, {kTwo}},
+      {"DeletedTicket", [](Day& d) { deleteRecord(d, "SERIALES", 1); }, {kTwo}},
+      {"TicketOfAnotherDate", [](Day& d) { patch(d, "SERIALES", 1, "FECHA", "20000101"); }, {kTwo}},
+      {"TicketWithABrokenDate", [](Day& d) { patch(d, "SERIALES", 1, "FECHA", "2026 1 1"); }, {kTwo}},
+      {"LineOfAnotherLottery", [](Day& d) { patch(d, "DETASERI", 1, "LOTERIA", "AAB"); }, {kTwo}},
+      {"LineOfAnotherSign", [](Day& d) { patch(d, "DETASERI", 1, "SIGNO", "3"); }, {kTwo}},
+      {"LineOfAModeOfBlanks", [](Day& d) { patch(d, "DETASERI", 1, "TIPO", " "); }, {kTwo}},
+      {"NumberThatIsNoNumber", [](Day& d) { patch(d, "DETASERI", 1, "NUMERO", "5\xA5" "2"); }, {kTwo}},
+      {"StakeLeftAligned", [](Day& d) { patch(d, "DETASERI", 1, "BOLIVARES", "2.00        "); },
+       {"1/1/512/2.00/1000.00/1/", kTwo}},
+      {"StakeWithAThirdDecimal", [](Day& d) { patch(d, "DETASERI", 1, "BOLIVARES", "       1.505"); },
+       {"1/1/512/1.51/755.00/1/", kTwo}},
+  };
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ScanBytes : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScanBytes, PrizesAsTheFieldsRead) {
+  const Case& c = GetParam();
+  Day d;
+  d.lottery("AAA");
+  d.mode("AAA", "3");
+  d.mode("AAA", "2");
+  d.ticket({{"512", 1.00}, {"047", 1.00, "3", " ", "1", "BBB"}});
+  d.ticket({{"300", 1.00, "3", " ", "1", "BBB"}, {"512", 1.00}});
+  c.change(d);
+  d.enter("AAA", "512", "", "");
+  d.harness().press({rt::key::Enter, rt::key::Esc});
+  d.run();
+  EXPECT_EQ(d.prizes(), c.prizes) << d.harness().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(OddBytes, ScanBytes, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace prizetest
