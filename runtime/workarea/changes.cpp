@@ -108,7 +108,11 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const 
     throw;
   }
   table_->unlockRecords(first, n);
-  load(first + n - 1);
+  // The last record current: its bytes are the ones just written, not read back.
+  buf_ = orig_ = records.back();
+  recno_ = first + n - 1;
+  eof_ = false;
+  dirty_ = false;
   bof_ = false;
   keysPending_ = false;
   return first;
