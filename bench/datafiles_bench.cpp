@@ -1,5 +1,5 @@
-// Re-indexing a data directory whose DETASERI holds 1,000,000 ticket lines (200,000 tickets of
-// five lines, their sold amounts and SERIALES records), run the way the maintenance menu runs it:
+// Re-indexing a data directory whose DETASERI holds 100,000, 1,000,000 or 3,000,000 ticket lines
+// (tickets of five lines, their sold amounts and SERIALES records), run the way the maintenance menu runs it:
 // every index file erased and the 44 of the catalogue built again under their windows, on a
 // headless terminal. Beside it, in the same run, one plain read of every table of the directory
 // ("read_s"), and the re-indexing's best time over it ("vs_read").
@@ -29,12 +29,10 @@ namespace {
 
 using qbbench::ScratchDir;
 
-constexpr int kTickets = 200000;
 constexpr int kLinesPerTicket = 5;
 
-
-// A data directory made by the installation, with the sales of 200,000 tickets over 40 days.
-void fill(const std::string& dir) {
+// A data directory made by the installation, with the sales of `tickets` tickets, 5,000 a day.
+void fill(const std::string& dir, int tickets) {
   install::SetupOptions options;
   options.today = rt::Date::fromYmd(2026, 1, 2);
   install::SetupResult made = install::createDataDirectory(dir, options);
@@ -46,7 +44,7 @@ void fill(const std::string& dir) {
   num.open("NUM_JUGA", rt::OpenMode::Exclusive);
   const rt::Date base = rt::Date::fromYmd(2026, 1, 2);
   const char* lotteries[] = {"ZUL", "CAR", "TAC", "MAN"};
-  for (int t = 1; t <= kTickets; ++t) {
+  for (int t = 1; t <= tickets; ++t) {
     const rt::Value day = rt::Value::date(base.plusDays(t / 5000));
     ser.append();
     ser.setField("SERIAL", rt::Value::number(t));
@@ -81,10 +79,11 @@ void fill(const std::string& dir) {
   num.close();
 }
 
-void ReindexMillionLines(benchmark::State& state) {
+void ReindexDataDirectory(benchmark::State& state) {
+  const int tickets = static_cast<int>(state.range(0)) / kLinesPerTicket;
   ScratchDir dir{"qbreindex"};
   const std::string data = dir.path() + "/data";
-  fill(data);
+  fill(data, tickets);
   rt::VirtualClock clock(rt::Date::fromYmd(2026, 3, 1), 9 * 3600);
   auto backend = std::make_unique<rt::term::HeadlessBackend>(clock);
   rt::Terminal terminal(clock, data, std::move(backend), rt::printer::DeviceMap{});
@@ -100,7 +99,7 @@ void ReindexMillionLines(benchmark::State& state) {
     best = std::min(best, qbbench::secondsSince(t));
     read = std::min(read, qbbench::plainReadSeconds(tables));
   }
-  state.counters["lines"] = kTickets * kLinesPerTicket;
+  state.counters["lines"] = static_cast<double>(tickets) * kLinesPerTicket;
   state.counters["reindex_s"] = best;
   state.counters["read_s"] = read;
   state.counters["vs_read"] = best / read;
@@ -108,4 +107,9 @@ void ReindexMillionLines(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ReindexMillionLines)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(ReindexDataDirectory)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
