@@ -109,8 +109,8 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
     auto again = terminalOn(dir);
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next computation
       const prizes::InterruptedDraw r = prizes::finishInterruptedComputations(again->s, true);
-      if (r.found) EXPECT_TRUE(r.whole);
-      if (r.found) EXPECT_EQ(r.draw, again->today().dmy() + " AAA");
+      if (r.found) { EXPECT_TRUE(r.whole); }
+      if (r.found) { EXPECT_EQ(r.draw, again->today().dmy() + " AAA"); }
     }
     compute(*again, "BBB", "999");
     EXPECT_EQ(tables(*again), whole);

@@ -109,7 +109,7 @@ TEST(TwoProcesses, PayTheSameTicketsAtOnceAndEachPrizeIsPaidAndPrintedOnce) {
     std::getline(fields, amount, '|');
     EXPECT_EQ(paid + "|" + date, "T|02/01/2026");
     const int n = std::stoi(ser);
-    if (payer.count(n)) EXPECT_EQ(payer[n], by) << "ticket " << n << " paid by two terminals";
+    if (payer.count(n)) { EXPECT_EQ(payer[n], by) << "ticket " << n << " paid by two terminals"; }
     payer[n] = by;
     perTicket[n] += rt::toCents(std::stod(amount));
   }

@@ -216,7 +216,7 @@ TEST_F(SalesList, PrintsOnTheConfiguredPrinterAndWritesNoTable) {
   EXPECT_NE(text->find("\r\n    005x 5.00: 123x10.00: 123x 2.50:\r\n"), std::string::npos) << *text;
   EXPECT_EQ(f.h.printed(), "");
   // No issued-list record: the lottery goes on selling.
-  if (rt::fs::exists(f.s.t.names(), "ILISTAS.DBF")) EXPECT_TRUE(f.records("ILISTAS").empty());
+  if (rt::fs::exists(f.s.t.names(), "ILISTAS.DBF")) { EXPECT_TRUE(f.records("ILISTAS").empty()); }
 }
 
 TEST_F(SalesList, OpensSharedAfterTheSalesScreenLeftExclusiveOpensAsTheDefault) {

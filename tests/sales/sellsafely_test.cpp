@@ -229,7 +229,7 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
     ASSERT_TRUE(WIFEXITED(status));
     const int code = WEXITSTATUS(status);
     ASSERT_TRUE(code == 0 || code == 86) << "write " << n << " exit " << code;
-    if (code == 86) EXPECT_NE(::access(printed.c_str(), F_OK), 0) << "printed before whole, write " << n;
+    if (code == 86) { EXPECT_NE(::access(printed.c_str(), F_OK), 0) << "printed before whole, write " << n; }
 
     // The restart: the terminal's start-up finishes the interrupted store.
     {

@@ -173,7 +173,7 @@ TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
   std::multiset<std::string> counted(synced.begin(), synced.end());
   EXPECT_EQ(counted.count(journal), 2u);
   for (const std::string& f : counted)
-    if (f != journal) EXPECT_EQ(counted.count(f), 1u) << f << " synced more than once";
+    if (f != journal) { EXPECT_EQ(counted.count(f), 1u) << f << " synced more than once"; }
   const std::set<std::string> expected = {journal,        "SERIALES.DBF", "SERIALES.NTX", "FECHA.NTX",
                                           "DETASERI.DBF", "DETASERI.NTX", "DETAVEND.NTX", "TIPOLOTE.DBF",
                                           "NUM_JUGA.DBF", "NUM_JUGA.NTX"};

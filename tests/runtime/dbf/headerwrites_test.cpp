@@ -133,7 +133,7 @@ TEST_P(EmptyZap, AZapWritesOnlyWhatItChanges) {
   fs::writeFaultHook() = nullptr;
   EXPECT_EQ(!rec.ops.empty(), c.writes && !c.fault);
   EXPECT_EQ(threw, c.writes && c.fault != 0);
-  if (!c.writes) EXPECT_EQ(bytesOf(path), before);
+  if (!c.writes) { EXPECT_EQ(bytesOf(path), before); }
   if (threw) return;  // the table as the failing write left it: the next zap finishes it
   EXPECT_EQ(t->count(), 0u);
   const std::string after = bytesOf(path);

@@ -19,7 +19,7 @@ namespace {
 // Keys "dddd-nnn": 40 days of up to 120 entries, some days without any.
 std::vector<std::pair<std::string, uint32_t>> entries() {
   std::vector<std::pair<std::string, uint32_t>> out;
-  char key[16];
+  char key[24];
   uint32_t recno = 0;
   for (int day = 1000; day < 1040; ++day) {
     if (day % 10 == 3) continue;

@@ -47,7 +47,7 @@ TEST(TextToCents, SameReadingAsTextToNumberInWholeCents) {
     EXPECT_EQ(textToCents(c.text, cents), c.given) << c.text;
     if (!c.given) continue;
     EXPECT_EQ(cents, c.cents) << c.text;
-    if (std::string_view(c.text).size() < 12) EXPECT_EQ(cents, toCents(textToNumber(c.text))) << c.text;
+    if (std::string_view(c.text).size() < 12) { EXPECT_EQ(cents, toCents(textToNumber(c.text))) << c.text; }
   }
 }
 
