@@ -26,15 +26,21 @@ using rt::Value;
 
 Value amount(double v) { return prizes::centsValue(rt::toCents(v)); }
 
+// Makes the current TOTALES record ready for a change: locked and read again when `lockEach`, else
+// taken as just read (see writeDayTotals).
+void holdRecord(rt::WorkArea& t, bool lockEach) {
+  if (lockEach) t.waitLock();
+}
+
 // The record of the date, lottery and mode: the first of them in key order whatever its sign (one
 // record holds a mode's figures and prizes), appended when there is none. Later records of the
 // same key (the prize computation's sign records of older runs) give their prizes up to it, so
 // that PREMIOS over TOTALES sums each prize once. Under the day-totals gate.
-void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m) {
+void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m, bool lockEach) {
   if (!t.seek(Value::text(dictionary::dayTotalKey(date, l.code, m.mode)))) {
     if (!t.append()) return;
   } else {
-    t.waitLock();
+    holdRecord(t, lockEach);
   }
   t.setField("FECHA", Value::date(date));
   t.setField("LOTERIA", Value::text(l.code));
@@ -56,7 +62,7 @@ void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const M
   for (t.skip(); !t.eof(); t.skip()) {
     if (t.field(fDate).asDate() != date || t.field(fLot).asText() != l.code || t.field(fMode).asText() != m.mode) break;
     if (t.field(fPrizes).asNumber() == 0) continue;
-    t.waitLock();
+    holdRecord(t, lockEach);
     t.setField("PREMIOS", prizes::centsValue(0));
     t.unlock();
   }
@@ -151,10 +157,14 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   // Every mode's TOTALES record in one hold of the gate, in the order of the report.
   if (writeTotals) {
     store::GateLock gate(totals.path(), store::Gate::DayTotals, &totals);
-    for (const LotteryFigures& l : day.lotteries)
-      for (const ModeFigures& m : l.modes) writeTotal(totals, date, l, m);
+    writeDayTotals(totals, date, day, !gate.held());
   }
   return day;
+}
+
+void writeDayTotals(rt::WorkArea& totals, rt::Date date, const DayTotals& day, bool lockEach) {
+  for (const LotteryFigures& l : day.lotteries)
+    for (const ModeFigures& m : l.modes) writeTotal(totals, date, l, m, lockEach);
 }
 
 }  // namespace reports

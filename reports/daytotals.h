@@ -59,4 +59,11 @@ bool openDayTotalTables(shell::Session& s);
 // open.
 DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& lottery);
 
+// Writes the TOTALES record of every game mode of `day` (computed for `date`) into `totals`, in
+// the order of the report, under the day-totals gate. Every terminal that writes TOTALES does it
+// holding that gate, so while it is held no other one changes a record: each record as the seek
+// read it is the file's, and is rewritten in one write (whole for any reader) without a lock of
+// its own. `lockEach` (the gate could not be had) locks and reads again each record first.
+void writeDayTotals(rt::WorkArea& totals, rt::Date date, const DayTotals& day, bool lockEach);
+
 }  // namespace reports

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "prizes/drawrecords.h"
 #include "reports/daytotals.h"
@@ -581,3 +583,48 @@ TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
 }
 
 }  // namespace
+
+// The TOTALES records written under the held gate (each as its seek read it, no lock of its own)
+// are, with their index, byte for byte those of the records locked and read again one by one.
+TEST(DayTotalsWrite, UnderTheGateTheTablesMatchTheRecordByRecordLocks) {
+  struct Case {
+    const char* name;
+    bool existing;       // the modes' records are there from an earlier run, with other figures
+    bool olderSign;      // and an older sign record of AAA 3 holds prizes
+    const char* lottery;  // one lottery, or all
+  };
+  for (const Case c : {Case{"new modes", false, false, ""}, Case{"existing records", true, false, ""},
+                       Case{"an older sign record", true, true, ""}, Case{"one lottery, new", false, false, "AAA"},
+                       Case{"one lottery, existing", true, true, "AAA"}}) {
+    std::string bytes[2][2];
+    for (const bool lockEach : {false, true}) {
+      Day f;
+      f.workedDay();
+      if (c.existing) {
+        f.total(kDay, "AAA", "3", 1, 1, 7);
+        f.total(kDay, "BBB", "3", 2, 2, 0);
+        f.total(kDay.plusDays(1), "AAA", "3", 3, 3, 3);
+      }
+      if (c.olderSign)
+        f.add("TOTALES", {"TOTALES"},
+              {{"FECHA", D(kDay)}, {"LOTERIA", T("AAA")}, {"TIPO", T("3")}, {"SIGNO", T("5")}, {"PREMIOS", N(40)}});
+      ASSERT_TRUE(reports::openDayTotalTables(f.s));
+      rt::WorkArea& totals = f.s.t.areas().area(reports::dayarea::TOTALES);
+      // the figures computed with TOTALES set aside, then written by the one path or the other
+      totals.close();
+      const reports::DayTotals day = reports::computeDayTotals(f.s, kDay, c.lottery);
+      f.s.t.areas().select(reports::dayarea::TOTALES);
+      ASSERT_TRUE(shell::useIndexed(f.s, "TOTALES", {"TOTALES"}));
+      reports::writeDayTotals(f.s.t.areas().area(reports::dayarea::TOTALES), kDay, day, lockEach);
+      f.s.t.areas().closeAll();
+      for (int i = 0; i < 2; ++i) {
+        std::ifstream in(f.h.path(i == 0 ? "TOTALES.DBF" : "TOTALES.NTX"), std::ios::binary);
+        bytes[lockEach][i].assign(std::istreambuf_iterator<char>(in), {});
+        EXPECT_FALSE(bytes[lockEach][i].empty()) << c.name;
+      }
+      EXPECT_FALSE(f.records("TOTALES").empty()) << c.name;
+    }
+    EXPECT_EQ(bytes[0][0], bytes[1][0]) << c.name;
+    EXPECT_EQ(bytes[0][1], bytes[1][1]) << c.name;
+  }
+}
