@@ -559,7 +559,6 @@ class Scan {
     rt::dbf::CentsField stakes;
   };
 
-  // A line of the draw's lottery.
   // The first place in the walk of the ticket of a line; -1 when it is none of the date's.
   int32_t ticketOf(const char* r, const FieldPlace& serial) const {
     int64_t whole = 0;
