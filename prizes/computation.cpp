@@ -23,6 +23,7 @@
 #include "prizes/wintest.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
+#include "runtime/dbf/partscan.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
@@ -180,24 +181,34 @@ class ModeBytes {
 };
 
 // A text field against one text: true when it holds exactly that text (a text of another width
-// never matches). Up to eight bytes are compared in one word; the record's bytes must then be
-// followed by at least eight readable bytes (eachRun leaves them).
+// never matches). Up to eight bytes are compared in one word read within the record of `length`
+// bytes: the word from the field's first byte, or, near the record's end, the word ending with
+// the field's last byte.
 class FieldText {
  public:
-  FieldText(const FieldPlace& p, const std::string& text) : p_(p), text_(text) {
+  FieldText(const FieldPlace& p, const std::string& text, size_t length) : p_(p), text_(text) {
     if (text.size() != p.width) {
       word_ = true;  // a mask that keeps nothing never meets the 1 wanted
       want_ = 1;
-    } else if (p.width <= 8) {
+    } else if (p.width <= 8 && (p.at + 8 <= length || p.at + p.width >= 8)) {
       word_ = true;
-      std::memcpy(&want_, text.data(), text.size());
-      std::memset(&mask_, 0xFF, p.width);  // the field's bytes, wherever the word holds them
+      size_t in = 0;  // where the field's bytes lie in the word
+      if (p.at + 8 > length) {
+        in = 8 - p.width;
+        wordAt_ = p.at + p.width - 8;
+      } else {
+        wordAt_ = p.at;
+      }
+      auto* want = reinterpret_cast<unsigned char*>(&want_);
+      auto* mask = reinterpret_cast<unsigned char*>(&mask_);
+      std::memcpy(want + in, text.data(), text.size());
+      std::memset(mask + in, 0xFF, p.width);  // the field's bytes, wherever the word holds them
     }
   }
   bool in(const char* rec) const {
     if (!word_) return holds(rec, p_, text_);
     uint64_t v;
-    std::memcpy(&v, rec + p_.at, 8);
+    std::memcpy(&v, rec + wordAt_, 8);
     return (v & mask_) == want_;
   }
 
@@ -205,22 +216,36 @@ class FieldText {
   FieldPlace p_;
   std::string text_;
   bool word_ = false;
+  size_t wordAt_ = 0;
   uint64_t want_ = 0, mask_ = 0;
 };
 
-// Every record of `a` in record order, deleted ones too, read in runs: each(bytes, n, recno of the
-// first). Eight readable bytes follow the last record of every run.
-template <class F>
-void eachRun(rt::WorkArea& a, F&& each) {
-  constexpr uint32_t kRun = 2048;
+// The parts a scan of `a` reads its records in: `wanted`, or with 0 as many as their number
+// calls for; one for an exclusive open, never more than the records.
+unsigned partsOf(rt::WorkArea& a, unsigned wanted) {
+  rt::dbf::Table& table = a.tableForReads();
   const uint32_t count = a.recCount();
-  const size_t length = a.recordBytes().size();
-  std::string run(length * std::min(kRun, std::max<uint32_t>(count, 1)) + 8, '\0');
-  for (uint32_t first = 1; first <= count; first += kRun) {
-    const uint32_t n = std::min(kRun, count - first + 1);
-    a.readRecords(first, n, run.data());
-    each(static_cast<const char*>(run.data()), n, first);
-  }
+  unsigned parts = wanted ? wanted : rt::dbf::scanParts(count, table.recordLength());
+  if (table.exclusive()) parts = 1;
+  return std::max(1u, std::min(parts, std::max(count, 1u)));
+}
+
+// Every record of `a`, deleted ones too, read in runs in `parts` (partsOf()) contiguous parts at
+// once, part 0 the first records (rt::dbf::readInParts): each(part, bytes, n, recno of the first),
+// the runs of one part in record order on one thread.
+template <class F>
+void eachRun(rt::WorkArea& a, unsigned parts, F&& each) {
+  rt::dbf::Table& table = a.tableForReads();
+  const uint32_t count = a.recCount();
+  // where the next run of each part starts: the part's first record, as readInParts splits them
+  std::vector<uint32_t> next(parts);
+  for (unsigned p = 0; p < parts; ++p) next[p] = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
+  std::vector<std::string> buffers;
+  rt::dbf::readInParts(table, count, parts, buffers, [&](unsigned p, const char* run, uint32_t n) {
+    const uint32_t first = next[p];
+    next[p] += n;
+    each(p, run, n, first);
+  });
 }
 
 // The tickets of the draw date in the order of the walk, and the places in it of each serial.
@@ -240,6 +265,13 @@ class Tickets {
     cut_ = std::min<size_t>(hora.size(), 5);
     std::memcpy(t.time, hora.data(), cut_);
     t.time[5] = hora.size() > 8 ? hora[8] : ' ';
+  }
+  // The tickets of `after` added after these, as add() adds them.
+  void join(const Tickets& after) {
+    if (after.list_.empty()) return;
+    cut_ = after.cut_;
+    for (const Ticket& t : after.list_)
+      if (list_.empty() || list_.back().serial != t.serial) list_.push_back(t);
   }
   // The time as the list takes it: the first five characters of the hour, and its ninth.
   std::string time(const Ticket& t) const { return std::string(t.time, cut_) + t.time[5]; }
@@ -379,16 +411,28 @@ struct Hit {
   uint32_t line = 0;   // the line's record
   int pass = 0;        // the pass over the line (the digit of a run line)
   size_t mode = 0;     // the line's mode (its place in the draw's modes)
-  int32_t won = 0;     // what it wins (WinTable::at)
+  int32_t won = 0;     // what it wins (WinTable::at of its part's table)
+  unsigned part = 0;   // the part of the scan that found it
   std::string tested;
   int64_t stake = 0;
   std::string seller;  // VENDEDOR as stored
 };
 
+// What one part of the scan of the lines gathers: its own table of what numbers win, the winning
+// passes it found in record order, the stakes it counted and whether it met any line of the date.
+struct LinePart {
+  LinePart(const Draw& d, const Candidates& c) : wins(d, c) {}
+  WinTable wins;
+  std::vector<Hit> hits;
+  std::string tested;  // a run line's number with its digit in place of "*"
+  int64_t stakes = 0;
+  bool anyPass = false;
+};
+
 class Scan {
  public:
-  Scan(shell::Session& s, const Draw& d)
-      : s_(s), d_(d), list_(s, d), cand_(candidatesOf(s, d)), wins_(d, cand_),
+  Scan(shell::Session& s, const Draw& d, unsigned parts)
+      : s_(s), d_(d), list_(s, d), cand_(candidatesOf(s, d)), parts_(parts),
         serials_(s.t.areas().area(area::SERIALES)), lines_(s.t.areas().area(area::DETASERI)),
         prizes_(s.t.areas().area(area::GANADORE)), totals_(s.t.areas().area(area::TOTALES)),
         terminals_(s.t.areas().area(area::TOTALCAJ)), received_(s.t.areas().area(area::MTOTALES)),
@@ -437,46 +481,76 @@ class Scan {
   }
 
  private:
-  // The tickets of the draw date, in the order of the walk.
+  // The tickets of the draw date, in the order of the walk: read in parts at once, each part's
+  // tickets then joined in part order.
   void readTickets() {
     const FieldPlace serial = placeOf(serials_, "SERIAL"), hora = placeOf(serials_, "HORA");
-    const FieldText ofDay(placeOf(serials_, "FECHA"), d_.date.ymdText());
     const size_t length = serials_.recordBytes().size();
-    tickets_.reserve(serials_.recCount());
-    eachRun(serials_, [&](const char* run, uint32_t n, uint32_t) {
+    const FieldText ofDay(placeOf(serials_, "FECHA"), d_.date.ymdText(), length);
+    const unsigned parts = partsOf(serials_, parts_);
+    std::vector<Tickets> gathered(parts);
+    const uint32_t each = serials_.recCount() / parts + 1;
+    for (Tickets& part : gathered) part.reserve(each);
+    eachRun(serials_, parts, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
+      Tickets& part = gathered[at];
       for (const char* r = run; r < run + n * length; r += length)
         if (r[0] != '*' && ofDay.in(r)) {
           int64_t whole = 0;
-          tickets_.add(wholeAt(r, serial, whole) ? static_cast<double>(whole) : numberAt(r, serial), bytesAt(r, hora));
+          part.add(wholeAt(r, serial, whole) ? static_cast<double>(whole) : numberAt(r, serial), bytesAt(r, hora));
         }
     });
+    if (parts == 1) {
+      tickets_ = std::move(gathered[0]);
+    } else {
+      size_t all = 0;
+      for (const Tickets& part : gathered) all += part.size();
+      tickets_.reserve(all);
+      for (const Tickets& part : gathered) tickets_.join(part);
+    }
     tickets_.index();
   }
 
   // Every line of those tickets: the stakes of the lottery's lines counted, the lines of its sign
-  // tested (a line with "*" once per digit), the winning passes kept.
+  // tested (a line with "*" once per digit), the winning passes kept. The table is read in a few
+  // contiguous parts at once (one for an exclusive open), each gathering its own; the parts'
+  // passes are then joined in part order, which is record order.
   void readLines() {
-    const LineFields f(lines_, d_);
     const size_t length = lines_.recordBytes().size();
-    eachRun(lines_, [&](const char* run, uint32_t n, uint32_t first) {
+    const LineFields f(lines_, d_, length);
+    const unsigned parts = partsOf(lines_, parts_);
+    std::vector<LinePart> gathered;
+    gathered.reserve(parts);
+    for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
+    eachRun(lines_, parts, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
+      LinePart& part = gathered[at];
       for (uint32_t k = 0; k < n; ++k) {
         const char* r = run + k * length;
         if (r[0] == '*') continue;
         if (f.lottery.in(r)) {
-          readLine(f, r, first + k);
-        } else if (!anyPass_) {
+          readLine(part, at, f, r, first + k);
+        } else if (!part.anyPass) {
           // Only whether any line was met at all: it shows the counters.
-          anyPass_ = ticketOf(r, f.serial) >= 0;
+          part.anyPass = ticketOf(r, f.serial) >= 0;
         }
       }
     });
+    size_t hits = 0;
+    for (const LinePart& part : gathered) hits += part.hits.size();
+    hits_.reserve(hits);
+    for (LinePart& part : gathered) {
+      hits_.insert(hits_.end(), std::make_move_iterator(part.hits.begin()), std::make_move_iterator(part.hits.end()));
+      part.hits = {};
+      stakes_ += part.stakes;
+      anyPass_ = anyPass_ || part.anyPass;
+    }
+    lineParts_ = std::move(gathered);
   }
 
   // Where the scan finds what it reads of a line.
   struct LineFields {
-    LineFields(rt::WorkArea& lines, const Draw& d)
+    LineFields(rt::WorkArea& lines, const Draw& d, size_t length)
         : serial(placeOf(lines, "SERIAL")), number(placeOf(lines, "NUMERO")), seller(placeOf(lines, "VENDEDOR")),
-          lottery(placeOf(lines, "LOTERIA"), d.lottery), sign(placeOf(lines, "SIGNO"), d.sign),
+          lottery(placeOf(lines, "LOTERIA"), d.lottery, length), sign(placeOf(lines, "SIGNO"), d.sign, length),
           modes(d, placeOf(lines, "TIPO")),
           stakes(lines.fieldDef(lines.fieldIndex("BOLIVARES")), placeOf(lines, "BOLIVARES").at) {}
     FieldPlace serial, number, seller;
@@ -485,17 +559,17 @@ class Scan {
     rt::dbf::CentsField stakes;
   };
 
-  // A line of the draw's lottery.
   // The first place in the walk of the ticket of a line; -1 when it is none of the date's.
   int32_t ticketOf(const char* r, const FieldPlace& serial) const {
     int64_t whole = 0;
     return wholeAt(r, serial, whole) ? tickets_.first(whole) : tickets_.first(numberAt(r, serial));
   }
 
-  void readLine(const LineFields& f, const char* r, uint32_t recno) {
+  // A line of the draw's lottery, read by part `at` into `part`.
+  void readLine(LinePart& part, unsigned at, const LineFields& f, const char* r, uint32_t recno) const {
     const int32_t first = ticketOf(r, f.serial);
     if (first < 0) return;
-    anyPass_ = true;
+    part.anyPass = true;
     int64_t stake = 0;
     if (!f.stakes.cents(r, stake)) stake = rt::toCents(f.stakes.number(r));
     const bool ofSign = f.sign.in(r);
@@ -503,23 +577,23 @@ class Scan {
     bool run = false;
     for (size_t i = 0; ofSign && i < numberText.size(); ++i) run = run || numberText[i] == '*';
     const int passes = run ? 10 : 1;
-    for (int32_t t = first; t >= 0; t = tickets_.next(t)) stakes_ += stake * passes;
+    for (int32_t t = first; t >= 0; t = tickets_.next(t)) part.stakes += stake * passes;
     if (!ofSign) return;
     const int modeAt = f.modes.of(r);
     if (modeAt < 0) return;  // a mode without game parameters pays nothing
     for (int pass = 0; pass < passes; ++pass) {
       std::string_view text = numberText;
       if (run) {
-        tested_.assign(numberText);
-        for (char& c : tested_)
+        part.tested.assign(numberText);
+        for (char& c : part.tested)
           if (c == '*') c = static_cast<char>('0' + pass);
-        text = tested_;
+        text = part.tested;
       }
-      const int32_t won = wins_.of(static_cast<size_t>(modeAt), text);
+      const int32_t won = part.wins.of(static_cast<size_t>(modeAt), text);
       if (won < 0) continue;
       for (int32_t t = first; t >= 0; t = tickets_.next(t))
-        hits_.push_back({t, recno, pass, static_cast<size_t>(modeAt), won, std::string(text), stake,
-                         std::string(bytesAt(r, f.seller))});
+        part.hits.push_back({t, recno, pass, static_cast<size_t>(modeAt), won, at, std::string(text), stake,
+                             std::string(bytesAt(r, f.seller))});
     }
   }
 
@@ -535,7 +609,7 @@ class Scan {
     pass.stakeCents = h.stake;
     pass.seller = h.seller;
     pass.time = tickets_.time(ticket);
-    for (const PrizeKind& k : wins_.at(static_cast<size_t>(h.won))) {
+    for (const PrizeKind& k : lineParts_[h.part].wins.at(static_cast<size_t>(h.won))) {
       const int64_t amount = prizeCents(rt::fromCents(h.stake), k.payout, k.unit);
       list_.addPrize(k.place, amount);
       pass.lastPrizeCents = amount;
@@ -559,7 +633,7 @@ class Scan {
   const Draw& d_;
   WinnersList list_;
   Candidates cand_;
-  WinTable wins_;
+  unsigned parts_;  // the parts the lines are read in; 0: as many as their size calls for
   rt::WorkArea& serials_;
   rt::WorkArea& lines_;
   rt::WorkArea& prizes_;
@@ -570,14 +644,14 @@ class Scan {
   store::WritePlan plan_;
   rt::Date today_;
   Tickets tickets_;
+  std::vector<LinePart> lineParts_;  // the parts the lines were read in, with their tables of wins
   std::vector<Hit> hits_;
-  std::string tested_;  // a run line's number with its digit in place of "*"
   int64_t stakes_ = 0;
   bool anyPass_ = false;
 };
 
 }  // namespace
 
-KeptPaid computePrizes(shell::Session& s, const Draw& draw) { return Scan(s, draw).run(); }
+KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts) { return Scan(s, draw, parts).run(); }
 
 }  // namespace prizes

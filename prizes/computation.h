@@ -31,7 +31,7 @@ struct KeptPaid {
 // winning numbers, its prizes, their totals and the block record are written as one journalled
 // write: all or none. A prize that a paid record of the draw already covers (same ticket, mode,
 // sign, place, number and stake) is shown in the list but neither recorded nor added to the totals
-// again.
-KeptPaid computePrizes(shell::Session& s, const Draw& draw);
+// again. The lines are read in `parts` parts at once (0: as many as their number calls for).
+KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts = 0);
 
 }  // namespace prizes

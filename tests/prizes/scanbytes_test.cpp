@@ -2,12 +2,14 @@
 // records whose bytes are odd (serials with leading zeros, left-aligned or broken by a blank,
 // serials far apart, deleted records, another date or lottery, stakes not aligned or with a third
 // decimal, a number that is no number), the prizes are those of the tables as a field read gives
-// them.
+// them; the same whatever the parts the tables are read in.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "fixture.h"
+#include "prizes/computation.h"
+#include "prizes/drawrecords.h"
 
 namespace prizetest {
 namespace {
@@ -119,6 +121,89 @@ TEST_P(ScanBytes, PrizesAsTheFieldsRead) {
 
 INSTANTIATE_TEST_SUITE_P(OddBytes, ScanBytes, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace prizetest
+
+namespace prizetest {
+namespace {
+
+// What a computation leaves: the prize records, the totals, the winners list on the screen.
+struct Outcome {
+  std::vector<std::string> prizes;
+  std::vector<Record> totals, terminals;
+  std::string screen;
+  int paid = -1, notWon = -1;
+};
+
+// A computation of the tables read in `parts` parts: tickets and lines of several kinds spread
+// over every part (deleted ones, another date and lottery, odd bytes, a run line, a ticket met
+// again at the end of the walk).
+Outcome computedInParts(unsigned parts) {
+  Day d;
+  d.lottery("AAA");
+  d.mode("AAA", "3");
+  d.ticket({{"512", 1.00}, {"047", 1.00, "3", " ", "1", "BBB"}});
+  d.ticket({{"300", 1.00}, {"512", 2.00, "3", " ", "2"}});
+  d.ticket({{"512", 1.00}});
+  d.ticket({{"51*", 1.00}});
+  d.ticket({{"513", 1.00}, {"511", 1.00, "3", " ", "2"}});
+  d.ticket({{"512", 1.00}, {"512", 3.00}});
+  d.ticket({{"111", 1.00}});
+  patch(d, "SERIALES", 3, "FECHA", "20000101");
+  patch(d, "SERIALES", 7, "SERIAL", "       1");
+  patch(d, "DETASERI", 4, "SERIAL", "00000002");
+  patch(d, "DETASERI", 5, "LOTERIA", "AAB");
+  patch(d, "DETASERI", 10, "BOLIVARES", "2.00        ");
+  deleteRecord(d, "DETASERI", 9);
+  EXPECT_TRUE(prizes::openResultTables(d.s));
+  d.s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
+  prizes::Draw draw;
+  draw.date = d.today();
+  draw.lottery = "AAA";
+  draw.fields = {"512", "   ", "   "};
+  prizes::ModeEntry m;
+  m.mode = "3";
+  m.digits = 3;
+  m.places = 3;
+  m.up = m.down = true;
+  m.unit = {1, 1, 1};
+  m.payout = {500, 60, 40};
+  m.approx = {50, 6, 4};
+  draw.modes = {m};
+  const prizes::KeptPaid k = prizes::computePrizes(d.s, draw, parts);
+  EXPECT_EQ(k.outcome, prizes::Computed::Written);
+  Outcome o;
+  o.screen = d.harness().dump();
+  d.s.t.areas().closeAll();
+  o.prizes = d.prizes();
+  o.totals = d.records("TOTALES");
+  o.terminals = d.records("TOTALCAJ");
+  o.paid = k.paid;
+  o.notWon = k.notWon;
+  return o;
+}
+
+// The lines and tickets read in one part or in several give the same winners, prize records and
+// totals.
+TEST(ScanInParts, TheSameWhateverTheParts) {
+  const Outcome one = computedInParts(1);
+  EXPECT_EQ(one.prizes, (std::vector<std::string>{
+                            "1/1/512/1.00/500.00/1/", "2/1/512/2.00/1000.00/2/", "4/1/511/1.00/50.00/1/",
+                            "4/1/512/1.00/500.00/1/", "4/1/513/1.00/50.00/1/", "5/1/513/1.00/50.00/1/", "5/1/511/1.00/50.00/2/", "6/1/512/2.00/1000.00/1/",
+                            "1/1/512/1.00/500.00/1/"}))
+      << one.screen;
+  EXPECT_FALSE(one.totals.empty());
+  for (unsigned parts = 2; parts <= 5; ++parts) {
+    const Outcome several = computedInParts(parts);
+    EXPECT_EQ(several.prizes, one.prizes) << parts;
+    EXPECT_EQ(several.totals, one.totals) << parts;
+    EXPECT_EQ(several.terminals, one.terminals) << parts;
+    EXPECT_EQ(several.screen, one.screen) << parts;
+    EXPECT_EQ(several.paid, one.paid) << parts;
+    EXPECT_EQ(several.notWon, one.notWon) << parts;
+  }
+}
 
 }  // namespace
 }  // namespace prizetest
