@@ -99,27 +99,25 @@ PageStore::PageStore(const std::string& path, bool shared, PageAccess access)
     endRead();
   } catch (...) {
     if (locked_) unlockIndex();
-    if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+    if (headMap_) ::munmap(headMap_, kPageSize);
     ::close(fd_);
     throw;
   }
 }
 
-// Shared opens: the header page mapped for reading, so that telling whether another terminal
-// changed the tree is a compare in memory, not a read. Every change rewrites the header with a
-// plain write, as the other pages: on a local disk the kernel keeps the map coherent with it and
-// with other terminals' writes. A header written through a writable map would cost more: every
-// sync of the file takes the page back from the map, and the next change faults it in again.
-// Without a map (a file shorter than two pages, a system that refuses) the header is read as the
-// other pages.
+// Shared opens: the header page mapped, so that telling whether another terminal changed the tree
+// is a compare in memory, not a read. Every change also rewrites the header: on a local disk that
+// goes through the same map (the kernel keeps it coherent with other terminals' reads and writes),
+// on a network share as a write. Without a map (a file shorter than two pages, a system that
+// refuses) the header is read and written as the other pages.
 void PageStore::mapHeader() {
   if (!shared_ || !mapped_) return;
   struct stat st;
   if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
-  void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) return;
-  headMap_ = static_cast<const unsigned char*>(m);
-  headMapCoherent_ = rt::fs::onLocalFilesystem(fd_) && !rt::fs::plainWrites();
+  headMap_ = static_cast<unsigned char*>(m);
+  headMapWrites_ = rt::fs::onLocalFilesystem(fd_) && !rt::fs::plainWrites();
 }
 
 PageStore::~PageStore() {
@@ -128,7 +126,7 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (locked_) unlockIndex();
-  if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+  if (headMap_) ::munmap(headMap_, kPageSize);
   unmapFile();
   ::close(fd_);
 }
@@ -372,11 +370,11 @@ bool PageStore::beginUnlockedRead() {
   if (marked(buf, kPendingAt, kPendingMark) || marked(buf, kBusyAt, kBusyMark)) {
     // A change is being written; its writer is done in microseconds, unless it was killed (then
     // the mark stays until a reader under the lock or the next change deals with it).
-    if (!headMapCoherent_ || staleBusy_ || !waitUnmarked()) return false;
+    if (!headMapWrites_ || staleBusy_ || !waitUnmarked()) return false;
   }
   unsigned char seen[10];
   std::memcpy(seen, buf + 2, sizeof seen);
-  fromMap_ = headMap_ && headMapCoherent_ && fileMap_;
+  fromMap_ = headMap_ && headMapWrites_ && fileMap_;
   tookFromMap_ = false;
   if (recheck_ || now - lastLook_ >= kVersionTrustNanos || std::memcmp(seen, headerBytes_.data(), sizeof seen) != 0) {
     // Another terminal changed the tree: take its header, checked like any page read unlocked.
@@ -697,32 +695,22 @@ std::function<void()>& pageWriteHook() {
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
   ahead_.clear();
   if (pageWriteHook()) pageWriteHook()();
-  // The header of an index on a local disk is rewritten in place: it takes no room on the disk,
-  // and a write of it that fails anyway goes through a map of the page (headerThroughMap()).
-  const bool header = offset == 0 && bytes.size() == kPageSize && headMap_ && headMapCoherent_;
-  if (!header && rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
+  if (headMapWrites_ && offset == 0 && bytes.size() == kPageSize) {
+    // Ordered with the page writes around it for readers without the lock (beginUnlockedRead()).
+    std::atomic_thread_fence(std::memory_order_release);
+    std::memcpy(headMap_, bytes.data(), kPageSize);
+    std::atomic_thread_fence(std::memory_order_release);
+    return;
+  }
+  if (rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (header && headerThroughMap(bytes)) return;
-      throw rt::Error(rt::texts::kIndexWrite, path_);
-    }
+    if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, path_);
     rt::fs::noteWrite(fd_, offset + done, bytes.data() + done, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
-}
-
-// A header whose write failed on a local disk: stored through a map of the page, so that a change
-// is never left marked (or a failed change put back only halfway) for want of a header write. A
-// failure to reach the disk later is told by the next sync.
-bool PageStore::headerThroughMap(const std::string& bytes) {
-  void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (m == MAP_FAILED) return false;
-  std::memcpy(m, bytes.data(), kPageSize);
-  ::munmap(m, kPageSize);
-  return true;
 }
 
 void PageStore::writePages() {

@@ -1,8 +1,6 @@
 // Shared reads without the index lock: a reader with a tiny cache takes its pages from the file
 // while another process splits and merges pages all over the tree, and never gives a wrong answer;
-// a busy mark left by a killed writer only sends readers to the lock until the next change; a
-// change of one page writes its header marked busy before the page and unmarked after it, with
-// plain writes (the map of the header is only read).
+// a busy mark left by a killed writer only sends readers to the lock until the next change.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -15,7 +13,6 @@
 
 #include "runtime/ntx/format.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
-#include "tests/support/crashimage.h"
 
 namespace qbtest {
 namespace {
@@ -134,43 +131,6 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
   EXPECT_GT(r.store().mappedUnlockedReads(), before);
   auto e = r.seek(churn(1));
   EXPECT_TRUE(e && e->recno == 900000);
-}
-
-TEST(UnlockedRead, AChangeOfOnePageMarksItsHeaderAroundThePageWithPlainWrites) {
-  TempDir dir;
-  std::string path = dir.file("H.NTX");
-  std::vector<std::pair<std::string, uint32_t>> entries;
-  for (uint32_t n = 0; n < 5000; ++n) entries.emplace_back(anchor(n), n + 1);
-  buildIndex(path, kKeySize, entries);
-  rt::ntx::Index r(path, true);
-  ASSERT_TRUE(r.seek(anchor(3)));
-  rt::ntx::Index w(path, true);
-  std::vector<crashimage::Op> ops;
-  {
-    crashimage::Recorder rec(dir.path());
-    w.insert(churn(1), 900000);
-    ops = rec.ops;
-  }
-  ASSERT_EQ(ops.size(), 3u);
-  auto marked = [](const crashimage::Op& op) { return op.bytes.compare(rt::ntx::kBusyAt, 4, rt::ntx::kBusyMark, 4) == 0; };
-  EXPECT_EQ(ops[0].offset, 0u);
-  ASSERT_EQ(ops[0].bytes.size(), rt::ntx::kPageSize);
-  EXPECT_TRUE(marked(ops[0]));
-  EXPECT_GE(ops[1].offset, rt::ntx::kPageSize);
-  EXPECT_EQ(ops[1].bytes.size(), rt::ntx::kPageSize);
-  EXPECT_EQ(ops[2].offset, 0u);
-  ASSERT_EQ(ops[2].bytes.size(), rt::ntx::kPageSize);
-  EXPECT_FALSE(marked(ops[2]));
-  EXPECT_EQ(ops[0].bytes.substr(2, 10), ops[2].bytes.substr(2, 10));  // the new version in both
-  std::ifstream in(path, std::ios::binary);
-  std::string head(rt::ntx::kPageSize, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  EXPECT_EQ(head, ops[2].bytes);
-  // Another open sees the change through its map, without the lock.
-  const uint64_t before = r.store().mappedUnlockedReads();
-  auto e = r.seek(churn(1));
-  EXPECT_TRUE(e && e->recno == 900000);
-  EXPECT_GT(r.store().mappedUnlockedReads(), before);
 }
 
 // The version counts changes in 16 bits: after 65,536 changes that kept the root and the free list,
