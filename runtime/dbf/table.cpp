@@ -430,6 +430,10 @@ void Table::flush(bool sync) {
   unsynced_ = false;
 }
 
+void Table::startWriteback() {
+  if (unsynced_) fs::startWriteback(fd_);
+}
+
 bool Table::tryLockRecord(uint32_t recno) {
   if (exclusive()) return true;
   return fs::tryLock(fd_, fs::kRecordLockBase + recno, 1, fs::LockKind::Write);

@@ -69,6 +69,9 @@ class Table {
   // Writes what memory still holds (appends, the record count) and, when `sync`, forces to disk
   // what this open wrote since its last sync (nothing when it wrote nothing).
   void flush(bool sync);
+  // Starts writing to disk what this open wrote since its last sync, without waiting: a hint that
+  // makes the next flush(true) quicker (call flush(false) first). Failures are ignored.
+  void startWriteback();
   // Date written into the header when the table changes (defaults to the header's own).
   void setToday(Date today) { today_ = today; }
 

@@ -1,6 +1,7 @@
 // Counted data syncs.
 #include "runtime/fs/datasync.h"
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ bool dataSync(int fd) {
   syncNanos.fetch_add(monotonicNanos() - start, std::memory_order_relaxed);
   if (r == 0) noteSync(fd);
   return r == 0;
+}
+
+void startWriteback(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
 }
 
 uint64_t dataSyncCount() { return syncs.load(std::memory_order_relaxed); }

@@ -8,6 +8,10 @@ namespace rt::fs {
 
 // fdatasync(fd), retried when interrupted; false on failure.
 bool dataSync(int fd);
+// Starts writing the file's changed pages to disk without waiting (sync_file_range, write only):
+// a later dataSync(fd) then waits for less. Only a hint, never a sync: the pages may reach the disk
+// in any order, as they may by themselves at any time; a failure is ignored.
+void startWriteback(int fd);
 // Syncs done by this process so far.
 uint64_t dataSyncCount();
 // Time spent inside those syncs so far, in nanoseconds (the monotonic clock, read without a

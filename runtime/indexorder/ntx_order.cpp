@@ -123,6 +123,11 @@ void NtxOrder::sync() {
   index_.sync();
 }
 
+void NtxOrder::startWriteback() {
+  settle();
+  index_.startWriteback();
+}
+
 void NtxOrder::insert(const std::string& key, uint32_t recno) {
   settle();
   if (holdInserts_) pending_ = ntx::Entry{key, recno};

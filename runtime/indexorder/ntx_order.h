@@ -58,6 +58,7 @@ class NtxOrder final : public Order {
   // Writes what an exclusive open still buffers (also done when the order is destroyed).
   void flush() override;
   void sync() override;
+  void startWriteback() override;
   int reserve(uint32_t inserts) override { return index_.reserve(inserts); }
   const ntx::Index& index() const { return index_; }
 

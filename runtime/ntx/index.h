@@ -65,6 +65,8 @@ class Index {
   void flush() { store_.flush(); }
   // Forces what was written since the last sync to disk (nothing when nothing was written).
   void sync() { store_.sync(); }
+  // Writes what is buffered and starts it towards the disk without waiting (see sync()).
+  void startWriteback() { store_.startWriteback(); }
   // Sets aside the disk space that `inserts` inserts may need: every one may split a page on each
   // level and add a root; and the journal of one such change. 0, or the error (ENOSPC).
   int reserve(uint32_t inserts);

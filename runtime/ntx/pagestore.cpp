@@ -802,6 +802,11 @@ void PageStore::flush() {
   writePages();
 }
 
+void PageStore::startWriteback() {
+  flush();
+  if (unsynced_) rt::fs::startWriteback(fd_);
+}
+
 void PageStore::sync() {
   flush();
   if (!unsynced_) return;

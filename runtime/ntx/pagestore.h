@@ -108,6 +108,9 @@ class PageStore {
   void flush();
   // Forces what this store wrote since its last sync to disk; nothing when it wrote nothing.
   void sync();
+  // Writes what is buffered and starts writing to disk what this store wrote since its last sync,
+  // without waiting: a hint that makes the next sync() quicker. Failures of the hint are ignored.
+  void startWriteback();
   // Sets aside the disk space of `pages` new pages past the end of the file and of a journal of
   // `journalPages` pages. 0, or the error (ENOSPC: the disk lacks the space).
   int reserve(uint64_t pages, uint64_t journalPages);

@@ -192,6 +192,13 @@ void WorkArea::writeOut() {
   table_->flush(false);
 }
 
+void WorkArea::startCommit() {
+  if (!table_) return;
+  writeOut();
+  table_->startWriteback();
+  for (const auto& o : orders_) o->startWriteback();
+}
+
 void WorkArea::markDeleted() {
   requireOpen();
   if (eof_) return;

@@ -45,6 +45,9 @@ class Order {
   // Forces what the order wrote since its last sync to disk; the work area calls it on commit,
   // after the table's own sync.
   virtual void sync() {}
+  // Writes what the order keeps in memory and starts writing to disk what sync() would force,
+  // without waiting: a hint that makes the next sync() quicker.
+  virtual void startWriteback() {}
   // Sets aside the disk space that `inserts` new keys may need (pages split up to the root, and
   // the journal of such a change). 0, or the error (ENOSPC: the disk lacks the space).
   virtual int reserve(uint32_t /*inserts*/) { return 0; }

@@ -146,6 +146,10 @@ class WorkArea {
   void commitTable();
   // Writes what commit() writes and forces nothing to disk (a later commit() does).
   void writeOut();
+  // Writes what commit() writes and starts writing to disk, without waiting, what commit() would
+  // force (the table and its index files): a hint, so that the commit() that follows waits for
+  // less. The files may reach the disk in any order meanwhile, as they may by themselves anyway.
+  void startCommit();
   // Marks the current record deleted / live again (written like a field change).
   void markDeleted();
   void recall();

@@ -74,7 +74,11 @@ void WorkAreas::commitAllBut(int notForced) {
     auto& slot = areas_[i];
     if (!slot || !slot->isOpen()) continue;
     if (static_cast<int>(i) + 1 == notForced) slot->writeOut();
-    else slot->commit();
+    else slot->startCommit();
+  }
+  for (size_t i = 0; i < areas_.size(); ++i) {
+    auto& slot = areas_[i];
+    if (slot && slot->isOpen() && static_cast<int>(i) + 1 != notForced) slot->commit();
   }
 }
 

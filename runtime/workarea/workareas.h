@@ -43,7 +43,9 @@ class WorkAreas {
   // Commits every open area.
   void commitAll();
   // The same, but area `notForced` is only written out (WorkArea::writeOut()): nothing of it is
-  // forced to disk.
+  // forced to disk. Every area is written out and its files started towards the disk before the
+  // first sync (WorkArea::startCommit()), so that their writes go to disk together; the syncs then
+  // come in area order as before.
   void commitAllBut(int notForced);
   // The date written into the headers of tables changed from now on.
   void setToday(Date today);
