@@ -40,7 +40,13 @@ bool dataSync(int fd) {
   return r == 0;
 }
 
+std::function<void(int)>& writebackHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
 void startWriteback(int fd) {
+  if (writebackHook()) writebackHook()(fd);
 #ifdef SYNC_FILE_RANGE_WRITE
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #else

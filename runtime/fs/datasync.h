@@ -19,5 +19,7 @@ uint64_t dataSyncCount();
 uint64_t dataSyncNanos();
 // Test hook: called with the descriptor before every sync; empty in the program.
 std::function<void(int)>& dataSyncHook();
+// Test hook: called with the descriptor at every startWriteback; empty in the program.
+std::function<void(int)>& writebackHook();
 
 }  // namespace rt::fs
