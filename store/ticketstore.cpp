@@ -165,15 +165,9 @@ class TicketStore {
     } else {
       note({'R', a.recCount()});
     }
-    if (!a.append()) return false;
-    writePoint();
-    a.setField("SERIAL", rt::Value::number(ser_, 0));
-    a.setField("FECHA", rt::Value::date(day_));
-    a.setField("HORA", rt::Value::text(hor_));
-    if (resuming_) touched_.push_back({area::SERIALES, a.recno()});
-    a.unlock();
-    writePoint();
-    return true;
+    return appendWhole(area::SERIALES, {{"SERIAL", rt::Value::number(ser_, 0)},
+                                        {"FECHA", rt::Value::date(day_)},
+                                        {"HORA", rt::Value::text(hor_)}}) != 0;
   }
 
   void bet(size_t j) {
@@ -315,6 +309,16 @@ class TicketStore {
     return keep && a.seek(rt::Value::number(ser_, 0));
   }
 
+  // Appends the record of `values` in area `n` in one write, then gives each of its orders the
+  // record's key (each order in one change); each of those writes is a write point. The record's
+  // number; 0 when it could not be appended (its lock refused: nothing written).
+  uint32_t appendWhole(int n, const std::vector<std::pair<std::string, rt::Value>>& values) {
+    rt::WorkArea& a = areas_.area(n);
+    const uint32_t r = a.appendRecords({a.recordWith(values)}, writePoint);
+    if (r && resuming_) touched_.push_back({n, r});
+    return r;
+  }
+
   bool taken(const rt::WorkArea& a, uint32_t r) const {
     for (auto [n, t] : touched_)
       if (t == r && &areas_.area(n) == &a) return true;
@@ -338,20 +342,15 @@ class TicketStore {
     } else {
       note({'L', a.recCount()});
     }
-    if (!a.append()) return;
-    writePoint();
-    a.setField("FECHA", rt::Value::date(day_));
-    a.setField("SERIAL", rt::Value::number(ser_, 0));
-    a.setField("NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList)));
-    a.setField("NUMERO", rt::Value::text(bets_[j].number));
-    a.setField("LOTERIA", rt::Value::text(bets_[j].lottery));
-    a.setField("TIPO", rt::Value::text(bets_[j].mode));
-    a.setField("BOLIVARES", amountValue(rt::toCents(bets_[j].amount)));
-    a.setField("VENDEDOR", rt::Value::text(src_.seller));
-    a.setField("SIGNO", rt::Value::text(bets_[j].sign));
-    if (resuming_) touched_.push_back({area::DETASERI, a.recno()});
-    a.unlock();
-    writePoint();
+    appendWhole(area::DETASERI, {{"FECHA", rt::Value::date(day_)},
+                                 {"SERIAL", rt::Value::number(ser_, 0)},
+                                 {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
+                                 {"NUMERO", rt::Value::text(bets_[j].number)},
+                                 {"LOTERIA", rt::Value::text(bets_[j].lottery)},
+                                 {"TIPO", rt::Value::text(bets_[j].mode)},
+                                 {"BOLIVARES", amountValue(rt::toCents(bets_[j].amount))},
+                                 {"VENDEDOR", rt::Value::text(src_.seller)},
+                                 {"SIGNO", rt::Value::text(bets_[j].sign)}});
   }
 
   void counters(size_t j) {
@@ -418,18 +417,13 @@ class TicketStore {
       return;
     }
     if (!jr) note({'A', a.recCount()});
-    if (!a.append()) return;
-    writePoint();
-    a.setField("FECHA", rt::Value::date(day_));
-    a.setField("LOTERIA", rt::Value::text(lot));
-    a.setField("TIPO", rt::Value::text(tip));
-    a.setField("NUMERO", rt::Value::number(number, 0));
-    a.setField("NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList)));
-    a.setField("SIGNO", rt::Value::text(sign));
-    a.setField("BOLIVARES", amountValue(cents));
-    if (resuming_) touched_.push_back({area::NUM_JUGA, a.recno()});
-    a.unlock();
-    writePoint();
+    appendWhole(area::NUM_JUGA, {{"FECHA", rt::Value::date(day_)},
+                                 {"LOTERIA", rt::Value::text(lot)},
+                                 {"TIPO", rt::Value::text(tip)},
+                                 {"NUMERO", rt::Value::number(number, 0)},
+                                 {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
+                                 {"SIGNO", rt::Value::text(sign)},
+                                 {"BOLIVARES", amountValue(cents)}});
   }
 
   shell::Session& s_;

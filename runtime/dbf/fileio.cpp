@@ -62,6 +62,10 @@ bool writeAllAt(int fd, const char* data, size_t size, uint64_t offset) {
     errno = fault;
     return false;
   }
+  return writeInPlace(fd, data, size, offset);
+}
+
+bool writeInPlace(int fd, const char* data, size_t size, uint64_t offset) {
   while (size > 0) {
     ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;

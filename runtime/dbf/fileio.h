@@ -15,6 +15,9 @@ int createTempBeside(const std::string& target, std::string* tempPath);
 bool readAllAt(int fd, char* out, size_t size, uint64_t offset);
 // Writes all `size` bytes at `offset`; false on any failure.
 bool writeAllAt(int fd, const char* data, size_t size, uint64_t offset);
+// The same for bytes the file holds already (a header field changed in place): such a write takes
+// no room on the disk, so the full-disk faults of the tests leave it alone.
+bool writeInPlace(int fd, const char* data, size_t size, uint64_t offset);
 
 // Forces `tempFd` to disk and renames `tempPath` over `target`, then forces the directory entry.
 // rt::Error (the temporary file removed, the target untouched) on failure. Does not close tempFd.

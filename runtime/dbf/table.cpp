@@ -218,10 +218,22 @@ void Table::writeCountToFile(uint32_t count) {
   if (!today_.empty()) putDate(b, today_); else at = 4;
   putCount(b + 3, count);
   if (char* head = countPlace()) {
-    if (at == 1) std::memcpy(head + 1, b, 3);  // the date
-    uint32_t v;
-    std::memcpy(&v, b + 3, 4);
-    __atomic_store_n(reinterpret_cast<uint32_t*>(head + kCountOffset), v, __ATOMIC_RELEASE);
+    // Stores through the map cost more than writes: the sync of the file takes the page back from
+    // the map, and the next store faults it in again. So a count that differs from the file's in
+    // its lowest byte only (all but one append in 256) is written as that byte, with the date
+    // when the header lacks it: one byte is never met half written. Any other count, or a write
+    // that fails, goes through the map as one aligned 32-bit store. Either way the header is
+    // changed in place and takes no room on the disk.
+    uint32_t was = __atomic_load_n(reinterpret_cast<uint32_t*>(head + kCountOffset), __ATOMIC_ACQUIRE);
+    char old[4];
+    std::memcpy(old, &was, 4);
+    const size_t from = at == 1 && std::memcmp(head + 1, b, 3) != 0 ? 1 : 4;
+    if (std::memcmp(old + 1, b + 4, 3) != 0 || !writeInPlace(fd_, b + (from - 1), 5 - from, from)) {
+      if (at == 1) std::memcpy(head + 1, b, 3);  // the date
+      uint32_t v;
+      std::memcpy(&v, b + 3, 4);
+      __atomic_store_n(reinterpret_cast<uint32_t*>(head + kCountOffset), v, __ATOMIC_RELEASE);
+    }
   } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
     throw Error(texts::kWrite, path_, true);
   }

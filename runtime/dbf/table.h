@@ -132,8 +132,9 @@ class Table {
   // read. Only zap and pack cut a table short or replace it: they drop the map first, and they need
   // an exclusive open, which cannot exist beside a shared one.
   // Shared opens on a local disk map it for writing too (countMap_), for the record count read at
-  // every count() and written at every append: neither costs a system call, and the kernel keeps
-  // the map coherent with other terminals' reads and writes. Nothing else is written through it.
+  // every count() without a system call (the kernel keeps the map coherent with other terminals'
+  // writes) and written at an append as one aligned store when more than its lowest byte changes
+  // (see writeCountToFile()). Nothing else is written through it.
   char* map_ = nullptr;
   size_t mapLen_ = 0;
   size_t mapCap_ = 0;

@@ -12,13 +12,17 @@ std::optional<std::string>& bootIdentityOverride() {
 
 std::string bootIdentity() {
   if (bootIdentityOverride()) return *bootIdentityOverride();
-  std::ifstream in("/proc/sys/kernel/random/boot_id");
-  std::string id;
-  if (!in || !std::getline(in, id)) return {};
-  // Only what a journal line can hold: no blanks or control bytes.
-  for (char c : id)
-    if (c <= ' ' || c > '~') return {};
-  return id;
+  // Read once: the machine's boot does not change while a process runs.
+  static const std::string read = [] {
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    if (!in || !std::getline(in, id)) return std::string();
+    // Only what a journal line can hold: no blanks or control bytes.
+    for (char c : id)
+      if (c <= ' ' || c > '~') return std::string();
+    return id;
+  }();
+  return read;
 }
 
 }  // namespace rt::fs

@@ -2,6 +2,7 @@
 // all records and the copy of the field list.
 #include <algorithm>
 
+#include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
@@ -119,10 +120,25 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const 
     throw;
   }
   table_->unlockRecords(first, n);
-  load(first + n - 1);
+  // The last record current: its bytes are the ones just written, not read back.
+  buf_ = orig_ = records.back();
+  recno_ = first + n - 1;
+  eof_ = false;
+  dirty_ = false;
   bof_ = false;
   keysPending_ = false;
   return first;
+}
+
+std::string WorkArea::recordWith(const std::vector<std::pair<std::string, Value>>& values) const {
+  requireOpen();
+  std::string rec = blank_;
+  for (const auto& [name, v] : values) {
+    const int pos = fieldIndex(name);
+    if (pos == 0) throw Error(texts::kNoField, name);
+    dbf::encodeField(fieldDef(pos), v, rec.data() + table_->offsetOf(static_cast<size_t>(pos - 1)));
+  }
+  return rec;
 }
 
 void WorkArea::readRecords(uint32_t first, uint32_t n, char* out) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/dbf/table.h"
@@ -118,6 +119,10 @@ class WorkArea {
   // leaves the records with their keys missing from an order, as a stop there would. `written`,
   // when given, is called once the records are written and again after each order took their keys.
   uint32_t appendRecords(const std::vector<std::string>& records, const std::function<void()>& written = nullptr);
+  // The bytes of a blank record with the fields of `values` (name, value) set as setField sets
+  // them, for appendRecords: a record appended and filled in one write. rt::Error for an unknown
+  // field, a wrong type or a number too wide (nothing written).
+  std::string recordWith(const std::vector<std::pair<std::string, Value>>& values) const;
   // Copies the bytes of records first … first + n - 1 (within the count, deleted ones too) into
   // `out` (n × the record length), in one read of a shared table.
   void readRecords(uint32_t first, uint32_t n, char* out);

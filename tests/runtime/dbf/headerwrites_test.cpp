@@ -1,10 +1,14 @@
-// What a flush and a zap write into a table's header: the update date only when the header does not
-// hold it already, and nothing at all for a zap of a table that is empty already. The table reads
-// the same either way, and a failing disk only matters when something is written.
+// What a flush, a zap and a shared append write into a table's header: the update date only when
+// the header does not hold it already, nothing at all for a zap of a table that is empty already,
+// and for an append a count whose lowest byte alone changes as that one byte (any other count goes
+// through the header's map as one store). The table reads the same either way, and a failing disk
+// only matters when something is written.
 #include <cerrno>
 #include <fstream>
 #include <optional>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,65 @@ const ZapCase kZapCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Zap, EmptyZap, ::testing::ValuesIn(kZapCases),
                          [](const ::testing::TestParamInfo<ZapCase>& i) { return std::string(i.param.name); });
+
+struct CountCase {
+  const char* name;
+  uint32_t before;     // records in the table before the append
+  Date created;        // the header's date before it
+  bool plain;          // plain writes asked for (no header map)
+  std::vector<std::pair<uint64_t, size_t>> writes;  // the append's header writes: offset, bytes
+};
+
+class AppendCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(AppendCount, OnlyTheLowestByteOfTheCountIsWrittenWhenNoOtherChanges) {
+  const CountCase c = GetParam();
+  testing::Scratch dir;
+  std::optional<crashimage::PlainWrites> plain;
+  if (c.plain) plain.emplace();
+  const std::string path = dir.file("T.DBF");
+  createTable(path, kLayout, c.created);
+  {
+    auto t = Table::open(path, Access::Exclusive);
+    for (uint32_t i = 0; i < c.before; ++i) t->append(" 100001");
+    t->flush(true);
+  }
+  auto t = Table::open(path, Access::Shared);
+  ASSERT_TRUE(t);
+  t->setToday(kToday);
+  const uint32_t headerLength = t->header().headerLength;
+  crashimage::Recorder rec(dir.path());
+  const uint32_t r = t->append(" 100002");
+  ASSERT_EQ(r, c.before + 1);
+  t->unlockRecord(r);
+  std::vector<std::pair<uint64_t, size_t>> writes;
+  for (const auto& op : rec.ops)
+    if (op.kind == fs::ChangeKind::Write && op.name == "T.DBF" && op.offset < headerLength)
+      writes.emplace_back(op.offset, op.bytes.size());
+  EXPECT_EQ(writes, c.writes);
+  const std::string file = bytesOf(path);
+  EXPECT_EQ(getCount(file.data() + kCountOffset), c.before + 1);
+  EXPECT_EQ(file.substr(1, 3), dateBytes(kToday));
+  auto other = Table::open(path, Access::Shared);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->count(), c.before + 1);
+  char last[7];
+  other->read(c.before + 1, last);
+  EXPECT_EQ(std::string(last, 7), " 100002");
+}
+
+const CountCase kCountCases[] = {
+    {"LowestByte", 5, kToday, false, {{4, 1}}},
+    {"LowestByteWithTheDate", 5, kOld, false, {{1, 4}}},
+    {"IntoAnEmptyTable", 0, kToday, false, {{4, 1}}},
+    {"ACarry", 255, kToday, false, {}},
+    {"ACarryWithTheDate", 255, kOld, false, {}},
+    {"ACarryIntoTheThirdByte", 65535, kToday, false, {}},
+    {"PlainWrites", 255, kToday, true, {{1, 7}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Append, AppendCount, ::testing::ValuesIn(kCountCases),
+                         [](const ::testing::TestParamInfo<CountCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace rt::dbf

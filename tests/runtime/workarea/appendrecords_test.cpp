@@ -2,7 +2,8 @@
 // record and many, into an empty table and after records), every order given their keys, the
 // steps told, the locks released; bytes of the wrong length refused with nothing appended; an order that fails
 // leaves the records written and unlocked; two terminals appending together at once never write
-// over each other.
+// over each other. A record built from named fields (recordWith) holds the bytes setField writes,
+// and a field it cannot take appends nothing.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,44 @@ TEST_F(AppendRecords, EveryRecordWrittenWithItsKeysAndNoLockHeld) {
         EXPECT_TRUE(other.lock()) << r;
       }
     }
+  }
+}
+
+TEST_F(AppendRecords, ARecordBuiltFromItsFieldsHoldsWhatSetFieldWrites) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, Value>> values;
+    bool refused;  // rt::Error, nothing appended
+  };
+  const Date day = Date::fromYmd(2026, 1, 2);
+  const std::vector<Case> cases = {
+      {"every field", {{"FECHA", Value::date(day)}, {"SERIAL", Value::number(42, 0)}, {"NUMERO", Value::text("512")},
+                       {"BOLIVARES", Value::number(1.5, 2)}, {"PAGADO", Value::logical(true)}}, false},
+      {"some fields, the rest blank, names in any case", {{"numero", Value::text("7")}, {"Serial", Value::number(3, 0)}}, false},
+      {"a text cut to its field", {{"NUMERO", Value::text("12345")}}, false},
+      {"no field", {}, false},
+      {"an unknown field", {{"NUMERO", Value::text("512")}, {"LOTERIA", Value::text("ZUL")}}, true},
+      {"a number too wide", {{"SERIAL", Value::number(123456789, 0)}}, true},
+      {"a wrong type", {{"FECHA", Value::text("20260102")}}, true},
+  };
+  WorkArea a{names}, b{names};
+  ASSERT_TRUE(a.open("VENTAS", OpenMode::Shared));
+  ASSERT_TRUE(b.open("VENTAS", OpenMode::Shared));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t count = a.recCount();
+    if (c.refused) {
+      EXPECT_THROW(a.appendRecords({a.recordWith(c.values)}), Error);
+      EXPECT_EQ(a.recCount(), count);
+      continue;
+    }
+    const uint32_t r = a.appendRecords({a.recordWith(c.values)});
+    ASSERT_EQ(r, count + 1);
+    ASSERT_TRUE(b.append());  // the same record the field-by-field way
+    for (const auto& [name, v] : c.values) b.setField(name, v);
+    b.unlock();
+    a.goTo(r);
+    EXPECT_EQ(a.recordBytes(), b.recordBytes());
   }
 }
 
