@@ -99,25 +99,27 @@ PageStore::PageStore(const std::string& path, bool shared, PageAccess access)
     endRead();
   } catch (...) {
     if (locked_) unlockIndex();
-    if (headMap_) ::munmap(headMap_, kPageSize);
+    if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
     ::close(fd_);
     throw;
   }
 }
 
-// Shared opens: the header page mapped, so that telling whether another terminal changed the tree
-// is a compare in memory, not a read. Every change also rewrites the header: on a local disk that
-// goes through the same map (the kernel keeps it coherent with other terminals' reads and writes),
-// on a network share as a write. Without a map (a file shorter than two pages, a system that
-// refuses) the header is read and written as the other pages.
+// Shared opens: the header page mapped for reading, so that telling whether another terminal
+// changed the tree is a compare in memory, not a read. Every change rewrites the header with a
+// plain write, as the other pages: on a local disk the kernel keeps the map coherent with it and
+// with other terminals' writes. A header written through a writable map would cost more: every
+// sync of the file takes the page back from the map, and the next change faults it in again.
+// Without a map (a file shorter than two pages, a system that refuses) the header is read as the
+// other pages.
 void PageStore::mapHeader() {
   if (!shared_ || !mapped_) return;
   struct stat st;
   if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
-  void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) return;
-  headMap_ = static_cast<unsigned char*>(m);
-  headMapWrites_ = rt::fs::onLocalFilesystem(fd_) && !rt::fs::plainWrites();
+  headMap_ = static_cast<const unsigned char*>(m);
+  headMapCoherent_ = rt::fs::onLocalFilesystem(fd_) && !rt::fs::plainWrites();
 }
 
 PageStore::~PageStore() {
@@ -126,7 +128,7 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (locked_) unlockIndex();
-  if (headMap_) ::munmap(headMap_, kPageSize);
+  if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
   unmapFile();
   ::close(fd_);
 }
@@ -370,11 +372,11 @@ bool PageStore::beginUnlockedRead() {
   if (marked(buf, kPendingAt, kPendingMark) || marked(buf, kBusyAt, kBusyMark)) {
     // A change is being written; its writer is done in microseconds, unless it was killed (then
     // the mark stays until a reader under the lock or the next change deals with it).
-    if (!headMapWrites_ || staleBusy_ || !waitUnmarked()) return false;
+    if (!headMapCoherent_ || staleBusy_ || !waitUnmarked()) return false;
   }
   unsigned char seen[10];
   std::memcpy(seen, buf + 2, sizeof seen);
-  fromMap_ = headMap_ && headMapWrites_ && fileMap_;
+  fromMap_ = headMap_ && headMapCoherent_ && fileMap_;
   tookFromMap_ = false;
   if (recheck_ || now - lastLook_ >= kVersionTrustNanos || std::memcmp(seen, headerBytes_.data(), sizeof seen) != 0) {
     // Another terminal changed the tree: take its header, checked like any page read unlocked.
@@ -435,10 +437,13 @@ bool PageStore::finishUnlockedRead() {
     lastLook_ = unlockedSince_;
     return accepted_ = true;
   }
+  // The marks before the version: a writer takes them off only after its new version is seen
+  // (writePages()), so a header seen unmarked here and then still at the version this read began
+  // with had no change under way at any time during the read.
   std::atomic_thread_fence(std::memory_order_acquire);
-  if (std::memcmp(headMap_ + 2, headerBytes_.data(), 10) != 0 || marked(headMap_, kPendingAt, kPendingMark) ||
-      marked(headMap_, kBusyAt, kBusyMark))
-    return false;
+  if (marked(headMap_, kPendingAt, kPendingMark) || marked(headMap_, kBusyAt, kBusyMark)) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (std::memcmp(headMap_ + 2, headerBytes_.data(), 10) != 0) return false;
   if (coarseNanos() - unlockedSince_ >= kVersionTrustNanos) return false;
   ++mappedUnlockedReads_;
   lastLook_ = unlockedSince_;
@@ -695,22 +700,32 @@ std::function<void()>& pageWriteHook() {
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
   ahead_.clear();
   if (pageWriteHook()) pageWriteHook()();
-  if (headMapWrites_ && offset == 0 && bytes.size() == kPageSize) {
-    // Ordered with the page writes around it for readers without the lock (beginUnlockedRead()).
-    std::atomic_thread_fence(std::memory_order_release);
-    std::memcpy(headMap_, bytes.data(), kPageSize);
-    std::atomic_thread_fence(std::memory_order_release);
-    return;
-  }
-  if (rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
+  // The header of an index on a local disk is rewritten in place: it takes no room on the disk,
+  // and a write of it that fails anyway goes through a map of the page (headerThroughMap()).
+  const bool header = offset == 0 && bytes.size() == kPageSize && headMap_ && headMapCoherent_;
+  if (!header && rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, path_);
+    if (n <= 0) {
+      if (header && headerThroughMap(bytes)) return;
+      throw rt::Error(rt::texts::kIndexWrite, path_);
+    }
     rt::fs::noteWrite(fd_, offset + done, bytes.data() + done, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
+}
+
+// A header whose write failed on a local disk: stored through a map of the page, so that a change
+// is never left marked (or a failed change put back only halfway) for want of a header write. A
+// failure to reach the disk later is told by the next sync.
+bool PageStore::headerThroughMap(const std::string& bytes) {
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) return false;
+  std::memcpy(m, bytes.data(), kPageSize);
+  ::munmap(m, kPageSize);
+  return true;
 }
 
 void PageStore::writePages() {
@@ -719,10 +734,12 @@ void PageStore::writePages() {
   unsynced_ = true;
   // Another terminal reads the file as soon as the lock goes (shared), and this process may be
   // killed at any write. A change of one page needs nothing more: the header (new version) first,
-  // then the page, and the tree is whole after either. A change of several pages first saves the
+  // then the page, and the tree is whole after either (shared, the header marked busy before its
+  // version changes: see below). A change of several pages first saves the
   // pages it overwrites in the journal and marks the header; the mark goes with the final header.
   // An exclusive store writes the changes of many operations at once: the same, against the file
   // as it was written last (its header and size read back here).
+  std::string marked;  // the header as written marked busy before the pages (shared)
   if (headerDirty_) {
     Header old = undoHeader_;
     uint64_t oldSize = undoFileSize_;
@@ -755,10 +772,17 @@ void PageStore::writePages() {
       std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
       if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
       writeAt(0, h);
+      if (shared_) marked = h;
     } else if (shared_) {
-      // Readers without the lock are told pages are being written; the final header follows them.
+      // Readers without the lock are told pages are being written: the mark first, on the header
+      // as it is (in one write with a new version, the version could be seen before the mark),
+      // then the new version, still marked; the final header follows the page.
+      std::string mark = encodeHeader(old);
+      std::memcpy(mark.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
       std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      if (mark != h) writeAt(0, mark);
       writeAt(0, h);
+      marked = h;
     } else {
       writeAt(0, h);
       headerBytes_.assign(h.data() + 2, 10);
@@ -784,6 +808,16 @@ void PageStore::writePages() {
   dirty_.clear();
   if (headerDirty_) {
     std::string h = encodeHeader(header_);
+    if (!marked.empty() && marked.compare(0, kBusyAt, h, 0, kBusyAt) != 0) {
+      // A reader without the lock takes an unmarked header with its version as the sign that no
+      // page changed (beginUnlockedRead()). The bytes of one write are not seen in their order
+      // by every other processor, so a header changes only between writes that only put the
+      // marks on and take them off: the new header goes first still marked busy, and the marks
+      // come off in a write of their own. Whoever sees them off sees the new version too.
+      std::string stillBusy = h;
+      std::memcpy(stillBusy.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      writeAt(0, stillBusy);
+    }
     writeAt(0, h);
     headerBytes_.assign(h.data() + 2, 10);
     headerDirty_ = false;

@@ -130,6 +130,7 @@ class PageStore {
   void readHeader();                    // header_ and fileSize_ from the file
   void writePages();                    // every dirty page, then the header
   void writeAt(uint64_t offset, const std::string& bytes);
+  bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
   void rollBack();                      // undoes a change its writer left halfway (header marked)
   void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
@@ -160,11 +161,12 @@ class PageStore {
   bool waitUnmarked() const;
   int64_t unlockedSince_ = 0;           // when the attempt began (coarse monotonic clock, ns)
   int64_t lastLook_ = 0;                // when the header was last found to match the cache (same clock)
-  // Shared opens: the file's first page mapped, so that telling whether another terminal changed
-  // the tree is a compare in memory, not a read; on a local disk (headMapWrites_) this store's own
-  // header writes go through it too (see mapHeader()). The header page is never cut off the file.
-  unsigned char* headMap_ = nullptr;
-  bool headMapWrites_ = false;
+  // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
+  // changed the tree is a compare in memory, not a read (see mapHeader()); on a local disk
+  // (headMapCoherent_) the map shows every terminal's writes as they happen, so that reads without
+  // the lock may use it. The header page is never cut off the file.
+  const unsigned char* headMap_ = nullptr;
+  bool headMapCoherent_ = false;
   // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached
   // page against the file after another terminal's change, is a copy or a compare in memory. The
   // map reaches beyond the end of the file; only bytes below the size the file had when last looked

@@ -1,6 +1,8 @@
 // Shared reads without the index lock: a reader with a tiny cache takes its pages from the file
 // while another process splits and merges pages all over the tree, and never gives a wrong answer;
-// a busy mark left by a killed writer only sends readers to the lock until the next change.
+// a busy mark left by a killed writer only sends readers to the lock until the next change; with
+// plain writes (the map of the header is only read), a change marks the header busy before its
+// version changes and takes the mark off in a write of its own after its pages.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -10,9 +12,12 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "runtime/ntx/format.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/support/crashimage.h"
 
 namespace qbtest {
 namespace {
@@ -131,6 +136,91 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
   EXPECT_GT(r.store().mappedUnlockedReads(), before);
   auto e = r.seek(churn(1));
   EXPECT_TRUE(e && e->recno == 900000);
+}
+
+// A shared index of 5,000 entries, open twice: a reader that has looked at it, and a writer whose
+// writes to the file are recorded.
+class HeaderWrites : public testing::Test {
+ protected:
+  HeaderWrites() {
+    std::vector<std::pair<std::string, uint32_t>> entries;
+    for (uint32_t n = 0; n < 5000; ++n) entries.emplace_back(anchor(n), n + 1);
+    buildIndex(path, kKeySize, entries);
+    r.emplace(path, true);
+    EXPECT_TRUE(r->seek(anchor(3)));
+    w.emplace(path, true);
+  }
+  // The writes `change` makes to the index file, in order.
+  std::vector<crashimage::Op> writesOf(const std::function<void()>& change) {
+    crashimage::Recorder rec(dir.path());
+    change();
+    std::vector<crashimage::Op> ops;
+    for (const crashimage::Op& op : rec.ops)
+      if (op.kind == rt::fs::ChangeKind::Write && op.name == "H.NTX") ops.push_back(op);
+    return ops;
+  }
+  static bool has(const crashimage::Op& op, size_t at, const char (&mark)[4]) { return op.bytes.compare(at, 4, mark, 4) == 0; }
+  TempDir dir;
+  std::string path = dir.file("H.NTX");
+  std::optional<rt::ntx::Index> r, w;
+};
+
+TEST_F(HeaderWrites, AChangeOfOnePageMarksItsHeaderBeforeItsNewVersionAndTakesTheMarkOffAlone) {
+  const std::vector<crashimage::Op> ops = writesOf([&] { w->insert(churn(1), 900000); });
+  // The mark on the header as it was, the new version still marked, the page, the mark off.
+  ASSERT_EQ(ops.size(), 4u);
+  for (size_t i : {0u, 1u, 3u}) {
+    EXPECT_EQ(ops[i].offset, 0u);
+    ASSERT_EQ(ops[i].bytes.size(), rt::ntx::kPageSize);
+  }
+  EXPECT_TRUE(has(ops[0], rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_TRUE(has(ops[1], rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_GE(ops[2].offset, rt::ntx::kPageSize);
+  EXPECT_EQ(ops[2].bytes.size(), rt::ntx::kPageSize);
+  EXPECT_FALSE(has(ops[3], rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_NE(ops[0].bytes.substr(2, 10), ops[1].bytes.substr(2, 10));  // the version changes under the mark
+  EXPECT_EQ(ops[1].bytes.substr(0, rt::ntx::kBusyAt), ops[3].bytes.substr(0, rt::ntx::kBusyAt));
+  std::ifstream in(path, std::ios::binary);
+  std::string head(rt::ntx::kPageSize, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, ops[3].bytes);
+  // Another open sees the change through its map, without the lock.
+  const uint64_t before = r->store().mappedUnlockedReads();
+  auto e = r->seek(churn(1));
+  EXPECT_TRUE(e && e->recno == 900000);
+  EXPECT_GT(r->store().mappedUnlockedReads(), before);
+}
+
+TEST_F(HeaderWrites, AChangeOfSeveralPagesTakesItsMarksOffOnlyAfterItsNewHeaderIsWritten) {
+  std::vector<rt::ntx::Entry> many;
+  for (uint32_t n = 0; n < 400; ++n) many.push_back({churn(n), 700000 + n});
+  const std::vector<crashimage::Op> ops = writesOf([&] { w->insertMany(many); });
+  std::vector<size_t> headers, pages;
+  for (size_t i = 0; i < ops.size(); ++i) (ops[i].offset == 0 ? headers : pages).push_back(i);
+  ASSERT_EQ(headers.size(), 3u);
+  ASSERT_GE(pages.size(), 2u);
+  const crashimage::Op& first = ops[headers[0]];
+  const crashimage::Op& stillBusy = ops[headers[1]];
+  const crashimage::Op& last = ops[headers[2]];
+  // The old header marked pending and busy, every page, the new header still busy, then unmarked.
+  EXPECT_EQ(headers[0], 0u);
+  EXPECT_GT(headers[1], pages.back());
+  EXPECT_EQ(headers[2], ops.size() - 1);
+  EXPECT_TRUE(has(first, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  EXPECT_TRUE(has(first, rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_FALSE(has(stillBusy, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  EXPECT_TRUE(has(stillBusy, rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_FALSE(has(last, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  EXPECT_FALSE(has(last, rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_NE(first.bytes.substr(2, 10), last.bytes.substr(2, 10));  // a new version
+  EXPECT_EQ(stillBusy.bytes.substr(0, rt::ntx::kBusyAt), last.bytes.substr(0, rt::ntx::kBusyAt));
+  // Another open sees every entry through its map, without the lock.
+  const uint64_t before = r->store().mappedUnlockedReads();
+  for (const rt::ntx::Entry& e : many) {
+    auto found = r->seek(e.key);
+    EXPECT_TRUE(found && found->recno == e.recno);
+  }
+  EXPECT_GT(r->store().mappedUnlockedReads(), before);
 }
 
 // The version counts changes in 16 bits: after 65,536 changes that kept the root and the free list,
