@@ -734,9 +734,9 @@ void PageStore::writePages() {
   unsynced_ = true;
   // Another terminal reads the file as soon as the lock goes (shared), and this process may be
   // killed at any write. A change of one page needs nothing more: the header (new version) first,
-  // then the page, and the tree is whole after either (shared, the header marked busy before its
-  // version changes: see below). A change of several pages first saves the
-  // pages it overwrites in the journal and marks the header; the mark goes with the final header.
+  // then the page, and the tree is whole after either (shared, the header is marked busy before
+  // its version changes: see below). A change of several pages first saves the pages it
+  // overwrites in the journal and marks the header; the mark goes with the final header.
   // An exclusive store writes the changes of many operations at once: the same, against the file
   // as it was written last (its header and size read back here).
   std::string marked;  // the header as written marked busy before the pages (shared)
