@@ -21,10 +21,12 @@ std::string keyOf(uint32_t n) {
   return k;
 }
 
-// Runs in the child: inserts every key, publishing the count committed after each insert.
-int writer(const std::string& path, std::atomic<uint32_t>* committed) {
+// Runs in the child: once the reader has the index open, inserts every key, publishing the count
+// committed after each insert.
+int writer(const std::string& path, std::atomic<uint32_t>* committed, std::atomic<uint32_t>* readerReady) {
   try {
     rt::ntx::Index ix(path, true);
+    while (readerReady->load() == 0) ::usleep(100);
     for (uint32_t n = 1; n <= kInserts; ++n) {
       ix.insert(keyOf(n), n);
       committed->store(n);
@@ -39,14 +41,16 @@ TEST(TwoProcesses, ReaderAlwaysSeesEveryCommittedKey) {
   TempDir dir;
   std::string path = dir.file("P.NTX");
   buildIndex(path, 10, {});
-  void* shared = ::mmap(nullptr, sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* shared = ::mmap(nullptr, 2 * sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
   auto* committed = new (shared) std::atomic<uint32_t>(0);
+  auto* readerReady = new (committed + 1) std::atomic<uint32_t>(0);
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) ::_exit(writer(path, committed));
+  if (pid == 0) ::_exit(writer(path, committed, readerReady));
 
   rt::ntx::Index ix(path, true);  // opened after the fork: its own file description and locks
+  readerReady->store(1);  // the writer starts now: the looks overlap its inserts, however slow this open
   std::mt19937 rng(7);
   size_t looks = 0;
   bool ok = true;
@@ -71,7 +75,7 @@ TEST(TwoProcesses, ReaderAlwaysSeesEveryCommittedKey) {
   Model model;
   for (uint32_t n = 1; n <= kInserts; ++n) model.emplace(keyOf(n), n);
   expectHolds(path, model);
-  ::munmap(shared, sizeof(std::atomic<uint32_t>));
+  ::munmap(shared, 2 * sizeof(std::atomic<uint32_t>));
 }
 
 }  // namespace
