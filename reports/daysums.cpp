@@ -13,6 +13,7 @@
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "runtime/dbf/centsfield.h"
+#include "runtime/dbf/centsmemo.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/keyfuncs.h"
@@ -25,6 +26,7 @@ namespace {
 
 using rt::Value;
 using rt::dbf::CentsField;
+using rt::dbf::CentsMemo;
 
 uint64_t word(const char* p) {
   uint64_t v;
@@ -146,9 +148,11 @@ class DayScan {
       }
     throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
-  CentsField amount(const char* name) const {
+  CentsField amount(const char* name) const { return CentsField(field(name), offset(name)); }
+  CentsMemo memo(const char* name) const { return CentsMemo(field(name), offset(name)); }
+  const rt::dbf::FieldDef& field(const char* name) const {
     for (const rt::dbf::FieldDef& f : table_->fields())
-      if (f.name == name) return CentsField(f, offset(name));
+      if (f.name == name) return f;
     throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
   uint32_t count() { return table_->count(); }
@@ -171,13 +175,36 @@ class DayScan {
   size_t date_ = 0;
 };
 
+// The amounts of one part of a scan: looked up in a table of the texts met before while most of
+// them are found there, else parsed (the table tried again every sixteen runs).
+class alignas(64) PartAmounts {
+ public:
+  explicit PartAmounts(const CentsMemo& memo) : memo_(memo) {}
+  // Calls loop(amounts) for a run of `records` records, with something whose wholeCents(record)
+  // gives CentsField::wholeCents().
+  template <typename Loop>
+  void run(size_t records, Loop&& loop) {
+    if (memo_.serves() && parsing_ == 0) {
+      loop(memo_);
+      if (memo_.takeMisses() * 8 > records) parsing_ = 15;
+    } else {
+      if (parsing_ > 0) --parsing_;
+      loop(memo_.field());
+    }
+  }
+
+ private:
+  CentsMemo memo_;
+  unsigned parsing_ = 0;
+};
+
 // Where the loop over a run of records finds what it reads (a small copy each, kept in registers):
 // the record length, the date and its bytes, the key and the amount.
 struct Reading {
   size_t length, date;
   uint64_t day;
   KeyBytes key;
-  CentsField amount;
+  CentsField amount;  // its number() for amounts finer than cents
   // Of the day and not deleted.
   bool ofDay(const char* r) const { return (r[0] != '*') & (word(r + date) == day); }
 };
@@ -268,8 +295,9 @@ struct OneLottery {
 
 // Sums a run of the sold amounts into a part. `first` gives the sums of a key the part meets for
 // the first time (nullptr when its limit is unknown to the part).
-template <typename First>
-void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* r, const char* end, First& first) {
+template <typename First, typename Amounts>
+void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* r, const char* end, First& first,
+                Amounts& amounts) {
   typename KeyTable<SoldSums>::View sums = p.sums.view();
   for (; r != end; r += s.length) {
     if (!s.ofDay(r) || !one.keeps(r)) continue;
@@ -279,7 +307,7 @@ void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* 
       m = first(p, key);
       sums = p.sums.view();
     }
-    const int64_t cents = s.amount.wholeCents(r);
+    const int64_t cents = amounts.wholeCents(r);
     if (m && cents != CentsField::kNotWhole) {
       m->gross += cents;
       m->excess += std::max<int64_t>(cents - m->limit, 0);
@@ -302,12 +330,13 @@ struct PrizePart {
   std::vector<std::pair<uint64_t, double>> finer;
 };
 
-void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end) {
+template <typename Amounts>
+void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end, Amounts& amounts) {
   typename KeyTable<int64_t>::View sums = p.cents.view();
   for (; r != end; r += s.length) {
     if (!s.ofDay(r)) continue;
     const uint64_t key = s.key.of(r);
-    const int64_t cents = s.amount.wholeCents(r);
+    const int64_t cents = amounts.wholeCents(r);
     if (cents == CentsField::kNotWhole) {
       p.finer.emplace_back(key, s.amount.number(r));
     } else if (int64_t* sum = sums.find(key)) {
@@ -331,6 +360,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   // the key: list, lottery and mode (the lottery and mode alone: key >> 8)
   const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oList, oLot, oLot + 1, oLot + 2, oMode}, rl),
                         scan.amount("BOLIVARES")};
+  const CentsMemo memo = scan.memo("BOLIVARES");
   const OneLottery oneLottery{!one.empty(), oList, dictionary::kSalesList[0], KeyBytes({oLot, oLot + 1, oLot + 2}, rl),
                               one.empty() ? 0 : KeyBytes({0, 1, 2}, 0).of(one.c_str())};
   const uint32_t count = scan.count();
@@ -342,6 +372,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
   // known beforehand or not at all (then its amounts are set aside).
   std::vector<SoldPart> part(parts);
+  std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
   auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
     const Limit* known = several ? limits.known(key >> 8) : nullptr;
     if (several && !known) return nullptr;
@@ -350,7 +381,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
     return &m;
   };
   scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
-    sumSoldRun(reading, oneLottery, part[at], r, end, first);
+    amounts[at].run((end - r) / rl, [&](auto& cents) { sumSoldRun(reading, oneLottery, part[at], r, end, first, cents); });
   });
 
   // The parts added up in their order: the whole cents, then what each part set aside.
@@ -386,11 +417,14 @@ std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanB
   const size_t oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
   const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oLot, oLot + 1, oLot + 2, oMode}, rl),
                         scan.amount("MONTO_PAGA")};
+  const CentsMemo memo = scan.memo("MONTO_PAGA");
   const uint32_t count = scan.count();
   if (parts == 0) parts = rt::dbf::scanParts(count, rl);
   std::vector<PrizePart> part(parts);
-  scan.forEachRun(count, parts, buffers,
-                  [&](unsigned at, const char* r, const char* end) { sumPrizeRun(reading, part[at], r, end); });
+  std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
+  scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
+    amounts[at].run((end - r) / rl, [&](auto& cents) { sumPrizeRun(reading, part[at], r, end, cents); });
+  });
   KeyTable<AmountSum> all;
   for (const PrizePart& p : part)
     for (const auto& [key, cents] : p.cents.values()) all.at(key).cents += cents;

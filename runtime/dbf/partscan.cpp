@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint64_t kBytesPerPart = 1 << 20;
 constexpr unsigned kMostParts = 4;
-constexpr size_t kReadBytes = 128 * 1024;
+constexpr size_t kReadBytes = 256 * 1024;
 
 }  // namespace
 

@@ -19,7 +19,7 @@ unsigned scanParts(uint32_t records, size_t recordLength);
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of about the
 // same size (part 0 the first records), part 0 on the calling thread and every other one on a
 // thread of its own, each through its own buffer of `buffers` (resized to `parts`, kept by the
-// caller for the next scan) in reads of about 128 KB. Calls run(part, records, n) with every run
+// caller for the next scan) in reads of about 256 KB. Calls run(part, records, n) with every run
 // of n records read: the runs of one part in record order, on one thread. The first error of any
 // part (an unreadable run, or one thrown by `run`) stops the other parts at their next run and is
 // thrown here once every part has ended.

@@ -76,9 +76,9 @@ TEST_P(PartScan, EveryRecordOnceInRecordOrderWhateverTheParts) {
   }
 }
 
-// 0 and 1 records, a few (fewer than parts), and runs of several reads of 128 KB (4,369 records
-// of 30 bytes each) with the last one short.
-INSTANTIATE_TEST_SUITE_P(Counts, PartScan, ::testing::Values(0u, 1u, 3u, 4369u, 20000u));
+// 0 and 1 records, a few (fewer than parts), and runs of one or several reads of 256 KB (8,738
+// records of 30 bytes each) with the last one short.
+INSTANTIATE_TEST_SUITE_P(Counts, PartScan, ::testing::Values(0u, 1u, 3u, 4369u, 8738u, 20000u));
 
 TEST(PartScanParts, OnePartForAFewRecordsAtMostFourForMany) {
   EXPECT_EQ(scanParts(0, 30), 1u);
