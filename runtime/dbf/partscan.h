@@ -1,6 +1,6 @@
 // A table's records read from its file in a few contiguous parts at once, each part on a thread of
-// its own through a buffer of its own, in large reads of whole records: for the jobs that sum
-// fields over every record of a big table.
+// its own (threads kept from one scan to the next) through a buffer of its own, in large reads of
+// whole records: for the jobs that sum fields over every record of a big table.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,10 @@ namespace rt::dbf {
 // is asked: one for every megabyte of records, at most as many as the processors the process may
 // run on and never more than four.
 unsigned scanParts(uint32_t records, size_t recordLength);
+
+// Gets the threads of a scan in `parts` parts ready ahead of it, for a caller that knows one comes
+// soon: a thread woken from its sleep takes long to run. They watch for it for a short while.
+void readyParts(unsigned parts);
 
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of about the
 // same size (part 0 the first records), part 0 on the calling thread and every other one on a
