@@ -66,31 +66,32 @@ std::string keyText(uint64_t key, size_t n) {
   return k;
 }
 
-// Values kept under keys of at most seven bytes (never all ones), side by side in the order the
-// keys came, found through a table of open addressing kept at most a quarter full.
+// Values kept under keys of at most five bytes, side by side in the order the keys came, found
+// through a table of open addressing kept at most a quarter full whose slots hold each a key and
+// where its value lies in one word (key + 1 in the low bits, so that 0 is a free slot).
 template <typename T>
 class KeyTable {
-  static constexpr uint64_t kEmpty = ~0ull;
-  struct Slot {
-    uint64_t key = kEmpty;
-    uint32_t at = 0;
-  };
+  static constexpr int kKeyBits = 41;
+  static constexpr uint64_t kKeyMask = (uint64_t{1} << kKeyBits) - 1;
+  static constexpr size_t kMostValues = size_t{1} << (64 - kKeyBits);
 
  public:
   // The table as it is (until the next new key), for finding keys in a loop.
   class View {
    public:
     T* find(uint64_t key) const {
+      const uint64_t k = key + 1;
       for (size_t i = home(key, mask_);; i = (i + 1) & mask_) {
-        if (slots_[i].key == key) return &values_[slots_[i].at].second;
-        if (slots_[i].key == kEmpty) return nullptr;
+        const uint64_t s = slots_[i];
+        if ((s & kKeyMask) == k) return &values_[s >> kKeyBits].second;
+        if (s == 0) return nullptr;
       }
     }
 
    private:
     friend class KeyTable;
-    View(const Slot* slots, size_t mask, std::pair<uint64_t, T>* values) : slots_(slots), mask_(mask), values_(values) {}
-    const Slot* slots_;
+    View(const uint64_t* slots, size_t mask, std::pair<uint64_t, T>* values) : slots_(slots), mask_(mask), values_(values) {}
+    const uint64_t* slots_;
     size_t mask_;
     std::pair<uint64_t, T>* values_;
   };
@@ -101,26 +102,27 @@ class KeyTable {
   // The value of `key`, made when it has none.
   T& at(uint64_t key) {
     if (T* v = find(key)) return *v;
+    if (values_.size() == kMostValues) throw rt::Error(rt::texts::damaged("demasiadas claves"));
     if ((values_.size() + 1) * 4 > slots_.size()) {
-      std::vector<Slot> old(slots_.size() * 2);
+      std::vector<uint64_t> old(slots_.size() * 2);
       old.swap(slots_);
-      for (const Slot& s : old)
-        if (s.key != kEmpty) place(s);
+      for (const uint64_t s : old)
+        if (s != 0) place(s, values_[s >> kKeyBits].first);
     }
     values_.emplace_back(key, T{});
-    place(Slot{key, static_cast<uint32_t>(values_.size() - 1)});
+    place((key + 1) | static_cast<uint64_t>(values_.size() - 1) << kKeyBits, key);
     return values_.back().second;
   }
   const std::vector<std::pair<uint64_t, T>>& values() const { return values_; }
 
  private:
   static size_t home(uint64_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask; }
-  void place(const Slot& s) {
-    size_t i = home(s.key, slots_.size() - 1);
-    while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = s;
+  void place(uint64_t slot, uint64_t key) {
+    size_t i = home(key, slots_.size() - 1);
+    while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
   }
-  std::vector<Slot> slots_;
+  std::vector<uint64_t> slots_;
   std::vector<std::pair<uint64_t, T>> values_;
 };
 

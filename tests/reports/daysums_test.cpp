@@ -1,8 +1,8 @@
 // The day totals' sums read straight from the tables: the same figures however many parts read
 // them, with deleted records, other dates and lists, amounts of odd texts (signs, blanks, large,
 // finer than cents), modes whose limit is known only once read, one lottery alone, tables of 0
-// and 1 records, stretches of amounts all different and of the same few, and a table cut short
-// after its open.
+// and 1 records, stretches of amounts all different and of the same few, keys of the highest
+// bytes and many keys, and a table cut short after its open.
 #include "reports/daysums.h"
 
 #include <unistd.h>
@@ -232,6 +232,35 @@ TEST_F(DaySums, AmountsAllDifferentAndAmountsRepeatedGiveTheSameSums) {
     EXPECT_EQ(sums[0].second.gross, rt::fromCents(gross)) << parts;
     EXPECT_EQ(sums[0].second.excess, rt::fromCents(excess)) << parts;
     EXPECT_EQ(prizes(parts), (std::map<std::string, double>{{"AAA3", rt::fromCents(paid)}})) << parts;
+  }
+}
+
+// Keys of the highest bytes (a damaged list, lottery and mode of all ones) beside the usual ones,
+// and more keys than the tables of a part first hold: each key its own sums.
+TEST_F(DaySums, KeysOfTheHighestBytesAndManyKeys) {
+  const std::string high(3, '\xff');
+  sold(high, "\xff", 12.5, "", "\xff");
+  sold("AAA", "3", 7);
+  sold(high, "\xff", 1, "", "\xff");
+  prize(high, "\xff", 3);
+  prize("AAA", "3", 4);
+  for (int i = 0; i < 400; ++i) {
+    const std::string code = {'L', static_cast<char>('A' + i / 20), static_cast<char>('A' + i % 20)};
+    sold(code, "3", 1 + i);
+    prize(code, "2", 2 + i);
+  }
+  for (unsigned parts = 1; parts <= 3; ++parts) {
+    const auto sums = sold(parts);
+    ASSERT_EQ(sums.size(), 402u) << parts;
+    EXPECT_EQ(of(sums, "\xff" + high + "\xff").gross, 13.5) << parts;
+    EXPECT_EQ(of(sums, "2AAA3").gross, 7) << parts;
+    EXPECT_EQ(of(sums, "2LAA3").gross, 1) << parts;
+    EXPECT_EQ(of(sums, "2LTT3").gross, 400) << parts;
+    const auto paid = prizes(parts);
+    ASSERT_EQ(paid.size(), 402u) << parts;
+    EXPECT_EQ(paid.at(high + "\xff"), 3) << parts;
+    EXPECT_EQ(paid.at("AAA3"), 4) << parts;
+    EXPECT_EQ(paid.at("LTT2"), 401) << parts;
   }
 }
 
