@@ -280,11 +280,13 @@ class Tickets {
 
   // Makes the serials searchable, once every ticket is added.
   void index() {
-    next_.assign(list_.size(), -1);
+    next_.clear();
     double lo = 0, hi = -1;
     bool whole = true;
+    bool run = true;  // each serial the one after the serial before, as tickets are mostly sold
     for (const Ticket& t : list_) {
       whole = whole && t.serial == std::floor(t.serial) && std::fabs(t.serial) < 1e15;
+      run = run && (hi < lo || t.serial == hi + 1);
       if (hi < lo) lo = hi = t.serial;
       lo = std::min(lo, t.serial);
       hi = std::max(hi, t.serial);
@@ -292,11 +294,16 @@ class Tickets {
     dense_ = whole && !list_.empty() && hi - lo <= 4.0 * static_cast<double>(list_.size()) + 4096;
     lo_ = lo;
     loWhole_ = dense_ ? static_cast<int64_t>(lo) : 0;
+    run_ = dense_ && run;
+    heads_.clear();
+    if (run_) return;  // a serial's place is its distance from the first: nothing to build
     if (dense_) heads_.assign(static_cast<size_t>(hi - lo) + 1, -1);
     for (size_t i = list_.size(); i-- > 0;) {
       int32_t& head = dense_ ? heads_[static_cast<size_t>(list_[i].serial - lo_)]
                              : sparse_.try_emplace(list_[i].serial, -1).first->second;
-      next_[i] = head;
+      // the places after each are kept from the first serial met again on
+      if (head >= 0 && next_.empty()) next_.assign(list_.size(), -1);
+      if (!next_.empty()) next_[i] = head;
       head = static_cast<int32_t>(i);
     }
   }
@@ -304,9 +311,10 @@ class Tickets {
   int32_t first(double serial) const {
     if (dense_) {
       const double at = serial - lo_;
-      if (!(at >= 0 && at < static_cast<double>(heads_.size()))) return -1;
+      if (!(at >= 0 && at < static_cast<double>(run_ ? list_.size() : heads_.size()))) return -1;
       const auto slot = static_cast<size_t>(at);
-      return static_cast<double>(slot) == at ? heads_[slot] : -1;
+      if (static_cast<double>(slot) != at) return -1;
+      return run_ ? static_cast<int32_t>(slot) : heads_[slot];
     }
     auto it = sparse_.find(serial);
     return it == sparse_.end() ? -1 : it->second;
@@ -315,16 +323,18 @@ class Tickets {
   int32_t first(int64_t serial) const {
     if (!dense_) return first(static_cast<double>(serial));
     const uint64_t at = static_cast<uint64_t>(serial - loWhole_);
+    if (run_) return at < list_.size() ? static_cast<int32_t>(at) : -1;
     return at < heads_.size() ? heads_[at] : -1;
   }
   // The next place of the same serial after `at` (a serial met again later in the walk); -1 when none.
-  int32_t next(int32_t at) const { return next_[static_cast<size_t>(at)]; }
+  int32_t next(int32_t at) const { return next_.empty() ? -1 : next_[static_cast<size_t>(at)]; }
 
  private:
   std::vector<Ticket> list_;
   size_t cut_ = 5;  // the characters of the hour taken (its field's width, at most five)
-  std::vector<int32_t> next_;
+  std::vector<int32_t> next_;  // empty while no serial is met twice
   bool dense_ = false;
+  bool run_ = false;  // dense, and the places follow the serials one by one (no heads)
   double lo_ = 0;
   int64_t loWhole_ = 0;
   std::vector<int32_t> heads_;
@@ -489,8 +499,10 @@ class Scan {
     const FieldText ofDay(placeOf(serials_, "FECHA"), d_.date.ymdText(), length);
     const unsigned parts = partsOf(serials_, parts_);
     std::vector<Tickets> gathered(parts);
+    // the first part gathers the others' tickets after its own
     const uint32_t each = serials_.recCount() / parts + 1;
-    for (Tickets& part : gathered) part.reserve(each);
+    gathered[0].reserve(serials_.recCount());
+    for (unsigned p = 1; p < parts; ++p) gathered[p].reserve(each);
     eachRun(serials_, parts, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
       Tickets& part = gathered[at];
       for (const char* r = run; r < run + n * length; r += length)
@@ -499,14 +511,8 @@ class Scan {
           part.add(wholeAt(r, serial, whole) ? static_cast<double>(whole) : numberAt(r, serial), bytesAt(r, hora));
         }
     });
-    if (parts == 1) {
-      tickets_ = std::move(gathered[0]);
-    } else {
-      size_t all = 0;
-      for (const Tickets& part : gathered) all += part.size();
-      tickets_.reserve(all);
-      for (const Tickets& part : gathered) tickets_.join(part);
-    }
+    tickets_ = std::move(gathered[0]);
+    for (unsigned p = 1; p < parts; ++p) tickets_.join(gathered[p]);
     tickets_.index();
   }
 

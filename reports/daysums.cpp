@@ -13,6 +13,7 @@
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "runtime/dbf/centsfield.h"
+#include "runtime/dbf/centsmemo.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/keyfuncs.h"
@@ -25,6 +26,7 @@ namespace {
 
 using rt::Value;
 using rt::dbf::CentsField;
+using rt::dbf::CentsMemo;
 
 uint64_t word(const char* p) {
   uint64_t v;
@@ -64,31 +66,32 @@ std::string keyText(uint64_t key, size_t n) {
   return k;
 }
 
-// Values kept under keys of at most seven bytes (never all ones), side by side in the order the
-// keys came, found through a table of open addressing kept at most a quarter full.
+// Values kept under keys of at most five bytes, side by side in the order the keys came, found
+// through a table of open addressing kept at most a quarter full whose slots hold each a key and
+// where its value lies in one word (key + 1 in the low bits, so that 0 is a free slot).
 template <typename T>
 class KeyTable {
-  static constexpr uint64_t kEmpty = ~0ull;
-  struct Slot {
-    uint64_t key = kEmpty;
-    uint32_t at = 0;
-  };
+  static constexpr int kKeyBits = 41;
+  static constexpr uint64_t kKeyMask = (uint64_t{1} << kKeyBits) - 1;
+  static constexpr size_t kMostValues = size_t{1} << (64 - kKeyBits);
 
  public:
   // The table as it is (until the next new key), for finding keys in a loop.
   class View {
    public:
     T* find(uint64_t key) const {
+      const uint64_t k = key + 1;
       for (size_t i = home(key, mask_);; i = (i + 1) & mask_) {
-        if (slots_[i].key == key) return &values_[slots_[i].at].second;
-        if (slots_[i].key == kEmpty) return nullptr;
+        const uint64_t s = slots_[i];
+        if ((s & kKeyMask) == k) return &values_[s >> kKeyBits].second;
+        if (s == 0) return nullptr;
       }
     }
 
    private:
     friend class KeyTable;
-    View(const Slot* slots, size_t mask, std::pair<uint64_t, T>* values) : slots_(slots), mask_(mask), values_(values) {}
-    const Slot* slots_;
+    View(const uint64_t* slots, size_t mask, std::pair<uint64_t, T>* values) : slots_(slots), mask_(mask), values_(values) {}
+    const uint64_t* slots_;
     size_t mask_;
     std::pair<uint64_t, T>* values_;
   };
@@ -99,26 +102,27 @@ class KeyTable {
   // The value of `key`, made when it has none.
   T& at(uint64_t key) {
     if (T* v = find(key)) return *v;
+    if (values_.size() == kMostValues) throw rt::Error(rt::texts::damaged("demasiadas claves"));
     if ((values_.size() + 1) * 4 > slots_.size()) {
-      std::vector<Slot> old(slots_.size() * 2);
+      std::vector<uint64_t> old(slots_.size() * 2);
       old.swap(slots_);
-      for (const Slot& s : old)
-        if (s.key != kEmpty) place(s);
+      for (const uint64_t s : old)
+        if (s != 0) place(s, values_[s >> kKeyBits].first);
     }
     values_.emplace_back(key, T{});
-    place(Slot{key, static_cast<uint32_t>(values_.size() - 1)});
+    place((key + 1) | static_cast<uint64_t>(values_.size() - 1) << kKeyBits, key);
     return values_.back().second;
   }
   const std::vector<std::pair<uint64_t, T>>& values() const { return values_; }
 
  private:
   static size_t home(uint64_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask; }
-  void place(const Slot& s) {
-    size_t i = home(s.key, slots_.size() - 1);
-    while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = s;
+  void place(uint64_t slot, uint64_t key) {
+    size_t i = home(key, slots_.size() - 1);
+    while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
   }
-  std::vector<Slot> slots_;
+  std::vector<uint64_t> slots_;
   std::vector<std::pair<uint64_t, T>> values_;
 };
 
@@ -146,9 +150,11 @@ class DayScan {
       }
     throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
-  CentsField amount(const char* name) const {
+  CentsField amount(const char* name) const { return CentsField(field(name), offset(name)); }
+  CentsMemo memo(const char* name) const { return CentsMemo(field(name), offset(name)); }
+  const rt::dbf::FieldDef& field(const char* name) const {
     for (const rt::dbf::FieldDef& f : table_->fields())
-      if (f.name == name) return CentsField(f, offset(name));
+      if (f.name == name) return f;
     throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
   uint32_t count() { return table_->count(); }
@@ -171,13 +177,36 @@ class DayScan {
   size_t date_ = 0;
 };
 
+// The amounts of one part of a scan: looked up in a table of the texts met before while most of
+// them are found there, else parsed (the table tried again every sixteen runs).
+class alignas(64) PartAmounts {
+ public:
+  explicit PartAmounts(const CentsMemo& memo) : memo_(memo) {}
+  // Calls loop(amounts) for a run of `records` records, with something whose wholeCents(record)
+  // gives CentsField::wholeCents().
+  template <typename Loop>
+  void run(size_t records, Loop&& loop) {
+    if (memo_.serves() && parsing_ == 0) {
+      loop(memo_);
+      if (memo_.takeMisses() * 8 > records) parsing_ = 15;
+    } else {
+      if (parsing_ > 0) --parsing_;
+      loop(memo_.field());
+    }
+  }
+
+ private:
+  CentsMemo memo_;
+  unsigned parsing_ = 0;
+};
+
 // Where the loop over a run of records finds what it reads (a small copy each, kept in registers):
 // the record length, the date and its bytes, the key and the amount.
 struct Reading {
   size_t length, date;
   uint64_t day;
   KeyBytes key;
-  CentsField amount;
+  CentsField amount;  // its number() for amounts finer than cents
   // Of the day and not deleted.
   bool ofDay(const char* r) const { return (r[0] != '*') & (word(r + date) == day); }
 };
@@ -268,8 +297,9 @@ struct OneLottery {
 
 // Sums a run of the sold amounts into a part. `first` gives the sums of a key the part meets for
 // the first time (nullptr when its limit is unknown to the part).
-template <typename First>
-void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* r, const char* end, First& first) {
+template <typename First, typename Amounts>
+void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* r, const char* end, First& first,
+                Amounts& amounts) {
   typename KeyTable<SoldSums>::View sums = p.sums.view();
   for (; r != end; r += s.length) {
     if (!s.ofDay(r) || !one.keeps(r)) continue;
@@ -279,7 +309,7 @@ void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* 
       m = first(p, key);
       sums = p.sums.view();
     }
-    const int64_t cents = s.amount.wholeCents(r);
+    const int64_t cents = amounts.wholeCents(r);
     if (m && cents != CentsField::kNotWhole) {
       m->gross += cents;
       m->excess += std::max<int64_t>(cents - m->limit, 0);
@@ -302,12 +332,13 @@ struct PrizePart {
   std::vector<std::pair<uint64_t, double>> finer;
 };
 
-void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end) {
+template <typename Amounts>
+void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end, Amounts& amounts) {
   typename KeyTable<int64_t>::View sums = p.cents.view();
   for (; r != end; r += s.length) {
     if (!s.ofDay(r)) continue;
     const uint64_t key = s.key.of(r);
-    const int64_t cents = s.amount.wholeCents(r);
+    const int64_t cents = amounts.wholeCents(r);
     if (cents == CentsField::kNotWhole) {
       p.finer.emplace_back(key, s.amount.number(r));
     } else if (int64_t* sum = sums.find(key)) {
@@ -331,6 +362,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   // the key: list, lottery and mode (the lottery and mode alone: key >> 8)
   const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oList, oLot, oLot + 1, oLot + 2, oMode}, rl),
                         scan.amount("BOLIVARES")};
+  const CentsMemo memo = scan.memo("BOLIVARES");
   const OneLottery oneLottery{!one.empty(), oList, dictionary::kSalesList[0], KeyBytes({oLot, oLot + 1, oLot + 2}, rl),
                               one.empty() ? 0 : KeyBytes({0, 1, 2}, 0).of(one.c_str())};
   const uint32_t count = scan.count();
@@ -342,6 +374,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
   // known beforehand or not at all (then its amounts are set aside).
   std::vector<SoldPart> part(parts);
+  std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
   auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
     const Limit* known = several ? limits.known(key >> 8) : nullptr;
     if (several && !known) return nullptr;
@@ -350,7 +383,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
     return &m;
   };
   scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
-    sumSoldRun(reading, oneLottery, part[at], r, end, first);
+    amounts[at].run((end - r) / rl, [&](auto& cents) { sumSoldRun(reading, oneLottery, part[at], r, end, first, cents); });
   });
 
   // The parts added up in their order: the whole cents, then what each part set aside.
@@ -386,11 +419,14 @@ std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanB
   const size_t oLot = scan.offset("LOTERIA", 3), oMode = scan.offset("TIPO", 1);
   const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oLot, oLot + 1, oLot + 2, oMode}, rl),
                         scan.amount("MONTO_PAGA")};
+  const CentsMemo memo = scan.memo("MONTO_PAGA");
   const uint32_t count = scan.count();
   if (parts == 0) parts = rt::dbf::scanParts(count, rl);
   std::vector<PrizePart> part(parts);
-  scan.forEachRun(count, parts, buffers,
-                  [&](unsigned at, const char* r, const char* end) { sumPrizeRun(reading, part[at], r, end); });
+  std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
+  scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
+    amounts[at].run((end - r) / rl, [&](auto& cents) { sumPrizeRun(reading, part[at], r, end, cents); });
+  });
   KeyTable<AmountSum> all;
   for (const PrizePart& p : part)
     for (const auto& [key, cents] : p.cents.values()) all.at(key).cents += cents;

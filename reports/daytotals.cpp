@@ -12,6 +12,7 @@
 #include "dictionary/keys.h"
 #include "prizes/drawrecords.h"
 #include "reports/daysums.h"
+#include "runtime/dbf/partscan.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -86,6 +87,11 @@ bool openDayTotalTables(shell::Session& s) {
     if (o.area == dayarea::TOTALES && !totals) continue;
     areas.select(o.area);
     if (!shell::useIndexed(s, o.table, {o.index})) return false;
+    if (o.area == dayarea::NUM_JUGA) {
+      // the sums' scan comes next: its threads get ready while the other tables open
+      rt::dbf::Table& sold = areas.area(o.area).tableForReads();
+      rt::dbf::readyParts(rt::dbf::scanParts(sold.count(), sold.recordLength()));
+    }
   }
   return true;
 }

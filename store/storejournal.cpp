@@ -4,6 +4,7 @@
 #include "store/storejournal.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,13 +187,19 @@ void StoreJournal::line(const std::string& text) {
 
 int appendJournalLine(int& fd, const std::string& text) {
   if (fd < 0) return 0;
-  const std::string l = text + "\n";
-  // One write per line: a stop leaves a line whole or absent (a torn last line is ignored).
+  // One write per line: a stop leaves a line whole or absent (a torn last line is ignored). The
+  // line end goes in the same write, from where it is, so that a long line is never copied.
+  char end = '\n';
+  iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&end, 1}};
+  const size_t size = text.size() + 1;
   const int fault = rt::fs::injectedWriteFault();
-  const ssize_t n = fault ? -1 : ::write(fd, l.data(), l.size());
-  if (n > 0) rt::fs::noteAppend(fd, l.data(), static_cast<size_t>(n));
+  const ssize_t n = fault ? -1 : ::writev(fd, parts, 2);
+  if (n > 0 && rt::fs::fileChangeHook()) {
+    const std::string line = text + end;
+    rt::fs::noteAppend(fd, line.data(), static_cast<size_t>(n));
+  }
   int failure = 0;
-  if (n != static_cast<ssize_t>(l.size())) {
+  if (n != static_cast<ssize_t>(size)) {
     failure = fault ? fault : n < 0 ? errno : ENOSPC;  // a short write: the disk is full
     ::close(fd);
     fd = -1;

@@ -307,7 +307,8 @@ uint32_t writeRecord(rt::WorkArea& a, PlannedWrite& w, size_t k, PlanJournal& jo
 uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, size_t end, PlanJournal& journal) {
   std::vector<std::string> records;
   records.reserve(end - k);
-  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  // the bytes taken over: once appended, a new record's planned bytes are read no more
+  for (size_t i = k; i < end; ++i) records.push_back(std::move(writes[i].after));
   uint32_t first = 0;
   while (!(first = a.appendRecords(records, writePoint))) {
     ::usleep(50000);  // another terminal holds the header a moment

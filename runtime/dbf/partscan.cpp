@@ -1,10 +1,13 @@
-// A table's records read in contiguous parts on threads of their own.
+// A table's records read in contiguous parts on threads of their own, kept from one scan to the next.
 #include "runtime/dbf/partscan.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -14,7 +17,119 @@ namespace {
 
 constexpr uint64_t kBytesPerPart = 1 << 20;
 constexpr unsigned kMostParts = 4;
-constexpr size_t kReadBytes = 128 * 1024;
+constexpr size_t kReadBytes = 256 * 1024;
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kKeenAfterPart = std::chrono::milliseconds(2);
+
+// The threads of the parts after the first, started by the first scan that needs them and then
+// waiting for the next scan: starting a thread costs more than reading a megabyte, and waking a
+// sleeping one nearly as much, so that for a while after a part (or after readyParts()) they
+// watch for the next one instead of sleeping. One scan at a time has them; another one at the
+// same time starts threads of its own.
+class Workers {
+ public:
+  // The workers of this process, or nullptr when another scan has them (a child process of a fork
+  // gets workers of its own).
+  static Workers* take() {
+    static std::mutex made;
+    static Workers* workers = nullptr;
+    std::lock_guard<std::mutex> hold(made);
+    if (!workers || workers->pid_ != ::getpid()) workers = new Workers;  // the parent's are not here
+    return workers->busy_.try_lock() ? workers : nullptr;
+  }
+  // Runs job(1) … job(n) on the workers (started as needed) and job(0) here, and returns when all
+  // have ended; false, with nothing run, when no thread could be started. Then gives the workers
+  // back. `job` throws nothing.
+  bool run(unsigned n, const std::function<void(unsigned)>& job) {
+    std::unique_lock<std::mutex> hold(lock_);
+    const bool started = start(n);
+    if (started) {
+      job_ = &job;
+      parts_ = n;
+      pending_ = n;
+      round_.fetch_add(1, std::memory_order_release);
+      hold.unlock();
+      work_.notify_all();
+      job(0);
+      hold.lock();
+      done_.wait(hold, [&] { return pending_ == 0; });
+      job_ = nullptr;
+    }
+    hold.unlock();
+    busy_.unlock();
+    return started;
+  }
+  // Gets n workers (started as needed) watching for a scan for the next `keen`, then gives the
+  // workers back.
+  void ready(unsigned n, Clock::duration keen) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (start(n)) {
+      this->keen(keen);
+      parts_ = 0;  // a round with no part: a wake-up
+      round_.fetch_add(1, std::memory_order_release);
+      hold.unlock();
+      work_.notify_all();
+    } else {
+      hold.unlock();
+    }
+    busy_.unlock();
+  }
+
+ private:
+  Workers() : pid_(::getpid()) {}
+  // At least n threads (under lock_); false when one could not be started.
+  bool start(unsigned n) {
+    try {
+      while (threads_ < n) {
+        std::thread(&Workers::wait, this, threads_ + 1, round_.load()).detach();
+        ++threads_;
+      }
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+  // Worker `part`: runs its part of every round after `seen` that has one.
+  void wait(unsigned part, uint64_t seen) {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      // watching while keen, without the lock, then asleep until woken
+      hold.unlock();
+      while (round_.load(std::memory_order_relaxed) == seen && ticks(Clock::now()) < keenUntil_.load(std::memory_order_relaxed))
+        for (int i = 0; i < 64 && round_.load(std::memory_order_relaxed) == seen; ++i) pause();
+      hold.lock();
+      work_.wait(hold, [&] { return round_.load(std::memory_order_relaxed) != seen; });
+      seen = round_.load(std::memory_order_relaxed);
+      if (part > parts_) continue;
+      const std::function<void(unsigned)>& job = *job_;
+      hold.unlock();
+      job(part);
+      hold.lock();
+      keen(kKeenAfterPart);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+  // Keeps the workers watching for at least `d` more (under lock_).
+  void keen(Clock::duration d) {
+    keenUntil_.store(std::max(keenUntil_.load(std::memory_order_relaxed), ticks(Clock::now() + d)), std::memory_order_relaxed);
+  }
+  static int64_t ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
+  static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+
+  const pid_t pid_;
+  std::mutex busy_;  // held by the scan that has the workers
+  std::mutex lock_;
+  std::condition_variable work_, done_;
+  unsigned threads_ = 0, parts_ = 0, pending_ = 0;
+  std::atomic<uint64_t> round_{0};  // changed under lock_
+  std::atomic<int64_t> keenUntil_{0};  // in ticks(), changed under lock_
+  const std::function<void(unsigned)>* job_ = nullptr;
+};
 
 }  // namespace
 
@@ -25,6 +140,11 @@ unsigned scanParts(uint32_t records, size_t recordLength) {
   threads = std::max(1u, std::min(threads, kMostParts));
   const uint64_t parts = static_cast<uint64_t>(records) * recordLength / kBytesPerPart;
   return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(threads, parts)));
+}
+
+void readyParts(unsigned parts) {
+  if (parts <= 1) return;
+  if (Workers* workers = Workers::take()) workers->ready(std::min(parts, kMostParts) - 1, std::chrono::milliseconds(50));
 }
 
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
@@ -55,6 +175,14 @@ void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::
       failed = true;
     }
   };
+  if (parts > 1) {
+    if (Workers* workers = Workers::take()) {
+      if (workers->run(parts - 1, part)) {
+        if (error) std::rethrow_exception(error);
+        return;
+      }
+    }
+  }
   std::vector<std::thread> threads;
   threads.reserve(parts - 1);
   try {

@@ -1,8 +1,8 @@
 // The computation's scan reads the tickets and their lines from their bytes: for a table of
 // records whose bytes are odd (serials with leading zeros, left-aligned or broken by a blank,
-// serials far apart, deleted records, another date or lottery, stakes not aligned or with a third
-// decimal, a number that is no number), the prizes are those of the tables as a field read gives
-// them; the same whatever the parts the tables are read in.
+// serials far apart, close together with a gap or descending, deleted records, another date or
+// lottery, stakes not aligned or with a third decimal, a number that is no number), the prizes are
+// those of the tables as a field read gives them; the same whatever the parts the tables are read in.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,6 +76,20 @@ std::vector<Case> cases() {
          patch(d, "DETASERI", 4, "SERIAL", "99999999");
        },
        {kOne, "99999999/1/512/1.00/500.00/1/"}},
+      {"LineSerialBeforeTheTickets", [](Day& d) { patch(d, "DETASERI", 1, "SERIAL", "       0"); }, {kTwo}},
+      // Serials close together but not one after the other, in the walk's order or against it.
+      {"TicketSerialsWithAGap",
+       [](Day& d) {
+         patch(d, "SERIALES", 2, "SERIAL", "       5");
+         patch(d, "DETASERI", 4, "SERIAL", "       5");
+       },
+       {kOne, "5/1/512/1.00/500.00/1/"}},
+      {"TicketSerialsDescending",
+       [](Day& d) {
+         patch(d, "SERIALES", 1, "SERIAL", "       3");
+         patch(d, "DETASERI", 1, "SERIAL", "       3");
+       },
+       {"3/1/512/1.00/500.00/1/", kTwo}},
       // The walk meets ticket 1 once; no ticket 2 is left for line 4.
       {"TheSameSerialTwiceInARow", [](Day& d) { patch(d, "SERIALES", 2, "SERIAL", "       1"); }, {kOne}},
       // The walk meets ticket 1, ticket 2, then ticket 1 again: its lines are counted twice.

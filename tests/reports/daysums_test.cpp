@@ -1,16 +1,19 @@
 // The day totals' sums read straight from the tables: the same figures however many parts read
 // them, with deleted records, other dates and lists, amounts of odd texts (signs, blanks, large,
 // finer than cents), modes whose limit is known only once read, one lottery alone, tables of 0
-// and 1 records, and a table cut short after its open.
+// and 1 records, stretches of amounts all different and of the same few, keys of the highest
+// bytes and many keys, and a table cut short after its open.
 #include "reports/daysums.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "reports/daytotals.h"
 #include "runtime/value/error.h"
+#include "runtime/value/number.h"
 #include "tests/reports/reportsfixture.h"
 
 namespace {
@@ -187,6 +190,77 @@ TEST_F(DaySums, TablesOfNoRecordAndOfOneRecord) {
     EXPECT_DOUBLE_EQ(sums[0].second.gross, 120);
     EXPECT_DOUBLE_EQ(sums[0].second.excess, 20);
     EXPECT_EQ(prizes(parts), (std::map<std::string, double>{{"AAA3", 60}})) << parts;
+  }
+}
+
+// Stretches of amounts all different (the table of texts met before finds few of them) between
+// stretches of the same few amounts, longer than a read: the same sums, to the cent, as added up
+// here, whatever the parts.
+TEST_F(DaySums, AmountsAllDifferentAndAmountsRepeatedGiveTheSameSums) {
+  mode("AAA", "3");
+  limit("AAA", "3", 100);
+  int64_t gross = 0, excess = 0, paid = 0;
+  {
+    // appended in one open each, the indexes made again afterwards
+    rt::WorkArea numJuga(s.t.names()), ganadore(s.t.names());
+    ASSERT_TRUE(numJuga.open("NUM_JUGA", rt::OpenMode::Exclusive));
+    ASSERT_TRUE(ganadore.open("GANADORE", rt::OpenMode::Exclusive));
+    for (int i = 0; i < 24000; ++i) {
+      const int64_t cents = (i / 8000) % 2 == 0 ? 1 + static_cast<int64_t>(i) * 37 % 2000000 : 500 * (1 + i % 5) + 9950;
+      const rt::Value amount = N(static_cast<double>(cents) / 100);
+      numJuga.append();
+      for (const auto& [field, value] : qbtest::Fields{{"FECHA", D(kDay)}, {"NO_LISTA", T("2")}, {"LOTERIA", T("AAA")},
+                                               {"TIPO", T("3")}, {"NUMERO", N(1, 0)}, {"SIGNO", T(" ")},
+                                               {"BOLIVARES", amount}})
+        numJuga.setField(field, value);
+      gross += cents;
+      excess += std::max<int64_t>(cents - 10000, 0);
+      if (i % 8 == 0) {
+        ganadore.append();
+        for (const auto& [field, value] : qbtest::Fields{{"FECHA", D(kDay)}, {"NO_LISTA", T("2")}, {"SERIAL", N(1, 0)},
+                                                 {"LOTERIA", T("AAA")}, {"TIPO", T("3")}, {"SIGNO", T(" ")},
+                                                 {"MONTO_PAGA", amount}})
+          ganadore.setField(field, value);
+        paid += cents;
+      }
+    }
+  }
+  buildIndexFiles({"NUM_JUGA", "GANADOR3"});
+  for (unsigned parts = 1; parts <= 3; ++parts) {
+    const auto sums = sold(parts);
+    ASSERT_EQ(sums.size(), 1u) << parts;
+    EXPECT_EQ(sums[0].second.gross, rt::fromCents(gross)) << parts;
+    EXPECT_EQ(sums[0].second.excess, rt::fromCents(excess)) << parts;
+    EXPECT_EQ(prizes(parts), (std::map<std::string, double>{{"AAA3", rt::fromCents(paid)}})) << parts;
+  }
+}
+
+// Keys of the highest bytes (a damaged list, lottery and mode of all ones) beside the usual ones,
+// and more keys than the tables of a part first hold: each key its own sums.
+TEST_F(DaySums, KeysOfTheHighestBytesAndManyKeys) {
+  const std::string high(3, '\xff');
+  sold(high, "\xff", 12.5, "", "\xff");
+  sold("AAA", "3", 7);
+  sold(high, "\xff", 1, "", "\xff");
+  prize(high, "\xff", 3);
+  prize("AAA", "3", 4);
+  for (int i = 0; i < 400; ++i) {
+    const std::string code = {'L', static_cast<char>('A' + i / 20), static_cast<char>('A' + i % 20)};
+    sold(code, "3", 1 + i);
+    prize(code, "2", 2 + i);
+  }
+  for (unsigned parts = 1; parts <= 3; ++parts) {
+    const auto sums = sold(parts);
+    ASSERT_EQ(sums.size(), 402u) << parts;
+    EXPECT_EQ(of(sums, "\xff" + high + "\xff").gross, 13.5) << parts;
+    EXPECT_EQ(of(sums, "2AAA3").gross, 7) << parts;
+    EXPECT_EQ(of(sums, "2LAA3").gross, 1) << parts;
+    EXPECT_EQ(of(sums, "2LTT3").gross, 400) << parts;
+    const auto paid = prizes(parts);
+    ASSERT_EQ(paid.size(), 402u) << parts;
+    EXPECT_EQ(paid.at(high + "\xff"), 3) << parts;
+    EXPECT_EQ(paid.at("AAA3"), 4) << parts;
+    EXPECT_EQ(paid.at("LTT2"), 401) << parts;
   }
 }
 

@@ -1,15 +1,17 @@
 // A table read in contiguous parts on threads of their own: every record met once, whole, in
 // record order within its part and the parts in order, for tables of 0, 1, a few and many
-// records (runs of several reads, the last one short), an exclusive open in one part, and a
-// file cut short or a failing caller stopping the scan with its error.
+// records (runs of several reads, the last one short), an exclusive open in one part, a file cut
+// short or a failing caller stopping the scan with its error, and the threads kept between scans.
 #include "runtime/dbf/partscan.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/value/error.h"
@@ -76,9 +78,9 @@ TEST_P(PartScan, EveryRecordOnceInRecordOrderWhateverTheParts) {
   }
 }
 
-// 0 and 1 records, a few (fewer than parts), and runs of several reads of 128 KB (4,369 records
-// of 30 bytes each) with the last one short.
-INSTANTIATE_TEST_SUITE_P(Counts, PartScan, ::testing::Values(0u, 1u, 3u, 4369u, 20000u));
+// 0 and 1 records, a few (fewer than parts), and runs of one or several reads of 256 KB (8,738
+// records of 30 bytes each) with the last one short.
+INSTANTIATE_TEST_SUITE_P(Counts, PartScan, ::testing::Values(0u, 1u, 3u, 4369u, 8738u, 20000u));
 
 TEST(PartScanParts, OnePartForAFewRecordsAtMostFourForMany) {
   EXPECT_EQ(scanParts(0, 30), 1u);
@@ -122,6 +124,61 @@ TEST(PartScanErrors, AnErrorOfTheCallerInAnyPartIsThrownOnceEveryPartEnded) {
                  Error)
         << failing;
   }
+}
+
+// The threads kept between scans: scans one after another (with and without getting them ready
+// first, in fewer and more parts), two scans at once from two threads (one of them starts threads
+// of its own), and a scan in the child of a fork (the parent's threads are not there): every
+// record once in every part, in order.
+void expectEveryRecordOnce(Table& t, uint32_t count, unsigned parts) {
+  Met met;
+  scan(t, count, parts, met);
+  uint32_t n = 0;
+  for (const std::vector<uint32_t>& p : met.parts)
+    for (uint32_t got : p) ASSERT_EQ(got, ++n) << parts;
+  ASSERT_EQ(n, count) << parts;
+}
+
+TEST(PartScanThreads, ScansOneAfterAnotherAndAfterGettingReady) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  for (unsigned round = 0; round < 20; ++round) {
+    if (round % 3 == 0) readyParts(1 + round % 4);
+    expectEveryRecordOnce(*t, 20000, 1 + round % 4);
+  }
+}
+
+TEST(PartScanThreads, TwoScansAtOnceFromTwoThreads) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  auto u = Table::open(dir.file("T.DBF"), Access::Shared);
+  for (unsigned round = 0; round < 10; ++round) {
+    std::thread other([&] { expectEveryRecordOnce(*u, 20000, 3); });
+    expectEveryRecordOnce(*t, 20000, 4);
+    other.join();
+  }
+}
+
+TEST(PartScanThreads, AScanInTheChildOfAFork) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  expectEveryRecordOnce(*t, 20000, 3);  // the parent's threads made
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<std::string> buffers;
+    std::vector<uint32_t> seen(3, 0);
+    readInParts(*t, 20000, 3, buffers, [&](unsigned part, const char*, uint32_t n) { seen[part] += n; });
+    ::_exit(seen[0] + seen[1] + seen[2] == 20000 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectEveryRecordOnce(*t, 20000, 3);
 }
 
 }  // namespace
