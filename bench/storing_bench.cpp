@@ -1,7 +1,8 @@
 // Storing one ticket of ten bets (the ticket record under a new serial, its lines, the game-mode
-// counters and the sold amounts) into tables that already hold 1,000,000 ticket lines, 100,000
-// tickets and 250,000 sold amounts, with every index of the sales screen open. Each iteration is
-// one ticket stored the F8 way, with or without the final commit of every table; median and 99th percentile reported (microseconds).
+// counters and the sold amounts) into tables that already hold 100,000, 1,000,000 or 3,000,000
+// ticket lines (a tenth as many tickets) and 250,000 sold amounts, with every index of the sales
+// screen open. Each iteration is one ticket stored the F8 way, with or without the final commit of
+// every table; median and 99th percentile reported (microseconds).
 // Beside the store's time, the cost of its syncs alone, measured right after each store: as many
 // data syncs as the store made, each of a file of its own in the same directory just grown by one
 // record (the least a sync of a changed table costs); and the ratio of the two: best of the run
@@ -97,7 +98,7 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void fill(const std::string& dir) {
+void fill(const std::string& dir, int tickets) {
   install::SetupOptions options;
   options.today = kDay;
   install::SetupResult made = install::createDataDirectory(dir, options);
@@ -124,8 +125,8 @@ void fill(const std::string& dir) {
     modes.setField("TIPO", rt::Value::text("3"));
     modes.setField("NO_DIGITOS", rt::Value::number(3));
   }
-  for (int t = 1; t <= 100000; ++t) {
-    const rt::Value day = rt::Value::date(kDay.plusDays(-(100000 - t) / 400));
+  for (int t = 1; t <= tickets; ++t) {
+    const rt::Value day = rt::Value::date(kDay.plusDays(-(tickets - t) / 400));
     ser.append();
     ser.setField("SERIAL", rt::Value::number(t));
     ser.setField("FECHA", day);
@@ -159,7 +160,7 @@ void fill(const std::string& dir) {
 void StoreTicketOfTenBets(benchmark::State& state) {
   ScratchDir dir{"qbstore"};
   const std::string data = dir.path() + "/data";
-  fill(data);
+  fill(data, static_cast<int>(state.range(1) / 10));
   qbbench::BenchSession bs(data, kDay);
   rt::Terminal& terminal = bs.terminal;
   shell::Session& s = bs.s;
@@ -221,5 +222,10 @@ void StoreTicketOfTenBets(benchmark::State& state) {
 
 }  // namespace
 
-// Argument 1: all tables committed after each ticket (as F2 does); 0: as F8 leaves them.
-BENCHMARK(StoreTicketOfTenBets)->Arg(1)->Arg(0)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// First argument 1: all tables committed after each ticket (as F2 does); 0: as F8 leaves them.
+// Second: the ticket lines the tables hold before the first ticket.
+BENCHMARK(StoreTicketOfTenBets)
+    ->ArgsProduct({{1, 0}, {100000, 1000000, 3000000}})
+    ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
