@@ -449,6 +449,8 @@ class Scan {
         paid_(prizes_, d), plan_(s), today_(s.t.clock().today()) {}
 
   KeptPaid run() {
+    // the scan's threads woken now, so that they are running by the time the scan starts
+    if (parts_ != 1) rt::dbf::readyParts(partsOf(lines_, parts_));
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; a computation a stop left is finished first.
     store::GateLock dayGate(totals_.path(), store::Gate::DayTotals);
