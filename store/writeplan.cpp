@@ -319,23 +319,6 @@ uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, 
   return first;
 }
 
-// Every file of the areas (each table and its index files) starts going to disk now, so that the
-// syncs that follow, one per file, mostly wait for writes already under way rather than start
-// them one after the other. Only a hint to the system: what it refuses changes nothing.
-void startWriteback(shell::Session& s, const std::vector<rt::WorkArea*>& areas) {
-  auto start = [](const std::string& path) {
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    ::close(fd);
-  };
-  for (rt::WorkArea* a : areas) {
-    start(a->path());
-    for (size_t k = 1; k <= a->orderCount(); ++k)
-      if (const auto path = s.t.names().find(a->orderAt(static_cast<int>(k))->fileName())) start(*path);
-  }
-}
-
 }  // namespace
 
 rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
@@ -452,8 +435,9 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
     k = end;
   }
-  for (rt::WorkArea* a : areas) a->writeOut();
-  startWriteback(s_, areas);
+  // every file written out and started towards the disk first, so that the syncs mostly wait
+  // for writes already under way
+  for (rt::WorkArea* a : areas) a->startCommit();
   for (rt::WorkArea* a : areas) a->commit();
   writePoint();
   journal.line("C");
