@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/indices.h"
+#include "prizes/computation.h"
+#include "prizes/drawrecords.h"
 #include "prizes/results.h"
 #include "runtime/keys/keys.h"
 #include "runtime/term/headless.h"
@@ -173,5 +175,24 @@ class Day : public qbtest::Window {
   static constexpr int kScratch = 40;
   double serial_ = 0;
 };
+
+// The result tables open as the computation finds them, and the draw of AAA on the fixture day
+// with 512 in first place: triples (mode "3") paying 500, 60 and 40 on places one to three.
+inline prizes::Draw drawOf512(Day& d) {
+  EXPECT_TRUE(prizes::openResultTables(d.s));
+  d.s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
+  prizes::Draw draw;
+  draw.date = d.today();
+  draw.lottery = "AAA";
+  draw.fields = {"512", "   ", "   "};
+  prizes::ModeEntry m;
+  m.mode = "3";
+  m.digits = 3;
+  m.places = 3;
+  m.unit = {1, 1, 1};
+  m.payout = {500, 60, 40};
+  draw.modes = {m};
+  return draw;
+}
 
 }  // namespace prizetest
