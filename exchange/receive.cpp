@@ -290,8 +290,8 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
 bool recoverReceipt(shell::Session& s) { return recoverUnderGate(s, Told::AtScreen); }
 
 void recoverReceiptAtStartup(shell::Session& s) {
-  if (!rt::fs::exists(s.t.names(), std::string(kReceiptJournal) + ".JRN")) {
-    rt::fs::erase(s.t.names(), kVoidMark);  // a void stopped after its journal was erased
+  if (!store::StoreJournal(s, kReceiptJournal).read().present) {
+    rt::fs::erase(s.t.names(), kVoidMark);  // a void stopped after its journal was erased or cleared
     return;
   }
   s.t.areas().closeAll();

@@ -1,9 +1,12 @@
 // The store journal: a text file. Its first write holds the head line, the subject lines, the bets
-// and every planned step, and is synced before any table is written; the completion line follows
-// once every table is on disk. A recovery may append the steps of an older journal one by one.
+// and every planned step with their checksum, and is synced before any table is written; the
+// completion line follows once every table is on disk, and the head is cleared when the store has
+// ended. The next store writes its journal after the last; only the last one counts. A recovery may
+// append the steps of an older journal one by one.
 #include "store/storejournal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <sstream>
 
 #include "runtime/fs/bootid.h"
+#include "runtime/fs/checksum.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
@@ -40,6 +44,23 @@ bool readBet(const std::string& l, std::vector<shell::Bet>& bets) {
   return true;
 }
 
+// Where the last journal of the file begins: the last whole line that starts with a journal's
+// head (0 when there is none).
+size_t lastJournalAt(const std::string& file) {
+  size_t last = 0;
+  for (size_t at = 0; at < file.size();) {
+    const size_t end = file.find('\n', at);
+    if (end == std::string::npos) break;
+    if (file.compare(at, 3, "QBJ") == 0) last = at;
+    at = end + 1;
+  }
+  return last;
+}
+
+// Journals are written one after the other until the file holds this much; the next store then
+// empties it first.
+constexpr uint64_t kJournalsKept = 64 * 1024;
+
 }  // namespace
 
 std::function<void()>& storeWriteHook() {
@@ -56,21 +77,29 @@ StoreJournal::~StoreJournal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-JournalContents StoreJournal::read() const {
+JournalContents StoreJournal::read() const { return path_.empty() ? JournalContents{} : readJournalFile(path_); }
+
+JournalContents readJournalFile(const std::string& path) {
   JournalContents c;
-  if (path_.empty()) return c;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return c;
-  c.present = true;
-  std::string bytes;
+  std::string file;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) file.append(buf, static_cast<size_t>(n));
   ::close(fd);
+  // The journal of the last store: the file holds the journals of the stores since it was last
+  // emptied, one after the other.
+  const size_t at = lastJournalAt(file);
+  if (file.compare(at, sizeof kClearedHead - 1, kClearedHead) == 0) return c;  // that store ended
+  c.present = true;
+  const std::string bytes = file.substr(at);
   std::istringstream in(bytes);
   std::string first;
   if (!std::getline(in, first) || in.eof()) return c;
-  // "QBJ2 <serial> <dd/mm/yyyy> <boot or -> <hora>"; the older "QBJ1 <serial> <dd/mm/yyyy> <hora>"
-  const bool withBoot = first.rfind("QBJ2 ", 0) == 0;
+  // "QBJ3 <serial> <dd/mm/yyyy> <boot or -> <hora>", its plan summed; "QBJ2", the same unsummed; the
+  // older "QBJ1 <serial> <dd/mm/yyyy> <hora>"
+  const bool summed = first.rfind("QBJ3 ", 0) == 0;
+  const bool withBoot = summed || first.rfind("QBJ2 ", 0) == 0;
   if (!withBoot && first.rfind("QBJ1 ", 0) != 0) return c;
   std::istringstream head(first.substr(5));
   head >> c.serial >> c.date;
@@ -105,8 +134,22 @@ JournalContents StoreJournal::read() const {
       continue;
     }
     if (l.rfind("P ", 0) == 0) {  // the plan's end: every step before it is there
-      c.planned = withBoot && l.substr(2) == std::to_string(c.steps.size());
-      if (!c.planned) break;
+      const std::string count = std::to_string(c.steps.size());
+      if (summed) {
+        // What the first write put before this line, whole: a write cut short by a power cut
+        // may leave the plan's end beside bytes of an earlier journal of the same file.
+        const size_t planEnd = static_cast<size_t>(in.tellg()) - l.size() - 1;
+        char sum[40];
+        std::snprintf(sum, sizeof sum, "P %s %016llx", count.c_str(),
+                      static_cast<unsigned long long>(rt::fs::fnv1a(bytes.data(), planEnd)));
+        c.planned = rt::trimRight(l) == sum;
+      } else {
+        c.planned = withBoot && l.substr(2) == count;
+      }
+      if (!c.planned) {
+        if (summed) c.steps.clear();
+        break;
+      }
       continue;
     }
     char kind = 0;
@@ -122,24 +165,42 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
                          const std::vector<JournalStep>& plan) {
   if (fd_ >= 0) ::close(fd_);
   failure_ = 0;
-  fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+  end_ = 0;
+  // Written after the journals of this terminal's earlier stores, which are never written over:
+  // whatever a power cut leaves of this one, theirs stay whole. Emptied once it holds many.
+  fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     failure_ = path_.empty() ? ENOENT : errno;
     return false;
   }
   rt::fs::noteCreate(path_);
-  rt::fs::noteSize(fd_, 0);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || (st.st_size > static_cast<off_t>(kJournalsKept) && ::ftruncate(fd_, 0) != 0)) {
+    failure_ = errno;
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  if (st.st_size > static_cast<off_t>(kJournalsKept)) rt::fs::noteSize(fd_, 0);
+  start_ = end_ = st.st_size > static_cast<off_t>(kJournalsKept) ? 0 : static_cast<uint64_t>(st.st_size);
   const std::string boot = rt::fs::bootIdentity();
   char head[64];
-  std::snprintf(head, sizeof head, "QBJ2 %.0f %s ", serial, date.c_str());
+  std::snprintf(head, sizeof head, "QBJ3 %.0f %s ", serial, date.c_str());
   std::string text = head + (boot.empty() ? std::string("-") : boot) + " " + hora;
   for (const std::string& f : subject) text += "\nF " + f;
   if (bets)
     for (const shell::Bet& bet : *bets) text += "\n" + betLine(bet);
   for (const JournalStep& st : plan) text += "\n" + std::string(1, st.kind) + " " + std::to_string(st.value);
-  text += "\nP " + std::to_string(plan.size());
+  text += "\n";
+  char end[48];
+  std::snprintf(end, sizeof end, "P %zu %016llx", plan.size(),
+                static_cast<unsigned long long>(rt::fs::fnv1a(text.data(), text.size())));
+  text += end;
+  // The line after the plan never starts a disk sector, so that it begins with the zeros past the
+  // plan when a power cut leaves the next sector as it was.
+  if ((start_ + text.size() + 1) % 512 == 0) text += ' ';
   // Room for the plan, a done mark per step, the recovery and completion marks.
-  if ((failure_ = rt::fs::reserveSpace(fd_, 0, text.size() + 1 + 2 * plan.size() + 16)) != 0) {
+  if ((failure_ = rt::fs::reserveSpace(fd_, start_, text.size() + 1 + 2 * plan.size() + 16)) != 0) {
     ::close(fd_);
     fd_ = -1;
     return false;
@@ -156,8 +217,15 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
 }
 
 bool StoreJournal::reopen() {
-  if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  return fd_ >= 0;
+  if (fd_ >= 0 || path_.empty()) return fd_ >= 0;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  std::string file;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) file.append(buf, static_cast<size_t>(n));
+  start_ = lastJournalAt(file);
+  end_ = file.size();
+  return true;
 }
 
 void StoreJournal::step(const JournalStep& st) {
@@ -180,12 +248,26 @@ void StoreJournal::remove() {
   writePoint();
 }
 
+void StoreJournal::clear() {
+  // Not synced: the completion mark is, and a journal found complete holds nothing to do.
+  const int fault = rt::fs::injectedWriteFault();
+  const off_t at = static_cast<off_t>(start_);
+  if (fd_ < 0 || fault || ::pwrite(fd_, kClearedHead, sizeof kClearedHead - 1, at) != sizeof kClearedHead - 1) {
+    remove();
+    return;
+  }
+  rt::fs::noteWrite(fd_, start_, kClearedHead, sizeof kClearedHead - 1);
+  ::close(fd_);
+  fd_ = -1;
+  writePoint();
+}
+
 void StoreJournal::line(const std::string& text) {
-  const int failure = appendJournalLine(fd_, text);
+  const int failure = appendJournalLine(fd_, text, &end_);
   if (failure) failure_ = failure;
 }
 
-int appendJournalLine(int& fd, const std::string& text) {
+int appendJournalLine(int& fd, const std::string& text, uint64_t* at) {
   if (fd < 0) return 0;
   // One write per line: a stop leaves a line whole or absent (a torn last line is ignored). The
   // line end goes in the same write, from where it is, so that a long line is never copied.
@@ -193,11 +275,13 @@ int appendJournalLine(int& fd, const std::string& text) {
   iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&end, 1}};
   const size_t size = text.size() + 1;
   const int fault = rt::fs::injectedWriteFault();
-  const ssize_t n = fault ? -1 : ::writev(fd, parts, 2);
+  const ssize_t n = fault ? -1 : at ? ::pwritev(fd, parts, 2, static_cast<off_t>(*at)) : ::writev(fd, parts, 2);
   if (n > 0 && rt::fs::fileChangeHook()) {
     const std::string line = text + end;
-    rt::fs::noteAppend(fd, line.data(), static_cast<size_t>(n));
+    if (at) rt::fs::noteWrite(fd, *at, line.data(), static_cast<size_t>(n));
+    else rt::fs::noteAppend(fd, line.data(), static_cast<size_t>(n));
   }
+  if (n > 0 && at) *at += static_cast<uint64_t>(n);
   int failure = 0;
   if (n != static_cast<ssize_t>(size)) {
     failure = fault ? fault : n < 0 ? errno : ENOSPC;  // a short write: the disk is full

@@ -24,7 +24,7 @@ struct JournalStep {
 };
 
 struct JournalContents {
-  bool present = false;   // the file exists
+  bool present = false;   // the file holds the journal of a store that has not ended
   bool sound = false;     // its first line could be read
   double serial = 0;
   std::string date;       // dd/mm/yyyy of the store
@@ -68,8 +68,12 @@ class StoreJournal {
   // Notes that a recovery begins: from now on the done marks no longer tell what was written.
   void beginRecovery();
   void markComplete();
-  // Erases the file (the ticket is stored and its work table emptied).
+  // Erases the file (a store that could not begin, a recovery's end).
   void remove();
+  // Ends the journal of a store that ended (the ticket is whole or void, its work table emptied):
+  // its head is cleared and the file stays, for the next store to write its journal after it;
+  // read() then finds no journal. Erases the file when that write fails.
+  void clear();
   bool writable() const { return fd_ >= 0; }
   // Why the last begin() failed: ENOSPC when the disk had no room for the journal.
   int failure() const { return failure_; }
@@ -79,12 +83,21 @@ class StoreJournal {
   std::string path_;
   int fd_ = -1;
   int failure_ = 0;
+  uint64_t start_ = 0;  // where this store's journal begins in the file
+  uint64_t end_ = 0;    // where its next line goes
 };
 
+// The journal of the last store the file at `path` holds.
+JournalContents readJournalFile(const std::string& path);
+
+// The head a cleared journal starts with, in place of "QBJ3".
+inline constexpr char kClearedHead[] = "QBJ0";
+
 // Appends `text` and a line end to the journal open on `fd` in one write (a stop leaves the line
-// whole or absent; a torn last line is ignored by its reader); a write that fails closes `fd` (-1)
-// and returns its error (ENOSPC for a short write), 0 otherwise.
-int appendJournalLine(int& fd, const std::string& text);
+// whole or absent; a torn last line is ignored by its reader): at the end of the file, or at `*at`,
+// moved past it; a write that fails closes `fd` (-1) and returns its error (ENOSPC for a short
+// write), 0 otherwise.
+int appendJournalLine(int& fd, const std::string& text, uint64_t* at = nullptr);
 
 // Test hook: called after every single write of a ticket's store (the journal's plan and lines,
 // appends, record writes, commits). The kill tests end the process from it; empty in the program.

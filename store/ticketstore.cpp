@@ -20,8 +20,8 @@
 //     counters, the NUM_JUGA amount of every number it covers, in plan order, each step's end
 //     marked in the journal (not synced);
 //  5. every table the ticket wrote and its index files forced to disk once each, the journal
-//     marked complete (synced), the work table emptied, the journal erased, the sold-amount gate
-//     released;
+//     marked complete (synced), the work table emptied, the journal cleared (its head overwritten,
+//     not synced: the file stays for the next store), the sold-amount gate released;
 //  6. F2 only: the ticket printed. A printer that fails leaves the ticket stored and unprinted.
 // What a stop leaves behind:
 //  - before the journal is on disk: nothing of the ticket (a journal whose first write is torn
@@ -469,7 +469,7 @@ void finish(shell::Session& s, StoreJournal& journal, const TicketSource& src, b
   writePoint();
   journal.markComplete();
   if (src.settle) src.settle(whole);
-  journal.remove();
+  journal.clear();
 }
 
 // The disk space of the planned appends (the ticket record, its lines, new sold-amount records)
@@ -565,7 +565,7 @@ RecoveryResult resumeBets(shell::Session& s, const std::vector<shell::Bet>& bets
   journal.reopen();
   if (jc.complete) {  // stopped while settling: the ticket is whole
     if (src.settle) src.settle(true);
-    journal.remove();
+    journal.clear();
     out.completed = true;
     return out;
   }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/fs/checksum.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/ntx/format.h"
@@ -21,12 +22,6 @@ namespace rt::ntx {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'B', 'N', 'T', 'X', 'J', '1', '\0'};
-
-uint64_t fnv(const char* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-  return h;
-}
 
 void putU64(std::string& out, uint64_t v) {
   for (int i = 0; i < 8; ++i) out += static_cast<char>(v >> (8 * i));
@@ -74,7 +69,7 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
     out.append(reinterpret_cast<char*>(n), 4);
     out += *bytes;
   }
-  putU64(out, fnv(out.data(), out.size()));
+  putU64(out, rt::fs::fnv1a(out.data(), out.size()));
   size_t done = 0;
   while (done < out.size()) {
     ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done, static_cast<off_t>(done));
@@ -117,7 +112,7 @@ std::optional<Journal::Before> Journal::load() {
   uint32_t count = getU32(p + 16);
   size_t used = kFixed + static_cast<size_t>(count) * (4 + kPageSize);
   if (count > size / kPageSize || used + 8 > size) return std::nullopt;
-  if (getU64(p + used) != fnv(in.data(), used)) return std::nullopt;  // a journal cut off, or an older one's tail
+  if (getU64(p + used) != rt::fs::fnv1a(in.data(), used)) return std::nullopt;  // a journal cut off, or an older one's tail
   Before b;
   b.fileSize = getU64(p + 8);
   b.header.assign(in.data() + 20, kPageSize);

@@ -11,6 +11,7 @@
 #include "receivefixture.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
+#include "tests/support/journalfile.h"
 
 namespace exchangetest {
 namespace {
@@ -233,7 +234,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
     EXPECT_TRUE(f.records("SERIALES").empty());
     EXPECT_TRUE(f.records("DETASERI").empty());
     EXPECT_EQ(soldRows(f), soldBefore);
-    EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
+    EXPECT_FALSE(qbtest::journalHeld(f.h.dataDir() + "/DISCOREC.JRN"));
     EXPECT_EQ(rt::fs::list(f.s.t.names(), "A:\\AT??????.DBF"), before);
     (void)drive;
   }

@@ -18,6 +18,7 @@
 #include "store/storejournal.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/xbasecheck.h"
+#include "tests/support/journalfile.h"
 
 namespace exchangetest {
 namespace {
@@ -165,14 +166,14 @@ TEST(ReceiveKilled, AReceiptKilledAtEveryWriteStoresEachFileOnceAfterTheRetry) {
     if (n % 2 == 0) {  // the restart of the killed terminal; odd kills are left to the next receipt
       exchange::registerExchange(again->s.reg);  // start-up runs the recovery by this name
       EXPECT_TRUE(again->s.reg.runProcedure(again->s, "RECUPERA_RECIBO"));
-      EXPECT_FALSE(fs::exists(dir + "/DISCOREC.JRN"));
+      EXPECT_FALSE(qbtest::journalHeld(dir + "/DISCOREC.JRN"));
       std::snprintf(name, sizeof name, "/%03dr", n);
       snapshot(dir, driveDir, snapshots + name, "recovered");
     }
     receiveAll(*again);
     std::snprintf(name, sizeof name, "/%03df", n);
     snapshot(dir, driveDir, snapshots + name, "final");
-    EXPECT_FALSE(fs::exists(dir + "/DISCOREC.JRN"));
+    EXPECT_FALSE(qbtest::journalHeld(dir + "/DISCOREC.JRN"));
     EXPECT_TRUE(rt::fs::list(again->s.t.names(), "RECI????.DBF").empty());
     EXPECT_TRUE(rt::fs::list(again->s.t.names(), "A:\\AT??????.DBF").empty());
     EXPECT_EQ(liveRecords(again->s.t.names(), "SERIALES"), 4u);
@@ -195,7 +196,7 @@ int receiveCutInTheFirstTicket(const std::string& dataDir, const std::string& dr
     auto f = terminalOn(dataDir, driveDir);
     int writes = 0;
     store::storeWriteHook() = [&] {
-      if (fs::exists(dataDir + "/DISCOREC.JRN") && ++writes == 4) _exit(86);
+      if (qbtest::journalHeld(dataDir + "/DISCOREC.JRN") && ++writes == 4) _exit(86);
     };
     receiveAll(*f);
   } catch (...) {
@@ -222,7 +223,7 @@ TEST(ReceiveKilled, AReceiptCutUnderAnotherBootHasItsIndexesBuiltAgain) {
   made.s.t.areas().closeAll();
   const std::string dir = made.h.dataDir();
   ASSERT_EQ(qbtest::exitOfChild([&] { return receiveCutInTheFirstTicket(dir, driveDir); }), 86);
-  ASSERT_TRUE(fs::exists(dir + "/DISCOREC.JRN"));
+  ASSERT_TRUE(qbtest::journalHeld(dir + "/DISCOREC.JRN"));
   for (const char* ntx : {"NUM_JUGA.NTX", "DETAVEND.NTX", "SERIALES.NTX", "FECHA.NTX", "DETASERI.NTX"})
     overwrite(dir + "/" + ntx, 1024, fs::file_size(dir + "/" + ntx) - 1024, '\xff');
   std::ofstream(dir + "/DETASERI.NTJ") << "not a journal";
@@ -232,7 +233,7 @@ TEST(ReceiveKilled, AReceiptCutUnderAnotherBootHasItsIndexesBuiltAgain) {
   rt::fs::bootIdentityOverride() = "another-boot";
   EXPECT_TRUE(again->s.reg.runProcedure(again->s, "RECUPERA_RECIBO"));
   rt::fs::bootIdentityOverride().reset();
-  EXPECT_FALSE(fs::exists(dir + "/DISCOREC.JRN"));
+  EXPECT_FALSE(qbtest::journalHeld(dir + "/DISCOREC.JRN"));
   EXPECT_FALSE(fs::exists(dir + "/DETASERI.NTJ"));
   receiveAll(*again);
   EXPECT_EQ(liveRecords(again->s.t.names(), "SERIALES"), 4u);

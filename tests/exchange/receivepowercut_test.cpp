@@ -16,6 +16,7 @@
 #include "receivefixture.h"
 #include "runtime/fs/bootid.h"
 #include "tests/support/powercutrun.h"
+#include "tests/support/journalfile.h"
 
 namespace exchangetest {
 namespace {
@@ -95,7 +96,7 @@ int restartOn(const std::string& dir, const std::string& said) {
     rt::fs::bootIdentityOverride() = kNextBoot;
     exchange::registerExchange(f->s.reg);
     if (!f->s.reg.runProcedure(f->s, "RECUPERA_RECIBO")) return 5;
-    return fs::exists(dir + "/DISCOREC.JRN") ? 4 : 0;
+    return qbtest::journalHeld(dir + "/DISCOREC.JRN") ? 4 : 0;
   } catch (const std::exception& e) {
     std::ofstream(said) << e.what();
     return 5;

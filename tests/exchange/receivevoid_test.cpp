@@ -20,6 +20,7 @@
 #include "store/storejournal.h"
 #include "store/ticketstore.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/journalfile.h"
 
 namespace exchangetest {
 namespace {
@@ -87,7 +88,7 @@ void storeCut(ReceiveFixture& f, const Cut& c) {
     EXPECT_THROW(store(), rt::Error);
     f.s.t.areas().closeAll();
   }
-  ASSERT_TRUE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
+  ASSERT_TRUE(qbtest::journalHeld(f.h.dataDir() + "/DISCOREC.JRN"));
   if (c.loseLocal) rt::fs::erase(f.s.t.names(), kLocal);
 }
 
@@ -124,7 +125,7 @@ std::unique_ptr<ReceiveFixture> terminalOn(const std::string& dataDir, const std
 
 void expectVoided(ReceiveFixture& f, const std::vector<std::string>& before, const std::string& driveDir) {
   EXPECT_EQ(liveRows(f), before);
-  EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
+  EXPECT_FALSE(qbtest::journalHeld(f.h.dataDir() + "/DISCOREC.JRN"));
   EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.ANU"));
   EXPECT_FALSE(fs::exists(f.h.dataDir() + "/" + kLocal));
   EXPECT_TRUE(fs::exists(driveDir + "/AT001V__.DBF"));
@@ -217,7 +218,7 @@ TEST(ReceiveVoided, AReceiptThatCanBeFinishedIsFinished) {
   exchange::registerExchange(f.s.reg);
   f.s.reg.runProcedure(f.s, "RECUPERA_RECIBO");
   EXPECT_EQ(f.h.shownRowText(11).find("No se pudo"), std::string::npos);
-  EXPECT_FALSE(fs::exists(f.h.dataDir() + "/DISCOREC.JRN"));
+  EXPECT_FALSE(qbtest::journalHeld(f.h.dataDir() + "/DISCOREC.JRN"));
   EXPECT_FALSE(fs::exists(driveDir + "/AT001V__.DBF"));
   size_t lines = 0;
   for (const Record& r : f.records("DETASERI"))

@@ -30,6 +30,7 @@
 #include "storecheck.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
+#include "tests/support/journalfile.h"
 
 namespace salestest {
 namespace {
@@ -312,7 +313,7 @@ void cutStore(CutStore& c) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 86);
-  ASSERT_TRUE(std::filesystem::exists(c.dir + "/CAJA_1.JRN"));
+  ASSERT_TRUE(qbtest::journalHeld(c.dir + "/CAJA_1.JRN"));
 }
 
 // The tables and their indexes checked by the independent readers and by our own reader.

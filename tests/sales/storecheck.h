@@ -14,6 +14,7 @@
 #include "screenfixture.h"
 #include "shell/bettexts.h"
 #include "store/storerecovery.h"
+#include "tests/support/journalfile.h"
 
 namespace salestest {
 
@@ -32,7 +33,7 @@ inline std::string sellingDirectory(SalesScreen& w) {
   return w.harness().dataDir();
 }
 
-// Terminal 1's start-up on `dir`: it finishes or voids the interrupted store and erases its journal.
+// Terminal 1's start-up on `dir`: it finishes or voids the interrupted store and ends its journal.
 inline void restart(const std::string& dir) {
   rt::testing::HarnessOptions o;
   o.dataDir = dir;
@@ -40,7 +41,7 @@ inline void restart(const std::string& dir) {
   again.s.g.arch_tem = "CAJA_1";
   again.s.g.nven = "1";
   store::recoverInterruptedStore(again.s);
-  EXPECT_FALSE(rt::fs::exists(again.s.t.names(), "CAJA_1.JRN"));
+  EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));
 }
 
 // The sales screen of terminal `terminal` on `dataDir`, tables open, empty ticket.

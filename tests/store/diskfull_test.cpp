@@ -25,6 +25,7 @@
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
+#include "tests/support/journalfile.h"
 
 namespace salestest {
 namespace {
@@ -98,7 +99,7 @@ TEST(DiskFull, AFailingDiskAtEveryWriteOfAStoreLeavesNothingHalfWrittenAndTheTer
             << screen;
         EXPECT_NE(screen.find("No se grab\xa2 nada."), std::string::npos) << screen;
         EXPECT_TRUE(salesFiles(dir) == before) << "a table or index was written";
-        EXPECT_FALSE(std::filesystem::exists(dir + "/CAJA_1.JRN"));
+        EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));
       }
       if (code == kEnded) ++ended;
       // The disk works again: the terminal starts (finishing or dropping the ticket) and sells.
@@ -156,7 +157,7 @@ TEST(DiskFull, OnAFullDiskF2SaysSoChangesNothingAndTheTerminalStartsAndSellsOnce
     for (int r = 0; r < 25; ++r) screen += t->harness().shownRowText(r) + "\n";
     EXPECT_NE(screen.find("Disco lleno: no hay espacio para"), std::string::npos) << screen;
     EXPECT_TRUE(salesFiles(disk) == before) << "a table or index was written";
-    EXPECT_FALSE(std::filesystem::exists(disk + "/CAJA_1.JRN"));
+    EXPECT_FALSE(qbtest::journalHeld(disk + "/CAJA_1.JRN"));
     EXPECT_EQ(t->st.ticket.size(), 2u);  // the ticket stays on the screen
     ASSERT_TRUE(small.leaveFree(uint64_t{16} << 20));
   }

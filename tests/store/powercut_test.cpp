@@ -22,6 +22,7 @@
 #include "tests/sales/screenfixture.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/journalfile.h"
 
 namespace salestest {
 namespace {
@@ -87,7 +88,7 @@ int restartOn(const std::string& dir, const std::string& thrown) {
     again->s.g.nven = "1";
     rt::fs::bootIdentityOverride() = kNextBoot;
     store::recoverInterruptedStore(again->s);
-    return rt::fs::exists(again->s.t.names(), "CAJA_1.JRN") ? 4 : 0;
+    return qbtest::journalHeld(dir + "/CAJA_1.JRN") ? 4 : 0;
   } catch (const std::exception& e) {
     std::string said = e.what();
     for (int r = 0; again && r < 25; ++r) {  // what the screen showed

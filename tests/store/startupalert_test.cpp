@@ -15,6 +15,7 @@
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
 #include "tests/shell/startupfixture.h"
+#include "tests/support/journalfile.h"
 
 namespace salestest {
 namespace {
@@ -38,7 +39,7 @@ std::string killedStore(SalesScreen& w) {
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 86);
-  EXPECT_TRUE(std::filesystem::exists(dir + "/CAJA_1.JRN"));
+  EXPECT_TRUE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));
   return dir;
 }
 
@@ -69,7 +70,7 @@ TEST(StartupAlert, TheSerialOfAKilledStoreIsShownOverTheMainScreenUntilAKey) {
   EXPECT_NE(k.f.h.shownRowText(12).find("El ticket qued\xa2 grabado completo, sin imprimir."), std::string::npos);
   EXPECT_NE(k.f.h.shownRowText(0).find("Quimbara"), std::string::npos);  // the main screen is up under it
   EXPECT_EQ(k.f.s.t.keyboard().pending(), 1u);  // the terminal id, still typed ahead for the menu
-  EXPECT_FALSE(std::filesystem::exists(k.dir + "/CAJA_1.JRN"));
+  EXPECT_FALSE(qbtest::journalHeld(k.dir + "/CAJA_1.JRN"));
   const std::vector<std::string> log = k.f.descriptions();
   EXPECT_NE(std::find(log.begin(), log.end(), "SE APAGO LA COMPUTADORA GRABANDO"), log.end());
 }
