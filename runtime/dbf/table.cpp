@@ -331,7 +331,7 @@ int Table::reserve(uint32_t records) {
   if (::fstat(fd_, &st) != 0) return errno;
   const uint64_t rl = header_.recordLength;
   const uint64_t held = exclusive() ? tail_.size() / rl : 0;
-  return fs::reserveSpace(fd_, static_cast<uint64_t>(st.st_size), (records + held) * rl + 1);
+  return spaceAhead_.reserve(fd_, static_cast<uint64_t>(st.st_size), (records + held) * rl + 1);
 }
 
 uint32_t Table::append(const char* rec) {

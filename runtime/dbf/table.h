@@ -8,6 +8,7 @@
 
 #include "runtime/dbf/field.h"
 #include "runtime/dbf/format.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/value/date.h"
 
 namespace rt::dbf {
@@ -103,6 +104,7 @@ class Table {
 
   std::string path_;
   int fd_ = -1;
+  fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends
   Access access_;
   Header header_;
   Date today_;

@@ -13,18 +13,51 @@ std::function<int()>& writeFaultHook() {
   return hook;
 }
 
-int reserveSpace(int fd, uint64_t from, uint64_t bytes) {
+namespace {
+
+// reserveSpace(), telling in `held` whether the blocks are now the file's (not merely counted free).
+int reserve(int fd, uint64_t from, uint64_t bytes, bool& held) {
+  held = false;
   if (int fault = injectedWriteFault()) return fault;
   if (bytes == 0) return 0;
   int err = 0;
   do {
     err = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(bytes)) == 0 ? 0 : errno;
   } while (err == EINTR);
+  held = err == 0;
   if (err != EOPNOTSUPP && err != ENOSYS) return err;
   struct statvfs st;
   if (::fstatvfs(fd, &st) != 0) return 0;  // nothing to go by: the writes will tell
   const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
   return free >= bytes ? 0 : ENOSPC;
+}
+
+}  // namespace
+
+int reserveSpace(int fd, uint64_t from, uint64_t bytes) {
+  bool held = false;
+  return reserve(fd, from, bytes, held);
+}
+
+int SpaceAhead::reserve(int fd, uint64_t size, uint64_t bytes) {
+  if (size >= seen_ && size + bytes <= end_) {
+    if (int fault = injectedWriteFault()) return fault;
+    seen_ = size;
+    return 0;
+  }
+  end_ = 0;
+  bool held = false;
+  uint64_t ahead = bytes < kAhead ? kAhead : bytes;
+  int err = rt::fs::reserve(fd, size, ahead, held);
+  if (err == ENOSPC && ahead > bytes) {  // what this step needs may still be there
+    ahead = bytes;
+    err = rt::fs::reserve(fd, size, ahead, held);
+  }
+  if (err == 0 && held) {
+    seen_ = size;
+    end_ = size + ahead;
+  }
+  return err;
 }
 
 }  // namespace rt::fs

@@ -12,6 +12,21 @@ namespace rt::fs {
 // file system cannot reserve, the free space is compared with `bytes` instead.
 int reserveSpace(int fd, uint64_t from, uint64_t bytes);
 
+// The space set aside past the end of one open file that grows at its end, a good deal at a time,
+// so that most reservations find their blocks already the file's and cost no call. Sound while the
+// file is open: no terminal cuts short a file another has open (packs and index rebuilds open it
+// exclusively), and a file found shorter than last seen is reserved afresh.
+class SpaceAhead {
+ public:
+  // As reserveSpace(fd, size, bytes) for a file of `size` bytes.
+  int reserve(int fd, uint64_t size, uint64_t bytes);
+
+ private:
+  static constexpr uint64_t kAhead = 64 * 1024;
+  uint64_t seen_ = 0;  // the file's size at the last reservation
+  uint64_t end_ = 0;   // where the blocks set aside end (0: none known)
+};
+
 // Test hook: asked before every write of a table, an index, an index journal or a store journal
 // and every reservation; an error number (ENOSPC, EIO) makes that write fail as the disk would.
 // Empty in the program.

@@ -827,7 +827,7 @@ void PageStore::writePages() {
 int PageStore::reserve(uint64_t pages, uint64_t journalPages) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return errno;
-  if (int err = rt::fs::reserveSpace(fd_, static_cast<uint64_t>(st.st_size), pages * kPageSize)) return err;
+  if (int err = spaceAhead_.reserve(fd_, static_cast<uint64_t>(st.st_size), pages * kPageSize)) return err;
   return journal_.reserve(journalPages);
 }
 

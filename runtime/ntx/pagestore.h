@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/fs/diskspace.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
 #include "runtime/ntx/node.h"
@@ -144,6 +145,7 @@ class PageStore {
   std::string path_;
   bool shared_;
   int fd_ = -1;
+  rt::fs::SpaceAhead spaceAhead_;      // disk space set aside past the end for appends
   Header header_;
   std::string headerBytes_;             // bytes 2..11 (version, root, free) last seen
   uint64_t fileSize_ = 0;               // bytes in the file, pages allocated in memory included
