@@ -6,6 +6,7 @@
 #include "store/storejournal.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -74,6 +75,7 @@ StoreJournal::StoreJournal(shell::Session& s, const std::string& workTable) {
 }
 
 StoreJournal::~StoreJournal() {
+  unmapRoom();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -163,12 +165,13 @@ JournalContents readJournalFile(const std::string& path) {
 bool StoreJournal::begin(double serial, const std::string& date, const std::string& hora,
                          const std::vector<std::string>& subject, const std::vector<shell::Bet>* bets,
                          const std::vector<JournalStep>& plan) {
+  unmapRoom();
   if (fd_ >= 0) ::close(fd_);
   failure_ = 0;
-  end_ = 0;
+  end_ = roomEnd_ = 0;
   // Written after the journals of this terminal's earlier stores, which are never written over:
   // whatever a power cut leaves of this one, theirs stay whole. Emptied once it holds many.
-  fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     failure_ = path_.empty() ? ENOENT : errno;
     return false;
@@ -196,16 +199,18 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
   std::snprintf(end, sizeof end, "P %zu %016llx", plan.size(),
                 static_cast<unsigned long long>(rt::fs::fnv1a(text.data(), text.size())));
   text += end;
-  // The line after the plan never starts a disk sector, so that it begins with the zeros past the
-  // plan when a power cut leaves the next sector as it was.
+  // The line after the plan never starts a disk sector: the sector of the plan's end holds it too,
+  // so that a power cut leaving the next sector as it was cannot make that line.
   if ((start_ + text.size() + 1) % 512 == 0) text += ' ';
-  // Room for the plan, a done mark per step, the recovery and completion marks.
-  if ((failure_ = rt::fs::reserveSpace(fd_, start_, text.size() + 1 + 2 * plan.size() + 16)) != 0) {
+  // The marks' room: a line end for each, which a mark's one letter makes its line ("D", "X",
+  // "C"); the first line left empty ends the journal.
+  const size_t room = 2 * (plan.size() + 3);
+  if ((failure_ = rt::fs::reserveSpace(fd_, start_, text.size() + 1 + room + 16)) != 0) {
     ::close(fd_);
     fd_ = -1;
     return false;
   }
-  line(text);
+  line(text + std::string(room, '\n'));
   // On disk before the first table write: whatever of the store reaches the disk afterwards, a
   // restart finds every step's before-value.
   if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
@@ -213,7 +218,49 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
     ::close(fd_);
     fd_ = -1;
   }
-  return fd_ >= 0;
+  if (fd_ < 0) return false;
+  end_ = start_ + text.size() + 1;
+  roomEnd_ = end_ + room;
+  mapRoom();
+  return true;
+}
+
+// The pages of the marks' room mapped, so that a mark is one byte stored in the file's page, no
+// call: a stop leaves it there as a write would (a power cut loses it as it loses an unsynced
+// write). Without the map the marks are written.
+void StoreJournal::mapRoom() {
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  const uint64_t from = end_ / page * page;
+  void* m = ::mmap(nullptr, roomEnd_ - from, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(from));
+  if (m == MAP_FAILED) return;
+  map_ = static_cast<char*>(m);
+  mapAt_ = from;
+  mapLen_ = roomEnd_ - from;
+}
+
+void StoreJournal::unmapRoom() {
+  if (map_) ::munmap(map_, mapLen_);
+  map_ = nullptr;
+}
+
+void StoreJournal::mark(char letter) {
+  if (fd_ < 0) return;
+  if (!map_ || end_ + 2 > roomEnd_) {
+    line(std::string(1, letter));
+    return;
+  }
+  if (const int fault = rt::fs::injectedWriteFault()) {  // as a write that failed
+    failure_ = fault;
+    unmapRoom();
+    ::close(fd_);
+    fd_ = -1;
+    writePoint();
+    return;
+  }
+  map_[end_ - mapAt_] = letter;
+  rt::fs::noteWrite(fd_, end_, &letter, 1);
+  end_ += 2;
+  writePoint();
 }
 
 bool StoreJournal::reopen() {
@@ -224,7 +271,13 @@ bool StoreJournal::reopen() {
   char buf[4096];
   for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) file.append(buf, static_cast<size_t>(n));
   start_ = lastJournalAt(file);
-  end_ = file.size();
+  // Its lines go on after its last line, over the marks' room (or at the end of an older journal).
+  end_ = start_;
+  for (size_t at = start_; at < file.size();) {
+    const size_t lineEnd = file.find('\n', at);
+    if (lineEnd == std::string::npos || lineEnd == at || file[at] == '\0') break;
+    end_ = at = lineEnd + 1;
+  }
   return true;
 }
 
@@ -232,16 +285,17 @@ void StoreJournal::step(const JournalStep& st) {
   line(std::string(1, st.kind) + " " + std::to_string(st.value));
 }
 
-void StoreJournal::stepDone() { line("D"); }
+void StoreJournal::stepDone() { mark('D'); }
 
-void StoreJournal::beginRecovery() { line("X"); }
+void StoreJournal::beginRecovery() { mark('X'); }
 
 void StoreJournal::markComplete() {
-  line("C");
+  mark('C');
   if (fd_ >= 0) rt::fs::dataSync(fd_);
 }
 
 void StoreJournal::remove() {
+  unmapRoom();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!path_.empty() && ::unlink(path_.c_str()) == 0) rt::fs::noteUnlink(path_);
@@ -257,6 +311,7 @@ void StoreJournal::clear() {
     return;
   }
   rt::fs::noteWrite(fd_, start_, kClearedHead, sizeof kClearedHead - 1);
+  unmapRoom();
   ::close(fd_);
   fd_ = -1;
   writePoint();

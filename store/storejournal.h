@@ -80,11 +80,18 @@ class StoreJournal {
 
  private:
   void line(const std::string& text);
+  void mark(char letter);
+  void mapRoom();
+  void unmapRoom();
   std::string path_;
   int fd_ = -1;
   int failure_ = 0;
   uint64_t start_ = 0;  // where this store's journal begins in the file
   uint64_t end_ = 0;    // where its next line goes
+  uint64_t roomEnd_ = 0;  // where the room it left for its marks ends
+  char* map_ = nullptr;   // the pages of that room, mapped (null: marks are written)
+  uint64_t mapAt_ = 0;
+  size_t mapLen_ = 0;
 };
 
 // The journal of the last store the file at `path` holds.

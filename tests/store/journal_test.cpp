@@ -65,14 +65,19 @@ TEST(StoreJournalFile, AReopenedJournalIsTheLastOneAndClearingItEndsIt) {
   {
     store::StoreJournal j(w.s, "CAJA_1");
     ASSERT_TRUE(j.begin(2, "02/01/2026", "10:00:00", {}, nullptr, kPlan));
-  }
+    j.stepDone();
+    j.stepDone();
+  }  // stopped there: the marks are in the file
   store::StoreJournal again(w.s, "CAJA_1");
+  EXPECT_EQ(again.read().done, 2u);
   ASSERT_TRUE(again.reopen());
   again.beginRecovery();
+  again.stepDone();
   again.markComplete();
   const store::JournalContents c = again.read();
   EXPECT_TRUE(c.resumed);
   EXPECT_TRUE(c.complete);
+  EXPECT_EQ(c.done, 3u);
   EXPECT_EQ(c.serial, 2);
   again.clear();
   EXPECT_FALSE(store::readJournalFile(path).present);
@@ -100,9 +105,9 @@ TEST(StoreJournalFile, APlanThatDoesNotMatchItsSumIsNoPlan) {
   EXPECT_TRUE(c.steps.empty());
 }
 
-// The line after a plan never begins a disk sector (it begins with the zeros past the plan when a
-// power cut leaves the next sector as an earlier journal had it): of journals of every length
-// around a sector's end, none ends on one, and each still reads whole.
+// The line after a plan never begins a disk sector (the sector of the plan's end holds it too, so
+// that a power cut leaving the next sector as it was cannot make that line): of journals of every
+// length around a sector's end, none has its plan end on one, and each still reads whole.
 TEST(StoreJournalFile, NoPlanEndsOnASectorBoundary) {
   SalesScreen w;
   const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
@@ -110,14 +115,15 @@ TEST(StoreJournalFile, NoPlanEndsOnASectorBoundary) {
   for (size_t n = 1; n < 700; n += 1) {
     store::StoreJournal j(w.s, "CAJA_1");
     ASSERT_TRUE(j.begin(static_cast<double>(n), "02/01/2026", "10:00:00", {std::string(n % 97, 'X')}, nullptr, kPlan));
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_NE(st.st_size % 512, 0) << n;
+    const std::string text = fileText(path);
+    const size_t plan = text.rfind("\nP ");
+    ASSERT_NE(plan, std::string::npos);
+    const size_t planEnd = text.find('\n', plan + 1);
+    EXPECT_NE((planEnd + 1) % 512, 0u) << n;
     const store::JournalContents c = j.read();
     EXPECT_TRUE(c.planned) << n;
     EXPECT_EQ(c.serial, static_cast<double>(n));
-    const std::string text = fileText(path);
-    if (text.compare(text.size() - 2, 2, " \n") == 0) ++lengthened;
+    if (text[planEnd - 1] == ' ') ++lengthened;
     j.clear();
   }
   EXPECT_GT(lengthened, 0);  // some would have ended on one
