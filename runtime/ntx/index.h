@@ -61,6 +61,12 @@ class Index {
   // Removes (key, recno); false when it is not there.
   bool remove(std::string_view key, uint32_t recno);
 
+  // Changes held back and written at once (shared opens; see PageStore::beginBatch()): from the
+  // first change after holdChanges() the index lock is held and nothing is written until
+  // releaseChanges(), which writes them as one change (rt::Error as a change does). flush() and
+  // sync() release them first.
+  void holdChanges() { store_.beginBatch(); }
+  void releaseChanges() { store_.endBatch(); }
   // Writes what an exclusive open buffered (shared opens write at every change).
   void flush() { store_.flush(); }
   // Forces what was written since the last sync to disk (nothing when nothing was written).
