@@ -18,7 +18,8 @@
 //     is written;
 //  4. the SERIALES record, the serial gate released; per bet its DETASERI line, its TIPOLOTE
 //     counters, the NUM_JUGA amount of every number it covers, in plan order, each step's end
-//     marked in the journal (not synced);
+//     marked in the journal (not synced); the keys of the lines and of new NUM_JUGA records
+//     reach each index in one write after the last bet (other terminals see them together);
 //  5. every table the ticket wrote and its index files forced to disk once each, the journal
 //     marked complete (synced), the work table emptied, the journal erased, the sold-amount gate
 //     released;

@@ -776,7 +776,7 @@ bool PageStore::headerThroughMap(const std::string& bytes) {
   return true;
 }
 
-void PageStore::writePages(const Header& batchOld, uint64_t batchOldSize) {
+void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
   std::vector<uint32_t> offs(dirty_.begin(), dirty_.end());
   std::sort(offs.begin(), offs.end());
   unsynced_ = true;
@@ -786,11 +786,12 @@ void PageStore::writePages(const Header& batchOld, uint64_t batchOldSize) {
   // its version changes: see below). A change of several pages first saves the pages it
   // overwrites in the journal and marks the header; the mark goes with the final header.
   // An exclusive store writes the changes of many operations at once: the same, against the file
-  // as it was written last (its header and size read back here).
+  // as it was written last (its header and size read back here). So does a batch (shared),
+  // against the header and size the file had when the batch took the lock.
   std::string marked;  // the header as written marked busy before the pages (shared)
   if (headerDirty_) {
-    Header old = batchOld;
-    uint64_t oldSize = batchOldSize;
+    Header old = oldHeader;
+    uint64_t oldSize = oldFileSize;
     std::string diskHeader;
     if (!shared_) {
       diskHeader.assign(kPageSize, '\0');

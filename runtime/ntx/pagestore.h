@@ -142,7 +142,9 @@ class PageStore {
  private:
   void refresh();                       // re-reads the header when shared; drops stale pages
   void readHeader();                    // header_ and fileSize_ from the file
-  void writePages(const Header& old, uint64_t oldSize);  // every dirty page, then the header
+  // Every dirty page, then the header, as one change of the file whose header and size were
+  // `oldHeader` and `oldFileSize` (shared; an exclusive store reads them back from the file).
+  void writePages(const Header& oldHeader, uint64_t oldFileSize);
   void writeAt(uint64_t offset, const std::string& bytes);
   bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
