@@ -74,7 +74,8 @@ class Index {
   // Writes what is buffered and starts it towards the disk without waiting (see sync()).
   void startWriteback() { store_.startWriteback(); }
   // Sets aside the disk space that `inserts` inserts may need: every one may split a page on each
-  // level and add a root; and the journal of one such change. 0, or the error (ENOSPC).
+  // level and add a root; and the journal of all of them as one change (insertMany(), or held
+  // back by holdChanges()). 0, or the error (ENOSPC).
   int reserve(uint32_t inserts);
   const PageStore& store() const { return store_; }
 

@@ -877,7 +877,8 @@ int PageStore::reserve(uint64_t pages, uint64_t journalPages) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return errno;
   if (int err = rt::fs::reserveSpace(fd_, static_cast<uint64_t>(st.st_size), pages * kPageSize)) return err;
-  return journal_.reserve(journalPages);
+  // A change never overwrites more pages than the file has.
+  return journal_.reserve(std::min<uint64_t>(journalPages, static_cast<uint64_t>(st.st_size) / kPageSize));
 }
 
 void PageStore::flush() {

@@ -126,7 +126,8 @@ class PageStore {
   // without waiting: a hint that makes the next sync() quicker. Failures of the hint are ignored.
   void startWriteback();
   // Sets aside the disk space of `pages` new pages past the end of the file and of a journal of
-  // `journalPages` pages. 0, or the error (ENOSPC: the disk lacks the space).
+  // `journalPages` pages (at most as many as the file has). 0, or the error (ENOSPC: the disk
+  // lacks the space).
   int reserve(uint64_t pages, uint64_t journalPages);
 
   // Changes whenever a page this store handed out may have changed (a write of ours, a change of
