@@ -18,7 +18,8 @@
 //     is written;
 //  4. the SERIALES record, the serial gate released; per bet its DETASERI line, its TIPOLOTE
 //     counters, the NUM_JUGA amount of every number it covers, in plan order, each step's end
-//     marked in the journal (not synced);
+//     marked in the journal (not synced); the keys of the lines and of new NUM_JUGA records
+//     reach each index in one write after the last bet (other terminals see them together);
 //  5. every table the ticket wrote and its index files forced to disk once each, the journal
 //     marked complete (synced), the work table emptied, the journal cleared (its head overwritten,
 //     not synced: the file stays for the next store), the sold-amount gate released;
@@ -47,6 +48,7 @@
 #include "runtime/fs/bootid.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "runtime/workarea/heldchanges.h"
 #include "runtime/workarea/order.h"
 #include "shell/bettexts.h"
 #include "shell/salesareas.h"
@@ -215,7 +217,23 @@ class TicketStore {
     }
   }
 
+  // The index changes the store holds back (see storeBets()): let go while it waits for a record.
+  void holdIndexesIn(rt::HeldIndexChanges* held) { held_ = held; }
+
  private:
+  // Locks the current record of area `n` (selected), waiting when another terminal holds it; the
+  // held index changes are written first then, so that no index waits on that terminal.
+  void waitRecord(int n) {
+    areas_.select(n);
+    if (held_ && !areas_.area(n).lock()) {
+      held_->release();
+      shell::WAITRED(s_);
+      held_->hold();
+      return;
+    }
+    shell::WAITRED(s_);
+  }
+
   // Recovery: the step to check against the tables; nullptr in a store, past the end of an
   // older journal and for a step known unwritten. `knownDone_` tells a step known written.
   const JournalStep* resumed() {
@@ -364,8 +382,7 @@ class TicketStore {
       return;
     }
     if (jr && jr->value < 0) return;
-    areas_.select(area::TIPOLOTE);
-    shell::WAITRED(s_);
+    waitRecord(area::TIPOLOTE);
     const int64_t played = static_cast<int64_t>(modes.field("ACUM_JUEGO").asNumber());
     if (jr && played != jr->value) {  // written before the stop
       modes.unlock();
@@ -402,8 +419,7 @@ class TicketStore {
       }
     }
     if (a.seek(rt::Value::text(key))) {
-      areas_.select(area::NUM_JUGA);
-      shell::WAITRED(s_);
+      waitRecord(area::NUM_JUGA);
       const int64_t was = rt::toCents(a.field("BOLIVARES").asNumber());
       if (jr && jr->kind == 'S' && was != jr->value) {  // written before the stop
         a.unlock();
@@ -439,6 +455,7 @@ class TicketStore {
   Resume resume_;
   size_t next_ = 0;
   bool knownDone_ = false;
+  rt::HeldIndexChanges* held_ = nullptr;
   std::vector<std::pair<int, uint32_t>> touched_;
 };
 
@@ -544,10 +561,20 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   if (progress) progress->failure = failure;
   if (!store) return false;
   if (progress && progress->begun) progress->begun();
-  const size_t total = bets.size();
-  for (size_t j = 0; j < total; ++j) {
-    store->bet(j);
-    if (progress && progress->stored) progress->stored(j + 1, total);
+  {
+    // The keys of the lines and of new sold amounts reach each index in one write at the end of
+    // the bets (a stop before leaves the index as it was: the recovery gives the records their
+    // keys); other terminals see the ticket's keys all at once.
+    rt::WorkAreas& areas = s.t.areas();
+    rt::HeldIndexChanges held({&areas.area(area::DETASERI), &areas.area(area::NUM_JUGA)});
+    store->holdIndexesIn(&held);
+    const size_t total = bets.size();
+    for (size_t j = 0; j < total; ++j) {
+      store->bet(j);
+      if (progress && progress->stored) progress->stored(j + 1, total);
+    }
+    held.release();
+    store->holdIndexesIn(nullptr);
   }
   finish(s, journal, src, true);
   return true;

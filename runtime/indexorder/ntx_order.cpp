@@ -123,6 +123,11 @@ void NtxOrder::sync() {
   index_.sync();
 }
 
+void NtxOrder::releaseChanges() {
+  settle();
+  index_.releaseChanges();
+}
+
 void NtxOrder::startWriteback() {
   settle();
   index_.startWriteback();

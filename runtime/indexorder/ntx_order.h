@@ -60,6 +60,8 @@ class NtxOrder final : public Order {
   void sync() override;
   void startWriteback() override;
   int reserve(uint32_t inserts) override { return index_.reserve(inserts); }
+  void holdChanges() override { index_.holdChanges(); }
+  void releaseChanges() override;
   const ntx::Index& index() const { return index_; }
 
  private:

@@ -291,7 +291,9 @@ int Index::reserve(uint32_t inserts) {
     }
     return n;
   });
-  return store_.reserve(inserts * (levels + 1), levels + 1);
+  // The journal of the inserts as one change (all at once, or held back in a batch): every page
+  // they may overwrite.
+  return store_.reserve(inserts * (levels + 1), inserts * (levels + 1));
 }
 
 std::optional<Entry> Index::first() {

@@ -61,6 +61,12 @@ class Index {
   // Removes (key, recno); false when it is not there.
   bool remove(std::string_view key, uint32_t recno);
 
+  // Changes held back and written at once (shared opens; see PageStore::beginBatch()): from the
+  // first change after holdChanges() the index lock is held and nothing is written until
+  // releaseChanges(), which writes them as one change (rt::Error as a change does). flush() and
+  // sync() release them first.
+  void holdChanges() { store_.beginBatch(); }
+  void releaseChanges() { store_.endBatch(); }
   // Writes what an exclusive open buffered (shared opens write at every change).
   void flush() { store_.flush(); }
   // Forces what was written since the last sync to disk (nothing when nothing was written).
@@ -68,7 +74,8 @@ class Index {
   // Writes what is buffered and starts it towards the disk without waiting (see sync()).
   void startWriteback() { store_.startWriteback(); }
   // Sets aside the disk space that `inserts` inserts may need: every one may split a page on each
-  // level and add a root; and the journal of one such change. 0, or the error (ENOSPC).
+  // level and add a root; and the journal of all of them as one change (insertMany(), or held
+  // back by holdChanges()). 0, or the error (ENOSPC).
   int reserve(uint32_t inserts);
   const PageStore& store() const { return store_; }
 

@@ -329,7 +329,7 @@ void PageStore::refresh() {
 // Called between operations only, so that no page handed out by page() goes while in use.
 void PageStore::trimCache() {
   if (cache_.size() <= limit_) return;
-  if (!shared_ && dirty_.size() > limit_ / 2) writePages();  // a long exclusive session
+  if (!shared_ && dirty_.size() > limit_ / 2) writePages(header_, fileSize_);  // a long exclusive session
   // From the least recently used end; changed pages not yet written stay.
   auto it = lru_.end();
   while (cache_.size() > limit_ && it != lru_.begin()) {
@@ -341,6 +341,10 @@ void PageStore::trimCache() {
 }
 
 void PageStore::beginRead() {
+  if (holding_) {  // the batch's own lock (a read lock taken on it would weaken it) and cache
+    trimCache();
+    return;
+  }
   lockIndex(false);
   try {
     refresh();
@@ -350,7 +354,9 @@ void PageStore::beginRead() {
   }
 }
 
-void PageStore::endRead() { unlockIndex(); }
+void PageStore::endRead() {
+  if (!holding_) unlockIndex();
+}
 
 
 // A sequence lock over the header. Every shared change writes the header marked busy (or pending)
@@ -359,7 +365,8 @@ void PageStore::endRead() { unlockIndex(); }
 // seen no page write: one it saw would have had its busy header seen at the end.
 // Cached pages of a tree unchanged since the last look need no such check: they are in memory.
 bool PageStore::beginUnlockedRead() {
-  if (!shared_ || !mapped_ || fileSize_ == 0 || !dirty_.empty() || headerBytes_.size() != 10) return false;
+  if (holding_ ||  // the file is not yet what the batch's reads must see
+      !shared_ || !mapped_ || fileSize_ == 0 || !dirty_.empty() || headerBytes_.size() != 10) return false;
   const int64_t now = coarseNanos();
   unsigned char head[kPendingAt + sizeof kPendingMark];
   const unsigned char* buf = head;
@@ -462,13 +469,23 @@ void PageStore::endUnlockedRead() {
 }
 
 void PageStore::beginWrite() {
-  lockIndex(true);
-  try {
-    refresh();
-  } catch (...) {
-    unlockIndex();
-    throw;
+  if (holding_) {
+    trimCache();
+  } else {
+    lockIndex(true);
+    try {
+      refresh();
+    } catch (...) {
+      unlockIndex();
+      throw;
+    }
+    if (batch_) {
+      holding_ = true;
+      batchHeader_ = header_;
+      batchFileSize_ = fileSize_;
+    }
   }
+  newlyDirty_.clear();
   undo_.clear();
   undoSet_.clear();
   undoHeader_ = header_;
@@ -482,8 +499,17 @@ void PageStore::commitWrite() {
   headerDirty_ = true;
   undo_.clear();
   undoSet_.clear();
+  newlyDirty_.clear();
+  if (holding_) return;  // written when the batch ends
+  if (shared_) writeChange(undoHeader_, undoFileSize_);
+  unlockIndex();
+}
+
+// The changed pages and the header written as one change against the file's `old` header and
+// size. On a failure the file is put back, the cache forgotten, the lock released.
+void PageStore::writeChange(const Header& old, uint64_t oldSize) {
   try {
-    if (shared_) writePages();
+    writePages(old, oldSize);
   } catch (...) {
     putBackAfterFailedWrite();
     // What reached the file is unknown: forget everything cached and read it afresh next time.
@@ -493,6 +519,18 @@ void PageStore::commitWrite() {
     unlockIndex();
     throw;
   }
+}
+
+void PageStore::beginBatch() {
+  if (shared_) batch_ = true;
+}
+
+void PageStore::endBatch() {
+  if (!batch_) return;
+  batch_ = false;
+  if (!holding_) return;
+  holding_ = false;
+  if (!dirty_.empty() || headerDirty_) writeChange(batchHeader_, batchFileSize_);
   unlockIndex();
 }
 
@@ -534,6 +572,12 @@ void PageStore::abortWrite() {
   header_ = undoHeader_;
   fileSize_ = undoFileSize_;
   headerDirty_ = undoHeaderDirty_;
+  if (holding_) {
+    // The batch's earlier operations stay; the pages only this one changed are the file's again.
+    for (uint32_t off : newlyDirty_) dirty_.erase(off);
+    newlyDirty_.clear();
+    return;
+  }
   if (shared_) {
     // The undone pages were never written: their cached bytes are still the file's.
     dirty_.clear();
@@ -640,8 +684,12 @@ bool PageStore::inUndo(uint32_t offset) const {
 Node& PageStore::modify(uint32_t offset) {
   const Node& n = page(offset);
   if (!inUndo(offset)) undo_.emplace_back(offset, n);
-  dirty_.insert(offset);
+  markDirty(offset);
   return cache_.find(offset)->second.node;
+}
+
+void PageStore::markDirty(uint32_t offset) {
+  if (dirty_.insert(offset).second && holding_) newlyDirty_.push_back(offset);
 }
 
 uint32_t PageStore::allocate() {
@@ -675,7 +723,7 @@ uint32_t PageStore::allocate() {
   Node& n = cache_.find(off)->second.node;
   n = Node{};
   n.child.push_back(0);
-  dirty_.insert(off);
+  markDirty(off);
   return off;
 }
 
@@ -728,7 +776,7 @@ bool PageStore::headerThroughMap(const std::string& bytes) {
   return true;
 }
 
-void PageStore::writePages() {
+void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
   std::vector<uint32_t> offs(dirty_.begin(), dirty_.end());
   std::sort(offs.begin(), offs.end());
   unsynced_ = true;
@@ -738,11 +786,12 @@ void PageStore::writePages() {
   // its version changes: see below). A change of several pages first saves the pages it
   // overwrites in the journal and marks the header; the mark goes with the final header.
   // An exclusive store writes the changes of many operations at once: the same, against the file
-  // as it was written last (its header and size read back here).
+  // as it was written last (its header and size read back here). So does a batch (shared),
+  // against the header and size the file had when the batch took the lock.
   std::string marked;  // the header as written marked busy before the pages (shared)
   if (headerDirty_) {
-    Header old = undoHeader_;
-    uint64_t oldSize = undoFileSize_;
+    Header old = oldHeader;
+    uint64_t oldSize = oldFileSize;
     std::string diskHeader;
     if (!shared_) {
       diskHeader.assign(kPageSize, '\0');
@@ -828,12 +877,14 @@ int PageStore::reserve(uint64_t pages, uint64_t journalPages) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return errno;
   if (int err = spaceAhead_.reserve(fd_, static_cast<uint64_t>(st.st_size), pages * kPageSize)) return err;
-  return journal_.reserve(journalPages);
+  // A change never overwrites more pages than the file has.
+  return journal_.reserve(std::min<uint64_t>(journalPages, static_cast<uint64_t>(st.st_size) / kPageSize));
 }
 
 void PageStore::flush() {
+  endBatch();
   if (shared_ || (dirty_.empty() && !headerDirty_)) return;
-  writePages();
+  writePages(header_, fileSize_);
 }
 
 void PageStore::startWriteback() {

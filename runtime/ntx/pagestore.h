@@ -85,6 +85,20 @@ class PageStore {
   void commitWrite();
   void abortWrite();
 
+  // A batch of changes (shared): from the first write operation after beginBatch() until
+  // endBatch() the store holds the exclusive index lock, and its operations neither lock nor
+  // write: their pages stay changed in the cache, reads use the cache, abortWrite() undoes only
+  // its own operation. endBatch() writes every changed page and the header once, as one change
+  // against the file as it was when the batch took the lock, and releases the lock; a batch that
+  // changed nothing writes nothing. Meanwhile the file is as it was before the batch: another
+  // terminal reading without the lock sees the tree of then, one that needs the lock waits. A
+  // stop halfway leaves it so. flush() and sync() end a batch first; so does the destructor.
+  // An exclusive store buffers its changes anyway: there a batch is nothing. endBatch() throws
+  // rt::Error "cannot write index" as commitWrite() does, the file then put back as it was.
+  void beginBatch();
+  void endBatch();
+  bool inBatch() const { return batch_; }
+
   // The page at `offset`, from the cache or the file. Throws "damaged index" for an offset that is
   // not a page of the file or a page that does not decode. The reference lives until the next
   // begin*() call.
@@ -113,7 +127,8 @@ class PageStore {
   // without waiting: a hint that makes the next sync() quicker. Failures of the hint are ignored.
   void startWriteback();
   // Sets aside the disk space of `pages` new pages past the end of the file and of a journal of
-  // `journalPages` pages. 0, or the error (ENOSPC: the disk lacks the space).
+  // `journalPages` pages (at most as many as the file has). 0, or the error (ENOSPC: the disk
+  // lacks the space).
   int reserve(uint64_t pages, uint64_t journalPages);
 
   // Changes whenever a page this store handed out may have changed (a write of ours, a change of
@@ -129,7 +144,9 @@ class PageStore {
  private:
   void refresh();                       // re-reads the header when shared; drops stale pages
   void readHeader();                    // header_ and fileSize_ from the file
-  void writePages();                    // every dirty page, then the header
+  // Every dirty page, then the header, as one change of the file whose header and size were
+  // `oldHeader` and `oldFileSize` (shared; an exclusive store reads them back from the file).
+  void writePages(const Header& oldHeader, uint64_t oldFileSize);
   void writeAt(uint64_t offset, const std::string& bytes);
   bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
@@ -217,6 +234,16 @@ class PageStore {
   Header undoHeader_;
   uint64_t undoFileSize_ = 0;
   bool undoHeaderDirty_ = false;
+  // A batch (beginBatch()): open, and holding the index lock since its first write operation,
+  // with the header and file size the file had then; the pages the running operation made dirty
+  // that were not dirty before it (an abort takes only those back).
+  bool batch_ = false;
+  bool holding_ = false;
+  Header batchHeader_;
+  uint64_t batchFileSize_ = 0;
+  std::vector<uint32_t> newlyDirty_;
+  void markDirty(uint32_t offset);
+  void writeChange(const Header& old, uint64_t oldSize);  // writePages() for a change, failure put back
 };
 
 }  // namespace rt::ntx

@@ -1,6 +1,7 @@
 // A work area's changes: append, record locks, commit, the deleted mark, pack, zap, replace over
 // all records and the copy of the field list.
 #include <algorithm>
+#include <exception>
 
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
@@ -192,6 +193,22 @@ void WorkArea::commit() {
   for (const auto& o : orders_) o->flush();
   table_->flush(true);
   for (const auto& o : orders_) o->sync();
+}
+
+void WorkArea::holdIndexChanges() {
+  for (const auto& o : orders_) o->holdChanges();
+}
+
+void WorkArea::releaseIndexChanges() {
+  std::exception_ptr failure;
+  for (const auto& o : orders_) {
+    try {
+      o->releaseChanges();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void WorkArea::commitTable() {

@@ -48,6 +48,11 @@ class Order {
   // Writes what the order keeps in memory and starts writing to disk what sync() would force,
   // without waiting: a hint that makes the next sync() quicker.
   virtual void startWriteback() {}
+  // Holds the order's changes back from the file until releaseChanges() writes them at once:
+  // meanwhile other terminals see the order as it was, and those that must wait for it wait.
+  // flush() and sync() release them first. Nothing for an order that writes nothing by itself.
+  virtual void holdChanges() {}
+  virtual void releaseChanges() {}
   // Sets aside the disk space that `inserts` new keys may need (pages split up to the root, and
   // the journal of such a change). 0, or the error (ENOSPC: the disk lacks the space).
   virtual int reserve(uint32_t /*inserts*/) { return 0; }

@@ -155,6 +155,13 @@ class WorkArea {
   // force (the table and its index files): a hint, so that the commit() that follows waits for
   // less. The files may reach the disk in any order meanwhile, as they may by themselves anyway.
   void startCommit();
+  // Holds back the key changes of every open order (Order::holdChanges()) until
+  // releaseIndexChanges(), which writes each order's at once (rt::Error on a failed write, the
+  // other orders released even so); commit(), writeOut(), startCommit() and close() release them
+  // too. For a run of changes of a few records that other terminals may see at its end: one write
+  // of each changed index instead of one per record. See HeldIndexChanges.
+  void holdIndexChanges();
+  void releaseIndexChanges();
   // Marks the current record deleted / live again (written like a field change).
   void markDeleted();
   void recall();

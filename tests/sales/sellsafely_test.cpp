@@ -19,6 +19,7 @@
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
+#include "runtime/ntx/pagestore.h"
 #include "runtime/value/number.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketsave.h"
@@ -191,26 +192,27 @@ for d in sorted(os.path.join(sys.argv[1], x) for x in os.listdir(sys.argv[1])):
 print('\n'.join(problems) if problems else 'OK')
 )PY";
 
-// A child that stores one ticket the F2 way and is killed at the `n`-th write of the store; what
-// it printed is written to `printedFile` after TICKET returned. Exit 86 when killed, 0 when the
-// store ended first.
-int storeKilledAt(const std::string& dataDir, int n, const std::string& printedFile) {
+// A child that stores one ticket the F2 way and is killed at the `n`-th write of the store (with
+// `indexWrites`, at the `n`-th write to an index file); what it printed is written to
+// `printedFile` after TICKET returned. Exit 86 when killed, 0 when the store ended first.
+int storeKilledAt(const std::string& dataDir, int n, const std::string& printedFile, bool indexWrites) {
   auto w = terminalOn(dataDir, 1);
   if (!w) return 2;
   bet(w->st, "AAA", "3", "123", 1.00);
   bet(w->st, "AAA", "3", "4*7", 0.50);
   bet(w->st, "AAA", "3", "123", 0.20);
   int writes = 0;
-  store::storeWriteHook() = [&] {
+  (indexWrites ? rt::ntx::pageWriteHook() : store::storeWriteHook()) = [&] {
     if (++writes == n) _exit(86);
   };
   const sales::TicketOutcome o = sales::TICKET(w->s, w->st);
   store::storeWriteHook() = nullptr;
+  rt::ntx::pageWriteHook() = nullptr;
   std::ofstream(printedFile) << w->harness().printed();
   return o == sales::TicketOutcome::Stored ? 0 : 3;
 }
 
-TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
+void killAtEveryWrite(bool indexWrites) {
   SalesScreen w;
   const std::string dir = sellingDirectory(w);
   qbtest::TempDir scratch;
@@ -224,7 +226,7 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
     ::unlink(printed.c_str());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(storeKilledAt(dir, n, printed));
+    if (child == 0) _exit(storeKilledAt(dir, n, printed, indexWrites));
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
@@ -263,6 +265,12 @@ TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
   EXPECT_EQ(indexes.rfind("OK ", 0), 0u) << indexes;
   EXPECT_GT(std::atoi(indexes.c_str() + 3), 1000) << indexes;  // records whose index entries were read
 }
+
+TEST(SellSafely, AStoreKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) { killAtEveryWrite(false); }
+
+// The same at every write to an index file: the keys a ticket's lines and sold amounts get at the
+// end of its bets, cut at any point, are put right by the restart.
+TEST(SellSafely, AStoreKilledAtEveryIndexWriteIsWholeOrAbsentAfterTheRestart) { killAtEveryWrite(true); }
 
 // ---- a restart after the machine went down ----
 
