@@ -349,7 +349,7 @@ uint32_t Table::append(const char* rec) {
     }
     return recno;
   }
-  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
+  lockAppends();
   uint32_t recno = 0;
   try {
     uint32_t n = readCountFromFile() + 1;
@@ -365,10 +365,10 @@ uint32_t Table::append(const char* rec) {
       recno = n;
     }
   } catch (...) {
-    fs::unlock(fd_, fs::kHeaderLock, 1);
+    unlockAppends();
     throw;
   }
-  fs::unlock(fd_, fs::kHeaderLock, 1);
+  unlockAppends();
   return recno;
 }
 
@@ -382,7 +382,7 @@ uint32_t Table::appendRun(const char* recs, uint32_t n) {
   }
   changed_ = true;
   unsynced_ = true;
-  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
+  lockAppends();
   uint32_t first = 0;
   try {
     const uint32_t next = readCountFromFile() + 1;
@@ -400,11 +400,32 @@ uint32_t Table::appendRun(const char* recs, uint32_t n) {
       first = next;
     }
   } catch (...) {
-    fs::unlock(fd_, fs::kHeaderLock, 1);
+    unlockAppends();
     throw;
   }
-  fs::unlock(fd_, fs::kHeaderLock, 1);
+  unlockAppends();
   return first;
+}
+
+void Table::lockAppends() {
+  if (appendLocked_) return;
+  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
+  appendLocked_ = true;
+}
+
+void Table::unlockAppends() {
+  if (holdAppends_ || !appendLocked_) return;
+  fs::unlock(fd_, fs::kHeaderLock, 1);
+  appendLocked_ = false;
+}
+
+void Table::holdAppends() {
+  if (!exclusive()) holdAppends_ = true;
+}
+
+void Table::releaseAppends() {
+  holdAppends_ = false;
+  unlockAppends();
 }
 
 void Table::flushTail() {
@@ -422,6 +443,7 @@ void Table::flushTail() {
 }
 
 void Table::flush(bool sync) {
+  releaseAppends();
   flushTail();
   if (changed_ && !today_.empty()) {
     // Only the date: in shared use the count belongs to whoever holds the header lock. A header

@@ -63,6 +63,11 @@ class Table {
   // returns the first one's number, or 0 when they could not be locked (nothing appended). An
   // exclusive open appends them one by one.
   uint32_t appendRun(const char* recs, uint32_t n);
+  // Shared: keeps the header lock from the next append until releaseAppends() or flush(), so
+  // that a run of appends of this terminal takes it once; other terminals' appends wait for the
+  // end of the run. Nothing for an exclusive open.
+  void holdAppends();
+  void releaseAppends();
   // Sets aside the disk space of `records` more records past the end of the file (records kept in
   // memory counted in), so that appending them cannot find the disk full. 0, or the error
   // (ENOSPC: the disk lacks the space).
@@ -105,6 +110,10 @@ class Table {
   std::string path_;
   int fd_ = -1;
   fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends
+  void lockAppends();          // the header lock for an append (kept while held)
+  void unlockAppends();
+  bool holdAppends_ = false;   // appends keep the header lock (holdAppends())
+  bool appendLocked_ = false;  // ... and it is held
   Access access_;
   Header header_;
   Date today_;

@@ -8,7 +8,8 @@
 //                                 a write lock; erase and rename need the write lock, so they are
 //                                 refused while anyone has the file open
 //   kHeaderLock          1 byte   write lock while the header is rewritten and while a record
-//                                 is appended (keeps the record count right between terminals)
+//                                 is appended (keeps the record count right between terminals);
+//                                 a ticket store keeps it over its lines (Table::holdAppends())
 //   kRecordLockBase + n  1 byte   write lock on record n (1-based) while a terminal changes it
 //   kIndexLock           1 byte   (index files) write lock while a terminal updates the tree
 //   kGateBase + 0 … 12   1 byte   gates the program holds around a step that must not run at two

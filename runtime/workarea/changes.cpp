@@ -196,10 +196,12 @@ void WorkArea::commit() {
 }
 
 void WorkArea::holdIndexChanges() {
+  if (table_) table_->holdAppends();
   for (const auto& o : orders_) o->holdChanges();
 }
 
 void WorkArea::releaseIndexChanges() {
+  if (table_) table_->releaseAppends();
   std::exception_ptr failure;
   for (const auto& o : orders_) {
     try {

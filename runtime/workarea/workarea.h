@@ -159,7 +159,8 @@ class WorkArea {
   // releaseIndexChanges(), which writes each order's at once (rt::Error on a failed write, the
   // other orders released even so); commit(), writeOut(), startCommit() and close() release them
   // too. For a run of changes of a few records that other terminals may see at its end: one write
-  // of each changed index instead of one per record. See HeldIndexChanges.
+  // of each changed index instead of one per record. The table's append lock is kept meanwhile
+  // from the first append (Table::holdAppends()). See HeldIndexChanges.
   void holdIndexChanges();
   void releaseIndexChanges();
   // Marks the current record deleted / live again (written like a field change).
