@@ -345,7 +345,12 @@ void PageStore::beginRead() {
     trimCache();
     return;
   }
-  lockIndex(false);
+  lockFresh(false);
+}
+
+// The index lock taken and the header looked at again; the lock given back when that fails.
+void PageStore::lockFresh(bool write) {
+  lockIndex(write);
   try {
     refresh();
   } catch (...) {
@@ -472,13 +477,7 @@ void PageStore::beginWrite() {
   if (holding_) {
     trimCache();
   } else {
-    lockIndex(true);
-    try {
-      refresh();
-    } catch (...) {
-      unlockIndex();
-      throw;
-    }
+    lockFresh(true);
     if (batch_) {
       holding_ = true;
       batchHeader_ = header_;

@@ -150,6 +150,7 @@ class PageStore {
   void writeAt(uint64_t offset, const std::string& bytes);
   bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
+  void lockFresh(bool write);           // lockIndex() then refresh()
   void rollBack();                      // undoes a change its writer left halfway (header marked)
   void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
   void unlockIndex();

@@ -214,28 +214,15 @@ TEST(Batch, AStopAtAnyWriteOfTheEndLeavesTheTreeBeforeOrAfterTheWholeBatch) {
       TempDir dir;
       const std::string path = dir.file("K.NTX");
       buildIndex(path, 6, kBase);
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        int writes = 0;
-        rt::ntx::pageWriteHook() = [&] {
-          if (++writes == cut) ::_exit(3);
-        };
-        try {
-          rt::ntx::Index ix(path, true);
-          ix.holdChanges();
-          for (const auto& [k, r] : *added) ix.insert(k, r);
-          ix.releaseChanges();
-        } catch (...) {
-          ::_exit(2);
-        }
-        ::_exit(0);
-      }
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status));
-      ASSERT_NE(WEXITSTATUS(status), 2);
-      finished = WEXITSTATUS(status) == 0;
+      const int code = qbtest::exitCutAtIndexWrite(cut, [&] {
+        rt::ntx::Index ix(path, true);
+        ix.holdChanges();
+        for (const auto& [k, r] : *added) ix.insert(k, r);
+        ix.releaseChanges();
+      });
+      ASSERT_GE(code, 0);
+      ASSERT_NE(code, 2);
+      finished = code == 0;
       Model seen;
       {
         rt::ntx::Index ix(path, true);  // rolls back a change cut off halfway

@@ -122,26 +122,13 @@ TEST(InsertMany, AStopAtAnyWriteLeavesTheIndexBeforeOrAfterTheWholeBatch) {
     TempDir dir;
     const std::string path = dir.file("K.NTX");
     buildIndex(path, 6, base);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int writes = 0;
-      rt::ntx::pageWriteHook() = [&] {
-        if (++writes == cut) ::_exit(3);
-      };
-      try {
-        rt::ntx::Index ix(path, true);
-        ix.insertMany(asEntries(added));
-      } catch (...) {
-        ::_exit(2);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2);
-    if (WEXITSTATUS(status) == 0) finished = cut;
+    const int code = qbtest::exitCutAtIndexWrite(cut, [&] {
+      rt::ntx::Index ix(path, true);
+      ix.insertMany(asEntries(added));
+    });
+    ASSERT_GE(code, 0);
+    ASSERT_NE(code, 2);
+    if (code == 0) finished = cut;
     Model seen;
     {
       rt::ntx::Index ix(path, true);  // the reader that finds a change cut off rolls it back
