@@ -45,6 +45,14 @@ bool readBet(const std::string& l, std::vector<shell::Bet>& bets) {
   return true;
 }
 
+// What is left to read of the file open on `fd`.
+std::string readRest(int fd) {
+  std::string bytes;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+  return bytes;
+}
+
 // Where the last journal of the file begins: the last whole line that starts with a journal's
 // head (0 when there is none).
 size_t lastJournalAt(const std::string& file) {
@@ -85,9 +93,7 @@ JournalContents readJournalFile(const std::string& path) {
   JournalContents c;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return c;
-  std::string file;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) file.append(buf, static_cast<size_t>(n));
+  const std::string file = readRest(fd);
   ::close(fd);
   // The journal of the last store: the file holds the journals of the stores since it was last
   // emptied, one after the other.
@@ -267,9 +273,7 @@ bool StoreJournal::reopen() {
   if (fd_ >= 0 || path_.empty()) return fd_ >= 0;
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) return false;
-  std::string file;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) file.append(buf, static_cast<size_t>(n));
+  const std::string file = readRest(fd_);
   start_ = lastJournalAt(file);
   // Its lines go on after its last line, over the marks' room (or at the end of an older journal).
   end_ = start_;
