@@ -2,29 +2,34 @@
 //
 // Write order: the plan read under the step's gate; the disk space of every record the step
 // appends, of every index key it adds and of the journal set aside (a full disk stops the step
-// here: nothing written, no journal); the journal (head line, subject lines, every
-// planned write with its bytes before and after, the plan's end) in one write, synced; each record
-// written in plan order, its end marked in the journal (not synced); every table and its index
-// files committed; the completion mark synced; the journal erased (or kept for the caller).
+// here: nothing written, no journal); the journal (head line, subject lines, every planned write
+// with its bytes before and after, the plan's end with the plan's sum, a room of empty lines for
+// the marks) in one write over the start of the step's journal file, synced; each record written in
+// plan order, its end marked in the journal (not synced); every table and its index files
+// committed; the completion mark synced; the journal's head cleared (or left for the caller). The
+// file stays for the next step: writing it over costs the disk far less than making it again.
 // What a stop leaves behind:
-//  - before the journal is on disk: nothing written (a journal without its plan's end is void);
+//  - before the journal is on disk: nothing written (a journal without its plan's end, or whose
+//    plan does not match its sum, is void);
 //  - from then on: a journal that finishPlan finishes, under the same gate. In the same boot the
 //    end marks tell which writes were done (the one after the last mark is compared with its bytes
 //    before and after). Under another boot (a power cut, which stopped every terminal) the index
 //    files of the plan's tables are built again first and every planned record not found as the
-//    plan leaves it is written again, a new record torn by the cut found by its bytes. A new record is looked for past the count the plan saw; blank or
-//    zero-filled records an append left there without its write are marked deleted. Every record
-//    the step writes gets its keys put right in every index of its table, so that an index never
-//    misses a record or keeps it under its old key.
+//    plan leaves it is written again, a new record torn by the cut found by its bytes. A new record
+//    is looked for past the count the plan saw; blank or zero-filled records an append left there
+//    without its write are marked deleted. Every record the step writes gets its keys put right in
+//    every index of its table, so that an index never misses a record or keeps it under its old key.
 #include "store/writeplan.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +38,7 @@
 #include "dictionary/catalogue.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/fs/bootid.h"
+#include "runtime/fs/checksum.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
@@ -40,6 +46,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/error.h"
+#include "runtime/value/text.h"
 #include "shell/session.h"
 #include "store/powercut.h"
 #include "store/storejournal.h"
@@ -140,103 +147,65 @@ std::string carried(const rt::WorkArea& a, const std::string& before, const std:
   return out;
 }
 
-// The journal file of a step: lines, each in one write (appendJournalLine).
-class PlanJournal {
- public:
-  PlanJournal(shell::Session& s, const std::string& name) {
-    if (const auto p = s.t.names().pathFor(name)) path_ = *p;
-  }
-  ~PlanJournal() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PlanJournal(const PlanJournal&) = delete;
-  PlanJournal& operator=(const PlanJournal&) = delete;
+// The heads of a step's journal. "QBW2 <boot or -> <nonce>": the plan is summed and written over
+// the start of the file, which stays between steps; its marks go into a room of empty lines left
+// after it, and the first empty line ends the journal. "QBW1 <boot or ->": the older journal, a
+// file of its own whose lines go at its end. A cleared journal starts "QBW0": no step is pending.
+constexpr char kSummedPlan[] = "QBW2 ";
+constexpr char kOlderPlan[] = "QBW1 ";
+constexpr char kClearedPlan[] = "QBW0";
 
-  // The journal's first text written and synced, `room` bytes set aside first for it and the
-  // marks that follow. 0, or the error (ENOSPC: the disk lacks the space); the journal is then
-  // closed, for remove().
-  int create(const std::string& text, uint64_t room) {
-    fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-    if (fd_ < 0) return path_.empty() ? ENOENT : errno;
-    rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write);  // no recovery takes it while it is written
-    rt::fs::noteCreate(path_);
-    rt::fs::noteSize(fd_, 0);
-    if (const int err = rt::fs::reserveSpace(fd_, 0, room)) {
-      ::close(fd_);
-      fd_ = -1;
-      return err;
-    }
-    if (const int err = appendJournalLine(fd_, text)) return err;
-    errno = 0;
-    if (!rt::fs::dataSync(fd_)) {
-      const int err = errno ? errno : EIO;
-      ::close(fd_);
-      fd_ = -1;
-      return err;
-    }
-    return 0;
-  }
-  // Opens the journal a stop left for its recovery and takes its lock; false when it is gone or
-  // the terminal writing it still holds it.
-  bool takeOver() {
-    if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd_ >= 0 && !rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write)) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    return fd_ >= 0;
-  }
-  void line(const std::string& text) { appendJournalLine(fd_, text); }
-  bool sync() {
-    if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    return fd_ >= 0;
-  }
-  void remove() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!path_.empty() && ::unlink(path_.c_str()) == 0) rt::fs::noteUnlink(path_);
-    writePoint();
-  }
-  bool exists() const { return !path_.empty() && ::access(path_.c_str(), F_OK) == 0; }
-  std::string contents() const {
-    std::string bytes;
-    const int fd = path_.empty() ? -1 : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return bytes;
-  }
+// A number of this step alone, in the head, so that no byte of an earlier journal of the file can
+// pass for this one's.
+std::string nonce() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  const uint64_t n = static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
+  char out[24];
+  std::snprintf(out, sizeof out, "%016llx",
+                static_cast<unsigned long long>(n ^ (static_cast<uint64_t>(::getpid()) << 40)));
+  return out;
+}
 
- private:
-  std::string path_;
-  int fd_ = -1;
-};
+// The plan's end line of a summed journal whose bytes before it are `plan`.
+std::string planEnd(const std::string& plan, size_t writes) {
+  char end[48];
+  std::snprintf(end, sizeof end, "P %zu %016llx", writes,
+                static_cast<unsigned long long>(rt::fs::wordSum(plan.data(), plan.size())));
+  return end;
+}
 
 // A journal as read back.
 struct PlanContents {
   bool sound = false;     // the head line and the whole plan are there
+  bool summed = false;    // a "QBW2" journal
   std::string boot;       // the machine's boot identity at the step ("" when unknown)
   std::vector<std::string> subject;
   std::vector<PlannedWrite> writes;
   size_t done = 0;        // writes whose end the step marked
   bool resumed = false;   // a recovery has begun on it
   bool complete = false;
+  uint64_t next = 0;      // a summed journal: where its next line goes (its first empty line)
+  uint64_t roomEnd = 0;   // and where the empty lines from there end
 };
 
 PlanContents readPlan(const std::string& bytes) {
   PlanContents c;
   std::istringstream in(bytes);
   std::string head;
-  if (!std::getline(in, head) || in.eof() || head.rfind("QBW1 ", 0) != 0) return c;
+  if (!std::getline(in, head) || in.eof()) return c;
+  c.summed = head.rfind(kSummedPlan, 0) == 0;
+  if (!c.summed && head.rfind(kOlderPlan, 0) != 0) return c;
   c.boot = head.substr(5);
+  if (c.summed) c.boot = c.boot.substr(0, c.boot.find(' '));
   if (c.boot == "-") c.boot.clear();
   bool planned = false;
   for (std::string l; std::getline(in, l);) {
     if (in.eof()) break;  // a line without its end was never finished
+    if (planned && c.summed && l.empty()) {  // the first empty line of the room: the journal's end
+      c.next = static_cast<uint64_t>(in.tellg()) - 1;
+      break;
+    }
     std::istringstream f(l);
     std::string tag;
     f >> tag;
@@ -253,6 +222,12 @@ PlanContents readPlan(const std::string& bytes) {
         size_t n = 0;
         f >> n;
         if (!f || n != c.writes.size()) return c;
+        // A summed plan: everything the first write put before its end, whole. A write cut short by
+        // a power cut may leave this line beside bytes of an earlier journal of the file.
+        if (c.summed) {
+          const size_t at = static_cast<size_t>(in.tellg()) - l.size() - 1;
+          if (rt::trimRight(l) != planEnd(bytes.substr(0, at), n)) return c;
+        }
         planned = true;
       } else {
         return c;
@@ -273,8 +248,139 @@ PlanContents readPlan(const std::string& bytes) {
     }
   }
   c.sound = planned;
+  if (c.summed && c.sound) {
+    if (c.next == 0) c.next = bytes.size();
+    c.roomEnd = c.next;
+    while (c.roomEnd < bytes.size() && bytes[c.roomEnd] == '\n') ++c.roomEnd;
+  }
   return c;
 }
+
+// The journal file of a step: lines, each in one write (appendJournalLine).
+class PlanJournal {
+ public:
+  PlanJournal(shell::Session& s, const std::string& name) {
+    if (const auto p = s.t.names().pathFor(name)) path_ = *p;
+  }
+  ~PlanJournal() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PlanJournal(const PlanJournal&) = delete;
+  PlanJournal& operator=(const PlanJournal&) = delete;
+
+  // The journal of a step written over the start of its file (made when missing) and synced:
+  // `plan` (the head and plan lines, each ended), the plan's end for its `writes` writes with their
+  // sum, and a room of empty lines for the `marks` bytes of the marks that follow; the disk space of
+  // all of it set aside first. 0, or the error (ENOSPC: the disk lacks the space); the journal is
+  // then closed, for remove().
+  int create(std::string plan, size_t writes, uint64_t marks) {
+    fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return path_.empty() ? ENOENT : errno;
+    rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write);  // no recovery takes it while it is written
+    rt::fs::noteCreate(path_);
+    const std::string end = planEnd(plan, writes);
+    plan += end;
+    // The line after the plan never starts a disk sector: the sector of the plan's end holds it
+    // too, so that a power cut leaving the next sector as it was cannot make that line.
+    if ((plan.size() + 1) % 512 == 0) plan += ' ';
+    const uint64_t room = marks + 2;
+    if (const int err = rt::fs::reserveSpace(fd_, 0, plan.size() + 1 + room + 16)) {
+      ::close(fd_);
+      fd_ = -1;
+      return err;
+    }
+    const size_t planBytes = plan.size();
+    plan.append(room, '\n');
+    at_ = 0;
+    if (const int err = appendJournalLine(fd_, plan, &at_)) return err;
+    at_ = planBytes + 1;
+    roomEnd_ = at_ + room + 1;
+    summed_ = true;
+    errno = 0;
+    if (!rt::fs::dataSync(fd_)) {
+      const int err = errno ? errno : EIO;
+      ::close(fd_);
+      fd_ = -1;
+      return err;
+    }
+    return 0;
+  }
+  // Opens the journal a stop left for its recovery and takes its lock; false when it is gone or
+  // the terminal writing it still holds it.
+  bool takeOver() {
+    if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ >= 0 && !rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return fd_ >= 0;
+  }
+  // The lines of a recovery go on after the journal read back: over a summed journal's room, at
+  // the end of an older one.
+  void goOnAfter(const PlanContents& c) {
+    summed_ = c.summed;
+    struct stat st;
+    at_ = c.summed ? c.next : ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    roomEnd_ = c.summed ? c.roomEnd : at_;
+  }
+  // A line of a summed journal within its room keeps an empty line after it, which ends the
+  // journal; past the room (a recovery that began many times) the line goes with an empty line of
+  // its own and is synced, so that no byte of an earlier journal can follow it.
+  void line(const std::string& text) {
+    if (!summed_) {
+      appendJournalLine(fd_, text, &at_);
+      return;
+    }
+    if (at_ + text.size() + 1 < roomEnd_) {
+      appendJournalLine(fd_, text, &at_);
+      return;
+    }
+    const uint64_t at = at_;
+    appendJournalLine(fd_, text + "\n", &at_);
+    at_ = at + text.size() + 1;
+    roomEnd_ = at_ + 1;
+    if (fd_ >= 0) rt::fs::dataSync(fd_);
+  }
+  bool sync() {
+    if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return fd_ >= 0;
+  }
+  // Ends the journal: its head cleared (not synced: a journal found complete, or with no sound
+  // plan, holds nothing to do), the file left for the next step. Erased when that write fails.
+  void remove() {
+    if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    const size_t n = sizeof kClearedPlan - 1;
+    const int fault = rt::fs::injectedWriteFault();
+    if (fd_ >= 0 && !fault && ::pwrite(fd_, kClearedPlan, n, 0) == static_cast<ssize_t>(n)) {
+      rt::fs::noteWrite(fd_, 0, kClearedPlan, n);
+    } else if (!path_.empty() && ::unlink(path_.c_str()) == 0) {
+      rt::fs::noteUnlink(path_);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    writePoint();
+  }
+  bool exists() const { return !path_.empty() && planJournalHeld(path_); }
+  std::string contents() const {
+    std::string bytes;
+    const int fd = path_.empty() ? -1 : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return bytes;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  uint64_t at_ = 0;       // where the next line goes
+  uint64_t roomEnd_ = 0;  // a summed journal: where the empty lines after `at_` end
+  bool summed_ = false;
+};
 
 // The planned record written through its work area: locked, carried onto what another writer wrote
 // since it was planned, written, unlocked (the area keeps its orders in step). Returns the record.
@@ -393,16 +499,14 @@ int WritePlan::reserveRecords() const {
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, bool keep) {
   PlanJournal journal(s_, name);
   const std::string boot = rt::fs::bootIdentity();
-  std::string text = "QBW1 " + (boot.empty() ? std::string("-") : boot);
+  std::string text = kSummedPlan + (boot.empty() ? std::string("-") : boot) + " " + nonce();
   for (const std::string& l : subject) text += "\nF " + l;
-  // Room for the plan's end, a done mark per write, a carried write per change, the recovery and
-  // completion marks.
-  uint64_t room = text.size() + 64;
+  // Room for a done mark per write, a carried write per change, the recovery and completion marks.
+  uint64_t marks = 64;
   size_t bytes = text.size() + 32;
   for (const PlannedWrite& w : writes_) bytes += w.table.size() + 32 + 2 * (w.before.size() + w.after.size());
   text.reserve(bytes);
   for (const PlannedWrite& w : writes_) {
-    const size_t at = text.size();
     text += "\nW ";
     text += w.table;
     text += ' ';
@@ -413,11 +517,11 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     appendHex(text, w.before);
     text += ' ';
     appendHex(text, w.after);
-    room += text.size() - at + 2 + (w.recno ? 2 * w.after.size() + 24 : 0);
+    marks += 2 + (w.recno ? 2 * w.after.size() + 24 : 0);
   }
-  text += "\nP " + std::to_string(writes_.size());
+  text += '\n';
   if ((failure_ = reserveRecords()) != 0) return false;
-  if ((failure_ = journal.create(text, room)) != 0) {
+  if ((failure_ = journal.create(std::move(text), writes_.size(), marks)) != 0) {
     journal.remove();
     return false;
   }
@@ -536,6 +640,7 @@ PlanRecovery finishJournal(shell::Session& s, const std::string& name) {
     return out;
   }
   PlanContents c = readPlan(journal.contents());
+  journal.goOnAfter(c);
   out.subject = c.subject;
   if (!c.sound) {  // stopped while the journal was written: nothing of the step was
     journal.remove();
@@ -616,6 +721,15 @@ PlanRecovery finishJournal(shell::Session& s, const std::string& name) {
 }
 
 }  // namespace
+
+bool planJournalHeld(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[sizeof kClearedPlan - 1];
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  ::close(fd);
+  return n > 0 && !(n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kClearedPlan, sizeof head) == 0);
+}
 
 std::string subjectValue(const std::vector<std::string>& subject, const std::string& key) {
   for (const std::string& l : subject)

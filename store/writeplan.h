@@ -49,16 +49,17 @@ class WritePlan {
   static void setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v);
   static void setDeleted(std::string& rec) { rec[0] = '*'; }
 
-  // The whole step, under the step's gates: the journal `journal` (a file name beside the tables,
-  // held locked while it is written) with its `subject` lines and every planned write, synced; each record
-  // written in plan order (a record that another writer changed since it was planned takes the
-  // plan's change on top of what it holds now), every table committed, the journal marked
-  // complete; then erased unless `keep` (the caller erases it with dropPlanJournal once it has
-  // done what follows the step). New records planned one after another for the same table are
-  // appended together (rt::WorkArea::appendRecords). Before the journal, the disk space of the whole
-  // step is set aside: the journal with room for its marks, every record appended and every key an
-  // index gains (that of a new record, the new key of a changed one). False when the space or the
-  // journal could not be had: nothing written, no journal left, failure() tells why.
+  // The whole step, under the step's gates: the journal `journal` (a file name beside the
+  // tables, held locked while it is written) with its `subject` lines and every planned write,
+  // synced; each record written in plan order (a record that another writer changed since it was
+  // planned takes the plan's change on top of what it holds now), every table committed, the
+  // journal marked complete; then cleared unless `keep` (the caller clears it with dropPlanJournal
+  // once it has done what follows the step). The journal file stays between steps, cleared. New
+  // records planned one after another for the same table are appended together
+  // (rt::WorkArea::appendRecords). Before the journal, the disk space of the whole step is set
+  // aside: the journal with room for its marks, every record appended and every key an index gains
+  // (that of a new record, the new key of a changed one). False when the space or the journal
+  // could not be had: nothing written, no journal pending, failure() tells why.
   bool run(const std::string& journal, const std::vector<std::string>& subject, bool keep = false);
   // Why the last run wrote nothing: ENOSPC when the disk lacks the space, else the error (0 after a
   // run that wrote).
@@ -88,13 +89,18 @@ struct PlanRecovery {
 // marked deleted and every index of every table the step writes is put right (the old key of a
 // changed record out, its new key in); after a power cut the index files of those tables are built
 // again first when no other terminal has the tables open. The journal is marked complete and kept
-// (dropPlanJournal erases it). Without a journal: found false.
+// (dropPlanJournal clears it). Without a journal, or with a cleared one: found false.
 PlanRecovery finishPlan(shell::Session& s, const std::string& journal);
+
+// True when the file at `path` holds a step's journal that has not been cleared (a step under
+// way, or one a stop left).
+bool planJournalHeld(const std::string& path);
 
 // The text after "KEY " of the subject line that starts with it ("" when none).
 std::string subjectValue(const std::vector<std::string>& subject, const std::string& key);
 
-// Erases the journal.
+// Clears the journal (its head; the file stays for the next step), or erases the file when that
+// write fails.
 void dropPlanJournal(shell::Session& s, const std::string& journal);
 
 }  // namespace store

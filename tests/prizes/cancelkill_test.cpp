@@ -17,6 +17,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 #include "writerchecks.h"
+#include "tests/support/journalfile.h"
 
 namespace prizestest {
 namespace {
@@ -112,7 +113,7 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     char name[16];
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next cancellation
       prizes::cancel::recoverInterrupted(again->w.s);
-      EXPECT_FALSE(fs::exists(dir + "/ELIMTICK.JRN"));
+      EXPECT_FALSE(qbtest::planJournalHeld(dir + "/ELIMTICK.JRN"));
       const std::string now = tables(*again);
       EXPECT_TRUE(now == before || now == whole) << now;
       std::snprintf(name, sizeof name, "/%03dr", n);
@@ -121,7 +122,7 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     const prizes::cancel::Outcome o = cancelNow(*again, ser);
     EXPECT_TRUE(o == prizes::cancel::Outcome::Done || o == prizes::cancel::Outcome::AlreadyCancelled);
     EXPECT_EQ(tables(*again), whole);
-    EXPECT_FALSE(fs::exists(dir + "/ELIMTICK.JRN"));
+    EXPECT_FALSE(qbtest::planJournalHeld(dir + "/ELIMTICK.JRN"));
     std::snprintf(name, sizeof name, "/%03df", n);
     snapshot(dir, snapshots + name);
     if (code == 0) break;
@@ -136,7 +137,7 @@ int cancelRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
     prizes::cancel::recoverInterrupted(d->w.s);
-    return !fs::exists(dir + "/ELIMTICK.JRN");
+    return !qbtest::planJournalHeld(dir + "/ELIMTICK.JRN");
   });
 }
 

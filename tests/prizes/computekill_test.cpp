@@ -16,6 +16,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 #include "writerchecks.h"
+#include "tests/support/journalfile.h"
 
 namespace prizetest {
 namespace {
@@ -114,7 +115,7 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
     }
     compute(*again, "BBB", "999");
     EXPECT_EQ(tables(*again), whole);
-    EXPECT_TRUE(rt::fs::list(again->s.t.names(), "*.PRE").empty());
+    EXPECT_TRUE(!qbtest::anyPlanJournalHeld(again->s.t.names(), "*.PRE"));
     char name[16];
     std::snprintf(name, sizeof name, "/%03d", n);
     snapshot(dir, snapshots + name);
@@ -130,17 +131,32 @@ int computeRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
     prizes::finishInterruptedComputations(d->s, true);
-    return rt::fs::list(d->s.t.names(), "*.PRE").empty();
+    return !qbtest::anyPlanJournalHeld(d->s.t.names(), "*.PRE");
   });
 }
 
-TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
+// Every power-cut image of the computation of AAA sound; with `earlier`, the terminal's journal
+// file holds the cleared journal of a computation of AAA with other winning numbers, made on a copy
+// of the day before, so that the new journal is written over another plan.
+void expectEveryCutSound(bool earlier) {
   prizeswriters::CutGround ground;
   const std::string& dir = ground.dir;
   {
     Day made;
     prepare(made);
     fs::copy(made.harness().dataDir(), dir, fs::copy_options::recursive);
+  }
+  if (earlier) {
+    qbtest::TempDir other;
+    fs::copy(dir, other.path() + "/data", fs::copy_options::recursive);
+    std::string journal;
+    {
+      auto d = terminalOn(other.path() + "/data");
+      compute(*d, "AAA", "300");  // other winners: another plan, of another length
+      journal = "/" + prizes::computationJournal(d->s);
+    }
+    fs::copy_file(other.path() + "/data" + journal, dir + journal);
+    ASSERT_FALSE(qbtest::planJournalHeld(dir + journal));
   }
   const crashimage::Files before = crashimage::snapshot(dir);
   std::vector<crashimage::Op> ops;
@@ -154,6 +170,10 @@ TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
                                     60);
 }
+
+TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) { expectEveryCutSound(false); }
+
+TEST(ComputePowerCut, AComputationWrittenOverAnEarlierJournalCutAtAnyPointIsWholeOrAbsent) { expectEveryCutSound(true); }
 
 }  // namespace
 }  // namespace prizetest

@@ -33,6 +33,7 @@
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
+#include "tests/support/journalfile.h"
 
 namespace prizesdisk {
 namespace {
@@ -294,7 +295,7 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
           EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
         }
         EXPECT_TRUE(dataFiles(dir) == cleanFiles) << "a table or index was written";
-        EXPECT_FALSE(fs::exists(dir + "/" + w.journal));
+        EXPECT_FALSE(qbtest::planJournalHeld(dir + "/" + w.journal));
       } else if (code == 0) {
         EXPECT_EQ(w.tables(dir), whole) << "the step went on as if done";
       } else {
@@ -302,7 +303,7 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
       }
       // The disk works again: the start-up leaves the step whole or absent, and it can be done.
       startUp(dir);
-      EXPECT_FALSE(fs::exists(dir + "/" + w.journal));
+      EXPECT_FALSE(qbtest::planJournalHeld(dir + "/" + w.journal));
       const std::string now = w.tables(dir);
       EXPECT_TRUE(now == before || now == whole) << now;
       if (now == before) w.again(dir);
@@ -349,7 +350,7 @@ TEST_P(FailingDisk, OnAFullDiskTheStepSaysSoChangesNothingAndTheTerminalStartsOn
     EXPECT_NE(shown.find("Disco lleno: no hay espacio para"), std::string::npos) << shown;
     EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
     EXPECT_TRUE(dataFiles(disk) == files) << "a table or index was written";
-    EXPECT_FALSE(fs::exists(disk + "/" + w.journal));
+    EXPECT_FALSE(qbtest::planJournalHeld(disk + "/" + w.journal));
   }
   // Space again: the terminal starts (nothing to finish, no damaged index) and the step is done.
   {
