@@ -55,8 +55,8 @@ namespace store {
 
 namespace {
 
-// Appends the bytes in hexadecimal ("-" for none) to `out`.
-void appendHex(std::string& out, const std::string& bytes) {
+// Appends `n` bytes in hexadecimal to `out`.
+void appendHex(std::string& out, const char* bytes, size_t n) {
   // The two digits of every byte value, side by side.
   static const auto pairs = [] {
     std::array<char, 512> t{};
@@ -67,16 +67,49 @@ void appendHex(std::string& out, const std::string& bytes) {
     }
     return t;
   }();
-  if (bytes.empty()) {
-    out += '-';
-    return;
-  }
   const size_t at = out.size();
-  out.resize(at + bytes.size() * 2);
+  out.resize(at + n * 2);
   char* p = out.data() + at;
-  for (unsigned char c : bytes) {
-    std::memcpy(p, pairs.data() + 2 * c, 2);
+  for (size_t i = 0; i < n; ++i) {
+    std::memcpy(p, pairs.data() + 2 * static_cast<unsigned char>(bytes[i]), 2);
     p += 2;
+  }
+}
+
+// Appends the bytes in hexadecimal ("-" for none) to `out`.
+void appendHex(std::string& out, const std::string& bytes) {
+  if (bytes.empty()) out += '-';
+  else appendHex(out, bytes.data(), bytes.size());
+}
+
+// Appends `after` as its differences from `prev`, a record of the same length: "~", then each run
+// of changed bytes as "<offset>:<hex>", the runs parted by commas (changes fewer than five bytes
+// apart go in one run). The new records of a step mostly differ from the one before in a few fields.
+void appendDifference(std::string& out, const std::string& prev, const std::string& after) {
+  out += '~';
+  const char* a = after.data();
+  const char* p = prev.data();
+  const size_t n = after.size();
+  bool first = true;
+  for (size_t i = 0; i < n;) {
+    // the bytes alike passed over a word at a time
+    for (uint64_t x, y; i + 8 <= n && (std::memcpy(&x, a + i, 8), std::memcpy(&y, p + i, 8), x == y);) i += 8;
+    while (i < n && a[i] == p[i]) ++i;
+    if (i == n) break;
+    size_t last = i;  // the run's last changed byte
+    for (size_t k = i + 1; k < n && k - last <= 4; ++k)
+      if (a[k] != p[k]) last = k;
+    if (!first) out += ',';
+    first = false;
+    char offset[24];
+    char* d = offset + sizeof offset;
+    *--d = ':';
+    size_t v = i;
+    do *--d = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    out.append(d, static_cast<size_t>(offset + sizeof offset - d));
+    appendHex(out, a + i, last - i + 1);
+    i = last + 1;
   }
 }
 
@@ -95,6 +128,31 @@ bool unhex(const std::string& text, std::string& out) {
     const int hi = val(text[i]), lo = val(text[i + 1]);
     if (hi < 0 || lo < 0) return false;
     out += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+// The record `text` (appendDifference()) describes from `prev`; false when it is not one.
+bool undifference(const std::string& text, const std::string& prev, std::string& out) {
+  if (text.empty() || text[0] != '~') return false;
+  out = prev;
+  std::string bytes;
+  for (size_t at = 1; at < text.size();) {
+    const size_t colon = text.find(':', at);
+    if (colon == std::string::npos || colon == at || colon - at > 9) return false;
+    size_t offset = 0;
+    for (size_t k = at; k < colon; ++k) {
+      if (text[k] < '0' || text[k] > '9') return false;
+      offset = offset * 10 + static_cast<size_t>(text[k] - '0');
+    }
+    size_t end = text.find(',', colon + 1);
+    if (end == std::string::npos) end = text.size();
+    if (!unhex(text.substr(colon + 1, end - colon - 1), bytes) || bytes.empty() || offset + bytes.size() > out.size())
+      return false;
+    out.replace(offset, bytes.size(), bytes);
+    if (end == text.size()) break;
+    at = end + 1;
+    if (at == text.size()) return false;  // a comma with no run after it
   }
   return true;
 }
@@ -216,7 +274,14 @@ PlanContents readPlan(const std::string& bytes) {
         PlannedWrite w;
         std::string b, a;
         f >> w.table >> w.recno >> w.countBefore >> b >> a;
-        if (!f || !unhex(b, w.before) || !unhex(a, w.after)) return c;
+        if (!f || !unhex(b, w.before)) return c;
+        // a new record after a new record of the same table may be told by its differences
+        const PlannedWrite* prev = c.writes.empty() ? nullptr : &c.writes.back();
+        const bool told = a.rfind('~', 0) == 0
+                              ? prev && !w.recno && !prev->recno && prev->table == w.table &&
+                                    undifference(a, prev->after, w.after)
+                              : unhex(a, w.after);
+        if (!told) return c;
         c.writes.push_back(std::move(w));
       } else if (tag == "P") {
         size_t n = 0;
@@ -506,6 +571,7 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   size_t bytes = text.size() + 32;
   for (const PlannedWrite& w : writes_) bytes += w.table.size() + 32 + 2 * (w.before.size() + w.after.size());
   text.reserve(bytes);
+  const PlannedWrite* prev = nullptr;
   for (const PlannedWrite& w : writes_) {
     text += "\nW ";
     text += w.table;
@@ -516,7 +582,11 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     text += ' ';
     appendHex(text, w.before);
     text += ' ';
-    appendHex(text, w.after);
+    if (prev && !w.recno && !prev->recno && prev->area == w.area && prev->after.size() == w.after.size())
+      appendDifference(text, prev->after, w.after);
+    else
+      appendHex(text, w.after);
+    prev = &w;
     marks += 2 + (w.recno ? 2 * w.after.size() + 24 : 0);
   }
   text += '\n';

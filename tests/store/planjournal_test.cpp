@@ -76,6 +76,10 @@ TEST(PlanJournal, TheFileStaysClearedAndTheNextStepWritesOverIt) {
   ASSERT_TRUE(t.step({101, 102, 103, 104, 105, 106}));
   const std::string first = fileText(t.journal);
   EXPECT_EQ(first.rfind("QBW0 ", 0), 0u) << first;  // cleared, left for the next step
+  // the first new record whole, each next one by its differences from the one before: LUGAR (at
+  // 13) and NUMERO (14 to 16) in one run, as their one byte alike is too few to part them
+  EXPECT_NE(first.find("\nW NGANADOR 0 0 - 2032303236303130323141414131313031\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\nW NGANADOR 0 0 - ~13:32313032\n"), std::string::npos) << first;
   EXPECT_FALSE(store::planJournalHeld(t.journal));
   EXPECT_FALSE(store::finishPlan(t.w.s, kName).found);
   ASSERT_TRUE(t.step({7}));
@@ -185,6 +189,37 @@ TEST(PlanJournal, AnOlderJournalIsFinishedAsBefore) {
   EXPECT_FALSE(store::planJournalHeld(t.journal));
   t.open();
   EXPECT_EQ(t.numbers(), "401 402 401,402,");
+}
+
+// A new record told by its differences from the one before it: read when it is one, and the plan
+// is none when it is not (a journal of the older kind, unsummed, so that only the lines count).
+TEST(PlanJournal, ARecordToldByItsDifferencesIsReadOnlyWhenItIsOne) {
+  struct Case {
+    const char* second;  // the second W line's bytes after
+    bool whole;
+    const char* numbers;
+  };
+  const std::string rec = "2032303236303130323141414131313031";  // 20260102 1 AAA place 1, 101
+  for (const Case c : {Case{"~13:32313032", true, "101 102 101,102,"}, Case{"~", true, "101 101 101,101,"},
+                       Case{"~16:32,13:32", true, "101 102 101,102,"}, Case{"~17:32", false, ""},
+                       Case{"~13:3", false, ""}, Case{"~13:32,", false, ""}, Case{"~x:32", false, ""},
+                       Case{"~13:ZZ", false, ""}}) {
+    SCOPED_TRACE(c.second);
+    Terminal t;
+    t.open();
+    t.w.s.t.areas().closeAll();
+    writeText(t.journal, "QBW1 -\nW NGANADOR 0 0 - " + rec + "\nW NGANADOR 0 0 - " + c.second + "\nP 2\n");
+    const store::PlanRecovery r = store::finishPlan(t.w.s, kName);
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.whole, c.whole);
+    store::dropPlanJournal(t.w.s, kName);
+    t.open();
+    EXPECT_EQ(t.numbers(), c.numbers);
+  }
+  // the first new record of a run has no record before it to differ from
+  Terminal t;
+  writeText(t.journal, "QBW1 -\nW NGANADOR 0 0 - ~13:32313032\nP 1\n");
+  EXPECT_FALSE(store::finishPlan(t.w.s, kName).whole);
 }
 
 }  // namespace
