@@ -347,6 +347,7 @@ class Tickets {
   }
   size_t size() const { return list_.size(); }
   const Ticket& operator[](size_t i) const { return list_[i]; }
+  void prefetch(int32_t i) const { __builtin_prefetch(&list_[static_cast<size_t>(i)]); }
 
   // Makes the serials searchable, once every ticket is added.
   void index() {
@@ -526,7 +527,13 @@ class Scan {
     PrizeRecords records(prizes_, d_.date, today_, d_.lottery, d_.sign);
     PrizeTotals totals;
     list_.expect(hits_.size());
-    for (const Hit& h : hits_) winningPass(h, records, totals);
+    // the tickets of the passes a few ahead fetched meanwhile: few tickets win, so that a winning
+    // one is seldom in the cache
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < hits_.size(); ++i) {
+      if (i + kAhead < hits_.size()) tickets_.prefetch(hits_[i + kAhead].ticket);
+      winningPass(hits_[i], records, totals);
+    }
     list_.counted(static_cast<long>(tickets_.size()), stakes_, anyPass_);
     s_.t.refresh();
     totals.plan(plan_, totals_, terminals_, received_, d_.date, d_.lottery, d_.sign);
