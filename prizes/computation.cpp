@@ -270,16 +270,15 @@ unsigned partsOf(rt::WorkArea& a, unsigned wanted) {
 }
 
 // Every record of `a`, deleted ones too, read in runs in `parts` (partsOf()) contiguous parts at
-// once, part 0 the first records (rt::dbf::readInParts): each(part, bytes, n, recno of the first),
-// the runs of one part in record order on one thread.
+// once, part 0 the first records (rt::dbf::readInParts, through `buffers`): each(part, bytes, n,
+// recno of the first), the runs of one part in record order on one thread.
 template <class F>
-void eachRun(rt::WorkArea& a, unsigned parts, F&& each) {
+void eachRun(rt::WorkArea& a, unsigned parts, std::vector<std::string>& buffers, F&& each) {
   rt::dbf::Table& table = a.tableForReads();
   const uint32_t count = a.recCount();
   // where the next run of each part starts: the part's first record, as readInParts splits them
   std::vector<uint32_t> next(parts);
   for (unsigned p = 0; p < parts; ++p) next[p] = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
-  std::vector<std::string> buffers;
   rt::dbf::readInParts(table, count, parts, buffers, [&](unsigned p, const char* run, uint32_t n) {
     const uint32_t first = next[p];
     next[p] += n;
@@ -566,7 +565,7 @@ class Scan {
     const uint32_t each = serials_.recCount() / parts + 1;
     gathered[0].reserve(serials_.recCount());
     for (unsigned p = 1; p < parts; ++p) gathered[p].reserve(each);
-    eachRun(serials_, parts, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
+    eachRun(serials_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
       Tickets& part = gathered[at];
       for (const char* r = run; r < run + n * length; r += length)
         if (r[0] != '*' && ofDay.in(r)) {
@@ -590,7 +589,7 @@ class Scan {
     std::vector<LinePart> gathered;
     gathered.reserve(parts);
     for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
-    eachRun(lines_, parts, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
+    eachRun(lines_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
       LinePart& part = gathered[at];
       for (uint32_t k = 0; k < n; ++k) {
         const char* r = run + k * length;
@@ -721,6 +720,7 @@ class Scan {
   PaidCover paid_;
   store::WritePlan plan_;
   rt::Date today_;
+  std::vector<std::string> buffers_;  // the scans' read buffers, one per thread: the lines read through the tickets' ones
   Tickets tickets_;
   std::vector<LinePart> lineParts_;  // the parts the lines were read in, with their tables of wins
   std::vector<Hit> hits_;
