@@ -34,12 +34,47 @@ namespace prizes {
 
 namespace {
 
-// What one prize test needs: its candidate text per mode digits is formed on the fly.
+// A candidate a tested number of a mode is tried against: its place, its text for the mode's
+// digits and the prize it pays.
+struct Try {
+  int place = 0;
+  std::string text;
+  double payout = 0;
+  double unit = 0;
+};
+
+// What one prize test needs, and the candidates of each mode of the draw (by its place in the
+// draw's modes) in the order the test tries them: the places, then the upward and the downward
+// approximations, those of an empty place and those past the mode's places left out.
 struct Candidates {
   std::array<std::optional<int>, 3> exact;  // the winning numbers (none for an empty field)
   std::array<std::optional<int>, 3> up;     // upward approximation numbers
   std::array<std::optional<int>, 3> down;   // downward approximation numbers
+  std::vector<std::vector<Try>> tries;
 };
+
+void addTries(Candidates& c, const Draw& d) {
+  for (const ModeEntry& m : d.modes) {
+    std::vector<Try>& tries = c.tries.emplace_back();
+    auto tryPlace = [&](int k, const std::optional<int>& number, bool exact, const std::string& text) {
+      if (!number || m.places < k) return;
+      const size_t i = static_cast<size_t>(k - 1);
+      tries.push_back({k, text, exact ? m.payout[i] : m.approx[i], m.unit[i]});
+    };
+    for (int k = 1; k <= 3; ++k)
+      tryPlace(k, c.exact[static_cast<size_t>(k - 1)], true, d.fields[static_cast<size_t>(k - 1)]);
+    if (m.up)
+      for (int k = 1; k <= 3; ++k) {
+        const auto& v = c.up[static_cast<size_t>(k - 1)];
+        if (v) tryPlace(k, v, false, approximationText(*v, m.digits));
+      }
+    if (m.down)
+      for (int k = 1; k <= 3; ++k) {
+        const auto& v = c.down[static_cast<size_t>(k - 1)];
+        if (v) tryPlace(k, v, false, approximationText(*v, m.digits));
+      }
+  }
+}
 
 // The place-1 approximation steps past a number the block record of the draw date holds. The
 // draw lock keeps every other computation of this lottery out, so the block table cannot change
@@ -59,6 +94,7 @@ Candidates candidatesOf(shell::Session& s, const Draw& d) {
     c.up[static_cast<size_t>(k)] = up;
     c.down[static_cast<size_t>(k)] = down;
   }
+  addTries(c, d);
   return c;
 }
 
@@ -220,27 +256,29 @@ class FieldText {
   uint64_t want_ = 0, mask_ = 0;
 };
 
-// The parts a scan of `a` reads its records in: `wanted`, or with 0 as many as their number
-// calls for; one for an exclusive open, never more than the records.
+// The parts a scan of `a` reads its records in: `wanted`, or with 0 a few for each of the threads
+// their number calls for, so that the threads share them out evenly however fast each runs; one
+// for an exclusive open, never more than the records.
 unsigned partsOf(rt::WorkArea& a, unsigned wanted) {
+  constexpr unsigned kPartsPerThread = 4;
   rt::dbf::Table& table = a.tableForReads();
   const uint32_t count = a.recCount();
   unsigned parts = wanted ? wanted : rt::dbf::scanParts(count, table.recordLength());
+  if (!wanted && parts > 1) parts *= kPartsPerThread;
   if (table.exclusive()) parts = 1;
   return std::max(1u, std::min(parts, std::max(count, 1u)));
 }
 
 // Every record of `a`, deleted ones too, read in runs in `parts` (partsOf()) contiguous parts at
-// once, part 0 the first records (rt::dbf::readInParts): each(part, bytes, n, recno of the first),
-// the runs of one part in record order on one thread.
+// once, part 0 the first records (rt::dbf::readInParts, through `buffers`): each(part, bytes, n,
+// recno of the first), the runs of one part in record order on one thread.
 template <class F>
-void eachRun(rt::WorkArea& a, unsigned parts, F&& each) {
+void eachRun(rt::WorkArea& a, unsigned parts, std::vector<std::string>& buffers, F&& each) {
   rt::dbf::Table& table = a.tableForReads();
   const uint32_t count = a.recCount();
   // where the next run of each part starts: the part's first record, as readInParts splits them
   std::vector<uint32_t> next(parts);
   for (unsigned p = 0; p < parts; ++p) next[p] = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
-  std::vector<std::string> buffers;
   rt::dbf::readInParts(table, count, parts, buffers, [&](unsigned p, const char* run, uint32_t n) {
     const uint32_t first = next[p];
     next[p] += n;
@@ -259,7 +297,17 @@ class Tickets {
   void reserve(size_t tickets) { list_.reserve(tickets); }
   // The next ticket of the walk; one with the serial of the ticket before is that ticket again.
   void add(double serial, std::string_view hora) {
-    if (!list_.empty() && list_.back().serial == serial) return;
+    if (list_.empty()) {
+      least_ = most_ = serial;
+    } else {
+      const double last = list_.back().serial;
+      if (last == serial) return;
+      inRun_ = inRun_ && serial == last + 1;
+      least_ = std::min(least_, serial);
+      most_ = std::max(most_, serial);
+    }
+    // a whole number below 1e15, told without a call of floor()
+    allWhole_ = allWhole_ && std::fabs(serial) < 1e15 && serial == static_cast<double>(static_cast<int64_t>(serial));
     Ticket& t = list_.emplace_back();
     t.serial = serial;
     cut_ = std::min<size_t>(hora.size(), 5);
@@ -270,31 +318,44 @@ class Tickets {
   void join(const Tickets& after) {
     if (after.list_.empty()) return;
     cut_ = after.cut_;
-    for (const Ticket& t : after.list_)
-      if (list_.empty() || list_.back().serial != t.serial) list_.push_back(t);
+    // add() kept no ticket right after itself within `after`: only its first may be the last here
+    auto from = after.list_.begin();
+    if (list_.empty()) {
+      least_ = after.least_;
+      most_ = after.most_;
+      inRun_ = after.inRun_;
+      allWhole_ = after.allWhole_;
+    } else {
+      const double last = list_.back().serial;
+      const bool again = from->serial == last;
+      inRun_ = inRun_ && after.inRun_ && (again || from->serial == last + 1);
+      least_ = std::min(least_, after.least_);
+      most_ = std::max(most_, after.most_);
+      allWhole_ = allWhole_ && after.allWhole_;
+      if (again) ++from;
+    }
+    list_.insert(list_.end(), from, after.list_.end());
   }
-  // The time as the list takes it: the first five characters of the hour, and its ninth.
-  std::string time(const Ticket& t) const { return std::string(t.time, cut_) + t.time[5]; }
+  // The time as the list takes it: the first five characters of the hour, and its ninth (put
+  // together in `room` when the hour is shorter).
+  std::string_view time(const Ticket& t, std::array<char, 6>& room) const {
+    if (cut_ == 5) return {t.time, 6};
+    std::memcpy(room.data(), t.time, cut_);
+    room[cut_] = t.time[5];
+    return {room.data(), cut_ + 1};
+  }
   size_t size() const { return list_.size(); }
   const Ticket& operator[](size_t i) const { return list_[i]; }
+  void prefetch(int32_t i) const { __builtin_prefetch(&list_[static_cast<size_t>(i)]); }
 
   // Makes the serials searchable, once every ticket is added.
   void index() {
     next_.clear();
-    double lo = 0, hi = -1;
-    bool whole = true;
-    bool run = true;  // each serial the one after the serial before, as tickets are mostly sold
-    for (const Ticket& t : list_) {
-      whole = whole && t.serial == std::floor(t.serial) && std::fabs(t.serial) < 1e15;
-      run = run && (hi < lo || t.serial == hi + 1);
-      if (hi < lo) lo = hi = t.serial;
-      lo = std::min(lo, t.serial);
-      hi = std::max(hi, t.serial);
-    }
-    dense_ = whole && !list_.empty() && hi - lo <= 4.0 * static_cast<double>(list_.size()) + 4096;
+    const double lo = least_, hi = most_;
+    dense_ = allWhole_ && !list_.empty() && hi - lo <= 4.0 * static_cast<double>(list_.size()) + 4096;
     lo_ = lo;
     loWhole_ = dense_ ? static_cast<int64_t>(lo) : 0;
-    run_ = dense_ && run;
+    run_ = dense_ && inRun_;
     heads_.clear();
     if (run_) return;  // a serial's place is its distance from the first: nothing to build
     if (dense_) heads_.assign(static_cast<size_t>(hi - lo) + 1, -1);
@@ -331,6 +392,10 @@ class Tickets {
 
  private:
   std::vector<Ticket> list_;
+  // what index() needs, kept by add() and join(): the least and the greatest serial, whether each
+  // is the one after the serial before (as tickets are mostly sold) and whether all are whole
+  double least_ = 0, most_ = -1;
+  bool inRun_ = true, allWhole_ = true;
   size_t cut_ = 5;  // the characters of the hour taken (its field's width, at most five)
   std::vector<int32_t> next_;  // empty while no serial is met twice
   bool dense_ = false;
@@ -385,24 +450,8 @@ class WinTable {
   int32_t work(const ModeEntry& m, const std::string& tested) {
     std::vector<PrizeKind> won;
     const std::string digits = testedDigits(tested, m.digits);
-    auto tryPlace = [&](int k, const std::optional<int>& number, bool exact, const std::string& text) {
-      if (!number || m.places < k) return;
-      if (!candidateWins(text, digits, m.digits)) return;
-      const size_t i = static_cast<size_t>(k - 1);
-      won.push_back({k, exact ? m.payout[i] : m.approx[i], m.unit[i]});
-    };
-    for (int k = 1; k <= 3; ++k)
-      tryPlace(k, c_.exact[static_cast<size_t>(k - 1)], true, d_.fields[static_cast<size_t>(k - 1)]);
-    if (m.up)
-      for (int k = 1; k <= 3; ++k) {
-        const auto& v = c_.up[static_cast<size_t>(k - 1)];
-        if (v) tryPlace(k, v, false, approximationText(*v, m.digits));
-      }
-    if (m.down)
-      for (int k = 1; k <= 3; ++k) {
-        const auto& v = c_.down[static_cast<size_t>(k - 1)];
-        if (v) tryPlace(k, v, false, approximationText(*v, m.digits));
-      }
+    for (const Try& t : c_.tries[static_cast<size_t>(&m - d_.modes.data())])
+      if (candidateWins(t.text, digits, m.digits)) won.push_back({t.place, t.payout, t.unit});
     if (won.empty()) return -1;
     outcomes_.push_back(std::move(won));
     return static_cast<int32_t>(outcomes_.size() - 1);
@@ -420,20 +469,23 @@ struct Hit {
   int32_t ticket = 0;  // the ticket's place in the walk
   uint32_t line = 0;   // the line's record
   int pass = 0;        // the pass over the line (the digit of a run line)
-  size_t mode = 0;     // the line's mode (its place in the draw's modes)
+  uint32_t mode = 0;   // the line's mode (its place in the draw's modes)
   int32_t won = 0;     // what it wins (WinTable::at of its part's table)
   unsigned part = 0;   // the part of the scan that found it
-  std::string tested;
   int64_t stake = 0;
-  std::string seller;  // VENDEDOR as stored
+  int number = 0;      // the tested number's value
+  uint32_t texts = 0;  // where the tested number and then VENDEDOR as stored lie in its part's texts
+  uint16_t testedLength = 0, sellerLength = 0;
 };
 
 // What one part of the scan of the lines gathers: its own table of what numbers win, the winning
-// passes it found in record order, the stakes it counted and whether it met any line of the date.
-struct LinePart {
+// passes it found in record order with their texts, the stakes it counted and whether it met any
+// line of the date. Each on cache lines of its own: the parts write theirs at once.
+struct alignas(64) LinePart {
   LinePart(const Draw& d, const Candidates& c) : wins(d, c) {}
   WinTable wins;
   std::vector<Hit> hits;
+  std::string texts;
   std::string tested;  // a run line's number with its digit in place of "*"
   int64_t stakes = 0;
   bool anyPass = false;
@@ -465,14 +517,22 @@ class Scan {
     list_.open();
     readTickets();
     readLines();
-    std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
+    // mostly in that order already: the lines of a day come in the order of their tickets
+    auto walkOrder = [](const Hit& a, const Hit& b) {
       if (a.ticket != b.ticket) return a.ticket < b.ticket;
       return a.line != b.line ? a.line < b.line : a.pass < b.pass;
-    });
+    };
+    if (!std::is_sorted(hits_.begin(), hits_.end(), walkOrder)) std::sort(hits_.begin(), hits_.end(), walkOrder);
     PrizeRecords records(prizes_, d_.date, today_, d_.lottery, d_.sign);
     PrizeTotals totals;
     list_.expect(hits_.size());
-    for (const Hit& h : hits_) winningPass(h, records, totals);
+    // the tickets of the passes a few ahead fetched meanwhile: few tickets win, so that a winning
+    // one is seldom in the cache
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < hits_.size(); ++i) {
+      if (i + kAhead < hits_.size()) tickets_.prefetch(hits_[i + kAhead].ticket);
+      winningPass(hits_[i], records, totals);
+    }
     list_.counted(static_cast<long>(tickets_.size()), stakes_, anyPass_);
     s_.t.refresh();
     totals.plan(plan_, totals_, terminals_, received_, d_.date, d_.lottery, d_.sign);
@@ -505,7 +565,7 @@ class Scan {
     const uint32_t each = serials_.recCount() / parts + 1;
     gathered[0].reserve(serials_.recCount());
     for (unsigned p = 1; p < parts; ++p) gathered[p].reserve(each);
-    eachRun(serials_, parts, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
+    eachRun(serials_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
       Tickets& part = gathered[at];
       for (const char* r = run; r < run + n * length; r += length)
         if (r[0] != '*' && ofDay.in(r)) {
@@ -529,7 +589,7 @@ class Scan {
     std::vector<LinePart> gathered;
     gathered.reserve(parts);
     for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
-    eachRun(lines_, parts, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
+    eachRun(lines_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
       LinePart& part = gathered[at];
       for (uint32_t k = 0; k < n; ++k) {
         const char* r = run + k * length;
@@ -599,9 +659,15 @@ class Scan {
       }
       const int32_t won = part.wins.of(static_cast<size_t>(modeAt), text);
       if (won < 0) continue;
-      for (int32_t t = first; t >= 0; t = tickets_.next(t))
-        part.hits.push_back({t, recno, pass, static_cast<size_t>(modeAt), won, at, std::string(text), stake,
-                             std::string(bytesAt(r, f.seller))});
+      const std::string_view seller = bytesAt(r, f.seller);
+      Hit h{0, recno, pass, static_cast<uint32_t>(modeAt), won, at, stake, static_cast<int>(rt::textToNumber(text)),
+            static_cast<uint32_t>(part.texts.size()), static_cast<uint16_t>(text.size()),
+            static_cast<uint16_t>(seller.size())};
+      part.texts.append(text).append(seller);
+      for (int32_t t = first; t >= 0; t = tickets_.next(t)) {
+        h.ticket = t;
+        part.hits.push_back(h);
+      }
     }
   }
 
@@ -610,29 +676,32 @@ class Scan {
   void winningPass(const Hit& h, PrizeRecords& records, PrizeTotals& totals) {
     const Tickets::Ticket& ticket = tickets_[static_cast<size_t>(h.ticket)];
     const ModeEntry& m = d_.modes[h.mode];
-    const int number = static_cast<int>(rt::textToNumber(h.tested));
+    const LinePart& part = lineParts_[h.part];
+    const std::string_view tested(part.texts.data() + h.texts, h.testedLength);
+    const std::string_view seller(part.texts.data() + h.texts + h.testedLength, h.sellerLength);
+    std::array<char, 6> time;
     WinningPass pass;
     pass.serial = ticket.serial;
-    pass.tested = h.tested;
+    pass.tested = tested;
     pass.stakeCents = h.stake;
-    pass.seller = h.seller;
-    pass.time = tickets_.time(ticket);
-    for (const PrizeKind& k : lineParts_[h.part].wins.at(static_cast<size_t>(h.won))) {
+    pass.seller = seller;
+    pass.time = tickets_.time(ticket, time);
+    for (const PrizeKind& k : part.wins.at(static_cast<size_t>(h.won))) {
       const int64_t amount = prizeCents(rt::fromCents(h.stake), k.payout, k.unit);
       list_.addPrize(k.place, amount);
       pass.lastPrizeCents = amount;
       // A paid prize stays as it was paid, and the totals already count it.
-      if (paid_.take(ticket.serial, m.mode, d_.sign, k.place, number, h.stake)) continue;
-      Prize p;
+      if (paid_.take(ticket.serial, m.mode, d_.sign, k.place, h.number, h.stake)) continue;
+      Prize& p = prize_;
       p.serial = ticket.serial;
       p.mode = m.mode;
       p.place = k.place;
-      p.number = number;
+      p.number = h.number;
       p.stakeCents = h.stake;
       p.amountCents = amount;
-      p.seller = h.seller;
+      p.seller = seller;
       records.plan(plan_, p);
-      totals.add(m.mode, h.seller, amount);
+      totals.add(m.mode, seller, amount);
     }
     list_.winningPass(pass);
   }
@@ -651,9 +720,11 @@ class Scan {
   PaidCover paid_;
   store::WritePlan plan_;
   rt::Date today_;
+  std::vector<std::string> buffers_;  // the scans' read buffers, one per thread: the lines read through the tickets' ones
   Tickets tickets_;
   std::vector<LinePart> lineParts_;  // the parts the lines were read in, with their tables of wins
   std::vector<Hit> hits_;
+  Prize prize_;  // the prize being planned
   int64_t stakes_ = 0;
   bool anyPass_ = false;
 };

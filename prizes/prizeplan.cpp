@@ -1,6 +1,9 @@
 // The prize computation's writes, planned.
 #include "prizes/prizeplan.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -76,26 +79,56 @@ PrizeRecords::Slot PrizeRecords::slot(const std::string& name) const {
   return s;
 }
 
-void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
-  std::string& rec = plan.append(g_, shared_);
-  auto put = [&rec](const Slot& s, const rt::Value& v) { rt::dbf::encodeField(*s.def, v, rec.data() + s.at); };
-  put(serial_, rt::Value::number(p.serial, 0));
-  put(mode_, rt::Value::text(p.mode));
-  put(place_, rt::Value::number(p.place, 0));
-  put(number_, rt::Value::number(p.number, 0));
-  put(stake_, centsValue(p.stakeCents));
-  put(amount_, centsValue(p.amountCents));
-  put(seller_, rt::Value::text(p.seller));
+namespace {
+
+// A text into a field's bytes, cut or blank-padded (encodeField's refusal for a field of another type).
+void putText(const rt::dbf::FieldDef& def, std::string_view text, char* out) {
+  if (rt::dbf::valueTypeOf(def) != rt::Type::Text) {
+    rt::dbf::encodeField(def, rt::Value::text(std::string(text)), out);
+    return;
+  }
+  const size_t width = static_cast<size_t>(def.length), n = std::min(width, text.size());
+  std::memcpy(out, text.data(), n);
+  std::memset(out + n, ' ', width - n);
 }
 
-void PrizeTotals::add(const std::string& mode, const std::string& seller, int64_t cents) {
-  auto sum = [cents](std::vector<std::pair<std::string, int64_t>>& keys, const std::string& key) {
+// A whole number into a field's bytes: its digits written straight, or by encodeField (which
+// refuses a value too wide for the field).
+void putWhole(const rt::dbf::FieldDef& def, int64_t n, char* out) {
+  if (!rt::dbf::encodeUnits(def, n, 0, out)) rt::dbf::encodeField(def, rt::Value::number(static_cast<double>(n), 0), out);
+}
+
+// An amount of whole cents into a field's bytes, as centsValue() encoded.
+void putCents(const rt::dbf::FieldDef& def, int64_t cents, char* out) {
+  if (!rt::dbf::encodeUnits(def, cents, 2, out)) rt::dbf::encodeField(def, centsValue(cents), out);
+}
+
+}  // namespace
+
+void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
+  char* rec = plan.append(g_, shared_).data();
+  // a serial is a whole number, but the bytes of any other value are those encodeField writes
+  constexpr double kWholeSerials = 1e13;
+  if (p.serial == std::floor(p.serial) && std::fabs(p.serial) < kWholeSerials)
+    putWhole(*serial_.def, static_cast<int64_t>(p.serial), rec + serial_.at);
+  else
+    rt::dbf::encodeField(*serial_.def, rt::Value::number(p.serial, 0), rec + serial_.at);
+  putText(*mode_.def, p.mode, rec + mode_.at);
+  putWhole(*place_.def, p.place, rec + place_.at);
+  putWhole(*number_.def, p.number, rec + number_.at);
+  putCents(*stake_.def, p.stakeCents, rec + stake_.at);
+  putCents(*amount_.def, p.amountCents, rec + amount_.at);
+  putText(*seller_.def, p.seller, rec + seller_.at);
+}
+
+void PrizeTotals::add(std::string_view mode, std::string_view seller, int64_t cents) {
+  auto sum = [cents](std::vector<std::pair<std::string, int64_t>>& keys, std::string_view key) {
     for (auto& [k, total] : keys)
       if (k == key) {
         total += cents;
         return;
       }
-    keys.emplace_back(key, cents);
+    keys.emplace_back(std::string(key), cents);
   };
   sum(modes_, mode);
   sum(sellers_, seller);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,7 +50,7 @@ class PrizeRecords {
 // new record appended in the order its first prize came).
 class PrizeTotals {
  public:
-  void add(const std::string& mode, const std::string& seller, int64_t cents);
+  void add(std::string_view mode, std::string_view seller, int64_t cents);
   // To be planned under the day-totals and terminal-totals gates, held until the plan is written.
   void plan(store::WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
             const std::string& lottery, const std::string& sign) const;

@@ -88,7 +88,7 @@ void WinnersList::showRow(const WinningPass& w) {
   const uint8_t attr = rt::firstPairAttr(s_.g.colvent);
   const int d = detail_;
   scr.write(d, 6, rt::expr::NTOS(w.serial, 8), attr);
-  scr.write(d, 15, w.tested + "x", attr);
+  scr.write(d, 15, std::string(w.tested) + "x", attr);
   scr.write(d, 18, money(w.stakeCents, "99999.99"), attr);
   scr.write(d, 26, money(w.lastPrizeCents, "9999999.99"), attr);
   scr.write(d, 37, w.seller, attr);
@@ -104,7 +104,7 @@ void WinnersList::printRow(const WinningPass& w) {
   out_->device(true);
   const int row = s_.t.printer().row() + 1;
   out_->at(row, margin_, rt::expr::NTOS(w.serial, 8));
-  out_->at(row, margin_ + 9, w.tested + "x");
+  out_->at(row, margin_ + 9, std::string(w.tested) + "x");
   out_->at(row, margin_ + 11, money(w.stakeCents, "99999.99"));
   out_->at(row, margin_ + 20, money(w.lastPrizeCents, "9999999.99"));
   out_->at(row, margin_ + 31, rt::numberText(rt::textToNumber(w.seller), 2, 0));

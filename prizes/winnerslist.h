@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "prizes/draw.h"
 #include "shell/ticketprinter.h"
@@ -17,14 +18,14 @@ struct Session;
 
 namespace prizes {
 
-// One winning pass as the list shows it.
+// One winning pass as the list shows it (its texts held by the caller during winningPass()).
 struct WinningPass {
   double serial = 0;
-  std::string tested;        // 3 characters ("12 " for a terminal)
+  std::string_view tested;   // 3 characters ("12 " for a terminal)
   int64_t stakeCents = 0;
   int64_t lastPrizeCents = 0;
-  std::string seller;        // VENDEDOR as stored
-  std::string time;          // hh:mm followed by "A" or "P"
+  std::string_view seller;   // VENDEDOR as stored
+  std::string_view time;     // hh:mm followed by "A" or "P"
 };
 
 class WinnersList {

@@ -529,8 +529,8 @@ std::string& WritePlan::append(rt::WorkArea& a) {
 
 std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
   if (bytes.size() != a.recordBytes().size()) throw rt::Error("Record length", a.alias());
-  writes_.push_back({&a, a.alias(), 0, a.recCount(), "", bytes});
-  return writes_.back().after;
+  // made in place: the record's bytes copied once
+  return writes_.emplace_back(&a, a.alias(), 0u, a.recCount(), std::string(), bytes).after;
 }
 
 std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {

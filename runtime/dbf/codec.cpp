@@ -12,17 +12,10 @@ namespace rt::dbf {
 
 namespace {
 
-// The digits numberText() would give for `v` in `width` with `decimals`, without going through
-// printf: the value is rounded as everywhere (roundTo), then written as a whole number of its
-// smallest unit. False when it does not fit or is beyond exact integers (the caller falls back).
-bool numberDigits(double v, size_t width, int decimals, char* out) {
-  static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals < 0 || decimals > 15) return false;
-  double scaled = roundTo(v, decimals) * kScale[decimals];
-  if (!(std::fabs(scaled) < 1e15)) return false;
-  long long n = std::llround(scaled);
-  bool negative = n < 0;
-  unsigned long long u = negative ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+// Writes the whole number `u` (negative when `negative`) of units of the field's last decimal
+// place right-aligned in `width` bytes at `out`, its last `decimals` digits after the point, as
+// numberText() writes the value; false (nothing written) when it does not fit.
+bool writeUnits(unsigned long long u, bool negative, size_t width, int decimals, char* out) {
   char digits[40];
   size_t len = 0;  // written backwards
   for (int d = 0; d < decimals; ++d, u /= 10) digits[len++] = static_cast<char>('0' + u % 10);
@@ -36,6 +29,21 @@ bool numberDigits(double v, size_t width, int decimals, char* out) {
   std::memset(out, ' ', width - len);
   for (size_t i = 0; i < len; ++i) out[width - 1 - i] = digits[i];
   return true;
+}
+
+const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The digits numberText() would give for `v` in `width` with `decimals`, without going through
+// printf: the value is rounded as everywhere (roundTo), then written as a whole number of its
+// smallest unit. False when it does not fit or is beyond exact integers (the caller falls back).
+bool numberDigits(double v, size_t width, int decimals, char* out) {
+  if (decimals < 0 || decimals > 15) return false;
+  double scaled = roundTo(v, decimals) * kScale[decimals];
+  if (!(std::fabs(scaled) < 1e15)) return false;
+  long long n = std::llround(scaled);
+  bool negative = n < 0;
+  unsigned long long u = negative ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+  return writeUnits(u, negative, width, decimals, out);
 }
 
 }  // namespace
@@ -59,6 +67,23 @@ Value decodeField(const FieldDef& field, std::string_view raw) {
     }
     default: return Value::text(std::string(raw));
   }
+}
+
+bool encodeUnits(const FieldDef& field, int64_t units, int scale, char* out) {
+  if (field.type != 'N' || scale < 0 || field.decimals < scale || field.decimals > 15) return false;
+  // The value in units of the field's last decimal place: no rounding, only zeros added. Up to 13
+  // digits roundTo() leaves every whole number of units as it is; beyond, its allowance for binary
+  // noise grows with the value and may carry a whole unit, so such values keep encodeField's way.
+  constexpr long long kExactUnits = 10000000000000LL;  // 1e13
+  long long n = units;
+  if (n <= -kExactUnits || n >= kExactUnits) return false;
+  for (int d = scale; d < field.decimals; ++d) {
+    if (n <= -kExactUnits / 10 || n >= kExactUnits / 10) return false;
+    n *= 10;
+  }
+  const bool negative = n < 0;
+  const unsigned long long u = negative ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+  return writeUnits(u, negative, static_cast<size_t>(field.length), field.decimals, out);
 }
 
 void encodeField(const FieldDef& field, const Value& v, char* out) {

@@ -1,6 +1,7 @@
 // Field values to and from their bytes inside a record: C blank-padded text, N right-aligned
 // digits with the field's decimals, D "yyyymmdd", L "T"/"F".
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/dbf/field.h"
@@ -17,6 +18,13 @@ Value decodeField(const FieldDef& field, std::string_view raw);
 // rt::Error when the value's type does not suit the field or a number is too wide for it
 // (then `out` is left as it was).
 void encodeField(const FieldDef& field, const Value& v, char* out);
+
+// Writes the number `units` ÷ 10^`scale` (`units` whole units of its last decimal place, e.g. cents
+// with a scale of 2) into a numeric field with at least `scale` decimals, the bytes encodeField
+// writes for that value, without going through a double. False, with `out` untouched, when it
+// cannot: another type of field, fewer decimals than `scale` (the value would be rounded), a value
+// too wide for the field or of more than 13 digits; the caller then encodes the value by encodeField.
+bool encodeUnits(const FieldDef& field, int64_t units, int scale, char* out);
 
 // The type a field's values have (text for types we do not write).
 Type valueTypeOf(const FieldDef& field);

@@ -1,4 +1,4 @@
-// A table's records read in contiguous parts on threads of their own, kept from one scan to the next.
+// A table's records read in contiguous parts on a few threads, kept from one scan to the next.
 #include "runtime/dbf/partscan.h"
 
 #include <sched.h>
@@ -131,37 +131,44 @@ class Workers {
   const std::function<void(unsigned)>* job_ = nullptr;
 };
 
+// The threads a scan runs on: as many as the processors the process may run on, never more than
+// kMostParts.
+unsigned mostThreads() {
+  static const unsigned processors = std::thread::hardware_concurrency();  // read from a file
+  unsigned threads = processors;
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) threads = std::min(threads, static_cast<unsigned>(CPU_COUNT(&allowed)));
+  return std::max(1u, std::min(threads, kMostParts));
+}
+
 }  // namespace
 
 unsigned scanParts(uint32_t records, size_t recordLength) {
-  unsigned threads = std::thread::hardware_concurrency();
-  cpu_set_t allowed;
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) threads = std::min(threads, static_cast<unsigned>(CPU_COUNT(&allowed)));
-  threads = std::max(1u, std::min(threads, kMostParts));
   const uint64_t parts = static_cast<uint64_t>(records) * recordLength / kBytesPerPart;
-  return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(threads, parts)));
+  return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(mostThreads(), parts)));
 }
 
 void readyParts(unsigned parts) {
-  if (parts <= 1) return;
-  if (Workers* workers = Workers::take()) workers->ready(std::min(parts, kMostParts) - 1, std::chrono::milliseconds(50));
+  const unsigned threads = std::min(parts, mostThreads());
+  if (threads <= 1) return;
+  if (Workers* workers = Workers::take()) workers->ready(threads - 1, std::chrono::milliseconds(50));
 }
 
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run) {
   if (table.exclusive()) parts = 1;  // its reads go through caches of its own
   parts = std::max(1u, std::min(parts, std::max(count, 1u)));
-  if (buffers.size() < parts) buffers.resize(parts);
+  const unsigned threads = std::min(parts, mostThreads());
+  if (buffers.size() < threads) buffers.resize(threads);
   const size_t rl = table.recordLength();
   const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kReadBytes / rl));
   std::atomic<bool> failed{false};
   std::exception_ptr error;
   std::mutex errorLock;
-  auto part = [&](unsigned p) {
+  auto part = [&](unsigned p, std::string& buffer) {
     // records first … end - 1, the parts as even as whole records allow
     const uint32_t first = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
     const uint32_t end = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * (p + 1) / parts);
-    std::string& buffer = buffers[p];
     try {
       for (uint32_t at = first; at < end && !failed.load(std::memory_order_relaxed); at += perRead) {
         const uint32_t n = std::min(perRead, end - at);
@@ -175,24 +182,29 @@ void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::
       failed = true;
     }
   };
-  if (parts > 1) {
+  // Each thread takes the next part not yet taken until none is left: a thread that starts late or
+  // runs slow takes fewer.
+  std::atomic<unsigned> next{0};
+  auto take = [&](unsigned thread) {
+    for (unsigned p; (p = next.fetch_add(1, std::memory_order_relaxed)) < parts;) part(p, buffers[thread]);
+  };
+  if (threads > 1) {
     if (Workers* workers = Workers::take()) {
-      if (workers->run(parts - 1, part)) {
+      if (workers->run(threads - 1, take)) {
         if (error) std::rethrow_exception(error);
         return;
       }
     }
   }
-  std::vector<std::thread> threads;
-  threads.reserve(parts - 1);
+  std::vector<std::thread> started;
+  started.reserve(threads - 1);
   try {
-    for (unsigned p = 1; p < parts; ++p) threads.emplace_back(part, p);
+    for (unsigned t = 1; t < threads; ++t) started.emplace_back(take, t);
   } catch (...) {
-    // no thread to be had: the parts not started are read here
-    for (unsigned p = static_cast<unsigned>(threads.size()) + 1; p < parts; ++p) part(p);
+    // no thread to be had: the parts left are read here
   }
-  part(0);
-  for (std::thread& t : threads) t.join();
+  take(0);
+  for (std::thread& t : started) t.join();
   if (error) std::rethrow_exception(error);
 }
 

@@ -1,6 +1,6 @@
-// A table's records read from its file in a few contiguous parts at once, each part on a thread of
-// its own (threads kept from one scan to the next) through a buffer of its own, in large reads of
-// whole records: for the jobs that sum fields over every record of a big table.
+// A table's records read from its file in contiguous parts on a few threads at once (threads kept
+// from one scan to the next), each thread through a buffer of its own, in large reads of whole
+// records: for the jobs that sum fields over every record of a big table.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -16,15 +16,17 @@ namespace rt::dbf {
 // run on and never more than four.
 unsigned scanParts(uint32_t records, size_t recordLength);
 
-// Gets the threads of a scan in `parts` parts ready ahead of it, for a caller that knows one comes
+// Gets the threads of a scan in `parts` parts (see readInParts) ready ahead of it, for a caller that knows one comes
 // soon: a thread woken from its sleep takes long to run. They watch for it for a short while.
 void readyParts(unsigned parts);
 
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of about the
-// same size (part 0 the first records), part 0 on the calling thread and every other one on a
-// thread of its own, each through its own buffer of `buffers` (resized to `parts`, kept by the
-// caller for the next scan) in reads of about 256 KB. Calls run(part, records, n) with every run
-// of n records read: the runs of one part in record order, on one thread. The first error of any
+// same size (part 0 the first records) on the calling thread and as many others as the parts
+// (never more than scanParts() allows), each thread taking the next part not yet taken until none
+// is left (a thread that starts late or runs slow takes fewer), each through its own buffer of
+// `buffers` (one per thread, kept by the caller for the next scan) in reads of about 256 KB. Calls
+// run(part, records, n) with every run of n records read: the runs of one part in record order, on
+// one thread. The first error of any
 // part (an unreadable run, or one thrown by `run`) stops the other parts at their next run and is
 // thrown here once every part has ended.
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,

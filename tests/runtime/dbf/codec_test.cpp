@@ -128,6 +128,87 @@ TEST(EncodeNumbers, AgreeWithTheProgramsNumberText) {
   }
 }
 
+// Whole units (cents with a scale of 2) written straight as digits: the bytes encodeField writes
+// for the same value, or a refusal that leaves the bytes alone for encodeField to deal with.
+TEST(EncodeUnits, WriteWhatEncodeFieldWritesOrRefuse) {
+  struct Case {
+    FieldDef field;
+    int64_t units;
+    int scale;
+    const char* bytes;  // nullptr: refused
+  } cases[] = {
+      {{"SERIAL", 'N', 8}, 1234, 0, "    1234"},
+      {{"SERIAL", 'N', 8}, 0, 0, "       0"},
+      {{"SERIAL", 'N', 8}, -7, 0, "      -7"},
+      {{"SERIAL", 'N', 8}, 99999999, 0, "99999999"},
+      {{"SERIAL", 'N', 8}, 100000000, 0, nullptr},     // one digit too many
+      {{"SERIAL", 'N', 8}, -9999999, 0, "-9999999"},
+      {{"SERIAL", 'N', 8}, -10000000, 0, nullptr},     // the sign takes the ninth place
+      {{"LUGAR", 'N', 1}, 3, 0, "3"},
+      {{"MONTO", 'N', 10, 2}, 1250, 2, "     12.50"},
+      {{"MONTO", 'N', 10, 2}, 5, 2, "      0.05"},
+      {{"MONTO", 'N', 10, 2}, -5, 2, "     -0.05"},
+      {{"MONTO", 'N', 10, 2}, 0, 2, "      0.00"},
+      {{"MONTO", 'N', 10, 2}, 999999999, 2, "9999999.99"},
+      {{"MONTO", 'N', 10, 2}, 1000000000, 2, nullptr},  // "10000000.00" needs 11
+      {{"MONTO", 'N', 6, 2}, 100000, 2, nullptr},
+      {{"MONTO", 'N', 12, 3}, 1250, 2, "      12.500"},  // more decimals: zeros added
+      {{"MONTO", 'N', 10, 0}, 1250, 0, "      1250"},
+      {{"MONTO", 'N', 10, 1}, 1255, 2, nullptr},      // fewer decimals: rounded by encodeField
+      {{"MONTO", 'N', 10, 0}, 150, 2, nullptr},
+      {{"NUMERO", 'C', 3}, 12, 0, nullptr},          // not a numeric field
+      {{"FECHA", 'D', 8}, 12, 0, nullptr},
+      {{"BIG", 'N', 20}, 9999999999999LL, 0, "       9999999999999"},
+      {{"BIG", 'N', 20}, 10000000000000LL, 0, nullptr},  // 14 digits and more: encodeField's way
+      {{"BIG", 'N', 20}, 500000000000001LL, 0, nullptr},
+      {{"BIG", 'N', 20, 2}, 999999999999LL, 0, nullptr},  // 13 digits once the decimals are added
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.field.name + " " + std::to_string(c.units) + "/" + std::to_string(c.scale);
+    std::string out(static_cast<size_t>(c.field.length), '#');
+    const bool done = encodeUnits(c.field, c.units, c.scale, out.data());
+    if (!c.bytes) {
+      EXPECT_FALSE(done) << what;
+      EXPECT_EQ(out, std::string(static_cast<size_t>(c.field.length), '#')) << what;
+      continue;
+    }
+    ASSERT_TRUE(done) << what;
+    EXPECT_EQ(out, c.bytes) << what;
+    std::string viaValue(static_cast<size_t>(c.field.length), '#');
+    encodeField(c.field, Value::number(static_cast<double>(c.units) / std::pow(10.0, c.scale), c.scale),
+                viaValue.data());
+    EXPECT_EQ(out, viaValue) << what;
+  }
+}
+
+TEST(EncodeUnits, AgreeWithEncodeFieldOverManyCents) {
+  std::mt19937_64 rng(20261214);
+  const int64_t magnitudes[] = {10, 1000, 100000, 10000000, 1000000000, 100000000000LL, 9999999999999LL};
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = 2 + static_cast<int>(rng() % 3);
+    const int width = 4 + static_cast<int>(rng() % 14);
+    const int64_t magnitude = magnitudes[rng() % 7];
+    const int64_t cents = static_cast<int64_t>(rng() % static_cast<uint64_t>(2 * magnitude + 1)) - magnitude;
+    const FieldDef field{"N", 'N', width, decimals};
+    std::string fast(static_cast<size_t>(width), '#'), slow(static_cast<size_t>(width), '#');
+    bool fits = true;
+    try {
+      encodeField(field, Value::number(fromCents(cents), 2), slow.data());
+    } catch (const Error&) {
+      fits = false;
+    }
+    const bool done = encodeUnits(field, cents, 2, fast.data());
+    const std::string what = std::to_string(cents) + " N" + std::to_string(width) + "." + std::to_string(decimals);
+    if (done) {
+      ASSERT_TRUE(fits) << what;
+      ASSERT_EQ(fast, slow) << what;
+    } else if (fits) {
+      // refused only beyond 13 digits of units
+      ASSERT_GE(std::llabs(cents) * (decimals == 2 ? 1 : decimals == 3 ? 10 : 100), 10000000000000LL) << what;
+    }
+  }
+}
+
 TEST(EncodeErrors, NameTheFieldInSpanish) {
   struct Case {
     FieldDef field;

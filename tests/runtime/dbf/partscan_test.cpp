@@ -1,7 +1,8 @@
-// A table read in contiguous parts on threads of their own: every record met once, whole, in
-// record order within its part and the parts in order, for tables of 0, 1, a few and many
-// records (runs of several reads, the last one short), an exclusive open in one part, a file cut
-// short or a failing caller stopping the scan with its error, and the threads kept between scans.
+// A table read in contiguous parts on a few threads: every record met once, whole, in record
+// order within its part and the parts in order, for tables of 0, 1, a few and many records (runs
+// of several reads, the last one short), more parts than threads taken in turn, an exclusive open
+// in one part, a file cut short or a failing caller stopping the scan with its error, and the
+// threads kept between scans.
 #include "runtime/dbf/partscan.h"
 
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,6 +89,36 @@ TEST(PartScanParts, OnePartForAFewRecordsAtMostFourForMany) {
   EXPECT_EQ(scanParts(1000, 30), 1u);
   EXPECT_GE(scanParts(3000000, 30), 1u);
   EXPECT_LE(scanParts(3000000, 30), 4u);
+}
+
+// More parts than threads: the threads take them in turn, never more than four threads, each
+// part's runs on one of them and every record once in order.
+TEST(PartScanParts, MorePartsThanThreadsAreTakenInTurn) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  for (unsigned parts : {8u, 12u, 30u}) {
+    std::vector<std::string> buffers;
+    std::vector<std::vector<std::thread::id>> byPart(parts);
+    std::vector<std::vector<uint32_t>> met(parts);
+    std::mutex lock;
+    readInParts(*t, 20000, parts, buffers, [&](unsigned part, const char* run, uint32_t n) {
+      std::lock_guard<std::mutex> hold(lock);
+      byPart[part].push_back(std::this_thread::get_id());
+      for (uint32_t k = 0; k < n; ++k) met[part].push_back(static_cast<uint32_t>(std::stoul(std::string(run + k * 30 + 1, 7))));
+    });
+    std::vector<std::thread::id> threads;
+    uint32_t next = 0;
+    for (unsigned p = 0; p < parts; ++p) {
+      ASSERT_FALSE(byPart[p].empty()) << parts;
+      for (const std::thread::id& id : byPart[p]) EXPECT_EQ(id, byPart[p][0]) << parts << " part " << p;
+      if (std::find(threads.begin(), threads.end(), byPart[p][0]) == threads.end()) threads.push_back(byPart[p][0]);
+      for (uint32_t got : met[p]) ASSERT_EQ(got, ++next) << parts;
+    }
+    EXPECT_EQ(next, 20000u) << parts;
+    EXPECT_LE(threads.size(), 4u) << parts;
+    EXPECT_LE(buffers.size(), 4u) << parts;
+  }
 }
 
 TEST(PartScanParts, AnExclusiveOpenIsReadInOnePart) {
