@@ -16,19 +16,19 @@ namespace rt::dbf {
 // run on and never more than four.
 unsigned scanParts(uint32_t records, size_t recordLength);
 
-// Gets the threads of a scan in `parts` parts (see readInParts) ready ahead of it, for a caller that knows one comes
-// soon: a thread woken from its sleep takes long to run. They watch for it for a short while.
+// Gets the threads of a scan in `parts` parts (see readInParts) ready ahead of it, for a caller
+// that knows one comes soon: a thread woken from its sleep takes long to run. They watch for it for
+// a short while.
 void readyParts(unsigned parts);
 
-// Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of about the
-// same size (part 0 the first records) on the calling thread and as many others as the parts
-// (never more than scanParts() allows), each thread taking the next part not yet taken until none
-// is left (a thread that starts late or runs slow takes fewer), each through its own buffer of
+// Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of
+// about the same size (part 0 the first records) on the calling thread and as many others as the
+// parts (never more than scanParts() allows), each thread taking the next part not yet taken until
+// none is left (a thread that starts late or runs slow takes fewer), each through its own buffer of
 // `buffers` (one per thread, kept by the caller for the next scan) in reads of about 256 KB. Calls
 // run(part, records, n) with every run of n records read: the runs of one part in record order, on
-// one thread. The first error of any
-// part (an unreadable run, or one thrown by `run`) stops the other parts at their next run and is
-// thrown here once every part has ended.
+// one thread. The first error of any part (an unreadable run, or one thrown by `run`) stops the
+// other parts at their next run and is thrown here once every part has ended.
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run);
 
