@@ -46,9 +46,8 @@ Node decodeNode(const unsigned char* p, size_t keySize, uint16_t maxKeys, uint64
   return n;
 }
 
-std::string encodeNode(const Node& n, size_t keySize, uint16_t maxKeys) {
-  std::string page(kPageSize, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(page.data());
+void encodeNode(const Node& n, size_t keySize, uint16_t maxKeys, unsigned char* p) {
+  std::memset(p, 0, kPageSize);
   size_t itemSize = keySize + 8;
   size_t firstSlot = 2 + 2 * (static_cast<size_t>(maxKeys) + 1);
   size_t count = n.count();
@@ -62,7 +61,6 @@ std::string encodeNode(const Node& n, size_t keySize, uint16_t maxKeys) {
       std::memcpy(p + off + 8, n.keys.data() + i * keySize, keySize);
     }
   }
-  return page;
 }
 
 }  // namespace rt::ntx

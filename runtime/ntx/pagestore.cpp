@@ -837,22 +837,34 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
       headerDirty_ = false;
     }
   }
-  // Ascending offsets, neighbours written together; the header last.
-  std::string run;
-  run.reserve(offs.size() * kPageSize);
+  // Ascending offsets, neighbours written together; the header last. Each page is encoded into
+  // the run, and its cached bytes copied from there.
+  std::string& run = runBuffer_;
+  run.clear();
   uint32_t runStart = 0;
-  for (uint32_t off : offs) {
-    Cached& c = cache_.find(off)->second;
+  for (size_t k = 0; k < offs.size(); ++k) {
+    const uint32_t off = offs[k];
     if (!run.empty() && off != runStart + run.size()) {
       writeAt(runStart, run);
       run.clear();
     }
-    if (run.empty()) runStart = off;
-    c.raw = encodeNode(c.node, header_.keySize, header_.maxKeys);
+    if (run.empty()) {
+      runStart = off;
+      size_t pages = 1;
+      while (k + pages < offs.size() && offs[k + pages] == off + pages * kPageSize) ++pages;
+      run.reserve(pages * kPageSize);
+    }
+    Cached& c = cache_.find(off)->second;
+    const size_t at = run.size();
+    run.resize(at + kPageSize);
+    encodeNode(c.node, header_.keySize, header_.maxKeys, reinterpret_cast<unsigned char*>(run.data() + at));
+    c.raw.assign(run, at, kPageSize);
     c.epoch = epoch_;
-    run += c.raw;
   }
   if (!run.empty()) writeAt(runStart, run);
+  // A change of very many pages leaves no buffer of its size behind.
+  constexpr size_t kKeptRun = 256 * kPageSize;
+  if (run.capacity() > kKeptRun) std::string().swap(run);
   dirty_.clear();
   if (headerDirty_) {
     std::string h = encodeHeader(header_);
