@@ -67,6 +67,7 @@ std::vector<uint32_t> keyOrder(const char* keys, const std::vector<uint32_t>& re
   const size_t headSize = std::min<size_t>(8, ks - common), rest = ks - common - headSize;
   struct Item {
     uint64_t head;  // the 8 bytes after the common prefix, the first the most significant
+    uint32_t recno;
     uint32_t at;
   };
   std::vector<Item> items(n);
@@ -74,7 +75,7 @@ std::vector<uint32_t> keyOrder(const char* keys, const std::vector<uint32_t>& re
     const unsigned char* p = reinterpret_cast<const unsigned char*>(keys + j * ks + common);
     uint64_t head = 0;
     for (size_t b = 0; b < 8; ++b) head = head << 8 | (b < headSize ? p[b] : 0);
-    items[j] = Item{head, static_cast<uint32_t>(j)};
+    items[j] = Item{head, recnos[j], static_cast<uint32_t>(j)};
   }
   const size_t restAt = common + headSize;
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
@@ -83,7 +84,7 @@ std::vector<uint32_t> keyOrder(const char* keys, const std::vector<uint32_t>& re
       const int c = std::memcmp(keys + a.at * ks + restAt, keys + b.at * ks + restAt, rest);
       if (c != 0) return c < 0;
     }
-    return recnos[a.at] < recnos[b.at];
+    return a.recno < b.recno;
   });
   for (size_t j = 0; j < n; ++j) order[j] = items[j].at;
   return order;

@@ -83,13 +83,13 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const 
   flushRecord();
   releaseLocks();
   std::string bytes;
-  bytes.reserve(records.size() * blank_.size());
+  bytes.reserve(records.size() * blank_.size() + 1);  // and the end-of-file mark the write adds
   for (const std::string& r : records) {
     if (r.size() != blank_.size()) throw Error("Record length", table_->path());
     bytes += r;
   }
   const auto n = static_cast<uint32_t>(records.size());
-  const uint32_t first = table_->appendRun(bytes.data(), n);
+  const uint32_t first = table_->appendRun(std::move(bytes), n);
   if (first == 0) return 0;
   // The records are written whole before any key of theirs is in an order.
   orderInStep_ = false;
