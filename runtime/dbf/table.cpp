@@ -380,6 +380,15 @@ uint32_t Table::appendRun(const char* recs, uint32_t n) {
     for (uint32_t k = 1; k < n; ++k) append(recs + static_cast<size_t>(k) * rl);
     return first;
   }
+  std::string bytes;
+  bytes.reserve(rl * n + 1);
+  bytes.append(recs, rl * n);
+  return appendRun(std::move(bytes), n);
+}
+
+uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
+  if (n == 0) return 0;
+  if (exclusive()) return appendRun(recs.data(), n);
   changed_ = true;
   unsynced_ = true;
   lockAppends();
@@ -387,9 +396,7 @@ uint32_t Table::appendRun(const char* recs, uint32_t n) {
   try {
     const uint32_t next = readCountFromFile() + 1;
     if (fs::tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
-      std::string bytes;
-      bytes.reserve(rl * n + 1);
-      bytes.append(recs, rl * n);
+      std::string& bytes = recs;
       bytes += kEndOfFile;
       if (!writeAllAt(fd_, bytes.data(), bytes.size(), recordOffset(next))) {
         fs::unlock(fd_, fs::kRecordLockBase + next, n);

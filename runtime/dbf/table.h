@@ -63,6 +63,8 @@ class Table {
   // returns the first one's number, or 0 when they could not be locked (nothing appended). An
   // exclusive open appends them one by one.
   uint32_t appendRun(const char* recs, uint32_t n);
+  // The same with the records' bytes in `recs` (n × recordLength), which the write may take over.
+  uint32_t appendRun(std::string&& recs, uint32_t n);
   // Shared: keeps the header lock from the next append until releaseAppends() or flush(), so
   // that a run of appends of this terminal takes it once; other terminals' appends wait for the
   // end of the run. Nothing for an exclusive open.

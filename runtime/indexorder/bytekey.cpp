@@ -162,8 +162,13 @@ const char* ByteKey::realDate(const char* p) const {
 }
 
 bool ByteKey::build(std::string_view rec, std::string& out) const {
-  if (rec.size() != recordLength_) return false;
   out.clear();
+  return append(rec, out);
+}
+
+bool ByteKey::append(std::string_view rec, std::string& out) const {
+  if (rec.size() != recordLength_) return false;
+  const size_t start = out.size();
   for (const Part& p : parts_) {
     const char* f = rec.data() + p.at;
     const char* digits = nullptr;
@@ -185,12 +190,18 @@ bool ByteKey::build(std::string_view rec, std::string& out) const {
         else out.append(8, ' ');
         break;
       case Kind::Ntos:
-        if (!wholeDigits(f, p.width, digits, n)) return false;
+        if (!wholeDigits(f, p.width, digits, n)) {
+          out.resize(start);
+          return false;
+        }
         if (n < p.size) out.append(p.size - n, '0');
         out.append(digits, n);
         break;
       case Kind::Str:
-        if (!wholeDigits(f, p.width, digits, n)) return false;
+        if (!wholeDigits(f, p.width, digits, n)) {
+          out.resize(start);
+          return false;
+        }
         if (n > p.size) {
           out.append(p.size, '*');
         } else {
@@ -200,18 +211,29 @@ bool ByteKey::build(std::string_view rec, std::string& out) const {
         break;
       case Kind::Number: {
         if (!wholeDigits(f, p.width, digits, n)) return false;
+        if (decimals_ <= 0) {
+          // The key codec's text of a whole number: its digits right-aligned in zeros, stars when
+          // they do not fit.
+          if (n > keySize_) {
+            out.append(keySize_, '*');
+          } else {
+            out.append(keySize_ - n, '0');
+            out.append(digits, n);
+          }
+          return true;
+        }
         int64_t v = 0;
         for (size_t i = 0; i < n; ++i) v = v * 10 + (digits[i] - '0');
-        out = ntx::numberKey(static_cast<double>(v), keySize_, decimals_);
+        out += ntx::numberKey(static_cast<double>(v), keySize_, decimals_);
         return true;
       }
       case Kind::Date:
-        if (realDate(f)) out.assign(f, 8);
-        else out.assign(8, ' ');
+        if (realDate(f)) out.append(f, 8);
+        else out.append(8, ' ');
         return true;
     }
   }
-  out.resize(keySize_, ' ');
+  out.resize(start + keySize_, ' ');
   return true;
 }
 

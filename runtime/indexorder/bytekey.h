@@ -25,6 +25,8 @@ class ByteKey {
   // The key of the record `rec` (its bytes, the deleted flag first) into `out`; false when the
   // engine must build it.
   bool build(std::string_view rec, std::string& out) const;
+  // The same key appended to `out`; false (and `out` as it was) when the engine must build it.
+  bool append(std::string_view rec, std::string& out) const;
 
   enum class Kind { Copy, Dtoc, Dton, Ntos, Str, Number, Date };
   struct Part {

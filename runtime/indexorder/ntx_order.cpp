@@ -93,6 +93,17 @@ std::string NtxOrder::keyOf(const WorkArea& area) const {
   return computeKey(key_, scope_, index_.keySize(), index_.decimals());
 }
 
+void NtxOrder::addKey(const WorkArea& area, uint32_t recno, KeyBatch& batch) const {
+  const size_t start = batch.bytes.size();
+  if (!bytes_ || !bytes_->append(area.recordBytes(), batch.bytes)) {
+    scope_.attach(area);
+    batch.bytes += computeKey(key_, scope_, index_.keySize(), index_.decimals());
+  }
+  batch.bytes.resize(start + index_.keySize(), ' ');
+  batch.ends.push_back(batch.bytes.size());
+  batch.recnos.push_back(recno);
+}
+
 std::string NtxOrder::seekKey(const Value& v) const {
   if (v.isText()) return v.asText().substr(0, index_.keySize());
   return ntx::valueKey(v, index_.keySize(), index_.decimals());
@@ -149,6 +160,23 @@ void NtxOrder::insertMany(std::vector<std::pair<std::string, uint32_t>>&& entrie
   all.reserve(entries.size());
   for (auto& [key, recno] : entries) all.push_back({std::move(key), recno});
   index_.insertMany(std::move(all));
+}
+
+void NtxOrder::insertMany(KeyBatch&& batch) {
+  const size_t ks = index_.keySize();
+  bool packed = batch.bytes.size() == batch.size() * ks;
+  for (size_t i = 0; packed && i < batch.size(); ++i) packed = batch.ends[i] == (i + 1) * ks;
+  if (!packed) {  // keys of other sizes: cut or padded to the key size
+    std::string keys;
+    keys.reserve(batch.size() * ks);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      keys += batch.key(i).substr(0, ks);
+      keys.resize((i + 1) * ks, ' ');
+    }
+    batch.bytes = std::move(keys);
+  }
+  settle();
+  index_.insertMany(batch.bytes, batch.recnos);
 }
 
 void NtxOrder::remove(const std::string& key, uint32_t recno) {

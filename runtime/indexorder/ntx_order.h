@@ -43,12 +43,15 @@ class NtxOrder final : public Order {
   const std::string& fileName() const override { return fileName_; }
   const std::string& keyText() const { return index_.keyText(); }
   std::string keyOf(const WorkArea& area) const override;
+  // The key as keyOf() gives it, the key size wide, straight into the batch.
+  void addKey(const WorkArea& area, uint32_t recno, KeyBatch& batch) const override;
   // Numbers and dates become full keys through the key codec; a text is a prefix (cut to the key).
   std::string seekKey(const Value& v) const override;
   void insert(const std::string& key, uint32_t recno) override;
   void remove(const std::string& key, uint32_t recno) override;
   void insertMany(const std::vector<std::pair<std::string, uint32_t>>& entries) override;
   void insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) override;
+  void insertMany(KeyBatch&& batch) override;
   uint32_t seek(const std::string& keyPrefix) override;
   uint32_t first() override;
   uint32_t last() override;

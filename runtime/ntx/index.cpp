@@ -49,6 +49,47 @@ auto withRead(PageStore& store, F f) -> decltype(f()) {
 
 using Path = std::vector<std::pair<uint32_t, size_t>>;  // (page, child taken) from the root down
 
+// The positions of the entries (keys of `ks` bytes back to back, record numbers) in key order:
+// keys then record numbers. Entries that come in order are left so; others are sorted on the 8
+// bytes after the prefix all keys share, read as one number, the rest of the key and the record
+// number only deciding between equal ones.
+std::vector<uint32_t> keyOrder(const char* keys, const std::vector<uint32_t>& recnos, size_t ks) {
+  const size_t n = recnos.size();
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+  auto key = [&](size_t i) { return std::string_view(keys + i * ks, ks); };
+  size_t i = 1;
+  while (i < n && compareEntry(key(i - 1), recnos[i - 1], key(i), recnos[i]) <= 0) ++i;
+  if (i >= n) return order;
+  size_t common = ks;
+  for (size_t j = 1; j < n && common > 0; ++j)
+    common = static_cast<size_t>(std::mismatch(keys, keys + common, keys + j * ks).first - keys);
+  const size_t headSize = std::min<size_t>(8, ks - common), rest = ks - common - headSize;
+  struct Item {
+    uint64_t head;  // the 8 bytes after the common prefix, the first the most significant
+    uint32_t recno;
+    uint32_t at;
+  };
+  std::vector<Item> items(n);
+  for (size_t j = 0; j < n; ++j) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(keys + j * ks + common);
+    uint64_t head = 0;
+    for (size_t b = 0; b < 8; ++b) head = head << 8 | (b < headSize ? p[b] : 0);
+    items[j] = Item{head, recnos[j], static_cast<uint32_t>(j)};
+  }
+  const size_t restAt = common + headSize;
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (rest > 0) {
+      const int c = std::memcmp(keys + a.at * ks + restAt, keys + b.at * ks + restAt, rest);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
+  });
+  for (size_t j = 0; j < n; ++j) order[j] = items[j].at;
+  return order;
+}
+
 Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.key(i, ks)), n.recno[i]}; }
 
 }  // namespace
@@ -370,37 +411,50 @@ void Index::insertLocked(const std::string& key, uint32_t recno) {
 }
 
 void Index::insertMany(std::vector<Entry> entries) {
-  for (Entry& e : entries)
-    if (e.key.size() != keySize()) e.key = normalize(e.key);
+  const size_t ks = keySize();
+  std::string keys;
+  keys.reserve(entries.size() * ks);
+  std::vector<uint32_t> recnos;
+  recnos.reserve(entries.size());
+  for (const Entry& e : entries) {
+    keys.append(e.key, 0, ks);
+    keys.resize(keys.size() + ks - std::min(ks, e.key.size()), ' ');
+    recnos.push_back(e.recno);
+  }
+  insertMany(keys, recnos);
+}
+
+void Index::insertMany(std::string_view keys, const std::vector<uint32_t>& recnos) {
+  const size_t ks = keySize();
+  if (recnos.empty()) return;
   // In key order every insert after the first finds its path in the cache, mostly in the same leaf.
-  auto before = [](const Entry& a, const Entry& b) { return compareEntry(a.key, a.recno, b.key, b.recno) < 0; };
-  if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
-  if (entries.empty()) return;
+  const std::vector<uint32_t> order = keyOrder(keys.data(), recnos, ks);
   store_.beginWrite();
   bool changed = false;
   try {
-    const size_t ks = keySize();
     const size_t maxKeys = store_.header().maxKeys;
     LeafHint hint;
     // The hint's leaf as this change holds it (modify()), while the hint stays on it: the cache
     // keeps a page in place until the change ends.
     uint32_t held = 0;
     Node* leaf = nullptr;
-    for (const Entry& e : entries) {
+    for (const uint32_t at : order) {
+      const std::string_view key = keys.substr(at * ks, ks);
+      const uint32_t recno = recnos[at];
       // An entry after the last one inserted and before the entry bounding that one's leaf on the
       // right belongs to that leaf: with room there, it goes straight in.
-      if (hint.leaf && (!hint.bounded || compareEntry(e.key, e.recno, hint.key, hint.recno) < 0)) {
+      if (hint.leaf && (!hint.bounded || compareEntry(key, recno, hint.key, hint.recno) < 0)) {
         const Node& n = held == hint.leaf ? *leaf : store_.page(hint.leaf);
         if (n.leaf() && n.count() < maxKeys) {
           // Mostly after the leaf's last entry (an ascending run); else searched.
           size_t lo = n.count(), hi = n.count();
-          if (lo > 0 && compareEntry(n.key(lo - 1, ks), n.recno[lo - 1], e.key, e.recno) > 0) lo = 0;
+          if (lo > 0 && compareEntry(n.key(lo - 1, ks), n.recno[lo - 1], key, recno) > 0) lo = 0;
           while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
-            if (compareEntry(n.key(mid, ks), n.recno[mid], e.key, e.recno) <= 0) lo = mid + 1;
+            if (compareEntry(n.key(mid, ks), n.recno[mid], key, recno) <= 0) lo = mid + 1;
             else hi = mid;
           }
-          if (lo > 0 && n.recno[lo - 1] == e.recno && n.key(lo - 1, ks) == e.key) continue;  // already there
+          if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) continue;  // already there
           if (held != hint.leaf) {
             leaf = &store_.modify(hint.leaf);
             held = hint.leaf;
@@ -408,13 +462,13 @@ void Index::insertMany(std::vector<Entry> entries) {
             leaf->keys.reserve(maxKeys * ks);
             leaf->child.reserve(maxKeys + 1);
           }
-          leaf->insertAt(lo, e.key, e.recno, 0, ks);
+          leaf->insertAt(lo, key, recno, 0, ks);
           changed = true;
           continue;
         }
       }
       held = 0;
-      changed = addEntry(e.key, e.recno, &hint) || changed;
+      changed = addEntry(key, recno, &hint) || changed;
     }
   } catch (...) {
     store_.abortWrite();
@@ -428,11 +482,15 @@ void Index::insertMany(std::vector<Entry> entries) {
 // `hint`, when given, gets the leaf the entry went to and the entry bounding it on the right (no
 // leaf when the insert split pages); the entries then come in key order, and a page split by one
 // that went last in it keeps all but that one: the pages an ascending run fills stay full.
-bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
-  if (hint) *hint = LeafHint{};
+bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
+  if (hint) {
+    hint->leaf = 0;
+    hint->bounded = false;
+  }
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
-  Path path;
+  Path& path = descent_;
+  path.clear();
   uint32_t off = store_.header().root;
   size_t i = 0;
   for (;;) {
@@ -464,10 +522,16 @@ bool Index::addEntry(const std::string& key, uint32_t recno, LeafHint* hint) {
     Node& n = store_.modify(off);
     Node& right = store_.modify(rightOff);
     size_t mid = hint && at + 1 == n.count() && n.count() > 3 ? n.count() - 2 : n.count() / 2;
+    if (hint) {  // many inserts: the new page takes the ones that follow, up to full
+      right.recno.reserve(maxKeys + 1);
+      right.keys.reserve((maxKeys + 1) * ks);
+      right.child.reserve(maxKeys + 2);
+    }
     right.recno.assign(n.recno.begin() + static_cast<long>(mid) + 1, n.recno.end());
-    right.keys = n.keys.substr((mid + 1) * ks);
+    right.keys.assign(n.keys, (mid + 1) * ks);
     right.child.assign(n.child.begin() + static_cast<long>(mid) + 1, n.child.end());
-    std::string midKey(n.key(mid, ks));
+    std::string& midKey = splitKey_;
+    midKey.assign(n.key(mid, ks));
     uint32_t midRec = n.recno[mid];
     n.recno.resize(mid);
     n.keys.resize(mid * ks);

@@ -58,6 +58,8 @@ class Index {
   // like any change of several pages. Throws rt::Error on damage or a write failure, leaving the
   // tree as it was.
   void insertMany(std::vector<Entry> entries);
+  // The same for keys of the key size each, back to back in `keys`, with their record numbers.
+  void insertMany(std::string_view keys, const std::vector<uint32_t>& recnos);
   // Removes (key, recno); false when it is not there.
   bool remove(std::string_view key, uint32_t recno);
 
@@ -98,11 +100,15 @@ class Index {
     std::string key;       // ... that entry
     uint32_t recno = 0;
   };
-  bool addEntry(const std::string& key, uint32_t recno, LeafHint* hint = nullptr);
+  bool addEntry(std::string_view key, uint32_t recno, LeafHint* hint = nullptr);
   bool removeLocked(const std::string& key, uint32_t recno);
   void rebalance(std::vector<std::pair<uint32_t, size_t>>& path, uint32_t off);
 
   PageStore store_;
+  // Kept between inserts so that an insert allocates nothing for them: the path down the tree,
+  // the entry a split moves up.
+  std::vector<std::pair<uint32_t, size_t>> descent_;
+  std::string splitKey_;
   // Where the last answer was found in a leaf: next()/previous() from it stay in that leaf without
   // a walk from the root while the store's generation is the same.
   struct Walk {

@@ -6,6 +6,12 @@
 namespace rt::ntx {
 
 void Node::insertAt(size_t i, std::string_view key, uint32_t rec, uint32_t rightChild, size_t keySize) {
+  if (i == recno.size()) {  // after the last entry: the common case of entries coming in order
+    recno.push_back(rec);
+    keys.append(key.data(), keySize);
+    child.push_back(rightChild);
+    return;
+  }
   recno.insert(recno.begin() + static_cast<long>(i), rec);
   keys.insert(i * keySize, key.data(), keySize);
   child.insert(child.begin() + static_cast<long>(i) + 1, rightChild);
@@ -46,9 +52,8 @@ Node decodeNode(const unsigned char* p, size_t keySize, uint16_t maxKeys, uint64
   return n;
 }
 
-std::string encodeNode(const Node& n, size_t keySize, uint16_t maxKeys) {
-  std::string page(kPageSize, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(page.data());
+void encodeNode(const Node& n, size_t keySize, uint16_t maxKeys, unsigned char* p) {
+  std::memset(p, 0, kPageSize);
   size_t itemSize = keySize + 8;
   size_t firstSlot = 2 + 2 * (static_cast<size_t>(maxKeys) + 1);
   size_t count = n.count();
@@ -62,7 +67,6 @@ std::string encodeNode(const Node& n, size_t keySize, uint16_t maxKeys) {
       std::memcpy(p + off + 8, n.keys.data() + i * keySize, keySize);
     }
   }
-  return page;
 }
 
 }  // namespace rt::ntx

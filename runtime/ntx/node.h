@@ -40,7 +40,7 @@ inline int compareEntry(std::string_view a, uint32_t ra, std::string_view b, uin
 Node decodeNode(const unsigned char* bytes, size_t keySize, uint16_t maxKeys, uint64_t fileSize,
                 const std::string& subject);
 
-// Encodes into kPageSize bytes: offsets in slot order, unused slots zero.
-std::string encodeNode(const Node& n, size_t keySize, uint16_t maxKeys);
+// Encodes into the kPageSize bytes at `page`: offsets in slot order, unused slots zero.
+void encodeNode(const Node& n, size_t keySize, uint16_t maxKeys, unsigned char* page);
 
 }  // namespace rt::ntx

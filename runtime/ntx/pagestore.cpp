@@ -4,11 +4,13 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -764,6 +766,39 @@ void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
   }
 }
 
+// Pages of the file one after the other from `offset`, each kPageSize bytes, as one write (one
+// call of writeAt()'s hooks), without gathering them into one buffer.
+void PageStore::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {
+  if (pages.size() == 1) return writeAt(offset, *pages[0]);
+  if (rt::fs::fileChangeHook()) {  // watched: noted as the one write it is
+    std::string bytes;
+    bytes.reserve(pages.size() * kPageSize);
+    for (const std::string* p : pages) bytes += *p;
+    return writeAt(offset, bytes);
+  }
+  ahead_.clear();
+  if (pageWriteHook()) pageWriteHook()();
+  if (rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
+  std::vector<iovec> parts(pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) parts[i] = iovec{const_cast<char*>(pages[i]->data()), kPageSize};
+  size_t next = 0;
+  uint64_t at = offset;
+  while (next < parts.size()) {
+    const int count = static_cast<int>(std::min<size_t>(parts.size() - next, IOV_MAX));
+    const ssize_t n = ::pwritev(fd_, parts.data() + next, count, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, path_);
+    at += static_cast<uint64_t>(n);
+    for (size_t left = static_cast<size_t>(n); left > 0;) {  // past what went out
+      const size_t used = std::min(left, parts[next].iov_len);
+      parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + used;
+      parts[next].iov_len -= used;
+      left -= used;
+      if (parts[next].iov_len == 0) ++next;
+    }
+  }
+}
+
 // A header whose write failed on a local disk: stored through a map of the page, so that a change
 // is never left marked (or a failed change put back only halfway) for want of a header write. A
 // failure to reach the disk later is told by the next sync.
@@ -837,22 +872,24 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
       headerDirty_ = false;
     }
   }
-  // Ascending offsets, neighbours written together; the header last.
-  std::string run;
-  run.reserve(offs.size() * kPageSize);
+  // Ascending offsets, neighbours written together; the header last. Each page is encoded into
+  // its cached bytes and written from there.
+  std::vector<const std::string*> run;
+  run.reserve(offs.size());
   uint32_t runStart = 0;
   for (uint32_t off : offs) {
     Cached& c = cache_.find(off)->second;
-    if (!run.empty() && off != runStart + run.size()) {
-      writeAt(runStart, run);
+    if (!run.empty() && off != runStart + run.size() * kPageSize) {
+      writeRun(runStart, run);
       run.clear();
     }
     if (run.empty()) runStart = off;
-    c.raw = encodeNode(c.node, header_.keySize, header_.maxKeys);
+    c.raw.resize(kPageSize);
+    encodeNode(c.node, header_.keySize, header_.maxKeys, reinterpret_cast<unsigned char*>(c.raw.data()));
     c.epoch = epoch_;
-    run += c.raw;
+    run.push_back(&c.raw);
   }
-  if (!run.empty()) writeAt(runStart, run);
+  if (!run.empty()) writeRun(runStart, run);
   dirty_.clear();
   if (headerDirty_) {
     std::string h = encodeHeader(header_);

@@ -148,6 +148,7 @@ class PageStore {
   // `oldHeader` and `oldFileSize` (shared; an exclusive store reads them back from the file).
   void writePages(const Header& oldHeader, uint64_t oldFileSize);
   void writeAt(uint64_t offset, const std::string& bytes);
+  void writeRun(uint64_t offset, const std::vector<const std::string*>& pages);
   bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
   void lockFresh(bool write);           // lockIndex() then refresh()

@@ -83,13 +83,13 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const 
   flushRecord();
   releaseLocks();
   std::string bytes;
-  bytes.reserve(records.size() * blank_.size());
+  bytes.reserve(records.size() * blank_.size() + 1);  // and the end-of-file mark the write adds
   for (const std::string& r : records) {
     if (r.size() != blank_.size()) throw Error("Record length", table_->path());
     bytes += r;
   }
   const auto n = static_cast<uint32_t>(records.size());
-  const uint32_t first = table_->appendRun(bytes.data(), n);
+  const uint32_t first = table_->appendRun(std::move(bytes), n);
   if (first == 0) return 0;
   // The records are written whole before any key of theirs is in an order.
   orderInStep_ = false;
@@ -97,7 +97,7 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const 
   try {
     if (written) written();
     // Every order's keys, each record in the buffer once for all of them.
-    std::vector<std::vector<std::pair<std::string, uint32_t>>> keys(orders_.size());
+    std::vector<KeyBatch> keys(orders_.size());
     {
       std::string saved = std::move(buf_);
       struct Restore {
@@ -105,10 +105,13 @@ uint32_t WorkArea::appendRecords(const std::vector<std::string>& records, const 
         std::string& saved;
         ~Restore() { buf = std::move(saved); }
       } restore{buf_, saved};
-      for (auto& k : keys) k.reserve(records.size());
       for (uint32_t k = 0; k < n; ++k) {
         buf_ = records[k];
-        for (size_t i = 0; i < orders_.size(); ++i) keys[i].emplace_back(orders_[i]->keyOf(*this), first + k);
+        for (size_t i = 0; i < orders_.size(); ++i) {
+          orders_[i]->addKey(*this, first + k, keys[i]);
+          // The first key's length sets aside room for the others.
+          if (k == 0) keys[i].reserve(n, keys[i].bytes.size());
+        }
       }
     }
     for (size_t i = 0; i < orders_.size(); ++i) {

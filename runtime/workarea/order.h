@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,25 @@ namespace rt {
 
 class WorkArea;
 
+// Keys gathered for one insertMany(): their bytes back to back, the i-th ending at ends[i], each
+// with its record number. Held in three buffers, not one string per key.
+struct KeyBatch {
+  std::string bytes;
+  std::vector<size_t> ends;
+  std::vector<uint32_t> recnos;
+
+  size_t size() const { return recnos.size(); }
+  std::string_view key(size_t i) const {
+    const size_t from = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(bytes).substr(from, ends[i] - from);
+  }
+  void reserve(size_t keys, size_t keyBytes) {
+    bytes.reserve(keys * keyBytes);
+    ends.reserve(keys);
+    recnos.reserve(keys);
+  }
+};
+
 // An index that orders a work area's table and serves its seeks; the work area keeps every
 // open order in step on every write of a record.
 class Order {
@@ -20,6 +40,12 @@ class Order {
   virtual const std::string& fileName() const = 0;
   // Key bytes of the work area's current record buffer as it is now.
   virtual std::string keyOf(const WorkArea& area) const = 0;
+  // Adds the key of the work area's current record buffer, with `recno`, to `batch`.
+  virtual void addKey(const WorkArea& area, uint32_t recno, KeyBatch& batch) const {
+    batch.bytes += keyOf(area);
+    batch.ends.push_back(batch.bytes.size());
+    batch.recnos.push_back(recno);
+  }
   // Key bytes to seek for a value (a text may be shorter than the key: prefix seek).
   virtual std::string seekKey(const Value& v) const = 0;
   virtual void insert(const std::string& key, uint32_t recno) = 0;   // rt::Error on damage
@@ -31,6 +57,13 @@ class Order {
   // The same, the entries' keys free to be taken.
   virtual void insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) {
     insertMany(static_cast<const std::vector<std::pair<std::string, uint32_t>>&>(entries));
+  }
+  // The same for keys gathered by addKey().
+  virtual void insertMany(KeyBatch&& batch) {
+    std::vector<std::pair<std::string, uint32_t>> entries;
+    entries.reserve(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) entries.emplace_back(std::string(batch.key(i)), batch.recnos[i]);
+    insertMany(std::move(entries));
   }
   // Movement; each returns a record number, 0 when there is none.
   virtual uint32_t seek(const std::string& keyPrefix) = 0;  // first entry beginning with it

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +108,58 @@ TEST(InsertMany, AnAscendingRunFillsItsPages) {
       EXPECT_LE(pagesAdded, added.size() / (maxKeys - 1) + added.size() / (maxKeys - 1) / (maxKeys / 2) + 3);
     }
     expectHolds(path, want);
+  }
+}
+
+// Entries in any order make the very file the same entries make in key order: keys that differ
+// only far past a prefix they all share, equal keys of many records, keys shorter than the key.
+TEST(InsertMany, AnyOrderWritesTheFileOfKeyOrder) {
+  auto keysOf = [](const char* tail, int n) {
+    Entries out;
+    for (int i = 0; i < n; ++i) {
+      std::string k = "01/01/2027ZUL";
+      k += static_cast<char>('A' + i % 3);  // then the same 8 bytes: the order is in the last ones
+      k += "00000000" + std::to_string(1000 + i * 37 % 900) + tail;
+      out.emplace_back(k, static_cast<uint32_t>(5000 + i));
+    }
+    return out;
+  };
+  Entries same;
+  for (uint32_t r = 0; r < 700; ++r) same.emplace_back("01/01/2027ZUL", 9000 - r * 3);
+  Entries shortKeys;
+  for (int i = 0; i < 600; ++i) shortKeys.emplace_back(std::to_string(i * 7 % 600), static_cast<uint32_t>(i + 1));
+  const std::vector<std::pair<const char*, Entries>> cases = {
+      {"far past the shared prefix", keysOf("XY", 1500)},
+      {"equal keys", same},
+      {"short keys", shortKeys},
+      {"mixed", [&] {
+         Entries all = keysOf("", 400);
+         all.insert(all.end(), same.begin(), same.begin() + 300);
+         return all;
+       }()},
+  };
+  auto fileAfter = [](const TempDir& dir, const std::string& name, const Entries& added) {
+    const std::string path = dir.file(name);
+    buildIndex(path, 26, numbered(0, 40, 1, 1));
+    {
+      rt::ntx::Index ix(path, true);
+      ix.insertMany(asEntries(added));
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const auto& [name, entries] : cases) {
+    SCOPED_TRACE(name);
+    Entries ordered = entries;
+    for (auto& [k, r] : ordered) k.resize(26, ' ');
+    std::sort(ordered.begin(), ordered.end());
+    Entries shuffled = entries;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    TempDir dir;
+    const std::string want = fileAfter(dir, "O.NTX", ordered);
+    EXPECT_EQ(fileAfter(dir, "S.NTX", shuffled), want);
+    std::reverse(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(fileAfter(dir, "R.NTX", shuffled), want);
   }
 }
 
