@@ -770,12 +770,6 @@ void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
 // call of writeAt()'s hooks), without gathering them into one buffer.
 void PageStore::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {
   if (pages.size() == 1) return writeAt(offset, *pages[0]);
-  if (rt::fs::fileChangeHook()) {  // watched: noted as the one write it is
-    std::string bytes;
-    bytes.reserve(pages.size() * kPageSize);
-    for (const std::string* p : pages) bytes += *p;
-    return writeAt(offset, bytes);
-  }
   ahead_.clear();
   if (pageWriteHook()) pageWriteHook()();
   if (rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
@@ -788,6 +782,16 @@ void PageStore::writeRun(uint64_t offset, const std::vector<const std::string*>&
     const ssize_t n = ::pwritev(fd_, parts.data() + next, count, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, path_);
+    if (rt::fs::fileChangeHook()) {  // watched: noted as the one write it is
+      std::string bytes;
+      bytes.reserve(static_cast<size_t>(n));
+      for (size_t i = next, left = static_cast<size_t>(n); left > 0; ++i) {
+        const size_t used = std::min(left, parts[i].iov_len);
+        bytes.append(static_cast<const char*>(parts[i].iov_base), used);
+        left -= used;
+      }
+      rt::fs::noteWrite(fd_, at, bytes.data(), bytes.size());
+    }
     at += static_cast<uint64_t>(n);
     for (size_t left = static_cast<size_t>(n); left > 0;) {  // past what went out
       const size_t used = std::min(left, parts[next].iov_len);
