@@ -1,9 +1,7 @@
 // The prize computation's writes, planned.
 #include "prizes/prizeplan.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -81,17 +79,6 @@ PrizeRecords::Slot PrizeRecords::slot(const std::string& name) const {
 
 namespace {
 
-// A text into a field's bytes, cut or blank-padded (encodeField's refusal for a field of another type).
-void putText(const rt::dbf::FieldDef& def, std::string_view text, char* out) {
-  if (rt::dbf::valueTypeOf(def) != rt::Type::Text) {
-    rt::dbf::encodeField(def, rt::Value::text(std::string(text)), out);
-    return;
-  }
-  const size_t width = static_cast<size_t>(def.length), n = std::min(width, text.size());
-  std::memcpy(out, text.data(), n);
-  std::memset(out + n, ' ', width - n);
-}
-
 // A whole number into a field's bytes: its digits written straight, or by encodeField (which
 // refuses a value too wide for the field).
 void putWhole(const rt::dbf::FieldDef& def, int64_t n, char* out) {
@@ -113,12 +100,12 @@ void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
     putWhole(*serial_.def, static_cast<int64_t>(p.serial), rec + serial_.at);
   else
     rt::dbf::encodeField(*serial_.def, rt::Value::number(p.serial, 0), rec + serial_.at);
-  putText(*mode_.def, p.mode, rec + mode_.at);
+  rt::dbf::encodeText(*mode_.def, p.mode, rec + mode_.at);
   putWhole(*place_.def, p.place, rec + place_.at);
   putWhole(*number_.def, p.number, rec + number_.at);
   putCents(*stake_.def, p.stakeCents, rec + stake_.at);
   putCents(*amount_.def, p.amountCents, rec + amount_.at);
-  putText(*seller_.def, p.seller, rec + seller_.at);
+  rt::dbf::encodeText(*seller_.def, p.seller, rec + seller_.at);
 }
 
 void PrizeTotals::add(std::string_view mode, std::string_view seller, int64_t cents) {

@@ -91,10 +91,9 @@ JournalContents StoreJournal::read() const { return path_.empty() ? JournalConte
 
 JournalContents readJournalFile(const std::string& path) {
   JournalContents c;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return c;
-  const std::string file = readRest(fd);
-  ::close(fd);
+  const std::optional<std::string> read = readJournalBytes(path);
+  if (!read) return c;
+  const std::string& file = *read;
   // The journal of the last store: the file holds the journals of the stores since it was last
   // emptied, one after the other.
   const size_t at = lastJournalAt(file);
@@ -205,9 +204,7 @@ bool StoreJournal::begin(double serial, const std::string& date, const std::stri
   std::snprintf(end, sizeof end, "P %zu %016llx", plan.size(),
                 static_cast<unsigned long long>(rt::fs::fnv1a(text.data(), text.size())));
   text += end;
-  // The line after the plan never starts a disk sector: the sector of the plan's end holds it too,
-  // so that a power cut leaving the next sector as it was cannot make that line.
-  if ((start_ + text.size() + 1) % 512 == 0) text += ' ';
+  keepNextLineInItsSector(text, start_);
   // The marks' room: a line end for each, which a mark's one letter makes its line ("D", "X",
   // "C"); the first line left empty ends the journal.
   const size_t room = 2 * (plan.size() + 3);
@@ -307,14 +304,11 @@ void StoreJournal::remove() {
 }
 
 void StoreJournal::clear() {
-  // Not synced: the completion mark is, and a journal found complete holds nothing to do.
-  const int fault = rt::fs::injectedWriteFault();
-  const off_t at = static_cast<off_t>(start_);
-  if (fd_ < 0 || fault || ::pwrite(fd_, kClearedHead, sizeof kClearedHead - 1, at) != sizeof kClearedHead - 1) {
+  // Not synced: the completion mark is.
+  if (fd_ < 0 || !writeClearedHead(fd_, start_, kClearedHead)) {
     remove();
     return;
   }
-  rt::fs::noteWrite(fd_, start_, kClearedHead, sizeof kClearedHead - 1);
   unmapRoom();
   ::close(fd_);
   fd_ = -1;
@@ -324,6 +318,26 @@ void StoreJournal::clear() {
 void StoreJournal::line(const std::string& text) {
   const int failure = appendJournalLine(fd_, text, &end_);
   if (failure) failure_ = failure;
+}
+
+std::optional<std::string> readJournalBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes = readRest(fd);
+  ::close(fd);
+  return bytes;
+}
+
+void keepNextLineInItsSector(std::string& text, uint64_t start) {
+  if ((start + text.size() + 1) % 512 == 0) text += ' ';
+}
+
+bool writeClearedHead(int fd, uint64_t at, std::string_view head) {
+  if (rt::fs::injectedWriteFault() || ::pwrite(fd, head.data(), head.size(), static_cast<off_t>(at)) !=
+                                          static_cast<ssize_t>(head.size()))
+    return false;
+  rt::fs::noteWrite(fd, at, head.data(), head.size());
+  return true;
 }
 
 int appendJournalLine(int& fd, const std::string& text, uint64_t* at) {

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/bettexts.h"
@@ -99,6 +101,19 @@ JournalContents readJournalFile(const std::string& path);
 
 // The head a cleared journal starts with, in place of "QBJ3".
 inline constexpr char kClearedHead[] = "QBJ0";
+
+// The whole of the file at `path`; nothing when it cannot be opened.
+std::optional<std::string> readJournalBytes(const std::string& path);
+
+// A journal's first write, to go at `start` in its file and to be followed by a line end, made
+// such that the line after it never starts a disk sector (a space added to its last line when it
+// would): the sector of its end then holds that line too, so that a power cut leaving the next
+// sector as it was cannot make that line.
+void keepNextLineInItsSector(std::string& text, uint64_t start);
+
+// Writes a cleared journal's head `head` at `at` in the journal open on `fd` (not synced: a
+// journal found complete holds nothing to do); false when the write fails.
+bool writeClearedHead(int fd, uint64_t at, std::string_view head);
 
 // Appends `text` and a line end to the journal open on `fd` in one write (a stop leaves the line
 // whole or absent; a torn last line is ignored by its reader): at the end of the file, or at `*at`,

@@ -226,7 +226,7 @@ std::string nonce() {
 }
 
 // The plan's end line of a summed journal whose bytes before it are `plan`.
-std::string planEnd(const std::string& plan, size_t writes) {
+std::string planEnd(std::string_view plan, size_t writes) {
   char end[48];
   std::snprintf(end, sizeof end, "P %zu %016llx", writes,
                 static_cast<unsigned long long>(rt::fs::wordSum(plan.data(), plan.size())));
@@ -291,7 +291,7 @@ PlanContents readPlan(const std::string& bytes) {
         // a power cut may leave this line beside bytes of an earlier journal of the file.
         if (c.summed) {
           const size_t at = static_cast<size_t>(in.tellg()) - l.size() - 1;
-          if (rt::trimRight(l) != planEnd(bytes.substr(0, at), n)) return c;
+          if (rt::trimRight(l) != planEnd(std::string_view(bytes).substr(0, at), n)) return c;
         }
         planned = true;
       } else {
@@ -345,9 +345,7 @@ class PlanJournal {
     rt::fs::noteCreate(path_);
     const std::string end = planEnd(plan, writes);
     plan += end;
-    // The line after the plan never starts a disk sector: the sector of the plan's end holds it
-    // too, so that a power cut leaving the next sector as it was cannot make that line.
-    if ((plan.size() + 1) % 512 == 0) plan += ' ';
+    keepNextLineInItsSector(plan, 0);
     const uint64_t room = marks + 2;
     if (const int err = rt::fs::reserveSpace(fd_, 0, plan.size() + 1 + room + 16)) {
       ::close(fd_);
@@ -417,27 +415,14 @@ class PlanJournal {
   // plan, holds nothing to do), the file left for the next step. Erased when that write fails.
   void remove() {
     if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    const size_t n = sizeof kClearedPlan - 1;
-    const int fault = rt::fs::injectedWriteFault();
-    if (fd_ >= 0 && !fault && ::pwrite(fd_, kClearedPlan, n, 0) == static_cast<ssize_t>(n)) {
-      rt::fs::noteWrite(fd_, 0, kClearedPlan, n);
-    } else if (!path_.empty() && ::unlink(path_.c_str()) == 0) {
+    if (!(fd_ >= 0 && writeClearedHead(fd_, 0, kClearedPlan)) && !path_.empty() && ::unlink(path_.c_str()) == 0)
       rt::fs::noteUnlink(path_);
-    }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     writePoint();
   }
   bool exists() const { return !path_.empty() && planJournalHeld(path_); }
-  std::string contents() const {
-    std::string bytes;
-    const int fd = path_.empty() ? -1 : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return bytes;
-  }
+  std::string contents() const { return path_.empty() ? "" : readJournalBytes(path_).value_or(""); }
 
  private:
   std::string path_;

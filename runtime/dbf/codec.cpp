@@ -108,14 +108,17 @@ void encodeField(const FieldDef& field, const Value& v, char* out) {
       std::memset(out, ' ', width);
       out[0] = v.asLogical() ? 'T' : 'F';
       return;
-    case Type::Text: {
-      const std::string& s = v.asText();
-      size_t n = std::min(width, s.size());
-      std::memcpy(out, s.data(), n);
-      std::memset(out + n, ' ', width - n);
+    case Type::Text:
+      encodeText(field, v.asText(), out);
       return;
-    }
   }
+}
+
+void encodeText(const FieldDef& field, std::string_view text, char* out) {
+  if (valueTypeOf(field) != Type::Text) throw Error(texts::kDataType, field.name);
+  const size_t width = static_cast<size_t>(field.length), n = std::min(width, text.size());
+  std::memcpy(out, text.data(), n);
+  std::memset(out + n, ' ', width - n);
 }
 
 }  // namespace rt::dbf

@@ -19,6 +19,10 @@ Value decodeField(const FieldDef& field, std::string_view raw);
 // (then `out` is left as it was).
 void encodeField(const FieldDef& field, const Value& v, char* out);
 
+// Writes `text` into a text field, cut or blank-padded, as encodeField writes a text value (the
+// same rt::Error for a field of another type).
+void encodeText(const FieldDef& field, std::string_view text, char* out);
+
 // Writes the number `units` ÷ 10^`scale` (`units` whole units of its last decimal place, e.g. cents
 // with a scale of 2) into a numeric field with at least `scale` decimals, the bytes encodeField
 // writes for that value, without going through a double. False, with `out` untouched, when it

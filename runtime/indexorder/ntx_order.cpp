@@ -166,15 +166,7 @@ void NtxOrder::insertMany(KeyBatch&& batch) {
   const size_t ks = index_.keySize();
   bool packed = batch.bytes.size() == batch.size() * ks;
   for (size_t i = 0; packed && i < batch.size(); ++i) packed = batch.ends[i] == (i + 1) * ks;
-  if (!packed) {  // keys of other sizes: cut or padded to the key size
-    std::string keys;
-    keys.reserve(batch.size() * ks);
-    for (size_t i = 0; i < batch.size(); ++i) {
-      keys += batch.key(i).substr(0, ks);
-      keys.resize((i + 1) * ks, ' ');
-    }
-    batch.bytes = std::move(keys);
-  }
+  if (!packed) return Order::insertMany(std::move(batch));  // keys of other sizes: as single entries
   settle();
   index_.insertMany(batch.bytes, batch.recnos);
 }

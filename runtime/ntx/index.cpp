@@ -97,9 +97,15 @@ Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.k
 Index::Index(const std::string& path, bool shared, PageAccess access) : store_(path, shared, access) {}
 
 std::string Index::normalize(std::string_view key) const {
-  std::string k(key.substr(0, keySize()));
-  k.resize(keySize(), ' ');
+  std::string k;
+  appendNormalized(k, key);
   return k;
+}
+
+void Index::appendNormalized(std::string& out, std::string_view key) const {
+  const size_t ks = keySize();
+  out.append(key.substr(0, ks));
+  out.append(ks - std::min(ks, key.size()), ' ');
 }
 
 // One walk from the root to a leaf. At each page, i is the first entry not "before" the target;
@@ -417,8 +423,7 @@ void Index::insertMany(std::vector<Entry> entries) {
   std::vector<uint32_t> recnos;
   recnos.reserve(entries.size());
   for (const Entry& e : entries) {
-    keys.append(e.key, 0, ks);
-    keys.resize(keys.size() + ks - std::min(ks, e.key.size()), ' ');
+    appendNormalized(keys, e.key);
     recnos.push_back(e.recno);
   }
   insertMany(keys, recnos);

@@ -92,7 +92,8 @@ class Index {
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   // One attempt of recnosWithPrefix(); false when a page could not be had without the lock.
   bool walkPrefix(std::string_view prefix, std::vector<uint32_t>& out);
-  std::string normalize(std::string_view key) const;
+  std::string normalize(std::string_view key) const;  // cut or padded with blanks to the key size
+  void appendNormalized(std::string& out, std::string_view key) const;  // the same, added to `out`
   void insertLocked(const std::string& key, uint32_t recno);
   struct LeafHint {
     uint32_t leaf = 0;     // the leaf the last entry went to (0: none known)

@@ -6,12 +6,6 @@
 namespace rt::ntx {
 
 void Node::insertAt(size_t i, std::string_view key, uint32_t rec, uint32_t rightChild, size_t keySize) {
-  if (i == recno.size()) {  // after the last entry: the common case of entries coming in order
-    recno.push_back(rec);
-    keys.append(key.data(), keySize);
-    child.push_back(rightChild);
-    return;
-  }
   recno.insert(recno.begin() + static_cast<long>(i), rec);
   keys.insert(i * keySize, key.data(), keySize);
   child.insert(child.begin() + static_cast<long>(i) + 1, rightChild);

@@ -747,53 +747,49 @@ std::function<void()>& pageWriteHook() {
 }
 
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
-  ahead_.clear();
-  if (pageWriteHook()) pageWriteHook()();
   // The header of an index on a local disk is rewritten in place: it takes no room on the disk,
   // and a write of it that fails anyway goes through a map of the page (headerThroughMap()).
   const bool header = offset == 0 && bytes.size() == kPageSize && headMap_ && headMapCoherent_;
-  if (!header && rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (header && headerThroughMap(bytes)) return;
-      throw rt::Error(rt::texts::kIndexWrite, path_);
-    }
-    rt::fs::noteWrite(fd_, offset + done, bytes.data() + done, static_cast<size_t>(n));
-    done += static_cast<size_t>(n);
-  }
+  iovec one{const_cast<char*>(bytes.data()), bytes.size()};
+  if (writeParts(&one, 1, offset, !header)) return;
+  if (header && headerThroughMap(bytes)) return;
+  throw rt::Error(rt::texts::kIndexWrite, path_);
 }
 
-// Pages of the file one after the other from `offset`, each kPageSize bytes, as one write (one
-// call of writeAt()'s hooks), without gathering them into one buffer.
+// Pages of the file one after the other from `offset`, each kPageSize bytes, as one write, without
+// gathering them into one buffer.
 void PageStore::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {
-  if (pages.size() == 1) return writeAt(offset, *pages[0]);
-  ahead_.clear();
-  if (pageWriteHook()) pageWriteHook()();
-  if (rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
   std::vector<iovec> parts(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) parts[i] = iovec{const_cast<char*>(pages[i]->data()), kPageSize};
+  if (!writeParts(parts.data(), parts.size(), offset, true)) throw rt::Error(rt::texts::kIndexWrite, path_);
+}
+
+// The bytes of `parts` written one after the other from `offset` as one write of the store (one
+// call of its hooks; an injected fault, when `faultable`, throws "cannot write index"), in as many
+// calls as it takes, each noted as the one write it is. False when a call fails.
+bool PageStore::writeParts(iovec* parts, size_t count, uint64_t offset, bool faultable) {
+  ahead_.clear();
+  if (pageWriteHook()) pageWriteHook()();
+  if (faultable && rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
   size_t next = 0;
   uint64_t at = offset;
-  while (next < parts.size()) {
-    const int count = static_cast<int>(std::min<size_t>(parts.size() - next, IOV_MAX));
-    const ssize_t n = ::pwritev(fd_, parts.data() + next, count, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, path_);
-    if (rt::fs::fileChangeHook()) {  // watched: noted as the one write it is
+  while (next < count) {
+    const int n = static_cast<int>(std::min<size_t>(count - next, IOV_MAX));
+    const ssize_t done = ::pwritev(fd_, parts + next, n, static_cast<off_t>(at));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    if (rt::fs::fileChangeHook()) {
       std::string bytes;
-      bytes.reserve(static_cast<size_t>(n));
-      for (size_t i = next, left = static_cast<size_t>(n); left > 0; ++i) {
+      bytes.reserve(static_cast<size_t>(done));
+      for (size_t i = next, left = static_cast<size_t>(done); left > 0; ++i) {
         const size_t used = std::min(left, parts[i].iov_len);
         bytes.append(static_cast<const char*>(parts[i].iov_base), used);
         left -= used;
       }
       rt::fs::noteWrite(fd_, at, bytes.data(), bytes.size());
     }
-    at += static_cast<uint64_t>(n);
-    for (size_t left = static_cast<size_t>(n); left > 0;) {  // past what went out
+    at += static_cast<uint64_t>(done);
+    for (size_t left = static_cast<size_t>(done); left > 0;) {  // past what went out
       const size_t used = std::min(left, parts[next].iov_len);
       parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + used;
       parts[next].iov_len -= used;
@@ -801,6 +797,7 @@ void PageStore::writeRun(uint64_t offset, const std::vector<const std::string*>&
       if (parts[next].iov_len == 0) ++next;
     }
   }
+  return true;
 }
 
 // A header whose write failed on a local disk: stored through a map of the page, so that a change

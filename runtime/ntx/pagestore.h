@@ -1,6 +1,8 @@
 // The pages of one open NTX file: reading, caching, writing, allocating, and the lock that keeps
 // several terminals' updates apart. The tree algorithms (index.h) work only through this class.
 #pragma once
+#include <sys/uio.h>
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -149,6 +151,7 @@ class PageStore {
   void writePages(const Header& oldHeader, uint64_t oldFileSize);
   void writeAt(uint64_t offset, const std::string& bytes);
   void writeRun(uint64_t offset, const std::vector<const std::string*>& pages);
+  bool writeParts(iovec* parts, size_t count, uint64_t offset, bool faultable);
   bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
   void lockFresh(bool write);           // lockIndex() then refresh()
