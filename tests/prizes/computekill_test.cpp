@@ -11,7 +11,7 @@
 #include "fixture.h"
 #include "prizes/prizeplan.h"
 #include "runtime/fs/bootid.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -109,7 +109,7 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 
     auto again = terminalOn(dir);
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next computation
-      const prizes::InterruptedDraw r = prizes::finishInterruptedComputations(again->s, true);
+      const prizes::InterruptedDraw r = prizes::recoverInterruptedComputation(again->s);
       if (r.found) { EXPECT_TRUE(r.whole); }
       if (r.found) { EXPECT_EQ(r.draw, again->today().dmy() + " AAA"); }
     }
@@ -130,7 +130,7 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 int computeRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
-    prizes::finishInterruptedComputations(d->s, true);
+    prizes::recoverInterruptedComputation(d->s);
     return !qbtest::anyPlanJournalHeld(d->s.t.names(), "*.PRE");
   });
 }

@@ -110,7 +110,7 @@ void onCashierScreen(const std::string& dir, const std::function<void()>& arm, s
 }
 
 Writer cancellation() {
-  Writer w{"cancellation", prizes::cancel::kJournal, prizes::kCancelNotWritten};
+  Writer w{"cancellation", "CAJA_1.ELI", prizes::kCancelNotWritten};
   w.prepare = [](const std::string& dir) { prepareTickets(dir, false); };  // a ticket with prizes is not cancelled
   w.onScreen = [](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
     onCashierScreen(dir, arm, shown, 2, [](prizestest::Day& d) { d.cancel(); });  // the list, " Sí "

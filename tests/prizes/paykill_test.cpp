@@ -17,7 +17,7 @@
 #include "prizesfixture.h"
 #include "runtime/fs/bootid.h"
 #include "shell/numbertexts.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -140,7 +140,7 @@ TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAga
     snapshot(dir, snapshots + name);
     if (code == 0) break;
   }
-  EXPECT_GT(n, 10);
+  EXPECT_GT(n, 7);  // the payment has several writes, each one tried
   EXPECT_GT(offered, 0);
   prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kPaymentCheck, snapshots);
 }

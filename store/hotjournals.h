@@ -1,0 +1,47 @@
+// The journals a stop left pending (their writer gone: killed, powered off, or failed half-way),
+// finished by whoever comes next before it writes over the records they name. A running
+// terminal holds the writer's lock of its journal while its step is under way (store/journal.h):
+// a pending journal whose lock is free is hot. Every writer of a table a journal may write calls
+// finishHotJournals under its gate before it reads what it will write; the terminal that wrote a
+// journal finds, at its next start-up, what became of it (store/journal.h: Finished, Void).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace shell {
+struct Session;
+}
+
+namespace store {
+
+// The journal files beside the tables: every step's journal is named "<name>.JRN" (a ticket's
+// store, a diskette's receipt), "<name>.PAG" (a payment), "<name>.PRE" (a prize computation) or
+// "<name>.ELI" (a cancellation).
+std::vector<std::string> journalFiles(shell::Session& s);
+
+// What finishing one journal came to.
+enum class Finish {
+  Nothing,   // nothing pending there (no journal; cleared, complete, finished or void already)
+  Live,      // pending, its writer running: left to it
+  Finished,  // written whole now and marked Finished
+  Voided,    // its plan never reached the disk whole, so nothing of it was written: marked Void
+  Failed,    // a table or index could not be read or written: left pending
+};
+
+// Finishes the journal `name` beside the tables when it is hot: under its finisher's lock the
+// plan written again exactly (store/writeplan.h: replayPlan) and the journal marked Finished
+// (synced), or marked Void. With `afterCut` (a start-up, no table open), a journal written under
+// another boot of the machine (a power cut: what was only in the page cache is lost) has the index
+// files of its tables built again first, when no other terminal has those tables open.
+Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut = false);
+
+// Every hot journal beside the tables that writes one of `tables` (any table when empty) finished
+// as finishJournal does. False when one of them could not be (Failed): the caller must not write.
+bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut = false);
+
+// The name of a journal beside the tables that is still pending and writes one of `tables`: a step
+// under way at a running terminal, or one that could not be finished; "" when there is none. For
+// work that rewrites whole tables, with those tables held.
+std::string pendingJournalOn(shell::Session& s, const std::vector<std::string>& tables);
+
+}  // namespace store
