@@ -33,6 +33,8 @@ rt::Value centsValue(int64_t cents) { return rt::Value::number(rt::fromCents(cen
 bool lockTerminalTotal(shell::Session& s, rt::WorkArea& t, rt::Date date, const std::string& seller,
                        const std::string& lottery) {
   const rt::Value key = rt::Value::text(terminalDayKey(date, seller, lottery));
+  // A computation a stop left on TOTALCAJ writes its records again: finished before one is written.
+  if (!store::finishHotJournals(s, {"TOTALCAJ"})) return false;
   if (!t.seek(key)) {
     store::GateLock gate(t.path(), store::Gate::TerminalTotals);
     if (!gate.held() || !store::finishHotJournals(s, {"TOTALCAJ"})) return false;

@@ -63,11 +63,11 @@ struct Prize {
 };
 
 // Makes the TOTALCAJ record of (date, seller, lottery) current and locked (`totalcaj` ordered by
-// TOTALCAJ.NTX, `seller` as the ticket lines hold it). A record found is locked by waiting; a missing
-// one is sought again under the terminal-totals gate, once the journals a stop left on TOTALCAJ are
-// finished (store/hotjournals.h), and only then appended with its key fields and committed, so
-// that two terminals adding one key never make two records. False when the gate, those journals or
-// the append could not be had (nothing written).
+// TOTALCAJ.NTX, `seller` as the ticket lines hold it), once the journals a stop left on TOTALCAJ are
+// finished (store/hotjournals.h). A record found is locked by waiting; a missing one is sought again
+// under the terminal-totals gate, those journals finished again, and only then appended with its
+// key fields and committed, so that two terminals adding one key never make two records. False when
+// the gate, those journals or the append could not be had (nothing written).
 bool lockTerminalTotal(shell::Session& s, rt::WorkArea& totalcaj, rt::Date date, const std::string& seller,
                        const std::string& lottery);
 // The first block record (scan from the top, no lock) with this lottery, number and day.

@@ -19,7 +19,9 @@
 // gate, and under its gate a step finishes any journal a stop left on its tables before it reads
 // them (store/hotjournals.h): the fields and places a journal names hold, at its replay, what its
 // plan saw or what its own writes left. So the replay writes the plan again, exactly: no value
-// found in a table decides what is written.
+// found in a table decides what is written. A new record's place holding another record (which
+// only a writer breaking that rule could have put there) stops the replay rather than be written
+// over.
 #include "store/writeplan.h"
 
 #include <unistd.h>
@@ -173,6 +175,15 @@ std::vector<FieldChange> fieldChanges(const rt::WorkArea& a, const std::string& 
     at += w;
   }
   return out;
+}
+
+// The new record `rec` as its append may have left it on its way to `after`: each byte the one
+// written or what the place held before (blanks, or zero bytes where the file grew).
+bool partOf(const std::string& rec, const std::string& after) {
+  if (rec.size() != after.size()) return false;
+  for (size_t i = 0; i < rec.size(); ++i)
+    if (rec[i] != after[i] && rec[i] != ' ' && rec[i] != '\0') return false;
+  return true;
 }
 
 // `rec` with the changed fields' bytes after (or before) put in.
@@ -507,10 +518,17 @@ void replayPlan(shell::Session& s, const JournalContents& c) {
     const std::string blank = a.recordBytes();
     std::string found = blank;
     if (w.recno <= count) {
-      // Its append reached the table, its bytes maybe not (a stop between the two, or a power cut).
+      // Its append reached the table, its bytes maybe not (a stop between the two, or a power cut
+      // that kept part of them).
       a.goTo(w.recno);
       a.waitLock();
       found = a.recordBytes();
+      if (found != w.after && !partOf(found, w.after)) {
+        // Another terminal's record: only a writer that broke the rule above could have put it
+        // there. Nothing is written over it; the journal stays for someone to look at.
+        a.unlock();
+        throw rt::Error(kNotPlanned, a.path());
+      }
       if (found != w.after) a.setRecordBytes(w.after);
       a.unlock();
     } else if (w.recno == count + 1) {

@@ -113,7 +113,7 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     char name[16];
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next cancellation
       prizes::cancel::recoverInterrupted(again->w.s);
-      EXPECT_FALSE(qbtest::planJournalHeld(dir + "/CAJA_1.ELI"));
+      EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.ELI"));
       const std::string now = tables(*again);
       EXPECT_TRUE(now == before || now == whole) << now;
       std::snprintf(name, sizeof name, "/%03dr", n);
@@ -122,7 +122,7 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     const prizes::cancel::Outcome o = cancelNow(*again, ser);
     EXPECT_TRUE(o == prizes::cancel::Outcome::Done || o == prizes::cancel::Outcome::AlreadyCancelled);
     EXPECT_EQ(tables(*again), whole);
-    EXPECT_FALSE(qbtest::planJournalHeld(dir + "/CAJA_1.ELI"));
+    EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.ELI"));
     std::snprintf(name, sizeof name, "/%03df", n);
     snapshot(dir, snapshots + name);
     if (code == 0) break;
@@ -137,7 +137,7 @@ int cancelRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
     prizes::cancel::recoverInterrupted(d->w.s);
-    return !qbtest::planJournalHeld(dir + "/CAJA_1.ELI");
+    return !qbtest::journalHeld(dir + "/CAJA_1.ELI");
   });
 }
 

@@ -115,7 +115,7 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
     }
     compute(*again, "BBB", "999");
     EXPECT_EQ(tables(*again), whole);
-    EXPECT_TRUE(!qbtest::anyPlanJournalHeld(again->s.t.names(), "*.PRE"));
+    EXPECT_TRUE(!qbtest::anyJournalHeld(again->s.t.names(), "*.PRE"));
     char name[16];
     std::snprintf(name, sizeof name, "/%03d", n);
     snapshot(dir, snapshots + name);
@@ -131,7 +131,7 @@ int computeRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
     prizes::recoverInterruptedComputation(d->s);
-    return !qbtest::anyPlanJournalHeld(d->s.t.names(), "*.PRE");
+    return !qbtest::anyJournalHeld(d->s.t.names(), "*.PRE");
   });
 }
 
@@ -156,7 +156,7 @@ void expectEveryCutSound(bool earlier) {
       journal = "/" + prizes::computationJournal(d->s);
     }
     fs::copy_file(other.path() + "/data" + journal, dir + journal);
-    ASSERT_FALSE(qbtest::planJournalHeld(dir + journal));
+    ASSERT_FALSE(qbtest::journalHeld(dir + journal));
   }
   const crashimage::Files before = crashimage::snapshot(dir);
   std::vector<crashimage::Op> ops;

@@ -295,7 +295,7 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
           EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
         }
         EXPECT_TRUE(dataFiles(dir) == cleanFiles) << "a table or index was written";
-        EXPECT_FALSE(qbtest::planJournalHeld(dir + "/" + w.journal));
+        EXPECT_FALSE(qbtest::journalHeld(dir + "/" + w.journal));
       } else if (code == 0) {
         EXPECT_EQ(w.tables(dir), whole) << "the step went on as if done";
       } else {
@@ -303,7 +303,7 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
       }
       // The disk works again: the start-up leaves the step whole or absent, and it can be done.
       startUp(dir);
-      EXPECT_FALSE(qbtest::planJournalHeld(dir + "/" + w.journal));
+      EXPECT_FALSE(qbtest::journalHeld(dir + "/" + w.journal));
       const std::string now = w.tables(dir);
       EXPECT_TRUE(now == before || now == whole) << now;
       if (now == before) w.again(dir);
@@ -350,7 +350,7 @@ TEST_P(FailingDisk, OnAFullDiskTheStepSaysSoChangesNothingAndTheTerminalStartsOn
     EXPECT_NE(shown.find("Disco lleno: no hay espacio para"), std::string::npos) << shown;
     EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
     EXPECT_TRUE(dataFiles(disk) == files) << "a table or index was written";
-    EXPECT_FALSE(qbtest::planJournalHeld(disk + "/" + w.journal));
+    EXPECT_FALSE(qbtest::journalHeld(disk + "/" + w.journal));
   }
   // Space again: the terminal starts (nothing to finish, no damaged index) and the step is done.
   {

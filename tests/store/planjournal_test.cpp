@@ -191,5 +191,22 @@ TEST(PlanJournal, ALineThatIsNotAWriteLeavesTheJournalPendingAndTheTablesAlone) 
   EXPECT_EQ(t.numbers(), "");
 }
 
+// A new record's place that holds another record (put there by a writer that did not finish the
+// journal first) is not written over: the replay stops, the journal stays pending.
+TEST(PlanJournal, ANewRecordsPlaceHoldingAnotherRecordIsNotWrittenOver) {
+  Terminal t;
+  t.open();
+  ASSERT_TRUE(t.step({501}));
+  t.w.s.t.areas().closeAll();
+  const std::string rec = "2032303236303130323141414131313031";  // 20260102 1 AAA place 1, 101
+  store::Journal j(t.w.s.t.names(), kName);
+  ASSERT_EQ(j.begin("CAJA_1", {}, "A NGANADOR 1 " + rec + "\n", 1), 0);
+  j.close();
+  EXPECT_EQ(store::finishJournal(t.w.s, kName), store::Finish::Failed);
+  EXPECT_EQ(store::readJournalHead(t.journal).state, store::JournalState::Pending);
+  t.open();
+  EXPECT_EQ(t.numbers(), "501 501,");
+}
+
 }  // namespace
 }  // namespace storetest

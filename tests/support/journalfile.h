@@ -13,11 +13,9 @@ inline bool journalHeld(const std::string& path) {
   return st != store::JournalState::None && st != store::JournalState::Cleared;
 }
 
-inline bool planJournalHeld(const std::string& path) { return journalHeld(path); }
-
 // True when a file of the tables' directory whose name matches `pattern` ("*.PRE") holds a step's
 // journal that has not ended.
-inline bool anyPlanJournalHeld(const rt::fs::Names& names, const std::string& pattern) {
+inline bool anyJournalHeld(const rt::fs::Names& names, const std::string& pattern) {
   for (const std::string& name : rt::fs::list(names, pattern))
     if (const auto path = names.pathFor(name); path && journalHeld(*path)) return true;
   return false;
