@@ -11,16 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fs/bootid.h"
 #include "shell/indexedopen.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "store/writeplan.h"
-#include "tests/sales/screenfixture.h"
+#include "tests/support/window.h"
+#include "tests/support/powercutrun.h"
+#include "tests/support/tempdir.h"
 
 namespace storetest {
 namespace {
-
-using salestest::SalesScreen;
 
 constexpr const char* kName = "CAJA_1.PRE";
 
@@ -29,9 +30,12 @@ std::string fileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A terminal with NGANADOR open with every index of it, current.
+// A terminal with NGANADOR open with every index of it, current: on a new data directory with
+// every index file built, or on one made already.
 struct Terminal {
-  SalesScreen w;
+  explicit Terminal(rt::testing::HarnessOptions o = {})
+      : w(o, qbtest::WindowSetup{.allIndexes = o.dataDir.empty()}) {}
+  qbtest::Window w;
   std::string dir = w.harness().dataDir();
   std::string journal = dir + "/" + kName;
 
@@ -68,6 +72,11 @@ struct Terminal {
     a.setOrder(0);
     for (a.goTop(); !a.eof(); a.skip()) out += std::to_string(static_cast<int>(a.field("NUMERO").asNumber())) + ",";
     return out;
+  }
+  // The NUMERO of every record, in record order.
+  std::string byRecord() {
+    const std::string all = numbers();
+    return all.substr(all.rfind(' ') + 1);
   }
   // The journal's state set by hand, as a stop before its mark would leave it.
   void setState(store::JournalState st) {
@@ -206,6 +215,62 @@ TEST(PlanJournal, ANewRecordsPlaceHoldingAnotherRecordIsNotWrittenOver) {
   EXPECT_EQ(store::readJournalHead(t.journal).state, store::JournalState::Pending);
   t.open();
   EXPECT_EQ(t.numbers(), "501 501,");
+}
+
+// A step complete on disk whose clearing was not, then the next step written over its journal: a
+// power cut at any point of the next step, whatever it keeps of its pages (its later pages without
+// its first among them), never runs the earlier step again over a change made since, and leaves the
+// next step whole or absent.
+int restartAfterTheCut(const std::string& dir, const std::string& said) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  Terminal t(o);
+  rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+  store::finishJournal(t.w.s, kName, true);
+  if (store::readJournalHead(t.journal).state == store::JournalState::Pending) return 4;
+  t.open();
+  std::string next;
+  for (int k = 0; k < 200; ++k) next += std::to_string(600 + k) + ",";
+  const std::string records = t.byRecord();
+  if (records == "121,102,103," || records == "121,102,103," + next) return 0;
+  std::ofstream(said) << (records.rfind("121,", 0) == 0 ? "the next step neither whole nor absent: "
+                                                        : "the earlier step ran again: ")
+                      << records.substr(0, 40);
+  return 5;
+}
+
+TEST(PlanJournalPowerCut, ACompletedStepIsNeverRunAgainWhateverTheNextStepLeaves) {
+  crashimage::PlainWrites plain;
+  rt::fs::bootIdentityOverride() = "boot-of-the-steps";
+  struct BootBack {
+    ~BootBack() { rt::fs::bootIdentityOverride().reset(); }
+  } bootBack;
+  Terminal t;
+  t.open();
+  ASSERT_TRUE(t.step({101, 102, 103}));
+  // The earlier step: complete, its journal not cleared (as when its clearing never reached the
+  // disk); then another writer changes the field it wrote.
+  ASSERT_TRUE(t.step({}, true, {{1, 111}}));
+  ASSERT_EQ(store::readJournalHead(t.journal).state, store::JournalState::Complete);
+  t.setField(1, "NUMERO", rt::Value::number(121, 0));
+  t.w.s.t.areas().closeAll();
+  const crashimage::Files before = crashimage::snapshot(t.dir);
+  std::vector<crashimage::Op> ops;
+  {
+    t.open();
+    std::vector<int> numbers;
+    for (int k = 0; k < 200; ++k) numbers.push_back(600 + k);
+    crashimage::Recorder rec(t.dir);
+    ASSERT_TRUE(t.step(numbers));
+    ops = std::move(rec.ops);
+  }
+  size_t journalBytes = 0;
+  for (const crashimage::Op& op : ops)
+    if (op.name == kName && op.kind == rt::fs::ChangeKind::Write) journalBytes = std::max(journalBytes, op.bytes.size());
+  ASSERT_GT(journalBytes, 4096u);  // the next journal spans pages
+  ASSERT_LT(ops.size(), 40u);      // every cut is tried
+  qbtest::TempDir scratch;
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), restartAfterTheCut, "print('OK')\n", 40);
 }
 
 }  // namespace
