@@ -1,5 +1,5 @@
-// A disk that fails (full, or an I/O error) from each write of a cancellation, a payment and a
-// prize computation on, each run on its screen in a process of its own: a full disk or a journal
+// A disk that fails (full, or an I/O error) from each write of a cancellation, a payment, a prize
+// computation and a manager's re-run on, each run on its screen in a process of its own: a full disk or a journal
 // that cannot be written is found before anything is written and the screen says so; a write that
 // fails after the step began ends the program with the step's journal on disk (as a kill at that
 // write, which the kill tests try at every write: here the first few). Either way the next
@@ -212,6 +212,44 @@ Writer computation() {
   return w;
 }
 
+// A manager's re-run of the draw computed by `computation` with other numbers: on a full disk the
+// draw stays as it was, with its prizes and totals.
+Writer rerun() {
+  Writer w = computation();
+  w.name = "re-run";
+  const auto first = w.prepare;
+  w.prepare = [first](const std::string& dir) {
+    first(dir);
+    auto d = manager(dir);
+    d->s.g.arch_tem = "CAJA_1";
+    d->enter("AAA", "512", "300", "047");
+    d->harness().press({rt::key::Enter, rt::key::Esc});
+    d->run();
+  };
+  auto rerunOn = [](prizetest::Day& d) {
+    d.s.g.arch_tem = "CAJA_1";
+    d.enter("AAA", "300", "512", "047");
+    d.harness().press(rt::key::Enter);  // "Este proceso se hiso con esta fecha"
+  };
+  w.onScreen = [rerunOn](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
+    auto d = manager(dir);
+    rt::Keyboard& kb = d->s.t.keyboard();
+    kb.setAbortEnabled(true);
+    kb.setAbortHandler([&] { shown += d->harness().dump(); });
+    rerunOn(*d);
+    d->harness().press({rt::key::AltC, rt::key::Enter, rt::key::Esc});
+    arm();
+    d->run();
+  };
+  w.again = [rerunOn](const std::string& dir) {
+    auto d = manager(dir);
+    rerunOn(*d);
+    d->harness().press({rt::key::Enter, rt::key::Esc});
+    d->run();
+  };
+  return w;
+}
+
 // The start-up's recovery of the prize writers, on a terminal of its own (an owed receipt printed).
 void startUp(const std::string& dir) {
   auto d = cashier(dir);
@@ -364,10 +402,13 @@ TEST_P(FailingDisk, OnAFullDiskTheStepSaysSoChangesNothingAndTheTerminalStartsOn
   EXPECT_EQ(w.tables(disk), whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrizeWriters, FailingDisk, ::testing::Values(&cancellation, &payment, &computation),
-                         [](const auto& info) {
-                           return std::string(info.index == 0 ? "Cancellation" : info.index == 1 ? "Payment" : "Computation");
-                         });
+std::string writerName(const ::testing::TestParamInfo<Writer (*)()>& info) {
+  const char* names[] = {"Cancellation", "Payment", "Computation", "Rerun"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(PrizeWriters, FailingDisk, ::testing::Values(&cancellation, &payment, &computation, &rerun),
+                         writerName);
 
 }  // namespace
 }  // namespace prizesdisk
