@@ -38,8 +38,8 @@
 #include "shell/bettexts.h"
 #include "shell/indexedopen.h"
 #include "shell/salesareas.h"
-#include "store/gatelock.h"
 #include "shell/startupnotices.h"
+#include "store/gatelock.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "store/ticketstore.h"
@@ -166,20 +166,17 @@ void tellUnfinished(shell::Session& s, const std::string& why) {
 // could not be finished: its journal stays.
 bool finishCutReceipt(shell::Session& s, bool afterCut) {
   const std::string name = std::string(kReceiptJournal) + ".JRN";
-  if (store::finishJournal(s, name, afterCut) == store::Finish::Failed) return false;
-  const auto path = s.t.names().find(name);
-  if (!path) return true;
-  const store::JournalContents c = store::readJournal(*path);
-  const store::JournalState state = c.head.state;
-  if (state != store::JournalState::Complete && state != store::JournalState::Finished &&
-      state != store::JournalState::Void)
-    return state != store::JournalState::Pending;
-  const std::string drivePath = store::subjectValue(c.subject, "ARCHIVO");
-  const double serial = rt::textToNumber(store::subjectValue(c.subject, "TICKET"));
+  const std::optional<store::CutStep> cut = store::cutStep(s, name, afterCut);
+  if (!cut) {  // none, or one that could not be finished
+    const auto path = s.t.names().find(name);
+    return !path || store::readJournalHead(*path).state != store::JournalState::Pending;
+  }
+  const std::string drivePath = store::subjectValue(cut->subject, "ARCHIVO");
+  const double serial = rt::textToNumber(store::subjectValue(cut->subject, "TICKET"));
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
-  const store::TicketSource src = receiptSource(s, drivePath, store::subjectValue(c.subject, "COPIA"), n,
-                                                rt::Date::fromDmy(store::subjectValue(c.subject, "FECHA")), serial);
-  src.settle(state != store::JournalState::Void);
+  const store::TicketSource src = receiptSource(s, drivePath, store::subjectValue(cut->subject, "COPIA"), n,
+                                                rt::Date::fromDmy(store::subjectValue(cut->subject, "FECHA")), serial);
+  src.settle(cut->whole);
   store::clearJournal(s.t.names(), name);
   return true;
 }

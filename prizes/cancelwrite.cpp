@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
@@ -106,16 +107,10 @@ std::string cancellationJournal(const shell::Session& s) { return rt::trim(s.g.a
 
 Interrupted recoverInterrupted(shell::Session& s) {
   const std::string name = cancellationJournal(s);
-  store::finishJournal(s, name);
-  const auto path = s.t.names().find(name);
-  if (!path) return {};
-  const store::JournalContents c = store::readJournal(*path);
-  const store::JournalState state = c.head.state;
-  if (state != store::JournalState::Complete && state != store::JournalState::Finished &&
-      state != store::JournalState::Void)
-    return {};
+  const std::optional<store::CutStep> cut = store::cutStep(s, name);
+  if (!cut) return {};
   store::clearJournal(s.t.names(), name);
-  return {true, state != store::JournalState::Void, rt::textToNumber(store::subjectValue(c.subject, "TICKET"))};
+  return {true, cut->whole, rt::textToNumber(store::subjectValue(cut->subject, "TICKET"))};
 }
 
 Result cancelTicket(shell::Session& s, double ser) {

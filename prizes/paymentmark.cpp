@@ -2,6 +2,7 @@
 #include "prizes/paymentmark.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,17 +35,16 @@ std::string paymentJournal(const shell::Session& s) { return rt::trim(s.g.arch_t
 
 Owed finishInterruptedPayments(shell::Session& s) {
   const std::string name = paymentJournal(s);
-  store::finishJournal(s, name);
-  const auto path = s.t.names().find(name);
-  if (!path) return {};
-  const store::JournalContents c = store::readJournal(*path);
-  const store::JournalState state = c.head.state;
-  if (state == store::JournalState::Void) store::clearJournal(s.t.names(), name);
-  if (state != store::JournalState::Complete && state != store::JournalState::Finished) return {};
+  const std::optional<store::CutStep> cut = store::cutStep(s, name);
+  if (!cut) return {};
+  if (!cut->whole) {  // nothing was paid: no receipt is owed
+    store::clearJournal(s.t.names(), name);
+    return {};
+  }
   Owed owed;
   owed.owed = true;
-  owed.serial = rt::textToNumber(store::subjectValue(c.subject, "TICKET"));
-  owed.cents = static_cast<int64_t>(rt::textToNumber(store::subjectValue(c.subject, "MONTO")));
+  owed.serial = rt::textToNumber(store::subjectValue(cut->subject, "TICKET"));
+  owed.cents = static_cast<int64_t>(rt::textToNumber(store::subjectValue(cut->subject, "MONTO")));
   return owed;
 }
 

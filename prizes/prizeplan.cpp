@@ -183,16 +183,10 @@ std::string computationJournal(const shell::Session& s) { return rt::trim(s.g.ar
 
 InterruptedDraw recoverInterruptedComputation(shell::Session& s) {
   const std::string name = computationJournal(s);
-  store::finishJournal(s, name);
-  const auto path = s.t.names().find(name);
-  if (!path) return {};
-  const store::JournalContents c = store::readJournal(*path);
-  const store::JournalState state = c.head.state;
-  if (state != store::JournalState::Complete && state != store::JournalState::Finished &&
-      state != store::JournalState::Void)
-    return {};
+  const std::optional<store::CutStep> cut = store::cutStep(s, name);
+  if (!cut) return {};
   store::clearJournal(s.t.names(), name);
-  return {true, state != store::JournalState::Void, store::subjectValue(c.subject, "SORTEO")};
+  return {true, cut->whole, store::subjectValue(cut->subject, "SORTEO")};
 }
 
 }  // namespace prizes

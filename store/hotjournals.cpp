@@ -79,6 +79,17 @@ bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables
   return all;
 }
 
+std::optional<CutStep> cutStep(shell::Session& s, const std::string& name, bool afterCut) {
+  finishJournal(s, name, afterCut);
+  const auto path = s.t.names().find(name);
+  if (!path) return std::nullopt;
+  JournalContents c = readJournal(*path);
+  const JournalState state = c.head.state;
+  if (state != JournalState::Complete && state != JournalState::Finished && state != JournalState::Void)
+    return std::nullopt;
+  return CutStep{state != JournalState::Void, std::move(c.subject)};
+}
+
 std::string pendingJournalOn(shell::Session& s, const std::vector<std::string>& tables) {
   const std::vector<std::string> wanted = upper(tables);
   for (const std::string& name : journalFiles(s)) {

@@ -5,6 +5,7 @@
 // finishHotJournals under its gate before it reads what it will write; the terminal that wrote a
 // journal finds, at its next start-up, what became of it (store/journal.h: Finished, Void).
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,19 @@ Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut =
 // Every hot journal beside the tables that writes one of `tables` (any table when empty) finished
 // as finishJournal does. False when one of them could not be (Failed): the caller must not write.
 bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut = false);
+
+// What a terminal's own journal tells of a step a stop cut.
+struct CutStep {
+  bool whole = false;                // written whole (finished, or complete before the stop); false: void
+  std::vector<std::string> subject;  // what the step worked on, as its journal says
+};
+
+// The journal `name` beside the tables finished when it is hot (finishJournal, with `afterCut`);
+// then, when it tells of a step a stop cut (finished since, here or at another terminal; complete
+// before the stop; or void), what became of it. The journal stays as it is: the caller clears it
+// (clearJournal) once it has done what follows the step. Nothing when it holds no such step (none,
+// cleared, or still pending: under way elsewhere, or not finished).
+std::optional<CutStep> cutStep(shell::Session& s, const std::string& name, bool afterCut = false);
 
 // The name of a journal beside the tables that is still pending and writes one of `tables`: a step
 // under way at a running terminal, or one that could not be finished; "" when there is none. For

@@ -11,7 +11,6 @@
 #include "store/journal.h"
 #include "store/powercut.h"
 #include "store/ticketstore.h"
-#include "store/writeplan.h"
 
 namespace store {
 namespace {
@@ -35,24 +34,20 @@ void recoverInterruptedStore(shell::Session& s) {
   finishHotJournals(s, {}, true);
   fitWorkTable(s);
   const std::string name = ticketJournal(s);
-  const auto path = s.t.names().find(name);
-  if (!path) return;
-  const JournalContents c = readJournal(*path);
-  const JournalState state = c.head.state;
-  if (state != JournalState::Complete && state != JournalState::Finished && state != JournalState::Void) return;
-  const bool whole = state != JournalState::Void;
+  const std::optional<CutStep> cut = cutStep(s, name);
+  if (!cut) return;
   areas.select(area::TEMPORAL);
-  if (s.t.use(s.g.arch_tem, rt::OpenMode::Exclusive)) soldHere(s).settle(whole);
+  if (s.t.use(s.g.arch_tem, rt::OpenMode::Exclusive)) soldHere(s).settle(cut->whole);
   areas.closeAll();
   clearJournal(s.t.names(), name);
-  const std::string serial = subjectValue(c.subject, "TICKET");
+  const std::string serial = subjectValue(cut->subject, "TICKET");
   if (serial.empty()) return;  // a journal torn before its subject: no serial was taken
   areas.select(1);
   shell::ActivityRecord rec{"SE APAGO LA COMPUTADORA GRABANDO", rt::textToNumber(serial),
-                            subjectValue(c.subject, "HORA"), rt::Date::fromDmy(subjectValue(c.subject, "FECHA")),
+                            subjectValue(cut->subject, "HORA"), rt::Date::fromDmy(subjectValue(cut->subject, "FECHA")),
                             s.g.nven, s.g.tipo_user};
   shell::logActivity(s, rec);
-  tell(s, serial, whole);
+  tell(s, serial, cut->whole);
 }
 
 }  // namespace store

@@ -67,6 +67,17 @@ void storeCopy(ReceiveFixture& f) {
                    {std::string("ARCHIVO ") + kDrivePath, std::string("COPIA ") + kLocal}, serial);
 }
 
+// The store of the local copy killed after its lines: its journal left pending.
+void storeCopyKilled(ReceiveFixture& f) {
+  ASSERT_EQ(qbtest::exitOfChild([&] {
+              qbtest::killAtWrite(7);
+              storeCopy(f);
+              return 0;
+            }),
+            qbtest::kKilledExit);
+  ASSERT_TRUE(qbtest::journalHeld(f.h.dataDir() + "/DISCOREC.JRN"));
+}
+
 // A terminal of agency 002 on `dataDir` with drive A: on `driveDir`.
 std::unique_ptr<ReceiveFixture> terminalOn(const std::string& dataDir, const std::string& driveDir) {
   rt::testing::HarnessOptions o;
@@ -128,13 +139,7 @@ TEST(ReceiveCut, AReceiptWhoseLocalCopyIsLostIsFinishedFromItsJournal) {
   ReceiveFixture f;
   const std::string driveDir = f.mapDrive('A').path();
   prepare(f, soundThree);
-  ASSERT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killAtWrite(7);
-              storeCopy(f);
-              return 0;
-            }),
-            qbtest::kKilledExit);
-  ASSERT_TRUE(qbtest::journalHeld(f.h.dataDir() + "/DISCOREC.JRN"));
+  ASSERT_NO_FATAL_FAILURE(storeCopyKilled(f));
   ASSERT_TRUE(rt::fs::erase(f.s.t.names(), kLocal));
   exchange::registerExchange(f.s.reg);
   f.s.reg.runProcedure(f.s, "RECUPERA_RECIBO");
@@ -163,12 +168,7 @@ TEST(ReceiveCut, ARecoveryKilledAtEachWriteAndBegunAgainStoresTheFileOnce) {
   ReceiveFixture made;
   const std::string madeDrive = made.mapDrive('A').path();
   prepare(made, soundThree);
-  ASSERT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killAtWrite(7);
-              storeCopy(made);
-              return 0;
-            }),
-            qbtest::kKilledExit);
+  ASSERT_NO_FATAL_FAILURE(storeCopyKilled(made));
   int n = 1;
   for (;; ++n) {
     ASSERT_LT(n, 100) << "the recovery never ended";

@@ -164,6 +164,33 @@ std::unique_ptr<prizetest::Day> manager(const std::string& dir) {
   return std::make_unique<prizetest::Day>(o);
 }
 
+// The results screen's step: `typed` keys the draw in (and passes what comes before the
+// computation), then the screen runs on.
+void drawOnScreen(Writer& w, const std::function<void(prizetest::Day&)>& typed) {
+  w.onScreen = [typed](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
+    auto d = manager(dir);
+    rt::Keyboard& kb = d->s.t.keyboard();
+    kb.setAbortEnabled(true);
+    kb.setAbortHandler([&] { shown += d->harness().dump(); });
+    typed(*d);
+    d->harness().press({rt::key::AltC, rt::key::Enter, rt::key::Esc});
+    arm();
+    d->run();
+  };
+  w.again = [typed](const std::string& dir) {
+    auto d = manager(dir);
+    typed(*d);
+    d->harness().press({rt::key::Enter, rt::key::Esc});
+    d->run();
+  };
+}
+
+// The draw of AAA with 512, 300 and 047 keyed in at terminal 1.
+void compute(prizetest::Day& d) {
+  d.s.g.arch_tem = "CAJA_1";
+  d.enter("AAA", "512", "300", "047");
+}
+
 Writer computation() {
   Writer w{"computation", "CAJA_1.PRE", prizes::kPrizesNotWritten};
   // Lottery AAA (blocked: the block record is written too) with five winning lines of terminals 1
@@ -179,26 +206,7 @@ Writer computation() {
     d.s.t.areas().closeAll();
     fs::copy(d.harness().dataDir(), dir, fs::copy_options::recursive);
   };
-  auto compute = [](prizetest::Day& d) {
-    d.s.g.arch_tem = "CAJA_1";
-    d.enter("AAA", "512", "300", "047");
-  };
-  w.onScreen = [compute](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
-    auto d = manager(dir);
-    rt::Keyboard& kb = d->s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([&] { shown += d->harness().dump(); });
-    compute(*d);
-    d->harness().press({rt::key::AltC, rt::key::Enter, rt::key::Esc});
-    arm();
-    d->run();
-  };
-  w.again = [compute](const std::string& dir) {
-    auto d = manager(dir);
-    compute(*d);
-    d->harness().press({rt::key::Enter, rt::key::Esc});
-    d->run();
-  };
+  drawOnScreen(w, compute);
   w.tables = [](const std::string& dir) {
     auto d = manager(dir);
     std::string all;
@@ -212,41 +220,23 @@ Writer computation() {
   return w;
 }
 
-// A manager's re-run of the draw computed by `computation` with other numbers: on a full disk the
+// A manager's re-run of the draw computed by `computation`, with other numbers: on a full disk the
 // draw stays as it was, with its prizes and totals.
 Writer rerun() {
   Writer w = computation();
   w.name = "re-run";
-  const auto first = w.prepare;
-  w.prepare = [first](const std::string& dir) {
+  w.prepare = [first = w.prepare](const std::string& dir) {
     first(dir);
     auto d = manager(dir);
-    d->s.g.arch_tem = "CAJA_1";
-    d->enter("AAA", "512", "300", "047");
+    compute(*d);
     d->harness().press({rt::key::Enter, rt::key::Esc});
     d->run();
   };
-  auto rerunOn = [](prizetest::Day& d) {
+  drawOnScreen(w, [](prizetest::Day& d) {
     d.s.g.arch_tem = "CAJA_1";
     d.enter("AAA", "300", "512", "047");
     d.harness().press(rt::key::Enter);  // "Este proceso se hiso con esta fecha"
-  };
-  w.onScreen = [rerunOn](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
-    auto d = manager(dir);
-    rt::Keyboard& kb = d->s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([&] { shown += d->harness().dump(); });
-    rerunOn(*d);
-    d->harness().press({rt::key::AltC, rt::key::Enter, rt::key::Esc});
-    arm();
-    d->run();
-  };
-  w.again = [rerunOn](const std::string& dir) {
-    auto d = manager(dir);
-    rerunOn(*d);
-    d->harness().press({rt::key::Enter, rt::key::Esc});
-    d->run();
-  };
+  });
   return w;
 }
 
