@@ -4,6 +4,16 @@
 // a pending journal whose lock is free is hot. Every writer of a table a journal may write calls
 // finishHotJournals under its gate before it reads what it will write; the terminal that wrote a
 // journal finds, at its next start-up, what became of it (store/journal.h: Finished, Void).
+//
+// The writers that call it, each with the tables it reads and writes: a ticket's store and a
+// receipt under the sold-amount gate (store::kStoreTables), a cancellation under its gates
+// (prizes::cancel::kCancellationTables), a payment under the payment gate (prizes::pay::
+// kPaymentTables), a prize computation or re-run under the totals' gates and the draw's lock
+// (prizes::kComputationTables), the day totals under their gate (TOTALES), a terminal's totals
+// (TOTALCAJ), the table browser (the table it opens), and the work on whole tables (compaction,
+// re-indexing, "Eliminar listas": datafiles/tablehold.cpp). Writers that change only fields no
+// journal writes (a game mode's parameters) need not. The start-up finishes every one
+// (store/storerecovery.h).
 #pragma once
 #include <optional>
 #include <string>

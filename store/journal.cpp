@@ -9,9 +9,11 @@
 // journal may follow the end line; a write that a power cut tore leaves a sum that does not match.
 //
 // The state byte is the one thing rewritten: "C" once the step's tables are on disk (synced), "F"
-// once another terminal finished it (synced), "0" when nothing is left (not synced). It lies in
-// the first sector of the file, so a later journal written over this one either replaces the whole
-// head or leaves it as it was: a completed journal is never read as pending again.
+// once a terminal other than its writer's running step finished it (synced), "V" once one found
+// its plan never written whole (not synced: such a plan reads void again), "0" when nothing is left
+// (not synced). It lies in the first sector of the file, so a later journal written over this one
+// either replaces the whole head or leaves it as it was: a completed journal is never read as
+// pending again.
 #include "store/journal.h"
 
 #include <cerrno>
