@@ -29,16 +29,19 @@ std::vector<std::string> upper(const std::vector<std::string>& names) {
   return out;
 }
 
-Finish finishIf(shell::Session& s, const std::string& name, const std::vector<std::string>& tables, bool afterCut) {
-  const auto path = s.t.names().find(name);
-  if (!path || readJournalHead(*path).state != JournalState::Pending) return Finish::Nothing;
+// The path of the journal file `name` found in the data directory's listing.
+std::string pathOf(const shell::Session& s, const std::string& name) { return s.t.names().dataDir() + "/" + name; }
+
+Finish finishIf(shell::Session& s, const std::string& name, const std::string& path,
+                const std::vector<std::string>& tables, bool afterCut) {
+  if (readJournalHead(path).state != JournalState::Pending) return Finish::Nothing;
   Journal journal(s.t.names(), name);
   switch (journal.takeOver()) {
     case Journal::Takeover::Gone: return Finish::Nothing;
     case Journal::Takeover::Live: return Finish::Live;
     case Journal::Takeover::Held: break;
   }
-  const JournalContents c = readJournal(*path);
+  const JournalContents c = readJournal(path);
   if (c.head.state != JournalState::Pending) return Finish::Nothing;  // finished meanwhile
   if (!c.sound) {
     // Never synced whole, so no table was written after it.
@@ -69,13 +72,16 @@ std::vector<std::string> journalFiles(shell::Session& s) {
   return out;
 }
 
-Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) { return finishIf(s, name, {}, afterCut); }
+Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) {
+  const auto path = s.t.names().find(name);
+  return path ? finishIf(s, name, *path, {}, afterCut) : Finish::Nothing;
+}
 
 bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut) {
   bool all = true;
   const std::vector<std::string> wanted = upper(tables);
   for (const std::string& name : journalFiles(s))
-    if (finishIf(s, name, wanted, afterCut) == Finish::Failed) all = false;
+    if (finishIf(s, name, pathOf(s, name), wanted, afterCut) == Finish::Failed) all = false;
   return all;
 }
 
@@ -93,9 +99,9 @@ std::optional<CutStep> cutStep(shell::Session& s, const std::string& name, bool 
 std::string pendingJournalOn(shell::Session& s, const std::vector<std::string>& tables) {
   const std::vector<std::string> wanted = upper(tables);
   for (const std::string& name : journalFiles(s)) {
-    const auto path = s.t.names().find(name);
-    if (!path || readJournalHead(*path).state != JournalState::Pending) continue;
-    const JournalContents c = readJournal(*path);
+    const std::string path = pathOf(s, name);
+    if (readJournalHead(path).state != JournalState::Pending) continue;
+    const JournalContents c = readJournal(path);
     if (c.head.state == JournalState::Pending && c.sound && writesOneOf(c, wanted)) return name;
   }
   return "";

@@ -86,7 +86,7 @@ std::function<void()>& storeWriteHook() {
 JournalHead readJournalHead(const std::string& path) {
   rt::fs::OpenFile f;
   if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return {};
-  const std::optional<std::string> bytes = f.read(0, 256);
+  const std::optional<std::string> bytes = f.read(0, 160);  // more than a head line holds
   size_t headEnd = 0;
   return bytes ? parseHead(*bytes, headEnd) : JournalHead{};
 }
