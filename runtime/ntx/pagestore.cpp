@@ -384,9 +384,10 @@ void PageStore::endRead() {
 
 
 // A sequence lock over the header. Every shared change writes the header marked busy (or pending)
-// before its first page and the header with the new version, unmarked, after its last one. A read
-// that saw the header unmarked at its start and sees the same bytes, still unmarked, at its end has
-// seen no page write: one it saw would have had its busy header seen at the end.
+// before its first page and the header with the new version, unmarked, after its last one; a
+// change rolled back ends with a new version too (rollBack()). A read that saw the header unmarked
+// at its start and sees the same bytes, still unmarked, at its end has seen no page write: one it
+// saw would have had its busy header, or a new version, seen at the end.
 // Cached pages of a tree unchanged since the last look need no such check: they are in memory.
 bool PageStore::beginUnlockedRead() {
   if (holding_ ||  // the file is not yet what the batch's reads must see

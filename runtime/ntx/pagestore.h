@@ -155,7 +155,7 @@ class PageStore {
   bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
   void lockFresh(bool write);           // lockIndex() then refresh()
-  void rollBack();                      // undoes a change its writer left halfway (header marked)
+  void rollBack();                      // undoes a change its writer left halfway (header marked), new version
   void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
   void unlockIndex();
   void trimCache();

@@ -18,6 +18,7 @@
 #include "runtime/fs/bootid.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
+#include "tests/support/crashimage.h"
 
 namespace rt::dbf {
 namespace {
@@ -130,6 +131,60 @@ TEST(ShortEnd, AShortTableNotLeftByAPowerCutIsRefusedAndLeftAsItIs) {
     }
     EXPECT_EQ(dir.read("T.DBF"), c.bytes);
   }
+}
+
+// Appends of two terminals to a table of several pages, cut by a power cut after any change, every
+// disk image the cut may leave (unsynced data lost, kept, kept page by page, the latest write
+// torn) opened in the next boot: each opens, and holds the records of before and, in order, some of
+// the new ones whole, never a record it does not hold.
+TEST(ShortEnd, EveryImageAPowerCutLeavesOfAppendsOpensWithWholeRecords) {
+  testing::Scratch dir;
+  crashimage::PlainWrites plain;
+  tableOf(dir, "T.DBF", 700);  // the count on the first page, the records appended on the second
+  const crashimage::Files before = crashimage::snapshot(dir.path());
+  std::vector<crashimage::Op> ops;
+  {
+    crashimage::Recorder rec(dir.path());
+    auto one = Table::open(dir.file("T.DBF"), Access::Shared), other = Table::open(dir.file("T.DBF"), Access::Shared);
+    for (int k = 701; k <= 706; ++k) (k % 2 ? one : other)->append(record(k).data());
+    one->appendRun((record(707) + record(708)).data(), 2);
+    one->flush(true);
+    other->flush(false);
+    ops = std::move(rec.ops);
+  }
+  BootAt boot(+5);
+  int opened = 0, fitted = 0;
+  for (size_t cut = 0; cut <= ops.size(); ++cut) {
+    const crashimage::Disk disk = crashimage::replay(before, ops, cut);
+    for (const crashimage::Choice& c :
+         {crashimage::Choice{crashimage::Policy::Nothing}, crashimage::Choice{crashimage::Policy::Everything},
+          crashimage::Choice{crashimage::Policy::SomePages, static_cast<uint32_t>(cut) * 2 + 1},
+          crashimage::Choice{crashimage::Policy::SomePages, static_cast<uint32_t>(cut) * 2 + 2},
+          crashimage::Choice{crashimage::Policy::Torn, static_cast<uint32_t>(cut)}}) {
+      const std::string image = crashimage::materialize(disk, c).at("T.DBF");
+      SCOPED_TRACE("cut after change " + std::to_string(cut) + ", " + crashimage::describe(c));
+      testing::Scratch restart;
+      restart.put("T.DBF", image);
+      try {
+        auto t = Table::open(restart.file("T.DBF"), Access::Shared);
+        ASSERT_TRUE(t);
+        const uint32_t n = t->count();
+        EXPECT_GE(n, 700u);
+        EXPECT_LE(n, 708u);
+        std::string rec(kRecord, '\0');
+        for (uint32_t k = 1; k <= n; ++k) {
+          t->read(k, rec.data());
+          EXPECT_EQ(rec, record(static_cast<int>(k))) << "record " << k;
+        }
+        ++opened;
+        fitted += restart.read("T.DBF") != image;
+      } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
+  }
+  EXPECT_GT(fitted, 0);  // some images had a count whose records never reached the disk
+  EXPECT_GT(opened, 50);
 }
 
 // Rounds of: the file cut as a power cut leaves it; two processes open it at once and each appends
