@@ -55,6 +55,7 @@ int64_t steadyNanos() {
 
 // The coarse monotonic clock: a few nanoseconds to read, a few milliseconds fine.
 int64_t coarseNanos() {
+  if (versionClockHook()) return versionClockHook()();
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
@@ -82,6 +83,11 @@ bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
 }
 
 }  // namespace
+
+std::function<int64_t()>& versionClockHook() {
+  static std::function<int64_t()> hook;
+  return hook;
+}
 
 size_t pageCacheLimit() { return limitSetting().load(); }
 void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }

@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -137,12 +136,6 @@ TEST(IndexJournal, AJournalThatIsNotTheMarkedChangesIsNeverRolledBack) {
 // The stages of one try, in memory shared by the two processes.
 enum Stage : int { kReady, kJournalWritten, kGo, kPagesWritten, kGoOn, kPutBack };
 
-int64_t coarseNow() {
-  struct timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-
 void waitFor(std::atomic<int>& stage, int want) {
   while (stage.load() < want) {
   }
@@ -158,8 +151,7 @@ bool waitFor(std::atomic<int>& stage, int want, pid_t writer, int& status) {
 enum class PutBack { WriterKilled, WriteFailed };
 
 struct Try {
-  bool conclusive = false;  // done within the time a version is trusted for
-  bool accepted = false;    // the reader accepted what it read
+  bool accepted = false;  // the reader accepted what it read
   bool tookChangedPage = false;
 };
 
@@ -167,8 +159,9 @@ struct Try {
 // begins without the lock; the writer writes the marked header and a first run of pages, then is
 // killed (the change rolled back by the next open that looks at the header under the lock) or has
 // its next write fail as on a full disk (rolled back by itself); the reader has meanwhile taken a
-// page of the change from the file. The journal's sync comes before the reader begins: the whole
-// try must fit in the few milliseconds a version is trusted for.
+// page of the change from the file. The whole try is held inside the few milliseconds for which
+// header bytes seen equal are taken for no change (the version clock stands still), as it may well
+// fit in them on a quick disk.
 Try tryOnce(PutBack how, std::atomic<int>& stage) {
   TempDir dir;
   const std::string path = dir.file("R.NTX");
@@ -231,7 +224,6 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
     ADD_FAILURE() << "the writer ended before its change";
     return t;
   }
-  const int64_t start = coarseNow();
   if (!reader.beginUnlockedRead()) {
     ADD_FAILURE() << "the reader could not begin without the lock";
     return t;
@@ -263,7 +255,6 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
     rt::ntx::Index next(path, true);  // puts the change back as it opens
   }
   t.accepted = reader.finishUnlockedRead();
-  t.conclusive = coarseNow() - start < 5'000'000;
   reader.endUnlockedRead();
   if (how == PutBack::WriteFailed) ::waitpid(pid, &status, 0);
   EXPECT_EQ(modelOf(path), before);
@@ -275,18 +266,14 @@ TEST(RollBack, AReaderWithoutTheLockThatBeganBeforeAChangePutBackDoesNotAcceptIt
   void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mem, MAP_FAILED);
   auto* stage = new (mem) std::atomic<int>(kReady);
+  rt::ntx::versionClockHook() = [] { return int64_t{1'000'000'000}; };
   for (PutBack how : {PutBack::WriterKilled, PutBack::WriteFailed}) {
     SCOPED_TRACE(how == PutBack::WriterKilled ? "writer killed" : "write failed");
-    int conclusive = 0;
-    for (int attempt = 0; attempt < 50 && conclusive < 3; ++attempt) {
-      const Try t = tryOnce(how, *stage);
-      ASSERT_TRUE(t.tookChangedPage);
-      if (!t.conclusive) continue;  // too slow to tell: a version is trusted for a few milliseconds only
-      ++conclusive;
-      EXPECT_FALSE(t.accepted);
-    }
-    EXPECT_GT(conclusive, 0) << "no try was done within the few milliseconds a version is trusted for";
+    const Try t = tryOnce(how, *stage);
+    EXPECT_TRUE(t.tookChangedPage);
+    EXPECT_FALSE(t.accepted);
   }
+  rt::ntx::versionClockHook() = nullptr;
   ::munmap(mem, sizeof(std::atomic<int>));
 }
 
