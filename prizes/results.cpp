@@ -284,7 +284,7 @@ bool openResultTables(shell::Session& s) {
   };
   return open(area::LOTERIAS, "LOTERIAS", {"LOTERIAS"}) && open(area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
          open(area::SERIALES, "SERIALES", {"FECHA"}) && open(area::DETASERI, "DETASERI", {"DETASERI"}) &&
-         open(area::NGANADOR, "NGANADOR", {"NGANADOR", "NGANADO2"}) &&
+         open(area::NGANADOR, "NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}) &&
          open(area::GANADORE, "GANADORE", {"GANADOR3", "GANADOR2", "GANADORE", "GANADOR4"}) &&
          open(area::BLOQUEO, "BLOQUEO", {}) && open(area::TOTALES, "TOTALES", {"TOTALES"}) &&
          open(area::TOTALCAJ, "TOTALCAJ", {"TOTALCAJ"}) && open(area::DESC_NUM, "DESC_NUM", {}) &&
