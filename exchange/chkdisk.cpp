@@ -21,7 +21,6 @@
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
 #include "shell/windows.h"
-#include "store/journal.h"
 
 namespace exchange {
 namespace {
@@ -136,7 +135,6 @@ bool rewrite(shell::Session& s, const std::string& path, const std::vector<Chang
     }
   }
   const bool placed = changed && rt::fs::copy(names, *copy, path);
-  if (placed) store::writePoint();
   rt::fs::erase(names, *copy);
   return placed;
 }
@@ -196,7 +194,6 @@ int editEntry(shell::Session& s, char letter, Entry& e, int row) {
     return key;
   }
   if (renamed) {
-    store::writePoint();
     e.path = target;
     e.agency = na;
   }

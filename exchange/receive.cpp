@@ -30,6 +30,7 @@
 #include "dictionary/keys.h"
 #include "exchange/transfercheck.h"
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
@@ -96,14 +97,10 @@ void registerFile(const rt::fs::Names& names, const std::string& key, double ser
   const std::optional<std::string> was = rt::fs::readAll(names, kReceivedRegister);
   std::string line = (was && !was->empty() && was->back() != '\n' ? "\n" : "") + key + " " +
                      rt::trim(rt::numberText(serial, 8, 0)) + "\n";
-  const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  const int fd = rt::fs::createFile(*path, O_WRONLY | O_APPEND);
   if (fd < 0) return;
-  rt::fs::noteCreate(*path);
-  const ssize_t n = ::write(fd, line.data(), line.size());
-  if (n > 0) rt::fs::noteAppend(fd, line.data(), static_cast<size_t>(n));
-  if (n == static_cast<ssize_t>(line.size()) && ::fdatasync(fd) == 0) rt::fs::noteSync(fd);
+  if (rt::fs::append(fd, line.data(), line.size()) == 0) rt::fs::dataSync(fd);
   ::close(fd);
-  store::writePoint();
 }
 
 std::string baseName(const std::string& path) {
@@ -130,9 +127,9 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
               registerFile(names, key, serial);
               const std::optional<std::string> onDrive = rt::fs::readAll(names, drivePath);
               const std::optional<std::string> local = rt::fs::readAll(names, localName);
-              if (onDrive && local && *onDrive == *local && rt::fs::erase(names, drivePath)) store::writePoint();
+              if (onDrive && local && *onDrive == *local) rt::fs::erase(names, drivePath);
             }
-            if (!localName.empty() && rt::fs::erase(names, localName)) store::writePoint();
+            if (!localName.empty()) rt::fs::erase(names, localName);
           }};
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "runtime/fs/openfile.h"
+
 namespace store {
 
 // Which step a gate guards; each is its own gate byte of the table file (runtime/fs/filelock.h).
@@ -41,8 +43,8 @@ class GateLock {
   void release();
 
  private:
-  int fd_ = -1;
-  bool ownFd_ = false;
+  rt::fs::OpenFile own_;               // the descriptor of a lock without an owner
+  rt::fs::OpenFile* file_ = nullptr;  // the file the lock is taken on
   off_t offset_;
   bool held_ = false;
 };

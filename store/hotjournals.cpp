@@ -10,7 +10,8 @@
 #include "shell/session.h"
 #include "store/journal.h"
 #include "store/powercut.h"
-#include "store/writeplan.h"
+#include "store/plancodec.h"
+#include "store/planreplay.h"
 
 namespace store {
 

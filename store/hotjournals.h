@@ -40,7 +40,7 @@ enum class Finish {
 };
 
 // Finishes the journal `name` beside the tables when it is hot: under its finisher's lock the
-// plan written again exactly (store/writeplan.h: replayPlan) and the journal marked Finished
+// plan written again exactly (store/planreplay.h: replayPlan) and the journal marked Finished
 // (synced), or marked Void. With `afterCut` (a start-up, no table open), a journal written under
 // another boot of the machine (a power cut: what was only in the page cache is lost) has the index
 // files of its tables built again first, when no other terminal has those tables open.

@@ -23,6 +23,7 @@
 
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/checksum.h"
+#include "runtime/fs/datasync.h"
 
 namespace store {
 
@@ -77,11 +78,6 @@ JournalHead parseHead(const std::string& bytes, size_t& headEnd) {
 }
 
 }  // namespace
-
-std::function<void()>& storeWriteHook() {
-  static std::function<void()> hook;
-  return hook;
-}
 
 JournalHead readJournalHead(const std::string& path) {
   rt::fs::OpenFile f;
@@ -155,31 +151,32 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   text += '\n';
   int err = file_.reserve(0, text.size());
   if (!err) err = file_.write(0, text);
-  writePoint();
   // On disk before the first table write: whatever of the step reaches the disk afterwards, its
   // journal is there to finish it.
   if (!err) err = file_.sync();
-  if (err) clear();
+  // A journal that failed to reach the disk whole may reach it later all the same: its clear is
+  // forced to disk too, so that no plan of a step that wrote nothing is ever found pending.
+  if (err) clear(true);
   return err;
 }
 
 bool Journal::mark(JournalState state, bool sync) {
   const char c = static_cast<char>(state);
   bool ok = file_.write(kStateAt, std::string_view(&c, 1)) == 0;
-  writePoint();
   if (ok && sync) ok = file_.sync() == 0;
   return ok;
 }
 
-void Journal::clear() {
+bool Journal::clear(bool sync) {
   if (!file_.isOpen() && !path_.empty()) file_.open(path_, rt::fs::OpenFile::Mode::Write);
   const char c = static_cast<char>(JournalState::Cleared);
-  if (!file_.isOpen() || file_.write(kStateAt, std::string_view(&c, 1)) != 0) {
+  bool cleared = file_.isOpen() && file_.write(kStateAt, std::string_view(&c, 1)) == 0 && (!sync || file_.sync() == 0);
+  if (!cleared) {
     file_.close();
-    rt::fs::erase(names_, name_);
+    cleared = rt::fs::erase(names_, name_) && (!sync || path_.empty() || rt::fs::syncDirectoryOf(path_));
   }
   close();
-  writePoint();
+  return cleared;
 }
 
 void Journal::close() { file_.close(); }

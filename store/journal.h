@@ -4,7 +4,6 @@
 // a payment, a prize computation); what the lines of a step say is its user's (store/writeplan.h).
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,16 +61,18 @@ class Journal {
   // write, its disk space set aside first, then synced. From the first write until close() the
   // object holds the writer's lock: another terminal finishes the journal only once it is free.
   // 0, or the error (ENOSPC: the disk lacks the space); nothing is pending then (the head cleared,
-  // or the file erased).
+  // or the file erased, on disk).
   int begin(const std::string& owner, const std::vector<std::string>& subject, const std::string& lines,
             size_t lineCount);
   // The journal's state rewritten, forced to disk when `sync`; false when the write or the sync
   // failed. The journal must be this object's (begin() or takeOver()).
   bool mark(JournalState state, bool sync);
-  // Ends the journal: its head cleared (not synced: whatever a power cut leaves of it, the state
-  // before it told that nothing was left to do), or the file erased when that write fails; then
-  // closed. Opens the file first when this object does not hold it.
-  void clear();
+  // Ends the journal: its head cleared, or the file erased when that write fails; then closed.
+  // Opens the file first when this object does not hold it. Not synced by default (whatever a
+  // power cut leaves of it, the state before it told that nothing was left to do); with `sync`
+  // the cleared head forced to disk, or the file's erasure when that fails. False when the
+  // journal could be neither cleared nor erased (and, with `sync`, neither of them forced to disk).
+  bool clear(bool sync = false);
   // Lets go of the file and its locks.
   void close();
 
@@ -93,12 +94,5 @@ class Journal {
 
 // Clears the journal `name` beside the tables of `names` (Journal::clear).
 void clearJournal(const rt::fs::Names& names, const std::string& name);
-
-// Test hook: called after every single write of a step (journal writes, record writes, commits).
-// The kill tests end the process from it; empty in the program.
-std::function<void()>& storeWriteHook();
-inline void writePoint() {
-  if (storeWriteHook()) storeWriteHook()();
-}
 
 }  // namespace store

@@ -161,7 +161,6 @@ TicketSource soldHere(shell::Session& s) {
               // nothing to do) or without it (the sales screen empties the work table).
               work.zap();
               work.writeOut();
-              writePoint();
             }
           }};
 }

@@ -1,8 +1,9 @@
 // A write of several records that is done whole or not at all: every record it writes (the table,
 // the record or the place of a new record, the fields it changes with their bytes before and
-// after) planned first and kept in a journal beside the tables (store/journal.h), synced before
-// any table is written. A stop at any write leaves a journal that the next terminal to write one of
-// its tables finishes first (store/hotjournals.h), by writing exactly what the plan says.
+// after) planned first and kept in a journal beside the tables (store/journal.h, its lines
+// store/plancodec.h), synced before any table is written. A stop at any write leaves a journal that
+// the next terminal to write one of its tables finishes first (store/hotjournals.h), by writing
+// exactly what the plan says (store/planreplay.h).
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -77,7 +78,9 @@ class WritePlan {
   // the journal, the disk space of the whole step is set aside: the journal, every record
   // appended and every key an index gains (that of a new record, the new key of a changed one).
   // False when the space or the journal could not be had: nothing written, no journal pending,
-  // failure() tells why.
+  // failure() tells why. rt::Error when a table, an index or the journal's end cannot be written
+  // or synced (a new record's place held longer than store::kAppendPatience included): the journal
+  // then stays pending (or complete, when only its clearing failed) for whoever comes next.
   bool run(const std::string& journal, const std::vector<std::string>& subject, const Options& options);
   bool run(const std::string& journal, const std::vector<std::string>& subject) { return run(journal, subject, {}); }
   // Why the last run wrote nothing: ENOSPC when the disk lacks the space, else the error (0 after a
@@ -95,15 +98,5 @@ class WritePlan {
   std::map<const rt::WorkArea*, uint32_t> added_;  // new records planned per area
   int failure_ = 0;
 };
-
-// The tables the lines of a journal write.
-std::vector<std::string> tablesOf(const JournalContents& c);
-
-// Writes what the plan of `c` (a sound journal) says, exactly, on tables opened for it: every
-// changed field its bytes after, every new record its bytes at its place; every index of those
-// tables given the keys of what was written and rid of the keys it replaced. rt::Error when a table
-// or index cannot be read or written, or a new record's place lies past the table's end (the
-// journal then stays as it was).
-void replayPlan(shell::Session& s, const JournalContents& c);
 
 }  // namespace store

@@ -28,14 +28,35 @@ std::function<void(int)>& dataSyncHook() {
   return hook;
 }
 
+std::function<int(int)>& syncFaultHook() {
+  static std::function<int(int)> hook;
+  return hook;
+}
+
 bool dataSync(int fd) {
   syncs.fetch_add(1, std::memory_order_relaxed);
   if (dataSyncHook()) dataSyncHook()(fd);
+  if (const int fault = syncFaultHook() ? syncFaultHook()(fd) : 0) {
+    errno = fault;
+    return false;
+  }
   const uint64_t start = monotonicNanos();
   int r;
   do r = ::fdatasync(fd);
   while (r != 0 && errno == EINTR);
   syncNanos.fetch_add(monotonicNanos() - start, std::memory_order_relaxed);
+  if (r == 0) noteSync(fd);
+  return r == 0;
+}
+
+bool fileSync(int fd) {
+  if (const int fault = syncFaultHook() ? syncFaultHook()(fd) : 0) {
+    errno = fault;
+    return false;
+  }
+  int r;
+  do r = ::fsync(fd);
+  while (r != 0 && errno == EINTR);
   if (r == 0) noteSync(fd);
   return r == 0;
 }

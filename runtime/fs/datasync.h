@@ -9,6 +9,9 @@ namespace rt::fs {
 
 // fdatasync(fd), retried when interrupted; false on failure.
 bool dataSync(int fd);
+// fsync(fd) (the data and the file's size and times), retried when interrupted; false on failure.
+// Not counted among the data syncs above.
+bool fileSync(int fd);
 // Forces to disk the entry of the directory that holds `path` (a file just made there, or renamed
 // into it), so that a power cut cannot take the name away; false on failure.
 bool syncDirectoryOf(const std::string& path);
@@ -23,6 +26,9 @@ uint64_t dataSyncCount();
 uint64_t dataSyncNanos();
 // Test hook: called with the descriptor before every sync; empty in the program.
 std::function<void(int)>& dataSyncHook();
+// Test hook: asked with the descriptor before every sync; an error number (EIO, ENOSPC) makes the
+// sync fail as the disk would. Empty in the program.
+std::function<int(int)>& syncFaultHook();
 // Test hook: called with the descriptor at every startWriteback; empty in the program.
 std::function<void(int)>& writebackHook();
 

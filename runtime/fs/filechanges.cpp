@@ -1,11 +1,15 @@
-// The file-change reports behind the hook: descriptors resolved to the names they were opened by.
+// The program's file changes, and the reports of them behind the hook: descriptors resolved to the
+// names they were opened by.
 #include "runtime/fs/filechanges.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
+
+#include "runtime/fs/diskspace.h"
 
 namespace rt::fs {
 
@@ -73,6 +77,86 @@ void reportPath(ChangeKind kind, const std::string& path, const std::string& to)
 }
 
 }  // namespace detail
+
+int rewriteAt(int fd, uint64_t offset, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    noteWrite(fd, offset, data, static_cast<size_t>(n));
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return 0;
+}
+
+int writeAt(int fd, uint64_t offset, const char* data, size_t size) {
+  if (const int fault = injectedWriteFault()) return fault;
+  return rewriteAt(fd, offset, data, size);
+}
+
+int append(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    noteAppend(fd, data, static_cast<size_t>(n));
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int setSize(int fd, uint64_t size) {
+  int r;
+  do r = ::ftruncate(fd, static_cast<off_t>(size));
+  while (r != 0 && errno == EINTR);
+  if (r != 0) return errno;
+  noteSize(fd, size);
+  return 0;
+}
+
+int createFile(const std::string& path, int flags) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  noteCreate(path);
+  if (flags & O_TRUNC) noteSize(fd, 0);
+  return fd;
+}
+
+bool unlinkFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return false;
+  noteUnlink(path);
+  return true;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  noteRename(from, to);
+  return true;
+}
+
+bool moveFile(const std::string& from, const std::string& to) {
+  // link() refuses an existing target atomically; a file system without hard links gets a plain
+  // rename after the caller's check.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) {
+      noteRename(from, to);
+      return true;
+    }
+    const int err = errno;
+    ::unlink(to.c_str());
+    errno = err;
+    return false;
+  }
+  if (errno == EEXIST || errno == EXDEV) return false;
+  return renameFile(from, to);
+}
 
 void setPlainWrites(bool on) { plain.store(on, std::memory_order_relaxed); }
 bool plainWrites() { return plain.load(std::memory_order_relaxed); }

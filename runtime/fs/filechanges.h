@@ -1,5 +1,9 @@
-// Watching every change the program makes to its files (writes, size changes, syncs, creations,
-// erasures, renames), for tests that rebuild what a disk holds after a power cut. Empty in the program.
+// The changes the program makes to its files (writes, size changes, syncs, creations, erasures,
+// renames), each made through a function here (a sync through dataSync, datasync.h): the one seam
+// the tests fill. Before a write that takes room on the disk the write-fault hook is asked
+// (diskspace.h), before a sync the sync-fault hook (datasync.h); after every change that succeeded
+// the file-change hook below is told, in the order they happened. The power-cut tests record the
+// changes through it, the kill tests end the process at one of them. All empty in the program.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +28,30 @@ inline std::function<void(const FileChange&)>& fileChangeHook() {
   static std::function<void(const FileChange&)> hook;
   return hook;
 }
+
+// Writes all `size` bytes of `data` at `offset` of `fd` (through short writes and interrupted
+// calls), the write-fault hook asked first. 0, or the error (ENOSPC when a write makes no
+// progress).
+int writeAt(int fd, uint64_t offset, const char* data, size_t size);
+// The same for bytes the file holds already (a header field changed in place): such a write takes
+// no room on the disk, so the write-fault hook is not asked.
+int rewriteAt(int fd, uint64_t offset, const char* data, size_t size);
+// Writes all `size` bytes at the file position of `fd` (the end of the file for a descriptor
+// opened O_APPEND). 0, or the error.
+int append(int fd, const char* data, size_t size);
+// Sets the size of the file of `fd` (cutting it, or growing it with zero bytes). 0, or the error.
+int setSize(int fd, uint64_t size);
+// Opens `path` with `flags` (O_CREAT among them; O_CLOEXEC added), permissions 0666 less the
+// process's mask: a file that exists from then on, made empty when it did not exist before (or
+// cut to nothing with O_TRUNC). The descriptor, or -1 with errno set.
+int createFile(const std::string& path, int flags);
+// Erases the name `path`. False (errno set) when it cannot.
+bool unlinkFile(const std::string& path);
+// Renames `from` to `to`, replacing what `to` named. False (errno set) when it cannot.
+bool renameFile(const std::string& from, const std::string& to);
+// Renames `from` to `to` when `to` names nothing: refused atomically where the file system keeps
+// hard links, after a check elsewhere. False (errno EEXIST when `to` exists) when it cannot.
+bool moveFile(const std::string& from, const std::string& to);
 
 namespace detail {
 void reportWrite(int fd, uint64_t offset, const char* data, size_t size);

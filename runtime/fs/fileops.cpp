@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "runtime/fs/dirscan.h"
-#include "runtime/fs/fdio.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
@@ -60,21 +60,15 @@ bool replaceAtomically(const std::string& target, const std::string& bytes) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = joinPath(dir, ".QB" + std::to_string(::getpid()) + "_" + std::to_string(attempt) + ".TMP");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = createFile(temp, O_WRONLY | O_EXCL);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  noteCreate(temp);
   Fd file(fd);
-  bool ok = writeFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  if (ok) noteSync(fd);
+  bool ok = append(fd, bytes.data(), bytes.size()) == 0 && fileSync(fd);
   ok = ::close(file.release()) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
-    noteRename(temp, target);
-    return true;
-  }
-  ::unlink(temp.c_str());
-  noteUnlink(temp);
+  if (ok && renameFile(temp, target)) return true;
+  unlinkFile(temp);
   return false;
 }
 
@@ -101,11 +95,7 @@ bool exists(const Names& names, const std::string& programName) {
 bool erase(const Names& names, const std::string& programName) {
   auto path = names.find(programName);
   if (!path) return names.locate(programName).has_value();  // nothing there: nothing to do
-  return whileNobodyHasItOpen(*path, [&] {
-    if (::unlink(path->c_str()) != 0) return false;
-    noteUnlink(*path);
-    return true;
-  });
+  return whileNobodyHasItOpen(*path, [&] { return unlinkFile(*path); });
 }
 
 bool rename(const Names& names, const std::string& from, const std::string& to) {
@@ -113,22 +103,7 @@ bool rename(const Names& names, const std::string& from, const std::string& to) 
   if (!source || names.find(to)) return false;
   auto target = names.pathFor(to);
   if (!target) return false;
-  return whileNobodyHasItOpen(*source, [&] {
-    // link() refuses an existing target atomically; a file system without hard links gets a
-    // plain rename after the check above.
-    if (::link(source->c_str(), target->c_str()) == 0) {
-      if (::unlink(source->c_str()) == 0) {
-        noteRename(*source, *target);
-        return true;
-      }
-      ::unlink(target->c_str());
-      return false;
-    }
-    if (errno == EEXIST || errno == EXDEV) return false;
-    if (::rename(source->c_str(), target->c_str()) != 0) return false;
-    noteRename(*source, *target);
-    return true;
-  });
+  return whileNobodyHasItOpen(*source, [&] { return moveFile(*source, *target); });
 }
 
 bool copy(const Names& names, const std::string& from, const std::string& to) {
@@ -145,10 +120,8 @@ bool copy(const Names& names, const std::string& from, const std::string& to) {
 bool touch(const Names& names, const std::string& programName) {
   auto path = names.pathFor(programName);
   if (!path || inUse(*path)) return false;
-  Fd fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+  Fd fd(createFile(*path, O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK));
   if (!fd.ok()) return false;
-  noteCreate(*path);
-  noteSize(fd.get(), 0);
   return ::close(fd.release()) == 0;
 }
 
@@ -174,20 +147,6 @@ std::vector<std::string> list(const Names& names, const std::string& pattern) {
     if (wildcardMatch(loc->name, name)) found.push_back(std::move(name));
   }
   return found;
-}
-
-bool writeFully(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    noteAppend(fd, data, static_cast<size_t>(n));
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace rt::fs

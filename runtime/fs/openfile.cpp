@@ -30,14 +30,16 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
 bool OpenFile::open(const std::string& path, Mode mode) {
   close();
   path_ = path;
-  const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | (mode == Mode::Create ? O_CREAT : 0) | O_CLOEXEC;
-  do fd_ = ::open(path.c_str(), flags, 0666);
-  while (fd_ < 0 && errno == EINTR);
+  if (mode == Mode::Create) {
+    fd_ = createFile(path, O_RDWR);
+  } else {
+    do fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    while (fd_ < 0 && errno == EINTR);
+  }
   if (fd_ < 0) {
     error_ = errno;
     return false;
   }
-  if (mode == Mode::Create) noteCreate(path);
   return true;
 }
 
@@ -66,13 +68,8 @@ std::optional<std::string> OpenFile::read(uint64_t offset, size_t n) {
 
 int OpenFile::write(uint64_t offset, std::string_view bytes) {
   if (fd_ < 0) return error_ = EBADF;
-  if (const int fault = injectedWriteFault()) return error_ = fault;
-  ssize_t n;
-  do n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-  while (n < 0 && errno == EINTR);
-  if (n > 0) noteWrite(fd_, offset, bytes.data(), static_cast<size_t>(n));
-  if (n == static_cast<ssize_t>(bytes.size())) return 0;
-  return error_ = n < 0 ? errno : ENOSPC;  // a short write: the disk is full
+  const int err = writeAt(fd_, offset, bytes.data(), bytes.size());
+  return err ? (error_ = err) : 0;
 }
 
 int OpenFile::sync() {

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "runtime/fs/fdio.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/printer/port.h"
 
 namespace rt::printer {
@@ -15,7 +15,7 @@ class FilePort : public Port {
   ~FilePort() override { close(); }
 
   bool write(std::string_view bytes) override {
-    return fd_ >= 0 && fs::writeFully(fd_, bytes.data(), bytes.size());
+    return fd_ >= 0 && fs::append(fd_, bytes.data(), bytes.size()) == 0;
   }
 
   bool close() override {

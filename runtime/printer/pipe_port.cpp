@@ -8,7 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "runtime/fs/fdio.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/printer/port.h"
 
 extern char** environ;
@@ -50,7 +50,7 @@ class PipePort : public Port {
   bool write(std::string_view bytes) override {
     if (fd_ < 0) return false;
     SigpipeGuard guard;
-    if (!fs::writeFully(fd_, bytes.data(), bytes.size())) {
+    if (fs::append(fd_, bytes.data(), bytes.size()) != 0) {
       failed_ = true;
       return false;
     }

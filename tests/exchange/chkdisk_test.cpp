@@ -136,7 +136,7 @@ TEST(CheckDisk, ACorrectionKilledHalfwayLeavesOneFileThatTheSameCorrectionPutsRi
   misnamedFile(made);
   made.s.t.areas().closeAll();
   for (int n = 1;; ++n) {
-    ASSERT_LT(n, 10);
+    ASSERT_LT(n, 60);
     SCOPED_TRACE(n);
     const KillRound round(made.h.dataDir(), madeDrive);
     const std::string& dir = round.dir;

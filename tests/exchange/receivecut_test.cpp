@@ -70,7 +70,7 @@ void storeCopy(ReceiveFixture& f) {
 // The store of the local copy killed after its lines: its journal left pending.
 void storeCopyKilled(ReceiveFixture& f) {
   ASSERT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killAtWrite(7);
+              qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "NUM_JUGA.DBF"); });
               storeCopy(f);
               return 0;
             }),
@@ -157,7 +157,7 @@ int recoveryKilledAt(const std::string& dataDir, const std::string& driveDir, in
     auto f = terminalOn(dataDir, driveDir);
     qbtest::killAtWrite(n);
     f->s.reg.runProcedure(f->s, "RECUPERA_RECIBO");
-    store::storeWriteHook() = nullptr;
+    qbtest::stopKilling();
   } catch (...) {
     return 2;
   }

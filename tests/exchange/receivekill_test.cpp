@@ -115,9 +115,9 @@ void receiveAll(ReceiveFixture& f) {
 int receiveKilledAt(const std::string& dataDir, const std::string& driveDir, int n) {
   try {
     auto f = terminalOn(dataDir, driveDir);
-    qbtest::killAtWrite(n);
+    qbtest::killAtStepWrite(n, "DISCOREC.JRN");
     receiveAll(*f);
-    store::storeWriteHook() = nullptr;
+    qbtest::stopKilling();
   } catch (...) {
     return 2;
   }
@@ -189,15 +189,14 @@ TEST(ReceiveKilled, AReceiptKilledAtEveryWriteStoresEachFileOnceAfterTheRetry) {
   EXPECT_GT(std::atoi(indexes.c_str() + 3), 500) << indexes;
 }
 
-// The child: receives the diskette and stops at the fourth write after the receipt's journal
-// appeared (its plan, the ticket record appended and written, a line appended). Exit 86.
+// The child: receives the diskette and stops at the first line of its first ticket, its journal
+// written (its plan, the ticket record appended, a line appended). Exit 86.
 int receiveCutInTheFirstTicket(const std::string& dataDir, const std::string& driveDir) {
   try {
     auto f = terminalOn(dataDir, driveDir);
-    int writes = 0;
-    store::storeWriteHook() = [&] {
-      if (qbtest::journalHeld(dataDir + "/DISCOREC.JRN") && ++writes == 4) _exit(86);
-    };
+    qbtest::killWhen([&](const rt::fs::FileChange& c) {
+      return qbtest::changes(c, "DETASERI.DBF") && qbtest::journalHeld(dataDir + "/DISCOREC.JRN");
+    });
     receiveAll(*f);
   } catch (...) {
     return 2;

@@ -55,9 +55,9 @@ prizes::cancel::Outcome cancelNow(Day& d, double ser) {
 int cancelKilledAt(const std::string& dataDir, double ser, int n) {
   try {
     auto d = terminalOn(dataDir);
-    qbtest::killAtWrite(n);
+    qbtest::killAtStepWrite(n, ".ELI");
     const bool done = cancelNow(*d, ser) == prizes::cancel::Outcome::Done;
-    store::storeWriteHook() = nullptr;
+    qbtest::stopKilling();
     return done ? 0 : 3;
   } catch (...) {
     return 2;

@@ -48,9 +48,9 @@ void compute(Day& d, const std::string& lottery, const std::string& first) {
 int computeKilledAt(const std::string& dataDir, int n) {
   try {
     auto d = terminalOn(dataDir);
-    qbtest::killAtWrite(n);
+    qbtest::killAtStepWrite(n, ".PRE");
     compute(*d, "AAA", "512");
-    store::storeWriteHook() = nullptr;
+    qbtest::stopKilling();
   } catch (...) {
     return 2;
   }

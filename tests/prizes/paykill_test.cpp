@@ -61,9 +61,9 @@ int payNow(Day& d, double ser) {
 int payKilledAt(const std::string& dataDir, double ser, int n) {
   try {
     auto d = terminalOn(dataDir);
-    qbtest::killAtWrite(n);
+    qbtest::killAtStepWrite(n, ".PAG");
     const int records = payNow(*d, ser);
-    store::storeWriteHook() = nullptr;
+    qbtest::stopKilling();
     return records == 2 ? 0 : 3;
   } catch (...) {
     return 2;

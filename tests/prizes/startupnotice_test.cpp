@@ -35,7 +35,9 @@ std::string cancellationStopped() {
   const double ser = d->sell({{"AAA", "3", "418", 1.0}, {"BBB", "3", "418", 1.0}});
   d->w.s.t.areas().closeAll();
   EXPECT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killAtWrite(1);
+              qbtest::killWhen([](const rt::fs::FileChange& c) {
+                return c.kind == rt::fs::ChangeKind::Write && qbtest::changes(c, "CAJA_1.ELI");
+              });
               prizes::cancel::openTables(d->w.s);
               prizes::cancel::cancelTicket(d->w.s, ser);
               return 0;
@@ -53,7 +55,9 @@ std::string computationStopped() {
   d->s.t.areas().closeAll();
   d->s.g.arch_tem = "CAJA_1";
   EXPECT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killAtWrite(1);
+              qbtest::killWhen([](const rt::fs::FileChange& c) {
+                return c.kind == rt::fs::ChangeKind::Write && qbtest::changes(c, "CAJA_1.PRE");
+              });
               d->enter("AAA", "512", "300", "047");
               d->harness().press({rt::key::Enter, rt::key::Esc});
               d->run();

@@ -459,7 +459,6 @@ int killedStep(const Writer& writer, const Dirs& d, const Kill& kill) {
       qbtest::killAtWrite(kill.n);
     }
     const bool done = writer.step(d);
-    store::storeWriteHook() = nullptr;
     rt::fs::fileChangeHook() = nullptr;
     return done ? 0 : 3;
   });

@@ -32,6 +32,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 #include "tests/support/journalfile.h"
+#include "tests/support/killedchild.h"
 
 namespace salestest {
 namespace {
@@ -202,11 +203,15 @@ int storeKilledAt(const std::string& dataDir, int n, const std::string& printedF
   bet(w->st, "AAA", "3", "4*7", 0.50);
   bet(w->st, "AAA", "3", "123", 0.20);
   int writes = 0;
-  (indexWrites ? rt::ntx::pageWriteHook() : store::storeWriteHook()) = [&] {
-    if (++writes == n) _exit(86);
-  };
+  if (indexWrites) {
+    rt::ntx::pageWriteHook() = [&] {
+      if (++writes == n) _exit(86);
+    };
+  } else {
+    qbtest::killAtWrite(n);
+  }
   const sales::TicketOutcome o = sales::TICKET(w->s, w->st);
-  store::storeWriteHook() = nullptr;
+  qbtest::stopKilling();
   rt::ntx::pageWriteHook() = nullptr;
   std::ofstream(printedFile) << w->harness().printed();
   return o == sales::TicketOutcome::Stored ? 0 : 3;
@@ -284,9 +289,7 @@ int storeCutAfterANewSoldRecord(const std::string& dataDir) {
   bet(w->st, "AAA", "3", "555", 0.20);
   rt::WorkArea& sold = w->s.t.areas().area(sales::area::NUM_JUGA);
   const uint32_t count = sold.recCount();
-  store::storeWriteHook() = [&] {
-    if (sold.recCount() > count) _exit(86);
-  };
+  qbtest::killWhen([&](const rt::fs::FileChange&) { return sold.recCount() > count; });
   sales::TICKET(w->s, w->st);
   return 3;
 }
@@ -412,9 +415,8 @@ TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmo
     if (!t) _exit(2);
     bet(t->st, "AAA", "3", "123", 1.00);
     rt::WorkArea& serials = t->s.t.areas().area(sales::area::SERIALES);
-    store::storeWriteHook() = [&] {
-      if (serials.recCount() > 0) _exit(86);  // the ticket record written, nothing after it
-    };
+    // the ticket record written, nothing after it
+    qbtest::killWhen([&](const rt::fs::FileChange&) { return serials.recCount() > 0; });
     sales::TICKET(t->s, t->st);
     _exit(3);
   }

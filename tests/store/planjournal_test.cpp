@@ -2,7 +2,10 @@
 // which stays between steps, cleared; its replay after a stop writes the plan exactly (each new
 // record at its place, each changed field its bytes after) and nothing else, and a journal that is
 // not a plan leaves the tables alone.
+#include <limits.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fs/bootid.h"
+#include "runtime/fs/datasync.h"
+#include "runtime/fs/diskspace.h"
+#include "runtime/value/error.h"
 #include "shell/indexedopen.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
@@ -163,6 +169,71 @@ TEST(PlanJournal, AReplayWritesOnlyTheFieldsItsPlanChanges) {
   a.goTo(1);
   EXPECT_EQ(a.field("NUMERO").asNumber(), 402);
   EXPECT_EQ(a.field("LOTERIA").asText(), "BBB");
+}
+
+std::string fileOf(int fd) {
+  char link[PATH_MAX] = {};
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  const std::string path = n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
+  return path.substr(path.rfind('/') + 1);
+}
+
+// A write or a sync of a step that fails reaches its caller, and nothing is left half-written:
+// before the tables, the step is refused with the error and nothing is pending; in the tables, the
+// error is thrown with the journal pending, which the next terminal finishes whole; the complete
+// mark or the clearing that fails ends the journal all the same (cleared on disk, or erased).
+TEST(PlanJournal, AFailedWriteOrSyncIsReportedAndLeavesNothingHalfWritten) {
+  enum class Outcome { Refused, Thrown, Done };
+  struct Case {
+    const char* what;
+    const char* file;  // the file whose sync fails ("": a write fails instead)
+    int nth;           // from its nth sync on
+    bool lasting;      // and every later sync of it
+    Outcome outcome;
+    store::JournalState left;  // the journal's state on disk afterwards
+  };
+  const Case cases[] = {
+      {"the journal's sync", kName, 1, false, Outcome::Refused, store::JournalState::Cleared},
+      {"every sync of the journal", kName, 1, true, Outcome::Refused, store::JournalState::None},
+      {"the table's sync", "NGANADOR.DBF", 1, false, Outcome::Thrown, store::JournalState::Pending},
+      {"the complete mark's sync", kName, 2, false, Outcome::Done, store::JournalState::Cleared},
+      {"the mark's and the clearing's syncs", kName, 2, true, Outcome::Done, store::JournalState::None},
+      {"the clearing's write", "", 0, false, Outcome::Done, store::JournalState::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Terminal t;
+    t.open();
+    ASSERT_TRUE(t.step({501}));
+    int syncs = 0;
+    rt::fs::syncFaultHook() = [&](int fd) {
+      if (*c.file == 0 || fileOf(fd) != c.file) return 0;
+      ++syncs;
+      return syncs == c.nth || (c.lasting && syncs > c.nth) ? EIO : 0;
+    };
+    store::WritePlan plan(t.w.s);
+    rt::WorkArea& a = t.area();
+    store::WritePlan::setField(a, plan.change(a, 1), "NUMERO", rt::Value::number(511, 0));
+    store::WritePlan::setField(a, plan.append(a, a.recordBytes()), "NUMERO", rt::Value::number(512, 0));
+    store::WritePlan::Options options;
+    if (*c.file == 0) options.settle = [] { rt::fs::writeFaultHook() = [] { return EIO; }; };
+    Outcome outcome = Outcome::Done;
+    try {
+      if (!plan.run(kName, {"SORTEO 02/01/2026 AAA"}, options)) outcome = Outcome::Refused;
+    } catch (const rt::Error&) {
+      outcome = Outcome::Thrown;
+    }
+    rt::fs::syncFaultHook() = nullptr;
+    rt::fs::writeFaultHook() = nullptr;
+    EXPECT_EQ(outcome, c.outcome);
+    if (outcome == Outcome::Refused) EXPECT_EQ(plan.failure(), EIO);
+    EXPECT_EQ(store::readJournalHead(t.journal).state, c.left);
+    t.w.s.t.areas().closeAll();
+    EXPECT_EQ(store::finishJournal(t.w.s, kName),
+              c.outcome == Outcome::Thrown ? store::Finish::Finished : store::Finish::Nothing);
+    t.open();
+    EXPECT_EQ(t.byRecord(), c.outcome == Outcome::Refused ? "501," : "511,512,");
+  }
 }
 
 // Lines that are not writes, or a new record told by differences that are not: the journal cannot

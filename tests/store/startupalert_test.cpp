@@ -16,11 +16,12 @@
 #include "tests/sales/storecheck.h"
 #include "tests/shell/startupfixture.h"
 #include "tests/support/journalfile.h"
+#include "tests/support/killedchild.h"
 
 namespace salestest {
 namespace {
 
-// A data directory where terminal 1's store of a ticket (serial 1) was killed at its 6th write.
+// A data directory where terminal 1's store of a ticket (serial 1) was killed at its first line.
 std::string killedStore(SalesScreen& w) {
   const std::string dir = sellingDirectory(w);
   const pid_t child = fork();
@@ -29,10 +30,7 @@ std::string killedStore(SalesScreen& w) {
     if (!t) _exit(2);
     bet(t->st, "AAA", "3", "123", 1.00);
     bet(t->st, "AAA", "3", "456", 0.50);
-    int writes = 0;
-    store::storeWriteHook() = [&] {
-      if (++writes == 6) _exit(86);
-    };
+    qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "DETASERI.DBF"); });
     sales::TICKET(t->s, t->st);
     _exit(3);
   }

@@ -1,14 +1,16 @@
-// A step run in a forked child, killed at a chosen write of the store: what the kill tests of the
-// writers share.
+// A step run in a forked child, killed at a chosen change of a file: what the kill tests of the
+// writers share. The kill points are the program's file changes themselves (rt::fs::fileChangeHook):
+// every write, new size, creation, erasure and rename of any file.
 #pragma once
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "store/journal.h"
+#include "runtime/fs/filechanges.h"
 
 namespace qbtest {
 
@@ -30,11 +32,49 @@ inline int exitOfChild(const std::function<int()>& child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// From here on the process ends with kKilledExit at the `n`-th write of the store.
-inline void killAtWrite(int n) {
-  store::storeWriteHook() = [n, writes = 0]() mutable {
-    if (++writes == n) _exit(kKilledExit);
+// From here on the process ends with kKilledExit right after the first change of a file (a sync
+// is none) for which `when` is true; whatever watched the changes before is still told first.
+inline void killWhen(std::function<bool(const rt::fs::FileChange&)> when) {
+  rt::fs::fileChangeHook() = [before = rt::fs::fileChangeHook(), when = std::move(when)](const rt::fs::FileChange& c) {
+    if (before) before(c);
+    if (c.kind != rt::fs::ChangeKind::Sync && when(c)) _exit(kKilledExit);
   };
 }
+
+// From here on the process ends with kKilledExit at its `n`-th change of a file.
+inline void killAtWrite(int n) {
+  killWhen([n, writes = 0](const rt::fs::FileChange&) mutable { return ++writes == n; });
+}
+
+// True when the change is to a file whose name ends with `suffix`.
+inline bool endsWith(const rt::fs::FileChange& c, const std::string& suffix) {
+  return c.path.size() >= suffix.size() && c.path.compare(c.path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// From here on the process ends with kKilledExit at the `n`-th change of a file made while a step's
+// journal (a file whose name ends with `journal`, ".PRE") is under way: from the write that begins
+// it (the whole journal over the start of the file) to the one that clears it (its state byte
+// "0"), or its erasure, both counted. The step killed at each of its writes once its journal is
+// begun: a stop before that leaves nothing of the step to finish (at most a file it was making).
+inline void killAtStepWrite(int n, const std::string& journal) {
+  killWhen([n, journal, writes = 0, on = false](const rt::fs::FileChange& c) mutable {
+    const bool ofJournal = endsWith(c, journal);
+    if (ofJournal && c.kind == rt::fs::ChangeKind::Write && c.offset == 0) on = true;
+    if (!on) return false;
+    if (ofJournal && ((c.kind == rt::fs::ChangeKind::Write && c.offset == 5 && c.bytes == "0") ||
+                      c.kind == rt::fs::ChangeKind::Unlink))
+      on = false;
+    return ++writes == n;
+  });
+}
+
+// True when the change is to the file named `name` (its last path part).
+inline bool changes(const rt::fs::FileChange& c, const std::string& name) {
+  return c.path.size() > name.size() && c.path.compare(c.path.size() - name.size(), name.size(), name) == 0 &&
+         c.path[c.path.size() - name.size() - 1] == '/';
+}
+
+// No more kills: the process goes on as in the program.
+inline void stopKilling() { rt::fs::fileChangeHook() = nullptr; }
 
 }  // namespace qbtest

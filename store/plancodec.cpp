@@ -1,0 +1,228 @@
+// The journal lines of a write plan: written in hexadecimal, new records after the first of a run
+// by their differences from the one before, read back strictly (a line that is not one of a plan
+// makes the whole journal no plan).
+#include "store/plancodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+#include "runtime/value/error_texts.h"
+
+namespace store {
+
+namespace {
+
+// Appends `n` bytes in hexadecimal to `out`.
+void appendHex(std::string& out, const char* bytes, size_t n) {
+  // The two digits of every byte value, side by side.
+  static const auto pairs = [] {
+    std::array<char, 512> t{};
+    const char* digits = "0123456789ABCDEF";
+    for (int c = 0; c < 256; ++c) {
+      t[static_cast<size_t>(2 * c)] = digits[c >> 4];
+      t[static_cast<size_t>(2 * c + 1)] = digits[c & 15];
+    }
+    return t;
+  }();
+  const size_t at = out.size();
+  out.resize(at + n * 2);
+  char* p = out.data() + at;
+  for (size_t i = 0; i < n; ++i) {
+    std::memcpy(p, pairs.data() + 2 * static_cast<unsigned char>(bytes[i]), 2);
+    p += 2;
+  }
+}
+
+bool unhex(std::string_view text, std::string& out) {
+  out.clear();
+  if (text.size() % 2) return false;
+  auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = val(text[i]), lo = val(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+// Appends `offset` in decimal.
+void appendNumber(std::string& out, size_t v) {
+  char digits[24];
+  char* d = digits + sizeof digits;
+  do *--d = static_cast<char>('0' + v % 10);
+  while ((v /= 10) != 0);
+  out.append(d, static_cast<size_t>(digits + sizeof digits - d));
+}
+
+bool readNumber(std::string_view text, size_t& v) {
+  if (text.empty() || text.size() > 9) return false;
+  v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<size_t>(c - '0');
+  }
+  return true;
+}
+
+// Appends `after` as its differences from `prev`, a record of the same length: "~", then each run
+// of changed bytes as "<offset>:<hex>", the runs parted by commas (changes fewer than five bytes
+// apart go in one run). The new records of a step mostly differ from the one before in a few fields.
+void appendDifference(std::string& out, const std::string& prev, const std::string& after) {
+  out += '~';
+  const char* a = after.data();
+  const char* p = prev.data();
+  const size_t n = after.size();
+  bool first = true;
+  for (size_t i = 0; i < n;) {
+    // the bytes alike passed over a word at a time
+    for (uint64_t x, y; i + 8 <= n && (std::memcpy(&x, a + i, 8), std::memcpy(&y, p + i, 8), x == y);) i += 8;
+    while (i < n && a[i] == p[i]) ++i;
+    if (i == n) break;
+    size_t last = i;  // the run's last changed byte
+    for (size_t k = i + 1; k < n && k - last <= 4; ++k)
+      if (a[k] != p[k]) last = k;
+    if (!first) out += ',';
+    first = false;
+    appendNumber(out, i);
+    out += ':';
+    appendHex(out, a + i, last - i + 1);
+    i = last + 1;
+  }
+}
+
+// The record `text` (appendDifference()) describes from `prev`; false when it is not one.
+bool undifference(std::string_view text, const std::string& prev, std::string& out) {
+  if (text.empty() || text[0] != '~') return false;
+  out = prev;
+  std::string bytes;
+  for (size_t at = 1; at < text.size();) {
+    const size_t colon = text.find(':', at);
+    size_t offset = 0;
+    if (colon == std::string_view::npos || !readNumber(text.substr(at, colon - at), offset)) return false;
+    size_t end = text.find(',', colon + 1);
+    if (end == std::string_view::npos) end = text.size();
+    if (!unhex(text.substr(colon + 1, end - colon - 1), bytes) || bytes.empty() || offset + bytes.size() > out.size())
+      return false;
+    out.replace(offset, bytes.size(), bytes);
+    if (end == text.size()) break;
+    at = end + 1;
+    if (at == text.size()) return false;  // a comma with no run after it
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string kNotPlanned = rt::texts::damaged("registros fuera de lugar");
+
+std::vector<FieldChange> fieldChanges(const rt::WorkArea& a, const std::string& before, const std::string& after) {
+  std::vector<FieldChange> out;
+  auto span = [&](size_t at, size_t w) {
+    if (before.compare(at, w, after, at, w) != 0) out.push_back({at, before.substr(at, w), after.substr(at, w)});
+  };
+  span(0, 1);
+  size_t at = 1;
+  for (int k = 1; k <= a.fieldCount(); ++k) {
+    const size_t w = static_cast<size_t>(a.fieldDef(k).length);
+    span(at, w);
+    at += w;
+  }
+  return out;
+}
+
+bool partOf(const std::string& rec, const std::string& after) {
+  if (rec.size() != after.size()) return false;
+  for (size_t i = 0; i < rec.size(); ++i)
+    if (rec[i] != after[i] && rec[i] != ' ' && rec[i] != '\0') return false;
+  return true;
+}
+
+std::string withChanges(std::string rec, const std::vector<FieldChange>& changes, bool after) {
+  for (const FieldChange& c : changes) {
+    const std::string& bytes = after ? c.after : c.before;
+    if (c.at + bytes.size() <= rec.size()) rec.replace(c.at, bytes.size(), bytes);
+  }
+  return rec;
+}
+
+void appendChangeLine(std::string& out, const std::string& table, uint32_t recno, const std::vector<FieldChange>& changes) {
+  out += "C ";
+  out += table;
+  out += ' ';
+  appendNumber(out, recno);
+  out += ' ';
+  for (size_t k = 0; k < changes.size(); ++k) {
+    if (k) out += ',';
+    appendNumber(out, changes[k].at);
+    out += ':';
+    appendHex(out, changes[k].before.data(), changes[k].before.size());
+    out += ':';
+    appendHex(out, changes[k].after.data(), changes[k].after.size());
+  }
+  out += '\n';
+}
+
+void appendNewLine(std::string& out, const std::string& table, uint32_t recno, const std::string& after,
+                   const std::string* prev) {
+  out += "A ";
+  out += table;
+  out += ' ';
+  appendNumber(out, recno);
+  out += ' ';
+  if (prev) appendDifference(out, *prev, after);
+  else appendHex(out, after.data(), after.size());
+  out += '\n';
+}
+
+bool readWrites(const JournalContents& c, std::vector<JournalWrite>& out) {
+  const JournalWrite* prevAdded = nullptr;
+  for (const std::string& line : c.lines) {
+    std::istringstream f(line);
+    std::string tag, table, rest;
+    uint32_t recno = 0;
+    f >> tag >> table >> recno >> rest;
+    if (!f || table.empty() || recno == 0 || (tag != "C" && tag != "A")) return false;
+    JournalWrite w;
+    w.table = table;
+    w.recno = recno;
+    w.added = tag == "A";
+    if (w.added) {
+      const bool told = rest[0] == '~' ? prevAdded && prevAdded->table == table && undifference(rest, prevAdded->after, w.after)
+                                        : unhex(rest, w.after);
+      if (!told || w.after.empty()) return false;
+    } else {
+      std::string_view r = rest;
+      while (!r.empty()) {
+        const size_t comma = std::min(r.find(','), r.size());
+        const std::string_view part = r.substr(0, comma);
+        const size_t c1 = part.find(':'), c2 = part.find(':', c1 + 1);
+        FieldChange fc;
+        if (c1 == std::string_view::npos || c2 == std::string_view::npos || !readNumber(part.substr(0, c1), fc.at) ||
+            !unhex(part.substr(c1 + 1, c2 - c1 - 1), fc.before) || !unhex(part.substr(c2 + 1), fc.after) ||
+            fc.before.size() != fc.after.size() || fc.after.empty())
+          return false;
+        w.changes.push_back(std::move(fc));
+        r.remove_prefix(std::min(comma + 1, r.size()));
+      }
+    }
+    out.push_back(std::move(w));
+    prevAdded = out.back().added ? &out.back() : nullptr;
+  }
+  return true;
+}
+
+std::vector<std::string> tablesOf(const JournalContents& c) {
+  std::set<std::string> tables;
+  for (const std::string& line : c.lines) {
+    std::istringstream f(line);
+    std::string tag, table;
+    if (f >> tag >> table) tables.insert(table);
+  }
+  return {tables.begin(), tables.end()};
+}
+
+}  // namespace store

@@ -1,0 +1,105 @@
+// The run of a journalled write of several records.
+//
+// Write order: the plan read under the step's gate; the disk space of every record the step
+// appends, of every index key it adds and of the journal set aside (a full disk stops the step
+// here: nothing written, no journal); the journal (store/journal.h) with every planned write, synced;
+// each record written in plan order; every table and its index files committed; the journal marked
+// complete (synced); what the step does after it; the journal cleared (or left for the caller).
+// Only the fields a plan changes are written, over what the record holds when written: two steps
+// that change different fields of one record under different gates (a sale's counters and a
+// payment's, in TIPOLOTE) keep each other's. A stop at any write after the journal leaves it
+// pending for whoever comes next (store/planreplay.h).
+#include "store/writeplan.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
+#include "runtime/value/text.h"
+#include "runtime/workarea/heldchanges.h"
+#include "shell/session.h"
+#include "store/appendwait.h"
+#include "store/plancodec.h"
+
+namespace store {
+
+namespace {
+
+// The planned record changed through its work area, under its lock: the plan's fields over what it
+// holds now (the area keeps its orders in step). Key changes held back (`held`) are let go while it
+// waits for another terminal's record, so that this terminal never keeps an index from a terminal
+// that holds the record it waits for.
+void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held) {
+  rt::WorkArea& a = *w.area;
+  a.goTo(w.recno);
+  if (!a.lock()) {
+    held.release();
+    a.waitLock();
+    held.hold();
+  }
+  const std::string now = a.recordBytes();
+  const std::string target = withChanges(now, fieldChanges(a, w.before, w.after), true);
+  if (target != now) a.setRecordBytes(target);
+  a.unlock();
+}
+
+// The planned new records writes[k] … writes[end - 1] of one table appended together, at their
+// places.
+void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
+  rt::WorkArea& a = *writes[k].area;
+  // Under the step's gate no other terminal appends to the table: its end is where the plan saw it.
+  if (a.recCount() + 1 != writes[k].recno) throw rt::Error(kNotPlanned, a.path());
+  std::vector<std::string> records;
+  records.reserve(end - k);
+  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  appendWhenFree(a.path(), [&] { return a.appendRecords(records) != 0; });
+}
+
+}  // namespace
+
+bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
+  size_t count = 0;
+  const std::string text = lines(count);
+  if ((failure_ = reserveRecords()) != 0) return false;
+  Journal journal(s_.t.names(), name);
+  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), subject, text, count)) != 0) return false;
+  std::vector<rt::WorkArea*> areas;
+  {
+    rt::HeldIndexChanges held(options.heldIndexes);
+    size_t written = 0;
+    for (size_t k = 0; k < writes_.size();) {
+      PlannedWrite& w = writes_[k];
+      size_t end = k + 1;
+      if (w.added) {
+        while (end < writes_.size() && writes_[end].added && writes_[end].area == w.area) ++end;
+        appendRun(writes_, k, end);
+      } else {
+        writeChange(w, held);
+      }
+      if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
+      written += end - k;
+      k = end;
+      if (options.progress) options.progress(written, writes_.size());
+    }
+    held.release();
+  }
+  // every file written out and started towards the disk first, so that the syncs mostly wait
+  // for writes already under way
+  for (rt::WorkArea* a : areas) a->startCommit();
+  for (rt::WorkArea* a : areas) a->commit();
+  if (!journal.mark(JournalState::Complete, true)) {
+    // The tables are whole; a journal left pending would be written again over later changes, so
+    // it is ended for good (its cleared head or its erasure on disk), or the step fails.
+    if (!journal.clear(true)) throw rt::Error(rt::texts::kWrite, journal.path());
+  }
+  if (options.settle) options.settle();
+  if (options.keep) journal.close();
+  // A journal that cannot be cleared stays complete: the step ends with the failure, as a stop
+  // after it would, and the terminal's next start-up tells of it.
+  else if (!journal.clear()) throw rt::Error(rt::texts::kWrite, journal.path());
+  return true;
+}
+
+}  // namespace store
