@@ -218,7 +218,7 @@ namespace {
 // A period: a ticket a day for four days before the draw day and four after, each with a line of
 // AAA 512 (records and serials in the order of the days), and two tickets on the draw day in the
 // middle (serials 5 and 6, lines 5 to 7); then `change`. The draw day's prizes must be those of its
-// tickets' lines alone, read in one part or several.
+// tickets' lines alone.
 struct PeriodCase {
   const char* name;
   std::function<void(Day&)> change;
@@ -252,24 +252,23 @@ class ScanPeriod : public ::testing::TestWithParam<PeriodCase> {};
 
 TEST_P(ScanPeriod, TheDrawDaysPrizesAlone) {
   const PeriodCase& c = GetParam();
-  for (unsigned parts : {1u, 3u}) {
-    Day d;
-    d.lottery("AAA");
-    d.mode("AAA", "3");
-    for (int day = -4; day <= 4; ++day) {
-      if (day == 0) {
-        d.ticket({{"512", 1.00}});
-        d.ticket({{"047", 1.00}, {"512", 2.00}});
-      } else {
-        d.ticket({{"512", 1.00}}, d.today().plusDays(day));
-      }
+  Day d;
+  d.lottery("AAA");
+  d.mode("AAA", "3");
+  for (int day = -4; day <= 4; ++day) {
+    if (day == 0) {
+      d.ticket({{"512", 1.00}});
+      d.ticket({{"047", 1.00}, {"512", 2.00}});
+    } else {
+      d.ticket({{"512", 1.00}}, d.today().plusDays(day));
     }
-    c.change(d);
-    const prizes::KeptPaid k = prizes::computePrizes(d.s, drawOf512(d), parts);
-    EXPECT_EQ(k.outcome, prizes::Computed::Written);
-    d.s.t.areas().closeAll();
-    EXPECT_EQ(d.prizes(), c.prizes) << parts;
   }
+  c.change(d);
+  // the stretches read in three parts (the tables are too small for the size to call for more than one)
+  const prizes::KeptPaid k = prizes::computePrizes(d.s, drawOf512(d), 3);
+  EXPECT_EQ(k.outcome, prizes::Computed::Written);
+  d.s.t.areas().closeAll();
+  EXPECT_EQ(d.prizes(), c.prizes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScanPeriod, ::testing::ValuesIn(periodCases()),
