@@ -383,16 +383,16 @@ void AgencyDayTotals(benchmark::State& state) {
   constexpr int kRounds = 9;
 
   for (auto _ : state) {
-    std::vector<double> ours, cpu, floor, floor1, vsFloor, vsFloor1;
+    qbbench::JobRounds job;
     Sums got, least;
     uint64_t syncCount = 0;
     for (int round = 0; round < kRounds; ++round) {
       auto t = Clock::now();
       least = floorSums(reader, sold, won, known, 0);
-      floor.push_back(secondsSince(t));
+      const double floor = secondsSince(t);
       t = Clock::now();
       if (!agree(floorSums(reader, sold, won, known, 1), least)) state.SkipWithError("the floors disagree");
-      floor1.push_back(secondsSince(t));
+      const double floor1 = secondsSince(t);
 
       const uint64_t syncsBefore = rt::fs::dataSyncCount();
       const qbbench::Window window;
@@ -401,11 +401,7 @@ void AgencyDayTotals(benchmark::State& state) {
       terminal.areas().closeAll();
       const qbbench::WallCpu taken = window.taken();
       syncCount = rt::fs::dataSyncCount() - syncsBefore;
-      const double syncs = syncCount ? bare.run(syncCount) / 1e6 : 0;
-      ours.push_back(taken.wall);
-      cpu.push_back(taken.cpu);
-      vsFloor.push_back(taken.wall / (floor.back() + syncs));
-      vsFloor1.push_back(taken.wall / (floor1.back() + syncs));
+      job.add(taken, floor, floor1, syncCount ? bare.run(syncCount) / 1e6 : 0);
       got = Sums{};
       for (const reports::LotteryFigures& l : totals.lotteries) got.modes += static_cast<long>(l.modes.size());
       got.gross = totals.gross;
@@ -421,20 +417,15 @@ void AgencyDayTotals(benchmark::State& state) {
     state.counters["days"] = kDays;
     state.counters["threads"] = rt::dbf::scanParts(kSalesPerDay, sold.file.length);
     state.counters["syncs"] = static_cast<double>(syncCount);
-    qbbench::reportSpread(state, "ours_s", ours);
-    qbbench::reportSpread(state, "cpu_s", cpu);
-    qbbench::reportSpread(state, "floor_s", floor);
-    qbbench::reportSpread(state, "floor1_s", floor1);
-    qbbench::reportSpread(state, "vs_floor", vsFloor);
-    qbbench::reportSpread(state, "vs_floor1", vsFloor1);
+    job.report(state);
     state.counters["load"] = qbbench::loadAverage();
     if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;
       state.counters["sqlite_keyidx_s"] = sqliteKeySeconds;
-      state.counters["vs_sqlite"] = qbbench::spreadOf(ours).med / sqliteSeconds;
+      state.counters["vs_sqlite"] = job.median() / sqliteSeconds;
     }
     state.counters["modes"] = static_cast<double>(got.modes);
-    state.SetIterationTime(qbbench::spreadOf(ours).med);
+    state.SetIterationTime(job.median());
   }
 }
 

@@ -235,11 +235,11 @@ void DailyListOurs(benchmark::State& state) {
   const lists::ListContext c = context(f);
   const std::string prefix = lists::soldKeyPrefix(c.fec, "2", c.lot, c.modo);
   size_t grouped = 0, floorRows = 0;
-  std::vector<double> ours, cpu, floor, vsFloor;
+  qbbench::JobRounds job;
   for (auto _ : state) {
     auto t = Clock::now();
     floorRows = floorList(f.data, prefix);
-    floor.push_back(secondsSince(t));
+    const double floor = secondsSince(t);
 
     const qbbench::Window window;
     {
@@ -251,19 +251,14 @@ void DailyListOurs(benchmark::State& state) {
       grouped = out.rows.size();
     }
     const qbbench::WallCpu taken = window.taken();
-    ours.push_back(taken.wall);
-    cpu.push_back(taken.cpu);
-    vsFloor.push_back(taken.wall / floor.back());
+    job.add(taken, floor, floor);  // the list reads on one thread
     state.SetIterationTime(taken.wall);
   }
   state.counters["rows"] = static_cast<double>(state.range(0));
   state.counters["days"] = static_cast<double>(state.range(1));
   state.counters["grouped"] = static_cast<double>(grouped);
   state.counters["list_rows"] = static_cast<double>(floorRows);
-  qbbench::reportSpread(state, "ours_s", ours);
-  qbbench::reportSpread(state, "cpu_s", cpu);
-  qbbench::reportSpread(state, "floor_s", floor);
-  qbbench::reportSpread(state, "vs_floor", vsFloor);
+  job.report(state);
   state.counters["load"] = qbbench::loadAverage();
 }
 

@@ -370,16 +370,16 @@ void PrizesOfOneLottery(benchmark::State& state) {
   const int rounds = state.range(0) >= 3000000 ? 5 : 7;
 
   for (auto _ : state) {
-    std::vector<double> ours, cpu, floor, floor1, syncs, vsFloor, vsFloor1, vsRead;
+    qbbench::JobRounds job;
     Found got, least;
     uint64_t syncCount = 0;
     for (int round = 0; round < rounds; ++round) {
       auto t = Clock::now();
       least = floorPrizes(reader, tickets, lines, period, 0);
-      floor.push_back(secondsSince(t));
+      const double floor = secondsSince(t);
       t = Clock::now();
       if (!(floorPrizes(reader, tickets, lines, period, 1) == least)) state.SkipWithError("the floors disagree");
-      floor1.push_back(secondsSince(t));
+      const double floor1 = secondsSince(t);
 
       freshPrizeTables(s);
       const uint64_t syncsBefore = rt::fs::dataSyncCount();
@@ -390,12 +390,7 @@ void PrizesOfOneLottery(benchmark::State& state) {
       s.t.areas().closeAll();
       const qbbench::WallCpu taken = window.taken();
       syncCount = rt::fs::dataSyncCount() - syncsBefore;
-      ours.push_back(taken.wall);
-      cpu.push_back(taken.cpu);
-      syncs.push_back(bare.run(syncCount) / 1e6);
-      vsFloor.push_back(taken.wall / (floor.back() + syncs.back()));
-      vsFloor1.push_back(taken.wall / (floor1.back() + syncs.back()));
-      vsRead.push_back(taken.wall / floor.back());
+      job.add(taken, floor, floor1, bare.run(syncCount) / 1e6);
       got = written(s, least.stakeCents);
     }
     if (!(got == least)) {
@@ -408,20 +403,13 @@ void PrizesOfOneLottery(benchmark::State& state) {
     state.counters["prizes"] = static_cast<double>(got.prizes);
     state.counters["syncs"] = static_cast<double>(syncCount);
     state.counters["threads"] = scanThreads(static_cast<uint32_t>(period.perDay() * kLines), lines.file.length);
-    qbbench::reportSpread(state, "ours_s", ours);
-    qbbench::reportSpread(state, "cpu_s", cpu);
-    qbbench::reportSpread(state, "floor_s", floor);
-    qbbench::reportSpread(state, "floor1_s", floor1);
-    qbbench::reportSpread(state, "syncs_s", syncs);
-    qbbench::reportSpread(state, "vs_floor", vsFloor);
-    qbbench::reportSpread(state, "vs_floor1", vsFloor1);
-    qbbench::reportSpread(state, "vs_read", vsRead);
+    job.report(state);
     state.counters["load"] = qbbench::loadAverage();
     if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;
       state.counters["sqlite_rows"] = static_cast<double>(sqliteFound);
     }
-    state.SetIterationTime(qbbench::spreadOf(ours).med);
+    state.SetIterationTime(job.median());
   }
 }
 

@@ -82,6 +82,37 @@ inline void reportSpread(benchmark::State& state, const std::string& name, const
   state.counters[name + "_max"] = s.max;
 }
 
+// The rounds of a job beside its floors: in each round the job (wall and processor time), its floor
+// on the job's threads ("floor") and on one ("floor1"), and the syncs the job forced, made alone
+// ("syncs", 0 for a job that forces none), each floor's ratio taken with the syncs added to it
+// ("vs_floor", "vs_floor1") and without ("vs_read"); reported as least, median and greatest.
+struct JobRounds {
+  std::vector<double> ours, cpu, floor, floor1, syncs, vsFloor, vsFloor1, vsRead;
+  void add(const WallCpu& job, double floorSeconds, double floor1Seconds, double syncSeconds = 0) {
+    ours.push_back(job.wall);
+    cpu.push_back(job.cpu);
+    floor.push_back(floorSeconds);
+    floor1.push_back(floor1Seconds);
+    syncs.push_back(syncSeconds);
+    vsFloor.push_back(job.wall / (floorSeconds + syncSeconds));
+    vsFloor1.push_back(job.wall / (floor1Seconds + syncSeconds));
+    vsRead.push_back(job.wall / floorSeconds);
+  }
+  double median() const { return spreadOf(ours).med; }
+  void report(benchmark::State& state) const {
+    reportSpread(state, "ours_s", ours);
+    reportSpread(state, "cpu_s", cpu);
+    reportSpread(state, "floor_s", floor);
+    reportSpread(state, "floor1_s", floor1);
+    reportSpread(state, "vs_floor", vsFloor);
+    reportSpread(state, "vs_floor1", vsFloor1);
+    if (spreadOf(syncs).max > 0) {
+      reportSpread(state, "syncs_s", syncs);
+      reportSpread(state, "vs_read", vsRead);
+    }
+  }
+};
+
 // The machine's load average over the last minute, for the figures' context.
 inline double loadAverage() {
   double load[3] = {0, 0, 0};
