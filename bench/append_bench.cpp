@@ -1,16 +1,17 @@
 // Shared appends with two indexes maintained, alone: a DETASERI-like table of N records (argument)
 // with its SERIAL and DTON(FECHA)+VENDEDOR+LOTERIA indexes, then 20,000 sales appended the way a
-// terminal writes them (append, fields, unlock), reported in microseconds per append. Small enough
-// to run under strace -c to count the system calls of one append.
+// terminal writes them (append, fields, unlock), reported in microseconds per append, of wall time
+// and of the whole process's processor time. Small enough to run under strace -c to count the
+// system calls of one append.
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/wallcpu.h"
 #include "runtime/expr/functions.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
@@ -82,14 +83,15 @@ void SharedAppendTwoIndexes(benchmark::State& state) {
     a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions));
     a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETAVEND", functions));
     state.ResumeTiming();
-    const auto t = std::chrono::steady_clock::now();
+    const qbbench::Window window;
     for (int i = records; i < records + kAppends; ++i) {
       a.append();
       setLine(a, i);
       a.unlock();
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-    state.counters["us_per_append"] = secs * 1e6 / kAppends;
+    const qbbench::WallCpu taken = window.taken();
+    state.counters["us_per_append"] = taken.wall * 1e6 / kAppends;
+    state.counters["cpu_us_per_append"] = taken.cpu * 1e6 / kAppends;
     state.PauseTiming();
     a.close();
     state.ResumeTiming();

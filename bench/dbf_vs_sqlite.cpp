@@ -1,11 +1,11 @@
 // Appending sales lines (the benchmark's argument: 10k to 3M) to a DETASERI-like table and reading them back in order,
 // through a work area opened for exclusive use, beside SQLite doing the same inserts (one
 // transaction, a prepared statement) and the same full scan, in the same run; the scan beside one
-// plain read of the table's file ("read_s", the scan's time over it "scan_vs_read").
+// plain read of the table's file ("read_s", the scan's time over it "scan_vs_read"); each step's
+// whole-process processor time beside its wall time ("..._cpu_s").
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "bench/plainread.h"
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
 #include "runtime/workarea/workarea.h"
@@ -41,12 +42,11 @@ Line lineOf(int i, rt::Date base) {
   return {base.plusDays(i / 5000), numero, (i % 400) * 0.25};
 }
 
-using qbbench::Clock;
-using qbbench::secondsSince;
 
 
 struct Figures {
   double write = 0, read = 0, checksum = 0;
+  double writeCpu = 0, readCpu = 0;  // the whole process's processor time
 };
 
 Figures runDbf(const std::string& dir) {
@@ -55,7 +55,7 @@ Figures runDbf(const std::string& dir) {
   rt::fs::Names names(dir);
   rt::WorkArea a(names);
   Figures f;
-  auto t = Clock::now();
+  qbbench::Window t;
   if (!a.open("DETASERI", rt::OpenMode::Exclusive)) return f;
   const rt::Value noLista = rt::Value::text("1"), loteria = rt::Value::text("ZUL"), tipo = rt::Value::text("T"),
                   vendedor = rt::Value::text("001"), signo = rt::Value::text(" ");
@@ -73,8 +73,12 @@ Figures runDbf(const std::string& dir) {
     a.setField(9, signo);
   }
   a.commit();
-  f.write = secondsSince(t);
-  t = Clock::now();
+  {
+    const qbbench::WallCpu taken = t.taken();
+    f.write = taken.wall;
+    f.writeCpu = taken.cpu;
+  }
+  t = qbbench::Window();
   for (a.goTop(); !a.eof(); a.skip(1)) {
     for (int k = 1; k <= 9; ++k) {
       rt::Value v = a.field(k);
@@ -83,7 +87,11 @@ Figures runDbf(const std::string& dir) {
       else f.checksum += v.asDate().julian() & 1;
     }
   }
-  f.read = secondsSince(t);
+  {
+    const qbbench::WallCpu taken = t.taken();
+    f.read = taken.wall;
+    f.readCpu = taken.cpu;
+  }
   a.close();
   return f;
 }
@@ -97,7 +105,7 @@ Figures runSqlite(const std::string& dir) {
                "CREATE TABLE detaseri(fecha TEXT, no_lista TEXT, serial INTEGER, numero TEXT, loteria TEXT,"
                " tipo TEXT, bolivares REAL, vendedor TEXT, signo TEXT)",
                nullptr, nullptr, nullptr);
-  auto t = Clock::now();
+  qbbench::Window t;
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO detaseri VALUES(?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
@@ -118,8 +126,12 @@ Figures runSqlite(const std::string& dir) {
   }
   sqlite3_finalize(ins);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  f.write = secondsSince(t);
-  t = Clock::now();
+  {
+    const qbbench::WallCpu taken = t.taken();
+    f.write = taken.wall;
+    f.writeCpu = taken.cpu;
+  }
+  t = qbbench::Window();
   sqlite3_stmt* sel = nullptr;
   sqlite3_prepare_v2(db, "SELECT * FROM detaseri ORDER BY rowid", -1, &sel, nullptr);
   while (sqlite3_step(sel) == SQLITE_ROW) {
@@ -133,7 +145,11 @@ Figures runSqlite(const std::string& dir) {
     }
   }
   sqlite3_finalize(sel);
-  f.read = secondsSince(t);
+  {
+    const qbbench::WallCpu taken = t.taken();
+    f.read = taken.wall;
+    f.readCpu = taken.cpu;
+  }
   sqlite3_close(db);
   return f;
 }
@@ -153,6 +169,10 @@ void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
   state.counters["dbf_scan_s"] = dbf.read;
   state.counters["sqlite_insert_s"] = sql.write;
   state.counters["sqlite_scan_s"] = sql.read;
+  state.counters["dbf_append_cpu_s"] = dbf.writeCpu;
+  state.counters["dbf_scan_cpu_s"] = dbf.readCpu;
+  state.counters["sqlite_insert_cpu_s"] = sql.writeCpu;
+  state.counters["sqlite_scan_cpu_s"] = sql.readCpu;
   state.counters["append_ratio"] = dbf.write / sql.write;
   state.counters["scan_ratio"] = dbf.read / sql.read;
   state.counters["read_s"] = read;
