@@ -25,12 +25,15 @@
 #include "prizes/drawrecords.h"
 #include "prizes/prizeplan.h"
 #include "prizes/rerun.h"
+#include "prizes/serialindex.h"
 #include "prizes/winnerslist.h"
+#include "prizes/wintable.h"
 #include "prizes/wintest.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
 #include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
+#include "runtime/dbf/recordview.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
@@ -41,25 +44,6 @@
 namespace prizes {
 
 namespace {
-
-// A candidate a tested number of a mode is tried against: its place, its text for the mode's
-// digits and the prize it pays.
-struct Try {
-  int place = 0;
-  std::string text;
-  double payout = 0;
-  double unit = 0;
-};
-
-// What one prize test needs, and the candidates of each mode of the draw (by its place in the
-// draw's modes) in the order the test tries them: the places, then the upward and the downward
-// approximations, those of an empty place and those past the mode's places left out.
-struct Candidates {
-  std::array<std::optional<int>, 3> exact;  // the winning numbers (none for an empty field)
-  std::array<std::optional<int>, 3> up;     // upward approximation numbers
-  std::array<std::optional<int>, 3> down;   // downward approximation numbers
-  std::vector<std::vector<Try>> tries;
-};
 
 void addTries(Candidates& c, const Draw& d) {
   for (const ModeEntry& m : d.modes) {
@@ -149,57 +133,14 @@ class PaidCover {
   int found_ = 0;
 };
 
-// Where a field lies in a record's bytes (the deleted flag at 0).
-struct FieldPlace {
-  size_t at = 0;
-  size_t width = 0;
-};
-FieldPlace placeOf(const rt::WorkArea& a, const std::string& name) {
-  const int pos = a.fieldIndex(name);
-  if (!pos) throw rt::Error("Unknown field", name);
-  FieldPlace p{1, static_cast<size_t>(a.fieldDef(pos).length)};
-  for (int k = 1; k < pos; ++k) p.at += static_cast<size_t>(a.fieldDef(k).length);
-  return p;
-}
-std::string_view bytesAt(const char* rec, const FieldPlace& p) { return {rec + p.at, p.width}; }
+using rt::dbf::bytesAt;
+using rt::dbf::FieldPlace;
+using rt::dbf::FieldText;
+using rt::dbf::numberAt;
+using rt::dbf::wholeAt;
 
-// True when the field holds exactly `text` (a text of another width never matches).
-bool holds(const char* rec, const FieldPlace& p, const std::string& text) {
-  if (text.size() != p.width) return false;
-  for (size_t i = 0; i < p.width; ++i)
-    if (rec[p.at + i] != text[i]) return false;
-  return true;
-}
-
-// A numeric field's value as the table layer reads it (rt::textToNumber); whole numbers after
-// blanks, as serials are, are read here.
-inline double numberAt(const char* rec, const FieldPlace& p) {
-  const char* c = rec + p.at;
-  const char* end = c + p.width;
-  while (c < end && *c == ' ') ++c;
-  if (c == end || end - c > 15) return rt::textToNumber(bytesAt(rec, p));
-  int64_t v = 0;
-  for (const char* d = c; d < end; ++d) {
-    if (*d < '0' || *d > '9') return rt::textToNumber(bytesAt(rec, p));
-    v = v * 10 + (*d - '0');
-  }
-  return static_cast<double>(v);
-}
-
-// A numeric field holding blanks and then digits (all blanks: 0) as a whole number, as numberAt()
-// reads it; false for any other bytes.
-inline bool wholeAt(const char* rec, const FieldPlace& p, int64_t& v) {
-  if (p.width == 8) {
-    uint64_t u;
-    if (!rt::dbf::CentsField::eightDigits(rec + p.at, u)) return false;
-    v = static_cast<int64_t>(u);
-    return true;
-  }
-  const double d = numberAt(rec, p);
-  if (!(d >= 0 && d < 1e15)) return false;
-  v = static_cast<int64_t>(d);
-  return d == static_cast<double>(v);
-}
+// Where the field `name` lies in the records of the table of `a`.
+FieldPlace placeOf(rt::WorkArea& a, const std::string& name) { return rt::dbf::placeOf(a.tableForReads(), name); }
 
 // The draw's mode of a line by the bytes of its TIPO: its place in the draw's modes, or -1 for a
 // mode without game parameters (Draw::modeOf on the field's text).
@@ -222,46 +163,6 @@ class ModeBytes {
   const Draw& d_;
   FieldPlace p_;
   std::array<int, 256> byByte_;
-};
-
-// A text field against one text: true when it holds exactly that text (a text of another width
-// never matches). Up to eight bytes are compared in one word read within the record of `length`
-// bytes: the word from the field's first byte, or, near the record's end, the word ending with
-// the field's last byte.
-class FieldText {
- public:
-  FieldText(const FieldPlace& p, const std::string& text, size_t length) : p_(p), text_(text) {
-    if (text.size() != p.width) {
-      word_ = true;  // a mask that keeps nothing never meets the 1 wanted
-      want_ = 1;
-    } else if (p.width <= 8 && (p.at + 8 <= length || p.at + p.width >= 8)) {
-      word_ = true;
-      size_t in = 0;  // where the field's bytes lie in the word
-      if (p.at + 8 > length) {
-        in = 8 - p.width;
-        wordAt_ = p.at + p.width - 8;
-      } else {
-        wordAt_ = p.at;
-      }
-      auto* want = reinterpret_cast<unsigned char*>(&want_);
-      auto* mask = reinterpret_cast<unsigned char*>(&mask_);
-      std::memcpy(want + in, text.data(), text.size());
-      std::memset(mask + in, 0xFF, p.width);  // the field's bytes, wherever the word holds them
-    }
-  }
-  bool in(const char* rec) const {
-    if (!word_) return holds(rec, p_, text_);
-    uint64_t v;
-    std::memcpy(&v, rec + wordAt_, 8);
-    return (v & mask_) == want_;
-  }
-
- private:
-  FieldPlace p_;
-  std::string text_;
-  bool word_ = false;
-  size_t wordAt_ = 0;
-  uint64_t want_ = 0, mask_ = 0;
 };
 
 // The records a scan reads: first … first + count - 1, and the number of records it wants that the
@@ -314,187 +215,6 @@ void eachRun(rt::WorkArea& a, Records records, unsigned parts, std::vector<std::
     each(p, run, n, first);
   });
 }
-
-// The tickets of the draw date in the order of the walk, and the places in it of each serial.
-class Tickets {
- public:
-  struct Ticket {
-    double serial = 0;
-    char time[6];  // hh:mm, then "A" or "P"
-  };
-
-  void reserve(size_t tickets) { list_.reserve(tickets); }
-  // The next ticket of the walk; one with the serial of the ticket before is that ticket again.
-  void add(double serial, std::string_view hora) {
-    if (list_.empty()) {
-      least_ = most_ = serial;
-    } else {
-      const double last = list_.back().serial;
-      if (last == serial) return;
-      inRun_ = inRun_ && serial == last + 1;
-      least_ = std::min(least_, serial);
-      most_ = std::max(most_, serial);
-    }
-    // a whole number below 1e15, told without a call of floor()
-    allWhole_ = allWhole_ && std::fabs(serial) < 1e15 && serial == static_cast<double>(static_cast<int64_t>(serial));
-    Ticket& t = list_.emplace_back();
-    t.serial = serial;
-    cut_ = std::min<size_t>(hora.size(), 5);
-    std::memcpy(t.time, hora.data(), cut_);
-    t.time[5] = hora.size() > 8 ? hora[8] : ' ';
-  }
-  // The tickets of `after` added after these, as add() adds them.
-  void join(const Tickets& after) {
-    if (after.list_.empty()) return;
-    cut_ = after.cut_;
-    // add() kept no ticket right after itself within `after`: only its first may be the last here
-    auto from = after.list_.begin();
-    if (list_.empty()) {
-      least_ = after.least_;
-      most_ = after.most_;
-      inRun_ = after.inRun_;
-      allWhole_ = after.allWhole_;
-    } else {
-      const double last = list_.back().serial;
-      const bool again = from->serial == last;
-      inRun_ = inRun_ && after.inRun_ && (again || from->serial == last + 1);
-      least_ = std::min(least_, after.least_);
-      most_ = std::max(most_, after.most_);
-      allWhole_ = allWhole_ && after.allWhole_;
-      if (again) ++from;
-    }
-    list_.insert(list_.end(), from, after.list_.end());
-  }
-  // The time as the list takes it: the first five characters of the hour, and its ninth (put
-  // together in `room` when the hour is shorter).
-  std::string_view time(const Ticket& t, std::array<char, 6>& room) const {
-    if (cut_ == 5) return {t.time, 6};
-    std::memcpy(room.data(), t.time, cut_);
-    room[cut_] = t.time[5];
-    return {room.data(), cut_ + 1};
-  }
-  size_t size() const { return list_.size(); }
-  // The least and the greatest serial added (none while empty).
-  double least() const { return least_; }
-  double most() const { return most_; }
-  const Ticket& operator[](size_t i) const { return list_[i]; }
-  void prefetch(int32_t i) const { __builtin_prefetch(&list_[static_cast<size_t>(i)]); }
-
-  // Makes the serials searchable, once every ticket is added.
-  void index() {
-    next_.clear();
-    const double lo = least_, hi = most_;
-    dense_ = allWhole_ && !list_.empty() && hi - lo <= 4.0 * static_cast<double>(list_.size()) + 4096;
-    lo_ = lo;
-    loWhole_ = dense_ ? static_cast<int64_t>(lo) : 0;
-    run_ = dense_ && inRun_;
-    heads_.clear();
-    if (run_) return;  // a serial's place is its distance from the first: nothing to build
-    if (dense_) heads_.assign(static_cast<size_t>(hi - lo) + 1, -1);
-    for (size_t i = list_.size(); i-- > 0;) {
-      int32_t& head = dense_ ? heads_[static_cast<size_t>(list_[i].serial - lo_)]
-                             : sparse_.try_emplace(list_[i].serial, -1).first->second;
-      // the places after each are kept from the first serial met again on
-      if (head >= 0 && next_.empty()) next_.assign(list_.size(), -1);
-      if (!next_.empty()) next_[i] = head;
-      head = static_cast<int32_t>(i);
-    }
-  }
-  // The first place in the walk of the ticket with this serial; -1 when there is none.
-  int32_t first(double serial) const {
-    if (dense_) {
-      const double at = serial - lo_;
-      if (!(at >= 0 && at < static_cast<double>(run_ ? list_.size() : heads_.size()))) return -1;
-      const auto slot = static_cast<size_t>(at);
-      if (static_cast<double>(slot) != at) return -1;
-      return run_ ? static_cast<int32_t>(slot) : heads_[slot];
-    }
-    auto it = sparse_.find(serial);
-    return it == sparse_.end() ? -1 : it->second;
-  }
-  // The same for a whole serial (wholeAt()).
-  int32_t first(int64_t serial) const {
-    if (!dense_) return first(static_cast<double>(serial));
-    const uint64_t at = static_cast<uint64_t>(serial - loWhole_);
-    if (run_) return at < list_.size() ? static_cast<int32_t>(at) : -1;
-    return at < heads_.size() ? heads_[at] : -1;
-  }
-  // The next place of the same serial after `at` (a serial met again later in the walk); -1 when none.
-  int32_t next(int32_t at) const { return next_.empty() ? -1 : next_[static_cast<size_t>(at)]; }
-
- private:
-  std::vector<Ticket> list_;
-  // what index() needs, kept by add() and join(): the least and the greatest serial, whether each
-  // is the one after the serial before (as tickets are mostly sold) and whether all are whole
-  double least_ = 0, most_ = -1;
-  bool inRun_ = true, allWhole_ = true;
-  size_t cut_ = 5;  // the characters of the hour taken (its field's width, at most five)
-  std::vector<int32_t> next_;  // empty while no serial is met twice
-  bool dense_ = false;
-  bool run_ = false;  // dense, and the places follow the serials one by one (no heads)
-  double lo_ = 0;
-  int64_t loWhole_ = 0;
-  std::vector<int32_t> heads_;
-  std::unordered_map<double, int32_t> sparse_;
-};
-
-// A prize the test of a tested number finds: its place and the payout and unit that price it.
-struct PrizeKind {
-  int place = 0;
-  double payout = 0;
-  double unit = 0;
-};
-
-// What each tested number wins in each mode of the draw, worked out once per number and mode: the
-// prizes in the order the test tries them (the places, then the upward and the downward
-// approximations).
-class WinTable {
- public:
-  WinTable(const Draw& d, const Candidates& c) : d_(d), c_(c), direct_(d.modes.size()), seen_(d.modes.size()) {}
-
-  // The prizes of `tested` in mode `mode` (its place in the draw's modes), by number (see at());
-  // -1 when it wins nothing.
-  int32_t of(size_t mode, std::string_view tested) {
-    // A number of three digits or blanks has its slot; any other text is looked up by itself.
-    if (tested.size() == 3) {
-      const int a = slotOf(tested[0]), b = slotOf(tested[1]), c = slotOf(tested[2]);
-      if ((a | b | c) >= 0) {
-        std::vector<int32_t>& direct = direct_[mode];
-        if (direct.empty()) direct.assign(11 * 11 * 11, kUnknown);
-        int32_t& at = direct[static_cast<size_t>(a * 121 + b * 11 + c)];
-        if (at == kUnknown) at = work(d_.modes[mode], std::string(tested));
-        return at;
-      }
-    }
-    std::unordered_map<std::string, int32_t>& seen = seen_[mode];
-    const std::string text(tested);
-    auto it = seen.find(text);
-    if (it == seen.end()) it = seen.emplace(text, work(d_.modes[mode], text)).first;
-    return it->second;
-  }
-  const std::vector<PrizeKind>& at(size_t outcome) const { return outcomes_[outcome]; }
-
- private:
-  static constexpr int32_t kUnknown = -2;
-  // A digit's slot of a tested number (a blank 10); -1 for any other character.
-  static int slotOf(char c) { return c >= '0' && c <= '9' ? c - '0' : c == ' ' ? 10 : -1; }
-
-  int32_t work(const ModeEntry& m, const std::string& tested) {
-    std::vector<PrizeKind> won;
-    const std::string digits = testedDigits(tested, m.digits);
-    for (const Try& t : c_.tries[static_cast<size_t>(&m - d_.modes.data())])
-      if (candidateWins(t.text, digits, m.digits)) won.push_back({t.place, t.payout, t.unit});
-    if (won.empty()) return -1;
-    outcomes_.push_back(std::move(won));
-    return static_cast<int32_t>(outcomes_.size() - 1);
-  }
-
-  const Draw& d_;
-  const Candidates& c_;
-  std::vector<std::vector<int32_t>> direct_;
-  std::vector<std::unordered_map<std::string, int32_t>> seen_;
-  std::vector<std::vector<PrizeKind>> outcomes_;
-};
 
 // A winning pass the scan found: where the walk meets it, and what the list and the records take.
 struct Hit {
@@ -705,7 +425,7 @@ class Scan {
         : serial(placeOf(lines, "SERIAL")), number(placeOf(lines, "NUMERO")), seller(placeOf(lines, "VENDEDOR")),
           lottery(placeOf(lines, "LOTERIA"), d.lottery, length), sign(placeOf(lines, "SIGNO"), d.sign, length),
           modes(d, placeOf(lines, "TIPO")),
-          stakes(lines.fieldDef(lines.fieldIndex("BOLIVARES")), placeOf(lines, "BOLIVARES").at) {}
+          stakes(rt::dbf::fieldOf(lines.tableForReads(), "BOLIVARES"), placeOf(lines, "BOLIVARES").at) {}
     FieldPlace serial, number, seller;
     FieldText lottery, sign;
     ModeBytes modes;

@@ -18,6 +18,7 @@
 #include "runtime/dbf/centsmemo.h"
 #include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
+#include "runtime/dbf/recordview.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
@@ -171,23 +172,10 @@ class DayScan {
     return {stretch.first, stretch.count, entries};
   }
   bool open() const { return table_ != nullptr; }
-  // The offset of a field of the given length in a record (0 for any length).
-  size_t offset(const char* name, int length = 0) const {
-    const rt::dbf::Layout& fields = table_->fields();
-    for (size_t i = 0; i < fields.size(); ++i)
-      if (fields[i].name == name) {
-        if (length > 0 && fields[i].length != length) break;
-        return table_->offsetOf(i);
-      }
-    throw rt::Error(rt::texts::damaged("campos distintos"), path_);
-  }
-  CentsField amount(const char* name) const { return CentsField(field(name), offset(name)); }
-  CentsMemo memo(const char* name) const { return CentsMemo(field(name), offset(name)); }
-  const rt::dbf::FieldDef& field(const char* name) const {
-    for (const rt::dbf::FieldDef& f : table_->fields())
-      if (f.name == name) return f;
-    throw rt::Error(rt::texts::damaged("campos distintos"), path_);
-  }
+  // The offset of a field of the given length in a record (any length with 0).
+  size_t offset(const char* name, size_t length = 0) const { return rt::dbf::placeOf(*table_, name, length).at; }
+  CentsField amount(const char* name) const { return CentsField(rt::dbf::fieldOf(*table_, name), offset(name)); }
+  CentsMemo memo(const char* name) const { return CentsMemo(rt::dbf::fieldOf(*table_, name), offset(name)); }
   size_t recordLength() const { return table_->recordLength(); }
   size_t dateOffset() const { return date_; }
   uint64_t day() const { return day_; }  // the date's eight bytes as the records hold them

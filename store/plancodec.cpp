@@ -125,12 +125,7 @@ std::vector<FieldChange> fieldChanges(const rt::WorkArea& a, const std::string& 
     if (before.compare(at, w, after, at, w) != 0) out.push_back({at, before.substr(at, w), after.substr(at, w)});
   };
   span(0, 1);
-  size_t at = 1;
-  for (int k = 1; k <= a.fieldCount(); ++k) {
-    const size_t w = static_cast<size_t>(a.fieldDef(k).length);
-    span(at, w);
-    at += w;
-  }
+  for (int k = 1; k <= a.fieldCount(); ++k) span(a.fieldOffset(k), static_cast<size_t>(a.fieldDef(k).length));
   return out;
 }
 

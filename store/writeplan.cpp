@@ -12,21 +12,11 @@
 
 namespace store {
 
-namespace {
-
-size_t offsetOf(const rt::WorkArea& a, int pos) {
-  size_t at = 1;
-  for (int k = 1; k < pos; ++k) at += static_cast<size_t>(a.fieldDef(k).length);
-  return at;
-}
-
-}  // namespace
-
 rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
   const int pos = a.fieldIndex(name);
   if (!pos) throw rt::Error("Unknown field", name);
   const rt::dbf::FieldDef& def = a.fieldDef(pos);
-  return rt::dbf::decodeField(def, std::string_view(rec).substr(offsetOf(a, pos), static_cast<size_t>(def.length)));
+  return rt::dbf::decodeField(def, std::string_view(rec).substr(a.fieldOffset(pos), static_cast<size_t>(def.length)));
 }
 
 void WritePlan::setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v) {
@@ -36,7 +26,7 @@ void WritePlan::setField(const rt::WorkArea& a, std::string& rec, const std::str
 }
 
 void WritePlan::setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v) {
-  rt::dbf::encodeField(a.fieldDef(pos), v, rec.data() + offsetOf(a, pos));
+  rt::dbf::encodeField(a.fieldDef(pos), v, rec.data() + a.fieldOffset(pos));
 }
 
 std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {

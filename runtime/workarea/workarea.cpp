@@ -99,6 +99,11 @@ const dbf::FieldDef& WorkArea::fieldDef(int pos) const {
   return table_->fields()[static_cast<size_t>(pos - 1)];
 }
 
+size_t WorkArea::fieldOffset(int pos) const {
+  fieldDef(pos);  // in range
+  return table_->offsetOf(static_cast<size_t>(pos - 1));
+}
+
 std::vector<std::string> WorkArea::fieldNames() const {
   std::vector<std::string> names;
   if (table_)

@@ -50,6 +50,9 @@ class WorkArea {
   int fieldIndex(const std::string& name) const;
   // Name, type, width and decimals of field `pos`; rt::Error when out of range.
   const dbf::FieldDef& fieldDef(int pos) const;
+  // Where field `pos` begins in a record's bytes (the deleted flag at 0); rt::Error when out of
+  // range.
+  size_t fieldOffset(int pos) const;
   std::vector<std::string> fieldNames() const;
   // The field's value in the record buffer (blank at end of file). rt::Error for an unknown field.
   Value field(int pos) const;
