@@ -1,5 +1,6 @@
-// The generic pick list over a table: frame and columns, the key loop, paging, the typed search
-// over the caller's index files, Ctrl+L, and the manager's delete of the record under the bar.
+// The generic pick list over a table: frame and columns, its keys on the list box, paging, the
+// typed search over the caller's index files, Ctrl+L, and the manager's delete of the record under
+// the bar.
 #include "shell/picklist.h"
 
 #include <algorithm>

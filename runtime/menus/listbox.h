@@ -99,7 +99,7 @@ class ListBox {
 
  private:
   int readKey();
-  // Handles one key; false when it ends the list.
+  // What one key does: the screen's action, the list's own move, or the screen's other keys.
   ListNext handle(int key);
   void page(int key);
   size_t count() const { return items_ ? items_->count() : 0; }
