@@ -26,20 +26,21 @@ void drawItemHeadings(shell::Session& s) {
 
 ItemList::ItemList(shell::Session& s)
     : s_(s),
-      list_(s.t.screen(), {kItemFirstRow, kCodeCol, kItemLastRow, kTypeCol},
-            [this](int step) { return rt::menus::stepRecord(s_.t.areas().current(), step); }, [this](int row, bool on) { drawRow(row, on); }) {
-  list_.setEnd([this](int) { s_.t.sound().bell(); });
+      box_(s.t.screen(), s.t.keyboard(), {kItemFirstRow, kCodeCol, kItemLastRow, kTypeCol},
+           [this](int step) { return rt::menus::stepRecord(s_.t.areas().current(), step); },
+           [this](int row, bool on) { drawRow(row, on); }) {
+  box_.bar().setEnd([this](int) { s_.t.sound().bell(); });
 }
 
 void ItemList::draw() {
   rt::WorkArea& a = s_.t.areas().current();
   const uint32_t start = a.recno();
   rt::Screen& scr = s_.t.screen();
-  for (int row = list_.row(); !a.eof() && row <= kItemLastRow; ++row, a.skip())
+  for (int row = box_.bar().row(); !a.eof() && row <= kItemLastRow; ++row, a.skip())
     scr.write(row, kCodeCol,
               a.field("CODIGO").asText() + " " + a.field("DESCRIPCIO").asText() + "  " +
                   a.field("TIPO_MOVIM").asText());
-  list_.toTop();
+  box_.bar().toTop();
   a.goTo(start);
 }
 

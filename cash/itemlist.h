@@ -1,7 +1,7 @@
 // The scrolling list of cash line items (code, description, type) on rows 7 to 17 that the line-item
 // editor and the line-item pick list both show, with its headings and its highlight.
 #pragma once
-#include "runtime/menus/scrolllist.h"
+#include "runtime/menus/listbox.h"
 #include "shell/session.h"
 
 namespace cash {
@@ -21,24 +21,20 @@ class ItemList {
   // From the current record down, one item per row from row 7 until the last record or row 17;
   // then the highlight row is 7 and the record the current one again.
   void draw();
-  // The current record's fields at the highlight row in `colpromt`, the cursor at its code;
-  // `colvent` current afterwards.
-  void highlight() { list_.highlight(); }
-  // The same fields in `colvent` (the highlight taken off).
-  void plain() { list_.plain(); }
-  // Down and Up: the next or previous record with the bell at the ends, the highlight row moving
-  // and the rows scrolling at the edges of the list.
-  void down() { list_.down(); }
-  void up() { list_.up(); }
+  // The list box over the items, for the screen to add its keys and run: the highlight row shows
+  // the current record's fields in `colpromt` with the cursor at its code (`colvent` current
+  // afterwards), plain in `colvent`; Down and Up go to the next or previous record with the bell
+  // at the ends, the rows scrolling at the edges of the list.
+  rt::menus::ListBox& box() { return box_; }
 
-  int row() const { return list_.row(); }
-  void setRow(int row) { list_.setRow(row); }
+  int row() { return box_.bar().row(); }
+  void setRow(int row) { box_.bar().setRow(row); }
 
  private:
   void drawRow(int row, bool highlighted);
 
   shell::Session& s_;
-  rt::menus::ScrollList list_;
+  rt::menus::ListBox box_;
 };
 
 }  // namespace cash

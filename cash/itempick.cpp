@@ -16,21 +16,14 @@ void CAT_RENG(shell::Session& s, std::string& cod) {
   drawItemHeadings(s);
   ItemList list(s);
   list.draw();
-  for (;;) {
-    list.highlight();
-    const int key = s.t.keyboard().wait(0);
-    if (key == rt::key::Enter || key == rt::key::Esc) {
-      scr.restoreAll(under);
-      scr.setColour(s.g.colvent);
-      if (key == rt::key::Enter) {
-        cod = a.field("CODIGO").asText();
-        s.t.keyboard().stuff(rt::key::Enter);
-      }
-      return;
-    }
-    list.plain();
-    if (key == rt::key::Down) list.down();
-    else if (key == rt::key::Up) list.up();
+  rt::menus::ListBox& box = list.box();
+  box.setCloseKeys({rt::key::Enter, rt::key::Esc});
+  const int key = box.run();
+  scr.restoreAll(under);
+  scr.setColour(s.g.colvent);
+  if (key == rt::key::Enter) {
+    cod = a.field("CODIGO").asText();
+    s.t.keyboard().stuff(rt::key::Enter);
   }
 }
 

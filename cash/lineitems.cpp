@@ -32,19 +32,10 @@ class LineItemEditor {
     list_.setRow(kItemFirstRow);
     if (area().recCount() == 0 && !firstEntry()) return;
     list_.draw();
-    for (;;) {
-      list_.highlight();
-      const int key = s_.t.keyboard().wait(0);
-      if (key == rt::key::Esc) return;
-      list_.plain();
-      switch (key) {
-        case rt::key::Down: list_.down(); break;
-        case rt::key::Up: list_.up(); break;
-        case rt::key::Enter: change(); break;
-        case rt::key::Ins: add(); break;
-        default: break;
-      }
-    }
+    rt::menus::ListBox& box = list_.box();
+    box.on(rt::key::Enter, [this] { change(); });
+    box.on(rt::key::Ins, [this] { add(); });
+    box.run();
   }
 
  private:

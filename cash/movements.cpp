@@ -6,7 +6,7 @@
 #include "cash/movemententry.h"
 #include "cash/movementlist.h"
 #include "runtime/keys/keys.h"
-#include "runtime/menus/scrolllist.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -28,10 +28,16 @@ class MovementsScreen {
   explicit MovementsScreen(shell::Session& s)
       : s_(s),
         scr_(s.t.screen()),
-        list_(scr_, {kMoveFirstRow, 12, kMoveLastRow, 56}, [this](int step) { return move(step); }) {
-    list_.setEnd([this](int step) {
+        list_(scr_, s.t.keyboard(), {kMoveFirstRow, 12, kMoveLastRow, 56}, [this](int step) { return move(step); },
+              [this](int, bool on) { drawBar(on); }) {
+    list_.bar().setEnd([this](int step) {
       if (step > 0) newBelow();
     });
+    list_.setPlainOnClose(true);
+    list_.on(rt::key::F2, [this] { shell::IMPRES(s_); });
+    list_.on(rt::key::Up, [this] { stepList(-1); });
+    list_.on(rt::key::Down, [this] { stepList(1); });
+    list_.on(rt::key::Enter, [this] { edit(); });
   }
 
   void run() {
@@ -95,31 +101,29 @@ class MovementsScreen {
     REGEN_IG(s_, day_);
     day_.linea = kMoveFirstRow;
     seekDay(s_, day_);
-    for (;;) {
-      writeMovementRow(s_, day_, rt::firstPairAttr(s_.g.colpromt), false);
-      TOTAL_IG(s_, day_);
-      POS_VER(s_);
-      scr_.setCursor(day_.linea, 12);
-      scr_.setColour(s_.g.colvent);
-      const int key = s_.t.keyboard().wait(0);
+    list_.run();
+  }
+
+  // The movement on the day's row, in colpromt with the totals, the position and the cursor
+  // beside it, or plain.
+  void drawBar(bool on) {
+    if (!on) {
       writeMovementRow(s_, day_, rt::firstPairAttr(s_.g.colvent), false);
-      switch (key) {
-        case rt::key::Esc: return;
-        case rt::key::F2: shell::IMPRES(s_); break;
-        case rt::key::Up: stepList(-1); break;
-        case rt::key::Down: stepList(1); break;
-        case rt::key::Enter: edit(); break;
-        default: break;
-      }
-      s_.t.areas().select(kAreaMovements);
+      return;
     }
+    s_.t.areas().select(kAreaMovements);
+    writeMovementRow(s_, day_, rt::firstPairAttr(s_.g.colpromt), false);
+    TOTAL_IG(s_, day_);
+    POS_VER(s_);
+    scr_.setCursor(day_.linea, 12);
+    scr_.setColour(s_.g.colvent);
   }
 
   // The list's row is the day's row, which the entry and the painting move as well.
   void stepList(int step) {
-    list_.setRow(day_.linea);
-    list_.step(step);
-    day_.linea = list_.row();
+    list_.bar().setRow(day_.linea);
+    list_.bar().step(step);
+    day_.linea = list_.bar().row();
   }
 
   // The next or the previous movement of the date and seller; at the ends the record stays.
@@ -138,13 +142,13 @@ class MovementsScreen {
   void newBelow() {
     rt::WorkArea& a = movements();
     const uint32_t rec = a.recno();
-    list_.shift(1);
-    day_.linea = list_.row();
+    list_.bar().shift(1);
+    day_.linea = list_.bar().row();
     if (enterMovement(s_, day_, false) == EntryEnd::Abandoned) {
       s_.t.areas().select(kAreaMovements);
       a.goTo(rec);
     }
-    list_.setRow(day_.linea);  // one up again when the entry was left
+    list_.bar().setRow(day_.linea);  // one up again when the entry was left
   }
 
   // The description and the amount of the item's type, edited while the record is locked; the
@@ -171,7 +175,7 @@ class MovementsScreen {
   shell::Session& s_;
   rt::Screen& scr_;
   CashDay day_;
-  rt::menus::ScrollList list_;
+  rt::menus::ListBox list_;
 };
 
 }  // namespace

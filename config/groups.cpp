@@ -7,7 +7,8 @@
 
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
-#include "runtime/menus/scrolllist.h"
+#include "runtime/keys/keys.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
@@ -34,9 +35,15 @@ constexpr int kGroups = 2;
 class GroupsScreen {
  public:
   explicit GroupsScreen(shell::Session& s)
-      : s_(s), scr_(s.t.screen()), list_(scr_, {kFirstRow, 23, kLastRow, 33}, [this](int step) {
+      : s_(s),
+        scr_(s.t.screen()),
+        list_(scr_, s.t.keyboard(), {kFirstRow, 23, kLastRow, 33}, [this](int step) {
           return rt::menus::stepIndex(cur_, codes_.size() + 1, step);  // down to the free line after the last
-        }) {}
+        }) {
+    // The entries are edited in place: the key is the one that ended the code's entry.
+    list_.setKeySource([this] { return readCode(); });
+    list_.on(rt::key::Enter, [this] { readPriority(); });
+  }
 
   void run() {
     drawLayout();
@@ -118,41 +125,47 @@ class GroupsScreen {
   // The passes over the entries, until Esc in a code field.
   void edit() {
     cur_ = 0;
-    list_.toTop();
-    rt::WorkArea& l = s_.t.areas().area(kLotteries);
+    list_.bar().toTop();
+    list_.run();
+  }
+
+  // The code of the entry under the bar (blank on the free line). Returns Esc, Up or Down as the
+  // entry ended, Enter for any other end, and 0 (nothing to do) for a code that is blank or names
+  // no lottery.
+  int readCode() {
+    const bool past = cur_ >= codes_.size();
+    code_ = Value::text(past ? "   " : codes_[cur_]);
     rt::forms::FormInput& f = s_.t.forms();
-    for (;;) {
-      const bool past = cur_ >= codes_.size();
-      Value code = Value::text(past ? "   " : codes_[cur_]);
-      Value priority = Value::number(past ? 0 : priorities_[cur_]);
-      f.add(rt::forms::Field::over(list_.row(), kCodeCol, "LOTERIA", code, ""));
-      f.read(kProcedure);
-      const Exit x = f.lastExit();
-      scr_.write(list_.row(), kCodeCol, code.asText(), valueAttr());
-      if (x == Exit::Escape) return;
-      if (rt::trim(code.asText()).empty() || !l.seek(code)) continue;
-      if (x == Exit::Down) {
-        list_.down();
-        continue;
-      }
-      if (x == Exit::Up) {
-        list_.up();
-        continue;
-      }
-      f.add(rt::forms::Field::over(list_.row(), kPriorityCol, "PRIORIDAD", priority, "9"));
-      f.read(kProcedure);
-      const Exit px = f.lastExit();
-      scr_.write(list_.row(), kPriorityCol, rt::forms::transform(priority, "9"), valueAttr());
-      if (px == Exit::Escape || px == Exit::Up || px == Exit::Down) continue;
-      if (past) {
-        codes_.push_back(code.asText());
-        priorities_.push_back(priority.asNumber());
-      } else {
-        codes_[cur_] = code.asText();
-        priorities_[cur_] = priority.asNumber();
-      }
-      list_.down();
+    f.add(rt::forms::Field::over(list_.bar().row(), kCodeCol, "LOTERIA", code_, ""));
+    f.read(kProcedure);
+    const Exit x = f.lastExit();
+    scr_.write(list_.bar().row(), kCodeCol, code_.asText(), valueAttr());
+    if (x == Exit::Escape) return rt::key::Esc;
+    if (rt::trim(code_.asText()).empty() || !s_.t.areas().area(kLotteries).seek(code_)) return 0;
+    if (x == Exit::Down) return rt::key::Down;
+    if (x == Exit::Up) return rt::key::Up;
+    return rt::key::Enter;
+  }
+
+  // The priority of the entry whose code was just given; the entry is kept and the bar goes down
+  // unless the priority's entry was left with Esc, Up or Down.
+  void readPriority() {
+    const bool past = cur_ >= codes_.size();
+    Value priority = Value::number(past ? 0 : priorities_[cur_]);
+    rt::forms::FormInput& f = s_.t.forms();
+    f.add(rt::forms::Field::over(list_.bar().row(), kPriorityCol, "PRIORIDAD", priority, "9"));
+    f.read(kProcedure);
+    const Exit px = f.lastExit();
+    scr_.write(list_.bar().row(), kPriorityCol, rt::forms::transform(priority, "9"), valueAttr());
+    if (px == Exit::Escape || px == Exit::Up || px == Exit::Down) return;
+    if (past) {
+      codes_.push_back(code_.asText());
+      priorities_.push_back(priority.asNumber());
+    } else {
+      codes_[cur_] = code_.asText();
+      priorities_[cur_] = priority.asNumber();
     }
+    list_.bar().down();
   }
 
   // Entry k goes into the group's k-th record; the entries beyond them are appended. Then the
@@ -186,7 +199,8 @@ class GroupsScreen {
   std::vector<double> priorities_;
   std::vector<uint32_t> records_;
   size_t cur_ = 0;
-  rt::menus::ScrollList list_;
+  Value code_;  // the code entered under the bar
+  rt::menus::ListBox list_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "config/saleslimits_rows.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/keys/keys.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -30,7 +31,14 @@ bool blank(const Value& v) { return rt::trim(v.asText()).empty(); }
 
 class ListEditor {
  public:
-  ListEditor(shell::Session& s, LimitsVars& v) : s_(s), v_(v) {}
+  ListEditor(shell::Session& s, LimitsVars& v)
+      : s_(s), v_(v), list_(s.t.screen(), s.t.keyboard(), kListArea, [this](int st) {
+          if (st > 0 ? v_.n >= v_.size() : v_.n == 1) return false;
+          v_.n += st;
+          return true;
+        }) {
+    list_.bar().setEnd([this](int) { doubleBeep(s_); });
+  }
 
   void start(bool found);
   // Edits until the list is left; `saved` is restored after the save question.
@@ -53,9 +61,16 @@ class ListEditor {
   void drawFrom(int row, int first);
   // True when the list is left (after the question or at once); false to go on editing.
   bool saveQuestion(const std::string& saved);
+  // The line's amount shown, its number read, and the number shown; the key that ended the
+  // number (a blank number ended by Enter or Down is read again).
+  int nextKey();
+  // A number ended by any other key: its amount read and the line stored; close when the amount
+  // was left with Esc.
+  rt::menus::ListNext amountOf();
 
   shell::Session& s_;
   LimitsVars& v_;
+  rt::menus::ListBox list_;  // the bar's row is v_.linea, its line v_.n
 };
 
 void ListEditor::start(bool found) {
@@ -145,12 +160,7 @@ void ListEditor::store() {
 }
 
 bool ListEditor::stepList(int step) {
-  rt::menus::ScrollList list(s_.t.screen(), kListArea, [this](int st) {
-    if (st > 0 ? v_.n >= v_.size() : v_.n == 1) return false;
-    v_.n += st;
-    return true;
-  });
-  list.setEnd([this](int) { doubleBeep(s_); });
+  rt::menus::ScrollList& list = list_.bar();
   list.setRow(v_.linea);
   const bool moved = list.step(step);
   v_.linea = list.row();
@@ -209,39 +219,42 @@ bool ListEditor::saveQuestion(const std::string& saved) {
   return true;
 }
 
-void ListEditor::run(const std::string& saved) {
+int ListEditor::nextKey() {
   const uint8_t bright = rt::firstPairAttr(s_.g.colrvent);
   for (;;) {
     s_.t.screen().write(v_.linea, kAmountCol, rt::pictureNumber(v_.bs.asNumber(), kAmountPicture), bright);
     const int key = readNumber();
     if (blank(v_.num) && (key == rt::key::Enter || key == rt::key::Down)) continue;
     s_.t.screen().write(v_.linea, kListLeft, v_.num.asText(), bright);
-    switch (key) {
-      case rt::key::Esc:
-        if (saveQuestion(saved)) return;
-        continue;
-      case rt::key::F6:
-        deleteLine();
-        continue;
-      case rt::key::Up:
-        moveUp();
-        continue;
-      case rt::key::Down:
-        moveDown();
-        continue;
-      default:
-        break;
-    }
-    const int amountKey = readAmount();
-    s_.t.screen().write(v_.linea, kAmountCol, rt::pictureNumber(v_.bs.asNumber(), kAmountPicture), bright);
-    if (v_.num.asText().find('*') != std::string::npos) {
-      SERIE_N(s_, v_);
-    } else if (amountKey == rt::key::Esc) {
-      return;  // nothing saved
-    } else if (amountKey != rt::key::Up && amountKey != rt::key::Down) {
-      store();
-    }
+    return key;
   }
+}
+
+rt::menus::ListNext ListEditor::amountOf() {
+  const int amountKey = readAmount();
+  s_.t.screen().write(v_.linea, kAmountCol, rt::pictureNumber(v_.bs.asNumber(), kAmountPicture),
+                      rt::firstPairAttr(s_.g.colrvent));
+  if (v_.num.asText().find('*') != std::string::npos) {
+    SERIE_N(s_, v_);
+  } else if (amountKey == rt::key::Esc) {
+    return rt::menus::ListNext::close();  // nothing saved
+  } else if (amountKey != rt::key::Up && amountKey != rt::key::Down) {
+    store();
+  }
+  return rt::menus::ListNext::stay();
+}
+
+void ListEditor::run(const std::string& saved) {
+  list_.setKeySource([this] { return nextKey(); });
+  list_.setCloseKeys({});
+  list_.decide(rt::key::Esc, [this, &saved] {
+    return saveQuestion(saved) ? rt::menus::ListNext::close() : rt::menus::ListNext::stay();
+  });
+  list_.on(rt::key::F6, [this] { deleteLine(); });
+  list_.on(rt::key::Up, [this] { moveUp(); });
+  list_.on(rt::key::Down, [this] { moveDown(); });
+  list_.otherwise([this](int) { return amountOf(); });
+  list_.run();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
-#include "runtime/menus/scrolllist.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
@@ -262,30 +262,24 @@ void CHKDISK(shell::Session& s) {
   scr.write(9, 10, " Ag.\xb3Lot\xb3              \xb3          \xb3 Terminal\xb3 Triple  \xb3  Total  ", head);
   for (size_t k = 0; k < entries.size() && kFirstRow + static_cast<int>(k) <= kLastRow; ++k)
     drawRow(s, entries[k], kFirstRow + static_cast<int>(k), s.g.colvent);
-  size_t bar = 0;
   const uint8_t plain = rt::firstPairAttr(s.g.colvent);
-  const auto markCell = [&](size_t k, int at) { scr.write(at, 10, entries[k].marked ? "\x07" : " ", plain); };
   // Past the last row or the first the list scrolls by one, as the other screens' lists do; the
   // ends are silent.
-  rt::menus::ScrollList list(
-      scr, {kFirstRow, 10, kLastRow, 73},
-      [&](int step) { return rt::menus::stepIndex(bar, entries.size(), step); },
-      [&](int row, bool highlighted) {
-        markCell(bar, row);
-        drawRow(s, entries[bar], row, highlighted ? s.g.colget : s.g.colvent);
-      });
+  rt::menus::ListBox list(s.t.screen(), s.t.keyboard(), {kFirstRow, 10, kLastRow, 73},
+                          rt::menus::ListBox::Items{[&] { return entries.size(); },
+                                                    [&](size_t k, int row, bool highlighted) {
+                                                      scr.write(row, 10, entries[k].marked ? "\x07" : " ", plain);
+                                                      drawRow(s, entries[k], row, highlighted ? s.g.colget : s.g.colvent);
+                                                    }});
+  list.setPlainOnClose(true);
+  // The key that ended the edit acts again as a key of the list, Enter excepted.
+  list.decide(rt::key::Enter, [&] {
+    const int key = editEntry(s, letter, entries[list.current()], list.bar().row());
+    return rt::menus::ListNext::handle(key == rt::key::Enter ? 0 : key);
+  });
+  list.on(rt::key::Del, [&] { entries[list.current()].marked = !entries[list.current()].marked; });
   scr.setCursorShape(rt::CursorShape::None);
-  for (;;) {
-    list.highlight();
-    int key = s.t.keyboard().wait(0);
-    list.plain();
-    if (key == rt::key::Enter) key = editEntry(s, letter, entries[bar], list.row());
-    list.plain();
-    if (key == rt::key::Esc) break;
-    if (key == rt::key::Del) entries[bar].marked = !entries[bar].marked;
-    if (key == rt::key::Down) list.down();
-    if (key == rt::key::Up) list.up();
-  }
+  list.run();
   s.t.areas().closeAll();
   eraseMarked(s, entries);
 }

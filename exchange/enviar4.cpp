@@ -14,7 +14,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
-#include "runtime/menus/scrolllist.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -39,8 +39,18 @@ class SendScreen {
   explicit SendScreen(shell::Session& s)
       : s_(s),
         scr_(s.t.screen()),
-        list_(scr_, {kFirstRow, 27, kLastRow, 51}, [this](int step) { return rt::menus::stepIndex(cur_, rows_.size(), step); },
-              [this](int row, bool highlighted) { drawRow(row, cur_, highlighted); }) {}
+        list_(scr_, s.t.keyboard(), {kFirstRow, 27, kLastRow, 51},
+              rt::menus::ListBox::Items{[this] { return rows_.size(); },
+                                        [this](size_t k, int row, bool highlighted) { drawRow(row, k, highlighted); }}) {
+    list_.setWait(kKeyWait);  // a time-out draws the highlighted row again
+    list_.setPlainOnClose(true);
+    list_.decide(rt::key::Ins, [this] { return AT_AADD(s_, st_) && !rebuild() ? leave() : stay(); });
+    list_.decide(rt::key::Del, [this] {
+      rt::fs::erase(s_.t.names(), st_.listas[list_.current()]);
+      return rebuild() ? stay() : leave();
+    });
+    list_.decide(rt::key::F2, [this] { return send() ? leave() : stay(); });
+  }
 
   void run() {
     drawLayout();
@@ -53,10 +63,13 @@ class SendScreen {
     st_.fechax = s_.t.clock().today();
     empty_ = scr_.saveAll();
     if (!rebuild()) return;
-    keyLoop();
+    list_.run();
   }
 
  private:
+  static rt::menus::ListNext stay() { return rt::menus::ListNext::stay(); }
+  static rt::menus::ListNext leave() { return rt::menus::ListNext::close(); }
+
   void drawLayout() {
     shell::ventWindow(s_, 4, 20, 22, 59, "ENVIAR VENTAS POR MODEM/DISCO");
     const uint8_t attr = scr_.currentAttr();
@@ -114,45 +127,18 @@ class SendScreen {
     if (st_.listas.empty()) return false;
     for (size_t k = 0; k < rows_.size() && k < kLastRow - kFirstRow + 1; ++k)
       drawRow(kFirstRow + static_cast<int>(k), k, false);
-    cur_ = 0;
-    list_.toTop();
+    list_.toFirst();
     return true;
   }
 
   void drawRow(int row, size_t k, bool highlighted) {
     const uint8_t attr = highlighted ? rt::firstPairAttr(s_.g.colget) : rt::firstPairAttr(s_.g.colvent);
+    if (k >= rows_.size()) {
+      scr_.write(row, 27, std::string(25, ' '), attr);
+      return;
+    }
     scr_.write(row, 27, rows_[k].name, attr);
     scr_.write(row, 40, rt::pictureNumber(rows_[k].total, "99999,999.99"), attr);
-  }
-
-  void keyLoop() {
-    for (;;) {
-      list_.highlight();
-      const int key = s_.t.keyboard().wait(kKeyWait);
-      list_.plain();
-      switch (key) {
-        case rt::key::Esc:
-          return;
-        case rt::key::Down:
-          list_.down();
-          break;
-        case rt::key::Up:
-          list_.up();
-          break;
-        case rt::key::Ins:
-          if (AT_AADD(s_, st_) && !rebuild()) return;
-          break;
-        case rt::key::Del:
-          rt::fs::erase(s_.t.names(), st_.listas[cur_]);
-          if (!rebuild()) return;
-          break;
-        case rt::key::F2:
-          if (send()) return;
-          break;
-        default:
-          break;  // a time-out or another key: the row is highlighted again
-      }
-    }
   }
 
   // The outlet choice. True when the screen is to be left (a drive outlet ran).
@@ -191,8 +177,7 @@ class SendScreen {
   std::vector<PhoneEntry> phones_;
   std::vector<Row> rows_;
   std::string empty_;  // the screen without rows
-  size_t cur_ = 0;     // the highlighted file
-  rt::menus::ScrollList list_;
+  rt::menus::ListBox list_;  // one row per file of st_.listas
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
-#include "runtime/menus/scrolllist.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/screenscope.h"
@@ -30,9 +30,12 @@ class PhoneScreen {
   explicit PhoneScreen(shell::Session& s)
       : s_(s),
         scr_(s.t.screen()),
-        list_(scr_, {kFirstRow, 5, kLastRow, 69}, [this](int step) { return rt::menus::stepRecord(table(), step); },
+        list_(scr_, s.t.keyboard(), {kFirstRow, 5, kLastRow, 69},
+              [this](int step) { return rt::menus::stepRecord(table(), step); },
               [this](int row, bool on) { drawRow(row, on); }) {
-    list_.setEnd([this](int) { s_.t.sound().bell(); });
+    list_.bar().setEnd([this](int) { s_.t.sound().bell(); });
+    list_.on(rt::key::Enter, [this] { change(); });
+    list_.on(rt::key::Ins, [this] { add(); });
   }
 
   void run() {
@@ -41,19 +44,7 @@ class PhoneScreen {
     rt::WorkArea& t = table();
     if (t.recCount() == 0 && !firstEntry()) return;
     list();
-    for (;;) {
-      list_.highlight();
-      const int key = s_.t.keyboard().wait(0);
-      if (key == rt::key::Esc) return;
-      list_.plain();
-      switch (key) {
-        case rt::key::Down: list_.down(); break;
-        case rt::key::Up: list_.up(); break;
-        case rt::key::Enter: change(); break;
-        case rt::key::Ins: add(); break;
-        default: break;
-      }
-    }
+    list_.run();
   }
 
  private:
@@ -104,7 +95,7 @@ class PhoneScreen {
     for (int row = kFirstRow; row <= kLastRow && !t.eof(); ++row, t.skip())
       scr_.write(row, 5, t.field("NUMERO").asText() + " " + t.field("DESCRIPCIO").asText(), colvent());
     t.goTo(start);
-    list_.toTop();
+    list_.bar().toTop();
   }
 
   void drawRow(int row, bool on) {
@@ -139,7 +130,7 @@ class PhoneScreen {
   // Ins: a new record appended; it becomes the highlighted one while the list has room below.
   void add() {
     rt::WorkArea& t = table();
-    const int keptRow = list_.row();
+    const int keptRow = list_.bar().row();
     const uint32_t keptRecord = t.recno();
     const std::string saved = scr_.saveAll();
     scr_.write(18, 39, "A\xa4" "adiendo", rt::firstPairAttr(s_.g.colrvent));
@@ -159,7 +150,7 @@ class PhoneScreen {
     if (t.append()) {
       store(number, name);
       if (keptRow < kLastRow && t.recCount() < kListRows) {
-        list_.setRow(keptRow + 1);
+        list_.bar().setRow(keptRow + 1);
       } else {
         t.goTo(keptRecord);
       }
@@ -171,7 +162,7 @@ class PhoneScreen {
 
   shell::Session& s_;
   rt::Screen& scr_;
-  rt::menus::ScrollList list_;
+  rt::menus::ListBox list_;
 };
 
 }  // namespace

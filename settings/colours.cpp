@@ -7,6 +7,7 @@
 
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
@@ -41,7 +42,7 @@ class Editor {
 
  private:
   std::string* valueOf(int row);
-  void step(int dir);
+  void step(int line, int dir);
   void preview();
   void save();
   void takeBack();
@@ -51,7 +52,6 @@ class Editor {
   rt::WorkArea& a_;
   std::vector<std::string> pairs_;
   std::string colpro_;  // the menu's selected-item pair while the editor runs
-  int line_ = kFirstRow;
   int bottom_ = 0;      // B: the screen's last row minus 4
   int right_ = 0;       // R: the screen's last column
 };
@@ -75,13 +75,14 @@ std::string* Editor::valueOf(int row) {
   }
 }
 
-void Editor::step(int dir) {
-  if (line_ == kLastRow) {
+// The element of row `line` one pair on (+1) or back (-1); the last row is the fill character.
+void Editor::step(int line, int dir) {
+  if (line == kLastRow) {
     int n = static_cast<int>(s_.g.nchr) + dir;
     s_.g.nchr = n > 255 ? 0 : (n < 0 ? 255 : n);
     return;
   }
-  std::string* value = valueOf(line_);
+  std::string* value = valueOf(line);
   const std::string wanted = rt::trimRight(*value);
   const int count = static_cast<int>(pairs_.size());
   int pos = 0;
@@ -184,25 +185,24 @@ void Editor::run() {
   scr.setCursorShape(rt::CursorShape::None);
   preview();
   const uint8_t plain = attr(kDefault);
-  rt::Keyboard& kb = s_.t.keyboard();
-  for (;;) {
-    scr.write(bottom_, 8,
-              "\x1a\x1b Seleccionar color    \x19\x18 Cambiar opci\xa2n     F2 Grabar", plain);
-    scr.write(line_, 21, "<-", plain);
-    const int key = kb.wait(0);
-    scr.write(line_, 21, "  ", plain);
-    if (key == rt::key::Esc) break;
-    if (key == rt::key::Down) {
-      line_ = line_ == kLastRow ? kFirstRow : line_ + 1;
-    } else if (key == rt::key::Up) {
-      line_ = line_ == kFirstRow ? kLastRow : line_ - 1;
-    } else if (key == rt::key::Right || key == rt::key::Left) {
-      step(key == rt::key::Right ? 1 : -1);
+  // One element per row, the arrow beside the chosen one; Down from the last row goes to the first
+  // and Up from the first to the last.
+  rt::menus::ListBox list(
+      scr, s_.t.keyboard(), {kFirstRow, 21, kLastRow, 22}, [](int) { return true; }, [&](int row, bool on) {
+        if (on)
+          scr.write(bottom_, 8,
+                    "\x1a\x1b Seleccionar color    \x19\x18 Cambiar opci\xa2n     F2 Grabar", plain);
+        scr.write(row, 21, on ? "<-" : "  ", plain);
+      });
+  list.bar().setEdges(rt::menus::ScrollList::Edge::Wrap, rt::menus::ScrollList::Edge::Wrap);
+  list.setPlainOnClose(true);
+  for (const int dir : {1, -1})
+    list.on(dir > 0 ? rt::key::Right : rt::key::Left, [this, &list, dir] {
+      step(list.bar().row(), dir);
       preview();
-    } else if (key == rt::key::F2) {
-      save();
-    }
-  }
+    });
+  list.on(rt::key::F2, [this] { save(); });
+  list.run();
   takeBack();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/keys/keys.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/windows.h"
@@ -31,24 +32,59 @@ struct Entry {
 class LotteryList {
  public:
   LotteryList(Session& s, int area, std::string_view flag)
-      : s_(s), scr_(s.t.screen()), area_(area), flag_(flag) {}
+      : s_(s),
+        scr_(s.t.screen()),
+        area_(area),
+        flag_(flag),
+        list_(scr_, s.t.keyboard(), {kFirstRow, kMarkCol, kLastRow, kClearRight},
+              rt::menus::ListBox::Items{[this] { return entries_.size(); },
+                                        [this](size_t i, int row, bool on) { drawEntry(i, row, on); }}) {
+    // The bar goes from the last row back to the first over the entries shown there, and stays
+    // on the first row going up.
+    list_.bar().setEdges(rt::menus::ScrollList::Edge::Wrap, rt::menus::ScrollList::Edge::Hold);
+    // Down past the last entry reads the table again.
+    list_.bar().setEnd([this](int step) {
+      if (step < 0) return;
+      scr_.fill(list_.bar().row(), kMarkCol, kLastRow, kClearRight, ' ', windowAttr_);
+      rebuild();
+    });
+    list_.setCloseKeys({rt::key::Enter});
+    list_.setPlainOnClose(true);
+    list_.on(rt::key::Ins, [this] {
+      Entry& e = entries_[list_.current()];
+      e.marked = !e.marked;
+    });
+    // Another terminal may have closed every lottery before the table was read again.
+    list_.decide(rt::key::Down, [this] {
+      list_.bar().down();
+      return entries_.empty() ? rt::menus::ListNext::close() : rt::menus::ListNext::stay();
+    });
+  }
 
   LotteryPick run();
 
  private:
   void rebuild();
   void writeEntry(const Entry& e, int row, uint8_t attr);
+  // The highlighted entry with its mark, or the entry plain.
+  void drawEntry(size_t i, int row, bool on);
 
   Session& s_;
   rt::Screen& scr_;
   int area_;
   std::string flag_;
   std::vector<Entry> entries_;  // Xloterias, Xsorteos, Xcierre and Xborrar
-  int xi_ = 1;                  // highlighted entry, from 1
-  int xlinea_ = kFirstRow;      // screen row of the bar
   uint8_t windowAttr_ = 0;
   uint8_t barAttr_ = 0;
+  rt::menus::ListBox list_;
 };
+
+void LotteryList::drawEntry(size_t i, int row, bool on) {
+  if (i >= entries_.size()) return;
+  const Entry& e = entries_[i];
+  if (on) scr_.write(row, kMarkCol, std::string(1, e.marked ? kMark : ' '), windowAttr_);
+  writeEntry(e, row, on ? barAttr_ : windowAttr_);
+}
 
 void LotteryList::writeEntry(const Entry& e, int row, uint8_t attr) {
   scr_.write(row, kCodeCol, e.code, attr);
@@ -71,8 +107,7 @@ void LotteryList::rebuild() {
     if (row > kLastRow) break;
     writeEntry(e, row++, windowAttr_);
   }
-  xi_ = 1;
-  xlinea_ = kFirstRow;
+  list_.toFirst();
 }
 
 LotteryPick LotteryList::run() {
@@ -81,38 +116,9 @@ LotteryPick LotteryList::run() {
   windowAttr_ = scr_.currentAttr();
   barAttr_ = rt::firstPairAttr(s_.g.colget);
   rebuild();
-  for (;;) {
-    // Another terminal may have closed every lottery before the table was read again.
-    if (entries_.empty()) return LotteryPick{true, {}};
-    Entry& e = entries_[static_cast<size_t>(xi_ - 1)];
-    scr_.write(xlinea_, kMarkCol, std::string(1, e.marked ? kMark : ' '), windowAttr_);
-    writeEntry(e, xlinea_, barAttr_);
-    const int key = s_.t.keyboard().wait(0);
-    writeEntry(e, xlinea_, windowAttr_);
-    if (key == rt::key::Enter) break;
-    switch (key) {
-      case rt::key::Ins:
-        e.marked = !e.marked;
-        break;
-      case rt::key::Down:
-        if (xi_ == static_cast<int>(entries_.size())) {
-          scr_.fill(xlinea_, kMarkCol, kLastRow, kClearRight, ' ', windowAttr_);
-          rebuild();
-        } else {
-          ++xi_;
-          xlinea_ = xlinea_ == kLastRow ? kFirstRow : xlinea_ + 1;
-        }
-        break;
-      case rt::key::Up:
-        if (xlinea_ > kFirstRow) {
-          --xi_;
-          --xlinea_;
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  if (entries_.empty()) return LotteryPick{true, {}};
+  list_.run();
+  if (entries_.empty()) return LotteryPick{true, {}};
   scr_.restoreAll(before);
   LotteryPick pick;
   for (const Entry& e : entries_)

@@ -1,5 +1,6 @@
-// The generic pick list over a table: frame and columns, the key loop, paging, the typed search
-// over the caller's index files, Ctrl+L, and the manager's delete of the record under the bar.
+// The generic pick list over a table: frame and columns, its keys on the list box, paging, the
+// typed search over the caller's index files, Ctrl+L, and the manager's delete of the record under
+// the bar.
 #include "shell/picklist.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/indexorder/record_scope.h"
 #include "runtime/keys/keys.h"
+#include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/error.h"
 #include "runtime/value/text.h"
@@ -141,9 +143,12 @@ class PickList {
   // Key handlers. typedSearch returns true when a search was carried out (the pass ends there).
   void pageDown();
   void pageUp();
-  void down();
-  void up();
+  // The next (+1) or the previous (-1) record for the bar; false at the ends, where the table
+  // stays on the last or the first record.
+  bool step(int step);
   void remove();
+  // What a key does, then the code the action left, Esc, and the action or Enter.
+  rt::menus::ListNext onKey(int key, const PickListArgs& a);
   bool typedSearch(int key);
   void continueLocate();
   void tone() { s_.t.sound().tone(kToneHz, kToneLength); }
@@ -164,8 +169,9 @@ class PickList {
   uint8_t attr_ = 0;     // the colour current at the call
   uint8_t hiAttr_ = 0;   // its highlighted pair
   std::string emptyList_;
-  int bar_ = 0;          // screen row of the bar
+  rt::menus::ScrollList* bar_ = nullptr;  // the bar of the running list
   int searchCol_ = 0;    // 0-based column of the last search
+  rt::Value result_;     // what the list hands back when it ends
 };
 
 int PickList::dataWidth(const std::string& text, const Column& c) const {
@@ -218,7 +224,7 @@ void PickList::writePage(bool evenAtEnd) {
     }
   }
   area_.goTo(home);
-  bar_ = first_;
+  bar_->toTop();
 }
 
 void PickList::repaint() {
@@ -262,32 +268,20 @@ void PickList::pageUp() {
   writePage(false);
 }
 
-void PickList::down() {
-  area_.skip(1);
-  if (area_.eof()) {
+bool PickList::step(int step) {
+  area_.skip(step);
+  if (step > 0 && area_.eof()) {
     area_.goBottom();
-    return;
+    return false;
   }
-  if (bar_ >= last_)
-    scrollColumns(first_, last_, 1);
-  else
-    ++bar_;
-}
-
-void PickList::up() {
-  area_.skip(-1);
-  if (area_.bof()) return;
-  if (bar_ <= first_)
-    scrollColumns(first_, last_, -1);
-  else
-    --bar_;
+  return step > 0 || !area_.bof();
 }
 
 // Only the manager deletes, and only a record: at the end of an empty table (or at the blank row
 // past the last record) there is nothing to lock, so nothing happens.
 void PickList::remove() {
   if (rt::trimRight(s_.g.tipo_user) != "GERENTE" || area_.eof()) return;
-  scrollColumns(bar_, last_, 1);
+  scrollColumns(bar_->row(), last_, 1);
   WAITRED(s_);
   area_.markDeleted();
   area_.skip(1);
@@ -334,44 +328,69 @@ rt::Value PickList::run(const PickListArgs& a) {
   scr_.setCursorShape(rt::CursorShape::Block);
   attr_ = scr_.currentAttr();
   hiAttr_ = rt::firstPairAttr(derivedColget(scr_.colourText()));
+  rt::menus::ListBox list(
+      scr_, s_.t.keyboard(), {first_, left_, last_, right_}, [this](int st) { return step(st); },
+      [this](int row, bool on) {
+        if (on) searchLine();
+        writeRow(row, on ? hiAttr_ : attr_);
+        if (on) scr_.setCursor(bottom_ - 1, left_ + 1 + static_cast<int>(kSearchPrompt.size()));
+      });
+  bar_ = &list.bar();
+  bar_->setScroll([this](int n) { scrollColumns(first_, last_, n); });
   drawEmptyList(a);
   emptyList_ = scr_.saveAll();
   writePage(true);
   rt::Variables& vars = s_.t.variables();
   vars.set(kListLocateVar, rt::Value::logical(false));
-  for (;;) {
-    searchLine();
-    writeRow(bar_, hiAttr_);
-    scr_.setCursor(bottom_ - 1, left_ + 1 + static_cast<int>(kSearchPrompt.size()));
+  list.setKeySource([this, &vars] {
     const int key = s_.t.keyboard().wait(0);
     vars.set(kListKeyVar, rt::Value::number(key));
-    writeRow(bar_, attr_);
-    switch (key) {
-      case rt::key::PgDn: pageDown(); break;
-      case rt::key::PgUp: pageUp(); break;
-      case rt::key::Down: down(); break;
-      case rt::key::Up: up(); break;
-      case rt::key::Del: remove(); break;
-      case rt::key::ctrl('l'): continueLocate(); break;
-      default:
-        if (inSearchSet(key) && typedSearch(key)) continue;
-        break;
-    }
-    // A code the last action left for this key.
-    const rt::Value control = vars.get(kListControlVar);
-    vars.erase(kListControlVar);
-    if (control.isNumber()) {
-      if (control.asNumber() == 0) return vars.get(a.resultVar);
-      if (control.asNumber() == 1) continue;
-      if (control.asNumber() == 3) repaint();
-    }
-    if (key == rt::key::Esc) return vars.get(a.resultVar);
-    if (hasAction_) {
-      action_.eval(scope_);
-    } else if (key == rt::key::Enter) {
-      return columns_.empty() ? rt::Value() : columns_.front().expr.eval(scope_);
-    }
+    return key;
+  });
+  // Every key, Esc among them, goes through onKey: the action's code is read after any key.
+  list.setCloseKeys({});
+  for (const int key : {rt::key::Up, rt::key::Down}) list.decide(key, [this, &a, key] { return onKey(key, a); });
+  list.otherwise([this, &a](int key) { return onKey(key, a); });
+  list.run();
+  return result_;
+}
+
+rt::menus::ListNext PickList::onKey(int key, const PickListArgs& a) {
+  using rt::menus::ListNext;
+  switch (key) {
+    case rt::key::PgDn: pageDown(); break;
+    case rt::key::PgUp: pageUp(); break;
+    case rt::key::Down: bar_->down(); break;
+    case rt::key::Up: bar_->up(); break;
+    case rt::key::Del: remove(); break;
+    case rt::key::ctrl('l'): continueLocate(); break;
+    default:
+      if (inSearchSet(key) && typedSearch(key)) return ListNext::stay();
+      break;
   }
+  // A code the last action left for this key.
+  rt::Variables& vars = s_.t.variables();
+  const rt::Value control = vars.get(kListControlVar);
+  vars.erase(kListControlVar);
+  if (control.isNumber()) {
+    if (control.asNumber() == 0) {
+      result_ = vars.get(a.resultVar);
+      return ListNext::close();
+    }
+    if (control.asNumber() == 1) return ListNext::stay();
+    if (control.asNumber() == 3) repaint();
+  }
+  if (key == rt::key::Esc) {
+    result_ = vars.get(a.resultVar);
+    return ListNext::close();
+  }
+  if (hasAction_) {
+    action_.eval(scope_);
+  } else if (key == rt::key::Enter) {
+    result_ = columns_.empty() ? rt::Value() : columns_.front().expr.eval(scope_);
+    return ListNext::close();
+  }
+  return ListNext::stay();
 }
 
 }  // namespace

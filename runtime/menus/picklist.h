@@ -1,4 +1,4 @@
-// A scrolling pick list over an array of texts in a rectangle of the screen: a highlight bar
+// A scrolling pick list over an array of texts in a rectangle of the screen: the list box's bar
 // moves through the texts, Enter chooses one (its number from 1), Esc gives 0.
 #pragma once
 #include <string>
@@ -30,8 +30,6 @@ class PickList {
   int firstShown() const { return first_; }
 
  private:
-  void paint(const std::vector<std::string>& items, int top, int left, int bottom, int right, int cur);
-
   Screen& screen_;
   Keyboard& keyboard_;
   int first_ = 0;

@@ -113,6 +113,44 @@ TEST(ScrollList, ShiftMovesTheRowAloneAndScrollsAtTheEdges) {
   EXPECT_EQ(moves, 0);
 }
 
+// Five records on rows 2 to 4 with the edges given; `steps` are +1 and -1.
+struct EdgeCase {
+  const char* name;
+  ScrollList::Edge down;
+  ScrollList::Edge up;
+  std::vector<int> steps;
+  int row;
+  int current;
+  int scrolls;  // scrolls of the rectangle by the list's own scroll
+};
+
+TEST(ScrollList, EdgesScrollWrapOrHold) {
+  using E = ScrollList::Edge;
+  const EdgeCase cases[] = {
+      {"scroll_down", E::Scroll, E::Scroll, {1, 1, 1}, 4, 3, 1},
+      {"wrap_down_to_the_first_row", E::Wrap, E::Hold, {1, 1, 1}, 2, 3, 0},
+      {"wrap_up_to_the_last_row", E::Wrap, E::Wrap, {1, -1, -1}, 4, -1, 0},
+      {"hold_up_moves_nothing_even_with_records_before", E::Wrap, E::Hold, {1, 1, 1, -1}, 2, 3, 0},
+      {"hold_down", E::Hold, E::Scroll, {1, 1, 1, 1}, 4, 2, 0},
+      {"scroll_up", E::Wrap, E::Scroll, {1, 1, 1, -1}, 2, 2, 1},
+  };
+  for (const EdgeCase& c : cases) {
+    Harness h;
+    int current = 0;
+    int scrolls = 0;
+    ScrollList list(h.screen, {2, 0, 4, 3}, [&](int step) {
+      current += step;
+      return true;
+    });
+    list.setEdges(c.down, c.up);
+    list.setScroll([&](int) { ++scrolls; });
+    for (int step : c.steps) list.step(step);
+    EXPECT_EQ(list.row(), c.row) << c.name;
+    EXPECT_EQ(current, c.current) << c.name;
+    EXPECT_EQ(scrolls, c.scrolls) << c.name;
+  }
+}
+
 struct IndexCase {
   size_t index;
   size_t count;
