@@ -117,7 +117,6 @@ void readEnvironment(Session& s, const StartupEnv& env) {
   g.impresor = "IMPRESOR.DAT";
   g.arch_tem = "TEMPORAL";
   if (!g.nven.empty()) {
-    s.t.keyboard().stuff(g.nven);
     g.zorro = "CAJA_" + g.nven + ".MEM";
     g.impresor = "IMPRESOR." + g.nven;
     g.arch_tem = "CAJA_" + g.nven;
