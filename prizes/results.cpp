@@ -90,8 +90,20 @@ class Screen {
     scr().restoreAll(saved);
   }
 
+  // The values kept from one pass to the next shown again on the form (it is put back blank after
+  // a computation or a step back), once a lottery was taken: the lottery, its name, the three
+  // winning numbers and the list flag, each in colrvent as after its entry.
+  void showKept() {
+    if (rt::trim(d_.lottery).empty()) return;
+    scr().write(8, kCol, d_.lottery, hilite());
+    scr().write(9, kCol, d_.name, hilite());
+    for (size_t k = 0; k < 3; ++k) scr().write(kRows[k], kCol, d_.fields[k], hilite());
+    scr().write(kRows[3], kCol, listFlag_, hilite());
+  }
+
   // One pass from the date field; false when the screen ends.
   bool pass() {
+    showKept();
     scr().setCursorShape(cursor_);
     // 1. Draw date.
     for (;;) {
