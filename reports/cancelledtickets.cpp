@@ -16,6 +16,7 @@
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
 #include "shell/ticketprinter.h"
@@ -65,6 +66,7 @@ class CancelledTickets {
     if (!writeFile()) return;
     const auto text = rt::fs::readAll(s_.t.names(), kReportFile);
     if (!text) return;
+    shell::keyLine(s_, "[\x18\x19 PgUp PgDn] Mover  [F2] Imprime el resumen  [Esc] Sale");
     scr_.setColour(s_.g.colrvent);
     rt::viewer::Viewer viewer(scr_, s_.t.keyboard());
     const rt::Date day = day_;

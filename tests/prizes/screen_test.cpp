@@ -148,6 +148,26 @@ TEST(ResultsEntry, TheKeptValuesShowAfterAComputation) {
   EXPECT_EQ(h.attr(12, 44), rt::firstPairAttr(d.s.g.colrvent));
 }
 
+// The status line says the keys of each step: the date, the lottery, the winning numbers.
+TEST(ResultsEntry, TheStatusLineSaysTheKeysOfEachStep) {
+  Day d;
+  d.lottery("AAA", "LOTO ORIENTE");
+  d.mode("AAA", "3");
+  d.ticket({{"512", 1.00}});
+  d.snapOnAltC();
+  d.harness().press(rt::key::AltC);  // at the date
+  d.harness().press(rt::key::Enter);
+  d.harness().press(rt::key::AltC);  // at the lottery
+  d.harness().type("AAA");
+  d.harness().press(rt::key::AltC);  // at the first winning number
+  d.runToEnd();
+  ASSERT_EQ(d.snaps.size(), 3u);
+  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " Fecha del sorteo  [Enter] Sigue  [Esc] Salir");
+  EXPECT_EQ(rt::trimRight(d.snapRow(1, 24)), " C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
+  EXPECT_EQ(rt::trimRight(d.snapRow(2, 24)),
+            " Ganadores (en blanco: ninguno), Listar S/N  [Enter] Sigue  [Esc] Anterior");
+}
+
 TEST(ResultsEntry, MissingLotteryBeepsAndReturnsToTheLotteryField) {
   Day d;
   d.lottery("AAA");
