@@ -45,7 +45,7 @@ std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& e
   }
   if (!env.caja.empty() && !rt::fs::exists(names, "CAJA_" + env.caja + ".DBF")) {
     return "La caja " + env.caja + " no tiene su tabla de trabajo CAJA_" + env.caja + ".DBF en " + dir +
-           ".\n  Agreguela con: quimbara-setup " + dir + " --terminals " + env.caja;
+           ".\n  Agr\x82guela con: quimbara-setup " + dir + " --terminals " + env.caja;
   }
   return {};
 }
