@@ -13,14 +13,6 @@ namespace {
 using qbtest::dump;
 using qbtest::Tmux;
 
-// From the drop-down of "Ventas" through "Salir", `lefts` entries to the left, out of the program.
-void leave(const Tmux& t, int lefts) {
-  for (int k = 0; k < lefts; ++k) t.keys({"Left"});
-  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
-}
-
 TEST(EndToEndCash, TheDemoLineItemsTakeAnIncomeAndAnExpense) {
   QB_END_TO_END(run);
   Tmux t = run.server("demoitems");
@@ -91,7 +83,7 @@ TEST(EndToEndCash, TheLineItemsSayTheirKeysAndWhyATypeIsRefused) {
   ASSERT_TRUE(t.waitFor("[Ins] A\u00f1adir  [Enter] Modificar")) << dump(t.screen());
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitGone("Tabla de Renglones")) << dump(t.screen());
-  ASSERT_NO_FATAL_FAILURE(leave(t, 2));  // the manager's bar: Ventas, Loteria, Salir
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveProgram(t, 2));  // the manager's bar: Ventas, Loteria, Salir
 }
 
 }  // namespace

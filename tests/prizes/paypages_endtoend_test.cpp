@@ -42,10 +42,7 @@ TEST(EndToEndPrizes, SixteenPrizesArePaidPageByPage) {
   ASSERT_TRUE(t.waitGone("P\u00e1g. 2/2")) << dump(t.screen());
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitGone("Pagar al Ganador")) << dump(t.screen());
-  t.keys({"Left"});
-  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveProgram(t));
 
   rt::WorkArea prizes(names);
   ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));

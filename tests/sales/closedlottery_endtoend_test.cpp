@@ -49,10 +49,7 @@ TEST(EndToEndClosedLottery, F2RefusesTheBetsOfALotteryClosedSinceTheyWereTyped) 
   ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitFor("Re-imprimir ticket")) << dump(t.screen());
-  t.keys({"Left"});
-  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveProgram(t));
 
   EXPECT_EQ(install::testsupport::slurp(run.printerFile()), "");
   const rt::fs::Names names(run.data);

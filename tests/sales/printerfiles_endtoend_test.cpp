@@ -19,10 +19,7 @@ void sellOneTicket(const qbtest::EndToEnd& run, const std::string& caja, const s
   ASSERT_NO_FATAL_FAILURE(qbtest::typeBet(t, {"1", "2", "3", "Enter", "2", "Enter"}, "AUR 123   2.00"));
   ASSERT_NO_FATAL_FAILURE(qbtest::storeWithF2(t, nextSerial));
   ASSERT_NO_FATAL_FAILURE(qbtest::leaveSales(t, "Re-imprimir ticket"));
-  t.keys({"Left"});
-  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveProgram(t));
 }
 
 TEST(EndToEndPrinterFiles, EachTerminalPrintsIntoAFileOfItsOwn) {

@@ -51,10 +51,7 @@ TEST_P(PasswordPrompt, TheRightPasswordEntersTheFirstTime) {
   ASSERT_TRUE(t.waitFor("\u2502 GERENTE")) << dump(t.screen());
   // The terminal id typed ahead still opens the menu's first drop-down; Left goes to "Salir".
   ASSERT_TRUE(t.waitFor("A\u00f1adir/Modificar")) << dump(t.screen());
-  t.keys({"Left"});
-  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveProgram(t));
   EXPECT_EQ(logged(run.data), (std::vector<std::string>{"3 ENTRADA A GERENTE", "SALIDA DEL PROGRAMA"}));
 }
 
@@ -84,10 +81,7 @@ TEST_P(PasswordPrompt, TheAltKeyAfterASwitchIsTaken) {
   ASSERT_TRUE(t.waitFor("Clave :")) << dump(t.screen());
   t.keys({"s", "u", "p", "Enter"});
   ASSERT_TRUE(t.waitFor("\u2502 SUPERVISOR")) << dump(t.screen());
-  t.keys({"Left"});
-  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+  ASSERT_NO_FATAL_FAILURE(qbtest::leaveProgram(t));
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, PasswordPrompt, ::testing::Values("xterm", "xterm-256color"),

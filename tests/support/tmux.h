@@ -148,6 +148,16 @@ inline void leaveSales(const Tmux& t, const std::string& menuText) {
   ASSERT_TRUE(t.waitFor(menuText)) << dump(t.screen());
 }
 
+// From a drop-down of the real program's main menu out of the program: `lefts` times Left to the
+// "Salir" drop-down (one from the seller's "Ventas", two from the manager's), "Del Programa", and
+// the session's end. Use with ASSERT_NO_FATAL_FAILURE.
+inline void leaveProgram(const Tmux& t, int lefts = 1) {
+  for (int k = 0; k < lefts; ++k) t.keys({"Left"});
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
+}
+
 // In "Eliminar ticket" of the real program (already chosen from the menu): types ticket `serial`,
 // waits for its line `line`, confirms twice and waits until the line is gone. Use with
 // ASSERT_NO_FATAL_FAILURE.
