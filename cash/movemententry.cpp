@@ -19,6 +19,8 @@ using rt::forms::Field;
 constexpr const char* kProcedure = "MOV_INGA";
 constexpr const char* kCodeKeys =
     "C\xa2" "digo del rengl\xa2n ([Enter] vac\xa1o: la lista de renglones)  [Esc] Vuelve";
+constexpr const char* kAmountKeys =
+    "Descripci\xa2n y monto  [Enter] Sigue (el monto lo graba)  [Esc] Vuelve al c\xa2" "digo";
 
 }  // namespace
 
@@ -93,7 +95,9 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
     f.add(Field::over(day.linea, 18, "DESC", desc, "@!"));
     f.add(Field::over(day.linea, isIncome ? 34 : 46, isIncome ? "MONTO_INGR" : "MONTO_GAST", amount,
                       kListAmount, [&s, &amount] { return positiveAmount(s, amount); }));
+    shell::keyLine(s, kAmountKeys);
     f.read(kProcedure);
+    shell::keyLine(s, kCodeKeys);
     if (rt::forms::abandons(f.lastExit())) continue;
     // A form left before an amount above 0 was given (Up or PgDn from the description) stores
     // nothing: the code is asked again with what was typed kept.
