@@ -62,7 +62,7 @@ const char* const kHelp[][2] = {
     {"MENU", "Flechas: mueven. Enter: elige. Esc: cierra"},
     {"MENU", "Alt+G gerente, Alt+S supervisor, Alt+V vendedor"},
     {"MENU", "F9 calculadora, F10 calendario, F2 loter\xa1" "as"},
-    {"VENDER LOTERIA", "Loter\xa1" "a, n\xa3mero y monto, Enter tras cada uno"},
+    {"VENDER LOTERIA", "Abre en el n\xa3mero: n\xa3mero, Enter, monto, Enter"},
     {"VENDER LOTERIA", "Otra loter\xa1" "a: \x18 o Esc en el n\xa3mero, y su c\xa2" "digo"},
     {"VENDER LOTERIA", "V en el n\xa3mero: la lista de loter\xa1" "as abiertas"},
     {"VENDER LOTERIA", "F2 graba e imprime; F8 graba sin imprimir"},
