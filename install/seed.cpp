@@ -56,6 +56,29 @@ SeedRecord colourSet(const char* monitor, const char* vent, const char* titl, co
            {"CHAR_FONDO", rt::Value::number(176)}}};
 }
 
+// The help table that "Ayuda - Help" shows in the table browser: one record per line, the topic in
+// TEMA (20), the line in TEXTO (50). The agency may change or add lines there.
+const char* const kHelp[][2] = {
+    {"MENU", "Flechas: mueven. Enter: elige. Esc: cierra"},
+    {"MENU", "Alt+G gerente, Alt+S supervisor, Alt+V vendedor"},
+    {"MENU", "F9 calculadora, F10 calendario, F2 loter\xa1" "as"},
+    {"VENDER LOTERIA", "Abre en el n\xa3mero: n\xa3mero, Enter, monto, Enter"},
+    {"VENDER LOTERIA", "Otra loter\xa1" "a: \x18 o Esc en el n\xa3mero, y su c\xa2" "digo"},
+    {"VENDER LOTERIA", "V en el n\xa3mero: la lista de loter\xa1" "as abiertas"},
+    {"VENDER LOTERIA", "F2 graba e imprime; F8 graba sin imprimir"},
+    {"VENDER LOTERIA", "F6 borra la jugada del cursor; F4 un monto a todas"},
+    {"VENDER LOTERIA", "F1 repite en otras loter\xa1" "as; F3 los terminales"},
+    {"VENDER LOTERIA", "F7 permuta; Ctrl-F1 cambia de loter\xa1" "a"},
+    {"VENDER LOTERIA", "Ctrl-F2 repite un ticket; Esc sale"},
+    {"PAGAR / ELIMINAR", "N\xa3mero del ticket y Enter; Es correcto ? confirma"},
+    {"CUADRE DE CAJA", "Renglones: Ins agrega, Enter modifica, Esc sale"},
+    {"CUADRE DE CAJA", "Renglones: tipo I ingreso, G gasto"},
+    {"CUADRE DE CAJA", "Movimiento: Cod vac\xa1o y Enter, lista de renglones"},
+    {"CUADRE DE CAJA", "Movimiento: \x19 tras el \xa3ltimo agrega uno nuevo"},
+    {"LISTADOS", "Flechas, PgUp y PgDn mueven; Esc sale"},
+    {"SALIR", "Salir, Del Programa: termina el programa"},
+};
+
 }  // namespace
 
 const std::vector<UserBlocks>& userTypes() {
@@ -79,6 +102,7 @@ std::vector<SeedRecord> seedRecords() {
                           "W+/N", "BG+/R", "BG+/B"));
   out.push_back(colourSet("M", "N/W,W+/N", "N*/W", "N*/W,N/W", "W+/N", "W+/N", "W/W", "N/W",
                           "N/W", "W+/N", "W/N"));
+  for (const auto& [topic, line] : kHelp) out.push_back({"AYUDA.DBF", {{"TEMA", T(topic)}, {"TEXTO", T(line)}}});
   return out;
 }
 

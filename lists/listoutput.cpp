@@ -8,6 +8,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/viewer/viewer.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/ticketprinter.h"
 
 namespace lists {
@@ -110,8 +111,10 @@ void produceList(shell::Session& s, ListContext& c, ListFiles& files, const std:
   if (ready && c.ip == kScreen) {
     s.t.screen().setCursorShape(rt::CursorShape::None);
     const std::string text = rt::fs::readAll(s.t.names(), files.text()).value_or("");
+    // The last row says the viewer's keys; the list takes the rows above it.
+    shell::keyLine(s, "[\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");
     rt::viewer::Viewer viewer(s.t.screen(), s.t.keyboard());
-    viewer.run(text, 0, 0, s.t.screen().maxRow(), 79, 82);
+    viewer.run(text, 0, 0, s.t.screen().maxRow() - 1, 79, 82);
   }
   s.t.screen().restoreAll(saved);
   areas.closeAll();

@@ -20,6 +20,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printercheck.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -90,20 +91,37 @@ class Screen {
     scr().restoreAll(saved);
   }
 
+  // The values kept from one pass to the next shown again on the form (it is put back blank after
+  // a computation or a step back), once a lottery was taken: the lottery, its name, the three
+  // winning numbers and the list flag, each in colrvent as after its entry.
+  void showKept() {
+    if (rt::trim(d_.lottery).empty()) return;
+    scr().write(8, kCol, d_.lottery, hilite());
+    scr().write(9, kCol, d_.name, hilite());
+    for (size_t k = 0; k < 3; ++k) scr().write(kRows[k], kCol, d_.fields[k], hilite());
+    scr().write(kRows[3], kCol, listFlag_, hilite());
+  }
+
   // One pass from the date field; false when the screen ends.
   bool pass() {
+    showKept();
     scr().setCursorShape(cursor_);
     // 1. Draw date.
+    shell::keyLine(s_, "Fecha del sorteo  [Enter] Sigue  [Esc] Salir");
     for (;;) {
       rt::Value date = rt::Value::date(d_.date);
       const Exit exit = entry(6, kCol, "FECHA", date, "");
       if (exit == Exit::Escape) return false;
-      if (date.asDate().empty()) continue;
+      if (date.asDate().empty()) {
+        shell::whyLine(s_, "Escriba la fecha del sorteo (dd/mm/aaaa).");
+        continue;
+      }
       d_.date = date.asDate();
       scr().write(6, kCol, d_.date.dmy(), hilite());
       break;
     }
     // 2. Lottery.
+    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
     rt::Value lot = rt::Value::text(d_.lottery);
     const Exit exit = entry(8, kCol, "LOT", lot, "!!!");
     d_.lottery = rt::padRight(lot.asText(), 3);
@@ -237,6 +255,7 @@ class Screen {
         return true;
       }
       if (kept.paid > 0) scr().write(10, 26, keptText(kept), hilite());
+      shell::keyLine(s_, "Premios calculados  [Enter] Otro sorteo");
       // 14. Any key, then the form again.
       s_.t.keyboard().wait(0);
       scr().restoreAll(form_);
@@ -246,6 +265,7 @@ class Screen {
 
   // The four fields one at a time: true past the fourth, false back out of the first.
   bool enterFields() {
+    shell::keyLine(s_, "Ganadores (en blanco: ninguno), Listar S/N  [Enter] Sigue  [Esc] Anterior");
     int i = 0;
     while (i >= 0 && i < 4) {
       const size_t k = static_cast<size_t>(i);

@@ -64,8 +64,7 @@ void tellDiskFull(shell::Session& s) {
 }  // namespace
 
 std::string currentTimeKey(const rt::Clock& clock) {
-  const std::string hora = shell::HORA(clock);
-  return rt::expr::IHORA(hora.substr(0, 5) + hora.substr(8, 1));
+  return rt::expr::IHORA(shell::closingConventionTime(clock));
 }
 
 bool markClosedLotteries(shell::Session& s) {
@@ -103,6 +102,8 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
   if (st.ilistas && !openIn(s, area::ILISTAS, "ILISTAS", {"ILISTAS"})) return false;
   if (!openIn(s, area::GRUPOS, "GRUPOS", {"GRUPOS"})) return false;
   if (!openIn(s, area::AGENCIA, "AGENCIA", {})) return false;
+  if (rt::fs::exists(s.t.names(), "NGANADOR.DBF") && !openIn(s, area::NGANADOR, "NGANADOR", {"NGANADOR"}))
+    return false;
 
   // Opens that name no mode are exclusive from here on.
   areas.setDefaultMode(rt::OpenMode::Exclusive);

@@ -8,8 +8,8 @@
 
 namespace sales {
 
-// The current time in the closing-time convention as a sort key: IHORA of hh:mm followed by the
-// "A" or "P" of the stored 12-hour time.
+// The current time in the closing-time convention as a sort key: IHORA of hh:mm followed by "A" or
+// "P" (hours 00 to 12 with "A").
 std::string currentTimeKey(const rt::Clock& clock);
 
 // Every lottery's CERRADA becomes "S" when its closing time has passed (a blank one counts as
@@ -17,8 +17,9 @@ std::string currentTimeKey(const rt::Clock& clock);
 // opened in the selected area and closed again. False when LOTERIAS could not be opened.
 bool markClosedLotteries(shell::Session& s);
 
-// OPEN_DBF: closes all tables and opens the sales tables shared in their fixed areas (area::...),
-// the terminal's ticket work table exclusive, emptied and indexed on LOTERIA+TIPO+NUMERO; sets
+// OPEN_DBF: closes all tables and opens the sales tables shared in their fixed areas (area::...;
+// NGANADOR, for the look at today's draws before a store, only when its file exists), the
+// terminal's ticket work table exclusive, emptied and indexed on LOTERIA+TIPO+NUMERO; sets
 // st.ser to the last serial plus one and st.ilistas to whether ILISTAS.DBF exists; appends an
 // ILISTAS record ("CIERRE LOT", mode "3", today) for every lottery without one for today whose
 // closing time has been reached. Area 1 is left selected. False when a table open was given up,

@@ -9,6 +9,7 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketprint.h"
 #include "shell/printercheck.h"
@@ -62,6 +63,13 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   if (!soldGate.held() || !store::finishHotJournals(s, store::kStoreTables)) {
     tellNotStored(s, 0);
     return StoreResult::Failed;
+  }
+  // A lottery that closed (its time, an issued list, an entered draw) since its bets were typed:
+  // its bets leave the ticket and nothing is stored.
+  if (const std::vector<ClosedLottery> closed = closedLotteries(s, st); !closed.empty()) {
+    soldGate.release();
+    refuseClosedBets(s, st, closed);
+    return StoreResult::Refused;
   }
   const std::vector<LimitNote> notes = finalCheck(s, st);
   if (!notes.empty()) {

@@ -230,7 +230,9 @@ std::string MENU_LOT(Session& s) {
       }
       if (code == kTypeSwitched) {
         menu = mainMenuLists(s);
-        s.g.opcion = 0;
+        // The first drop-down the new type may use opens at once, so that the next key (another
+        // switch, a password, an item) goes to it and none is lost to open it.
+        s.g.opcion = kFirstItemOfFirstEntry;
       } else if (code == 61) {
         leaveProgram(s);
         again = true;  // a wrong exit password: the menu starts over

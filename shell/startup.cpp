@@ -45,7 +45,7 @@ std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& e
   }
   if (!env.caja.empty() && !rt::fs::exists(names, "CAJA_" + env.caja + ".DBF")) {
     return "La caja " + env.caja + " no tiene su tabla de trabajo CAJA_" + env.caja + ".DBF en " + dir +
-           ".\n  Agreguela con: quimbara-setup " + dir + " --terminals " + env.caja;
+           ".\n  Agr\x82guela con: quimbara-setup " + dir + " --terminals " + env.caja;
   }
   return {};
 }
@@ -102,6 +102,9 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   replayPowerOffMarker(s);
   areas.closeAll();
   loginUser(s, env.usuario);
+  // The terminal id typed ahead, after the password the login may ask: the menu's first key wait
+  // reads it and opens its drop-down.
+  s.t.keyboard().stuff(s.g.nven);
   CARGAFNT(s);
   // The data-files subsystem registers the whole index check; without it the shell builds the
   // index files it opens itself.

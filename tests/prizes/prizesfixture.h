@@ -76,8 +76,11 @@ class Day {
     const rt::Date today = w.today();
     if (!day.empty()) w.harness().clock().set(day, 9 * 3600);
     const std::string keep = w.s.g.nven;
+    const std::string keepType = w.s.g.tipo_user;
     w.s.g.nven = terminal;
     w.s.g.arch_tem = "CAJA_1";
+    // Sold as the manager, who may still sell into a lottery whose list a test issued already.
+    w.s.g.tipo_user = "GERENTE";
     sales::SalesState st;
     EXPECT_TRUE(sales::OPEN_DBF(w.s, st));
     for (const Bet& b : bets) {
@@ -86,6 +89,7 @@ class Day {
     EXPECT_TRUE(sales::SALVAR(w.s, st));
     w.s.t.areas().closeAll();
     w.s.g.nven = keep;
+    w.s.g.tipo_user = keepType;
     if (!day.empty()) w.harness().clock().set(today, 9 * 3600);
     // Closing at the opening of the sales tables is not part of these tests.
     deleteAll("ILISTAS");

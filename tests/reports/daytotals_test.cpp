@@ -182,6 +182,37 @@ TEST(DayTotalsFigures, WithinTheLimitMissingLotteryMissingLimitAndNoExcessRate) 
   EXPECT_DOUBLE_EQ(t.net, 214);
 }
 
+// A commission of a fraction of a cent is rounded once, per game mode: the day totals' commission
+// and net, the sub-total and the general total are the sums the TOTALES records hold, so the
+// period summary (which reads them) shows the same figures. Before, the day totals showed 61.76
+// and 349.95 for a day the period summary showed as 61.76 and 349.94.
+TEST(DayTotalsFigures, TheCommissionIsRoundedOnceAndTheTotalsTableAgrees) {
+  Day f;
+  f.lot("AAA", "ZULIA", 15, 0);
+  f.limit("AAA", "2", 500);
+  f.limit("AAA", "3", 500);
+  f.sold(kDay, "AAA", "2", 7, 205.85);  // 15 % of it is 30.8775
+  f.sold(kDay, "AAA", "3", 123, 205.85);
+  const reports::DayTotals t = f.compute(kDay);
+  ASSERT_EQ(t.lotteries.size(), 1u);
+  const reports::LotteryFigures& l = t.lotteries[0];
+  for (const reports::ModeFigures& m : l.modes) {
+    EXPECT_EQ(rt::toCents(m.commission), 3088);
+    EXPECT_EQ(rt::toCents(m.net()), 17497);
+  }
+  EXPECT_EQ(rt::toCents(l.commission), 6176);
+  EXPECT_EQ(rt::toCents(l.net), 34994);
+  EXPECT_EQ(rt::toCents(t.commission), 6176);
+  EXPECT_EQ(rt::toCents(t.net), 34994);
+  int64_t gross = 0, net = 0;
+  for (const Record& r : f.records("TOTALES")) {
+    gross += rt::toCents(r.at("VENTA_BRUT").asNumber());
+    net += rt::toCents(r.at("VENTA_NETA").asNumber());
+  }
+  EXPECT_EQ(gross - net, rt::toCents(l.commission));
+  EXPECT_EQ(net, rt::toCents(l.net));
+}
+
 TEST(DayTotalsScreen, TwoLotteriesInCodeOrderWithSubTotalsAndTheGeneralTotal) {
   Day f;
   f.workedDay();

@@ -303,6 +303,34 @@ TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
   EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 500 + 100 + 50);  // the run covers 123 too
 }
 
+// The hour after midnight is 12 AM and noon is 12 PM, on the printed ticket and in SERIALES.
+TEST(StoringTime, TheTicketsTimeIsTwelveHourTextOfTheClock) {
+  struct Case { int secondsOfDay; const char* text; };
+  for (const Case c : {Case{18, "12:00:18AM"}, Case{12 * 3600 + 5, "12:00:05PM"}, Case{13 * 3600, "01:00:00PM"}}) {
+    rt::testing::HarnessOptions o;
+    o.secondsOfDay = c.secondsOfDay;
+    SalesScreen w(o);
+    w.lottery("AAA", false, "00:00A", "11:59P");
+    w.mode("AAA", "3");
+    w.limits("AAA", "3", 100);
+    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+    sales::PANVENTAS(w.s, w.st, false);
+    w.s.g.init_tic = true;  // the 40-column ticket prints the time
+    bet(w.st, "AAA", "3", "123", 1.00);
+    ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+    // The ticket prints the time it is printed at, a moment after the stored one.
+    const std::string text = c.text;
+    const size_t at = w.harness().printed().find(w.today().dmy() + " " + text.substr(0, 6));
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(w.harness().printed().substr(at + 19, 2), text.substr(8)) << text;
+    w.s.t.areas().closeAll();
+    rt::WorkArea a(w.s.t.names());
+    ASSERT_TRUE(a.open("SERIALES", rt::OpenMode::Shared));
+    a.goTop();
+    EXPECT_EQ(a.field("HORA").asText(), c.text);
+  }
+}
+
 // Alt-C pressed while the ticket prints is an ordinary key: the ticket is stored whole and the
 // abort key works again afterwards.
 TEST_F(Storing, AltCDoesNotStopATicketBeingStored) {

@@ -56,13 +56,37 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 
 TEST_F(CommandLine, AWrongArgumentIsNamedWithStatusTwo) {
   for (const auto& [arg, said] : std::vector<std::pair<std::string, std::string>>{
-           {"--bogus", "quimbara: opcion desconocida: --bogus\n"}, {"extra", "quimbara: argumento desconocido: extra\n"}}) {
+           {"--bogus", "quimbara: opci\u00f3n desconocida: --bogus\n"},
+           {"extra", "quimbara: argumento desconocido: extra\n"}}) {
     ProcessResult r = quimbara({arg}, dir_.path());
     EXPECT_EQ(r.exitCode, 2) << arg;
     EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
     EXPECT_NE(r.err.find("uso: quimbara"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// What the user reads is Spanish with its accents, in UTF-8: the help texts of both programs and the
+// refusal of a terminal id.
+TEST_F(CommandLine, TextsAreSpanishWithTheirAccents) {
+  const std::string help = quimbara({"--help"}, dir_.path()).out;
+  EXPECT_NE(help.find("el n\u00famero de la caja"), std::string::npos) << help;
+  EXPECT_NE(help.find("d\u00edgitos"), std::string::npos) << help;
+  EXPECT_NE(help.find("omisi\u00f3n"), std::string::npos) << help;
+  EXPECT_NE(help.find("TEMPORAL"), std::string::npos) << help;
+  const std::string setupHelp = setup({"--help"}).out;
+  EXPECT_NE(setupHelp.find("peque\u00f1a"), std::string::npos) << setupHelp;
+  EXPECT_NE(setupHelp.find("loter\u00edas"), std::string::npos) << setupHelp;
+  EXPECT_NE(setupHelp.find("l\u00edmites"), std::string::npos) << setupHelp;
+  for (const std::string& text : {help, setupHelp}) {
+    for (const char* bare : {"numero", "pequena", "digitos", "omision", "loterias", "limites", "la version"})
+      EXPECT_EQ(text.find(bare), std::string::npos) << bare << "\n" << text;
+  }
+  const ProcessResult r = quimbara({}, dir_.path(), {"CAJA=ABCD"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("CAJA=\"ABCD\" no es v\u00e1lida: m\u00e1ximo 3 caracteres."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("que se vac\u00eda al vender."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("not valid"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLine, ANonDataDirectoryIsSaidWithWhatToRun) {

@@ -170,7 +170,7 @@ TEST(MenuEngine, StateBetweenCalls) {
   // Esc inside does not make the engine return, and the drop-down reopens at the opening item.
   EXPECT_EQ(runMenu(f, sample(), 22, {key::Down, key::Esc, key::Enter, key::Enter}), 22);
   EXPECT_TRUE(f.s.g.activ);
-  // A call with 0 (after a switch) clears the flag: the bar is alone again.
+  // A call with 0 (the first call of a run) clears the flag: the bar is alone again.
   EXPECT_EQ(runMenu(f, sample(), 0, {key::Enter, key::Enter}), 11);
   // With the flag clear, a code only places the bar: the first key opens at its item.
   f.s.g.activ = false;

@@ -68,6 +68,14 @@ TEST(Startup, TerminalWithoutIdUsesTheSharedNames) {
   EXPECT_EQ(f.s.g.arch_tem, "TEMPORAL");
   EXPECT_EQ(shell::returnStateFile(f.s), "LOTERIA.");
   EXPECT_EQ(f.h.terminal().keyboard().pending(), 0u);
+  EXPECT_EQ(f.s.t.printer().deviceFileName("LPT1"), "LPT1.PRN");
+}
+
+TEST(Startup, ATerminalPrintsToAFileOfItsOwnByDefault) {
+  StartupFixture f;
+  EXPECT_EQ(f.runAndExit({"2", "", ""}), 0);
+  EXPECT_EQ(f.s.t.printer().deviceFileName("LPT1"), "LPT1_2.PRN");
+  EXPECT_EQ(f.s.t.printer().deviceFileName("COM1"), "COM1_2.PRN");
 }
 
 // One optional file present (or the colour table changed) and what start-up takes from it.
