@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -26,11 +27,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchsession.h"
+#include "bench/salesfixture.h"
 #include "bench/scratch.h"
 #include "install/demo.h"
 #include "install/setup.h"
 #include "runtime/keys/keys.h"
-#include "runtime/workarea/workarea.h"
 #include "sales/betlist.h"
 #include "sales/defaultlottery.h"
 #include "sales/frame.h"
@@ -43,16 +44,11 @@ namespace {
 std::atomic<uint64_t> syncCalls{0};
 std::atomic<uint64_t> syncNanos{0};
 
-uint64_t monotonicNanos() {
-  struct timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
-}
-
 long countedSync(long call, int fd) {
-  const uint64_t start = monotonicNanos();
+  const auto start = std::chrono::steady_clock::now();
   const long r = ::syscall(call, fd);
-  syncNanos.fetch_add(monotonicNanos() - start, std::memory_order_relaxed);
+  const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  syncNanos.fetch_add(static_cast<uint64_t>(took.count()), std::memory_order_relaxed);
   syncCalls.fetch_add(1, std::memory_order_relaxed);
   return r;
 }
@@ -75,50 +71,15 @@ double processCpuNanos() {
   return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
-// The demo agency with `tickets` tickets of ten lines before the day (400 a day, the last ones
-// today) and 63 days of sold amounts of every triple of its two triple lotteries.
+// The demo agency with `tickets` tickets of ten lines before the day and 63 days of sold amounts
+// of every triple of its two triple lotteries.
 void fill(const std::string& dir, int tickets) {
   install::SetupOptions options;
   options.today = kDay;
   options.terminals = {"1"};
   install::SetupResult made = install::createDemoDirectory(dir, options);
   if (!made.ok) throw std::runtime_error(made.message);
-  rt::fs::Names names(dir);
-  rt::WorkArea ser(names), det(names), num(names);
-  ser.open("SERIALES", rt::OpenMode::Exclusive);
-  det.open("DETASERI", rt::OpenMode::Exclusive);
-  num.open("NUM_JUGA", rt::OpenMode::Exclusive);
-  for (int t = 1; t <= tickets; ++t) {
-    const rt::Value day = rt::Value::date(kDay.plusDays(-(tickets - t) / 400));
-    ser.append();
-    ser.setField("SERIAL", rt::Value::number(t));
-    ser.setField("FECHA", day);
-    ser.setField("HORA", rt::Value::text("08:00:00AM"));
-    for (int j = 0; j < 10; ++j) {
-      det.append();
-      det.setField("FECHA", day);
-      det.setField("SERIAL", rt::Value::number(t));
-      det.setField("NO_LISTA", rt::Value::text("2"));
-      det.setField("NUMERO", rt::Value::text(std::to_string(100 + (t * 7 + j) % 900)));
-      det.setField("LOTERIA", rt::Value::text(kLots[j % 2]));
-      det.setField("TIPO", rt::Value::text("3"));
-      det.setField("BOLIVARES", rt::Value::number(1, 2));
-      det.setField("VENDEDOR", rt::Value::text("1"));
-      det.setField("SIGNO", rt::Value::text(" "));
-    }
-  }
-  for (int d = 62; d >= 0; --d)
-    for (const char* l : kLots)
-      for (int n = 0; n < 1000; ++n) {
-        num.append();
-        num.setField("FECHA", rt::Value::date(kDay.plusDays(-d)));
-        num.setField("NO_LISTA", rt::Value::text("2"));
-        num.setField("LOTERIA", rt::Value::text(l));
-        num.setField("TIPO", rt::Value::text("3"));
-        num.setField("NUMERO", rt::Value::number(n));
-        num.setField("SIGNO", rt::Value::text(" "));
-        num.setField("BOLIVARES", rt::Value::number(1, 2));
-      }
+  qbbench::fillSales(dir, kDay, tickets, {std::begin(kLots), std::end(kLots)});
 }
 
 // A triple the demo sells up to the lottery's limit (not one of the numbers with a limit of its own).
