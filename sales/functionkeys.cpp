@@ -96,7 +96,7 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
     case TicketOutcome::Stored:
     case TicketOutcome::Unprinted: break;
   }
-  if (!OPEN_DBF(s, st)) return KeyAction::Leave;
+  if (!readyForNextTicket(s, st)) return KeyAction::Leave;
   PANVENTAS(s, st, false);
   startTicket(st);
   scr.setCursorShape(rt::CursorShape::Block);

@@ -66,6 +66,9 @@ class NtxOrder final : public Order {
   void holdChanges() override { index_.holdChanges(); }
   void releaseChanges() override;
   const ntx::Index& index() const { return index_; }
+  // An exclusive open of a file whose loss at a stop is harmless (a terminal's work table's index,
+  // built anew whenever it is opened): never journalled nor forced to disk from here on.
+  void setScratch() { index_.setScratch(); }
 
  private:
   NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions);

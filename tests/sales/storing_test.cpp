@@ -23,6 +23,7 @@
 #include "sales/oneamount.h"
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
+#include "storecheck.h"
 #include "store/powercut.h"
 #include "store/journal.h"
 #include "tests/install/process.h"
@@ -143,16 +144,6 @@ TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
   EXPECT_EQ(counters["BBB3"], std::make_pair(2.0, int64_t{270}));
   EXPECT_EQ(counters["AAA3"], std::make_pair(1.0, int64_t{100}));  // a run counts once here
   EXPECT_EQ(counters["AAA2"], std::make_pair(1.0, int64_t{30}));
-}
-
-// The file an open descriptor names, without its directory.
-std::string fileOf(int fd) {
-  char target[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-  if (n <= 0) return "?";
-  std::string path(target, static_cast<size_t>(n));
-  return path.substr(path.rfind('/') + 1);
 }
 
 // A store forces to disk each file it wrote once, and no other: the journal holding the plan

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
 #include "runtime/fs/datasync.h"
@@ -116,6 +117,32 @@ TEST(ExclusiveFlush, SyncOnlyWhatWasWritten) {
   EXPECT_EQ(rt::fs::dataSyncCount(), start + 1);
   ix.sync();
   EXPECT_EQ(rt::fs::dataSyncCount(), start + 1);
+}
+
+// A scratch index (a work table's, built anew at every opening) writes a change of many pages
+// without the journal and is never forced to disk; it reads back whole, and so does a later open.
+TEST(ExclusiveFlush, AScratchIndexIsNeitherJournalledNorSynced) {
+  TempDir dir;
+  const std::string path = dir.file("W.NTX");
+  buildIndex(path, 6, {{"100000", 1}});
+  const Entries added = scatteredKeys(400);
+  Model model{{"100000", 1}};
+  model.insert(added.begin(), added.end());
+  const uint64_t start = rt::fs::dataSyncCount();
+  {
+    rt::ntx::Index ix(path, false);
+    ix.setScratch();
+    for (const auto& [k, r] : added) ix.insert(k, r);
+    ix.flush();
+    ix.sync();
+    Entries walked = walkForward(ix);
+    EXPECT_TRUE(Model(walked.begin(), walked.end()) == model);
+    for (const auto& [k, r] : added) ASSERT_TRUE(ix.remove(k, r));
+    ix.sync();
+  }
+  EXPECT_EQ(rt::fs::dataSyncCount(), start);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("W.NTJ")));
+  expectHolds(path, Model{{"100000", 1}});
 }
 
 }  // namespace
