@@ -6,8 +6,12 @@ cd "$(dirname "$0")"
 bash scripts/deps.sh
 build=build
 san=OFF
+suites=OFF
 if [ "${CI:-}" = "true" ] || [ "${QB_SANITIZE:-}" = "1" ]; then build=build-san; san=ON; fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=$san >/dev/null
+# Under CI each test suite runs in one process (a sanitized process takes a good part of a second
+# to start and end); elsewhere each test has a ctest test of its own, for ctest -R.
+if [ "${CI:-}" = "true" ]; then suites=ON; fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=$san -DQB_SUITE_TESTS=$suites >/dev/null
 # How long each part took, printed as it ends: seconds of wall time, and of processor time
 # (user and system) of the commands it ran.
 cpu() { local s; read -ra s </proc/$$/stat; echo $(((s[15] + s[16]) / $(getconf CLK_TCK))); }

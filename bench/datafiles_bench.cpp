@@ -2,11 +2,11 @@
 // (tickets of five lines, their sold amounts and SERIALES records), run the way the maintenance menu runs it:
 // every index file erased and the 44 of the catalogue built again under their windows, on a
 // headless terminal. Beside it, in the same run, one plain read of every table of the directory
-// ("read_s"), and the re-indexing's best time over it ("vs_read").
+// ("read_s"), and the re-indexing's best time over it ("vs_read"); "reindex_cpu_s" the whole
+// process's least processor time over a re-indexing.
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +17,7 @@
 
 #include "bench/plainread.h"
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "datafiles/indices.h"
 #include "datafiles/reindex.h"
 #include "install/setup.h"
@@ -92,17 +93,18 @@ void ReindexDataDirectory(benchmark::State& state) {
   std::vector<std::string> tables;
   for (const auto& e : std::filesystem::directory_iterator(data))
     if (e.path().extension() == ".DBF") tables.push_back(e.path().string());
-  double best = 1e9, read = 1e9;
+  double read = 1e9;
+  qbbench::Least best;
   for (auto _ : state) {
-    const auto t = qbbench::Clock::now();
+    const qbbench::Window window;
     datafiles::RE_INDEX(session);
-    best = std::min(best, qbbench::secondsSince(t));
+    best.add(window.taken());
     read = std::min(read, qbbench::plainReadSeconds(tables));
   }
   state.counters["lines"] = static_cast<double>(tickets) * kLinesPerTicket;
-  state.counters["reindex_s"] = best;
+  qbbench::report(state, "reindex", best.least);
   state.counters["read_s"] = read;
-  state.counters["vs_read"] = best / read;
+  state.counters["vs_read"] = best.least.wall / read;
 }
 
 }  // namespace

@@ -1,40 +1,46 @@
-// The agency day totals of a day of 100,000, 1,000,000 and 3,000,000 sold amounts (a lottery per
-// 10,000 of them, triples and terminals under nine or ten signs) and a tenth as many prize
-// records, the rows lying in the tables in a scattered order, as sales leave them. In the same run
-// and the same iteration, several times over (the best of each kept, so that a loaded machine
-// weighs on all alike): one plain read of the two tables through one buffer ("read_s"), and the
-// floor, a minimal loop computing the same sums from the same bytes ("floor_s"). "vs_read" and
-// "vs_floor" are the day totals' time over them. At 1,000,000 SQLite computes the same figures
-// (gross, excess over the limit, commission, prizes per lottery and mode) too: with the key
-// indexes alone and with covering indexes ("sqlite_s", its best); "vs_sqlite" is over the latter.
+// The agency day totals of a day, the tables holding 100,000, 1,000,000 and 3,000,000 sold amounts
+// over 1 day or over 30 days (the day the middle one: a real NUM_JUGA keeps the whole period), a
+// lottery per 10,000 sold amounts of a day (triples and terminals under nine or ten signs) and a
+// tenth as many prize records, each day's rows lying in the tables in a scattered order, as sales
+// leave them, one day after the other. Timed, as the user waits for it: the tables opened, the
+// totals computed (their TOTALES records written) and the tables closed; several rounds, the
+// least, median and greatest of each figure reported. Beside it, in each round:
+// - "floor": a minimal loop reading the day's records alone (the ranges of NUM_JUGA and GANADORE
+//   the fixture put them in) straight from the files, on as many threads as the totals' scans take
+//   for them, summing the same figures in whole cents (gross, excess over the limit, commission,
+//   prizes per lottery and mode; limits and rates known beforehand); "floor1" the same on one
+//   thread;
+// - "vs_floor" = ours / floor, "vs_floor1" = ours / floor1 (plus the time of the syncs the totals
+//   made, alone, when they made any).
+// "cpu" is the whole process's processor time over the totals (every thread, user and system). At
+// 1,000,000 sold amounts of one day SQLite computes the same figures too: with the key indexes
+// alone and with covering indexes ("sqlite_s"); "vs_sqlite" is over the latter.
 #include <sqlite3.h>
-#include <stdlib.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/baresyncs.h"
 #include "bench/benchsession.h"
+#include "bench/floorread.h"
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "reports/daytotals.h"
+#include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
+#include "runtime/value/number.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
 
@@ -44,47 +50,52 @@ using qbbench::ScratchDir;
 
 constexpr int kSalesPerLottery = 10000;
 constexpr int kPrizesPerLottery = 1000;
-int kLotteries = 100;  // the size benchmarked over kSalesPerLottery
-const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
+int kSalesPerDay = 1000000;  // the sizes benchmarked: the sold amounts over the days
+int kDays = 1;
+int lotteries() { return (kSalesPerDay + kSalesPerLottery - 1) / kSalesPerLottery; }
+int prizesPerDay() { return lotteries() * kPrizesPerLottery; }
+const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);  // the day of the totals, the middle one
 const char* const kSigns = "123456789A";
+int midDay() { return kDays / 2; }
+rt::Date dateOf(int day) { return kDay.plusDays(day - midDay()); }
 
 using qbbench::Clock;
 using qbbench::secondsSince;
-
 
 std::string lotteryCode(int l) {
   const char* const digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   return {'L', digits[l / 36 % 36], digits[l % 36]};
 }
 
-// Every sold amount of the day, shared by both engines: 9,000 triples (1,000 numbers under nine
-// signs) and 1,000 terminals (100 numbers under ten signs) per lottery, appended in a scattered
-// order as a day of sales leaves them (never in key order).
-constexpr int kStride = 7919;  // a prime: k * kStride mod kSales visits every row once
+// Every sold amount, shared by both engines, day after day: per lottery of a day 9,000 triples
+// (1,000 numbers under nine signs) and 1,000 terminals (100 numbers under ten signs), appended in a
+// scattered order as a day of sales leaves them (never in key order).
+constexpr int kStride = 7919;  // a prime: k * kStride mod the day's sales visits every row once
 template <typename F>
 void forEachSale(F&& f) {
-  const int kSales = kLotteries * kSalesPerLottery;
-  for (int k = 0; k < kSales; ++k) {
-    const int j = static_cast<int>((static_cast<long long>(k) * kStride) % kSales);
-    const int l = j / 10000;
-    int r = j % 10000;
-    const std::string code = lotteryCode(l);
-    if (r < 1000) {
-      const int n = r / 10, s = r % 10;
-      f(code, "2", n, kSigns[s], 0.5 * (1 + (n * 7 + s + l) % 40));
-    } else {
-      r -= 1000;
-      const int n = r / 9, s = r % 9;
-      f(code, "3", n, kSigns[s], 0.25 * (1 + (n * 13 + s + l) % 100));
+  for (int day = 0; day < kDays; ++day)
+    for (int k = 0; k < kSalesPerDay; ++k) {
+      const int j = static_cast<int>((static_cast<long long>(k) * kStride) % kSalesPerDay);
+      const int l = j / kSalesPerLottery;
+      int r = j % kSalesPerLottery;
+      const std::string code = lotteryCode(l);
+      if (r < 1000) {
+        const int n = r / 10, s = r % 10;
+        f(day, code, "2", n, kSigns[s], 0.5 * (1 + (n * 7 + s + l + day) % 40));
+      } else {
+        r -= 1000;
+        const int n = r / 9, s = r % 9;
+        f(day, code, "3", n, kSigns[s], 0.25 * (1 + (n * 13 + s + l + day) % 100));
+      }
     }
-  }
 }
 template <typename F>
 void forEachPrize(F&& f) {
-  for (int l = 0; l < kLotteries; ++l)
-    for (int k = 0; k < kPrizesPerLottery; ++k)
-      f(lotteryCode(l), k % 5 == 0 ? "2" : "3", static_cast<double>(l * kPrizesPerLottery + k + 1),
-        std::string(1, kSigns[k % 9]), 10.0 * (1 + k % 7));
+  for (int day = 0; day < kDays; ++day)
+    for (int l = 0; l < lotteries(); ++l)
+      for (int k = 0; k < kPrizesPerLottery; ++k)
+        f(day, lotteryCode(l), k % 5 == 0 ? "2" : "3", static_cast<double>(l * kPrizesPerLottery + k + 1),
+          std::string(1, kSigns[k % 9]), 10.0 * (1 + (k + day) % 7));
 }
 double limitOf(int l, const std::string& mode) { return mode == "3" ? 15 + l % 5 : 12; }
 
@@ -100,7 +111,7 @@ void fill(const std::string& dir) {
   limits.open("TODO_POR", rt::OpenMode::Exclusive);
   sold.open("NUM_JUGA", rt::OpenMode::Exclusive);
   prizes.open("GANADORE", rt::OpenMode::Exclusive);
-  for (int l = 0; l < kLotteries; ++l) {
+  for (int l = 0; l < lotteries(); ++l) {
     lot.append();
     lot.setField("LOTERIA", rt::Value::text(lotteryCode(l)));
     lot.setField("NOMBRE", rt::Value::text("LOTERIA " + std::to_string(l)));
@@ -119,10 +130,9 @@ void fill(const std::string& dir) {
       limits.setField("BOLIVARES2", rt::Value::number(limitOf(l, m), 2));
     }
   }
-  const rt::Value day = rt::Value::date(kDay);
-  forEachSale([&](const std::string& code, const char* mode, int n, char sign, double bs) {
+  forEachSale([&](int day, const std::string& code, const char* mode, int n, char sign, double bs) {
     sold.append();
-    sold.setField("FECHA", day);
+    sold.setField("FECHA", rt::Value::date(dateOf(day)));
     sold.setField("NO_LISTA", rt::Value::text("2"));
     sold.setField("LOTERIA", rt::Value::text(code));
     sold.setField("TIPO", rt::Value::text(mode));
@@ -130,9 +140,10 @@ void fill(const std::string& dir) {
     sold.setField("SIGNO", rt::Value::text(std::string(1, sign)));
     sold.setField("BOLIVARES", rt::Value::number(bs, 2));
   });
-  forEachPrize([&](const std::string& code, const char* mode, double serial, const std::string& sign, double amount) {
+  forEachPrize([&](int day, const std::string& code, const char* mode, double serial, const std::string& sign,
+                   double amount) {
     prizes.append();
-    prizes.setField("FECHA", day);
+    prizes.setField("FECHA", rt::Value::date(dateOf(day)));
     prizes.setField("NO_LISTA", rt::Value::text("2"));
     prizes.setField("SERIAL", rt::Value::number(serial));
     prizes.setField("LOTERIA", rt::Value::text(code));
@@ -142,12 +153,13 @@ void fill(const std::string& dir) {
   });
 }
 
+// The figures both engines give: gross, commission and prizes of every mode, and the modes.
 struct Sums {
   double gross = 0, commission = 0, prizes = 0;
   long modes = 0;
 };
 
-// SQLite holding the same rows (one table each, indexed on the keys of the program's index files);
+// SQLite holding the same rows of one day (one table each, indexed on the keys of the program's index files);
 // the time of the query that gives the figures of every lottery and mode of the day with those
 // indexes (`keyIndexSeconds`) and, returned, with covering indexes added.
 double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSeconds) {
@@ -163,7 +175,7 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
                nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* ins = nullptr;
-  for (int l = 0; l < kLotteries; ++l) {
+  for (int l = 0; l < lotteries(); ++l) {
     const std::string code = lotteryCode(l);
     std::string sql = "INSERT INTO loterias VALUES('" + code + "'," + std::to_string(10 + l % 3) + ",5)";
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
@@ -173,7 +185,7 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
     }
   }
   sqlite3_prepare_v2(db, "INSERT INTO num_juga VALUES('02/01/2026','2',?,?,?,?,?)", -1, &ins, nullptr);
-  forEachSale([&](const std::string& code, const char* mode, int n, char sign, double bs) {
+  forEachSale([&](int, const std::string& code, const char* mode, int n, char sign, double bs) {
     sqlite3_bind_text(ins, 1, code.c_str(), 3, SQLITE_TRANSIENT);
     sqlite3_bind_text(ins, 2, mode, 1, SQLITE_STATIC);
     sqlite3_bind_int(ins, 3, n);
@@ -184,7 +196,8 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
   });
   sqlite3_finalize(ins);
   sqlite3_prepare_v2(db, "INSERT INTO ganadore VALUES('02/01/2026',?,?,?,?,?)", -1, &ins, nullptr);
-  forEachPrize([&](const std::string& code, const char* mode, double serial, const std::string& sign, double amount) {
+  forEachPrize([&](int, const std::string& code, const char* mode, double serial, const std::string& sign,
+                   double amount) {
     sqlite3_bind_text(ins, 1, code.c_str(), 3, SQLITE_TRANSIENT);
     sqlite3_bind_text(ins, 2, mode, 1, SQLITE_STATIC);
     sqlite3_bind_text(ins, 3, sign.c_str(), 1, SQLITE_TRANSIENT);
@@ -242,12 +255,12 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
 
 // Where a table's records start, their length and the offsets of the fields the day totals read.
 struct Shape {
-  std::string path;
-  size_t header = 0, length = 0, date = 0, lottery = 0, mode = 0, amount = 0, amountLength = 0;
+  qbbench::TableFile file;
+  size_t date = 0, lottery = 0, mode = 0, amount = 0, amountLength = 0;
 };
 Shape shapeOf(const std::string& path, const char* amountField) {
   auto t = rt::dbf::Table::open(path, rt::dbf::Access::Shared);
-  Shape sh{path, t->header().headerLength, t->recordLength()};
+  Shape sh{{path, t->header().headerLength, t->recordLength()}};
   for (size_t i = 0; i < t->fields().size(); ++i) {
     const rt::dbf::FieldDef& f = t->fields()[i];
     if (f.name == "FECHA") sh.date = t->offsetOf(i);
@@ -258,74 +271,86 @@ Shape shapeOf(const std::string& path, const char* amountField) {
   return sh;
 }
 
-// Reads the records of a table from its file through one buffer, calling `each` with every run.
-template <typename F>
-void readThrough(const Shape& sh, std::string& buffer, F&& each) {
-  const int fd = ::open(sh.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("open " + sh.path);
-  off_t at = static_cast<off_t>(sh.header);
-  const size_t whole = buffer.size() / sh.length * sh.length;  // whole records at a time
-  for (;;) {
-    const ssize_t n = ::pread(fd, buffer.data(), whole, at);
-    if (n <= 0) break;
-    each(buffer.data(), static_cast<size_t>(n) / sh.length);
-    at += n;
-  }
-  ::close(fd);
-}
-
-// One plain read of the tables: every byte of their records read once.
-size_t plainRead(const Shape& sold, const Shape& prizes, std::string& buffer) {
-  size_t records = 0;
-  for (const Shape* sh : {&sold, &prizes}) readThrough(*sh, buffer, [&](const char*, size_t n) { records += n; });
-  return records;
-}
-
-// The floor: the sums of the day computed from the same bytes by a minimal loop (a hash map on
-// the lottery and mode, the amount read with strtod), the limits and rates known beforehand.
+// The floor: the day's sums computed from the day's records alone by a minimal loop on `threads`
+// threads (0: as many as the totals' scans take), each part summing whole cents into a table of
+// its own indexed by lottery and mode, the parts added up afterwards; the limits and rates known
+// beforehand.
 struct Known {
-  double limit = 0, rate = 0;
+  int64_t limit = 0;  // cents
+  double rate = 0;
 };
-Sums floorSums(const Shape& sold, const Shape& prizes, std::string& buffer, const std::unordered_map<uint32_t, Known>& known) {
-  struct Mode {
-    double gross = 0, excess = 0;
-    Known known;
+struct ModeCents {
+  int64_t gross = 0, excess = 0, prizes = 0;
+};
+// The slot of a lottery code "Lxy" and mode ("2" or "3"); -1 for anything else.
+int slotOf(const char* code, char mode) {
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : -1; };
+  const int a = digit(code[1]), b = digit(code[2]);
+  if (code[0] != 'L' || a < 0 || b < 0 || (mode != '2' && mode != '3')) return -1;
+  return (a * 36 + b) * 2 + (mode == '3');
+}
+// Whole cents of an amount field of two decimals ("   12.50"); blanks and digits only.
+int64_t centsOf(const char* p, size_t n) {
+  int64_t v = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] >= '0' && p[i] <= '9') v = v * 10 + (p[i] - '0');
+  return v;
+}
+unsigned floorThreads(uint32_t count, size_t length, unsigned threads) {
+  return threads ? threads : rt::dbf::scanParts(count, length);
+}
+Sums floorSums(qbbench::FloorReader& reader, const Shape& sold, const Shape& prizes, const std::vector<Known>& known,
+               unsigned threads) {
+  constexpr size_t kSlots = 36 * 36 * 2;
+  const uint32_t soldFirst = static_cast<uint32_t>(midDay()) * kSalesPerDay + 1;
+  const uint32_t prizeFirst = static_cast<uint32_t>(midDay() * prizesPerDay()) + 1;
+  const char* const day = "20260102";
+  const unsigned soldParts = floorThreads(kSalesPerDay, sold.file.length, threads);
+  const unsigned prizeParts = floorThreads(prizesPerDay(), prizes.file.length, threads);
+  struct alignas(64) Part {
+    std::vector<ModeCents> modes = std::vector<ModeCents>(kSlots);
+    std::vector<char> met = std::vector<char>(kSlots, 0);
   };
-  std::unordered_map<uint32_t, Mode> modes;
-  std::unordered_map<uint32_t, double> paid;
-  const std::string day = "20260102";
-  auto keyOf = [](const char* r, const Shape& sh) {
-    uint32_t k;
-    std::memcpy(&k, r + sh.lottery, 3);
-    return (k & 0xFFFFFF) | static_cast<uint32_t>(static_cast<unsigned char>(r[sh.mode])) << 24;
-  };
-  auto amountOf = [](const char* r, const Shape& sh) {
-    char text[32];
-    std::memcpy(text, r + sh.amount, sh.amountLength);
-    text[sh.amountLength] = 0;
-    return std::strtod(text, nullptr);
-  };
-  readThrough(sold, buffer, [&](const char* run, size_t n) {
-    for (const char* r = run; r < run + n * sold.length; r += sold.length) {
-      if (r[0] == '*' || std::memcmp(r + sold.date, day.data(), 8) != 0) continue;
-      auto [it, added] = modes.try_emplace(keyOf(r, sold));
-      if (added) it->second.known = known.at(it->first);
-      const double a = amountOf(r, sold);
-      it->second.gross += a;
-      if (a > it->second.known.limit) it->second.excess += a - it->second.known.limit;
+  std::vector<Part> parts(std::max(soldParts, prizeParts));
+  reader.read(sold.file, soldFirst, kSalesPerDay, soldParts, [&](unsigned p, const char* run, uint32_t n, uint32_t) {
+    Part& part = parts[p];
+    for (const char* r = run; r < run + n * sold.file.length; r += sold.file.length) {
+      if (r[0] == '*' || std::memcmp(r + sold.date, day, 8) != 0) continue;
+      const int slot = slotOf(r + sold.lottery, r[sold.mode]);
+      if (slot < 0) continue;
+      const int64_t cents = centsOf(r + sold.amount, sold.amountLength);
+      ModeCents& m = part.modes[static_cast<size_t>(slot)];
+      part.met[static_cast<size_t>(slot)] = 1;
+      m.gross += cents;
+      m.excess += std::max<int64_t>(cents - known[static_cast<size_t>(slot)].limit, 0);
     }
   });
-  readThrough(prizes, buffer, [&](const char* run, size_t n) {
-    for (const char* r = run; r < run + n * prizes.length; r += prizes.length)
-      if (r[0] != '*' && std::memcmp(r + prizes.date, day.data(), 8) == 0) paid[keyOf(r, prizes)] += amountOf(r, prizes);
-  });
+  reader.read(prizes.file, prizeFirst, static_cast<uint32_t>(prizesPerDay()), prizeParts,
+              [&](unsigned p, const char* run, uint32_t n, uint32_t) {
+                Part& part = parts[p];
+                for (const char* r = run; r < run + n * prizes.file.length; r += prizes.file.length) {
+                  if (r[0] == '*' || std::memcmp(r + prizes.date, day, 8) != 0) continue;
+                  const int slot = slotOf(r + prizes.lottery, r[prizes.mode]);
+                  if (slot >= 0) part.modes[static_cast<size_t>(slot)].prizes += centsOf(r + prizes.amount, prizes.amountLength);
+                }
+              });
   Sums out;
-  for (const auto& [key, m] : modes) {
-    out.gross += m.gross;
-    out.commission += (m.gross - m.excess) * m.known.rate / 100 + m.excess * 5 / 100;
+  for (size_t slot = 0; slot < kSlots; ++slot) {
+    ModeCents m;
+    bool met = false;
+    for (const Part& part : parts) {
+      m.gross += part.modes[slot].gross;
+      m.excess += part.modes[slot].excess;
+      m.prizes += part.modes[slot].prizes;
+      met = met || part.met[slot];
+    }
+    if (!met) continue;
+    const double gross = static_cast<double>(m.gross) / 100, excess = static_cast<double>(m.excess) / 100;
+    out.gross += gross;
+    out.commission += (gross - excess) * known[slot].rate / 100 + excess * 5 / 100;
+    out.prizes += static_cast<double>(m.prizes) / 100;
     ++out.modes;
   }
-  for (const auto& [key, p] : paid) out.prizes += p;
   return out;
 }
 
@@ -335,7 +360,8 @@ bool agree(const Sums& a, const Sums& b) {
 }
 
 void AgencyDayTotals(benchmark::State& state) {
-  kLotteries = static_cast<int>(state.range(0) / kSalesPerLottery);
+  kDays = static_cast<int>(state.range(1));
+  kSalesPerDay = static_cast<int>(state.range(0) / kDays);
   ScratchDir dir{"qbdaytot"};
   const std::string data = dir.path() + "/data";
   fill(data);
@@ -345,36 +371,37 @@ void AgencyDayTotals(benchmark::State& state) {
   shell::Session& s = bs.s;
   Sums lite;
   double sqliteKeySeconds = 0, sqliteSeconds = 0;
-  const bool withSqlite = state.range(0) == 1000000;
+  const bool withSqlite = state.range(0) == 1000000 && kDays == 1;
   if (withSqlite) sqliteSeconds = sqliteDayTotals(dir.path(), lite, sqliteKeySeconds);
   const Shape sold = shapeOf(data + "/NUM_JUGA.DBF", "BOLIVARES"), won = shapeOf(data + "/GANADORE.DBF", "MONTO_PAGA");
-  std::unordered_map<uint32_t, Known> known;
-  for (int l = 0; l < kLotteries; ++l)
-    for (const char* m : {"2", "3"}) {
-      const std::string code = lotteryCode(l);
-      known[static_cast<uint32_t>(code[0]) | static_cast<uint32_t>(code[1]) << 8 | static_cast<uint32_t>(code[2]) << 16 |
-            static_cast<uint32_t>(m[0]) << 24] = {limitOf(l, m), 10.0 + l % 3};
-    }
-  std::string buffer(4096 * std::max(sold.length, won.length), '\0');
-  constexpr int kRounds = 7;
+  std::vector<Known> known(36 * 36 * 2);
+  for (int l = 0; l < lotteries(); ++l)
+    for (const char* m : {"2", "3"})
+      known[static_cast<size_t>(slotOf(lotteryCode(l).c_str(), m[0]))] = {rt::toCents(limitOf(l, m)), 10.0 + l % 3};
+  qbbench::FloorReader reader;
+  qbbench::BareSyncs bare(dir.path());
+  constexpr int kRounds = 9;
 
   for (auto _ : state) {
-    double ours = 1e9, read = 1e9, floor = 1e9;
+    qbbench::JobRounds job;
     Sums got, least;
+    uint64_t syncCount = 0;
     for (int round = 0; round < kRounds; ++round) {
       auto t = Clock::now();
-      benchmark::DoNotOptimize(plainRead(sold, won, buffer));
-      read = std::min(read, secondsSince(t));
-
+      least = floorSums(reader, sold, won, known, 0);
+      const double floor = secondsSince(t);
       t = Clock::now();
-      least = floorSums(sold, won, buffer, known);
-      floor = std::min(floor, secondsSince(t));
+      if (!agree(floorSums(reader, sold, won, known, 1), least)) state.SkipWithError("the floors disagree");
+      const double floor1 = secondsSince(t);
 
+      const uint64_t syncsBefore = rt::fs::dataSyncCount();
+      const qbbench::Window window;
       if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
-      t = Clock::now();
       const reports::DayTotals totals = reports::computeDayTotals(s, kDay, "");
-      ours = std::min(ours, secondsSince(t));
       terminal.areas().closeAll();
+      const qbbench::WallCpu taken = window.taken();
+      syncCount = rt::fs::dataSyncCount() - syncsBefore;
+      job.add(taken, floor, floor1, syncCount ? bare.run(syncCount) / 1e6 : 0);
       got = Sums{};
       for (const reports::LotteryFigures& l : totals.lotteries) got.modes += static_cast<long>(l.modes.size());
       got.gross = totals.gross;
@@ -386,23 +413,27 @@ void AgencyDayTotals(benchmark::State& state) {
                    got.commission, got.prizes, least.modes, least.gross, least.commission, least.prizes);
       state.SkipWithError("the computations disagree");
     }
-    state.counters["daytotals_s"] = ours;
-    state.counters["read_s"] = read;
-    state.counters["floor_s"] = floor;
-    state.counters["vs_read"] = ours / read;
-    state.counters["vs_floor"] = ours / floor;
+    state.counters["sold"] = static_cast<double>(state.range(0));
+    state.counters["days"] = kDays;
+    state.counters["threads"] = rt::dbf::scanParts(kSalesPerDay, sold.file.length);
+    state.counters["syncs"] = static_cast<double>(syncCount);
+    job.report(state);
+    state.counters["load"] = qbbench::loadAverage();
     if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;
       state.counters["sqlite_keyidx_s"] = sqliteKeySeconds;
-      state.counters["vs_sqlite"] = ours / sqliteSeconds;
+      state.counters["vs_sqlite"] = job.median() / sqliteSeconds;
     }
     state.counters["modes"] = static_cast<double>(got.modes);
-    state.counters["gross"] = got.gross;
-    state.counters["prizes"] = got.prizes;
-    state.SetIterationTime(ours);
+    state.SetIterationTime(job.median());
   }
 }
 
 }  // namespace
 
-BENCHMARK(AgencyDayTotals)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: the sold amounts the tables hold, the days they cover.
+BENCHMARK(AgencyDayTotals)
+    ->ArgsProduct({{100000, 1000000, 3000000}, {1, 30}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,12 +1,16 @@
-// The daily list of one lottery and game mode built from a NUM_JUGA of 100,000, 1,000,000 and
-// 3,000,000 sold amounts (2, 20 and 60 days of ten lotteries, each day 1,000 triples under 4 signs
-// and 100 terminals under 10 signs, stored in the order a day's sales arrive). Each iteration is
-// one list: the seek and walk of the sold amounts, their sums per number and sign, and the grouped
-// table with its index written (ours). In the same iteration: one plain read of the whole table
-// through one buffer ("read_ms"), and the floor, a minimal walk of the same index range summing the
-// same amounts per number and sign with nothing written ("floor_ms"); "vs_read" and "vs_floor" are
-// the list's time over them, each the best of the iterations. At 1,000,000 SQLite groups the same
-// rows with an index on the same key in the same run (the grouped query read into memory).
+// The daily list of one lottery and game mode, the sold amounts (NUM_JUGA) holding 100,000,
+// 1,000,000 and 3,000,000 rows over 1 day or over 30 days (a lottery per 5,000 rows of a day: 1,000
+// triples under 4 signs and 100 terminals under 10 signs; each day's rows stored in the order its
+// sales arrive, one day after the other), the list of the middle day, triples of its first lottery
+// (4,000 rows, fewer at 100,000 rows over 30 days). Each iteration is one list as the user waits
+// for it: the files taken, NUM_JUGA and its index opened, the index range of the list walked, the
+// rows read and summed per number and sign, and the grouped table with its index written (ours).
+// In the same iteration, the floor: the same index range walked and the same records read (in
+// record order, near ones in one read) and summed per number and sign in cents, with nothing
+// written; one thread, as the list. "vs_floor" is the list's time over it; least, median and
+// greatest of the iterations, and "cpu" the whole process's processor time over the list. At
+// 1,000,000 rows of one day SQLite groups the same rows with an index on the same key in the same
+// run (the grouped query read into memory).
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -25,8 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/plainread.h"
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "lists/grouping.h"
@@ -41,14 +45,19 @@
 
 namespace {
 
+using qbbench::Clock;
 using qbbench::ScratchDir;
+using qbbench::secondsSince;
 
-constexpr int kRowsPerDay = 50000;
-const char* const kLotteries[] = {"ZUL", "CAR", "TAC", "MAN", "AUR", "OCA", "ZOD", "C1 ", "C5 ", "T  "};
+constexpr int kRowsPerLottery = 5000;
 const char kTripleSigns[] = {' ', '1', '2', '3'};
 const char kTerminalSigns[] = {' ', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
 const rt::Date kToday = rt::Date::fromYmd(2026, 1, 20);
 
+std::string lotteryCode(int l) {
+  const char* const digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {'L', digits[l / 36 % 36], digits[l % 36]};
+}
 
 struct Row {
   int32_t day;  // days before today
@@ -59,18 +68,23 @@ struct Row {
   double bolivares;
 };
 
-// The rows: day after day, each day's rows shuffled.
-std::vector<Row> rows(int days) {
+// The rows: day after day, `perDay` each (the first rows of the lotteries in turn: each lottery's
+// triples under their signs, then its terminals), each day's rows shuffled.
+std::vector<Row> rows(int days, int perDay) {
   std::vector<Row> out;
-  out.reserve(static_cast<size_t>(days) * kRowsPerDay);
+  out.reserve(static_cast<size_t>(days) * perDay);
   std::mt19937 rng(5);
   for (int d = days - 1; d >= 0; --d) {
     const size_t first = out.size();
-    for (int l = 0; l < 10; ++l) {
-      for (int n = 0; n < 1000; ++n)
-        for (char s : kTripleSigns) out.push_back({d, l, '3', n, s, static_cast<double>((n * 7 + d + l) % 300) / 4});
-      for (int n = 0; n < 100; ++n)
-        for (char s : kTerminalSigns) out.push_back({d, l, '2', n, s, static_cast<double>((n * 3 + d) % 200) / 4});
+    for (int k = 0; k < perDay; ++k) {
+      const int l = k / kRowsPerLottery, r = k % kRowsPerLottery;
+      if (r < 4000) {
+        const int n = r / 4;
+        out.push_back({d, l, '3', n, kTripleSigns[r % 4], static_cast<double>((n * 7 + d + l) % 300) / 4});
+      } else {
+        const int n = (r - 4000) / 10;
+        out.push_back({d, l, '2', n, kTerminalSigns[(r - 4000) % 10], static_cast<double>((n * 3 + d) % 200) / 4});
+      }
     }
     std::shuffle(out.begin() + static_cast<long>(first), out.end(), rng);
   }
@@ -86,19 +100,19 @@ struct Fixture {
   sqlite3* db = nullptr;
 
   int days;
-  explicit Fixture(int rowCount) : days(rowCount / kRowsPerDay) {
+  Fixture(int rowCount, int dayCount) : days(dayCount) {
     data = dir.path() + "/data";
     install::SetupOptions options;
     options.today = kToday;
     install::SetupResult made = install::createDataDirectory(data, options);
     if (!made.ok) throw std::runtime_error(made.message);
-    const std::vector<Row> all = rows(days);
+    const std::vector<Row> all = rows(days, rowCount / days);
     fillTable(all);
-    if (rowCount == 1000000) fillSqlite(all);
+    if (rowCount == 1000000 && days == 1) fillSqlite(all);
     terminal = std::make_unique<rt::Terminal>(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock),
                                               rt::printer::DeviceMap{});
     session = std::make_unique<shell::Session>(shell::Session{*terminal, {}});
-    datafiles::INDICES(*session);  // NUM_JUGA.NTX over the million rows
+    datafiles::INDICES(*session);  // NUM_JUGA.NTX over every row
     terminal->areas().closeAll();
   }
   ~Fixture() { sqlite3_close(db); }
@@ -111,7 +125,7 @@ struct Fixture {
       num.append();
       num.setField("FECHA", rt::Value::date(kToday.plusDays(-r.day)));
       num.setField("NO_LISTA", rt::Value::text("2"));
-      num.setField("LOTERIA", rt::Value::text(kLotteries[r.lottery]));
+      num.setField("LOTERIA", rt::Value::text(lotteryCode(r.lottery)));
       num.setField("TIPO", rt::Value::text(std::string(1, r.tipo)));
       num.setField("NUMERO", rt::Value::number(r.numero));
       num.setField("SIGNO", rt::Value::text(std::string(1, r.signo)));
@@ -131,8 +145,9 @@ struct Fixture {
     sqlite3_prepare_v2(db, "INSERT INTO num_juga VALUES(?,'2',?,?,?,?,?)", -1, &ins, nullptr);
     for (const Row& r : all) {
       const std::string fecha = kToday.plusDays(-r.day).dmy();
+      const std::string code = lotteryCode(r.lottery);
       sqlite3_bind_text(ins, 1, fecha.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(ins, 2, kLotteries[r.lottery], 3, SQLITE_STATIC);
+      sqlite3_bind_text(ins, 2, code.c_str(), 3, SQLITE_TRANSIENT);
       sqlite3_bind_text(ins, 3, &r.tipo, 1, SQLITE_TRANSIENT);
       sqlite3_bind_int(ins, 4, r.numero);
       sqlite3_bind_text(ins, 5, &r.signo, 1, SQLITE_TRANSIENT);
@@ -148,30 +163,30 @@ struct Fixture {
   }
 };
 
-Fixture& fixture(int rowCount) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  std::unique_ptr<Fixture>& f = made[rowCount];
+Fixture& fixture(int rowCount, int days) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> made;
+  std::unique_ptr<Fixture>& f = made[{rowCount, days}];
   if (!f) {
     made.clear();  // one table on disk at a time
-    made[rowCount] = std::make_unique<Fixture>(rowCount);
+    made[{rowCount, days}] = std::make_unique<Fixture>(rowCount, days);
   }
-  return *made[rowCount];
+  return *made[{rowCount, days}];
 }
 
-// Lottery TAC, triples, a day in the middle of the period.
+// The first lottery, triples, the middle day of the period.
 lists::ListContext context(const Fixture& f) {
   lists::ListContext c;
-  c.fec = kToday.plusDays(-std::min(7, f.days / 2));
-  c.lot = "TAC";
+  c.fec = kToday.plusDays(-(f.days / 2));
+  c.lot = lotteryCode(0);
   c.modo = "3";
   return c;
 }
 
-// The floor: the index range of the list walked and its amounts summed in cents per number and
-// sign, nothing else.
+// The floor: the list's index range walked, its records read in record order (records up to 64
+// apart in one read) and their amounts summed in cents per number and sign, nothing else.
 size_t floorList(const std::string& data, const std::string& prefix) {
   auto table = rt::dbf::Table::open(data + "/NUM_JUGA.DBF", rt::dbf::Access::Shared);
-  rt::ntx::Index index(data + "/NUM_JUGA.NTX", true);
+  rt::ntx::Index index(data + "/NUM_JUGA.NTX", true, rt::ntx::PageAccess::ReadAhead);
   size_t at[3] = {};
   size_t length = 0;
   for (size_t i = 0; i < table->fields().size(); ++i) {
@@ -180,66 +195,75 @@ size_t floorList(const std::string& data, const std::string& prefix) {
     if (k >= 0) at[k] = table->offsetOf(i);
     if (k == 2) length = static_cast<size_t>(table->fields()[i].length);
   }
+  std::vector<uint32_t> recnos;
+  index.recnosWithPrefix(prefix, recnos);
+  std::sort(recnos.begin(), recnos.end());
   static std::array<int64_t, 1000 * 256> sums;
   sums.fill(0);
-  std::string rec(table->recordLength(), ' ');
+  const int fd = ::open((data + "/NUM_JUGA.DBF").c_str(), O_RDONLY | O_CLOEXEC);
+  const size_t rl = table->recordLength(), header = table->header().headerLength;
+  std::string run;
   size_t rows = 0;
-  for (auto e = index.seek(prefix); e && e->key.compare(0, prefix.size(), prefix) == 0; e = index.next(*e)) {
-    table->read(e->recno, rec.data());
-    if (rec[0] == '*') continue;
-    const int n = static_cast<int>(rt::textToNumber(std::string_view(rec).substr(at[0], 3))) % 1000;
-    int64_t cents = 0;
-    rt::textToCents(std::string_view(rec).substr(at[2], length), cents);
-    sums[static_cast<size_t>(n) * 256 + static_cast<unsigned char>(rec[at[1]])] += cents;
-    ++rows;
+  auto digits = [](const char* p, size_t n) {
+    int64_t v = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] >= '0' && p[i] <= '9') v = v * 10 + (p[i] - '0');
+    return v;
+  };
+  for (size_t k = 0; k < recnos.size();) {
+    const uint32_t first = recnos[k];
+    size_t end = k + 1;
+    while (end < recnos.size() && recnos[end] - recnos[end - 1] <= 64 && recnos[end] - first < 8192) ++end;
+    const size_t n = recnos[end - 1] - first + 1;
+    run.resize(n * rl);
+    if (::pread(fd, run.data(), n * rl, static_cast<off_t>(header + (first - 1) * rl)) != static_cast<ssize_t>(n * rl))
+      throw std::runtime_error("read NUM_JUGA");
+    for (; k < end; ++k) {
+      const char* rec = run.data() + static_cast<size_t>(recnos[k] - first) * rl;
+      if (rec[0] == '*') continue;
+      const int64_t number = digits(rec + at[0], 3) % 1000;
+      sums[static_cast<size_t>(number) * 256 + static_cast<unsigned char>(rec[at[1]])] += digits(rec + at[2], length);
+      ++rows;
+    }
   }
+  ::close(fd);
   return rows;
 }
 
 void DailyListOurs(benchmark::State& state) {
-  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  Fixture& f = fixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const lists::ListContext c = context(f);
   const std::string prefix = lists::soldKeyPrefix(c.fec, "2", c.lot, c.modo);
-  std::string buffer(1 << 17, '\0');
-  size_t grouped = 0;
-  double collecting = 0, writing = 0, best = 1e9, read = 1e9, floor = 1e9;
-  using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); };
+  size_t grouped = 0, floorRows = 0;
+  qbbench::JobRounds job;
   for (auto _ : state) {
     auto t = Clock::now();
-    benchmark::DoNotOptimize(qbbench::plainRead({f.data + "/NUM_JUGA.DBF"}, buffer));
-    read = std::min(read, ms(t));
-    t = Clock::now();
-    benchmark::DoNotOptimize(floorList(f.data, prefix));
-    floor = std::min(floor, ms(t));
+    floorRows = floorList(f.data, prefix);
+    const double floor = secondsSince(t);
 
-    const auto start = Clock::now();
+    const qbbench::Window window;
     {
       lists::ListFiles files(*f.session);
       lists::Grouped out;
       files.takeGrouped();
       lists::collect(*f.session, c, c.fec, lists::Gather::BySign, out);
-      const auto collected = Clock::now();
       lists::writeGrouped(*f.session, files, lists::Gather::BySign, out);
-      collecting += std::chrono::duration<double, std::milli>(collected - start).count();
-      writing += ms(collected);
       grouped = out.rows.size();
     }
-    best = std::min(best, ms(start));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const qbbench::WallCpu taken = window.taken();
+    job.add(taken, floor, floor);  // the list reads on one thread
+    state.SetIterationTime(taken.wall);
   }
+  state.counters["rows"] = static_cast<double>(state.range(0));
+  state.counters["days"] = static_cast<double>(state.range(1));
   state.counters["grouped"] = static_cast<double>(grouped);
-  state.counters["collect_ms"] = collecting / static_cast<double>(state.iterations());
-  state.counters["write_ms"] = writing / static_cast<double>(state.iterations());
-  state.counters["best_ms"] = best;
-  state.counters["read_ms"] = read;
-  state.counters["floor_ms"] = floor;
-  state.counters["vs_read"] = best / read;
-  state.counters["vs_floor"] = best / floor;
+  state.counters["list_rows"] = static_cast<double>(floorRows);
+  job.report(state);
+  state.counters["load"] = qbbench::loadAverage();
 }
 
 void DailyListSqlite(benchmark::State& state) {
-  Fixture& f = fixture(1000000);
+  Fixture& f = fixture(1000000, 1);
   const lists::ListContext c = context(f);
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(f.db,
@@ -249,7 +273,7 @@ void DailyListSqlite(benchmark::State& state) {
   size_t grouped = 0;
   const std::string fecha = c.fec.dmy();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const qbbench::Window window;
     std::vector<lists::GroupedRow> out;
     sqlite3_bind_text(q, 1, fecha.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(q, 2, c.lot.c_str(), 3, SQLITE_STATIC);
@@ -259,7 +283,9 @@ void DailyListSqlite(benchmark::State& state) {
                      reinterpret_cast<const char*>(sqlite3_column_text(q, 1)), sqlite3_column_double(q, 2)});
     sqlite3_reset(q);
     grouped = out.size();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const qbbench::WallCpu taken = window.taken();
+    state.SetIterationTime(taken.wall);
+    state.counters["cpu_s"] = taken.cpu;
   }
   sqlite3_finalize(q);
   state.counters["grouped"] = static_cast<double>(grouped);
@@ -267,6 +293,7 @@ void DailyListSqlite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DailyListOurs)->Arg(100000)->Arg(1000000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: the rows NUM_JUGA holds, the days they cover.
+BENCHMARK(DailyListOurs)->Args({100000, 1})->Args({100000, 30})->Args({1000000, 1})->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DailyListSqlite)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DailyListOurs)->Arg(3000000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DailyListOurs)->Args({1000000, 30})->Args({3000000, 1})->Args({3000000, 30})->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -6,7 +6,9 @@
 // table's out-of-order reads); SQLite gets, pair by pair, the sum of what our side may cache there.
 // SQLite runs in WAL mode throughout (its best mode for several writers). Each pair and its ratio (ours / SQLite) is printed; a ratio
 // at or below 1 means the NTX side is as fast or faster. The build, a job over the whole table, is
-// also set beside one plain read of the table in the same run ("build_vs_read").
+// also set beside one plain read of the table in the same run ("build_vs_read"). Beside each time,
+// the whole process's processor time over the same window (the other process of the appends
+// while seeking is not counted: it stands for another terminal).
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -15,7 +17,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -26,6 +27,7 @@
 
 #include "bench/plainread.h"
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
@@ -42,8 +44,6 @@ constexpr int kWalk = 100000;
 constexpr size_t kKbPerIndex = 16384;  // cache of each open index (the default)
 constexpr size_t kKbTable = 4096;      // an exclusive table's cache for reads out of record order (the default)
 
-using qbbench::Clock;
-using qbbench::secondsSince;
 
 
 const char* const kLoterias[] = {"ZUL", "TAC", "CAR", "LEO", "CHA", "MAR", "ORO", "TRI"};
@@ -100,13 +100,17 @@ void bindDetaseri(sqlite3_stmt* st, const Line& l) {
 
 struct Pair {
   const char* what;
-  double ntx, sqlite;
+  qbbench::WallCpu ntx, sqlite;
 };
 
 void print(int records, const std::vector<Pair>& pairs) {
-  std::printf("\n%d records%-49s %10s %10s %8s\n", records, "", "NTX (s)", "SQLite (s)", "ours/SQL");
-  for (const Pair& p : pairs) std::printf("%-58s %10.3f %10.3f %7.2fx\n", p.what, p.ntx, p.sqlite, p.ntx / p.sqlite);
-  std::printf("(ratio = NTX time / SQLite time; at or below 1: the NTX side is as fast or faster)\n\n");
+  std::printf("\n%d records%-49s %10s %10s %8s %10s %10s\n", records, "", "NTX (s)", "SQLite (s)", "ours/SQL",
+              "NTX cpu", "SQLite cpu");
+  for (const Pair& p : pairs)
+    std::printf("%-58s %10.3f %10.3f %7.2fx %10.3f %10.3f\n", p.what, p.ntx.wall, p.sqlite.wall,
+                p.ntx.wall / p.sqlite.wall, p.ntx.cpu, p.sqlite.cpu);
+  std::printf("(ratio = NTX time / SQLite time; at or below 1: the NTX side is as fast or faster; cpu: the whole\n"
+              "process's processor time over the same window)\n\n");
 }
 
 // SQLite's cache for a pair: what the NTX side may cache in it (its open indexes, an exclusive
@@ -129,9 +133,10 @@ std::atomic<int>* sharedFlag() {
 }
 
 // Runs `append(i)` for i = first, first+1, ... in a child process until the parent's `body` ends;
-// returns body's seconds. The child starts appending before the timing begins.
+// returns body's wall and processor time (this process's). The child starts appending before the
+// timing begins.
 template <class Append, class Body>
-double whileAnotherAppends(int first, Append append, Body body) {
+qbbench::WallCpu whileAnotherAppends(int first, Append append, Body body) {
   std::atomic<int>* flag = sharedFlag();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -146,9 +151,9 @@ double whileAnotherAppends(int first, Append append, Body body) {
     ::_exit(0);
   }
   while (flag->load() == 0) ::usleep(100);
-  auto t = Clock::now();
+  const qbbench::Window t;
   body();
-  double secs = secondsSince(t);
+  const qbbench::WallCpu secs = t.taken();
   flag->store(2);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -203,17 +208,17 @@ void NtxVsSqlite(benchmark::State& state) {
     {
       rt::WorkArea a(names);
       a.open("DETASERI", rt::OpenMode::Exclusive);
-      auto t = Clock::now();
+      qbbench::Window t;
       rt::indexorder::NtxOrder::create(a, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions);
-      double ntx = secondsSince(t);
-      t = Clock::now();
+      const qbbench::WallCpu ntx = t.taken();
+      t = qbbench::Window();
       exec(db, "CREATE INDEX detavend ON detaseri(fecha, vendedor, loteria)");
-      pairs.push_back({"build DTON(FECHA)+VENDEDOR+LOTERIA", ntx, secondsSince(t)});
+      pairs.push_back({"build DTON(FECHA)+VENDEDOR+LOTERIA", ntx, t.taken()});
       const double read = qbbench::plainReadSeconds({dir.path() + "/DETASERI.DBF"});
       state.counters["build_read_s"] = read;
-      state.counters["build_vs_read"] = ntx / read;
-      std::printf("build over %d records: %.3f s, one plain read of the table %.3f s: %.2f x\n", kRecords, ntx, read,
-                  ntx / read);
+      state.counters["build_vs_read"] = ntx.wall / read;
+      std::printf("build over %d records: %.3f s, one plain read of the table %.3f s: %.2f x\n", kRecords, ntx.wall,
+                  read, ntx.wall / read);
       rt::indexorder::NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
       exec(db, "CREATE INDEX detaseri_serial ON detaseri(serial)");
     }
@@ -228,13 +233,13 @@ void NtxVsSqlite(benchmark::State& state) {
       a.open("DETASERI", mode);
       auto order = rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions);
       int found = 0;
-      auto t = Clock::now();
+      qbbench::Window t;
       for (int s : serials) found += order->seek(order->seekKey(rt::Value::number(s))) != 0;
-      double ntx = secondsSince(t);
+      const qbbench::WallCpu ntx = t.taken();
       sqlite3_stmt* sel = nullptr;
       sqlite3_prepare_v2(db, "SELECT rowid FROM detaseri WHERE serial=?", -1, &sel, nullptr);
       int sqlFound = 0;
-      t = Clock::now();
+      t = qbbench::Window();
       if (mode == rt::OpenMode::Exclusive) exec(db, "BEGIN");
       for (int s : serials) {
         sqlite3_bind_int(sel, 1, s);
@@ -242,7 +247,7 @@ void NtxVsSqlite(benchmark::State& state) {
         sqlite3_reset(sel);
       }
       if (mode == rt::OpenMode::Exclusive) exec(db, "COMMIT");
-      double sql = secondsSince(t);
+      const qbbench::WallCpu sql = t.taken();
       sqlite3_finalize(sel);
       if (found != kSeeks || sqlFound != kSeeks) std::fprintf(stderr, "seek: found %d / %d\n", found, sqlFound);
       pairs.push_back({mode == rt::OpenMode::Shared ? "100,000 exact seeks SERIAL, shared (SQLite: autocommit)"
@@ -259,22 +264,22 @@ void NtxVsSqlite(benchmark::State& state) {
       a.open("DETASERI", mode);
       a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETAVEND", functions));
       double sum = 0;
-      auto t = Clock::now();
+      qbbench::Window t;
       a.goTo(static_cast<uint32_t>(start));
       for (int i = 0; i < walk && !a.eof(); ++i, a.skip(1)) sum += a.field(7).asNumber();
-      double ntx = secondsSince(t);
+      const qbbench::WallCpu ntx = t.taken();
       sqlite3_stmt* sel = nullptr;
       sqlite3_prepare_v2(db, "SELECT bolivares FROM detaseri WHERE fecha>=? ORDER BY fecha, vendedor, loteria LIMIT ?",
                          -1, &sel, nullptr);
       std::string from = lineOf(start - 1).fecha.ymdText();
       double sqlSum = 0;
-      t = Clock::now();
+      t = qbbench::Window();
       if (mode == rt::OpenMode::Exclusive) exec(db, "BEGIN");
       sqlite3_bind_text(sel, 1, from.c_str(), 8, SQLITE_TRANSIENT);
       sqlite3_bind_int(sel, 2, walk);
       while (sqlite3_step(sel) == SQLITE_ROW) sqlSum += sqlite3_column_double(sel, 0);
       if (mode == rt::OpenMode::Exclusive) exec(db, "COMMIT");
-      double sql = secondsSince(t);
+      const qbbench::WallCpu sql = t.taken();
       sqlite3_finalize(sel);
       benchmark::DoNotOptimize(sum + sqlSum);
       pairs.push_back({mode == rt::OpenMode::Shared ? "100,000 records in DETAVEND order, shared"
@@ -339,16 +344,16 @@ void NtxVsSqlite(benchmark::State& state) {
         prefixes.push_back(l.fecha.dmy() + l.noLista + l.loteria + l.tipo + numero);
       }
       int found = 0;
-      auto t = Clock::now();
+      qbbench::Window t;
       for (const std::string& k : prefixes) found += order->seek(k) != 0;
-      double ntx = secondsSince(t);
+      const qbbench::WallCpu ntx = t.taken();
       sqlite3_stmt* sel = nullptr;
       sqlite3_prepare_v2(db,
                          "SELECT rowid FROM num_juga WHERE fecha=? AND no_lista=? AND loteria=? AND tipo=? AND numero=?"
                          " ORDER BY fecha, no_lista, loteria, tipo, numero, signo LIMIT 1",
                          -1, &sel, nullptr);
       int sqlFound = 0;
-      t = Clock::now();
+      t = qbbench::Window();
       for (int p : picks) {
         Line l = lineOf(p * 5);
         std::string dmy = l.fecha.dmy();
@@ -360,7 +365,7 @@ void NtxVsSqlite(benchmark::State& state) {
         sqlFound += sqlite3_step(sel) == SQLITE_ROW;
         sqlite3_reset(sel);
       }
-      double sql = secondsSince(t);
+      const qbbench::WallCpu sql = t.taken();
       sqlite3_finalize(sel);
       if (found != kSeeks || sqlFound != kSeeks) std::fprintf(stderr, "prefix seek: found %d / %d\n", found, sqlFound);
       pairs.push_back({"100,000 prefix seeks NUM_JUGA key, shared (SQLite: autocommit)", ntx, sql});
@@ -372,7 +377,7 @@ void NtxVsSqlite(benchmark::State& state) {
       for (int& s : serials) s = 1 + static_cast<int>(rng() % kRecords);
       int appendFirst = kRecords + 3 * kAppends;  // beyond every other append of this run
       int found = 0;
-      double ntx = whileAnotherAppends(
+      const qbbench::WallCpu ntx = whileAnotherAppends(
           appendFirst,
           [&](int i) {
             static rt::WorkArea* w = nullptr;
@@ -395,7 +400,7 @@ void NtxVsSqlite(benchmark::State& state) {
           });
       int sqlFound = 0;
       std::string dbPath = dir.path() + "/bench.db";
-      double sql = whileAnotherAppends(
+      const qbbench::WallCpu sql = whileAnotherAppends(
           appendFirst,
           [&](int i) {
             static sqlite3* w = nullptr;
@@ -439,17 +444,17 @@ void NtxVsSqlite(benchmark::State& state) {
       a.open("DETASERI", mode);
       a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions));
       a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETAVEND", functions));
-      auto t = Clock::now();
+      qbbench::Window t;
       for (int i = first; i < first + kAppends; ++i) {
         a.append();
         setDetaseri(a, lineOf(i));
         if (mode == rt::OpenMode::Shared) a.unlock();  // each sale written and released at once
       }
       a.close();
-      double ntx = secondsSince(t);
+      const qbbench::WallCpu ntx = t.taken();
       sqlite3_stmt* insA = nullptr;
       sqlite3_prepare_v2(db, "INSERT INTO detaseri VALUES(?,?,?,?,?,?,?,?,?)", -1, &insA, nullptr);
-      t = Clock::now();
+      t = qbbench::Window();
       if (mode == rt::OpenMode::Exclusive) exec(db, "BEGIN");
       for (int i = first; i < first + kAppends; ++i) {
         bindDetaseri(insA, lineOf(i));
@@ -457,18 +462,21 @@ void NtxVsSqlite(benchmark::State& state) {
         sqlite3_reset(insA);
       }
       if (mode == rt::OpenMode::Exclusive) exec(db, "COMMIT");
-      double sql = secondsSince(t);
+      const qbbench::WallCpu sql = t.taken();
       sqlite3_finalize(insA);
       pairs.push_back({mode == rt::OpenMode::Shared ? "appends, 2 indexes, shared (SQLite: autocommit)"
                                                     : "appends, 2 indexes, exclusive (SQLite: one txn)",
                        ntx, sql});
       std::printf("%s: %.2f us per append (ours), %.2f us (SQLite)\n",
-                  mode == rt::OpenMode::Shared ? "shared" : "exclusive", ntx * 1e6 / kAppends, sql * 1e6 / kAppends);
+                  mode == rt::OpenMode::Shared ? "shared" : "exclusive", ntx.wall * 1e6 / kAppends, sql.wall * 1e6 / kAppends);
     }
     sqlite3_close(db);
   }
   print(kRecords, pairs);
-  for (const Pair& p : pairs) state.counters[p.what] = p.ntx / p.sqlite;
+  for (const Pair& p : pairs) {
+    state.counters[p.what] = p.ntx.wall / p.sqlite.wall;
+    state.counters[std::string(p.what) + " (cpu ours/SQL)"] = p.ntx.cpu / p.sqlite.cpu;
+  }
 }
 
 BENCHMARK(NtxVsSqlite)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kSecond);

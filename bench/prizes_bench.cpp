@@ -1,39 +1,49 @@
-// Computing one lottery's prizes over a day of 100,000, 1,000,000 and 3,000,000 ticket lines
-// (tickets of five lines, four lotteries, triples and terminals; about 8,000 prizes a million
-// lines), the prize records and totals written on fresh prize tables. In the same run and the same
-// iteration, several times over (the best of each kept, so that a loaded machine weighs on all
-// alike): one plain read of the two tables the computation reads (SERIALES and DETASERI) through
-// one buffer ("read_s"), and the floor, a minimal loop finding the same winning lines, their prizes
-// and the stakes from the same bytes, in the order of the tickets, with nothing written
-// ("floor_s"). "vs_read" and "vs_floor" are the computation's time over them; "syncs" the syncs
-// it forced to disk and "sync_s" the time they took in its best round, "cpu_s" its least processor
-// time. At 1,000,000 SQLite finds the same winning lines ("sqlite_s", outside the rounds).
+// Computing one lottery's prizes for a draw day, the tables holding 100,000, 1,000,000 and
+// 3,000,000 ticket lines over 1 day or over 30 days (the draw day the middle one: a real DETASERI
+// keeps the whole period): tickets of five lines, four lotteries, triples and terminals, about 8,000
+// prizes a million lines of the day. Timed, as the user waits for it: the prize tables opened, the
+// computation (its prize records and totals written on fresh prize tables, forced to disk) and the
+// tables closed; several rounds, the least, median and greatest of each figure reported.
+// Beside it, in each round:
+// - "floor": a minimal loop reading the draw day's records alone (the day's tickets of SERIALES and
+//   their lines of DETASERI, the ranges the fixture put them in) straight from the files, on as
+//   many threads as the computation's scan takes for them, finding the same winning lines, their
+//   prizes and the stakes in the order of the tickets, writing nothing; "floor1" the same on one
+//   thread;
+// - "syncs": as many data syncs as the computation made, alone (bench/baresyncs.h);
+// - "vs_floor" = ours / (floor + syncs), "vs_floor1" = ours / (floor1 + syncs), "vs_read" = ours /
+//   floor (the syncs left out of the yardstick).
+// "cpu" is the whole process's processor time over the computation (every thread, user and
+// system). At 1,000,000 lines of one day SQLite finds the same winning lines ("sqlite_s").
+#include <sched.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/baresyncs.h"
 #include "bench/benchsession.h"
+#include "bench/floorread.h"
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "prizes/computation.h"
 #include "prizes/drawrecords.h"
 #include "prizes/results.h"
+#include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/terminal/terminal.h"
@@ -46,9 +56,8 @@ namespace {
 using qbbench::ScratchDir;
 
 constexpr int kLines = 5;
-int kTickets = 200000;  // the size benchmarked over kLines
 const char* const kLots[] = {"ZUL", "CAR", "TAC", "MAN"};
-const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
+const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);  // the draw day
 const char* const kWinning[] = {"512", "300", "047"};
 constexpr int64_t kPayout[] = {500, 60, 40};
 
@@ -75,7 +84,19 @@ Line lineOf(int t, int j) {
   return l;
 }
 
-void fill(const std::string& dir) {
+// The period: `days` days of as many tickets each, sold one day after the other (serials and
+// records in that order), the draw day the middle one.
+struct Period {
+  int tickets = 0, days = 1;
+  int perDay() const { return tickets / days; }
+  int drawDay() const { return days / 2; }
+  rt::Date dateOf(int t) const { return kDay.plusDays((t - 1) / perDay() - drawDay()); }
+  // The draw day's tickets, and their lines' records.
+  int firstTicket() const { return drawDay() * perDay() + 1; }
+  int lastTicket() const { return (drawDay() + 1) * perDay(); }
+};
+
+void fill(const std::string& dir, const Period& period) {
   install::SetupOptions options;
   options.today = kDay;
   install::SetupResult made = install::createDataDirectory(dir, options);
@@ -103,8 +124,8 @@ void fill(const std::string& dir) {
       modes.setField("PAGAN_BS3", rt::Value::number(40, 2));
     }
   }
-  const rt::Value day = rt::Value::date(kDay);
-  for (int t = 1; t <= kTickets; ++t) {
+  for (int t = 1; t <= period.tickets; ++t) {
+    const rt::Value day = rt::Value::date(period.dateOf(t));
     ser.append();
     ser.setField("SERIAL", rt::Value::number(t));
     ser.setField("FECHA", day);
@@ -125,8 +146,8 @@ void fill(const std::string& dir) {
   }
 }
 
-// SQLite holding the same lines; the time of the query that finds the winning lines of ZUL.
-double sqliteFind(const std::string& dir, long& found) {
+// SQLite holding the same lines (one day); the time of the query that finds the winning lines of ZUL.
+double sqliteFind(const std::string& dir, int tickets, long& found) {
   sqlite3* db = nullptr;
   if (sqlite3_open((dir + "/lines.db").c_str(), &db) != SQLITE_OK) throw std::runtime_error("sqlite");
   sqlite3_exec(db,
@@ -136,7 +157,7 @@ double sqliteFind(const std::string& dir, long& found) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO detaseri VALUES('20260102',?,?,?,?,?,?,' ')", -1, &ins, nullptr);
-  for (int t = 1; t <= kTickets; ++t)
+  for (int t = 1; t <= tickets; ++t)
     for (int j = 0; j < kLines; ++j) {
       const Line l = lineOf(t, j);
       const std::string seller = std::to_string(1 + t % 3);
@@ -168,14 +189,13 @@ double sqliteFind(const std::string& dir, long& found) {
 
 // Where a table's records start, their length and the offsets of the fields read.
 struct Shape {
-  std::string path;
-  size_t header = 0, length = 0;
+  qbbench::TableFile file;
   size_t date = 0, serial = 0, serialLength = 0, lottery = 0, mode = 0, number = 0, stake = 0, stakeLength = 0,
          sign = 0;
 };
 Shape shapeOf(const std::string& path) {
   auto t = rt::dbf::Table::open(path, rt::dbf::Access::Shared);
-  Shape sh{path, t->header().headerLength, t->recordLength()};
+  Shape sh{{path, t->header().headerLength, t->recordLength()}};
   for (size_t i = 0; i < t->fields().size(); ++i) {
     const rt::dbf::FieldDef& f = t->fields()[i];
     const size_t at = t->offsetOf(i);
@@ -190,32 +210,15 @@ Shape shapeOf(const std::string& path) {
   return sh;
 }
 
-// Reads the records of a table from its file through one buffer, calling `each` with every run of
-// whole records and the number of the run's first.
-template <typename F>
-void readThrough(const Shape& sh, std::string& buffer, F&& each) {
-  const int fd = ::open(sh.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("open " + sh.path);
-  off_t at = static_cast<off_t>(sh.header);
-  const size_t whole = buffer.size() / sh.length * sh.length;
-  uint32_t first = 1;
-  for (;;) {
-    const ssize_t n = ::pread(fd, buffer.data(), whole, at);
-    if (n <= 0) break;
-    const size_t records = static_cast<size_t>(n) / sh.length;
-    each(buffer.data(), records, first);
-    first += static_cast<uint32_t>(records);
-    at += n;
-  }
-  ::close(fd);
-}
-
-// One plain read of the tables: every byte of their records read once.
-size_t plainRead(const Shape& tickets, const Shape& lines, std::string& buffer) {
-  size_t records = 0;
-  for (const Shape* sh : {&tickets, &lines})
-    readThrough(*sh, buffer, [&](const char*, size_t n, uint32_t) { records += n; });
-  return records;
+// The threads the computation's scan takes for `count` records of `length` bytes: one part a
+// megabyte, four parts a thread when there are several, at most four threads and the processors.
+unsigned scanThreads(uint32_t count, size_t length) {
+  const unsigned parts = rt::dbf::scanParts(count, length);
+  if (parts == 1) return 1;
+  cpu_set_t allowed;
+  unsigned processors = std::thread::hardware_concurrency();
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = std::min<unsigned>(processors, CPU_COUNT(&allowed));
+  return std::max(1u, std::min({parts * 4, processors, 4u}));
 }
 
 // What both computations give: the prizes, their sum, and the stakes of the lottery's lines.
@@ -225,54 +228,75 @@ struct Found {
   bool operator==(const Found&) const = default;
 };
 
-// The floor: a minimal loop over the same bytes. The tickets of the day numbered in table order by
-// their serial; every line of them of ZUL adds its stake, and each of its numbers that ends one of
-// the winning numbers is a prize; the prizes put in the order of their tickets and lines.
-Found floorPrizes(const Shape& tickets, const Shape& lines, std::string& buffer) {
-  std::vector<int32_t> ordinal;
-  int32_t count = 0;
+// The floor: a minimal loop over the draw day's records alone, on `threads` threads (or the
+// computation's). The day's tickets numbered in table order by their serial; every line of them of
+// ZUL adds its stake, and each of its numbers that ends one of the winning numbers is a prize; the
+// prizes of each part kept in record order and the parts joined in order (the lines of a ticket
+// follow its ticket).
+Found floorPrizes(qbbench::FloorReader& reader, const Shape& tickets, const Shape& lines, const Period& period,
+                  unsigned threads) {
+  const uint32_t firstTicket = static_cast<uint32_t>(period.firstTicket());
+  const uint32_t ticketCount = static_cast<uint32_t>(period.lastTicket()) - firstTicket + 1;
+  const uint32_t firstLine = (firstTicket - 1) * kLines + 1, lineCount = ticketCount * kLines;
   auto serialOf = [](const char* r, const Shape& sh) {
     long v = 0;
     for (size_t i = 0; i < sh.serialLength; ++i)
       if (r[sh.serial + i] >= '0' && r[sh.serial + i] <= '9') v = v * 10 + (r[sh.serial + i] - '0');
     return v;
   };
-  readThrough(tickets, buffer, [&](const char* run, size_t n, uint32_t) {
-    for (const char* r = run; r < run + n * tickets.length; r += tickets.length) {
-      if (r[0] == '*' || std::memcmp(r + tickets.date, "20260102", 8) != 0) continue;
-      const long serial = serialOf(r, tickets);
-      if (static_cast<size_t>(serial) >= ordinal.size()) ordinal.resize(static_cast<size_t>(serial) * 2 + 1, -1);
-      ordinal[static_cast<size_t>(serial)] = count++;
-    }
+  const unsigned ticketThreads = threads ? threads : scanThreads(ticketCount, tickets.file.length);
+  const unsigned lineThreads = threads ? threads : scanThreads(lineCount, lines.file.length);
+  // the day's serials lie from `least` on; each part's tickets in order, numbered once joined
+  std::vector<std::vector<long>> serials(ticketThreads);
+  reader.read(tickets.file, firstTicket, ticketCount, ticketThreads, [&](unsigned p, const char* run, uint32_t n, uint32_t) {
+    for (const char* r = run; r < run + n * tickets.file.length; r += tickets.file.length)
+      if (r[0] != '*' && std::memcmp(r + tickets.date, "20260102", 8) == 0) serials[p].push_back(serialOf(r, tickets));
   });
+  long least = std::numeric_limits<long>::max(), most = -1;
+  for (const auto& part : serials)
+    for (long v : part) least = std::min(least, v), most = std::max(most, v);
+  std::vector<int32_t> ordinal(most >= least ? static_cast<size_t>(most - least + 1) : 0, -1);
+  int32_t count = 0;
+  for (const auto& part : serials)
+    for (long v : part) ordinal[static_cast<size_t>(v - least)] = count++;
   struct Prize {
     int32_t ticket;
     uint32_t line;
     int64_t cents;
   };
-  std::vector<Prize> won;
-  Found f;
-  readThrough(lines, buffer, [&](const char* run, size_t n, uint32_t first) {
+  struct alignas(64) Part {
+    std::vector<Prize> won;
+    int64_t stakes = 0;
+  };
+  std::vector<Part> parts(lineThreads);
+  reader.read(lines.file, firstLine, lineCount, lineThreads, [&](unsigned p, const char* run, uint32_t n, uint32_t first) {
+    Part& part = parts[p];
     uint32_t recno = first;
-    for (const char* r = run; r < run + n * lines.length; r += lines.length, ++recno) {
+    for (const char* r = run; r < run + n * lines.file.length; r += lines.file.length, ++recno) {
       if (r[0] == '*' || std::memcmp(r + lines.lottery, "ZUL", 3) != 0) continue;
       const long serial = serialOf(r, lines);
-      if (static_cast<size_t>(serial) >= ordinal.size() || ordinal[static_cast<size_t>(serial)] < 0) continue;
+      if (serial < least || serial > most || ordinal[static_cast<size_t>(serial - least)] < 0) continue;
       int64_t stake = 0;
       for (size_t i = 0; i < lines.stakeLength; ++i)
         if (r[lines.stake + i] >= '0' && r[lines.stake + i] <= '9') stake = stake * 10 + (r[lines.stake + i] - '0');
-      f.stakeCents += stake;
+      part.stakes += stake;
       if (r[lines.sign] != ' ') continue;
       const bool triple = r[lines.mode] == '3';
       for (int k = 0; k < 3; ++k) {
         const bool wins = triple ? std::memcmp(r + lines.number, kWinning[k], 3) == 0
                                  : std::memcmp(r + lines.number, kWinning[k] + 1, 2) == 0;
-        if (wins) won.push_back({ordinal[static_cast<size_t>(serial)], recno, stake * kPayout[k]});
+        if (wins) part.won.push_back({ordinal[static_cast<size_t>(serial - least)], recno, stake * kPayout[k]});
       }
     }
   });
-  std::stable_sort(won.begin(), won.end(),
-                   [](const Prize& a, const Prize& b) { return a.ticket != b.ticket ? a.ticket < b.ticket : a.line < b.line; });
+  Found f;
+  std::vector<Prize> won;
+  for (Part& part : parts) {
+    won.insert(won.end(), part.won.begin(), part.won.end());
+    f.stakeCents += part.stakes;
+  }
+  auto walkOrder = [](const Prize& a, const Prize& b) { return a.ticket != b.ticket ? a.ticket < b.ticket : a.line < b.line; };
+  if (!std::is_sorted(won.begin(), won.end(), walkOrder)) std::stable_sort(won.begin(), won.end(), walkOrder);
   f.prizes = static_cast<long>(won.size());
   for (const Prize& p : won) f.prizeCents += p.cents;
   return f;
@@ -316,6 +340,7 @@ prizes::Draw zulDraw(shell::Session& s) {
 
 // The prize records the computation wrote.
 Found written(shell::Session& s, int64_t stakeCents) {
+  if (!prizes::openResultTables(s)) throw std::runtime_error("open");
   Found f;
   f.stakeCents = stakeCents;
   rt::WorkArea& g = s.t.areas().area(prizes::area::GANADORE);
@@ -324,59 +349,49 @@ Found written(shell::Session& s, int64_t stakeCents) {
     ++f.prizes;
     f.prizeCents += rt::toCents(g.field("MONTO_PAGA").asNumber());
   }
+  s.t.areas().closeAll();
   return f;
 }
 
-// The processor time of this thread so far.
-double threadSeconds() {
-  timespec ts;
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 void PrizesOfOneLottery(benchmark::State& state) {
-  kTickets = static_cast<int>(state.range(0) / kLines);
+  const Period period{static_cast<int>(state.range(0) / kLines), static_cast<int>(state.range(1))};
   ScratchDir dir{"qbprize"};
   const std::string data = dir.path() + "/data";
-  fill(data);
+  fill(data, period);
   qbbench::BenchSession bs(data, kDay);
   bs.buildIndexes();
   shell::Session& s = bs.s;
   long sqliteFound = 0;
-  const double sqliteSeconds = state.range(0) == 1000000 ? sqliteFind(dir.path(), sqliteFound) : 0;
+  const bool withSqlite = state.range(0) == 1000000 && period.days == 1;
+  const double sqliteSeconds = withSqlite ? sqliteFind(dir.path(), period.tickets, sqliteFound) : 0;
   const Shape tickets = shapeOf(data + "/SERIALES.DBF"), lines = shapeOf(data + "/DETASERI.DBF");
-  std::string buffer(4096 * std::max(tickets.length, lines.length), '\0');
-  const int rounds = state.range(0) >= 3000000 ? 3 : 5;
+  qbbench::FloorReader reader;
+  qbbench::BareSyncs bare(dir.path());
+  const int rounds = state.range(0) >= 3000000 ? 5 : 7;
 
   for (auto _ : state) {
-    double ours = 1e9, read = 1e9, floor = 1e9;
+    qbbench::JobRounds job;
     Found got, least;
-    uint64_t syncs = 0;
-    double syncSeconds = 0, cpu = 1e9;
+    uint64_t syncCount = 0;
     for (int round = 0; round < rounds; ++round) {
       auto t = Clock::now();
-      benchmark::DoNotOptimize(plainRead(tickets, lines, buffer));
-      read = std::min(read, secondsSince(t));
-
+      least = floorPrizes(reader, tickets, lines, period, 0);
+      const double floor = secondsSince(t);
       t = Clock::now();
-      least = floorPrizes(tickets, lines, buffer);
-      floor = std::min(floor, secondsSince(t));
+      if (!(floorPrizes(reader, tickets, lines, period, 1) == least)) state.SkipWithError("the floors disagree");
+      const double floor1 = secondsSince(t);
 
       freshPrizeTables(s);
+      const uint64_t syncsBefore = rt::fs::dataSyncCount();
+      const qbbench::Window window;
       if (!prizes::openResultTables(s)) throw std::runtime_error("open");
       s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
-      const prizes::Draw d = zulDraw(s);
-      const uint64_t syncsBefore = rt::fs::dataSyncCount(), syncNanosBefore = rt::fs::dataSyncNanos();
-      const double cpuBefore = threadSeconds();
-      t = Clock::now();
-      prizes::computePrizes(s, d);
-      const double seconds = secondsSince(t);
-      cpu = std::min(cpu, threadSeconds() - cpuBefore);
-      if (seconds < ours) syncSeconds = static_cast<double>(rt::fs::dataSyncNanos() - syncNanosBefore) / 1e9;
-      ours = std::min(ours, seconds);
-      syncs = rt::fs::dataSyncCount() - syncsBefore;
-      got = written(s, least.stakeCents);
+      prizes::computePrizes(s, zulDraw(s));
       s.t.areas().closeAll();
+      const qbbench::WallCpu taken = window.taken();
+      syncCount = rt::fs::dataSyncCount() - syncsBefore;
+      job.add(taken, floor, floor1, bare.run(syncCount) / 1e6);
+      got = written(s, least.stakeCents);
     }
     if (!(got == least)) {
       std::fprintf(stderr, "computed %ld prizes %lld cents, floor %ld prizes %lld cents\n", got.prizes,
@@ -384,23 +399,25 @@ void PrizesOfOneLottery(benchmark::State& state) {
       state.SkipWithError("the computations disagree");
     }
     state.counters["lines"] = static_cast<double>(state.range(0));
-    state.counters["prizes_s"] = ours;
-    state.counters["read_s"] = read;
-    state.counters["floor_s"] = floor;
-    state.counters["vs_read"] = ours / read;
-    state.counters["vs_floor"] = ours / floor;
+    state.counters["days"] = period.days;
     state.counters["prizes"] = static_cast<double>(got.prizes);
-    state.counters["syncs"] = static_cast<double>(syncs);
-    state.counters["sync_s"] = syncSeconds;
-    state.counters["cpu_s"] = cpu;
-    if (sqliteSeconds > 0) {
+    state.counters["syncs"] = static_cast<double>(syncCount);
+    state.counters["threads"] = scanThreads(static_cast<uint32_t>(period.perDay() * kLines), lines.file.length);
+    job.report(state);
+    state.counters["load"] = qbbench::loadAverage();
+    if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;
       state.counters["sqlite_rows"] = static_cast<double>(sqliteFound);
     }
-    state.SetIterationTime(ours);
+    state.SetIterationTime(job.median());
   }
 }
 
 }  // namespace
 
-BENCHMARK(PrizesOfOneLottery)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: the lines the tables hold, the days they cover.
+BENCHMARK(PrizesOfOneLottery)
+    ->ArgsProduct({{100000, 1000000, 3000000}, {1, 30}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The sale-limit check of one bet against a NUM_JUGA of 1,000,000 sold amounts (250 days of four
 // lotteries and their 1,000 triples), as the re-check before printing and the amount entry run it
-// on the sales screen's work areas. Each iteration is one bet; the median and the 99th percentile
-// of the bets are reported as counters (microseconds).
+// on the sales screen's work areas. Each iteration is one bet; the mean, the median and the 99th
+// percentile of the bets are reported as counters (microseconds), and the whole process's
+// processor time per bet over the loop.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "runtime/term/headless.h"
@@ -118,9 +120,15 @@ Fixture& fixture() {
   return f;
 }
 
-void report(benchmark::State& state, std::vector<double>& micros) {
+// The bets' times; `whole` the window of the loop over them all, whose processor time per bet
+// (the whole process's) is set beside their mean wall time.
+void report(benchmark::State& state, std::vector<double>& micros, const qbbench::WallCpu& whole) {
   state.counters["rows"] = fixture().terminal->areas().area(sales::area::NUM_JUGA).recCount();
   if (micros.empty()) return;
+  double sum = 0;
+  for (double us : micros) sum += us;
+  state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+  state.counters["cpu_us_per_bet"] = whole.cpu * 1e6 / static_cast<double>(micros.size());
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
@@ -134,6 +142,7 @@ void SaleLimitCheckFinal(benchmark::State& state) {
   std::vector<double> micros;
   micros.reserve(static_cast<size_t>(state.max_iterations));
   int found = 0;
+  const qbbench::Window whole;
   for (auto _ : state) {
     const sales::LimitBet bet{kLotteries[rng() % 4], "3", static_cast<int>(rng() % 1000), " ", 1000};
     const auto start = std::chrono::steady_clock::now();
@@ -146,7 +155,7 @@ void SaleLimitCheckFinal(benchmark::State& state) {
     state.SetIterationTime(us / 1e6);
   }
   state.counters["found"] = found;  // every bet of today has its sold amount
-  report(state, micros);
+  report(state, micros, whole.taken());
 }
 
 // The amount entry's two readings: its own limit, the sold amount before and after the amount.
@@ -156,6 +165,7 @@ void SaleLimitCheckEntry(benchmark::State& state) {
   std::mt19937 rng(11);
   std::vector<double> micros;
   micros.reserve(static_cast<size_t>(state.max_iterations));
+  const qbbench::Window whole;
   for (auto _ : state) {
     const sales::LimitBet bet{kLotteries[rng() % 4], "3", static_cast<int>(rng() % 1000), " ", 1000};
     const auto start = std::chrono::steady_clock::now();
@@ -168,7 +178,7 @@ void SaleLimitCheckEntry(benchmark::State& state) {
     micros.push_back(us);
     state.SetIterationTime(us / 1e6);
   }
-  report(state, micros);
+  report(state, micros, whole.taken());
 }
 
 }  // namespace

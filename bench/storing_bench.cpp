@@ -7,7 +7,8 @@
 // data syncs as the store made, each of a file of its own in the same directory just grown by one
 // record (the least a sync of a changed table costs); and the ratio of the two: best of the run
 // (the quietest store over the quietest syncs) and median of the iterations' own ratios. The time
-// the store's own syncs took inside it is shown too (in_store_syncs_us). The machine's load average
+// the store's own syncs took inside it is shown too (in_store_syncs_us), and the whole process's
+// processor time of a store (median_cpu_us). The machine's load average
 // is reported with them, and the read and write system calls per ticket (from /proc/self/io; count
 // the rest with strace -c -f).
 #include <fcntl.h>
@@ -15,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,9 +26,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/baresyncs.h"
 #include "bench/benchsession.h"
 #include "bench/salesfixture.h"
 #include "bench/scratch.h"
+#include "bench/wallcpu.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
 #include "runtime/fs/datasync.h"
@@ -59,40 +61,6 @@ std::pair<double, double> ioCalls() {
   }
   return {r, w};
 }
-
-// The syncs alone: `count` files of their own, each grown by one record and synced, in turn.
-class BareSyncs {
- public:
-  explicit BareSyncs(const std::string& dir) : dir_(dir) {}
-  ~BareSyncs() {
-    for (int fd : fds_) ::close(fd);
-  }
-  BareSyncs(const BareSyncs&) = delete;
-  BareSyncs& operator=(const BareSyncs&) = delete;
-  // Microseconds the syncs took.
-  double run(size_t count) {
-    while (fds_.size() < count) {
-      const std::string path = dir_ + "/SYNC" + std::to_string(fds_.size()) + ".BIN";
-      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd < 0) throw std::runtime_error("sync file");
-      fds_.push_back(fd);
-    }
-    const std::string record(64, 'x');
-    const auto start = std::chrono::steady_clock::now();
-    for (size_t i = 0; i < count; ++i) {
-      if (::pwrite(fds_[i], record.data(), record.size(), static_cast<off_t>(grown_ * record.size())) < 0 ||
-          ::fdatasync(fds_[i]) != 0)
-        throw std::runtime_error("sync file");
-    }
-    ++grown_;
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-  }
-
- private:
-  std::string dir_;
-  std::vector<int> fds_;
-  uint64_t grown_ = 0;
-};
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -140,8 +108,8 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   sales::SalesState st;
   if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
   std::mt19937 rng(3);
-  BareSyncs bare(dir.path());
-  std::vector<double> micros, syncMicros, bareMicros, ratios;
+  qbbench::BareSyncs bare(dir.path());
+  std::vector<double> micros, cpuMicros, syncMicros, bareMicros, ratios;
   const uint64_t syncsBefore = rt::fs::dataSyncCount();
   const auto callsBefore = ioCalls();
   for (auto _ : state) {
@@ -153,13 +121,15 @@ void StoreTicketOfTenBets(benchmark::State& state) {
     }
     const uint64_t syncNanos = rt::fs::dataSyncNanos();
     const uint64_t syncCount = rt::fs::dataSyncCount();
-    const auto start = std::chrono::steady_clock::now();
+    const qbbench::Window window;
     if (!sales::SALVAR(s, st)) {
       state.SkipWithError("a ticket was not stored");
       break;
     }
     if (state.range(0)) terminal.areas().commitAll();
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const qbbench::WallCpu taken = window.taken();
+    const double us = taken.wall * 1e6;
+    cpuMicros.push_back(taken.cpu * 1e6);
     const double syncUs = static_cast<double>(rt::fs::dataSyncNanos() - syncNanos) / 1e3;
     state.SetIterationTime(us / 1e6);
     const double bareUs = bare.run(rt::fs::dataSyncCount() - syncCount);
@@ -183,6 +153,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   state.counters["median_syncs_us"] = median(bareMicros);
   state.counters["median_ratio"] = median(ratios);
   state.counters["in_store_syncs_us"] = median(syncMicros);
+  state.counters["median_cpu_us"] = median(cpuMicros);
   state.counters["load1"] = load[0];
   std::sort(micros.begin(), micros.end());
   state.counters["lines"] = terminal.areas().area(sales::area::DETASERI).recCount();

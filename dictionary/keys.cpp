@@ -87,6 +87,8 @@ std::string tripleStatsKey(int place, int number, const std::string& lottery) {
   return str(place, 1) + rt::expr::NTOS(number, 3) + code(lottery, 3);
 }
 
+std::string dayPrefix(rt::Date date) { return date.dmy(); }
+
 std::string prizeDateKey(rt::Date date, double serial, const std::string& lottery, const std::string& mode,
                          const std::string& sign) {
   if (serial < 0) return date.dmy();

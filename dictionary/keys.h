@@ -63,6 +63,9 @@ std::string winningDayKey(rt::Date date, const std::string& lottery = "", int pl
 std::string endingStatsKey(int place, int number, const std::string& lottery = "");
 // NGANADO4: STR(LUGAR,1)+NTOS(NUMERO,3)+LOTERIA.
 std::string tripleStatsKey(int place, int number, const std::string& lottery = "");
+// NUM_JUGA, GANADOR2 and GANADOR3 (keys that begin with DTOC(FECHA)): the date alone, the first
+// bytes of every key of one day.
+std::string dayPrefix(rt::Date date);
 // GANADOR2: DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO. Without a serial (below 0) the
 // date alone: the prizes of one draw date, in serial order.
 std::string prizeDateKey(rt::Date date, double serial = -1, const std::string& lottery = "",

@@ -1,5 +1,8 @@
 // The scan over the draw date's tickets. The tickets (SERIALES) and their lines (DETASERI) are
-// read in record order and every line is tested from its bytes; the winning passes are then put
+// read in record order, only the records the date's entries of FECHA.NTX span and those the
+// entries of the tickets' serials of DETASERI.NTX span (a day's tickets and lines lie together in
+// the files, so that the scan costs what the day holds, not the period), and every line is tested
+// from its bytes; the winning passes are then put
 // in the order a walk of the tickets by date (FECHA.NTX) and of each ticket's lines by serial
 // (DETASERI.NTX) meets them, the order the list shows and the records are written in: tickets of
 // the date in record order (the key is the date alone), a ticket met again right after itself
@@ -18,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "prizes/drawrecords.h"
 #include "prizes/prizeplan.h"
 #include "prizes/rerun.h"
@@ -25,6 +29,7 @@
 #include "prizes/wintest.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
+#include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
@@ -259,30 +264,51 @@ class FieldText {
   uint64_t want_ = 0, mask_ = 0;
 };
 
-// The parts a scan of `a` reads its records in: `wanted`, or with 0 a few for each of the threads
-// their number calls for, so that the threads share them out evenly however fast each runs; one
-// for an exclusive open, never more than the records.
-unsigned partsOf(rt::WorkArea& a, unsigned wanted) {
+// The records a scan reads: first … first + count - 1, and the number of records it wants that the
+// index holds entries for when those records are only a guess (see Scan::lineRecords()).
+struct Records {
+  uint32_t first = 1, count = 0;
+  std::optional<uint64_t> expected;
+};
+
+// Every record of `a`.
+Records allOf(rt::WorkArea& a) { return {1, a.recCount()}; }
+
+// The records of `a` that may hold the keys from `low` to `high` of its open index `index`: those
+// the index's span of them covers (none when no record has such a key), or every record when it
+// cannot tell.
+Records keyRecords(rt::WorkArea& a, const std::string& index, const rt::Value& low, const rt::Value& high) {
+  const rt::KeySpan span = a.keySpan(index, low, high);
+  if (!span.known) return allOf(a);
+  if (span.empty()) return {1, 0};
+  return {span.first, span.last - span.first + 1};
+}
+
+// The parts a scan of `records` of `a` reads them in: `wanted`, or with 0 a few for each of the
+// threads their number calls for, so that the threads share them out evenly however fast each
+// runs; one for an exclusive open, never more than the records.
+unsigned partsOf(rt::WorkArea& a, Records records, unsigned wanted) {
   constexpr unsigned kPartsPerThread = 4;
   rt::dbf::Table& table = a.tableForReads();
-  const uint32_t count = a.recCount();
+  const uint32_t count = records.count;
   unsigned parts = wanted ? wanted : rt::dbf::scanParts(count, table.recordLength());
   if (!wanted && parts > 1) parts *= kPartsPerThread;
   if (table.exclusive()) parts = 1;
   return std::max(1u, std::min(parts, std::max(count, 1u)));
 }
 
-// Every record of `a`, deleted ones too, read in runs in `parts` (partsOf()) contiguous parts at
+// The `records` of `a`, deleted ones too, read in runs in `parts` (partsOf()) contiguous parts at
 // once, part 0 the first records (rt::dbf::readInParts, through `buffers`): each(part, bytes, n,
 // recno of the first), the runs of one part in record order on one thread.
 template <class F>
-void eachRun(rt::WorkArea& a, unsigned parts, std::vector<std::string>& buffers, F&& each) {
+void eachRun(rt::WorkArea& a, Records records, unsigned parts, std::vector<std::string>& buffers, F&& each) {
   rt::dbf::Table& table = a.tableForReads();
-  const uint32_t count = a.recCount();
+  const uint32_t count = records.count;
   // where the next run of each part starts: the part's first record, as readInParts splits them
   std::vector<uint32_t> next(parts);
-  for (unsigned p = 0; p < parts; ++p) next[p] = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
-  rt::dbf::readInParts(table, count, parts, buffers, [&](unsigned p, const char* run, uint32_t n) {
+  for (unsigned p = 0; p < parts; ++p)
+    next[p] = records.first + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
+  rt::dbf::readInParts(table, records.first, count, parts, buffers, [&](unsigned p, const char* run, uint32_t n) {
     const uint32_t first = next[p];
     next[p] += n;
     each(p, run, n, first);
@@ -348,6 +374,9 @@ class Tickets {
     return {room.data(), cut_ + 1};
   }
   size_t size() const { return list_.size(); }
+  // The least and the greatest serial added (none while empty).
+  double least() const { return least_; }
+  double most() const { return most_; }
   const Ticket& operator[](size_t i) const { return list_[i]; }
   void prefetch(int32_t i) const { __builtin_prefetch(&list_[static_cast<size_t>(i)]); }
 
@@ -492,6 +521,7 @@ struct alignas(64) LinePart {
   std::string tested;  // a run line's number with its digit in place of "*"
   int64_t stakes = 0;
   bool anyPass = false;
+  uint64_t met = 0;  // the lines of the tickets' serials met (see Scan::lineRecords()), deleted ones too
 };
 
 class Scan {
@@ -504,8 +534,8 @@ class Scan {
         plan_(s), today_(s.t.clock().today()) {}
 
   KeptPaid run() {
-    // the scan's threads woken now, so that they are running by the time the scan starts
-    if (parts_ != 1) rt::dbf::readyParts(partsOf(lines_, parts_));
+    // the scan's threads started now, so that they are there by the time the scan starts
+    if (parts_ != 1) rt::dbf::readyParts(partsOf(lines_, allOf(lines_), parts_));
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; what a stop left on the tables is finished
     // first (a computation, a payment, a cancellation, a ticket's store).
@@ -566,18 +596,20 @@ class Scan {
 
  private:
   // The tickets of the draw date, in the order of the walk: read in parts at once, each part's
-  // tickets then joined in part order.
+  // tickets then joined in part order. Only the records the date's entries of FECHA.NTX span are
+  // read, every record when the index cannot tell.
   void readTickets() {
     const FieldPlace serial = placeOf(serials_, "SERIAL"), hora = placeOf(serials_, "HORA");
     const size_t length = serials_.recordBytes().size();
     const FieldText ofDay(placeOf(serials_, "FECHA"), d_.date.ymdText(), length);
-    const unsigned parts = partsOf(serials_, parts_);
+    ticketRecords_ = keyRecords(serials_, "FECHA", dictionary::dateKey(d_.date), dictionary::dateKey(d_.date));
+    const unsigned parts = partsOf(serials_, ticketRecords_, parts_);
     std::vector<Tickets> gathered(parts);
     // the first part gathers the others' tickets after its own
-    const uint32_t each = serials_.recCount() / parts + 1;
-    gathered[0].reserve(serials_.recCount());
+    const uint32_t each = ticketRecords_.count / parts + 1;
+    gathered[0].reserve(ticketRecords_.count);
     for (unsigned p = 1; p < parts; ++p) gathered[p].reserve(each);
-    eachRun(serials_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
+    eachRun(serials_, ticketRecords_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
       Tickets& part = gathered[at];
       for (const char* r = run; r < run + n * length; r += length)
         if (r[0] != '*' && ofDay.in(r)) {
@@ -590,30 +622,71 @@ class Scan {
     tickets_.index();
   }
 
+  // The records of the lines that may be of the date's tickets: none without a ticket; every
+  // record when the tickets are a large part of their table (their lines then are too) or their
+  // serials are not whole; else the stretch of the file the lines of the tickets' serials would
+  // take were the lines in serial order (lines are appended ticket after ticket), found by halving
+  // it, with the number of entries of those serials in DETASERI.NTX, which a pass over it must meet
+  // (every line of those serials is then in it), else it reads every record again (readLines()).
+  // Every record when the index cannot tell.
+  Records lineRecords(const FieldPlace& serial) {
+    if (tickets_.size() == 0) return {1, 0, std::nullopt};
+    const Records all = allOf(lines_);
+    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return all;
+    const double least = tickets_.least(), most = tickets_.most();
+    if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most)) return all;
+    const int64_t lo = static_cast<int64_t>(least), hi = static_cast<int64_t>(most);
+    const rt::dbf::RecordRange stretch =
+        rt::dbf::orderedRange(lines_.tableForReads(), all.count, [&](const char* r) {
+          int64_t v = 0;
+          if (!wholeAt(r, serial, v)) return -1;
+          return v < lo ? -1 : v > hi ? 1 : 0;
+        });
+    if (static_cast<uint64_t>(stretch.count) * 2 >= all.count) return all;
+    const std::optional<uint64_t> entries =
+        lines_.keyCount("DETASERI", dictionary::serialKey(least), dictionary::serialKey(most));
+    if (!entries) return all;
+    return {stretch.first, stretch.count, entries};
+  }
+
   // Every line of those tickets: the stakes of the lottery's lines counted, the lines of its sign
-  // tested (a line with "*" once per digit), the winning passes kept. The table is read in a few
-  // contiguous parts at once (one for an exclusive open), each gathering its own; the parts'
-  // passes are then joined in part order, which is record order.
+  // tested (a line with "*" once per digit), the winning passes kept. The lines' records
+  // (lineRecords()) are read in a few contiguous parts at once (one for an exclusive open), each
+  // gathering its own; the parts' passes are then joined in part order, which is record order.
   void readLines() {
     const size_t length = lines_.recordBytes().size();
     const LineFields f(lines_, d_, length);
-    const unsigned parts = partsOf(lines_, parts_);
+    Records records = lineRecords(f.serial);
+    const int64_t lo = static_cast<int64_t>(tickets_.least()), hi = static_cast<int64_t>(tickets_.most());
     std::vector<LinePart> gathered;
-    gathered.reserve(parts);
-    for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
-    eachRun(lines_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
-      LinePart& part = gathered[at];
-      for (uint32_t k = 0; k < n; ++k) {
-        const char* r = run + k * length;
-        if (r[0] == '*') continue;
-        if (f.lottery.in(r)) {
-          readLine(part, at, f, r, first + k);
-        } else if (!part.anyPass) {
-          // Only whether any line was met at all: it shows the counters.
-          part.anyPass = ticketOf(r, f.serial) >= 0;
+    for (;;) {
+      const unsigned parts = partsOf(lines_, records, parts_);
+      gathered.clear();
+      gathered.reserve(parts);
+      for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
+      const bool counting = records.expected.has_value();
+      eachRun(lines_, records, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
+        LinePart& part = gathered[at];
+        for (uint32_t k = 0; k < n; ++k) {
+          const char* r = run + k * length;
+          if (counting) {
+            int64_t v = 0;
+            if (wholeAt(r, f.serial, v) && v >= lo && v <= hi) ++part.met;
+          }
+          if (r[0] == '*') continue;
+          if (f.lottery.in(r)) {
+            readLine(part, at, f, r, first + k);
+          } else if (!part.anyPass) {
+            // Only whether any line was met at all: it shows the counters.
+            part.anyPass = ticketOf(r, f.serial) >= 0;
+          }
         }
-      }
-    });
+      });
+      uint64_t met = 0;
+      for (const LinePart& part : gathered) met += part.met;
+      if (!counting || met == *records.expected) break;
+      records = allOf(lines_);  // the stretch did not hold every line of the serials: every record
+    }
     size_t hits = 0;
     for (const LinePart& part : gathered) hits += part.hits.size();
     hits_.reserve(hits);
@@ -734,6 +807,7 @@ class Scan {
   store::WritePlan plan_;
   rt::Date today_;
   std::vector<std::string> buffers_;  // the scans' read buffers, one per thread: the lines read through the tickets' ones
+  Records ticketRecords_;  // the records of the tickets read
   Tickets tickets_;
   std::vector<LinePart> lineParts_;  // the parts the lines were read in, with their tables of wins
   std::vector<Hit> hits_;

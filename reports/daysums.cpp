@@ -1,5 +1,6 @@
 // The day totals' sums: one pass over the sold amounts and one over the prizes, each table read
-// from its file in runs of records (a big one in a few contiguous parts at once, each summing
+// from its file in runs of records (the day's part of it, see DayScan; a big one in a few
+// contiguous parts at once, each summing
 // whole cents into tables of its own that are added up afterwards in part order, so the sums are
 // the same whatever the parts).
 #include "reports/daysums.h"
@@ -9,11 +10,13 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/centsmemo.h"
+#include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/keyfuncs.h"
@@ -126,18 +129,46 @@ class KeyTable {
   std::vector<std::pair<uint64_t, T>> values_;
 };
 
+// The records a pass reads: first … first + count - 1, and the number of records it wants that the
+// index holds entries for when those records are only a guess (see DayScan::records()).
+struct Records {
+  uint32_t first = 1, count = 0;
+  std::optional<uint64_t> expected;
+  // True when the pass over a guess met the wanted records `met`: the index's number of them.
+  bool hold(uint64_t met) const { return !expected || met == *expected; }
+};
+
 // The records of one day of the table of an area, read straight from its file in record order (a
-// day of sales or prizes lies scattered over the file) in runs. The records the file holds when
-// the pass starts are read.
+// day of sales or prizes lies scattered over a stretch of the file) in runs: the stretch of the day
+// when the day is a small part of a large table, else every record the file holds when the pass
+// starts (see records()).
 class DayScan {
  public:
-  DayScan(rt::WorkArea& area, rt::Date date) : path_(area.path()) {
-    std::string day = rt::expr::DTON(date);
-    day.resize(sizeof day_, ' ');
-    day_ = word(day.data());
+  DayScan(rt::WorkArea& area, rt::Date date) : area_(area), path_(area.path()), dayText_(rt::expr::DTON(date)) {
+    dayText_.resize(sizeof day_, ' ');
+    day_ = word(dayText_.data());
     if (!area.isOpen()) return;
     table_ = &area.tableForReads();
     date_ = offset("FECHA", 8);
+  }
+  // Every record the file holds now.
+  Records all() { return {1, table_->count(), std::nullopt}; }
+  // The records to read for the keys of `index` that begin with `prefix` (the day's, or a part of
+  // them; the day's records with their date first): every record of a small table, or of one where
+  // the day, the file halved as if it were in date order (a table is appended day after day), is
+  // half the file or more; else that stretch of the file, with the number of entries of those keys
+  // in the index, which a pass over it must meet (the records of the day are then all in it),
+  // else it reads every record again. Every record when the index cannot tell.
+  Records records(const std::string& index, const std::string& prefix) {
+    constexpr uint32_t kSmall = 16384;
+    const Records whole = all();
+    if (whole.count < kSmall) return whole;
+    const rt::dbf::RecordRange stretch = rt::dbf::orderedRange(
+        *table_, whole.count, [&](const char* r) { return std::memcmp(r + date_, dayText_.data(), sizeof day_); });
+    if (static_cast<uint64_t>(stretch.count) * 2 >= whole.count) return whole;
+    const std::optional<uint64_t> entries = area_.keyCount(index, Value::text(prefix), Value::text(prefix));
+    if (!entries) return whole;
+    return {stretch.first, stretch.count, entries};
   }
   bool open() const { return table_ != nullptr; }
   // The offset of a field of the given length in a record (0 for any length).
@@ -157,22 +188,23 @@ class DayScan {
       if (f.name == name) return f;
     throw rt::Error(rt::texts::damaged("campos distintos"), path_);
   }
-  uint32_t count() { return table_->count(); }
   size_t recordLength() const { return table_->recordLength(); }
   size_t dateOffset() const { return date_; }
   uint64_t day() const { return day_; }  // the date's eight bytes as the records hold them
-  // Calls run(part, first, end) with every run of records read, in `parts` contiguous parts (see
+  // Calls run(part, first, end) with every run of `records` read, in `parts` contiguous parts (see
   // rt::dbf::readInParts).
   template <typename F>
-  void forEachRun(uint32_t count, unsigned parts, ScanBuffers& buffers, F&& run) {
+  void forEachRun(Records records, unsigned parts, ScanBuffers& buffers, F&& run) {
     const size_t rl = table_->recordLength();
-    rt::dbf::readInParts(*table_, count, parts, buffers,
+    rt::dbf::readInParts(*table_, records.first, records.count, parts, buffers,
                          [&](unsigned part, const char* first, uint32_t n) { run(part, first, first + rl * n); });
   }
 
  private:
+  rt::WorkArea& area_;
   std::string path_;
-  uint64_t day_ = 0;
+  std::string dayText_;  // the date's eight bytes as the records hold them
+  uint64_t day_ = 0;     // ... as one word (see word())
   rt::dbf::Table* table_ = nullptr;
   size_t date_ = 0;
 };
@@ -207,8 +239,8 @@ struct Reading {
   uint64_t day;
   KeyBytes key;
   CentsField amount;  // its number() for amounts finer than cents
-  // Of the day and not deleted.
-  bool ofDay(const char* r) const { return (r[0] != '*') & (word(r + date) == day); }
+  // Of the day (deleted or not).
+  bool dayOf(const char* r) const { return word(r + date) == day; }
 };
 
 // A sum of amounts: whole cents when the field's text gives them (always, for a field of two
@@ -283,6 +315,7 @@ struct SoldSums {
 struct SoldPart {
   KeyTable<SoldSums> sums;
   std::vector<Aside> aside;
+  uint64_t met = 0;  // the records of the day (and lottery) met, deleted ones too
 };
 
 // The records of one lottery of list "2" alone, when asked.
@@ -302,7 +335,9 @@ void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* 
                 Amounts& amounts) {
   typename KeyTable<SoldSums>::View sums = p.sums.view();
   for (; r != end; r += s.length) {
-    if (!s.ofDay(r) || !one.keeps(r)) continue;
+    if (!s.dayOf(r) || !one.keeps(r)) continue;
+    ++p.met;
+    if (r[0] == '*') continue;
     const uint64_t key = s.key.of(r);
     SoldSums* m = sums.find(key);
     if (!m) {
@@ -330,13 +365,16 @@ struct SoldTotal {
 struct PrizePart {
   KeyTable<int64_t> cents;
   std::vector<std::pair<uint64_t, double>> finer;
+  uint64_t met = 0;  // the records of the day met, deleted ones too
 };
 
 template <typename Amounts>
 void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end, Amounts& amounts) {
   typename KeyTable<int64_t>::View sums = p.cents.view();
   for (; r != end; r += s.length) {
-    if (!s.ofDay(r)) continue;
+    if (!s.dayOf(r)) continue;
+    ++p.met;
+    if (r[0] == '*') continue;
     const uint64_t key = s.key.of(r);
     const int64_t cents = amounts.wholeCents(r);
     if (cents == CentsField::kNotWhole) {
@@ -365,26 +403,33 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   const CentsMemo memo = scan.memo("BOLIVARES");
   const OneLottery oneLottery{!one.empty(), oList, dictionary::kSalesList[0], KeyBytes({oLot, oLot + 1, oLot + 2}, rl),
                               one.empty() ? 0 : KeyBytes({0, 1, 2}, 0).of(one.c_str())};
-  const uint32_t count = scan.count();
-  if (parts == 0) parts = rt::dbf::scanParts(count, rl);
-  const bool several = parts > 1;
+  Records records = scan.records("NUM_JUGA", one.empty() ? dictionary::dayPrefix(date)
+                                                         : dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one));
   Limits limits(limitArea);
-  if (several) seekModeLimits(modes, one, limits, buffers);
-
-  // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
-  // known beforehand or not at all (then its amounts are set aside).
-  std::vector<SoldPart> part(parts);
-  std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
-  auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
-    const Limit* known = several ? limits.known(key >> 8) : nullptr;
-    if (several && !known) return nullptr;
-    SoldSums& m = p.sums.at(key);
-    m.limit = known ? known->cents : limits.of(key >> 8).cents;
-    return &m;
-  };
-  scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
-    amounts[at].run((end - r) / rl, [&](auto& cents) { sumSoldRun(reading, oneLottery, part[at], r, end, first, cents); });
-  });
+  std::vector<SoldPart> part;
+  for (const unsigned wanted = parts;;) {
+    parts = wanted ? wanted : rt::dbf::scanParts(records.count, rl);
+    const bool several = parts > 1;
+    if (several) seekModeLimits(modes, one, limits, buffers);
+    // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
+    // known beforehand or not at all (then its amounts are set aside).
+    part.assign(parts, SoldPart{});
+    std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
+    auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
+      const Limit* known = several ? limits.known(key >> 8) : nullptr;
+      if (several && !known) return nullptr;
+      SoldSums& m = p.sums.at(key);
+      m.limit = known ? known->cents : limits.of(key >> 8).cents;
+      return &m;
+    };
+    scan.forEachRun(records, parts, buffers, [&](unsigned at, const char* r, const char* end) {
+      amounts[at].run((end - r) / rl, [&](auto& cents) { sumSoldRun(reading, oneLottery, part[at], r, end, first, cents); });
+    });
+    uint64_t met = 0;
+    for (const SoldPart& p : part) met += p.met;
+    if (records.hold(met)) break;
+    records = scan.all();  // the stretch did not hold the whole day: every record
+  }
 
   // The parts added up in their order: the whole cents, then what each part set aside.
   KeyTable<SoldTotal> all;
@@ -420,13 +465,20 @@ std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanB
   const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oLot, oLot + 1, oLot + 2, oMode}, rl),
                         scan.amount("MONTO_PAGA")};
   const CentsMemo memo = scan.memo("MONTO_PAGA");
-  const uint32_t count = scan.count();
-  if (parts == 0) parts = rt::dbf::scanParts(count, rl);
-  std::vector<PrizePart> part(parts);
-  std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
-  scan.forEachRun(count, parts, buffers, [&](unsigned at, const char* r, const char* end) {
-    amounts[at].run((end - r) / rl, [&](auto& cents) { sumPrizeRun(reading, part[at], r, end, cents); });
-  });
+  Records records = scan.records("GANADOR3", dictionary::dayPrefix(date));
+  std::vector<PrizePart> part;
+  for (const unsigned wanted = parts;;) {
+    parts = wanted ? wanted : rt::dbf::scanParts(records.count, rl);
+    part.assign(parts, PrizePart{});
+    std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
+    scan.forEachRun(records, parts, buffers, [&](unsigned at, const char* r, const char* end) {
+      amounts[at].run((end - r) / rl, [&](auto& cents) { sumPrizeRun(reading, part[at], r, end, cents); });
+    });
+    uint64_t met = 0;
+    for (const PrizePart& p : part) met += p.met;
+    if (records.hold(met)) break;
+    records = scan.all();  // the stretch did not hold the whole day: every record
+  }
   KeyTable<AmountSum> all;
   for (const PrizePart& p : part)
     for (const auto& [key, cents] : p.cents.values()) all.at(key).cents += cents;

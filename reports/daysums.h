@@ -1,6 +1,7 @@
 // The sums behind the agency's day totals: the day's sold amounts per list, lottery and game mode
 // with their excess over the mode's normal limit, and the day's prizes per lottery and mode, read
-// straight from the tables' files (a big table in a few parts at once) and summed in whole cents.
+// straight from the tables' files (the part of a big table the day's index entries span, in a
+// few parts at once) and summed in whole cents.
 #pragma once
 #include <map>
 #include <string>
@@ -25,12 +26,15 @@ using ScanBuffers = std::vector<std::string>;
 // the NUM_JUGA index orders them. `one` (a lottery code) keeps only list "2" of that lottery. The
 // limit of a mode is sought in `limits` (TODO_POR) once; a scan in several parts seeks those of the
 // modes of `modes` (TIPOLOTE) before it starts. `parts` 0 lets the size of the table choose them.
+// A day that is a small part of a large table is read from the records its entries of NUM_JUGA.NTX
+// span, when `sold` has that index open; else every record.
 std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::WorkArea& limits, rt::WorkArea& modes,
                                                        rt::Date date, const std::string& one, ScanBuffers& buffers,
                                                        unsigned parts = 0);
 
 // MONTO_PAGA of the day's records of `wins` (GANADORE) per lottery and mode (keyed lottery + mode):
-// every place and approximation of every sign, paid or not.
+// every place and approximation of every sign, paid or not. The records read as sumSold() reads
+// them, through GANADOR3.NTX.
 std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanBuffers& buffers, unsigned parts = 0);
 
 }  // namespace reports

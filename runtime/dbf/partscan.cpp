@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -19,14 +18,11 @@ constexpr uint64_t kBytesPerPart = 1 << 20;
 constexpr unsigned kMostParts = 4;
 constexpr size_t kReadBytes = 256 * 1024;
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kKeenAfterPart = std::chrono::milliseconds(2);
-
 // The threads of the parts after the first, started by the first scan that needs them and then
-// waiting for the next scan: starting a thread costs more than reading a megabyte, and waking a
-// sleeping one nearly as much, so that for a while after a part (or after readyParts()) they
-// watch for the next one instead of sleeping. One scan at a time has them; another one at the
-// same time starts threads of its own.
+// asleep on a condition variable until the next scan: starting a thread costs more than reading a
+// megabyte. A waiting thread takes no processor time; a thread that wakes late takes fewer parts
+// (see readInParts). One scan at a time has them; another one at the same time starts threads of
+// its own.
 class Workers {
  public:
   // The workers of this process, or nullptr when another scan has them (a child process of a fork
@@ -48,7 +44,7 @@ class Workers {
       job_ = &job;
       parts_ = n;
       pending_ = n;
-      round_.fetch_add(1, std::memory_order_release);
+      ++round_;
       hold.unlock();
       work_.notify_all();
       job(0);
@@ -60,18 +56,11 @@ class Workers {
     busy_.unlock();
     return started;
   }
-  // Gets n workers (started as needed) watching for a scan for the next `keen`, then gives the
-  // workers back.
-  void ready(unsigned n, Clock::duration keen) {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (start(n)) {
-      this->keen(keen);
-      parts_ = 0;  // a round with no part: a wake-up
-      round_.fetch_add(1, std::memory_order_release);
-      hold.unlock();
-      work_.notify_all();
-    } else {
-      hold.unlock();
+  // Gets n workers started (asleep until a scan), then gives the workers back.
+  void ready(unsigned n) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      start(n);
     }
     busy_.unlock();
   }
@@ -82,7 +71,7 @@ class Workers {
   bool start(unsigned n) {
     try {
       while (threads_ < n) {
-        std::thread(&Workers::wait, this, threads_ + 1, round_.load()).detach();
+        std::thread(&Workers::wait, this, threads_ + 1, round_).detach();
         ++threads_;
       }
     } catch (...) {
@@ -90,35 +79,19 @@ class Workers {
     }
     return true;
   }
-  // Worker `part`: runs its part of every round after `seen` that has one.
+  // Worker `part`: asleep until a round after `seen`, then runs its part of it when it has one.
   void wait(unsigned part, uint64_t seen) {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-      // watching while keen, without the lock, then asleep until woken
-      hold.unlock();
-      while (round_.load(std::memory_order_relaxed) == seen && ticks(Clock::now()) < keenUntil_.load(std::memory_order_relaxed))
-        for (int i = 0; i < 64 && round_.load(std::memory_order_relaxed) == seen; ++i) pause();
-      hold.lock();
-      work_.wait(hold, [&] { return round_.load(std::memory_order_relaxed) != seen; });
-      seen = round_.load(std::memory_order_relaxed);
+      work_.wait(hold, [&] { return round_ != seen; });
+      seen = round_;
       if (part > parts_) continue;
       const std::function<void(unsigned)>& job = *job_;
       hold.unlock();
       job(part);
       hold.lock();
-      keen(kKeenAfterPart);
       if (--pending_ == 0) done_.notify_one();
     }
-  }
-  // Keeps the workers watching for at least `d` more (under lock_).
-  void keen(Clock::duration d) {
-    keenUntil_.store(std::max(keenUntil_.load(std::memory_order_relaxed), ticks(Clock::now() + d)), std::memory_order_relaxed);
-  }
-  static int64_t ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
-  static void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
   }
 
   const pid_t pid_;
@@ -126,8 +99,7 @@ class Workers {
   std::mutex lock_;
   std::condition_variable work_, done_;
   unsigned threads_ = 0, parts_ = 0, pending_ = 0;
-  std::atomic<uint64_t> round_{0};  // changed under lock_
-  std::atomic<int64_t> keenUntil_{0};  // in ticks(), changed under lock_
+  uint64_t round_ = 0;  // under lock_
   const std::function<void(unsigned)>* job_ = nullptr;
 };
 
@@ -151,10 +123,15 @@ unsigned scanParts(uint32_t records, size_t recordLength) {
 void readyParts(unsigned parts) {
   const unsigned threads = std::min(parts, mostThreads());
   if (threads <= 1) return;
-  if (Workers* workers = Workers::take()) workers->ready(threads - 1, std::chrono::milliseconds(50));
+  if (Workers* workers = Workers::take()) workers->ready(threads - 1);
 }
 
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
+                 const std::function<void(unsigned part, const char* records, uint32_t n)>& run) {
+  readInParts(table, 1, count, parts, buffers, run);
+}
+
+void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run) {
   if (table.exclusive()) parts = 1;  // its reads go through caches of its own
   parts = std::max(1u, std::min(parts, std::max(count, 1u)));
@@ -167,8 +144,8 @@ void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::
   std::mutex errorLock;
   auto part = [&](unsigned p, std::string& buffer) {
     // records first … end - 1, the parts as even as whole records allow
-    const uint32_t first = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
-    const uint32_t end = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count) * (p + 1) / parts);
+    const uint32_t first = from + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
+    const uint32_t end = from + static_cast<uint32_t>(static_cast<uint64_t>(count) * (p + 1) / parts);
     try {
       for (uint32_t at = first; at < end && !failed.load(std::memory_order_relaxed); at += perRead) {
         const uint32_t n = std::min(perRead, end - at);

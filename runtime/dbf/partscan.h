@@ -1,5 +1,5 @@
 // A table's records read from its file in contiguous parts on a few threads at once (threads kept
-// from one scan to the next), each thread through a buffer of its own, in large reads of whole
+// asleep from one scan to the next), each thread through a buffer of its own, in large reads of whole
 // records: for the jobs that sum fields over every record of a big table.
 #pragma once
 #include <cstdint>
@@ -16,9 +16,8 @@ namespace rt::dbf {
 // run on and never more than four.
 unsigned scanParts(uint32_t records, size_t recordLength);
 
-// Gets the threads of a scan in `parts` parts (see readInParts) ready ahead of it, for a caller
-// that knows one comes soon: a thread woken from its sleep takes long to run. They watch for it for
-// a short while.
+// Starts the threads of a scan in `parts` parts (see readInParts) ahead of it, for a caller that
+// knows one comes soon: starting a thread costs more than waking it. They sleep until the scan.
 void readyParts(unsigned parts);
 
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of
@@ -30,6 +29,9 @@ void readyParts(unsigned parts);
 // one thread. The first error of any part (an unreadable run, or one thrown by `run`) stops the
 // other parts at their next run and is thrown here once every part has ended.
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
+                 const std::function<void(unsigned part, const char* records, uint32_t n)>& run);
+// The same for records `first` … `first + count - 1`, the parts cut from that range.
+void readInParts(Table& table, uint32_t first, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run);
 
 }  // namespace rt::dbf

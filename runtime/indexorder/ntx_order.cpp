@@ -185,6 +185,29 @@ uint32_t NtxOrder::seek(const std::string& keyPrefix) {
   return moveTo(index_.seek(keyPrefix));
 }
 
+KeySpan NtxOrder::keySpan(const std::string& low, const std::string& high) {
+  settle();
+  KeySpan span;
+  span.known = true;
+  if (const auto found = index_.recnoSpan(low, high)) {
+    span.first = found->first;
+    span.last = found->second;
+  }
+  return span;
+}
+
+std::optional<uint64_t> NtxOrder::keyCount(const std::string& low, const std::string& high) {
+  settle();
+  // A count reads a stretch of the file once: in large reads of its own rather than through the
+  // map, each page of which costs a fault the first time. Changes this open holds back, or keeps
+  // unwritten (exclusive), are in its own pages alone.
+  if (!holdInserts_ && !index_.store().inBatch()) {
+    ntx::Index reader(index_.path(), true, ntx::PageAccess::ReadAhead);
+    return reader.countBetween(low, high);
+  }
+  return index_.countBetween(low, high);
+}
+
 uint32_t NtxOrder::first() {
   settle();
   return moveTo(index_.first());

@@ -53,6 +53,8 @@ class NtxOrder final : public Order {
   void insertMany(std::vector<std::pair<std::string, uint32_t>>&& entries) override;
   void insertMany(KeyBatch&& batch) override;
   uint32_t seek(const std::string& keyPrefix) override;
+  KeySpan keySpan(const std::string& low, const std::string& high) override;
+  std::optional<uint64_t> keyCount(const std::string& low, const std::string& high) override;
   uint32_t first() override;
   uint32_t last() override;
   uint32_t next() override;

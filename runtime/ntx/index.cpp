@@ -210,8 +210,41 @@ std::optional<Entry> Index::seek(std::string_view prefix) {
 }
 
 void Index::recnosWithPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
-  if (prefix.size() > keySize()) prefix = prefix.substr(0, keySize());
-  withRead(store_, [&] { return walkPrefix(prefix, out); });
+  recnosBetween(prefix, prefix, out);
+}
+
+void Index::recnosBetween(std::string_view low, std::string_view high, std::vector<uint32_t>& out) {
+  if (low.size() > keySize()) low = low.substr(0, keySize());
+  if (high.size() > keySize()) high = high.substr(0, keySize());
+  withRead(store_, [&] { return walkRange(low, high, &out, nullptr); });
+}
+
+uint64_t Index::countBetween(std::string_view low, std::string_view high) {
+  if (low.size() > keySize()) low = low.substr(0, keySize());
+  if (high.size() > keySize()) high = high.substr(0, keySize());
+  uint64_t n = 0;
+  withRead(store_, [&] { return walkRange(low, high, nullptr, &n); });
+  return n;
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> Index::recnoSpan(std::string_view low, std::string_view high) {
+  if (low.size() > keySize()) low = low.substr(0, keySize());
+  if (high.size() > keySize()) high = high.substr(0, keySize());
+  if (low == high && low.size() == keySize()) {
+    // The entries of one key lie in record order: its first and its last tell.
+    return withRead(store_, [&]() -> std::optional<std::pair<uint32_t, uint32_t>> {
+      const std::optional<Entry> first = descend(Bound::AtLeast, low, 0);
+      if (!first || first->key != low) return std::nullopt;
+      const std::optional<Entry> last = descend(Bound::Before, low, UINT32_MAX);
+      if (!last || last->key != low) return std::nullopt;
+      return std::make_pair(first->recno, std::max(first->recno, last->recno));
+    });
+  }
+  std::vector<uint32_t> recnos;
+  recnosBetween(low, high, recnos);
+  if (recnos.empty()) return std::nullopt;
+  const auto [least, greatest] = std::minmax_element(recnos.begin(), recnos.end());
+  return std::make_pair(*least, *greatest);
 }
 
 // The range in order from its first entry: down from the root to it, remembering on each page the
@@ -219,8 +252,14 @@ void Index::recnosWithPrefix(std::string_view prefix, std::vector<uint32_t>& out
 // just left, then down the leftmost path of the next child. Pages are read as descendRaw() reads
 // them: the file's bytes, each slot and child checked as it is used (or the cached page). The pages
 // above the leaf are kept (copied when read from the file), so that going back up reads nothing.
-bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
-  out.clear();
+bool Index::walkRange(std::string_view low, std::string_view high, std::vector<uint32_t>* out, uint64_t* counted) {
+  if (out) out->clear();
+  if (counted) *counted = 0;
+  // One entry of the range met.
+  auto take = [&](uint32_t recno) {
+    if (out) out->push_back(recno);
+    else ++*counted;
+  };
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   const size_t firstSlot = 2 + 2 * (maxKeys + 1);
@@ -257,8 +296,9 @@ bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
     if (c == 0) damaged(path());  // an inner page with a leaf's slot
     return c;
   };
+  // (every entry from the first on has its first bytes at or after `low`)
   auto inRange = [&](const View& v, size_t i, uint32_t& recno) {
-    return std::memcmp(key(v, i, recno), prefix.data(), prefix.size()) == 0;
+    return std::memcmp(key(v, i, recno), high.data(), high.size()) <= 0;
   };
   struct Frame {
     size_t i;             // the child being walked
@@ -287,7 +327,7 @@ bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
         uint32_t recno;
         while (i < hi) {
           const size_t mid = (i + hi) / 2;
-          if (std::memcmp(key(v, mid, recno), prefix.data(), prefix.size()) < 0) i = mid + 1;
+          if (std::memcmp(key(v, mid, recno), low.data(), low.size()) < 0) i = mid + 1;
           else hi = mid;
         }
       }
@@ -303,9 +343,15 @@ bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
   if (!down(store_.header().root, true)) return false;
   uint32_t recno = 0;
   for (;;) {
+    // Counting, a leaf whose last entry is in the range is counted whole (every entry from the
+    // first leaf's on is at or after `low`).
+    if (counted && leaf.count > 0 && from == 0 && inRange(leaf, leaf.count - 1, recno)) {
+      *counted += leaf.count;
+      from = leaf.count;
+    }
     for (size_t i = from; i < leaf.count; ++i) {
       if (!inRange(leaf, i, recno)) return true;
-      out.push_back(recno);
+      take(recno);
     }
     // Up to the first page with an entry after the child just left: that entry, then down its next child.
     for (;;) {
@@ -317,7 +363,7 @@ bool Index::walkPrefix(std::string_view prefix, std::vector<uint32_t>& out) {
         continue;
       }
       if (!inRange(v, f.i, recno)) return true;
-      out.push_back(recno);
+      take(recno);
       const uint32_t next = child(v, ++f.i);
       if (!down(next, false)) return false;
       break;
@@ -486,12 +532,15 @@ void Index::insertMany(std::string_view keys, const std::vector<uint32_t>& recno
 // Adds the entry inside a write operation; false when it was there already (nothing changed).
 // `hint`, when given, gets the leaf the entry went to and the entry bounding it on the right (no
 // leaf when the insert split pages); the entries then come in key order, and a page split by one
-// that went last in it keeps all but that one: the pages an ascending run fills stay full.
+// that went last in it keeps all but that one: the pages an ascending run fills stay full. So
+// does a page split by an entry that went last in the tree (the record just appended, in an index
+// whose keys grow with the records): half as many splits, each one a change of several pages.
 bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
   if (hint) {
     hint->leaf = 0;
     hint->bounded = false;
   }
+  bool last = true;  // no entry of the tree after this one
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   Path& path = descent_;
@@ -509,6 +558,7 @@ bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
     }
     if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) return false;  // already there
     i = lo;
+    if (i < n.count()) last = false;
     if (n.leaf()) break;
     if (hint && i < n.count()) {
       hint->bounded = true;
@@ -526,7 +576,7 @@ bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
     uint32_t rightOff = store_.allocate();
     Node& n = store_.modify(off);
     Node& right = store_.modify(rightOff);
-    size_t mid = hint && at + 1 == n.count() && n.count() > 3 ? n.count() - 2 : n.count() / 2;
+    size_t mid = (hint || last) && at + 1 == n.count() && n.count() > 3 ? n.count() - 2 : n.count() / 2;
     if (hint) {  // many inserts: the new page takes the ones that follow, up to full
       right.recno.reserve(maxKeys + 1);
       right.keys.reserve((maxKeys + 1) * ks);

@@ -41,6 +41,16 @@ class Index {
   // order, into `out`: the range walked page by page in one read of the tree, so that a change of
   // another terminal is in it whole or not at all. A page met twice is damage, as is a cycle.
   void recnosWithPrefix(std::string_view prefix, std::vector<uint32_t>& out);
+  // The same for every entry whose key's first bytes lie from `low` to `high` (each compared on
+  // its own length, cut to the key size).
+  void recnosBetween(std::string_view low, std::string_view high, std::vector<uint32_t>& out);
+  // The least and the greatest record number of those entries; nullopt when there is none. For
+  // one whole key (`low` == `high`, the key size long) its first and its last entry tell, the
+  // entries of a key lying in record order; any other range is walked as recnosBetween() walks it.
+  std::optional<std::pair<uint32_t, uint32_t>> recnoSpan(std::string_view low, std::string_view high);
+  // How many entries recnosBetween() would give, read as it reads them but with a leaf wholly in
+  // the range counted from its entry count and its last entry alone.
+  uint64_t countBetween(std::string_view low, std::string_view high);
   std::optional<Entry> first();
   std::optional<Entry> last();
   // The entry right after / before the position (key, recno); the position need not exist any
@@ -93,8 +103,9 @@ class Index {
                       std::optional<Entry>& best, size_t& at);
   // A step from the last answer within its leaf, while the tree has not changed since.
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
-  // One attempt of recnosWithPrefix(); false when a page could not be had without the lock.
-  bool walkPrefix(std::string_view prefix, std::vector<uint32_t>& out);
+  // One attempt of recnosBetween() (record numbers into `out`) or of countBetween() (their number
+  // into `counted`); false when a page could not be had without the lock.
+  bool walkRange(std::string_view low, std::string_view high, std::vector<uint32_t>* out, uint64_t* counted);
   std::string normalize(std::string_view key) const;  // cut or padded with blanks to the key size
   void appendNormalized(std::string& out, std::string_view key) const;  // the same, added to `out`
   void insertLocked(const std::string& key, uint32_t recno);

@@ -3,6 +3,7 @@
 #include "runtime/workarea/workarea.h"
 
 #include "runtime/value/error.h"
+#include "runtime/value/text.h"
 
 namespace rt {
 
@@ -133,6 +134,29 @@ void WorkArea::skip(long n) {
       return;
     }
   }
+}
+
+Order* WorkArea::orderOfFile(const std::string& index) {
+  requireOpen();
+  for (const std::unique_ptr<Order>& open : orders_)
+    if (upper(open->fileName()) == upper(index) + ".NTX") return open.get();
+  return nullptr;
+}
+
+KeySpan WorkArea::keySpan(const std::string& index, const Value& low, const Value& high) {
+  Order* o = orderOfFile(index);
+  if (!o) return {};
+  flushRecord();
+  KeySpan span = o->keySpan(o->seekKey(low), o->seekKey(high));
+  if (span.known && span.last > recCount()) span.last = recCount();
+  return span;
+}
+
+std::optional<uint64_t> WorkArea::keyCount(const std::string& index, const Value& low, const Value& high) {
+  Order* o = orderOfFile(index);
+  if (!o) return std::nullopt;
+  flushRecord();
+  return o->keyCount(o->seekKey(low), o->seekKey(high));
 }
 
 bool WorkArea::seek(const Value& v) {

@@ -2,6 +2,7 @@
 // area keeps every open order in step on every write of a record.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,14 @@ struct KeyBatch {
     ends.reserve(keys);
     recnos.reserve(keys);
   }
+};
+
+// Where the records of a range of keys lie in the table: every record with a key in the range is
+// one of records first … last.
+struct KeySpan {
+  bool known = false;  // false: the order cannot tell (any record may have such a key)
+  uint32_t first = 1, last = 0;  // first > last: no record has such a key
+  bool empty() const { return known && first > last; }
 };
 
 // An index that orders a work area's table and serves its seeks; the work area keeps every
@@ -67,6 +76,15 @@ class Order {
   }
   // Movement; each returns a record number, 0 when there is none.
   virtual uint32_t seek(const std::string& keyPrefix) = 0;  // first entry beginning with it
+  // The records of the entries whose keys' first bytes lie from `low` to `high` (key bytes as
+  // seekKey() gives them, each compared on its own length), read in one look at the order (see
+  // ntx::Index::recnoSpan); an order that cannot tell says so. The position is left as it was.
+  virtual KeySpan keySpan(const std::string& /*low*/, const std::string& /*high*/) { return {}; }
+  // How many entries have keys from `low` to `high` (as keySpan() takes them); nullopt when the
+  // order cannot tell.
+  virtual std::optional<uint64_t> keyCount(const std::string& /*low*/, const std::string& /*high*/) {
+    return std::nullopt;
+  }
   virtual uint32_t first() = 0;
   virtual uint32_t last() = 0;
   virtual uint32_t next() = 0;      // after the current position

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,14 @@ class WorkArea {
   // Finds the first visible record whose key begins with the value's key in the controlling
   // order. On failure: false, end of file, every field blank. rt::Error without an order.
   bool seek(const Value& v);
+  // Where the records whose keys lie from `low` to `high` (values as seek() takes them, a text a
+  // prefix) in the open order of index file `index` (its name, ".NTX" left out) stand in the table
+  // (Order::keySpan): the last one within the record count, no record when there is none; not
+  // known when no such order is open or the order cannot tell. The area is left where it was.
+  KeySpan keySpan(const std::string& index, const Value& low, const Value& high);
+  // How many entries of that order have such keys (Order::keyCount); nullopt as keySpan() says
+  // not known.
+  std::optional<uint64_t> keyCount(const std::string& index, const Value& low, const Value& high);
 
   // --- Changes and locks ---
   // Appends a blank record, makes it current and holds its lock (other locks of the area are
@@ -185,6 +194,7 @@ class WorkArea {
   void flushRecord();               // writes a changed buffer and keeps the orders in step
   bool visible();                   // the current record passes the deleted mark and filter
   Order* activeOrder() const { return active_ > 0 ? orders_[static_cast<size_t>(active_ - 1)].get() : nullptr; }
+  Order* orderOfFile(const std::string& index);  // the open order of index file `index` (".NTX" left out)
   void syncOrder();                 // puts the controlling order's position on the current record
   uint32_t rawStep(int dir);        // the next candidate record in the current order (0: none)
   void settleForward(uint32_t r);   // from candidate r on, the first visible record or eof

@@ -3,6 +3,7 @@
 // serials far apart, close together with a gap or descending, deleted records, another date or
 // lottery, stakes not aligned or with a third decimal, a number that is no number), the prizes are
 // those of the tables as a field read gives them; the same whatever the parts the tables are read in.
+// Over a period of several days: the draw day's prizes alone, wherever its tickets and lines lie.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -207,6 +208,71 @@ TEST(ScanInParts, TheSameWhateverTheParts) {
     EXPECT_EQ(several.notWon, one.notWon) << parts;
   }
 }
+
+}  // namespace
+}  // namespace prizetest
+
+namespace prizetest {
+namespace {
+
+// A period: a ticket a day for four days before the draw day and four after, each with a line of
+// AAA 512 (records and serials in the order of the days), and two tickets on the draw day in the
+// middle (serials 5 and 6, lines 5 to 7); then `change`. The draw day's prizes must be those of its
+// tickets' lines alone.
+struct PeriodCase {
+  const char* name;
+  std::function<void(Day&)> change;
+  std::vector<std::string> prizes;
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kFive = "5/1/512/1.00/500.00/1/", kSix = "6/1/512/2.00/1000.00/1/";
+
+std::vector<PeriodCase> periodCases() {
+  return {
+      {"AsSold", [](Day&) {}, {kFive, kSix}},
+      // The line of the last day's ticket (record 11) made a line of ticket 5: far from the day's lines.
+      {"ALineOfTheDayAtTheEnd", [](Day& d) { patch(d, "DETASERI", 11, "SERIAL", "       5"); }, {kFive, kFive, kSix}},
+      // A ticket of the draw day stored after every other (a late one): its serial after theirs.
+      {"ALateTicketOfTheDay", [](Day& d) { d.ticket({{"512", 3.00}}, d.today()); },
+       {kFive, kSix, "11/1/512/3.00/1500.00/1/"}},
+      // A line of the last day's ticket made a line of the first day's: a serial before the day's.
+      {"ALineOfAnotherDayBeforeTheDay", [](Day& d) { patch(d, "DETASERI", 11, "SERIAL", "       1"); }, {kFive, kSix}},
+      {"NoTicketOfTheDay",
+       [](Day& d) {
+         patch(d, "SERIALES", 5, "FECHA", "20000101");
+         patch(d, "SERIALES", 6, "FECHA", "20000101");
+       },
+       {}},
+  };
+}
+
+class ScanPeriod : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(ScanPeriod, TheDrawDaysPrizesAlone) {
+  const PeriodCase& c = GetParam();
+  Day d;
+  d.lottery("AAA");
+  d.mode("AAA", "3");
+  for (int day = -4; day <= 4; ++day) {
+    if (day == 0) {
+      d.ticket({{"512", 1.00}});
+      d.ticket({{"047", 1.00}, {"512", 2.00}});
+    } else {
+      d.ticket({{"512", 1.00}}, d.today().plusDays(day));
+    }
+  }
+  c.change(d);
+  // the stretches read in three parts (the tables are too small for the size to call for more than one)
+  const prizes::KeptPaid k = prizes::computePrizes(d.s, drawOf512(d), 3);
+  EXPECT_EQ(k.outcome, prizes::Computed::Written);
+  d.s.t.areas().closeAll();
+  EXPECT_EQ(d.prizes(), c.prizes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ScanPeriod, ::testing::ValuesIn(periodCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace prizetest

@@ -2,7 +2,8 @@
 // them, with deleted records, other dates and lists, amounts of odd texts (signs, blanks, large,
 // finer than cents), modes whose limit is known only once read, one lottery alone, tables of 0
 // and 1 records, stretches of amounts all different and of the same few, keys of the highest
-// bytes and many keys, and a table cut short after its open.
+// bytes and many keys, a table cut short after its open; and one day of a long period, its records
+// together in the middle of the file, some of them also at its start or its end, or deleted.
 #include "reports/daysums.h"
 
 #include <unistd.h>
@@ -10,10 +11,15 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "reports/daytotals.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
+#include "shell/indexedopen.h"
 #include "tests/reports/reportsfixture.h"
 
 namespace {
@@ -291,5 +297,103 @@ TEST_F(DaySums, ATableCutShortAfterItsOpenGivesTheDamagedTableError) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;  // as it was
   }
 }
+
+// One day of a period of 30 days of 700 sold amounts and 700 prizes each, the day's records
+// together in the middle of the tables, as sales leave them; and some more of that day's records
+// at the very start of the tables, at their very end (received late), or deleted among the others.
+struct PeriodLayout {
+  const char* name;
+  bool early, late, deleted;
+};
+void PrintTo(const PeriodLayout& l, std::ostream* os) { *os << l.name; }
+
+class DaySumsPeriod : public DaySums, public ::testing::WithParamInterface<PeriodLayout> {
+ public:
+  struct Amount {
+    int day;  // days after kDay
+    std::string lottery, mode;
+    double bs;
+  };
+  // The period's rows, in the order they are appended.
+  std::vector<Amount> rows() const {
+    const PeriodLayout& l = GetParam();
+    std::vector<Amount> out;
+    auto extra = [&](const char* lottery, double bs) {
+      for (int k = 0; k < 5; ++k) out.push_back({0, lottery, k % 2 ? "3" : "2", bs + k});
+    };
+    if (l.early) extra("AAA", 7);
+    for (int day = -15; day < 15; ++day)
+      for (int k = 0; k < 700; ++k)
+        out.push_back({day, k % 2 ? "AAA" : "BBB", k % 3 ? "3" : "2", 0.25 * (1 + (k + day + 20) % 9)});
+    if (l.late) extra("BBB", 3);
+    return out;
+  }
+  // Appends the rows to NUM_JUGA and GANADORE in one batch each, through their index files, then
+  // deletes, when asked, three sold amounts and three prizes of the day in the middle of the period.
+  void fill() {
+    const std::vector<Amount> all = rows();
+    for (const bool prizeTable : {false, true}) {
+      rt::WorkAreas& areas = s.t.areas();
+      areas.select(40);
+      ASSERT_TRUE(shell::useIndexed(s, prizeTable ? "GANADORE" : "NUM_JUGA", {prizeTable ? "GANADOR3" : "NUM_JUGA"}));
+      rt::WorkArea& a = areas.current();
+      std::vector<std::string> records;
+      for (const Amount& r : all)
+        records.push_back(a.recordWith({{"FECHA", D(kDay.plusDays(r.day))}, {"NO_LISTA", T("2")}, {"LOTERIA", T(r.lottery)},
+                                        {"TIPO", T(r.mode)}, {"SIGNO", T(" ")},
+                                        {prizeTable ? "MONTO_PAGA" : "BOLIVARES", N(r.bs)}}));
+      ASSERT_GT(a.appendRecords(records), 0u);
+      if (GetParam().deleted) {
+        const uint32_t middle = (GetParam().early ? 5 : 0) + 15 * 700 + 350;
+        for (uint32_t recno : {middle, middle + 1, middle + 2}) {
+          a.goTo(recno);
+          ASSERT_TRUE(a.lock());
+          a.markDeleted();
+          a.unlock();
+          deleted_.insert(recno - 1);
+        }
+      }
+      a.close();
+      areas.select(1);
+    }
+  }
+  // The gross (excess: no limit, the same) of every list, lottery and mode of the day, and the
+  // prizes of every lottery and mode, from the rows.
+  std::map<std::string, double> expected(bool prizeTable, const std::string& one = "") const {
+    std::map<std::string, double> out;
+    const std::vector<Amount> all = rows();
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Amount& r = all[i];
+      if (r.day != 0 || deleted_.count(i) || (!one.empty() && r.lottery != one)) continue;
+      out[(prizeTable ? "" : "2") + r.lottery + r.mode] += r.bs;
+    }
+    return out;
+  }
+
+ private:
+  std::set<size_t> deleted_;
+};
+
+TEST_P(DaySumsPeriod, TheDayIsSummedWhereverItsRecordsLie) {
+  fill();
+  for (unsigned parts : {0u, 1u, 3u}) {
+    for (const std::string one : {"", "AAA"}) {
+      std::map<std::string, double> got;
+      for (const auto& [key, m] : sold(parts, one)) {
+        EXPECT_EQ(m.excess, m.gross) << key;
+        got[key] = m.gross;
+      }
+      EXPECT_EQ(got, expected(false, one)) << parts << " " << one;
+    }
+    EXPECT_EQ(prizes(parts), expected(true)) << parts;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DaySumsPeriod,
+                         ::testing::Values(PeriodLayout{"Together", false, false, false},
+                                           PeriodLayout{"AlsoAtTheStart", true, false, false},
+                                           PeriodLayout{"AlsoAtTheEnd", false, true, false},
+                                           PeriodLayout{"SomeDeleted", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

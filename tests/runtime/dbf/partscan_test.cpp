@@ -2,15 +2,17 @@
 // order within its part and the parts in order, for tables of 0, 1, a few and many records (runs
 // of several reads, the last one short), more parts than threads taken in turn, an exclusive open
 // in one part, a file cut short or a failing caller stopping the scan with its error, and the
-// threads kept between scans.
+// threads kept between scans, asleep.
 #include "runtime/dbf/partscan.h"
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -121,6 +123,32 @@ TEST(PartScanParts, MorePartsThanThreadsAreTakenInTurn) {
   }
 }
 
+// A range of records: those of the range alone, each once in order, whatever the parts; an empty
+// range reads nothing.
+TEST(PartScanParts, ARangeOfRecordsIsReadAlone) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  struct Range {
+    uint32_t first, count;
+  };
+  for (const Range r : {Range{1, 20000}, Range{9001, 1}, Range{4000, 9000}, Range{19990, 11}, Range{7, 0}}) {
+    for (unsigned parts : {1u, 3u, 8u}) {
+      std::vector<std::string> buffers;
+      std::vector<std::vector<uint32_t>> met(parts);
+      std::mutex lock;
+      readInParts(*t, r.first, r.count, parts, buffers, [&](unsigned part, const char* run, uint32_t n) {
+        std::lock_guard<std::mutex> hold(lock);
+        for (uint32_t k = 0; k < n; ++k) met[part].push_back(static_cast<uint32_t>(std::stoul(std::string(run + k * 30 + 1, 7))));
+      });
+      uint32_t next = r.first;
+      for (const std::vector<uint32_t>& part : met)
+        for (uint32_t got : part) ASSERT_EQ(got, next++) << r.first << "+" << r.count << " in " << parts;
+      EXPECT_EQ(next, r.first + r.count) << r.first << "+" << r.count << " in " << parts;
+    }
+  }
+}
+
 TEST(PartScanParts, AnExclusiveOpenIsReadInOnePart) {
   testing::Scratch dir;
   fill(dir.file("T.DBF"), 100);
@@ -211,6 +239,27 @@ TEST(PartScanThreads, AScanInTheChildOfAFork) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   expectEveryRecordOnce(*t, 20000, 3);
+}
+
+// Threads between scans sleep: once they have read their parts, and once told a scan comes, the
+// process takes (next to) no processor time while it waits.
+double processSeconds() {
+  timespec ts;
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+TEST(PartScanThreads, ThreadsWaitingForAScanTakeNoProcessorTime) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  for (const bool told : {false, true}) {
+    expectEveryRecordOnce(*t, 20000, 4);
+    if (told) readyParts(4);
+    const double before = processSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(processSeconds() - before, 0.01) << (told ? "after readyParts" : "after a scan");
+  }
 }
 
 }  // namespace

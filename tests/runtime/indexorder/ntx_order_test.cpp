@@ -2,6 +2,9 @@
 // in key order, and keys kept in step by appends, changes, pack and zap.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "runtime/ntx/builder.h"
 #include "runtime/ntx/keycodec.h"
 #include "runtime/value/error.h"
@@ -85,6 +88,54 @@ TEST_F(OrderTest, AppendsChangesAndDeletionsKeepEveryIndexInStep) {
   auto order = serialsInOrder(a);
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
   EXPECT_EQ(order.size(), 600u);
+}
+
+// Where the records of a range of keys lie, and how many entries it holds, asked of an open index
+// by its file's name: a range of numbers, a prefix of a text key, one whole date key met several
+// times (its first and last records), a range no record has, and an index that is not open.
+TEST_F(OrderTest, TheRecordsOfARangeOfKeysAndTheirCount) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  const Date d0 = Date::fromYmd(2026, 1, 1), d1 = Date::fromYmd(2026, 1, 2), d2 = Date::fromYmd(2026, 1, 3);
+  const struct {
+    Date day;
+    double serial;
+  } sales[] = {{d0, 1}, {d0, 2}, {d1, 3}, {d1, 4}, {d0, 9}, {d1, 5}, {d2, 6}, {d1, 5}, {d2, 7}};
+  for (const auto& sale : sales) addSale(a, sale.day, sale.serial, "001", "TAC");
+  a.addOrder(NtxOrder::create(a, names, "DETASERI", "SERIAL", functions));
+  a.addOrder(NtxOrder::create(a, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions));
+  a.addOrder(NtxOrder::create(a, names, "BYDAY", "FECHA", functions));
+  a.goTo(4);
+
+  struct Case {
+    const char* index;
+    Value low, high;
+    bool known;
+    uint32_t first, last;
+    uint64_t count;
+  };
+  const Case cases[] = {
+      {"DETASERI", Value::number(3), Value::number(5), true, 3, 8, 4},
+      {"detaseri", Value::number(9), Value::number(9), true, 5, 5, 1},
+      {"DETASERI", Value::number(10), Value::number(20), true, 1, 0, 0},
+      {"DETAVEND", Value::text("20260102"), Value::text("20260102"), true, 3, 8, 4},
+      {"DETAVEND", Value::text("20260101001"), Value::text("20260101001"), true, 1, 5, 3},
+      {"BYDAY", Value::date(d1), Value::date(d1), true, 3, 8, 4},
+      {"BYDAY", Value::date(d2), Value::date(d2), true, 7, 9, 2},
+      {"GANADORE", Value::number(1), Value::number(9), false, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.index) + " case " + std::to_string(&c - cases));
+    const rt::KeySpan span = a.keySpan(c.index, c.low, c.high);
+    const std::optional<uint64_t> count = a.keyCount(c.index, c.low, c.high);
+    EXPECT_EQ(span.known, c.known);
+    EXPECT_EQ(count.has_value(), c.known);
+    if (!c.known) continue;
+    EXPECT_EQ(span.first, c.first);
+    EXPECT_EQ(span.last, c.last);
+    EXPECT_EQ(*count, c.count);
+  }
+  EXPECT_EQ(a.recno(), 4u);  // left where it was
 }
 
 TEST_F(OrderTest, PackAndZapThroughTheWorkArea) {

@@ -1,9 +1,11 @@
 // The record numbers of a key range in one walk: the same as a seek and next() steps give, for
-// ranges at the start, the middle and the end of the index, ranges with no entry, trees built whole
-// or grown by inserts, shared and exclusive opens, pages cached or not; damage reported, never a
-// crash or an endless walk.
+// ranges at the start, the middle and the end of the index, ranges with no entry, ranges between
+// two keys, trees built whole or grown by inserts, shared and exclusive opens, pages cached or
+// not; damage reported, never a crash or an endless walk. The span of a range's record numbers:
+// the least and the greatest of them, also for one key met many times; and their count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -38,6 +40,31 @@ std::vector<uint32_t> stepped(rt::ntx::Index& ix, const std::string& prefix) {
   for (auto e = ix.seek(p); e && e->key.compare(0, p.size(), p) == 0; e = ix.next(*e)) out.push_back(e->recno);
   return out;
 }
+
+// The record numbers of the entries whose first bytes lie from `low` to `high`, by first() and
+// next() steps over the whole index.
+std::vector<uint32_t> steppedBetween(rt::ntx::Index& ix, std::string low, std::string high) {
+  low = low.substr(0, std::min(low.size(), ix.keySize()));
+  high = high.substr(0, std::min(high.size(), ix.keySize()));
+  std::vector<uint32_t> out;
+  for (const auto& [key, recno] : walkForward(ix))
+    if (key.compare(0, low.size(), low) >= 0 && key.compare(0, high.size(), high) <= 0) out.push_back(recno);
+  return out;
+}
+
+// The span recnoSpan() must give for those record numbers.
+std::optional<std::pair<uint32_t, uint32_t>> spanOf(const std::vector<uint32_t>& recnos) {
+  if (recnos.empty()) return std::nullopt;
+  const auto [least, greatest] = std::minmax_element(recnos.begin(), recnos.end());
+  return std::make_pair(*least, *greatest);
+}
+
+// Ranges from a first to a last key: over the whole index, across days and pages, one day, a day
+// without entries, none (the last before the first), from before every key, to after every key.
+const std::pair<const char*, const char*> kRanges[] = {
+    {"1000", "1039"}, {"1016-100", "1018-005"}, {"1020", "1020"}, {"1003", "1003"},
+    {"1017", "1016"}, {"0", "1000-004"}, {"1039-110", "9"},   {"1001-7", "1002-1"},
+};
 
 const char* const kPrefixes[] = {
     "",              // the whole index
@@ -86,6 +113,16 @@ TEST_P(PrefixWalk, GivesWhatASeekAndItsStepsGive) {
     std::vector<uint32_t> got{12345};  // replaced, not added to
     ix.recnosWithPrefix(prefix, got);
     EXPECT_EQ(got, stepped(ix, prefix));
+    EXPECT_EQ(ix.recnoSpan(prefix, prefix), spanOf(got));
+    EXPECT_EQ(ix.countBetween(prefix, prefix), got.size());
+  }
+  for (const auto& [low, high] : kRanges) {
+    SCOPED_TRACE(std::string(low) + " to " + high);
+    std::vector<uint32_t> got{12345};
+    ix.recnosBetween(low, high, got);
+    EXPECT_EQ(got, steppedBetween(ix, low, high));
+    EXPECT_EQ(ix.recnoSpan(low, high), spanOf(got));
+    EXPECT_EQ(ix.countBetween(low, high), got.size());
   }
   std::vector<uint32_t> got;
   ix.recnosWithPrefix("1017", got);
@@ -102,6 +139,34 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrefixWalk,
                                          Shape{"grownReadAhead", true, true, false, rt::ntx::PageAccess::ReadAhead},
                                          Shape{"grownReadAheadWarm", true, true, true, rt::ntx::PageAccess::ReadAhead}),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// One whole key met many times, over several pages, inserted in any order: its first and its last
+// entry give the least and the greatest of its record numbers; a key not there gives none.
+TEST(PrefixWalkSpan, OneKeyMetManyTimesSpansItsRecords) {
+  TempDir dir;
+  const std::string path = dir.file("S.NTX");
+  auto all = entries();
+  std::vector<uint32_t> same;
+  for (uint32_t n = 0; n < 400; ++n) same.push_back(20000 + (n * 7919) % 5000);
+  for (const uint32_t r : same) all.emplace_back("1017-999", r);
+  for (const bool grown : {false, true}) {
+    SCOPED_TRACE(grown ? "grown" : "built");
+    if (grown) {
+      buildIndex(path, 8, {});
+      std::shuffle(all.begin(), all.end(), std::mt19937(5));
+      rt::ntx::Index ix(path, false);
+      for (const auto& [k, r] : all) ix.insert(k, r);
+      ix.flush();
+    } else {
+      std::sort(all.begin(), all.end());
+      buildIndex(path, 8, all);
+    }
+    rt::ntx::Index ix(path, true);
+    EXPECT_EQ(ix.recnoSpan("1017-999", "1017-999"), spanOf(same));
+    EXPECT_EQ(ix.recnoSpan("1017-998", "1017-998"), std::nullopt);
+    EXPECT_EQ(ix.recnoSpan("1017-006", "1017-006"), spanOf(steppedBetween(ix, "1017-006", "1017-006")));
+  }
+}
 
 // An exclusive open's changes not yet written are in the walk.
 TEST(PrefixWalkChanges, SeesUnwrittenChangesOfItsOwnOpen) {

@@ -1,0 +1,24 @@
+// Where the records of one stretch of a key lie in a table whose records mostly come in that key's
+// order (a date or a serial: tables appended as time goes by), found by halving the file: a guess
+// that the caller checks (see the jobs over one day), never an answer on its own.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "runtime/dbf/table.h"
+
+namespace rt::dbf {
+
+// Records first … first + count - 1 of a table.
+struct RecordRange {
+  uint32_t first = 1, count = 0;
+};
+
+// The records among 1 … `count` of `table` that the stretch would hold were the records in order:
+// from the first one `place` does not put before it to the last one it does not put after it
+// (place(record bytes): < 0 before the stretch, 0 in it, > 0 after it), found by halving, each
+// record looked at read on its own (about twice the logarithm of the count of them). Where the
+// records are not in order the range may miss some of the stretch's records, or hold others.
+RecordRange orderedRange(Table& table, uint32_t count, const std::function<int(const char* record)>& place);
+
+}  // namespace rt::dbf

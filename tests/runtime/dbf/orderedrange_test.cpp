@@ -1,0 +1,109 @@
+// The stretch of a key found by halving a table: in a table in that key's order, exactly the
+// records of the stretch (at the start, in the middle, at the end, the whole table, none between
+// two keys, none before or after every key, a table of one record and an empty one), reading about
+// twice the logarithm of the records; in a table out of order, a range within the table.
+#include "runtime/dbf/orderedrange.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/runtime/dbf/scratch.h"
+
+namespace rt::dbf {
+namespace {
+
+const Layout kLayout = {{"DIA", 'C', 4, 0}, {"RELLENO", 'C', 11, 0}};  // record length 16
+
+// A table whose records hold the given days ("0003"), in that order.
+std::unique_ptr<Table> tableOf(const std::string& path, const std::vector<int>& days) {
+  createTable(path, kLayout, Date::fromYmd(2026, 1, 2));
+  {
+    auto t = Table::open(path, Access::Exclusive);
+    std::string all;
+    for (int d : days) {
+      char day[8];
+      std::snprintf(day, sizeof day, "%04d", d);
+      all += " " + std::string(day) + std::string(11, 'x');
+    }
+    if (!days.empty()) t->appendRun(all.data(), static_cast<uint32_t>(days.size()));
+    t->flush(true);
+  }
+  return Table::open(path, Access::Shared);
+}
+
+// The stretch of days from..to; `looked` counts the records looked at.
+RecordRange stretchOf(Table& t, int from, int to, int& looked) {
+  char lo[8], hi[8];
+  std::snprintf(lo, sizeof lo, "%04d", from);
+  std::snprintf(hi, sizeof hi, "%04d", to);
+  looked = 0;
+  return orderedRange(t, t.count(), [&](const char* r) {
+    ++looked;
+    return std::memcmp(r + 1, lo, 4) < 0 ? -1 : std::memcmp(r + 1, hi, 4) > 0 ? 1 : 0;
+  });
+}
+
+TEST(OrderedRange, InATableInOrderExactlyTheStretch) {
+  testing::Scratch dir;
+  std::vector<int> days;
+  for (int d = 1; d <= 30; ++d)
+    for (int k = 0; k < 1000 + d; ++k) days.push_back(d * 2);  // even days only, each a little longer
+  auto t = tableOf(dir.file("T.DBF"), days);
+  auto expected = [&](int from, int to) {
+    RecordRange r{1, 0};
+    bool started = false;
+    for (uint32_t i = 0; i < days.size(); ++i) {
+      if (days[i] < from || days[i] > to) continue;
+      if (!started) r.first = i + 1, started = true;
+      ++r.count;
+    }
+    if (!started) r.first = static_cast<uint32_t>(std::lower_bound(days.begin(), days.end(), from) - days.begin()) + 1;
+    return r;
+  };
+  struct Case {
+    int from, to;
+  };
+  for (const Case c : {Case{2, 2}, Case{30, 30}, Case{60, 60}, Case{0, 100}, Case{31, 31}, Case{0, 1}, Case{61, 70},
+                       Case{20, 26}}) {
+    int looked = 0;
+    const RecordRange got = stretchOf(*t, c.from, c.to, looked);
+    const RecordRange want = expected(c.from, c.to);
+    EXPECT_EQ(got.count, want.count) << c.from << ".." << c.to;
+    if (want.count > 0) EXPECT_EQ(got.first, want.first) << c.from << ".." << c.to;
+    EXPECT_LE(looked, 2 * 16) << c.from << ".." << c.to;  // 2^15 > the 30,465 records
+  }
+}
+
+TEST(OrderedRange, TablesOfOneRecordAndOfNone) {
+  testing::Scratch dir;
+  auto one = tableOf(dir.file("ONE.DBF"), {5});
+  int looked = 0;
+  EXPECT_EQ(stretchOf(*one, 5, 5, looked).count, 1u);
+  EXPECT_EQ(stretchOf(*one, 5, 5, looked).first, 1u);
+  EXPECT_EQ(stretchOf(*one, 6, 9, looked).count, 0u);
+  auto none = tableOf(dir.file("NONE.DBF"), {});
+  EXPECT_EQ(stretchOf(*none, 1, 9, looked).count, 0u);
+  EXPECT_EQ(looked, 0);
+}
+
+TEST(OrderedRange, InATableOutOfOrderARangeWithinTheTable) {
+  testing::Scratch dir;
+  std::vector<int> days;
+  for (int k = 0; k < 5000; ++k) days.push_back((k * 7919) % 40);
+  auto t = tableOf(dir.file("T.DBF"), days);
+  for (int d = 0; d < 40; d += 7) {
+    int looked = 0;
+    const RecordRange got = stretchOf(*t, d, d, looked);
+    EXPECT_GE(got.first, 1u);
+    EXPECT_LE(got.first + got.count, 5001u);
+  }
+}
+
+}  // namespace
+}  // namespace rt::dbf
