@@ -23,6 +23,7 @@
 #include "sales/salestables.h"
 #include "sales/ticketsave.h"
 #include "tests/sales/limitfixture.h"
+#include "tests/support/records.h"
 
 namespace prizestest {
 
@@ -150,10 +151,7 @@ class Day {
   // Every record of `table` (deleted ones left out) as "FIELD=value|..." over `fields`, in record
   // order.
   std::vector<std::string> rows(const std::string& table, const std::vector<std::string>& fields) {
-    std::vector<std::string> out;
-    rt::WorkArea a(w.s.t.names());
-    EXPECT_TRUE(a.open(table, rt::OpenMode::Shared));
-    for (a.goTop(); !a.eof(); a.skip()) {
+    return qbtest::tableRows<std::string>(w.s.t.names(), table, false, [&](rt::WorkArea& a) {
       std::string row;
       for (const std::string& f : fields) {
         const rt::Value v = a.field(f);
@@ -164,9 +162,8 @@ class Day {
         else text = rt::trim(rt::numberText(v.asNumber(), 12, a.fieldDef(a.fieldIndex(f)).decimals));
         row += (row.empty() ? "" : "|") + text;
       }
-      out.push_back(row);
-    }
-    return out;
+      return row;
+    });
   }
   // The day's sold amounts as "LOT TIPO NNN S=amount".
   std::map<std::string, std::string> sold() {

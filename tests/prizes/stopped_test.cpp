@@ -42,6 +42,7 @@
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/records.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
@@ -164,18 +165,7 @@ void startUp(const Dirs& d, int id) {
 using Rows = std::vector<std::map<std::string, rt::Value>>;
 
 // The live records of `table`, fields by name.
-Rows live(const std::string& dir, const std::string& table) {
-  Rows out;
-  const rt::fs::Names names(dir);
-  rt::WorkArea a(names);
-  if (!a.open(table, rt::OpenMode::Shared)) return out;
-  for (a.goTop(); !a.eof(); a.skip()) {
-    std::map<std::string, rt::Value> r;
-    for (int k = 1; k <= a.fieldCount(); ++k) r.emplace(a.fieldDef(k).name, a.field(k));
-    out.push_back(std::move(r));
-  }
-  return out;
-}
+Rows live(const std::string& dir, const std::string& table) { return qbtest::tableRecords(rt::fs::Names(dir), table, false); }
 
 std::string text(const std::map<std::string, rt::Value>& r, const char* f) { return rt::trim(r.at(f).asText()); }
 int64_t cents(const std::map<std::string, rt::Value>& r, const char* f) { return rt::toCents(r.at(f).asNumber()); }

@@ -2,9 +2,6 @@
 // with the tables kept open (the work table empty and indexed, the next serial, lotteries past
 // their closing time closed), nothing of the terminal's own work table forced to disk, and every
 // change another terminal made meanwhile, in a process of its own, seen by the next ticket.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <set>
 #include <string>
@@ -19,6 +16,7 @@
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
 #include "storecheck.h"
+#include "tests/support/child.h"
 
 namespace salestest {
 namespace {
@@ -158,13 +156,8 @@ TEST_F(NextTicket, AnotherTerminalsChangesAreSeenByTheNextTicket) {
   ASSERT_EQ(pressF2(w), sales::KeyAction::Restart);
   ASSERT_EQ(w.st.ser, 2);
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(otherTerminal(w.harness().dataDir()));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string dir = w.harness().dataDir();
+  ASSERT_EQ(qbtest::Child([&] { return otherTerminal(dir); }).exitCode(), 0);
 
   // The limit: the bet is cut to what is left and nothing stored; the next F2 stores it.
   bet(w.st, "AAA", "3", "004", 8);

@@ -103,6 +103,16 @@ class Tmux {
   bool waitFor(const std::string& text) const {
     return poll([&] { return showing(text); });
   }
+  // Presses `key` until some row of the pane holds `text`, `times` presses at the most, each
+  // followed by a wait for the pane to change; whether it came to hold it.
+  bool pressUntilShowing(const std::string& key, const std::string& text, int times) const {
+    for (int i = 0; i < times && !showing(text); ++i) {
+      const std::vector<std::string> before = screen();
+      keys({key});
+      poll([&] { return screen() != before; });
+    }
+    return showing(text);
+  }
   // Until no row of the pane holds `text`.
   bool waitGone(const std::string& text) const {
     return poll([&] { return !showing(text); });

@@ -1,12 +1,12 @@
 // Open locks between terminals: a second process, and two opens inside one process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "tests/runtime/fs/tempdir.h"
+#include "tests/support/child.h"
 
 namespace rt::fs {
 namespace {
@@ -17,42 +17,26 @@ using testing::TempDir;
 // until told to let go, then exits.
 class OtherTerminal {
  public:
-  OtherTerminal(const std::string& path, LockKind kind) {
-    int ready[2], done[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(done), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(done[1]);
-      int fd = ::open(path.c_str(), O_RDWR);
-      char ok = (fd >= 0 && tryLock(fd, kOpenLock, 1, kind)) ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char c;
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done[0]);
-    release_ = done[1];
-    char ok = 'n';
-    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-    ::close(ready[0]);
+  OtherTerminal(const std::string& path, LockKind kind)
+      : child_([&](const qbtest::Child::Link& line) {
+          int fd = ::open(path.c_str(), O_RDWR);
+          line.tell(fd >= 0 && tryLock(fd, kOpenLock, 1, kind) ? 'y' : 'n');
+          line.heard();
+          return 0;
+        }) {
+    const char ok = child_.heard();
+    EXPECT_NE(ok, '\0');
     granted_ = ok == 'y';
   }
   ~OtherTerminal() { leave(); }
   bool granted() const { return granted_; }
   void leave() {
-    if (pid_ <= 0) return;
-    ::close(release_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    child_.tell('x');
+    child_.wait();
   }
 
  private:
-  pid_t pid_ = -1;
-  int release_ = -1;
+  qbtest::Child child_;
   bool granted_ = false;
 };
 

@@ -1,8 +1,6 @@
 // An exclusive open writes the changes of many inserts in one flush: a process killed between any
 // two of that flush's writes leaves the tree as it was at the last flush, or the new one, whole.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -73,28 +71,24 @@ TEST(ExclusiveFlush, ACutSecondFlushFallsBackToTheFirst) {
   TempDir dir;
   const std::string path = dir.file("Y.NTX");
   buildIndex(path, 6, base);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    try {
-      rt::ntx::Index ix(path, false);
-      for (const auto& [k, r] : first) ix.insert(k, r);
-      ix.flush();
-      for (const auto& [k, r] : second) ix.insert(k, r);
-      int writes = 0;
-      rt::ntx::pageWriteHook() = [&] {
-        if (++writes == 3) ::_exit(3);
-      };
-      ix.flush();
-    } catch (...) {
-      ::_exit(2);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 3);
+  const Ending end = Child([&] {
+                       try {
+                         rt::ntx::Index ix(path, false);
+                         for (const auto& [k, r] : first) ix.insert(k, r);
+                         ix.flush();
+                         for (const auto& [k, r] : second) ix.insert(k, r);
+                         int writes = 0;
+                         rt::ntx::pageWriteHook() = [&] {
+                           if (++writes == 3) ::_exit(3);
+                         };
+                         ix.flush();
+                       } catch (...) {
+                         return 2;
+                       }
+                       return 0;
+                     }).wait();
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.code, 3);
   {
     rt::ntx::Index ix(path, true);
     Entries walked = walkForward(ix);
