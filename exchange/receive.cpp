@@ -114,6 +114,11 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// "A:\" and a transfer file's name: where the receipt reads its files.
+bool isDriveTransferPath(const std::string& path) {
+  return path.size() == 3 + 12 && path.compare(0, 3, "A:\\") == 0 && parseTransferName(path.substr(3)).has_value();
+}
+
 std::vector<shell::Bet> betsOf(const TransferContents& c, const std::string& lottery) {
   std::vector<shell::Bet> bets;
   for (const TransferRecord& r : storedRecords(c))
@@ -131,9 +136,8 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
             const rt::fs::Names& names = s.t.names();
             if (whole && !key.empty()) {
               registerFile(names, key, serial);
-              const std::optional<std::string> onDrive = rt::fs::readAll(names, drivePath);
-              const std::optional<std::string> local = rt::fs::readAll(names, localName);
-              if (onDrive && local && *onDrive == *local && rt::fs::erase(names, drivePath)) store::writePoint();
+              if (rt::fs::sameContents(names, drivePath, localName) && rt::fs::erase(names, drivePath))
+                store::writePoint();
             }
             if (!localName.empty() && rt::fs::erase(names, localName)) store::writePoint();
           }};
@@ -205,15 +209,19 @@ std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
     rt::fs::erase(names, kVoidMark);  // a void that ended with the journal's erasure
     return std::nullopt;
   }
-  const std::string drivePath = jc.subject.size() > 0 ? jc.subject[0] : std::string();
-  const std::string localName = jc.subject.size() > 1 ? jc.subject[1] : std::string();
+  // The journal names the files the receipt erases: only names of the kind it makes are taken (a
+  // transfer file at the diskette's root, a local copy in the data directory).
+  std::string drivePath = jc.subject.size() > 0 ? jc.subject[0] : std::string();
+  std::string localName = jc.subject.size() > 1 ? jc.subject[1] : std::string();
+  if (!isDriveTransferPath(drivePath)) drivePath.clear();
+  if (!isLocalCopyName(localName)) localName.clear();
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
   std::vector<shell::Bet> bets;
   std::string unreadable = "su copia local falta o est\xa0 da\xa4" "ada";
   if (!n.agency.empty() && !localName.empty()) {
     rt::WorkArea file(names);
     const TransferContents c = readTransfer(file, names, localName);
-    if (c.status == ReadStatus::Ok) unreadable = transferProblem(baseName(drivePath), c, s.g.no_agencia);
+    if (c.status != ReadStatus::Missing) unreadable = transferProblem(baseName(drivePath), c, s.g.no_agencia);
     if (unreadable.empty()) bets = betsOf(c, n.lottery);
   }
   const double serial = jc.serial;
@@ -260,13 +268,7 @@ bool recoverUnderGate(shell::Session& s, Told when) {
 }  // namespace
 
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day) {
-  if (registered(s.t.names(), registerKey(day, agency, lottery))) return true;
-  rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
-  const int width = lines.fieldDef(lines.fieldIndex("VENDEDOR")).length;
-  lines.setOrder(2);
-  const bool found = lines.seek(rt::Value::text(dictionary::terminalDayKey(day, rt::padRight(agency, width), lottery)));
-  lines.setOrder(1);
-  return found;
+  return registered(s.t.names(), registerKey(day, agency, lottery));
 }
 
 std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day) {
@@ -286,6 +288,8 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
   }
   return {};
 }
+
+bool isLocalCopyName(const std::string& name) { return rt::fs::wildcardMatch(std::string(kLocalCopyPrefix) + "????.DBF", name); }
 
 bool recoverReceipt(shell::Session& s) { return recoverUnderGate(s, Told::AtScreen); }
 

@@ -62,14 +62,22 @@ void prepare(ReceiveFixture& f, const Cut& c) {
   ASSERT_TRUE(rt::fs::copy(f.s.t.names(), kDrivePath, kLocal));
 }
 
-// The store of the local copy as the program stored it before its amounts were checked.
+// The store of the local copy as the program stored it before its amounts and its field list were
+// checked: every record after the summary read as it comes.
 void storeCut(ReceiveFixture& f, const Cut& c) {
-  rt::WorkArea file(f.s.t.names());
-  const exchange::TransferContents contents = exchange::readTransfer(file, f.s.t.names(), kLocal);
-  ASSERT_EQ(contents.status, exchange::ReadStatus::Ok);
   std::vector<shell::Bet> bets;
-  for (const exchange::TransferRecord& r : exchange::storedRecords(contents))
-    bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " "});
+  {
+    rt::WorkArea file(f.s.t.names());
+    ASSERT_TRUE(file.open(kLocal, rt::OpenMode::Shared));
+    for (file.goTo(2); !file.eof(); file.skip()) {
+      exchange::TransferRecord r;
+      r.tipJug = file.field("TIP_JUG").asNumber();
+      r.nroJug = file.field("NRO_JUG").asNumber();
+      r.monJug = file.field("MON_JUG").asNumber();
+      if (r.tipJug == 2 || r.tipJug == 3)
+        bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " "});
+    }
+  }
   const auto store = [&] {
     ASSERT_TRUE(exchange::openReceivingTables(f.s));
     store::GateLock soldGate(f.s.t.areas().area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &f.s.t.areas());
@@ -99,7 +107,7 @@ const std::vector<Cut>& cuts() {
          f.writeWideFile(kDrivePath, 16, {kDay, 1, "V  ", 0, 2, 50000000001.00},
                          {{kDay, 1, "V  ", 2, 5, 1.00}, {kDay, 1, "V  ", 2, 7, 50000000000.00}});
        },
-       0, false, "el monto del n\xa3mero 07 no cabe en la venta"},
+       0, false, "Archivo da\xa4" "ado (MON_JUG de 16,2; la venta: 12,2)"},  // its copy is refused as it is read
       {"a day's total that no longer fits",
        [](ReceiveFixture& f) {
          f.sold("V  ", "3", 123, " ", 999999999.00);
