@@ -95,12 +95,7 @@ void sayRefusedPrinterValues(Session& s, const std::string& file, const std::vec
   int row = 13;
   if (codes) scr.write(row++, 7, "C\xa2" "digos: s\xa2lo textos, CHR(n) y +; el rechazado no se env\xa1" "a.");
   if (port) scr.write(row, 7, "Puerto: s\xa2lo LPT1, LPT2, COM1 o COM2; se usa " + s.g.init_pto + ".");
-  // The keys typed ahead (the terminal id at start-up) are kept for the screen that follows.
-  rt::Keyboard& kb = s.t.keyboard();
-  std::vector<int> ahead;
-  while (kb.pending() > 0) ahead.push_back(kb.inkey());
-  kb.wait(5);
-  for (const int key : ahead) kb.stuff(key);
+  waitKeepingTypeAhead(s, 5);
   scr.setColour(colour);
   scr.restoreAll(saved);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
@@ -57,6 +58,14 @@ void WINDOW(Session& s, std::optional<int> top, std::optional<int> left, std::op
 
 void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title, std::string_view frame) {
   WINDOW(s, top, left, bottom, right, title, frame, s.g.colvent, s.g.coltitle);
+}
+
+void waitKeepingTypeAhead(Session& s, int seconds) {
+  rt::Keyboard& kb = s.t.keyboard();
+  std::vector<int> ahead;
+  while (kb.pending() > 0) ahead.push_back(kb.inkey());
+  kb.wait(seconds);
+  for (const int key : ahead) kb.stuff(key);
 }
 
 void BOXSHADOW(Session& s, int top, int left, int bottom, int right) {

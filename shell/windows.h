@@ -26,6 +26,10 @@ void WINDOW(Session& s, std::optional<int> top = {}, std::optional<int> left = {
 void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title = {},
                 std::string_view frame = {});
 
+// The wait of a message window shown by itself (not asked for): up to `seconds` or until a key,
+// the keys typed ahead before it (the terminal id at start-up) kept for the screen that follows.
+void waitKeepingTypeAhead(Session& s, int seconds);
+
 // Shades (dark grey on black, characters kept) the row below the box from column left + 1 and the
 // column right of it from row top + 1, both clamped to the screen.
 void BOXSHADOW(Session& s, int top, int left, int bottom, int right);
