@@ -48,7 +48,7 @@ std::string stateOf(const TransferContents& c) {
     case ReadStatus::InUse: return "en uso";
     case ReadStatus::Damaged: break;
   }
-  return c.fileSize == 0 ? "vac\xa1o" : "da\xa4ado";
+  return c.fileSize == 0 ? "vac\xa1o" : "da\xa4" "ado";
 }
 
 std::string shortNameOf(shell::Session& s, const std::string& code) {

@@ -61,9 +61,11 @@ std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std
   if (claim) return {};
   const std::string dir = asTyped(names.dataDir());
   if (!taken) return "no se puede crear " + file + " en " + dir + ": la caja " + env.caja + " no puede marcarse en uso.";
-  return "La caja " + env.caja + " ya esta abierta en otra terminal de " + dir +
-         " (las cajas se distinguen sin mayusculas: " + rt::lower(env.caja) + " y " + rt::upper(env.caja) +
-         " son la misma).\n  Use otra caja, o salga del programa en aquella.";
+  const std::string lower = rt::lower(env.caja), upper = rt::upper(env.caja);
+  const std::string sameCase =
+      lower == upper ? "" : " (las cajas se distinguen sin mayusculas: " + lower + " y " + upper + " son la misma)";
+  return "La caja " + env.caja + " ya esta abierta en otra terminal de " + dir + sameCase +
+         ".\n  Use otra caja, o salga del programa en aquella.";
 }
 
 void LOTERIA(Session& s) { LOTERIA(s, StartupEnv::fromProcess()); }

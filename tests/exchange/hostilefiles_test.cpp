@@ -251,10 +251,10 @@ TEST(HostileFiles, CheckingADisketteShowsGarbageAndEmptyFilesAsSuch) {
     return std::string(agency) + " V   VALENCIA       " + rt::padRight(date, 10) + " " + rt::padRight(amounts, 29);
   };
   const std::string want[] = {
-      row("001", " da\xa4ado", ""),
+      row("001", " da\xa4" "ado", ""),
       row("002", " vac\xa1o", ""),
       row("003", "", "     0.00      0.00      0.00"),
-      row("004", " da\xa4ado", ""),
+      row("004", " da\xa4" "ado", ""),
       row("005", "02/01/2026", "     0.00      2.50      2.50"),
   };
   for (int k = 0; k < 5; ++k) EXPECT_EQ(f.shown(10 + k, 11, 63), want[k]) << f.h.dump();
