@@ -2,6 +2,7 @@
 #include "shell/namedvalues.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -108,30 +109,21 @@ std::vector<Slot> slots() {
   };
 }
 
-// What a file never sets: who the user is, what is blocked for them, and the passwords.
-bool isProtected(std::string_view key) {
-  static constexpr std::string_view kProtected[] = {"TIPO_USER", "NO_ACC1",   "NO_ACC2",  "CLAVE_GER",
-                                                    "CLAVE_SUP", "CLAVE_EXT", "PASSWORD", "PASSWORDD"};
-  for (std::string_view p : kProtected)
-    if (key == p) return true;
-  return false;
-}
-
-// The session's identity, which only the terminal's own start-up gives: the terminal (the seller
-// number of its records), the agency, and the files named after them that the program empties,
-// writes or erases.
-bool isIdentity(std::string_view key) {
-  static constexpr std::string_view kIdentity[] = {"NVEN", "NO_AGENCIA", "ARCH_TEM", "ZORRO", "IMPRESOR"};
-  for (std::string_view p : kIdentity)
-    if (key == p) return true;
-  return false;
-}
-
 bool oneOf(std::string_view key, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
     if (key == n) return true;
   return false;
 }
+
+// What a file never sets: who the user is, what is blocked for them, and the passwords.
+bool isProtected(std::string_view key) {
+  return oneOf(key, {"TIPO_USER", "NO_ACC1", "NO_ACC2", "CLAVE_GER", "CLAVE_SUP", "CLAVE_EXT", "PASSWORD", "PASSWORDD"});
+}
+
+// The session's identity, which only the terminal's own start-up gives: the terminal (the seller
+// number of its records), the agency, and the files named after them that the program empties,
+// writes or erases.
+bool isIdentity(std::string_view key) { return oneOf(key, {"NVEN", "NO_AGENCIA", "ARCH_TEM", "ZORRO", "IMPRESOR"}); }
 
 // Which values the named-value file `name` may hold, by the kind of file its name says it is.
 std::function<bool(std::string_view)> mayHold(const std::string& name) {
@@ -174,17 +166,13 @@ void sayForeignValues(Session& s, const std::string& file, const std::vector<std
 
 }  // namespace
 
-int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused) {
-  return assignNamedValues(s, values, refused, [](std::string_view) { return true; }, nullptr);
-}
-
 int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused,
                       const std::function<bool(std::string_view)>& allowed, std::vector<std::string>* foreign) {
   const std::vector<Slot> all = slots();
   int taken = 0;
   for (const auto& [key, value] : values) {
     if (isProtected(key)) continue;
-    if (!allowed(key)) {
+    if (allowed && !allowed(key)) {
       if (foreign) foreign->push_back(key);
       continue;
     }

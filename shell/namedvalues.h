@@ -17,11 +17,11 @@ namespace shell {
 // settings variable go to the terminal's named variables. A printer value that breaks the rules of
 // shell/printervalues.h is not taken: a printer code becomes blank (nothing is sent for it), a port
 // stays as it was, and its name is added to `refused`. Returns how many values were taken.
-int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused = nullptr);
-// The same, taking only the names for which `allowed` holds (upper case); the others are added to
-// `foreign` (when given) and change nothing.
-int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused,
-                      const std::function<bool(std::string_view)>& allowed, std::vector<std::string>* foreign);
+// When `allowed` is given, only the names for which it holds (upper case) are taken; the others
+// are added to `foreign` (when given) and change nothing.
+int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused = nullptr,
+                      const std::function<bool(std::string_view)>& allowed = {},
+                      std::vector<std::string>* foreign = nullptr);
 
 // Restores the named-value file `name` (as the program names it) beside the present values
 // (assignNamedValues), taking only the values that kind of file holds, by its name: a printer
