@@ -141,7 +141,7 @@ std::string headerProblem(const std::string& path, uint32_t& count, uint64_t& si
   count = h.recordCount;
   const uint64_t records = uint64_t{h.headerLength} + uint64_t{count} * h.recordLength;
   if (size != records && !(size == records + 1 && lastRead && last == rt::dbf::kEndOfFile))
-    return rt::texts::damaged("tama\xa4o distinto del de sus " + std::to_string(count) + " registros");
+    return rt::texts::damaged("su tama\xa4o no es el de " + std::to_string(count) + " registros");
   return {};
 }
 

@@ -128,7 +128,7 @@ std::vector<Hostile> hostileFiles() {
        "tiene 8399999 n\xa3meros (a lo sumo 1100)"},
       {"three records and a hole", "AT001V__.DBF",
        rawTransfer(T, {summary("3", "3.00"), line("2", "1", "1.00"), line("2", "2", "1.00"), line("3", "3", "1.00")}),
-       256ull << 20, "tama\xa4o distinto del de sus 4 registros"},
+       256ull << 20, "Archivo da\xa4" "ado (su tama\xa4o no es el de 4 registros)"},
       {"no record at all", "AT001V__.DBF", rawTransfer(T, {}), 0, "sin registro de resumen"},
       {"month 13", "AT001V__.DBF", rawTransfer(T, {summary("1", "2.50", "20261332"), line("3", "12", "2.50")}), 0,
        "registro 1: fecha inv\xa0lida (\"20261332\")"},
