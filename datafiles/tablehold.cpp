@@ -5,6 +5,7 @@
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
+#include "store/hotjournals.h"
 
 namespace datafiles {
 
@@ -74,6 +75,11 @@ void TableHold::releaseAll() {
 
 bool holdAll(shell::Session& s, TableHold& hold, const std::vector<std::string>& tables,
              const std::vector<std::string>& files, std::string_view consequence) {
+  // A step a stop left on the tables is finished first: the job moves or rewrites the records its
+  // journal names.
+  std::vector<std::string> names;
+  for (const std::string& table : tables) names.push_back(stem(table));
+  store::finishHotJournals(s, names);
   for (const std::string& table : tables) {
     TableHold::Outcome o = hold.hold(table);
     if (o == TableHold::Outcome::Held) continue;
@@ -86,6 +92,12 @@ bool holdAll(shell::Session& s, TableHold& hold, const std::vector<std::string>&
     if (!path || !rt::fs::inUse(*path)) continue;
     hold.releaseAll();
     showInUse(s, rt::upper(file), consequence);
+    return false;
+  }
+  // One a terminal still writes, or one that could not be finished, keeps its tables as they are.
+  if (const std::string pending = store::pendingJournalOn(s, names); !pending.empty()) {
+    hold.releaseAll();
+    showInUse(s, rt::upper(pending), consequence);
     return false;
   }
   return true;

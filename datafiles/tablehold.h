@@ -39,9 +39,11 @@ class TableHold {
 };
 
 // Holds every table of `tables` and checks that no one has any of `files` open (files that do not
-// exist are passed over). At the first refusal it releases everything, shows the in-use message
-// naming the file with `consequence`, and returns false; also false, silently, after a table the
-// user gave up in the error box. True when everything is held.
+// exist are passed over), the steps a stop left pending on those tables finished first
+// (store/hotjournals.h) and none left pending once they are held. At the first refusal it releases
+// everything, shows the in-use message naming the file (a table, an index file, or the journal of
+// a step still pending) with `consequence`, and returns false; also false, silently, after a table
+// the user gave up in the error box. True when everything is held.
 bool holdAll(shell::Session& s, TableHold& hold, const std::vector<std::string>& tables,
              const std::vector<std::string>& files, std::string_view consequence);
 

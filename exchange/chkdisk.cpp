@@ -21,7 +21,7 @@
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
 #include "shell/windows.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 
 namespace exchange {
 namespace {

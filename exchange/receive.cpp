@@ -2,25 +2,22 @@
 //
 // The whole runs under the receipt gate (one receipt at a time over all terminals), then the
 // sold-amount gate and, for the serial, the serial gate: the order of the sales screen, which
-// never takes the receipt gate. The ticket is written by the ticket store, as a sale is, with its
-// journal (store/ticketstore.cpp), the receipt's own journal DISCOREC.JRN naming the drive's file and
-// the local copy and planning every step, synced before any table write: the ticket record, per
-// number its line and its sold amount; a commit; the journal marked complete; then the file is
-// registered as received, erased from the drive (only when it still holds the bytes of the local
-// copy) and the local copy erased; last the journal is erased.
-// What a stop leaves behind: before the journal's first line nothing (at most a local copy);
-// after it a journal that the next receipt at any terminal, or the start-up of this one, finds
-// under the receipt gate before anything else: it finishes the ticket from the local copy when
-// its record was written (every step found done kept, the others written, the index keys put
-// right) and then registers and erases the file; otherwise the ticket is void, the file stays on
-// the drive and only the local copy goes. A receipt that cannot be finished (its local copy lost
-// or damaged, an amount that no longer fits its field, a write that fails) is voided: what it
-// wrote is taken back (receiptvoid.cpp), the file stays on the drive, and a window says so. At
-// start-up, a journal written under another boot of the machine (a power cut) has the sales index
-// files built again first. So each file is received once or not at all, and a retry stores it
-// exactly once. Before the journal, under the gates, every amount of the file is checked against
-// the fields it reaches, alone and added to the day's sold amount: a file that does not fit is
-// refused whole, with nothing written.
+// never takes the receipt gate. The ticket is written by the ticket store as a sale is, as one
+// journalled write (store/ticketstore.cpp), its journal DISCOREC.JRN naming the drive's file and the
+// local copy besides the ticket: the ticket record, the lines, the sold amounts, committed; the
+// journal marked complete; then the file is registered as received, erased from the drive (only
+// when it still holds the bytes of the local copy) and the local copy erased; last the journal is
+// cleared.
+// What a stop leaves behind: before the journal is on disk nothing (at most a local copy); after it
+// a journal that names every record the ticket writes. The next terminal to take the sold-amount
+// gate (a sale, a cancellation, a receipt) finishes it before it reads a sold amount, or any
+// terminal's start-up does (store/hotjournals.h): exactly what was planned is written, whatever
+// became of the local copy. The next receipt at any terminal, or a start-up, then registers and
+// erases the file under the receipt gate; a journal whose plan never reached the disk whole stored
+// nothing, and only the local copy goes. So each file is received once or not at all, and a retry
+// stores it exactly once. Before the journal, under the gates, every amount of the file is checked
+// against the fields it reaches, alone and added to the day's sold amount: a file that does not fit
+// is refused whole, with nothing written.
 #include "exchange/receive.h"
 
 #include <fcntl.h>
@@ -31,7 +28,6 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
-#include "exchange/receiptvoid.h"
 #include "exchange/transfercheck.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/filechanges.h"
@@ -42,9 +38,10 @@
 #include "shell/bettexts.h"
 #include "shell/indexedopen.h"
 #include "shell/salesareas.h"
+#include "shell/startupnotices.h"
 #include "store/gatelock.h"
-#include "store/powercut.h"
-#include "store/storejournal.h"
+#include "store/hotjournals.h"
+#include "store/journal.h"
 #include "store/ticketstore.h"
 
 namespace exchange {
@@ -159,109 +156,37 @@ std::string soldTooWide(const std::string& number) {
   return "el n\xa3mero " + rt::trim(number) + " con lo ya vendido no cabe en la venta";
 }
 
-// Why the store that `jc` plans cannot be finished with `bets`: an amount that does not fit a
-// line, or a sold amount that would not fit once raised from the value the plan found.
-std::string planProblem(shell::Session& s, const store::JournalContents& jc,
-                        const std::vector<shell::Bet>& bets) {
-  const rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
-  const rt::WorkArea& sold = s.t.areas().area(shell::salesarea::NUM_JUGA);
-  size_t next = 0;
-  int64_t cents = 0;
-  std::string number;
-  for (const store::JournalStep& st : jc.steps) {
-    if (st.kind == 'L') {
-      if (next >= bets.size()) return "su copia local no es la que se grababa";
-      number = bets[next].number;
-      cents = rt::toCents(bets[next++].amount);
-      if (!fits(lines, "BOLIVARES", cents)) return lineTooWide(number);
-    }
-    if ((st.kind == 'S' || st.kind == 'A') && !fits(sold, "BOLIVARES", (st.kind == 'S' ? st.value : 0) + cents))
-      return soldTooWide(number);
-  }
-  return {};
+// The notice that tells at start-up that a cut receipt could not be finished (`why`); it is tried
+// again by the next receipt or start-up.
+void tellUnfinished(shell::Session& s, const std::string& why) {
+  shell::queueStartupNotice(s, {"A L E R T A",
+                                {"Una recepci\xa2n interrumpida no se pudo terminar:", why,
+                                 "Se intentar\xa0 de nuevo al recibir o al iniciar."}});
 }
 
-std::string serialText(double serial) { return rt::trim(rt::numberText(serial, 8, 0)); }
-
-// The reason of the void begun on the receipt of ticket `serial` (the mark's first line names the
-// ticket); nullopt when none was begun.
-std::optional<std::string> voidBegun(const rt::fs::Names& names, double serial) {
-  const std::optional<std::string> mark = rt::fs::readAll(names, kVoidMark);
-  const std::string head = serialText(serial) + "\n";
-  if (!mark || mark->compare(0, head.size(), head) != 0) return std::nullopt;
-  return mark->substr(head.size());
-}
-
-// What the recovery of a cut receipt could not finish: the drive's file and the reason.
-struct VoidNote {
-  std::string file;
-  std::string reason;
-};
-
-// Under the receipt gate, with the receiving tables open: the receipt that DISCOREC.JRN describes
-// finished, or voided when it cannot be finished (its local copy lost or damaged, an amount that
-// no longer fits, a write that fails, a void already begun); then the note to show.
-std::optional<VoidNote> finishCutReceipt(shell::Session& s) {
-  const rt::fs::Names& names = s.t.names();
-  store::StoreJournal journal(s, kReceiptJournal);
-  const store::JournalContents jc = journal.read();
-  if (!jc.present) {
-    rt::fs::erase(names, kVoidMark);  // a void that ended with the journal's erasure
-    return std::nullopt;
+// Under the receipt gate: the receipt DISCOREC.JRN tells of, when a stop cut it, finished
+// (store/hotjournals.h), then settled: a whole ticket's file registered and erased from the drive
+// and its local copy erased, a void one's local copy erased; the journal cleared. False when it
+// could not be finished: its journal stays.
+bool finishCutReceipt(shell::Session& s, bool afterCut) {
+  const std::string name = std::string(kReceiptJournal) + ".JRN";
+  const std::optional<store::CutStep> cut = store::cutStep(s, name, afterCut);
+  if (!cut) {  // none, or one that could not be finished
+    const auto path = s.t.names().find(name);
+    return !path || store::readJournalHead(*path).state != store::JournalState::Pending;
   }
   // The journal names the files the receipt erases: only names of the kind it makes are taken (a
   // transfer file at the diskette's root, a local copy in the data directory).
-  std::string drivePath = jc.subject.size() > 0 ? jc.subject[0] : std::string();
-  std::string localName = jc.subject.size() > 1 ? jc.subject[1] : std::string();
+  std::string drivePath = store::subjectValue(cut->subject, "ARCHIVO");
+  std::string localName = store::subjectValue(cut->subject, "COPIA");
   if (!isDriveTransferPath(drivePath)) drivePath.clear();
   if (!isLocalCopyName(localName)) localName.clear();
+  const double serial = rt::textToNumber(store::subjectValue(cut->subject, "TICKET"));
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
-  std::vector<shell::Bet> bets;
-  std::string unreadable = "su copia local falta o est\xa0 da\xa4" "ada";
-  if (!n.agency.empty() && !localName.empty()) {
-    rt::WorkArea file(names);
-    const TransferContents c = readTransfer(file, names, localName);
-    if (c.status != ReadStatus::Missing) unreadable = transferProblem(baseName(drivePath), c, s.g.no_agencia);
-    if (unreadable.empty()) bets = betsOf(c, n.lottery);
-  }
-  const double serial = jc.serial;
-  const store::TicketSource src = receiptSource(s, drivePath, localName, n, rt::Date::fromDmy(jc.date), serial);
-  std::string reason;
-  if (jc.sound && !jc.complete) {
-    if (const std::optional<std::string> mark = voidBegun(names, jc.serial)) reason = *mark;
-    else if (!unreadable.empty()) reason = unreadable;
-    else reason = planProblem(s, jc, bets);
-  }
-  if (reason.empty()) {
-    try {
-      store::resumeBets(s, bets, jc, journal, src);
-      s.t.areas().select(shell::salesarea::LOTERIAS);
-      return std::nullopt;
-    } catch (const rt::Error& e) {
-      reason = std::string("fall\xa2 la grabaci\xa2n (") + e.what() + ")";
-    }
-  }
-  // The reason on disk first: a void cut short is voided again by the next recovery.
-  if (!voidBegun(names, jc.serial)) rt::fs::writeAll(names, kVoidMark, serialText(jc.serial) + "\n" + reason);
-  store::writePoint();
-  voidReceipt(s, jc);
-  if (src.settle) src.settle(false);
-  journal.remove();
-  store::writePoint();
-  rt::fs::erase(names, kVoidMark);
-  s.t.areas().select(shell::salesarea::LOTERIAS);
-  return VoidNote{baseName(drivePath), reason};
-}
-
-// Under the receipt gate: finishCutReceipt, the note shown once the gate is released.
-bool recoverUnderGate(shell::Session& s, Told when) {
-  std::optional<VoidNote> note;
-  {
-    store::GateLock gate(s.t.areas().area(shell::salesarea::DETASERI).path(), store::Gate::Receipt);
-    if (!gate.held()) return false;
-    note = finishCutReceipt(s);
-  }
-  if (note) tellVoided(s, when, note->file, note->reason);
+  const store::TicketSource src = receiptSource(s, drivePath, localName, n,
+                                                rt::Date::fromDmy(store::subjectValue(cut->subject, "FECHA")), serial);
+  src.settle(cut->whole);
+  store::clearJournal(s.t.names(), name);
   return true;
 }
 
@@ -291,27 +216,24 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
 
 bool isLocalCopyName(const std::string& name) { return rt::fs::wildcardMatch(std::string(kLocalCopyPrefix) + "????.DBF", name); }
 
-bool recoverReceipt(shell::Session& s) { return recoverUnderGate(s, Told::AtScreen); }
+bool recoverReceipt(shell::Session& s) {
+  store::GateLock gate(s.t.areas().area(shell::salesarea::DETASERI).path(), store::Gate::Receipt);
+  return gate.held() && finishCutReceipt(s, false);
+}
 
 void recoverReceiptAtStartup(shell::Session& s) {
-  if (!store::StoreJournal(s, kReceiptJournal).read().present) {
-    rt::fs::erase(s.t.names(), kVoidMark);  // a void stopped after its journal was erased or cleared
+  const auto journal = s.t.names().find(std::string(kReceiptJournal) + ".JRN");
+  if (!journal || store::readJournalHead(*journal).state == store::JournalState::None ||
+      store::readJournalHead(*journal).state == store::JournalState::Cleared)
     return;
-  }
   s.t.areas().closeAll();
-  try {
-    {
-      // The machine went down while a receipt was being stored: index pages may be lost or torn.
-      store::StoreJournal journal(s, kReceiptJournal);
-      if (store::writtenBeforeLastBoot(journal.read())) store::rebuildStoreIndexes(s);
-    }
-    if (openReceivingTables(s)) recoverUnderGate(s, Told::AtStartup);
-  } catch (const rt::Error& e) {
-    // Neither finished nor voided: the journal stays for the next receipt or start-up, and this
-    // terminal goes on starting.
-    s.t.areas().closeAll();
-    tellUnfinished(s, e.what());
-  }
+  const auto lines = s.t.names().find("DETASERI.DBF");
+  if (!lines) return;
+  store::GateLock gate(*lines, store::Gate::Receipt);
+  // Neither finished nor voided: the journal stays for the next receipt or start-up, and this
+  // terminal goes on starting.
+  if (gate.held() && !finishCutReceipt(s, true))
+    tellUnfinished(s, "no se pudo grabar en las tablas de ventas");
   s.t.areas().closeAll();
 }
 
@@ -320,24 +242,23 @@ namespace {
 // Under the receipt and sold-amount gates: the store of a tested file.
 StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, const std::string& localName,
                              const TransferContents& c, const std::string& hor, double& serial,
-                             std::string& refusal, std::optional<VoidNote>& note) {
+                             std::string& refusal) {
   const std::optional<TransferName> n = parseTransferName(baseName(drivePath));
   if (!n) return StoreOutcome::NotStored;
   rt::WorkAreas& areas = s.t.areas();
   store::GateLock gate(areas.area(shell::salesarea::DETASERI).path(), store::Gate::Receipt);
-  if (!gate.held()) return StoreOutcome::NotStored;
-  note = finishCutReceipt(s);
+  if (!gate.held() || !finishCutReceipt(s, false)) return StoreOutcome::NotStored;
   const rt::Date today = s.t.clock().today();
   if (alreadyReceived(s, n->agency, n->lottery, today)) return StoreOutcome::AlreadyReceived;
   store::GateLock soldGate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
-  if (!soldGate.held()) return StoreOutcome::NotStored;
+  if (!soldGate.held() || !store::finishHotJournals(s, store::kStoreTables)) return StoreOutcome::NotStored;
   // Every amount against the fields it reaches, before anything is written.
   refusal = amountProblem(s, c, n->lottery, today);
   if (!refusal.empty()) return StoreOutcome::Refused;
-  store::StoreJournal journal(s, kReceiptJournal);
   serial = 0;
   const store::TicketSource src = receiptSource(s, drivePath, localName, *n, today, serial);
-  const bool stored = store::storeBets(s, betsOf(c, n->lottery), src, journal, hor, {drivePath, localName}, serial);
+  const bool stored = store::storeBets(s, betsOf(c, n->lottery), src, std::string(kReceiptJournal) + ".JRN", hor,
+                                       {"ARCHIVO " + drivePath, "COPIA " + localName}, serial);
   areas.select(shell::salesarea::LOTERIAS);
   return stored ? StoreOutcome::Stored : StoreOutcome::NotStored;
 }
@@ -346,10 +267,7 @@ StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, co
 
 StoreOutcome storeReceived(shell::Session& s, const std::string& drivePath, const std::string& localName,
                            const TransferContents& c, const std::string& hor, double& serial, std::string& refusal) {
-  std::optional<VoidNote> note;
-  const StoreOutcome out = storeUnderGates(s, drivePath, localName, c, hor, serial, refusal, note);
-  if (note) tellVoided(s, Told::AtScreen, note->file, note->reason);
-  return out;
+  return storeUnderGates(s, drivePath, localName, c, hor, serial, refusal);
 }
 
 }  // namespace exchange

@@ -1,7 +1,7 @@
 // Storing an accepted transfer file as one ticket of the sending agency: the test that its sales
 // are not stored already, the ticket under the serial allocation and the store journal of the
 // sales screen, its lines and the day's sold amounts; then the file leaves the drive and the data
-// directory. A receipt that a stop cut short is finished (or voided) by the next one.
+// directory. A receipt that a stop cut short is finished by the next one, or by a start-up.
 #pragma once
 #include <string>
 
@@ -13,7 +13,7 @@ namespace exchange {
 // The journal of the receipt in progress (one at a time over all terminals, under the receipt
 // gate), beside the tables, and the register of the files received, one line each:
 // yyyymmdd + agency (3) + lottery code (3) + " " + serial.
-inline constexpr const char* kReceiptJournal = "DISCOREC";  // DISCOREC.JRN
+inline constexpr const char* kReceiptJournal = "DISCOREC";  // DISCOREC.JRN (store/journal.h)
 inline constexpr const char* kReceivedRegister = "DISCOREC.TXT";
 
 // The local copy of a file being received: this prefix and a counter ("RECI0001.DBF"), a name of
@@ -38,13 +38,13 @@ bool alreadyReceived(shell::Session& s, const std::string& agency, const std::st
 std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day);
 
 // With the receiving tables open: under the receipt gate, finishes a receipt that a stop cut
-// short, or voids it when it cannot be finished and says so in a window once the gate is
-// released (see receive.cpp). Nothing when there is none; false when the gate could not be taken.
+// short and registers and erases its file (see receive.cpp). Nothing when there is none; false
+// when the gate could not be taken or the receipt could not be finished (its journal stays).
 bool recoverReceipt(shell::Session& s);
 
-// Start-up: the same, opening the receiving tables only when a receipt journal exists; every
-// table closed afterwards. A recovery that fails even to void the receipt says so and leaves the
-// journal for the next one: the start-up goes on.
+// Start-up: the same, when a receipt journal is there; every table closed afterwards. A receipt
+// that cannot be finished is told in a start-up notice and its journal left for the next receipt
+// or start-up: the start-up goes on.
 void recoverReceiptAtStartup(shell::Session& s);
 
 enum class StoreOutcome {

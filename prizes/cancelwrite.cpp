@@ -1,11 +1,13 @@
 // The cancellation under the cancellation and sold-amount gates, as one journalled write
 // (store/writeplan.h): every record it writes is planned first, so a stop at any write leaves a
-// journal that the next start-up or the next cancellation at any terminal finishes, and the
-// ticket is cancelled whole or not at all.
+// journal that the next terminal to write its tables (or this terminal's next start-up) finishes,
+// and the ticket is cancelled whole or not at all.
 #include "prizes/cancelwrite.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
@@ -14,6 +16,8 @@
 #include "runtime/value/text.h"
 #include "shell/timetexts.h"
 #include "store/gatelock.h"
+#include "store/hotjournals.h"
+#include "store/journal.h"
 #include "store/writeplan.h"
 
 namespace prizes::cancel {
@@ -99,21 +103,14 @@ void dropAgencyTotals(shell::Session& s, WritePlan& plan, const std::vector<Line
 
 }  // namespace
 
-Interrupted finishInterrupted(shell::Session& s) {
-  const store::PlanRecovery r = store::finishPlan(s, kJournal);
-  if (!r.found || r.pending) return {};
-  store::dropPlanJournal(s, kJournal);
-  return {true, r.whole, rt::textToNumber(store::subjectValue(r.subject, "TICKET"))};
-}
+std::string cancellationJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".ELI"; }
 
 Interrupted recoverInterrupted(shell::Session& s) {
-  const auto cancelled = s.t.names().find("NUM_ELIM.DBF");
-  const auto sold = s.t.names().find("NUM_JUGA.DBF");
-  if (!cancelled || !sold) return {};
-  store::GateLock gate(*cancelled, store::Gate::Cancellation);
-  store::GateLock soldGate(*sold, store::Gate::SoldAmounts);
-  if (!gate.held() || !soldGate.held()) return {};
-  return finishInterrupted(s);
+  const std::string name = cancellationJournal(s);
+  const std::optional<store::CutStep> cut = store::cutStep(s, name);
+  if (!cut) return {};
+  store::clearJournal(s.t.names(), name);
+  return {true, cut->whole, rt::textToNumber(store::subjectValue(cut->subject, "TICKET"))};
 }
 
 Result cancelTicket(shell::Session& s, double ser) {
@@ -124,7 +121,8 @@ Result cancelTicket(shell::Session& s, double ser) {
   // No sale changes a sold amount between the plan and its write.
   store::GateLock soldGate(areas.area(kSold).path(), store::Gate::SoldAmounts, &areas);
   if (!soldGate.held()) return {Outcome::GateRefused, {}};
-  finishInterrupted(s);  // a cancellation a stop left at any terminal, first
+  // What a stop left on the tables (a cancellation, a ticket's store, a computation) first.
+  if (!store::finishHotJournals(s, kCancellationTables)) return {Outcome::NotWritten, {}, EIO};
   if (alreadyCancelled(s, ser)) return {Outcome::AlreadyCancelled, {}};
   const std::vector<Line> lines = readLines(s, ser);
   if (lines.empty()) return {Outcome::NoLines, {}};
@@ -143,7 +141,7 @@ Result cancelTicket(shell::Session& s, double ser) {
   }
   record(s, plan, ser, lines, cancelledCents);
   dropAgencyTotals(s, plan, lines, saleDate, cancelledCents);
-  if (!plan.run(kJournal, {"TICKET " + rt::trim(rt::numberText(ser, 8, 0))}))
+  if (!plan.run(cancellationJournal(s), {"TICKET " + rt::trim(rt::numberText(ser, 8, 0))}))
     return {Outcome::NotWritten, {}, plan.failure()};
   return r;
 }

@@ -25,25 +25,30 @@ struct Result {
   int failure = 0;      // NotWritten: ENOSPC when the disk is full, else the error
 };
 
-// The journal of a cancellation, beside the tables (one cancellation runs at a time, under its gate).
-inline constexpr const char* kJournal = "ELIMTICK.JRN";
+// This terminal's cancellation journal: its work table's name with the extension ELI.
+std::string cancellationJournal(const shell::Session& s);
 
-// A cancellation that a stop interrupted, found and finished.
+// The tables a cancellation reads and writes: every journal a stop left on them is finished before
+// the cancellation reads them (store/hotjournals.h).
+inline const std::vector<std::string> kCancellationTables{"SERIALES", "DETASERI", "NUM_JUGA", "TICKELIM",
+                                                           "NUM_ELIM", "MTOTALES", "GANADORE"};
+
+// A cancellation of this terminal that a stop interrupted, and what became of it.
 struct Interrupted {
   bool found = false;  // there was one, and it is settled now
   bool whole = false;  // the ticket is cancelled whole; false: nothing of it was written
   double serial = 0;
 };
 
-// Under the cancellation and sold-amount gates: finishes the cancellation whose journal a stop
-// left (at any terminal) and erases the journal.
-Interrupted finishInterrupted(shell::Session& s);
-// The same at start-up: takes both gates itself (tables closed).
+// Start-up (tables closed): this terminal's cancellation journal, when a stop left it pending,
+// finished (or voided); when it tells of a cancellation a stop cut (finished since by anyone, or
+// completed before the stop), what became of it returned and the journal cleared.
 Interrupted recoverInterrupted(shell::Session& s);
 
 // Steps 8 and 9 for ticket `ser` (the cancellation tables open in their areas). Under the gate the
-// cancelled test and the lines are read again and every sold amount the lines give back is checked
-// to be there in full before anything is written (a cancellation a stop left is finished first); then, line by line, the amount of every number
+// journals a stop left on the cancellation's tables are finished, the cancelled test and the lines
+// are read again and every sold amount the lines give back is checked to be there in full before
+// anything is written; then, line by line, the amount of every number
 // it covers is taken off the sold-amount row of its date, lottery, mode, number and sign (a row
 // reaching 0 is deleted) and the line deleted; then the TICKELIM record, one NUM_ELIM record per
 // line and the deletion of the matching MTOTALES record; all committed.

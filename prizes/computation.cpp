@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "prizes/drawrecords.h"
 #include "prizes/prizeplan.h"
+#include "prizes/rerun.h"
 #include "prizes/winnerslist.h"
 #include "prizes/wintest.h"
 #include "runtime/dbf/centsfield.h"
@@ -29,6 +31,7 @@
 #include "runtime/value/number.h"
 #include "shell/session.h"
 #include "store/gatelock.h"
+#include "store/hotjournals.h"
 
 namespace prizes {
 
@@ -493,18 +496,19 @@ struct alignas(64) LinePart {
 
 class Scan {
  public:
-  Scan(shell::Session& s, const Draw& d, unsigned parts)
-      : s_(s), d_(d), list_(s, d), cand_(candidatesOf(s, d)), parts_(parts),
+  Scan(shell::Session& s, const Draw& d, unsigned parts, bool rerun)
+      : s_(s), d_(d), rerun_(rerun), list_(s, d), cand_(candidatesOf(s, d)), parts_(parts),
         serials_(s.t.areas().area(area::SERIALES)), lines_(s.t.areas().area(area::DETASERI)),
         prizes_(s.t.areas().area(area::GANADORE)), totals_(s.t.areas().area(area::TOTALES)),
         terminals_(s.t.areas().area(area::TOTALCAJ)), received_(s.t.areas().area(area::MTOTALES)),
-        paid_(prizes_, d), plan_(s), today_(s.t.clock().today()) {}
+        plan_(s), today_(s.t.clock().today()) {}
 
   KeptPaid run() {
     // the scan's threads woken now, so that they are running by the time the scan starts
     if (parts_ != 1) rt::dbf::readyParts(partsOf(lines_, parts_));
     // The totals records are read for the plan and written with it under their gates, so that no
-    // other terminal appends the same key meanwhile; a computation a stop left is finished first.
+    // other terminal appends the same key meanwhile; what a stop left on the tables is finished
+    // first (a computation, a payment, a cancellation, a ticket's store).
     store::GateLock dayGate(totals_.path(), store::Gate::DayTotals);
     store::GateLock terminalGate(terminals_.path(), store::Gate::TerminalTotals);
     if (!dayGate.held() || !terminalGate.held()) {
@@ -512,7 +516,15 @@ class Scan {
       refused.outcome = Computed::GatesRefused;
       return refused;
     }
-    finishInterruptedComputations(s_, false);
+    if (!store::finishHotJournals(s_, kComputationTables)) {
+      KeptPaid refused;
+      refused.outcome = Computed::NotWritten;
+      refused.failure = EIO;
+      return refused;
+    }
+    paid_.emplace(prizes_, d_);
+    // A re-run takes the earlier results away in the same write as the new ones.
+    if (rerun_) planReset(plan_, s_, d_);
     planWinningNumbers(plan_, s_.t.areas().area(area::NGANADOR), d_);
     list_.open();
     readTickets();
@@ -544,7 +556,7 @@ class Scan {
     const bool written = plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
     s_.t.areas().commitAll();
     list_.close();
-    KeptPaid out = paid_.result();
+    KeptPaid out = paid_->result();
     if (!written) {
       out.outcome = Computed::NotWritten;
       out.failure = plan_.failure();
@@ -691,7 +703,7 @@ class Scan {
       list_.addPrize(k.place, amount);
       pass.lastPrizeCents = amount;
       // A paid prize stays as it was paid, and the totals already count it.
-      if (paid_.take(ticket.serial, m.mode, d_.sign, k.place, h.number, h.stake)) continue;
+      if (paid_->take(ticket.serial, m.mode, d_.sign, k.place, h.number, h.stake)) continue;
       Prize& p = prize_;
       p.serial = ticket.serial;
       p.mode = m.mode;
@@ -708,6 +720,7 @@ class Scan {
 
   shell::Session& s_;
   const Draw& d_;
+  bool rerun_;
   WinnersList list_;
   Candidates cand_;
   unsigned parts_;  // the parts the lines are read in; 0: as many as their size calls for
@@ -717,7 +730,7 @@ class Scan {
   rt::WorkArea& totals_;
   rt::WorkArea& terminals_;
   rt::WorkArea& received_;
-  PaidCover paid_;
+  std::optional<PaidCover> paid_;  // read once the journals left on the prizes are finished
   store::WritePlan plan_;
   rt::Date today_;
   std::vector<std::string> buffers_;  // the scans' read buffers, one per thread: the lines read through the tickets' ones
@@ -731,6 +744,8 @@ class Scan {
 
 }  // namespace
 
-KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts) { return Scan(s, draw, parts).run(); }
+KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts, bool rerun) {
+  return Scan(s, draw, parts, rerun).run();
+}
 
 }  // namespace prizes

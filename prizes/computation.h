@@ -31,7 +31,11 @@ struct KeptPaid {
 // winning numbers, its prizes, their totals and the block record are written as one journalled
 // write: all or none. A prize that a paid record of the draw already covers (same ticket, mode,
 // sign, place, number and stake) is shown in the list but neither recorded nor added to the totals
-// again. The lines are read in `parts` parts at once (0: as many as their number calls for).
-KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts = 0);
+// again. The lines are read in `parts` parts at once (0: as many as their number calls for). With
+// `rerun` (a manager computing a processed draw again) the draw's earlier results are taken away
+// (prizes/rerun.h) in the same write: on a full disk the draw stays as it was. Before anything is
+// read, the journals a stop left on the tables are finished (`NotWritten`, EIO, when one could not
+// be).
+KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts = 0, bool rerun = false);
 
 }  // namespace prizes

@@ -4,6 +4,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "store/gatelock.h"
+#include "store/hotjournals.h"
 
 namespace prizes {
 
@@ -29,34 +30,14 @@ int64_t prizeCents(double stake, double payout, double unit) {
 
 rt::Value centsValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
-void addCents(rt::WorkArea& a, const std::string& field, int64_t cents) {
-  a.setField(field, centsValue(rt::toCents(a.field(field).asNumber()) + cents));
-}
-
-void addToDayTotal(rt::WorkArea& t, rt::Date date, const std::string& lottery, const std::string& mode,
-                   const std::string& sign, int64_t cents) {
-  // One record holds a mode's prizes: the first of its date, lottery and mode in key order, the
-  // one the day totals rewrite, whatever its sign. The draw's sign names only a record appended
-  // here. The gate makes the seek and the append one step against another writer.
-  store::GateLock gate(t.path(), store::Gate::DayTotals, &t);
-  if (!t.seek(rt::Value::text(dayTotalKey(date, lottery, mode)))) {
-    if (!t.append()) return;
-    t.setField("FECHA", rt::Value::date(date));
-    t.setField("LOTERIA", rt::Value::text(lottery));
-    t.setField("TIPO", rt::Value::text(mode));
-    t.setField("SIGNO", rt::Value::text(sign));
-  } else {
-    t.waitLock();
-  }
-  addCents(t, "PREMIOS", cents);
-  t.unlock();
-}
-
-bool lockTerminalTotal(rt::WorkArea& t, rt::Date date, const std::string& seller, const std::string& lottery) {
+bool lockTerminalTotal(shell::Session& s, rt::WorkArea& t, rt::Date date, const std::string& seller,
+                       const std::string& lottery) {
   const rt::Value key = rt::Value::text(terminalDayKey(date, seller, lottery));
+  // A computation a stop left on TOTALCAJ writes its records again: finished before one is written.
+  if (!store::finishHotJournals(s, {"TOTALCAJ"})) return false;
   if (!t.seek(key)) {
     store::GateLock gate(t.path(), store::Gate::TerminalTotals);
-    if (!gate.held()) return false;
+    if (!gate.held() || !store::finishHotJournals(s, {"TOTALCAJ"})) return false;
     if (!t.seek(key)) {
       if (!t.append()) return false;
       t.setField("FECHA", rt::Value::date(date));
@@ -68,20 +49,6 @@ bool lockTerminalTotal(rt::WorkArea& t, rt::Date date, const std::string& seller
   }
   t.waitLock();
   return true;
-}
-
-void GRAB_PRE(rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date, const std::string& seller,
-              const std::string& lottery, int64_t cents) {
-  if (lockTerminalTotal(totalcaj, date, seller, lottery)) {
-    addCents(totalcaj, "PREMIOS", cents);
-    totalcaj.unlock();
-  }
-  const rt::Value key = rt::Value::text(terminalDayKey(date, seller, lottery));
-  if (mtotales.seek(key)) {
-    mtotales.waitLock();
-    addCents(mtotales, "PREMIOS", cents);
-    mtotales.unlock();
-  }
 }
 
 bool blockedOn(rt::WorkArea& b, const std::string& lottery, int number, rt::Date day) {

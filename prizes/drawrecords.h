@@ -1,6 +1,6 @@
 // The draw and prize records shared by the prize screens: the work areas of the results screen,
-// prize amounts in cents, and the record writes of a re-run (day and terminal totals); the
-// computation's own writes are planned (prizes/prizeplan.h).
+// prize amounts in cents, and the terminal totals record another screen adds to; the computation's
+// own writes are planned (prizes/prizeplan.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,8 +44,6 @@ using dictionary::terminalDayKey;
 int64_t prizeCents(double stake, double payout, double unit);
 // An amount of whole cents as a two-decimal table value.
 rt::Value centsValue(int64_t cents);
-// Adds whole cents to a two-decimal amount field of the current record (exact in cents).
-void addCents(rt::WorkArea& a, const std::string& field, int64_t cents);
 
 // --- Records ---
 // One prize record as the computation writes it (fields 1 to 13; the payment fields stay empty;
@@ -64,24 +62,14 @@ struct Prize {
   std::string seller;  // VENDIDO: the line's VENDEDOR as stored
 };
 
-// Adds to PREMIOS of the first TOTALES record of (date, lottery, mode) in key order, whatever its
-// sign; when there is none, appends the record of (date, lottery, mode, sign) with only its key
-// fields. Seek and append run under the day-totals gate; the record is locked by waiting and
-// unlocked after.
-void addToDayTotal(rt::WorkArea& totales, rt::Date date, const std::string& lottery, const std::string& mode,
-                   const std::string& sign, int64_t cents);
 // Makes the TOTALCAJ record of (date, seller, lottery) current and locked (`totalcaj` ordered by
-// TOTALCAJ.NTX, `seller` as the ticket lines hold it). A record found is locked by waiting; a missing
-// one is sought again under the terminal-totals gate and only then appended with its key fields and
-// committed, so that two terminals adding one key never make two records. False when the gate or
-// the append could not be had (nothing written).
-bool lockTerminalTotal(rt::WorkArea& totalcaj, rt::Date date, const std::string& seller, const std::string& lottery);
-// GRAB_PRE: adds to PREMIOS of the TOTALCAJ record of (date, seller, lottery), appended when
-// missing, and of the MTOTALES record of the same key only when it exists. `mtotales` must be
-// ordered by MTOTALES.NTX.
-void GRAB_PRE(rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date, const std::string& seller,
-              const std::string& lottery, int64_t cents);
-
+// TOTALCAJ.NTX, `seller` as the ticket lines hold it), once the journals a stop left on TOTALCAJ are
+// finished (store/hotjournals.h). A record found is locked by waiting; a missing one is sought again
+// under the terminal-totals gate, those journals finished again, and only then appended with its
+// key fields and committed, so that two terminals adding one key never make two records. False when
+// the gate, those journals or the append could not be had (nothing written).
+bool lockTerminalTotal(shell::Session& s, rt::WorkArea& totalcaj, rt::Date date, const std::string& seller,
+                       const std::string& lottery);
 // The first block record (scan from the top, no lock) with this lottery, number and day.
 bool blockedOn(rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date day);
 

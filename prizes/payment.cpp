@@ -18,6 +18,7 @@
 #include "shell/confirm.h"
 #include "shell/numbertexts.h"
 #include "shell/windows.h"
+#include "store/hotjournals.h"
 
 namespace prizes {
 
@@ -123,7 +124,9 @@ void GANADOR(shell::Session& s) {
     areas.closeAll();
     return;
   }
-  // A payment of this terminal that a stop interrupted: its receipt offered again.
+  // What a stop left on the prizes (a computation, a payment) is finished before any is listed; a
+  // payment of this terminal that a stop interrupted has its receipt offered again.
+  store::finishHotJournals(s, pay::kPaymentTables);
   pay::offerReceiptAgain(s, pay::finishInterruptedPayments(s));
   double ser = 0;
   while (readSerial(s, ser)) {

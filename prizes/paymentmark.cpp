@@ -1,16 +1,19 @@
 // Marking a ticket's prizes paid under the payment gate.
 #include "prizes/paymentmark.h"
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "prizes/paymentareas.h"
 #include "prizes/prizerecords.h"
-#include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "store/gatelock.h"
+#include "store/hotjournals.h"
+#include "store/journal.h"
 #include "store/writeplan.h"
 
 namespace prizes::pay {
@@ -26,39 +29,26 @@ int64_t& entry(PayList& list, const std::string& key) {
   return list.back().second;
 }
 
-// Under the payment gate: every payment journal a stop left at any terminal finished (one that
-// never wrote anything erased); this terminal's own payment, whole, returned (its receipt is owed).
-Owed finishAll(shell::Session& s) {
-  Owed owed;
-  const std::string own = rt::upper(paymentJournal(s));
-  for (const std::string& name : rt::fs::list(s.t.names(), "*.PAG")) {
-    const store::PlanRecovery r = store::finishPlan(s, name);
-    if (!r.found || r.pending) continue;
-    if (!r.whole) {
-      store::dropPlanJournal(s, name);
-      continue;
-    }
-    if (rt::upper(name) != own) continue;  // whole: its receipt is for its own terminal to offer
-    owed.owed = true;
-    owed.serial = rt::textToNumber(store::subjectValue(r.subject, "TICKET"));
-    owed.cents = static_cast<int64_t>(rt::textToNumber(store::subjectValue(r.subject, "MONTO")));
-  }
-  return owed;
-}
-
 }  // namespace
 
 std::string paymentJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".PAG"; }
 
 Owed finishInterruptedPayments(shell::Session& s) {
-  const auto table = s.t.names().find("GANADORE.DBF");
-  if (!table) return {};
-  store::GateLock gate(*table, store::Gate::Payment);
-  if (!gate.held()) return {};
-  return finishAll(s);
+  const std::string name = paymentJournal(s);
+  const std::optional<store::CutStep> cut = store::cutStep(s, name);
+  if (!cut) return {};
+  if (!cut->whole) {  // nothing was paid: no receipt is owed
+    store::clearJournal(s.t.names(), name);
+    return {};
+  }
+  Owed owed;
+  owed.owed = true;
+  owed.serial = rt::textToNumber(store::subjectValue(cut->subject, "TICKET"));
+  owed.cents = static_cast<int64_t>(rt::textToNumber(store::subjectValue(cut->subject, "MONTO")));
+  return owed;
 }
 
-void receiptDone(shell::Session& s) { store::dropPlanJournal(s, paymentJournal(s)); }
+void receiptDone(shell::Session& s) { store::clearJournal(s.t.names(), paymentJournal(s)); }
 
 Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& listed) {
   rt::WorkAreas& areas = s.t.areas();
@@ -68,7 +58,11 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
   // One terminal at a time pays a ticket.
   store::GateLock gate(prizes.path(), store::Gate::Payment);
   if (!gate.held()) return m;
-  finishAll(s);  // a payment a stop left first: its prizes are paid
+  // What a stop left on the prizes and counters first (a payment: its prizes are paid).
+  if (!store::finishHotJournals(s, kPaymentTables)) {
+    m.failure = EIO;
+    return m;
+  }
   const rt::Value key = rt::Value::number(ser, 0);
   std::vector<DrawId> draws = listed;
   for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
@@ -102,7 +96,9 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
                                rt::Value::number(rt::fromCents(cents), 2));
   }
   const std::string serial = rt::trim(rt::numberText(ser, 8, 0));
-  if (!plan.run(paymentJournal(s), {"TICKET " + serial, "MONTO " + std::to_string(m.paidCents)}, true)) {
+  store::WritePlan::Options options;
+  options.keep = true;
+  if (!plan.run(paymentJournal(s), {"TICKET " + serial, "MONTO " + std::to_string(m.paidCents)}, options)) {
     Marked refused;
     refused.failure = plan.failure();
     return refused;

@@ -21,6 +21,10 @@ struct Marked {
 // This terminal's payment journal: its work table's name with the extension PAG.
 std::string paymentJournal(const shell::Session& s);
 
+// The tables a payment reads and writes: every journal a stop left on them is finished before the
+// payment reads them (store/hotjournals.h).
+inline const std::vector<std::string> kPaymentTables{"GANADORE", "TIPOLOTE"};
+
 // A payment of this terminal that is whole but whose receipt may not have been printed.
 struct Owed {
   bool owed = false;
@@ -28,15 +32,17 @@ struct Owed {
   int64_t cents = 0;  // what it paid
 };
 
-// Under the payment gate (taken here): every payment a stop left at any terminal finished or
-// voided; this terminal's own whole payment returned (its journal kept until receiptDone).
+// This terminal's payment journal, when a stop left it pending, finished (or voided, and cleared);
+// a whole payment whose receipt was not printed (finished since by anyone, or completed before the
+// stop) returned, its journal kept until receiptDone.
 Owed finishInterruptedPayments(shell::Session& s);
 
 // The receipt of this terminal's last payment is printed (or declined): its journal erased.
 void receiptDone(shell::Session& s);
 
 // Steps 8.1 and 8.2 of the payment of ticket `ser` (the payment tables open in their areas): every
-// payment a stop left is finished first; every prize of the serial still unpaid is marked (paid, or
+// journal a stop left on the payment's tables is finished first (`failure` EIO when one could not
+// be: nothing written); every prize of the serial still unpaid is marked (paid, or
 // closed as expired) and ACUM_PAGAD of every lottery and game mode the ticket's prizes name, in the
 // order first met, takes the amount this terminal paid for it (0 when none): one journalled write,
 // all committed, the journal kept for the receipt (receiptDone). Nothing is written when no record

@@ -8,12 +8,12 @@
 #include "dictionary/codes.h"
 #include "prizes/wintest.h"
 #include "runtime/dbf/codec.h"
-#include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
-#include "store/gatelock.h"
+#include "store/hotjournals.h"
+#include "store/journal.h"
 
 namespace prizes {
 
@@ -181,24 +181,12 @@ void planBlock(WritePlan& plan, rt::WorkArea& b, const std::string& lottery, int
 
 std::string computationJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".PRE"; }
 
-InterruptedDraw finishInterruptedComputations(shell::Session& s, bool takeGates) {
-  InterruptedDraw out;
-  std::optional<store::GateLock> dayGate, terminalGate;
-  if (takeGates) {
-    const auto totals = s.t.names().find("TOTALES.DBF");
-    const auto terminals = s.t.names().find("TOTALCAJ.DBF");
-    if (!totals || !terminals) return out;
-    dayGate.emplace(*totals, store::Gate::DayTotals);
-    terminalGate.emplace(*terminals, store::Gate::TerminalTotals);
-    if (!dayGate->held() || !terminalGate->held()) return out;
-  }
-  for (const std::string& name : rt::fs::list(s.t.names(), "*.PRE")) {
-    const store::PlanRecovery r = store::finishPlan(s, name);
-    if (!r.found || r.pending) continue;
-    store::dropPlanJournal(s, name);
-    out = {true, r.whole, store::subjectValue(r.subject, "SORTEO")};
-  }
-  return out;
+InterruptedDraw recoverInterruptedComputation(shell::Session& s) {
+  const std::string name = computationJournal(s);
+  const std::optional<store::CutStep> cut = store::cutStep(s, name);
+  if (!cut) return {};
+  store::clearJournal(s.t.names(), name);
+  return {true, cut->whole, store::subjectValue(cut->subject, "SORTEO")};
 }
 
 }  // namespace prizes

@@ -79,16 +79,21 @@ void planBlock(store::WritePlan& plan, rt::WorkArea& bloqueo, const std::string&
 // This terminal's prize-computation journal: its work table's name with the extension PRE.
 std::string computationJournal(const shell::Session& s);
 
-// A computation that a stop interrupted, found and finished.
+// The tables a computation reads and writes: every journal a stop left on them is finished before
+// the computation reads them (store/hotjournals.h).
+inline const std::vector<std::string> kComputationTables{"NGANADOR", "GANADORE", "TOTALES", "TOTALCAJ",
+                                                          "MTOTALES", "BLOQUEO",  "SERIALES", "DETASERI"};
+
+// A computation of this terminal that a stop interrupted, and what became of it.
 struct InterruptedDraw {
   bool found = false;
   bool whole = false;   // every prize and total written; false: none was
   std::string draw;     // "dd/mm/yyyy LOT"
 };
 
-// Under the day-totals and terminal-totals gates (taken here when `takeGates`): every
-// prize-computation journal a stop left at any terminal finished (or voided) and erased; the last
-// one found returned.
-InterruptedDraw finishInterruptedComputations(shell::Session& s, bool takeGates);
+// Start-up: this terminal's computation journal, when a stop left it pending, finished (or
+// voided); when it tells of a computation a stop cut (finished since by anyone, or completed
+// before the stop), what became of it returned and the journal cleared.
+InterruptedDraw recoverInterruptedComputation(shell::Session& s);
 
 }  // namespace prizes

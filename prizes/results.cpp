@@ -11,7 +11,6 @@
 #include "prizes/drawlock.h"
 #include "prizes/drawrecords.h"
 #include "prizes/prizeplan.h"
-#include "prizes/rerun.h"
 #include "prizes/wintest.h"
 #include "prizes/writefailure.h"
 #include "runtime/expr/keyfuncs.h"
@@ -24,6 +23,7 @@
 #include "shell/printercheck.h"
 #include "shell/session.h"
 #include "shell/windows.h"
+#include "store/hotjournals.h"
 
 namespace prizes {
 
@@ -199,10 +199,12 @@ class Screen {
         notice(21, 59, 23, "Este sorteo se procesa en otra caja", 3);
         continue;
       }
-      // A computation a stop left is finished (or voided) first: the re-run check sees its draw.
-      finishInterruptedComputations(s_, true);
-      // 10. Re-run check.
-      if (area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)))) {
+      // What a stop left on the draw's tables is finished first (a computation, a payment): the
+      // re-run check sees the draw as it is.
+      store::finishHotJournals(s_, kComputationTables);
+      // 10. Re-run check: the earlier results are taken away by the computation, in its own write.
+      const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
+      if (rerun) {
         const std::string saved = scr().saveAll();
         shell::WINDOW(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
         scr().write(12, 23, "Este proceso se hiso con esta fecha");
@@ -210,7 +212,6 @@ class Screen {
         if (s_.g.tipo_user != "GERENTE") return false;
         scr().write(12, 23, "  Modificando lista de ganadores   ", rt::firstPairAttr(s_.g.colvauxi));
         s_.t.refresh();
-        resetDraw(s_, d_);
         scr().restoreAll(saved);
       }
       // 11. The received totals by terminal for the computation.
@@ -224,7 +225,7 @@ class Screen {
         scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
       }
       // 13. The prizes; the paid ones a re-run kept are told.
-      const KeptPaid kept = computePrizes(s_, d_);
+      const KeptPaid kept = computePrizes(s_, d_, 0, rerun);
       area(area::MTOTALES).setOrder(1);
       if (kept.outcome == Computed::GatesRefused) {
         notice(21, 59, 23, "Totales en uso, intente de nuevo", 3);
@@ -283,7 +284,7 @@ bool openResultTables(shell::Session& s) {
   };
   return open(area::LOTERIAS, "LOTERIAS", {"LOTERIAS"}) && open(area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
          open(area::SERIALES, "SERIALES", {"FECHA"}) && open(area::DETASERI, "DETASERI", {"DETASERI"}) &&
-         open(area::NGANADOR, "NGANADOR", {"NGANADOR", "NGANADO2"}) &&
+         open(area::NGANADOR, "NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}) &&
          open(area::GANADORE, "GANADORE", {"GANADOR3", "GANADOR2", "GANADORE", "GANADOR4"}) &&
          open(area::BLOQUEO, "BLOQUEO", {}) && open(area::TOTALES, "TOTALES", {"TOTALES"}) &&
          open(area::TOTALCAJ, "TOTALCAJ", {"TOTALCAJ"}) && open(area::DESC_NUM, "DESC_NUM", {}) &&

@@ -19,6 +19,7 @@
 #include "shell/indexedopen.h"
 #include "shell/uncounted.h"
 #include "store/gatelock.h"
+#include "store/hotjournals.h"
 
 namespace reports {
 namespace {
@@ -106,6 +107,9 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   rt::WorkArea& numbers = areas.area(dayarea::NGANADOR);
   rt::WorkArea& totals = areas.area(dayarea::TOTALES);
   const bool writeTotals = totals.isOpen();
+  // A prize computation, payment or ticket's store a stop left is finished before its tables are
+  // summed: the TOTALES records written below would otherwise be written over by it.
+  if (writeTotals) store::finishHotJournals(s, {"TOTALES", "GANADORE", "NUM_JUGA"});
   const std::string one = rt::trim(lottery).empty() ? std::string() : rt::padRight(lottery, 3);
 
   DayTotals day;

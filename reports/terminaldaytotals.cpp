@@ -161,7 +161,7 @@ class TerminalDayTotals {
 
   void write(const std::string& lottery, int64_t cents) {
     rt::WorkArea& t = s_.t.areas().area(kAreaTotals);
-    if (!prizes::lockTerminalTotal(t, today_, terminal_, lottery)) return;
+    if (!prizes::lockTerminalTotal(s_, t, today_, terminal_, lottery)) return;
     t.setField("VENTA_BRUT", prizes::centsValue(cents));
     t.unlock();
   }

@@ -1,14 +1,18 @@
 // Opening the sales tables and closing the lotteries whose time has come.
 #include "sales/salestables.h"
 
+#include <cerrno>
 #include <initializer_list>
 
 #include "dictionary/keys.h"
 #include "runtime/expr/functions.h"
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/diskspace.h"
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
+#include "runtime/ntx/format.h"
 #include "runtime/value/text.h"
+#include "sales/limitcheck.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
@@ -26,9 +30,11 @@ bool openIn(shell::Session& s, int area, const std::string& table,
 }
 
 // The closing pass over area 1 in code order: an ILISTAS record for every lottery that has none
-// for today and whose closing time has been reached.
-void closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
-  if (!st.ilistas) return;
+// for today and whose closing time has been reached, each with its disk space set aside first.
+// 0, or the error of a reservation that failed (ENOSPC: the disk is full), the lotteries after it
+// left for the next opening.
+int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
+  if (!st.ilistas) return 0;
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& lot = areas.area(area::LOTERIAS);
   rt::WorkArea& il = areas.area(area::ILISTAS);
@@ -38,6 +44,7 @@ void closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
     const std::string closing = lot.field("HORA_CIERR").asText();
     if (il.seek(rt::Value::text(dictionary::issuedListKey(today, code)))) continue;
     if (currentTimeKey(s.t.clock()) < rt::expr::IHORA(closing)) continue;
+    if (int err = il.reserveAppends(1)) return err;
     if (!il.append()) continue;  // an append that cannot take its lock fails silently
     il.setField("LOTERIA", rt::Value::text(code));
     il.setField("TIPO", rt::Value::text("3"));
@@ -46,6 +53,12 @@ void closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
     areas.commitAll();
     il.unlock();
   }
+  return 0;
+}
+
+// The disk lacks the room to open the sales: said until a key.
+void tellDiskFull(shell::Session& s) {
+  showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
 }
 
 }  // namespace
@@ -93,6 +106,12 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
 
   // Opens that name no mode are exclusive from here on.
   areas.setDefaultMode(rt::OpenMode::Exclusive);
+  // The work table's index is made anew below, a file written whole: on a full disk the sales are
+  // not opened, and nothing is written.
+  if (rt::fs::roomForNewFile(s.t.names().dataDir(), 2 * rt::ntx::kPageSize) == ENOSPC) {
+    tellDiskFull(s);
+    return false;
+  }
   areas.select(area::TEMPORAL);
   areas.current().close();  // its own descriptor below must not give up this open's locks
   store::fitWorkTable(s);
@@ -106,8 +125,12 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
   work.setOrder(1);
 
   areas.select(area::LOTERIAS);
-  closeLotteriesPastClosing(s, st);
+  const int failure = closeLotteriesPastClosing(s, st);
   areas.select(area::LOTERIAS);
+  if (failure == ENOSPC) {
+    tellDiskFull(s);
+    return false;
+  }
   return true;
 }
 

@@ -21,7 +21,10 @@ bool markClosedLotteries(shell::Session& s);
 // the terminal's ticket work table exclusive, emptied and indexed on LOTERIA+TIPO+NUMERO; sets
 // st.ser to the last serial plus one and st.ilistas to whether ILISTAS.DBF exists; appends an
 // ILISTAS record ("CIERRE LOT", mode "3", today) for every lottery without one for today whose
-// closing time has been reached. Area 1 is left selected. False when a table open was given up.
+// closing time has been reached. Area 1 is left selected. False when a table open was given up,
+// or when the disk lacks the room for the work table's index or an ILISTAS record (then "Disco
+// lleno: …" is said until a key; no sale is touched, and the lotteries not yet closed are closed
+// at the next opening).
 bool OPEN_DBF(shell::Session& s, SalesState& st);
 
 // True when ILISTAS (open in area::ILISTAS) holds a record for today and `lottery`, any mode;

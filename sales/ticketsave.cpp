@@ -17,7 +17,7 @@
 #include "shell/timetexts.h"
 #include "shell/windows.h"
 #include "store/gatelock.h"
-#include "store/storejournal.h"
+#include "store/hotjournals.h"
 #include "store/ticketstore.h"
 
 namespace sales {
@@ -57,7 +57,9 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     ~Reselect() { a.select(n); }
   } reselect{areas, keep};
   store::GateLock soldGate(areas.area(area::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
-  if (!soldGate.held()) {
+  // A store, receipt or cancellation a stop left on the sales tables is finished before anything
+  // of them is read.
+  if (!soldGate.held() || !store::finishHotJournals(s, store::kStoreTables)) {
     tellNotStored(s, 0);
     return StoreResult::Failed;
   }
@@ -67,11 +69,9 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     showLimitNotes(s, notes);
     return StoreResult::Refused;
   }
-  store::StoreJournal journal(s, s.g.arch_tem);
   const store::TicketSource src = store::soldHere(s);
   const rt::Date today = s.t.clock().today();
   store::StoreProgress progress;
-  progress.journalBets = &st.ticket;
   progress.begun = [&] {
     // The power-off record this ticket would leave (the start-up writes it after a stop).
     s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
@@ -86,7 +86,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   progress.stored = [&](size_t done, size_t total) {
     shell::PORC_GRAB(s, 16, 10, static_cast<double>(done), static_cast<double>(total));
   };
-  if (!store::storeBets(s, st.ticket, src, journal, hor, {}, st.ser, &progress)) {
+  if (!store::storeBets(s, st.ticket, src, store::ticketJournal(s), hor, {}, st.ser, &progress)) {
     soldGate.release();
     tellNotStored(s, progress.failure);
     return StoreResult::Failed;

@@ -16,6 +16,7 @@
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
 #include "shell/waitred.h"
+#include "store/hotjournals.h"
 
 namespace settings {
 namespace {
@@ -88,6 +89,8 @@ void INDAGAR(shell::Session& s) {
   rt::WorkAreas& areas = s.t.areas();
   areas.select(1);
   shell::logActivity(s, shell::activityNow(s, "BROWSE " + table + (index.empty() ? "" : " INDICE " + index)));
+  // A step a stop left on the table is finished first: it would write its records over the changes.
+  store::finishHotJournals(s, {table});
   areas.select(1);
   const bool open = index.empty() ? shell::useIndexed(s, table, {}) : shell::useIndexed(s, table, {index});
   if (!open) return;

@@ -1,26 +1,19 @@
-// Building the sales indexes again after a power cut.
+// Building index files again after a power cut.
 #include "store/powercut.h"
 
 #include "shell/indexbuild.h"
 #include "dictionary/catalogue.h"
 #include "runtime/dbf/fitcount.h"
-#include "runtime/fs/bootid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/workarea/workarea.h"
 
 namespace store {
 
-bool writtenBeforeLastBoot(const JournalContents& jc) {
-  return jc.sound && !jc.complete && !jc.boot.empty() && jc.boot != rt::fs::bootIdentity();
-}
-
 void fitWorkTable(shell::Session& s) {
   if (const auto path = s.t.names().find(rt::fs::withDefaultExtension(s.g.arch_tem, ".DBF")))
     rt::dbf::fitCountToFile(*path);
 }
-
-bool rebuildStoreIndexes(shell::Session& s) { return rebuildIndexesOf(s, {"SERIALES", "DETASERI", "NUM_JUGA"}); }
 
 bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables) {
   bool all = true;

@@ -1,6 +1,5 @@
-// Start-up's recovery of a ticket store that a stop (power cut, crash) interrupted at this
-// terminal: finds it through the terminal's store journal, finishes or voids it, logs it and
-// tells the seller which serial it concerned.
+// Start-up's recovery: every step a stop left pending finished (any terminal's), and what became of
+// this terminal's interrupted ticket store told: logged and shown to the seller with its serial.
 #pragma once
 
 namespace shell {
@@ -9,12 +8,14 @@ struct Session;
 
 namespace store {
 
-// When the terminal's store journal exists: opens the sales tables it needs (shared) and the
-// ticket work table (exclusive), reads the bets back, finishes the ticket (resumeStore), closes
-// every table, appends the power-off record "SE APAGO LA COMPUTADORA GRABANDO" with the serial,
-// the time and the date of the store to the activity log and leaves the serial and the outcome
-// as a start-up notice ("A L E R T A"), shown over the main screen until a key. Without a journal it does nothing. Tables that cannot
-// be opened leave the journal for the next start-up.
+// With every table closed: every journal a stop left pending beside the tables finished
+// (store/hotjournals.h; after a power cut the index files of its tables built again first, when no
+// other terminal has them open). Then, when this terminal's ticket journal tells of a store that a
+// stop cut (finished since by this start-up or another terminal, completed before the stop, or
+// void): the ticket work table emptied, the power-off record "SE APAGO LA COMPUTADORA GRABANDO"
+// with the serial, the time and the date of the store appended to the activity log, the serial
+// and the outcome left as a start-up notice ("A L E R T A", shown over the main screen until a
+// key), and the journal cleared. A journal that could not be finished stays for the next start-up.
 void recoverInterruptedStore(shell::Session& s);
 
 }  // namespace store

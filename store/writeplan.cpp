@@ -1,59 +1,54 @@
-// The journalled write of several records and its recovery.
+// The journalled write of several records and the replay of its journal.
 //
 // Write order: the plan read under the step's gate; the disk space of every record the step
 // appends, of every index key it adds and of the journal set aside (a full disk stops the step
-// here: nothing written, no journal); the journal (head line, subject lines, every planned write
-// with its bytes before and after, the plan's end with the plan's sum, a room of empty lines for
-// the marks) in one write over the start of the step's journal file, synced; each record written in
-// plan order, its end marked in the journal (not synced); every table and its index files
-// committed; the completion mark synced; the journal's head cleared (or left for the caller). The
-// file stays for the next step: writing it over costs the disk far less than making it again.
-// What a stop leaves behind:
-//  - before the journal is on disk: nothing written (a journal without its plan's end, or whose
-//    plan does not match its sum, is void);
-//  - from then on: a journal that finishPlan finishes, under the same gate. In the same boot the
-//    end marks tell which writes were done (the one after the last mark is compared with its bytes
-//    before and after). Under another boot (a power cut, which stopped every terminal) the index
-//    files of the plan's tables are built again first and every planned record not found as the
-//    plan leaves it is written again, a new record torn by the cut found by its bytes. A new record
-//    is looked for past the count the plan saw; blank or zero-filled records an append left there
-//    without its write are marked deleted. Every record the step writes gets its keys put right in
-//    every index of its table, so that an index never misses a record or keeps it under its old key.
+// here: nothing written, no journal); the journal (store/journal.h) with every planned write, synced;
+// each record written in plan order; every table and its index files committed; the journal marked
+// complete (synced); what the step does after it; the journal cleared (or left for the caller).
+// The journal's lines:
+//   "C <table> <recno> <at>:<before>:<after>,…"  a changed record: each field the plan changes
+//                                                 (and the deleted mark), its offset in the record
+//                                                 and its bytes before and after, in hexadecimal;
+//   "A <table> <recno> <bytes>"                  a new record at its place: its bytes in
+//                                                 hexadecimal, or "~" and its differences from
+//                                                 the new record of the line before when that
+//                                                 one is of the same table.
+// Only the fields a plan changes are written, over what the record holds when written: two steps
+// that change different fields of one record under different gates (a sale's counters and a
+// payment's, in TIPOLOTE) keep each other's. Two steps never change one field without sharing a
+// gate, and under its gate a step finishes any journal a stop left on its tables before it reads
+// them (store/hotjournals.h): the fields and places a journal names hold, at its replay, what its
+// plan saw or what its own writes left. So the replay writes the plan again, exactly: no value
+// found in a table decides what is written. A new record's place holding another record (which
+// only a writer breaking that rule could have put there) stops the replay rather than be written
+// over.
 #include "store/writeplan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 
 #include "dictionary/catalogue.h"
 #include "runtime/dbf/codec.h"
-#include "runtime/fs/bootid.h"
-#include "runtime/fs/checksum.h"
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/diskspace.h"
-#include "runtime/fs/filechanges.h"
-#include "runtime/fs/filelock.h"
-#include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
+#include "runtime/workarea/heldchanges.h"
 #include "shell/session.h"
-#include "store/powercut.h"
-#include "store/storejournal.h"
 
 namespace store {
 
 namespace {
+
+// A table whose records are not where a plan made under its gate put them.
+const std::string kNotPlanned = rt::texts::damaged("registros fuera de lugar");
 
 // Appends `n` bytes in hexadecimal to `out`.
 void appendHex(std::string& out, const char* bytes, size_t n) {
@@ -76,10 +71,35 @@ void appendHex(std::string& out, const char* bytes, size_t n) {
   }
 }
 
-// Appends the bytes in hexadecimal ("-" for none) to `out`.
-void appendHex(std::string& out, const std::string& bytes) {
-  if (bytes.empty()) out += '-';
-  else appendHex(out, bytes.data(), bytes.size());
+bool unhex(std::string_view text, std::string& out) {
+  out.clear();
+  if (text.size() % 2) return false;
+  auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = val(text[i]), lo = val(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+// Appends `offset` in decimal.
+void appendNumber(std::string& out, size_t v) {
+  char digits[24];
+  char* d = digits + sizeof digits;
+  do *--d = static_cast<char>('0' + v % 10);
+  while ((v /= 10) != 0);
+  out.append(d, static_cast<size_t>(digits + sizeof digits - d));
+}
+
+bool readNumber(std::string_view text, size_t& v) {
+  if (text.empty() || text.size() > 9) return false;
+  v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<size_t>(c - '0');
+  }
+  return true;
 }
 
 // Appends `after` as its differences from `prev`, a record of the same length: "~", then each run
@@ -101,52 +121,24 @@ void appendDifference(std::string& out, const std::string& prev, const std::stri
       if (a[k] != p[k]) last = k;
     if (!first) out += ',';
     first = false;
-    char offset[24];
-    char* d = offset + sizeof offset;
-    *--d = ':';
-    size_t v = i;
-    do *--d = static_cast<char>('0' + v % 10);
-    while ((v /= 10) != 0);
-    out.append(d, static_cast<size_t>(offset + sizeof offset - d));
+    appendNumber(out, i);
+    out += ':';
     appendHex(out, a + i, last - i + 1);
     i = last + 1;
   }
 }
 
-std::string hex(const std::string& bytes) {
-  std::string out;
-  appendHex(out, bytes);
-  return out;
-}
-
-bool unhex(const std::string& text, std::string& out) {
-  out.clear();
-  if (text == "-") return true;
-  if (text.size() % 2) return false;
-  auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int hi = val(text[i]), lo = val(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out += static_cast<char>(hi * 16 + lo);
-  }
-  return true;
-}
-
 // The record `text` (appendDifference()) describes from `prev`; false when it is not one.
-bool undifference(const std::string& text, const std::string& prev, std::string& out) {
+bool undifference(std::string_view text, const std::string& prev, std::string& out) {
   if (text.empty() || text[0] != '~') return false;
   out = prev;
   std::string bytes;
   for (size_t at = 1; at < text.size();) {
     const size_t colon = text.find(':', at);
-    if (colon == std::string::npos || colon == at || colon - at > 9) return false;
     size_t offset = 0;
-    for (size_t k = at; k < colon; ++k) {
-      if (text[k] < '0' || text[k] > '9') return false;
-      offset = offset * 10 + static_cast<size_t>(text[k] - '0');
-    }
+    if (colon == std::string_view::npos || !readNumber(text.substr(at, colon - at), offset)) return false;
     size_t end = text.find(',', colon + 1);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string_view::npos) end = text.size();
     if (!unhex(text.substr(colon + 1, end - colon - 1), bytes) || bytes.empty() || offset + bytes.size() > out.size())
       return false;
     out.replace(offset, bytes.size(), bytes);
@@ -163,316 +155,108 @@ size_t offsetOf(const rt::WorkArea& a, int pos) {
   return at;
 }
 
-// A record an append left without its write: blanks, or zero bytes where the machine lost power
-// before the record's page reached the disk.
-bool blankBytes(const std::string& b) {
-  return b.size() > 1 && b.find_first_not_of(std::string(" \0", 2), 1) == std::string::npos;
+// One field of a changed record (or its deleted mark) as the plan changes it.
+struct FieldChange {
+  size_t at = 0;
+  std::string before, after;
+};
+
+// The fields (and the deleted mark) whose bytes differ between `before` and `after`.
+std::vector<FieldChange> fieldChanges(const rt::WorkArea& a, const std::string& before, const std::string& after) {
+  std::vector<FieldChange> out;
+  auto span = [&](size_t at, size_t w) {
+    if (before.compare(at, w, after, at, w) != 0) out.push_back({at, before.substr(at, w), after.substr(at, w)});
+  };
+  span(0, 1);
+  size_t at = 1;
+  for (int k = 1; k <= a.fieldCount(); ++k) {
+    const size_t w = static_cast<size_t>(a.fieldDef(k).length);
+    span(at, w);
+    at += w;
+  }
+  return out;
 }
 
-// A record a power cut tore while it was being appended as `after`: each byte is either the one
-// written or what the new record held before (blanks, or zeros where the file grew).
-bool tornFrom(const std::string& rec, const std::string& after) {
+// The new record `rec` as its append may have left it on its way to `after`: each byte the one
+// written or what the place held before (blanks, or zero bytes where the file grew).
+bool partOf(const std::string& rec, const std::string& after) {
   if (rec.size() != after.size()) return false;
   for (size_t i = 0; i < rec.size(); ++i)
     if (rec[i] != after[i] && rec[i] != ' ' && rec[i] != '\0') return false;
   return true;
 }
 
-// The plan's change carried onto a record another writer changed since it was planned: every
-// field the plan changes takes the plan's difference (a number) or the plan's value (any other
-// field); the deleted mark likewise.
-std::string carried(const rt::WorkArea& a, const std::string& before, const std::string& after,
-                    const std::string& now) {
-  std::string out = now;
-  if (before[0] != after[0]) out[0] = after[0];
-  for (int k = 1; k <= a.fieldCount(); ++k) {
-    const rt::dbf::FieldDef& def = a.fieldDef(k);
-    const size_t at = offsetOf(a, k);
-    const size_t w = static_cast<size_t>(def.length);
-    if (before.compare(at, w, after, at, w) == 0) continue;
-    if (def.type == 'N') {
-      const double b = rt::dbf::decodeField(def, std::string_view(before).substr(at, w)).asNumber();
-      const double f = rt::dbf::decodeField(def, std::string_view(after).substr(at, w)).asNumber();
-      const double n = rt::dbf::decodeField(def, std::string_view(now).substr(at, w)).asNumber();
-      try {
-        rt::dbf::encodeField(def, rt::Value::number(n + (f - b), def.decimals), out.data() + at);
-        continue;
-      } catch (const rt::Error&) {
-      }
-    }
-    out.replace(at, w, after, at, w);
+// `rec` with the changed fields' bytes after (or before) put in.
+std::string with(std::string rec, const std::vector<FieldChange>& changes, bool after) {
+  for (const FieldChange& c : changes) {
+    const std::string& bytes = after ? c.after : c.before;
+    if (c.at + bytes.size() <= rec.size()) rec.replace(c.at, bytes.size(), bytes);
   }
-  return out;
+  return rec;
 }
 
-// The heads of a step's journal. "QBW2 <boot or -> <nonce>": the plan is summed and written over
-// the start of the file, which stays between steps; its marks go into a room of empty lines left
-// after it, and the first empty line ends the journal. "QBW1 <boot or ->": the older journal, a
-// file of its own whose lines go at its end. A cleared journal starts "QBW0": no step is pending.
-constexpr char kSummedPlan[] = "QBW2 ";
-constexpr char kOlderPlan[] = "QBW1 ";
-constexpr char kClearedPlan[] = "QBW0";
-
-// A number of this step alone, in the head, so that no byte of an earlier journal of the file can
-// pass for this one's.
-std::string nonce() {
-  timespec t{};
-  ::clock_gettime(CLOCK_REALTIME, &t);
-  const uint64_t n = static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
-  char out[24];
-  std::snprintf(out, sizeof out, "%016llx",
-                static_cast<unsigned long long>(n ^ (static_cast<uint64_t>(::getpid()) << 40)));
-  return out;
-}
-
-// The plan's end line of a summed journal whose bytes before it are `plan`.
-std::string planEnd(std::string_view plan, size_t writes) {
-  char end[48];
-  std::snprintf(end, sizeof end, "P %zu %016llx", writes,
-                static_cast<unsigned long long>(rt::fs::wordSum(plan.data(), plan.size())));
-  return end;
-}
-
-// A journal as read back.
-struct PlanContents {
-  bool sound = false;     // the head line and the whole plan are there
-  bool summed = false;    // a "QBW2" journal
-  std::string boot;       // the machine's boot identity at the step ("" when unknown)
-  std::vector<std::string> subject;
-  std::vector<PlannedWrite> writes;
-  size_t done = 0;        // writes whose end the step marked
-  bool resumed = false;   // a recovery has begun on it
-  bool complete = false;
-  uint64_t next = 0;      // a summed journal: where its next line goes (its first empty line)
-  uint64_t roomEnd = 0;   // and where the empty lines from there end
+// A write as the journal tells it.
+struct JournalWrite {
+  std::string table;
+  uint32_t recno = 0;
+  bool added = false;
+  std::vector<FieldChange> changes;  // a changed record
+  std::string after;                 // a new record
 };
 
-PlanContents readPlan(const std::string& bytes) {
-  PlanContents c;
-  std::istringstream in(bytes);
-  std::string head;
-  if (!std::getline(in, head) || in.eof()) return c;
-  c.summed = head.rfind(kSummedPlan, 0) == 0;
-  if (!c.summed && head.rfind(kOlderPlan, 0) != 0) return c;
-  c.boot = head.substr(5);
-  if (c.summed) c.boot = c.boot.substr(0, c.boot.find(' '));
-  if (c.boot == "-") c.boot.clear();
-  bool planned = false;
-  for (std::string l; std::getline(in, l);) {
-    if (in.eof()) break;  // a line without its end was never finished
-    if (planned && c.summed && l.empty()) {  // the first empty line of the room: the journal's end
-      c.next = static_cast<uint64_t>(in.tellg()) - 1;
-      break;
-    }
-    std::istringstream f(l);
-    std::string tag;
-    f >> tag;
-    if (!planned) {
-      if (tag == "F") {
-        c.subject.push_back(l.size() > 2 ? l.substr(2) : "");
-      } else if (tag == "W") {
-        PlannedWrite w;
-        std::string b, a;
-        f >> w.table >> w.recno >> w.countBefore >> b >> a;
-        if (!f || !unhex(b, w.before)) return c;
-        // a new record after a new record of the same table may be told by its differences
-        const PlannedWrite* prev = c.writes.empty() ? nullptr : &c.writes.back();
-        const bool told = a.rfind('~', 0) == 0
-                              ? prev && !w.recno && !prev->recno && prev->table == w.table &&
-                                    undifference(a, prev->after, w.after)
-                              : unhex(a, w.after);
-        if (!told) return c;
-        c.writes.push_back(std::move(w));
-      } else if (tag == "P") {
-        size_t n = 0;
-        f >> n;
-        if (!f || n != c.writes.size()) return c;
-        // A summed plan: everything the first write put before its end, whole. A write cut short by
-        // a power cut may leave this line beside bytes of an earlier journal of the file.
-        if (c.summed) {
-          const size_t at = static_cast<size_t>(in.tellg()) - l.size() - 1;
-          if (rt::trimRight(l) != planEnd(std::string_view(bytes).substr(0, at), n)) return c;
-        }
-        planned = true;
-      } else {
-        return c;
+void appendChangeLine(std::string& out, const std::string& table, uint32_t recno, const std::vector<FieldChange>& changes) {
+  out += "C ";
+  out += table;
+  out += ' ';
+  appendNumber(out, recno);
+  out += ' ';
+  for (size_t k = 0; k < changes.size(); ++k) {
+    if (k) out += ',';
+    appendNumber(out, changes[k].at);
+    out += ':';
+    appendHex(out, changes[k].before.data(), changes[k].before.size());
+    out += ':';
+    appendHex(out, changes[k].after.data(), changes[k].after.size());
+  }
+  out += '\n';
+}
+
+// The journal's writes; false when a line is not one (a journal of another kind).
+bool readWrites(const JournalContents& c, std::vector<JournalWrite>& out) {
+  const JournalWrite* prevAdded = nullptr;
+  for (const std::string& line : c.lines) {
+    std::istringstream f(line);
+    std::string tag, table, rest;
+    uint32_t recno = 0;
+    f >> tag >> table >> recno >> rest;
+    if (!f || table.empty() || recno == 0 || (tag != "C" && tag != "A")) return false;
+    JournalWrite w;
+    w.table = table;
+    w.recno = recno;
+    w.added = tag == "A";
+    if (w.added) {
+      const bool told = rest[0] == '~' ? prevAdded && prevAdded->table == table && undifference(rest, prevAdded->after, w.after)
+                                        : unhex(rest, w.after);
+      if (!told || w.after.empty()) return false;
+    } else {
+      std::string_view r = rest;
+      while (!r.empty()) {
+        const size_t comma = std::min(r.find(','), r.size());
+        const std::string_view part = r.substr(0, comma);
+        const size_t c1 = part.find(':'), c2 = part.find(':', c1 + 1);
+        FieldChange fc;
+        if (c1 == std::string_view::npos || c2 == std::string_view::npos || !readNumber(part.substr(0, c1), fc.at) ||
+            !unhex(part.substr(c1 + 1, c2 - c1 - 1), fc.before) || !unhex(part.substr(c2 + 1), fc.after) ||
+            fc.before.size() != fc.after.size() || fc.after.empty())
+          return false;
+        w.changes.push_back(std::move(fc));
+        r.remove_prefix(std::min(comma + 1, r.size()));
       }
-      continue;
     }
-    if (tag == "D") {
-      ++c.done;
-    } else if (tag == "X") {
-      c.resumed = true;
-    } else if (tag == "R") {  // a write carried onto a record another writer had changed
-      size_t k = 0;
-      std::string a, bytesAfter;
-      f >> k >> a;
-      if (f && k < c.writes.size() && unhex(a, bytesAfter)) c.writes[k].after = bytesAfter;
-    } else if (tag == "C") {
-      c.complete = true;
-    }
+    out.push_back(std::move(w));
+    prevAdded = out.back().added ? &out.back() : nullptr;
   }
-  c.sound = planned;
-  if (c.summed && c.sound) {
-    if (c.next == 0) c.next = bytes.size();
-    c.roomEnd = c.next;
-    while (c.roomEnd < bytes.size() && bytes[c.roomEnd] == '\n') ++c.roomEnd;
-  }
-  return c;
-}
-
-// The journal file of a step: lines, each in one write (appendJournalLine).
-class PlanJournal {
- public:
-  PlanJournal(shell::Session& s, const std::string& name) {
-    if (const auto p = s.t.names().pathFor(name)) path_ = *p;
-  }
-  ~PlanJournal() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PlanJournal(const PlanJournal&) = delete;
-  PlanJournal& operator=(const PlanJournal&) = delete;
-
-  // The journal of a step written over the start of its file (made when missing) and synced:
-  // `plan` (the head and plan lines, each ended), the plan's end for its `writes` writes with their
-  // sum, and a room of empty lines for the `marks` bytes of the marks that follow; the disk space of
-  // all of it set aside first. 0, or the error (ENOSPC: the disk lacks the space); the journal is
-  // then closed, for remove().
-  int create(std::string plan, size_t writes, uint64_t marks) {
-    fd_ = path_.empty() ? -1 : ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) return path_.empty() ? ENOENT : errno;
-    rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write);  // no recovery takes it while it is written
-    rt::fs::noteCreate(path_);
-    const std::string end = planEnd(plan, writes);
-    plan += end;
-    keepNextLineInItsSector(plan, 0);
-    const uint64_t room = marks + 2;
-    if (const int err = rt::fs::reserveSpace(fd_, 0, plan.size() + 1 + room + 16)) {
-      ::close(fd_);
-      fd_ = -1;
-      return err;
-    }
-    const size_t planBytes = plan.size();
-    plan.append(room, '\n');
-    at_ = 0;
-    if (const int err = appendJournalLine(fd_, plan, &at_)) return err;
-    at_ = planBytes + 1;
-    roomEnd_ = at_ + room + 1;
-    summed_ = true;
-    errno = 0;
-    if (!rt::fs::dataSync(fd_)) {
-      const int err = errno ? errno : EIO;
-      ::close(fd_);
-      fd_ = -1;
-      return err;
-    }
-    return 0;
-  }
-  // Opens the journal a stop left for its recovery and takes its lock; false when it is gone or
-  // the terminal writing it still holds it.
-  bool takeOver() {
-    if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ >= 0 && !rt::fs::tryLock(fd_, 0, 1, rt::fs::LockKind::Write)) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    return fd_ >= 0;
-  }
-  // The lines of a recovery go on after the journal read back: over a summed journal's room, at
-  // the end of an older one.
-  void goOnAfter(const PlanContents& c) {
-    summed_ = c.summed;
-    struct stat st;
-    at_ = c.summed ? c.next : ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    roomEnd_ = c.summed ? c.roomEnd : at_;
-  }
-  // A line of a summed journal within its room keeps an empty line after it, which ends the
-  // journal; past the room (a recovery that began many times) the line goes with an empty line of
-  // its own and is synced, so that no byte of an earlier journal can follow it.
-  void line(const std::string& text) {
-    if (!summed_) {
-      appendJournalLine(fd_, text, &at_);
-      return;
-    }
-    if (at_ + text.size() + 1 < roomEnd_) {
-      appendJournalLine(fd_, text, &at_);
-      return;
-    }
-    const uint64_t at = at_;
-    appendJournalLine(fd_, text + "\n", &at_);
-    at_ = at + text.size() + 1;
-    roomEnd_ = at_ + 1;
-    if (fd_ >= 0) rt::fs::dataSync(fd_);
-  }
-  bool sync() {
-    if (fd_ >= 0 && !rt::fs::dataSync(fd_)) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    return fd_ >= 0;
-  }
-  // Ends the journal: its head cleared (not synced: a journal found complete, or with no sound
-  // plan, holds nothing to do), the file left for the next step. Erased when that write fails.
-  void remove() {
-    if (fd_ < 0 && !path_.empty()) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (!(fd_ >= 0 && writeClearedHead(fd_, 0, kClearedPlan)) && !path_.empty() && ::unlink(path_.c_str()) == 0)
-      rt::fs::noteUnlink(path_);
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    writePoint();
-  }
-  bool exists() const { return !path_.empty() && planJournalHeld(path_); }
-  std::string contents() const { return path_.empty() ? "" : readJournalBytes(path_).value_or(""); }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  uint64_t at_ = 0;       // where the next line goes
-  uint64_t roomEnd_ = 0;  // a summed journal: where the empty lines after `at_` end
-  bool summed_ = false;
-};
-
-// The planned record written through its work area: locked, carried onto what another writer wrote
-// since it was planned, written, unlocked (the area keeps its orders in step). Returns the record.
-uint32_t writeRecord(rt::WorkArea& a, PlannedWrite& w, size_t k, PlanJournal& journal) {
-  if (w.recno) {
-    a.goTo(w.recno);
-    a.waitLock();
-    if (a.recordBytes() != w.before) {
-      w.after = carried(a, w.before, w.after, a.recordBytes());
-      journal.line("R " + std::to_string(k) + " " + hex(w.after));
-    }
-    a.setRecordBytes(w.after);
-    a.unlock();
-    writePoint();
-    return w.recno;
-  }
-  while (!a.append()) {
-    ::usleep(50000);  // another terminal holds the header a moment
-  }
-  writePoint();
-  a.setRecordBytes(w.after);
-  const uint32_t r = a.recno();
-  a.unlock();
-  writePoint();
-  return r;
-}
-
-// The planned new records writes[k] … writes[end - 1] of one table appended together, each one's
-// end marked in the journal; returns the first record's number.
-uint32_t appendRun(rt::WorkArea& a, std::deque<PlannedWrite>& writes, size_t k, size_t end, PlanJournal& journal) {
-  std::vector<std::string> records;
-  records.reserve(end - k);
-  // the bytes taken over: once appended, a new record's planned bytes are read no more
-  for (size_t i = k; i < end; ++i) records.push_back(std::move(writes[i].after));
-  uint32_t first = 0;
-  while (!(first = a.appendRecords(records, writePoint))) {
-    ::usleep(50000);  // another terminal holds the header a moment
-  }
-  std::string marks = "D";
-  for (size_t i = k + 1; i < end; ++i) marks += "\nD";
-  journal.line(marks);
-  return first;
+  return true;
 }
 
 }  // namespace
@@ -498,30 +282,30 @@ std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it)
     if (it->area == &a && it->recno == recno) {
       // Written again: a second write from where the first leaves it.
-      writes_.push_back({&a, a.alias(), recno, 0, it->after, it->after});
+      writes_.push_back({&a, a.alias(), recno, false, it->after, it->after});
       return writes_.back().after;
     }
   a.goTo(recno);
-  writes_.push_back({&a, a.alias(), recno, 0, a.recordBytes(), a.recordBytes()});
+  writes_.push_back({&a, a.alias(), recno, false, a.recordBytes(), a.recordBytes()});
   return writes_.back().after;
 }
 
 std::string& WritePlan::append(rt::WorkArea& a) {
   a.goTo(a.recCount() + 1);  // end of file: the blank record
-  writes_.push_back({&a, a.alias(), 0, a.recCount(), "", a.recordBytes()});
-  return writes_.back().after;
+  return append(a, a.recordBytes());
 }
 
 std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
   if (bytes.size() != a.recordBytes().size()) throw rt::Error("Record length", a.alias());
+  const uint32_t place = a.recCount() + ++added_[&a];
   // made in place: the record's bytes copied once
-  return writes_.emplace_back(&a, a.alias(), 0u, a.recCount(), std::string(), bytes).after;
+  return writes_.emplace_back(&a, a.alias(), place, true, std::string(), bytes).after;
 }
 
 std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   std::vector<std::string*> out;
   for (PlannedWrite& w : writes_)
-    if (w.area == &a && !w.recno) out.push_back(&w.after);
+    if (w.area == &a && w.added) out.push_back(&w.after);
   return out;
 }
 
@@ -530,7 +314,7 @@ int WritePlan::reserveRecords() const {
   std::map<std::pair<rt::WorkArea*, size_t>, uint32_t> rekeyed;  // new keys of changed records, per order
   for (const PlannedWrite& w : writes_) {
     rt::WorkArea& a = *w.area;
-    if (!w.recno) {
+    if (w.added) {
       ++appends[&a];
       continue;
     }
@@ -546,71 +330,132 @@ int WritePlan::reserveRecords() const {
   return 0;
 }
 
-bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, bool keep) {
-  PlanJournal journal(s_, name);
-  const std::string boot = rt::fs::bootIdentity();
-  std::string text = kSummedPlan + (boot.empty() ? std::string("-") : boot) + " " + nonce();
-  for (const std::string& l : subject) text += "\nF " + l;
-  // Room for a done mark per write, a carried write per change, the recovery and completion marks.
-  uint64_t marks = 64;
-  size_t bytes = text.size() + 32;
+std::string WritePlan::lines(size_t& count) const {
+  size_t bytes = 0;
   for (const PlannedWrite& w : writes_) bytes += w.table.size() + 32 + 2 * (w.before.size() + w.after.size());
+  std::string text;
   text.reserve(bytes);
+  count = 0;
   const PlannedWrite* prev = nullptr;
   for (const PlannedWrite& w : writes_) {
-    text += "\nW ";
+    if (!w.added) {
+      const std::vector<FieldChange> changes = fieldChanges(*w.area, w.before, w.after);
+      prev = nullptr;
+      if (changes.empty()) continue;
+      appendChangeLine(text, w.table, w.recno, changes);
+      ++count;
+      continue;
+    }
+    text += "A ";
     text += w.table;
     text += ' ';
-    text += std::to_string(w.recno);
+    appendNumber(text, w.recno);
     text += ' ';
-    text += std::to_string(w.countBefore);
-    text += ' ';
-    appendHex(text, w.before);
-    text += ' ';
-    if (prev && !w.recno && !prev->recno && prev->area == w.area && prev->after.size() == w.after.size())
-      appendDifference(text, prev->after, w.after);
-    else
-      appendHex(text, w.after);
+    if (prev && prev->area == w.area) appendDifference(text, prev->after, w.after);
+    else appendHex(text, w.after.data(), w.after.size());
+    text += '\n';
+    ++count;
     prev = &w;
-    marks += 2 + (w.recno ? 2 * w.after.size() + 24 : 0);
   }
-  text += '\n';
+  return text;
+}
+
+namespace {
+
+// The planned record changed through its work area, under its lock: the plan's fields over what it
+// holds now (the area keeps its orders in step). Key changes held back (`held`) are let go while it
+// waits for another terminal's record, so that this terminal never keeps an index from a terminal
+// that holds the record it waits for.
+void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held) {
+  rt::WorkArea& a = *w.area;
+  a.goTo(w.recno);
+  if (!a.lock()) {
+    held.release();
+    a.waitLock();
+    held.hold();
+  }
+  const std::string now = a.recordBytes();
+  const std::string target = with(now, fieldChanges(a, w.before, w.after), true);
+  if (target != now) a.setRecordBytes(target);
+  a.unlock();
+  writePoint();
+}
+
+// The planned new records writes[k] … writes[end - 1] of one table appended together, at their
+// places.
+void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
+  rt::WorkArea& a = *writes[k].area;
+  // Under the step's gate no other terminal appends to the table: its end is where the plan saw it.
+  if (a.recCount() + 1 != writes[k].recno) throw rt::Error(kNotPlanned, a.path());
+  std::vector<std::string> records;
+  records.reserve(end - k);
+  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  uint32_t first = 0;
+  while (!(first = a.appendRecords(records, writePoint))) {
+    ::usleep(50000);  // another terminal holds the header a moment
+  }
+}
+
+}  // namespace
+
+bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
+  size_t count = 0;
+  const std::string text = lines(count);
   if ((failure_ = reserveRecords()) != 0) return false;
-  if ((failure_ = journal.create(std::move(text), writes_.size(), marks)) != 0) {
-    journal.remove();
-    return false;
-  }
+  Journal journal(s_.t.names(), name);
+  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), subject, text, count)) != 0) return false;
   std::vector<rt::WorkArea*> areas;
-  for (size_t k = 0; k < writes_.size();) {
-    PlannedWrite& w = writes_[k];
-    size_t end = k + 1;
-    while (!w.recno && end < writes_.size() && !writes_[end].recno && writes_[end].area == w.area) ++end;
-    if (end - k > 1) {
-      appendRun(*w.area, writes_, k, end, journal);
-    } else {
-      writeRecord(*w.area, w, k, journal);
-      journal.line("D");
+  {
+    rt::HeldIndexChanges held(options.heldIndexes);
+    size_t written = 0;
+    for (size_t k = 0; k < writes_.size();) {
+      PlannedWrite& w = writes_[k];
+      size_t end = k + 1;
+      if (w.added) {
+        while (end < writes_.size() && writes_[end].added && writes_[end].area == w.area) ++end;
+        appendRun(writes_, k, end);
+      } else {
+        writeChange(w, held);
+      }
+      if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
+      written += end - k;
+      k = end;
+      if (options.progress) options.progress(written, writes_.size());
     }
-    if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
-    k = end;
+    held.release();
   }
   // every file written out and started towards the disk first, so that the syncs mostly wait
   // for writes already under way
   for (rt::WorkArea* a : areas) a->startCommit();
   for (rt::WorkArea* a : areas) a->commit();
   writePoint();
-  journal.line("C");
-  journal.sync();
-  if (!keep) journal.remove();
+  if (!journal.mark(JournalState::Complete, true)) {
+    // The tables are whole; a journal left pending would be written again over later changes.
+    journal.clear();
+    if (readJournalHead(journal.path()).state == JournalState::Pending) throw rt::Error(rt::texts::kWrite, journal.path());
+  }
+  if (options.settle) options.settle();
+  if (options.keep) journal.close();
+  else journal.clear();
   return true;
+}
+
+std::vector<std::string> tablesOf(const JournalContents& c) {
+  std::set<std::string> tables;
+  for (const std::string& line : c.lines) {
+    std::istringstream f(line);
+    std::string tag, table;
+    if (f >> tag >> table) tables.insert(table);
+  }
+  return {tables.begin(), tables.end()};
 }
 
 namespace {
 
-// The tables of a recovery, each open shared with every index file of it that exists.
-class RecoveryAreas {
+// The tables of a replay, each open shared with every index file of it that exists.
+class ReplayAreas {
  public:
-  explicit RecoveryAreas(shell::Session& s) : s_(s) {}
+  explicit ReplayAreas(shell::Session& s) : s_(s) {}
   rt::WorkArea& operator[](const std::string& table) {
     auto it = open_.find(table);
     if (it != open_.end()) return *it->second;
@@ -632,8 +477,8 @@ class RecoveryAreas {
   std::map<std::string, std::unique_ptr<rt::WorkArea>> open_;
 };
 
-// Every index of the area carries record `r` (current) under its key now and under no key the
-// step's writes gave it before (`others`).
+// Every index of the area carries record `r` under its key now and under none of the keys the
+// bytes `others` give it.
 void putKeysRight(rt::WorkArea& a, uint32_t r, const std::vector<std::string>& others) {
   a.goTo(r);
   for (size_t k = 1; k <= a.orderCount(); ++k) {
@@ -648,150 +493,56 @@ void putKeysRight(rt::WorkArea& a, uint32_t r, const std::vector<std::string>& o
   }
 }
 
-// A record an append left blank: marked deleted under its lock (zero bytes made blanks first, so
-// that every reader can read the table). A record whose lock another terminal holds is its own
-// append in progress and is left alone.
-void dropLeftover(rt::WorkArea& a, uint32_t r) {
-  a.goTo(r);
-  if (!a.lock()) return;
-  if (a.deleted() || !blankBytes(a.recordBytes())) {
-    a.unlock();
-    return;
-  }
-  a.goTo(a.recCount() + 1);
-  std::string blank = a.recordBytes();
-  a.goTo(r);
-  a.waitLock();
-  blank[0] = '*';
-  a.setRecordBytes(blank);
-  a.unlock();
-  writePoint();
-}
-
-PlanRecovery finishJournal(shell::Session& s, const std::string& name);
-
 }  // namespace
 
-PlanRecovery finishPlan(shell::Session& s, const std::string& name) {
-  try {
-    return finishJournal(s, name);
-  } catch (const rt::Error&) {  // a table or index that cannot be read: the journal waits
-    PlanRecovery out;
-    out.found = true;
-    out.pending = true;
-    return out;
-  }
-}
-
-namespace {
-
-PlanRecovery finishJournal(shell::Session& s, const std::string& name) {
-  PlanJournal journal(s, name);
-  PlanRecovery out;
-  if (!journal.exists()) return out;
-  out.found = true;
-  if (!journal.takeOver()) {
-    out.pending = true;
-    return out;
-  }
-  PlanContents c = readPlan(journal.contents());
-  journal.goOnAfter(c);
-  out.subject = c.subject;
-  if (!c.sound) {  // stopped while the journal was written: nothing of the step was
-    journal.remove();
-    return out;
-  }
-  if (c.complete) {
-    out.whole = true;
-    return out;
-  }
-  std::set<std::string> tables;
-  for (const PlannedWrite& w : c.writes) tables.insert(w.table);
-  // The machine went down during the step: index pages may be lost or torn.
-  if (!c.boot.empty() && c.boot != rt::fs::bootIdentity()) rebuildIndexesOf(s, {tables.begin(), tables.end()});
-  const bool marks = !c.resumed && !c.boot.empty() && c.boot == rt::fs::bootIdentity();
-  // After a power cut every terminal went down with this one: no writer has changed a record of the
-  // plan since, and a record in neither state is one whose write the cut tore.
-  const bool cut = !c.boot.empty() && c.boot != rt::fs::bootIdentity();
-  journal.line("X");
-  RecoveryAreas areas(s);
-  std::set<std::pair<std::string, uint32_t>> taken;
-  for (size_t k = 0; k < c.writes.size(); ++k) {
-    PlannedWrite& w = c.writes[k];
+void replayPlan(shell::Session& s, const JournalContents& c) {
+  std::vector<JournalWrite> writes;
+  if (!readWrites(c, writes)) throw rt::Error(rt::texts::damaged("diario ilegible"), c.path);
+  ReplayAreas areas(s);
+  for (const JournalWrite& w : writes) {
     rt::WorkArea& a = areas[w.table];
-    const bool knownDone = marks && k < c.done;
-    const bool knownUndone = marks && k > c.done;
-    if (w.recno) {
+    if (!w.added) {
+      if (w.recno > a.recCount()) throw rt::Error(kNotPlanned, a.path());
       a.goTo(w.recno);
-      if (!knownDone) {
-        a.waitLock();
-        const std::string now = a.recordBytes();
-        // A record found as the plan left it, or changed since by another writer (neither before
-        // nor after) when the marks cannot tell, was written.
-        if (now != w.after && (now == w.before || knownUndone || cut)) {
-          a.setRecordBytes(now == w.before || cut ? w.after : carried(a, w.before, w.after, now));
-          a.unlock();
-          writePoint();
-        } else {
-          a.unlock();
-        }
-      }
-      putKeysRight(a, w.recno, {w.before, w.after});
-      continue;
-    }
-    uint32_t found = 0;
-    const uint32_t count = a.recCount();
-    for (uint32_t r = w.countBefore + 1; r <= count; ++r) {
-      if (taken.count({w.table, r})) continue;
-      a.goTo(r);
-      if (!found && !a.deleted() && a.recordBytes() == w.after) {
-        found = r;
-      } else if (!found && cut && tornFrom(a.recordBytes(), w.after)) {
-        a.waitLock();
-        a.setRecordBytes(w.after);
-        a.unlock();
-        writePoint();
-        found = r;
-      } else if (!a.deleted() && blankBytes(a.recordBytes())) {
-        dropLeftover(a, r);
-      }
-    }
-    if (!found) {
-      while (!a.append()) ::usleep(50000);
-      a.setRecordBytes(w.after);
-      found = a.recno();
+      a.waitLock();
+      const std::string now = a.recordBytes();
+      const std::string target = with(now, w.changes, true);
+      if (target != now) a.setRecordBytes(target);
       a.unlock();
       writePoint();
+      putKeysRight(a, w.recno, {with(now, w.changes, false), now});
+      continue;
     }
-    taken.insert({w.table, found});
-    a.goTo(a.recCount() + 1);
-    putKeysRight(a, found, {a.recordBytes()});
+    const uint32_t count = a.recCount();
+    a.goTo(count + 1);
+    const std::string blank = a.recordBytes();
+    std::string found = blank;
+    if (w.recno <= count) {
+      // Its append reached the table, its bytes maybe not (a stop between the two, or a power cut
+      // that kept part of them).
+      a.goTo(w.recno);
+      a.waitLock();
+      found = a.recordBytes();
+      if (found != w.after && !partOf(found, w.after)) {
+        // Another terminal's record: only a writer that broke the rule above could have put it
+        // there. Nothing is written over it; the journal stays for someone to look at.
+        a.unlock();
+        throw rt::Error(kNotPlanned, a.path());
+      }
+      if (found != w.after) a.setRecordBytes(w.after);
+      a.unlock();
+    } else if (w.recno == count + 1) {
+      while (!a.append()) ::usleep(50000);  // another terminal holds the header a moment
+      a.setRecordBytes(w.after);
+      a.unlock();
+    } else {
+      throw rt::Error(kNotPlanned, a.path());  // records before it are gone
+    }
+    writePoint();
+    putKeysRight(a, w.recno, {found, blank});
   }
   areas.commitAll();
   writePoint();
-  journal.line("C");
-  journal.sync();
-  out.whole = true;
-  return out;
 }
-
-}  // namespace
-
-bool planJournalHeld(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[sizeof kClearedPlan - 1];
-  const ssize_t n = ::pread(fd, head, sizeof head, 0);
-  ::close(fd);
-  return n > 0 && !(n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kClearedPlan, sizeof head) == 0);
-}
-
-std::string subjectValue(const std::vector<std::string>& subject, const std::string& key) {
-  for (const std::string& l : subject)
-    if (l.rfind(key + " ", 0) == 0) return l.substr(key.size() + 1);
-  return "";
-}
-
-void dropPlanJournal(shell::Session& s, const std::string& name) { PlanJournal(s, name).remove(); }
 
 }  // namespace store

@@ -1,15 +1,19 @@
 // A write of several records that is done whole or not at all: every record it writes (the table,
-// the record or an append, the record's bytes before and after) planned first and kept in a
-// journal beside the tables, synced before any table is written. A stop at any write is finished
-// by the next start-up or by the next run of the same step at any terminal (finishPlan).
+// the record or the place of a new record, the fields it changes with their bytes before and
+// after) planned first and kept in a journal beside the tables (store/journal.h), synced before
+// any table is written. A stop at any write leaves a journal that the next terminal to write one of
+// its tables finishes first (store/hotjournals.h), by writing exactly what the plan says.
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "runtime/value/value.h"
 #include "runtime/workarea/workarea.h"
+#include "store/journal.h"
 
 namespace shell {
 struct Session;
@@ -21,9 +25,9 @@ namespace store {
 struct PlannedWrite {
   rt::WorkArea* area = nullptr;  // where the step writes it (not kept in the journal)
   std::string table;             // the table's name (its area's alias)
-  uint32_t recno = 0;            // the record changed; 0 for a new record
-  uint32_t countBefore = 0;      // a new record: the table's record count when planned
-  std::string before;            // the record's bytes before the change ("" for a new record)
+  uint32_t recno = 0;            // the record changed, or the new record's place
+  bool added = false;            // a new record, appended at `recno` (the end of the table then)
+  std::string before;            // a changed record's bytes when planned ("" for a new record)
   std::string after;             // the record's bytes once written
 };
 
@@ -34,7 +38,8 @@ class WritePlan {
   // The bytes record `recno` of `a` will hold, to be changed in place: as an earlier write of this
   // plan leaves them, else as the table holds them now (read under the step's gate).
   std::string& change(rt::WorkArea& a, uint32_t recno);
-  // A new record of `a`, blank, to be filled in place.
+  // A new record of `a`, blank, to be filled in place; its place is the table's end after the new
+  // records planned before it (no other terminal appends to the table under the step's gate).
   std::string& append(rt::WorkArea& a);
   // A new record of `a` holding `bytes` (a whole record of its table), to be filled in place.
   std::string& append(rt::WorkArea& a, const std::string& bytes);
@@ -49,18 +54,32 @@ class WritePlan {
   static void setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v);
   static void setDeleted(std::string& rec) { rec[0] = '*'; }
 
-  // The whole step, under the step's gates: the journal `journal` (a file name beside the
-  // tables, held locked while it is written) with its `subject` lines and every planned write,
-  // synced; each record written in plan order (a record that another writer changed since it was
-  // planned takes the plan's change on top of what it holds now), every table committed, the
-  // journal marked complete; then cleared unless `keep` (the caller clears it with dropPlanJournal
-  // once it has done what follows the step). The journal file stays between steps, cleared. New
-  // records planned one after another for the same table are appended together
-  // (rt::WorkArea::appendRecords). Before the journal, the disk space of the whole step is set
-  // aside: the journal with room for its marks, every record appended and every key an index gains
-  // (that of a new record, the new key of a changed one). False when the space or the journal
-  // could not be had: nothing written, no journal pending, failure() tells why.
-  bool run(const std::string& journal, const std::vector<std::string>& subject, bool keep = false);
+  // What a step adds to run().
+  struct Options {
+    // The journal is left complete for the caller, who clears it (clearJournal) once it has done
+    // what follows the step; the next start-up of its terminal finds it so after a stop.
+    bool keep = false;
+    // Areas whose key changes reach their index files in one write after the last record.
+    std::vector<rt::WorkArea*> heldIndexes;
+    // Called after each record written (or each run of new records), with the records written
+    // and the plan's count.
+    std::function<void(size_t written, size_t total)> progress;
+    // Called once the journal is complete, before it is cleared.
+    std::function<void()> settle;
+  };
+
+  // The whole step, under the step's gates: the journal `journal` (a file name beside the tables)
+  // with its `subject` lines and every planned write, synced; each record written in plan order
+  // (a changed record takes the plan's changed fields over what it holds now, so that another
+  // terminal's change of other fields of it stays), every table committed, the journal marked
+  // complete (synced); `settle` run; the journal cleared unless kept. New records planned one
+  // after another for the same table are appended together (rt::WorkArea::appendRecords). Before
+  // the journal, the disk space of the whole step is set aside: the journal, every record
+  // appended and every key an index gains (that of a new record, the new key of a changed one).
+  // False when the space or the journal could not be had: nothing written, no journal pending,
+  // failure() tells why.
+  bool run(const std::string& journal, const std::vector<std::string>& subject, const Options& options);
+  bool run(const std::string& journal, const std::vector<std::string>& subject) { return run(journal, subject, {}); }
   // Why the last run wrote nothing: ENOSPC when the disk lacks the space, else the error (0 after a
   // run that wrote).
   int failure() const { return failure_; }
@@ -68,39 +87,23 @@ class WritePlan {
  private:
   // The disk space of the records and index keys the step adds, set aside. 0, or the error.
   int reserveRecords() const;
+  // The journal's lines of the plan, and their count.
+  std::string lines(size_t& count) const;
 
   shell::Session& s_;
   std::deque<PlannedWrite> writes_;
+  std::map<const rt::WorkArea*, uint32_t> added_;  // new records planned per area
   int failure_ = 0;
 };
 
-// What finishing a journal left by a stop found.
-struct PlanRecovery {
-  bool found = false;  // a journal was there
-  bool whole = false;  // the step is whole now (finished, or it was complete already); false: it
-                       // never wrote anything (its plan was not on disk) and is void
-  bool pending = false;  // in use, or a table or index could not be read: the journal is left
-  std::vector<std::string> subject;
-};
+// The tables the lines of a journal write.
+std::vector<std::string> tablesOf(const JournalContents& c);
 
-// Finishes the step whose journal `journal` a stop left behind, the caller holding the step's
-// gates (a journal still locked by the terminal writing it is left alone: pending): every
-// planned write found done is kept, every other one written, new records left blank by a stop are
-// marked deleted and every index of every table the step writes is put right (the old key of a
-// changed record out, its new key in); after a power cut the index files of those tables are built
-// again first when no other terminal has the tables open. The journal is marked complete and kept
-// (dropPlanJournal clears it). Without a journal, or with a cleared one: found false.
-PlanRecovery finishPlan(shell::Session& s, const std::string& journal);
-
-// True when the file at `path` holds a step's journal that has not been cleared (a step under
-// way, or one a stop left).
-bool planJournalHeld(const std::string& path);
-
-// The text after "KEY " of the subject line that starts with it ("" when none).
-std::string subjectValue(const std::vector<std::string>& subject, const std::string& key);
-
-// Clears the journal (its head; the file stays for the next step), or erases the file when that
-// write fails.
-void dropPlanJournal(shell::Session& s, const std::string& journal);
+// Writes what the plan of `c` (a sound journal) says, exactly, on tables opened for it: every
+// changed field its bytes after, every new record its bytes at its place; every index of those
+// tables given the keys of what was written and rid of the keys it replaced. rt::Error when a table
+// or index cannot be read or written, or a new record's place lies past the table's end (the
+// journal then stays as it was).
+void replayPlan(shell::Session& s, const JournalContents& c);
 
 }  // namespace store

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/value/error.h"
@@ -87,11 +88,7 @@ void commitTemp(int tempFd, const std::string& tempPath, const std::string& targ
     throw Error(texts::kWrite, target, true);
   }
   fs::noteRename(tempPath, target);
-  int dirFd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  fs::syncDirectoryOf(target);
 }
 
 }  // namespace rt::dbf

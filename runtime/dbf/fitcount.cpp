@@ -9,35 +9,83 @@
 
 #include "runtime/dbf/fileio.h"
 #include "runtime/dbf/format.h"
+#include "runtime/fs/bootid.h"
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
+#include "runtime/fs/filelock.h"
 
 namespace rt::dbf {
+
+namespace {
+
+// What the header says of the file's records, and the file's length.
+struct Shape {
+  uint64_t headerLength = 0;
+  uint64_t recordLength = 0;
+  uint64_t count = 0;
+  uint64_t size = 0;
+  bool shortOfRecords() const { return headerLength + count * recordLength > size; }
+};
+
+// False when the file cannot be read, or is not long enough for its header to say anything.
+bool readShape(int fd, Shape& s, struct stat& st) {
+  char h[12];
+  if (!readAllAt(fd, h, sizeof h, 0) || ::fstat(fd, &st) != 0) return false;
+  s.headerLength = static_cast<uint8_t>(h[8]) | static_cast<uint8_t>(h[9]) << 8;
+  s.recordLength = static_cast<uint8_t>(h[10]) | static_cast<uint8_t>(h[11]) << 8;
+  s.count = getCount(h + kCountOffset);
+  s.size = static_cast<uint64_t>(st.st_size);
+  return s.recordLength > 0 && s.size >= s.headerLength;
+}
+
+// The count brought down to the whole records the file holds, the end-of-file mark after the last
+// counted one and nothing past it; synced when anything changed. False when a write failed.
+bool fit(int fd, const Shape& s) {
+  uint64_t count = s.count;
+  bool changed = false;
+  if (s.shortOfRecords()) {
+    count = (s.size - s.headerLength) / s.recordLength;
+    char c[4];
+    putCount(c, static_cast<uint32_t>(count));
+    if (!writeAllAt(fd, c, sizeof c, kCountOffset)) return false;
+    changed = true;
+  }
+  const uint64_t end = s.headerLength + count * s.recordLength;
+  if (!changed && s.size == end + 1) return true;
+  const char eof = '\x1a';
+  if (!writeAllAt(fd, &eof, 1, end) || ::ftruncate(fd, static_cast<off_t>(end + 1)) != 0) return false;
+  fs::noteSize(fd, end + 1);
+  return fs::dataSync(fd);
+}
+
+}  // namespace
 
 void fitCountToFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
-  char h[12];
+  Shape s;
   struct stat st {};
-  if (readAllAt(fd, h, sizeof h, 0) && ::fstat(fd, &st) == 0) {
-    const uint64_t headerLength = static_cast<uint8_t>(h[8]) | static_cast<uint8_t>(h[9]) << 8;
-    const uint64_t recordLength = static_cast<uint8_t>(h[10]) | static_cast<uint8_t>(h[11]) << 8;
-    uint64_t count = getCount(h + kCountOffset);
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    bool fitted = true, changed = false;
-    if (recordLength > 0 && size >= headerLength && headerLength + count * recordLength > size) {
-      count = (size - headerLength) / recordLength;
-      char c[4];
-      putCount(c, static_cast<uint32_t>(count));
-      fitted = writeAllAt(fd, c, sizeof c, kCountOffset);
-      changed = true;
+  if (readShape(fd, s, st)) fit(fd, s);
+  ::close(fd);
+}
+
+bool fitShortAfterPowerCut(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool whole = false;
+  if (fs::waitLock(fd, fs::kHeaderLock, 1, fs::LockKind::Write)) {
+    Shape s;
+    struct stat st {};
+    if (readShape(fd, s, st) && S_ISREG(st.st_mode)) {
+      // Whole seconds: a file changed in the boot's first second is not taken for an earlier one's.
+      const std::time_t boot = fs::bootTime();
+      if (!s.shortOfRecords()) whole = true;
+      else if (boot > 0 && st.st_mtim.tv_sec < boot) whole = fit(fd, s);
     }
-    const uint64_t end = headerLength + count * recordLength;
-    const char eof = '\x1a';
-    if (fitted && (changed || size != end + 1) && writeAllAt(fd, &eof, 1, end) &&
-        ::ftruncate(fd, static_cast<off_t>(end + 1)) == 0)
-      fs::dataSync(fd);
+    fs::unlock(fd, fs::kHeaderLock, 1);
   }
   ::close(fd);
+  return whole;
 }
 
 }  // namespace rt::dbf

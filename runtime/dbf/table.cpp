@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "runtime/dbf/fileio.h"
+#include "runtime/dbf/fitcount.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
@@ -141,17 +142,32 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
   ::close(fd);
 }
 
-std::unique_ptr<Table> Table::open(const std::string& path, Access access) {
+std::unique_ptr<Table> Table::open(const std::string& path, Access access, ShortEnd shortEnd) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  return adopt(path, fd, access);
+  return adopt(path, fd, access, shortEnd);
 }
 
-std::unique_ptr<Table> Table::openForReading(const std::string& path) {
-  return adopt(path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), Access::Shared);
+std::unique_ptr<Table> Table::openForReading(const std::string& path, ShortEnd shortEnd) {
+  return adopt(path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), Access::Shared, shortEnd);
 }
 
-std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access access) {
+namespace {
+
+// True when the header in `bytes` is sound and only the file, of `size` bytes, ends short of the
+// records it counts.
+bool shortOfRecords(std::string_view bytes, uint64_t size, const std::string& path) {
+  try {
+    const Header h = parseHeader(bytes, UINT64_MAX, path);
+    return size >= h.headerLength && size < h.headerLength + static_cast<uint64_t>(h.recordCount) * h.recordLength;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access access, ShortEnd shortEnd) {
   if (fd < 0) throw Error(texts::kOpen, path, true);
   auto kind = access == Access::Exclusive ? fs::LockKind::Write : fs::LockKind::Read;
   if (!fs::tryLock(fd, fs::kOpenLock, 1, kind)) {
@@ -163,10 +179,19 @@ std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access acce
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(texts::kOpen, path, true);
     // The header first, the size after: another terminal may be appending meanwhile, and the
     // file never holds fewer records than its header says once the header is read.
-    std::string bytes(kMaxHeaderRead, '\0');
-    ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
-    if (n < 0 || ::fstat(fd, &st) != 0) throw Error(texts::kRead, path, true);
-    bytes.resize(static_cast<size_t>(n));
+    std::string bytes;
+    auto readHeaderAndSize = [&] {
+      bytes.assign(kMaxHeaderRead, '\0');
+      ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+      if (n < 0 || ::fstat(fd, &st) != 0) throw Error(texts::kRead, path, true);
+      bytes.resize(static_cast<size_t>(n));
+    };
+    readHeaderAndSize();
+    // A file short of its records, its header sound otherwise: after a power cut, fitted to the
+    // records that reached the disk before anything reads it; then looked at afresh.
+    if (shortEnd == ShortEnd::FitIfCut && shortOfRecords(bytes, static_cast<uint64_t>(st.st_size), path) &&
+        fitShortAfterPowerCut(path))
+      readHeaderAndSize();
     Header h = parseHeader(bytes, static_cast<uint64_t>(st.st_size), path);
     return std::unique_ptr<Table>(new Table(path, fd, access, std::move(h)));
   } catch (...) {

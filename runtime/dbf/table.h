@@ -22,15 +22,23 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
 // memory between calls and written by flush()).
 enum class Access { Shared, Exclusive };
 
+// What an open does with a file that ends short of the records its header counts.
+enum class ShortEnd {
+  FitIfCut,  // fitted to the records it holds when a power cut left it so (fitShortAfterPowerCut),
+             // else refused: the program's own tables
+  Refuse,    // refused as damaged: a file from elsewhere (a diskette's), never written to on open
+};
+
 class Table {
  public:
   // Opens the table file at `path` and takes its open lock (shared: a read lock; exclusive: a
   // write lock). nullptr when the lock is refused because of another open. rt::Error when the
-  // file is missing, unreadable or not a sound DBF table.
-  static std::unique_ptr<Table> open(const std::string& path, Access access);
+  // file is missing, unreadable or not a sound DBF table (one short of its records once
+  // `shortEnd` is applied).
+  static std::unique_ptr<Table> open(const std::string& path, Access access, ShortEnd shortEnd = ShortEnd::FitIfCut);
   // The same shared, for reading only: the file opened read-only, so nothing of it is mapped for
   // the record count (read from the file at each count()); runs of records read with readRun().
-  static std::unique_ptr<Table> openForReading(const std::string& path);
+  static std::unique_ptr<Table> openForReading(const std::string& path, ShortEnd shortEnd = ShortEnd::FitIfCut);
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -100,7 +108,8 @@ class Table {
 
  private:
   Table(std::string path, int fd, Access access, Header header);
-  static std::unique_ptr<Table> adopt(const std::string& path, int fd, Access access);  // fd < 0: the open failed
+  static std::unique_ptr<Table> adopt(const std::string& path, int fd, Access access,
+                                      ShortEnd shortEnd);  // fd < 0: the open failed
   uint64_t recordOffset(uint32_t recno) const {
     return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
   }

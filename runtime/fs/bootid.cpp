@@ -1,7 +1,8 @@
-// The machine's boot identity.
+// The machine's boot identity and the time it began.
 #include "runtime/fs/bootid.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace rt::fs {
 
@@ -23,6 +24,25 @@ std::string bootIdentity() {
     return id;
   }();
   return read;
+}
+
+std::optional<std::time_t>& bootTimeOverride() {
+  static std::optional<std::time_t> value;
+  return value;
+}
+
+std::time_t bootTime() {
+  if (bootTimeOverride()) return *bootTimeOverride();
+  // Read at each call: it is asked for rarely, and it moves when the clock is set.
+  std::ifstream in("/proc/stat");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("btime ", 0) != 0) continue;
+    std::istringstream fields(line.substr(6));
+    long long seconds = 0;
+    if (fields >> seconds && seconds > 0) return static_cast<std::time_t>(seconds);
+    break;
+  }
+  return 0;
 }
 
 }  // namespace rt::fs

@@ -40,6 +40,18 @@ bool dataSync(int fd) {
   return r == 0;
 }
 
+bool syncDirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int r;
+  do r = ::fsync(fd);
+  while (r != 0 && errno == EINTR);
+  ::close(fd);
+  return r == 0;
+}
+
 std::function<void(int)>& writebackHook() {
   static std::function<void(int)> hook;
   return hook;

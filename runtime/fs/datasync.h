@@ -3,11 +3,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace rt::fs {
 
 // fdatasync(fd), retried when interrupted; false on failure.
 bool dataSync(int fd);
+// Forces to disk the entry of the directory that holds `path` (a file just made there, or renamed
+// into it), so that a power cut cannot take the name away; false on failure.
+bool syncDirectoryOf(const std::string& path);
 // Starts writing the file's changed pages to disk without waiting (sync_file_range, write only):
 // a later dataSync(fd) then waits for less. Only a hint, never a sync: the pages may reach the disk
 // in any order, as they may by themselves at any time; a failure is ignored.

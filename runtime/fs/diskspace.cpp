@@ -15,6 +15,14 @@ std::function<int()>& writeFaultHook() {
 
 namespace {
 
+// 0 when the file system `st` tells of has `bytes` free for this program in whole blocks, else
+// ENOSPC.
+int freeFor(const struct statvfs& st, uint64_t bytes) {
+  const uint64_t block = st.f_frsize ? st.f_frsize : 1;
+  const uint64_t free = static_cast<uint64_t>(st.f_bavail) * block;
+  return free >= (bytes + block - 1) / block * block ? 0 : ENOSPC;
+}
+
 // reserveSpace(), telling in `held` whether the blocks are now the file's (not merely counted free).
 int reserve(int fd, uint64_t from, uint64_t bytes, bool& held) {
   held = false;
@@ -28,11 +36,17 @@ int reserve(int fd, uint64_t from, uint64_t bytes, bool& held) {
   if (err != EOPNOTSUPP && err != ENOSYS) return err;
   struct statvfs st;
   if (::fstatvfs(fd, &st) != 0) return 0;  // nothing to go by: the writes will tell
-  const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
-  return free >= bytes ? 0 : ENOSPC;
+  return freeFor(st, bytes);
 }
 
 }  // namespace
+
+int roomForNewFile(const std::string& dir, uint64_t bytes) {
+  if (int fault = injectedWriteFault()) return fault;
+  struct statvfs st;
+  if (::statvfs(dir.c_str(), &st) != 0) return 0;  // nothing to go by: the writes will tell
+  return freeFor(st, bytes);
+}
 
 int reserveSpace(int fd, uint64_t from, uint64_t bytes) {
   bool held = false;

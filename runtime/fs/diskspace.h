@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace rt::fs {
 
@@ -11,6 +12,12 @@ namespace rt::fs {
 // size or contents. 0 when done, else the error: ENOSPC when the disk lacks the space. Where the
 // file system cannot reserve, the free space is compared with `bytes` instead.
 int reserveSpace(int fd, uint64_t from, uint64_t bytes);
+
+// Whether a new file of `bytes` bytes fits on the file system of the directory `dir` now (the
+// free space this program may take, in whole blocks): for a file written whole that cannot be
+// reserved before it exists. 0, or ENOSPC when it does not fit. A file system that cannot be asked
+// counts as having room: the writes will tell.
+int roomForNewFile(const std::string& dir, uint64_t bytes);
 
 // The space set aside past the end of one open file that grows at its end, a good deal at a time,
 // so that most reservations find their blocks already the file's and cost no call. Sound while the

@@ -15,6 +15,12 @@
 //   kGateBase + 0 … 12   1 byte   gates the program holds around a step that must not run at two
 //                                 terminals at once (giving a ticket its serial, adding a new
 //                                 sold-amount record)
+//
+// Lock layout of a journal file beside the tables (store/journal.h):
+//   kJournalWriteLock    1 byte   write lock of the terminal writing the journal, from its first
+//                                 write until its step is whole: a journal still pending whose
+//                                 byte is free was left by a terminal that stopped
+//   kJournalFinishLock   1 byte   write lock of a terminal finishing such a journal
 #pragma once
 #include <sys/types.h>
 
@@ -29,6 +35,8 @@ constexpr off_t kHeaderLock = kOpenLock + 1;
 constexpr off_t kIndexLock = kOpenLock + 2;
 constexpr off_t kGateBase = kOpenLock + 3;
 constexpr off_t kRecordLockBase = kOpenLock + 16;
+constexpr off_t kJournalWriteLock = kOpenLock - 2;
+constexpr off_t kJournalFinishLock = kOpenLock - 1;
 
 enum class LockKind { Read, Write };
 

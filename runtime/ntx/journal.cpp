@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "runtime/fs/checksum.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/ntx/format.h"
@@ -50,9 +51,13 @@ Journal::~Journal() {
 
 bool Journal::openFile(bool create) {
   if (fd_ >= 0) return true;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-  if (fd_ >= 0 && create) rt::fs::noteCreate(path_);
-  return fd_ >= 0;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ >= 0 || !create || errno != ENOENT) return fd_ >= 0;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0666);
+  if (fd_ < 0) return false;
+  rt::fs::noteCreate(path_);
+  nameUnsynced_ = true;
+  return true;
 }
 
 bool Journal::record(const std::string& header, uint64_t fileSize,
@@ -78,6 +83,11 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
     rt::fs::noteWrite(fd_, done, out.data() + done, static_cast<size_t>(w));
     done += static_cast<size_t>(w);
   }
+  // On disk before the marked header can be: a power cut must not leave the mark beside an older
+  // change's journal, or none.
+  if (!rt::fs::dataSync(fd_)) return false;
+  if (nameUnsynced_ && !rt::fs::syncDirectoryOf(path_)) return false;
+  nameUnsynced_ = false;
   return true;
 }
 

@@ -55,6 +55,7 @@ int64_t steadyNanos() {
 
 // The coarse monotonic clock: a few nanoseconds to read, a few milliseconds fine.
 int64_t coarseNanos() {
+  if (versionClockHook()) return versionClockHook()();
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
@@ -82,6 +83,11 @@ bool readFull(int fd, uint64_t offset, unsigned char* buf, size_t len) {
 }
 
 }  // namespace
+
+std::function<int64_t()>& versionClockHook() {
+  static std::function<int64_t()> hook;
+  return hook;
+}
 
 size_t pageCacheLimit() { return limitSetting().load(); }
 void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }
@@ -287,7 +293,11 @@ void PageStore::touch(Cached& c) {
 
 // A writer stopped (killed, crashed) in the middle of a change of several pages: the pages as they
 // were before it are in the journal. Done under the exclusive index lock; the caller's lock is
-// given back as it was.
+// given back as it was. The journal must be the marked change's own (the marked header is the
+// journal's header with the marks): another's before-images would put back pages of another
+// tree, and the index is then damaged. The header put back takes a new version: a reader without
+// the lock that began before the change and looks at the header after the roll-back must not
+// take the version it began with for no change, having perhaps read pages of the change.
 void PageStore::rollBack() {
   bool hadLock = locked_, hadWrite = lockedWrite_;
   if (shared_ && !(hadLock && hadWrite)) {
@@ -306,11 +316,24 @@ void PageStore::rollBack() {
     if (std::memcmp(buf + kPendingAt, kPendingMark, sizeof kPendingMark) == 0) {  // nobody did it meanwhile
       std::optional<Journal::Before> before = journal_.load();
       if (!before || before->header.size() != kPageSize || before->fileSize < 2 * kPageSize) damaged(path_);
+      std::string& header = before->header;
+      const auto* marked = reinterpret_cast<const char*>(buf);
+      if (header.compare(0, kBusyAt, marked, kBusyAt) != 0 ||
+          header.compare(kPendingAt + sizeof kPendingMark, std::string::npos, marked + kPendingAt + sizeof kPendingMark,
+                         kPageSize - kPendingAt - sizeof kPendingMark) != 0)
+        damaged(path_);
       for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
       fileMapLen_ = 0;  // the map's reach is looked at again
       if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
       rt::fs::noteSize(fd_, before->fileSize);
-      writeAt(0, before->header);
+      auto* version = reinterpret_cast<unsigned char*>(header.data()) + 2;
+      putU16(version, static_cast<uint16_t>(getU16(version) + 1));
+      if (shared_) {  // as a change ends (writePages()): the new version still marked busy, then the mark off
+        std::string stillBusy = header;
+        std::memcpy(stillBusy.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+        writeAt(0, stillBusy);
+      }
+      writeAt(0, header);
       unsynced_ = true;
     }
     dropCache();
@@ -367,9 +390,10 @@ void PageStore::endRead() {
 
 
 // A sequence lock over the header. Every shared change writes the header marked busy (or pending)
-// before its first page and the header with the new version, unmarked, after its last one. A read
-// that saw the header unmarked at its start and sees the same bytes, still unmarked, at its end has
-// seen no page write: one it saw would have had its busy header seen at the end.
+// before its first page and the header with the new version, unmarked, after its last one; a
+// change rolled back ends with a new version too (rollBack()). A read that saw the header unmarked
+// at its start and sees the same bytes, still unmarked, at its end has seen no page write: one it
+// saw would have had its busy header, or a new version, seen at the end.
 // Cached pages of a tree unchanged since the last look need no such check: they are in memory.
 bool PageStore::beginUnlockedRead() {
   if (holding_ ||  // the file is not yet what the batch's reads must see

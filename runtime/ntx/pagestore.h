@@ -37,6 +37,11 @@ constexpr char kBusyMark[4] = {'Q', 'B', 'W', '1'};
 // empty in the program.
 std::function<void()>& pageWriteHook();
 
+// Test hook: when set, the clock (nanoseconds) that bounds how long header bytes seen equal are
+// taken for no change is read from it, so that a test can hold a whole try inside that time;
+// empty in the program.
+std::function<int64_t()>& versionClockHook();
+
 // How a store reads the file's pages. Mapped: through maps of the file (the header page and the
 // whole file), for opens that live long and read all over the tree. ReadAhead: with reads into one
 // buffer, several pages at a time while they come in file order, kept only while the index lock
@@ -155,7 +160,7 @@ class PageStore {
   bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
   void lockFresh(bool write);           // lockIndex() then refresh()
-  void rollBack();                      // undoes a change its writer left halfway (header marked)
+  void rollBack();                      // undoes a change its writer left halfway (header marked), new version
   void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
   void unlockIndex();
   void trimCache();

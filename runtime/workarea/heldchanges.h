@@ -3,6 +3,7 @@
 #pragma once
 #include <exception>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "runtime/workarea/workarea.h"
@@ -12,6 +13,7 @@ namespace rt {
 class HeldIndexChanges {
  public:
   explicit HeldIndexChanges(std::initializer_list<WorkArea*> areas) : areas_(areas) { hold(); }
+  explicit HeldIndexChanges(std::vector<WorkArea*> areas) : areas_(std::move(areas)) { hold(); }
   // Releases what is still held; a failed write is not reported here (call release() to see it).
   ~HeldIndexChanges() {
     try {

@@ -29,11 +29,14 @@ bool WorkArea::open(const std::string& name, OpenMode mode) {
   std::string withExt = fs::withDefaultExtension(name, ".DBF");
   std::optional<std::string> path = names_->find(withExt);
   if (!path) throw Error(texts::kOpen, withExt, true);
-  auto table = dbf::Table::open(*path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared);
+  std::optional<fs::Location> loc = names_->locate(withExt);
+  // Only the program's own tables are fitted after a power cut; a drive's file is as it was given.
+  const bool own = loc && loc->dir == names_->dataDir();
+  auto table = dbf::Table::open(*path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared,
+                                own ? dbf::ShortEnd::FitIfCut : dbf::ShortEnd::Refuse);
   if (!table) return false;
   table_ = std::move(table);
   table_->setToday(today_);
-  std::optional<fs::Location> loc = names_->locate(withExt);
   std::string base = loc ? loc->name : withExt;
   size_t dot = base.rfind('.');
   alias_ = upper(dot == std::string::npos ? base : base.substr(0, dot));

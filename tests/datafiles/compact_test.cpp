@@ -1,11 +1,13 @@
 // "Compactación de archivos": temporary files erased, TEMPORAL emptied, every table packed with its
-// index files built again; nothing changed while another terminal holds a file.
+// index files built again; nothing changed while another terminal holds a file or has a step under
+// way on a table.
 #include <gtest/gtest.h>
 
 #include "datafiles/compact.h"
 #include "datafiles/indices.h"
 #include "fixture.h"
 #include "inodes.h"
+#include "store/journal.h"
 
 namespace {
 
@@ -105,6 +107,22 @@ TEST(Compact, ChangesNothingWhileAnotherTerminalHoldsAFile) {
     EXPECT_EQ(f.h.dump(), screen);
     for (int n = 1; n <= 60; ++n) EXPECT_FALSE(f.s.t.areas().area(n).isOpen()) << n;
   }
+}
+
+// A step under way at another terminal (its journal pending, its writer's lock held) on a table
+// the compaction packs: nothing is changed and the journal is named.
+TEST(Compact, ChangesNothingWhileAStepOfAnotherTerminalIsUnderWay) {
+  Fixture f;
+  prepare(f);
+  store::Journal step(f.names, "CAJA_2.ELI");
+  ASSERT_EQ(step.begin("CAJA_2", {"TICKET 1"}, "C SERIALES 1 1:20:31\n", 1), 0);
+  const auto before = datafilestest::contents(f.names);
+  const auto ids = datafilestest::inodes(f.names);
+  datafiles::COMPACTA(f.s);
+  EXPECT_EQ(datafilestest::contents(f.names), before);
+  EXPECT_EQ(datafilestest::inodes(f.names), ids);
+  EXPECT_NE(f.h.shownRowText(12).find("El archivo CAJA_2.ELI est\xa0 en uso en otra caja"), std::string::npos)
+      << f.h.dump();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "exchange/chkdisk.h"
 #include "receivefixture.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/support/killedchild.h"
 
 namespace exchangetest {

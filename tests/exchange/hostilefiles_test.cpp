@@ -17,7 +17,6 @@
 #include "receivefixture.h"
 #include "shell/salesareas.h"
 #include "store/gatelock.h"
-#include "store/storejournal.h"
 #include "store/ticketstore.h"
 #include "tests/support/journalfile.h"
 
@@ -54,10 +53,9 @@ bool secondTerminalSells(const std::string& dataDir) {
       if (exchange::openReceivingTables(f.s)) {
         rt::WorkAreas& areas = f.s.t.areas();
         store::GateLock gate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
-        store::StoreJournal journal(f.s, "CAJA_2");
         double serial = 0;
         const std::vector<shell::Bet> bets = {{"V  ", "3", "123", 1.00, " "}};
-        if (gate.held() && store::storeBets(f.s, bets, {"2", false, {}}, journal, "09:00:00AM", {}, serial)) code = 0;
+        if (gate.held() && store::storeBets(f.s, bets, {"2", false, {}}, "CAJA_2.JRN", "09:00:00AM", {}, serial)) code = 0;
       }
       f.s.t.areas().closeAll();
     } catch (...) {
@@ -170,7 +168,9 @@ TEST(HostileFiles, EachIsRefusedWithAWordAndTheTablesStayAsTheyWere) {
       EXPECT_TRUE(secondTerminalSells(f.h.dataDir()));
       const std::vector<Record> lines = f.records("DETASERI");
       EXPECT_EQ(lines.size(), 1u);
-      if (lines.size() == 1) EXPECT_EQ(text(lines[0], "VENDEDOR"), "2  ");
+      if (lines.size() == 1) {
+        EXPECT_EQ(text(lines[0], "VENDEDOR"), "2  ");
+      }
     }
   }
 }

@@ -15,7 +15,7 @@
 #include "exchange/register.h"
 #include "receivefixture.h"
 #include "runtime/fs/bootid.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/xbasecheck.h"
 #include "tests/support/journalfile.h"

@@ -12,7 +12,7 @@
 #include "prizes/cancelwrite.h"
 #include "prizesfixture.h"
 #include "runtime/fs/bootid.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -113,7 +113,7 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     char name[16];
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next cancellation
       prizes::cancel::recoverInterrupted(again->w.s);
-      EXPECT_FALSE(qbtest::planJournalHeld(dir + "/ELIMTICK.JRN"));
+      EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.ELI"));
       const std::string now = tables(*again);
       EXPECT_TRUE(now == before || now == whole) << now;
       std::snprintf(name, sizeof name, "/%03dr", n);
@@ -122,12 +122,12 @@ TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart
     const prizes::cancel::Outcome o = cancelNow(*again, ser);
     EXPECT_TRUE(o == prizes::cancel::Outcome::Done || o == prizes::cancel::Outcome::AlreadyCancelled);
     EXPECT_EQ(tables(*again), whole);
-    EXPECT_FALSE(qbtest::planJournalHeld(dir + "/ELIMTICK.JRN"));
+    EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.ELI"));
     std::snprintf(name, sizeof name, "/%03df", n);
     snapshot(dir, snapshots + name);
     if (code == 0) break;
   }
-  EXPECT_GT(n, 30);  // the cancellation has many writes, each one tried
+  EXPECT_GT(n, 20);  // the cancellation has many writes, each one tried
   prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kCancelCheck, snapshots);
 }
 
@@ -137,7 +137,7 @@ int cancelRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
     prizes::cancel::recoverInterrupted(d->w.s);
-    return !qbtest::planJournalHeld(dir + "/ELIMTICK.JRN");
+    return !qbtest::journalHeld(dir + "/CAJA_1.ELI");
   });
 }
 

@@ -8,6 +8,8 @@
 #include "fixture.h"
 #include "prizes/computation.h"
 #include "prizes/drawrecords.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/xbasecheck.h"
 
 namespace prizetest {
 namespace {
@@ -156,6 +158,30 @@ TEST(ComputationRecords, EveryFieldOfPrizeTotalsAndWinningNumbers) {
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].at("PREMIOS"), "1.00");
   EXPECT_TRUE(e.records("BLOQUEO").empty());  // no block flag
+}
+
+// Every record the draw writes has its key in every index of its table, the four of the winning
+// numbers among them, as an independent reader finds them.
+TEST(ComputationRecords, EveryIndexOfTheTablesTheDrawWritesHoldsTheirKeys) {
+  Day d;
+  d.lottery("AAA");
+  d.mode("AAA", "3", with([](Params& p) { p.up = true; }));
+  d.mode("AAA", "2", kTerm);
+  d.ticket({{"512", 2.00}, {"12 ", 1.00, "2"}});
+  d.ticket({{"300", 1.00}, {"47 ", 1.00, "2"}});
+  d.enter("AAA", "512", "300", "047");
+  d.harness().press({rt::key::Enter, rt::key::Esc});
+  d.run();
+  ASSERT_EQ(d.records("NGANADOR").size(), 3u);
+  ASSERT_FALSE(d.records("GANADORE").empty());
+  for (const char* index : {"NGANADO3.NTX", "NGANADO4.NTX", "GANADOR3.NTX", "TOTALES.NTX", "MTOTALE2.NTX"})
+    ASSERT_TRUE(std::filesystem::exists(d.harness().dataDir() + "/" + index)) << index;
+  if (!qbtest::haveProgram("/usr/bin/perl")) GTEST_SKIP() << "/usr/bin/perl missing: the index reader did not run";
+  qbtest::TempDir scratch;
+  std::filesystem::create_directories(scratch.path() + "/top");
+  std::filesystem::copy(d.harness().dataDir(), scratch.path() + "/top/day", std::filesystem::copy_options::recursive);
+  const std::string said = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, scratch.path() + "/top");
+  EXPECT_EQ(said.rfind("OK ", 0), 0u) << said;
 }
 
 TEST(ComputationRecords, ExistingReceivedTotalsGrowMissingOnesAreNotCreated) {

@@ -11,7 +11,7 @@
 #include "fixture.h"
 #include "prizes/prizeplan.h"
 #include "runtime/fs/bootid.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -109,13 +109,13 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 
     auto again = terminalOn(dir);
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next computation
-      const prizes::InterruptedDraw r = prizes::finishInterruptedComputations(again->s, true);
+      const prizes::InterruptedDraw r = prizes::recoverInterruptedComputation(again->s);
       if (r.found) { EXPECT_TRUE(r.whole); }
       if (r.found) { EXPECT_EQ(r.draw, again->today().dmy() + " AAA"); }
     }
     compute(*again, "BBB", "999");
     EXPECT_EQ(tables(*again), whole);
-    EXPECT_TRUE(!qbtest::anyPlanJournalHeld(again->s.t.names(), "*.PRE"));
+    EXPECT_TRUE(!qbtest::anyJournalHeld(again->s.t.names(), "*.PRE"));
     char name[16];
     std::snprintf(name, sizeof name, "/%03d", n);
     snapshot(dir, snapshots + name);
@@ -130,8 +130,8 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 int computeRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
-    prizes::finishInterruptedComputations(d->s, true);
-    return !qbtest::anyPlanJournalHeld(d->s.t.names(), "*.PRE");
+    prizes::recoverInterruptedComputation(d->s);
+    return !qbtest::anyJournalHeld(d->s.t.names(), "*.PRE");
   });
 }
 
@@ -156,7 +156,7 @@ void expectEveryCutSound(bool earlier) {
       journal = "/" + prizes::computationJournal(d->s);
     }
     fs::copy_file(other.path() + "/data" + journal, dir + journal);
-    ASSERT_FALSE(qbtest::planJournalHeld(dir + journal));
+    ASSERT_FALSE(qbtest::journalHeld(dir + journal));
   }
   const crashimage::Files before = crashimage::snapshot(dir);
   std::vector<crashimage::Op> ops;

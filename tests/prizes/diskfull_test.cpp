@@ -1,5 +1,5 @@
-// A disk that fails (full, or an I/O error) from each write of a cancellation, a payment and a
-// prize computation on, each run on its screen in a process of its own: a full disk or a journal
+// A disk that fails (full, or an I/O error) from each write of a cancellation, a payment, a prize
+// computation and a manager's re-run on, each run on its screen in a process of its own: a full disk or a journal
 // that cannot be written is found before anything is written and the screen says so; a write that
 // fails after the step began ends the program with the step's journal on disk (as a kill at that
 // write, which the kill tests try at every write: here the first few). Either way the next
@@ -110,7 +110,7 @@ void onCashierScreen(const std::string& dir, const std::function<void()>& arm, s
 }
 
 Writer cancellation() {
-  Writer w{"cancellation", prizes::cancel::kJournal, prizes::kCancelNotWritten};
+  Writer w{"cancellation", "CAJA_1.ELI", prizes::kCancelNotWritten};
   w.prepare = [](const std::string& dir) { prepareTickets(dir, false); };  // a ticket with prizes is not cancelled
   w.onScreen = [](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
     onCashierScreen(dir, arm, shown, 2, [](prizestest::Day& d) { d.cancel(); });  // the list, " Sí "
@@ -164,6 +164,33 @@ std::unique_ptr<prizetest::Day> manager(const std::string& dir) {
   return std::make_unique<prizetest::Day>(o);
 }
 
+// The results screen's step: `typed` keys the draw in (and passes what comes before the
+// computation), then the screen runs on.
+void drawOnScreen(Writer& w, const std::function<void(prizetest::Day&)>& typed) {
+  w.onScreen = [typed](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
+    auto d = manager(dir);
+    rt::Keyboard& kb = d->s.t.keyboard();
+    kb.setAbortEnabled(true);
+    kb.setAbortHandler([&] { shown += d->harness().dump(); });
+    typed(*d);
+    d->harness().press({rt::key::AltC, rt::key::Enter, rt::key::Esc});
+    arm();
+    d->run();
+  };
+  w.again = [typed](const std::string& dir) {
+    auto d = manager(dir);
+    typed(*d);
+    d->harness().press({rt::key::Enter, rt::key::Esc});
+    d->run();
+  };
+}
+
+// The draw of AAA with 512, 300 and 047 keyed in at terminal 1.
+void compute(prizetest::Day& d) {
+  d.s.g.arch_tem = "CAJA_1";
+  d.enter("AAA", "512", "300", "047");
+}
+
 Writer computation() {
   Writer w{"computation", "CAJA_1.PRE", prizes::kPrizesNotWritten};
   // Lottery AAA (blocked: the block record is written too) with five winning lines of terminals 1
@@ -179,26 +206,7 @@ Writer computation() {
     d.s.t.areas().closeAll();
     fs::copy(d.harness().dataDir(), dir, fs::copy_options::recursive);
   };
-  auto compute = [](prizetest::Day& d) {
-    d.s.g.arch_tem = "CAJA_1";
-    d.enter("AAA", "512", "300", "047");
-  };
-  w.onScreen = [compute](const std::string& dir, const std::function<void()>& arm, std::string& shown) {
-    auto d = manager(dir);
-    rt::Keyboard& kb = d->s.t.keyboard();
-    kb.setAbortEnabled(true);
-    kb.setAbortHandler([&] { shown += d->harness().dump(); });
-    compute(*d);
-    d->harness().press({rt::key::AltC, rt::key::Enter, rt::key::Esc});
-    arm();
-    d->run();
-  };
-  w.again = [compute](const std::string& dir) {
-    auto d = manager(dir);
-    compute(*d);
-    d->harness().press({rt::key::Enter, rt::key::Esc});
-    d->run();
-  };
+  drawOnScreen(w, compute);
   w.tables = [](const std::string& dir) {
     auto d = manager(dir);
     std::string all;
@@ -209,6 +217,26 @@ Writer computation() {
     for (const prizetest::Record& r : d->records("BLOQUEO")) all += "BLOQUEO " + r.at("LOTERIA") + " " + r.at("NUMERO") + "\n";
     return all;
   };
+  return w;
+}
+
+// A manager's re-run of the draw computed by `computation`, with other numbers: on a full disk the
+// draw stays as it was, with its prizes and totals.
+Writer rerun() {
+  Writer w = computation();
+  w.name = "re-run";
+  w.prepare = [first = w.prepare](const std::string& dir) {
+    first(dir);
+    auto d = manager(dir);
+    compute(*d);
+    d->harness().press({rt::key::Enter, rt::key::Esc});
+    d->run();
+  };
+  drawOnScreen(w, [](prizetest::Day& d) {
+    d.s.g.arch_tem = "CAJA_1";
+    d.enter("AAA", "300", "512", "047");
+    d.harness().press(rt::key::Enter);  // "Este proceso se hiso con esta fecha"
+  });
   return w;
 }
 
@@ -295,7 +323,7 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
           EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
         }
         EXPECT_TRUE(dataFiles(dir) == cleanFiles) << "a table or index was written";
-        EXPECT_FALSE(qbtest::planJournalHeld(dir + "/" + w.journal));
+        EXPECT_FALSE(qbtest::journalHeld(dir + "/" + w.journal));
       } else if (code == 0) {
         EXPECT_EQ(w.tables(dir), whole) << "the step went on as if done";
       } else {
@@ -303,7 +331,7 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
       }
       // The disk works again: the start-up leaves the step whole or absent, and it can be done.
       startUp(dir);
-      EXPECT_FALSE(qbtest::planJournalHeld(dir + "/" + w.journal));
+      EXPECT_FALSE(qbtest::journalHeld(dir + "/" + w.journal));
       const std::string now = w.tables(dir);
       EXPECT_TRUE(now == before || now == whole) << now;
       if (now == before) w.again(dir);
@@ -350,7 +378,7 @@ TEST_P(FailingDisk, OnAFullDiskTheStepSaysSoChangesNothingAndTheTerminalStartsOn
     EXPECT_NE(shown.find("Disco lleno: no hay espacio para"), std::string::npos) << shown;
     EXPECT_NE(shown.find(w.texts.full), std::string::npos) << shown;
     EXPECT_TRUE(dataFiles(disk) == files) << "a table or index was written";
-    EXPECT_FALSE(qbtest::planJournalHeld(disk + "/" + w.journal));
+    EXPECT_FALSE(qbtest::journalHeld(disk + "/" + w.journal));
   }
   // Space again: the terminal starts (nothing to finish, no damaged index) and the step is done.
   {
@@ -364,10 +392,13 @@ TEST_P(FailingDisk, OnAFullDiskTheStepSaysSoChangesNothingAndTheTerminalStartsOn
   EXPECT_EQ(w.tables(disk), whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrizeWriters, FailingDisk, ::testing::Values(&cancellation, &payment, &computation),
-                         [](const auto& info) {
-                           return std::string(info.index == 0 ? "Cancellation" : info.index == 1 ? "Payment" : "Computation");
-                         });
+std::string writerName(const ::testing::TestParamInfo<Writer (*)()>& info) {
+  const char* names[] = {"Cancellation", "Payment", "Computation", "Rerun"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(PrizeWriters, FailingDisk, ::testing::Values(&cancellation, &payment, &computation, &rerun),
+                         writerName);
 
 }  // namespace
 }  // namespace prizesdisk

@@ -83,7 +83,7 @@ TEST(EndToEndPrizes, APaymentKilledBeforeItsReceiptOffersTheReceiptAtTheRestart)
     ASSERT_TRUE(prizes.open("GANADORE", rt::OpenMode::Shared));
     EXPECT_TRUE(prizes.field("PAGADO").asLogical());
   }
-  ASSERT_TRUE(qbtest::anyPlanJournalHeld(names, "*.PAG"));  // the payment journal, kept for the receipt
+  ASSERT_TRUE(qbtest::anyJournalHeld(names, "*.PAG"));  // the payment journal, kept for the receipt
 
   // The restart, the printer back.
   std::filesystem::remove(printerFile);
@@ -98,7 +98,7 @@ TEST(EndToEndPrizes, APaymentKilledBeforeItsReceiptOffersTheReceiptAtTheRestart)
   const std::string printed = install::testsupport::slurp(printerFile);
   EXPECT_NE(printed.find("N\xa7 Ticket cancelado\r\n   \x0e" "00000001"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Monto cancelado : \r\n   \x0e" + shell::MONTO_STR(1200)), std::string::npos) << printed;
-  EXPECT_FALSE(qbtest::anyPlanJournalHeld(names, "*.PAG"));
+  EXPECT_FALSE(qbtest::anyJournalHeld(names, "*.PAG"));
 }
 
 }  // namespace

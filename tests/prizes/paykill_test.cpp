@@ -17,7 +17,7 @@
 #include "prizesfixture.h"
 #include "runtime/fs/bootid.h"
 #include "shell/numbertexts.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -118,7 +118,7 @@ TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAga
 
     auto again = terminalOn(dir);
     char name[16];
-    const bool journal = qbtest::planJournalHeld(dir + "/CAJA_1.PAG");
+    const bool journal = qbtest::journalHeld(dir + "/CAJA_1.PAG");
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next payment
       const prizes::pay::Owed owed = prizes::pay::finishInterruptedPayments(again->w.s);
       const std::string now = tables(*again);
@@ -140,7 +140,7 @@ TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAga
     snapshot(dir, snapshots + name);
     if (code == 0) break;
   }
-  EXPECT_GT(n, 10);
+  EXPECT_GT(n, 7);  // the payment has several writes, each one tried
   EXPECT_GT(offered, 0);
   prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kPaymentCheck, snapshots);
 }
@@ -164,7 +164,7 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(qbtest::planJournalHeld(dir + "/CAJA_1.PAG"));
+  ASSERT_TRUE(qbtest::journalHeld(dir + "/CAJA_1.PAG"));
   auto again = terminalOn(dir);
   again->snap();
   again->press(rt::key::Enter);  // " Sí ": printed
@@ -173,7 +173,7 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
   EXPECT_EQ(again->snapRow(0, 13).substr(13, 17), "Reimprimir recibo");
   EXPECT_NE(again->printed().find("N\xa7 Ticket cancelado"), std::string::npos);
   EXPECT_NE(again->printed().find(shell::MONTO_STR(1000.0)), std::string::npos) << again->printed();
-  EXPECT_FALSE(qbtest::planJournalHeld(dir + "/CAJA_1.PAG"));
+  EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.PAG"));
   again->w.s.t.printer().clearCaptured();
   EXPECT_FALSE(again->run(prizes::recoverInterruptedWrites));
   EXPECT_EQ(again->printed(), "");
@@ -185,7 +185,7 @@ int payRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
     if (prizes::pay::finishInterruptedPayments(d->w.s).owed) prizes::pay::receiptDone(d->w.s);
-    return !qbtest::planJournalHeld(dir + "/CAJA_1.PAG");
+    return !qbtest::journalHeld(dir + "/CAJA_1.PAG");
   });
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "prizes/drawrecords.h"
+#include "tests/reports/prizebooking.h"
 #include "reports/daytotals.h"
 #include "reports/totaldia.h"
 #include "runtime/screen/colour.h"
@@ -458,7 +459,7 @@ TEST(DayTotalsTicket, ItPrintsOnTheConfiguredPrinter) {
   EXPECT_NE(text->find("T O T A L     :  225.00      70.00"), std::string::npos) << *text;
 }
 
-// The prize computation books each prize with addToDayTotal under the draw's sign; the day totals
+// The prize computation books each prize into the day total under the draw's sign; the day totals
 // rewrite the first record of the mode. Either order, PREMIOS over TOTALES sums each prize once.
 TEST(DayTotalsSigns, PrizesOfALotteryWithSignsAreCountedOnceWhateverTheOrder) {
   for (const bool prizesFirst : {false, true}) {
@@ -470,7 +471,8 @@ TEST(DayTotalsSigns, PrizesOfALotteryWithSignsAreCountedOnceWhateverTheOrder) {
       f.prize(kDay, "SIG", "3", 600, "5");
       f.s.t.areas().select(1);
       ASSERT_TRUE(shell::useIndexed(f.s, "TOTALES", {"TOTALES"}));
-      prizes::addToDayTotal(f.s.t.areas().current(), kDay, "SIG", "3", "5", 60000);
+      f.s.g.arch_tem = "CAJA_1";
+      ASSERT_TRUE(reportstest::bookDayTotal(f.s, f.s.t.areas().current(), kDay, "SIG", "3", "5", 60000));
       f.s.t.areas().closeAll();
     };
     if (prizesFirst) book();
@@ -525,7 +527,7 @@ TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
   for (int d = 0; d < kDays; ++d) f.sold(kDay.plusDays(d), "AAA", "3", 1, 1);
   const std::string dir = f.h.dataDir();
 
-  auto child = [&](int readFd, bool dayTotals, int round) {
+  auto child = [&](int readFd, bool dayTotals, int round, int terminal) {
     rt::testing::HarnessOptions o;
     o.dataDir = dir;
     rt::testing::Harness h(o);
@@ -541,7 +543,8 @@ TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
       } else {
         s.t.areas().select(1);
         if (!shell::useIndexed(s, "TOTALES", {"TOTALES"})) return 4;
-        prizes::addToDayTotal(s.t.areas().current(), day, "AAA", "3", " ", 100);
+        s.g.arch_tem = "CAJA_" + std::to_string(terminal);
+        if (!reportstest::bookDayTotal(s, s.t.areas().current(), day, "AAA", "3", " ", 100)) return 5;
       }
       s.t.areas().closeAll();
     }
@@ -556,7 +559,7 @@ TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
       ASSERT_GE(pid, 0);
       if (pid == 0) {
         ::close(fds[1]);
-        ::_exit(child(fds[0], round == 1 && k == 0, round));
+        ::_exit(child(fds[0], round == 1 && k == 0, round, k + 1));
       }
       kids.push_back(pid);
     }

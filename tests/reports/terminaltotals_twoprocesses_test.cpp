@@ -1,4 +1,5 @@
-// Two real processes adding to the same TOTALCAJ keys at once, one booking prizes (GRAB_PRE), the
+// Two real processes adding to the same TOTALCAJ keys at once, one booking prizes as the prize
+// computation does, the
 // other storing gross sales as the terminal's day totals do: every key ends with one record holding
 // both figures.
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include "prizes/drawrecords.h"
 #include "tests/install/process.h"
+#include "tests/reports/prizebooking.h"
 #include "tests/reports/terminalreportsfixture.h"
 
 namespace {
@@ -39,6 +41,7 @@ int terminal(const std::string& dir, int goFd, bool prizes) {
   o.dataDir = dir;
   rt::testing::Harness h(o);
   shell::Session s{h.terminal(), {}};
+  s.g.arch_tem = prizes ? "CAJA_1" : "CAJA_2";
   s.t.areas().select(1);
   if (!shell::useIndexed(s, "TOTALCAJ", {"TOTALCAJ"})) return 2;
   s.t.areas().select(2);
@@ -48,9 +51,9 @@ int terminal(const std::string& dir, int goFd, bool prizes) {
   if (::read(goFd, &go, 1) != 1) return 3;
   for (int k = 0; k < kKeys; ++k) {
     if (prizes) {
-      prizes::GRAB_PRE(totals, s.t.areas().area(2), dayOf(k), "7  ", lotteryOf(k), 125);
+      if (!bookTerminalTotal(s, totals, s.t.areas().area(2), dayOf(k), "7  ", lotteryOf(k), 125)) return 5;
     } else {
-      if (!prizes::lockTerminalTotal(totals, dayOf(k), "7  ", lotteryOf(k))) return 4;
+      if (!prizes::lockTerminalTotal(s, totals, dayOf(k), "7  ", lotteryOf(k))) return 4;
       totals.setField("VENTA_BRUT", rt::Value::number(40, 2));
       totals.unlock();
     }

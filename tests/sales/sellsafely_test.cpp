@@ -26,7 +26,7 @@
 #include "screenfixture.h"
 #include "shell/lockwait.h"
 #include "store/gatelock.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "store/storerecovery.h"
 #include "storecheck.h"
 #include "tests/support/tempdir.h"
@@ -258,7 +258,7 @@ void killAtEveryWrite(bool indexWrites) {
     }
     if (code == 0) break;
   }
-  EXPECT_GT(n, 20);  // the store has many writes, each one tried
+  EXPECT_GT(n, indexWrites ? 15 : 20);  // the store has many writes, each one tried
   if (!readers) GTEST_SKIP() << "/usr/bin/python3 or /usr/bin/perl missing: the independent readers did not run";
   EXPECT_EQ(qbtest::runCheckScript("/usr/bin/python3", scratch.path(), kTablesCheck, snapshots), "OK\n");
   const std::string indexes = qbtest::runCheckScript("/usr/bin/perl", scratch.path(), qbtest::kIndexCheck, snapshots);
@@ -360,8 +360,8 @@ ino_t inodeOf(const std::string& path) {
 
 // The journal names another boot of the machine: the index pages may be lost or torn, and the
 // appended record may have come back as zero bytes. Start-up builds the sales indexes again from
-// the tables (a stale index journal is dropped), marks the zero-filled record deleted and
-// finishes the ticket: tables and indexes agree.
+// the tables (a stale index journal is dropped) and finishes the ticket, the zero-filled record
+// written at its place: tables and indexes agree.
 TEST(SellSafely, AStoreCutUnderAnotherBootHasItsIndexesBuiltAgain) {
   CutStore c;
   ASSERT_NO_FATAL_FAILURE(cutStore(c));
@@ -396,14 +396,13 @@ TEST(SellSafely, AStoreCutUnderTheSameBootKeepsItsIndexFiles) {
 }
 
 // A store killed right after its ticket record (the page cache kept); another terminal sells the
-// same number before the restart. The journal's done marks tell that the sold-amount step was
-// never written, so the restart adds the ticket's amount to what the row holds now.
-TEST(SellSafely, AStepKnownUnwrittenIsWrittenWhateverAnotherTerminalChangedMeanwhile) {
+// same number before the restart: it finishes the cut store first, then stores its own, and the
+// number's sold amount holds both tickets.
+TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmount) {
   SalesScreen w;
   w.lottery("AAA");
   w.mode("AAA", "3");
   w.limits("AAA", "3", 900);
-  w.sold("AAA", "3", 123, " ", 5.00);
   w.s.t.areas().closeAll();
   const std::string dir = w.harness().dataDir();
   const pid_t child = fork();
@@ -412,10 +411,9 @@ TEST(SellSafely, AStepKnownUnwrittenIsWrittenWhateverAnotherTerminalChangedMeanw
     auto t = terminalOn(dir, 1);
     if (!t) _exit(2);
     bet(t->st, "AAA", "3", "123", 1.00);
+    rt::WorkArea& serials = t->s.t.areas().area(sales::area::SERIALES);
     store::storeWriteHook() = [&] {
-      std::ifstream in(dir + "/CAJA_1.JRN");
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (text.find("\nD\n") != std::string::npos) _exit(86);  // the ticket record's step ended
+      if (serials.recCount() > 0) _exit(86);  // the ticket record written, nothing after it
     };
     sales::TICKET(t->s, t->st);
     _exit(3);
@@ -423,78 +421,21 @@ TEST(SellSafely, AStepKnownUnwrittenIsWrittenWhateverAnotherTerminalChangedMeanw
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_EQ(WEXITSTATUS(status), 86);
-  w.sold("AAA", "3", 123, " ", 2.00);  // another terminal, before the restart
-  restart(dir);
-  const Stored st = readStored(w.s.t.names());
-  EXPECT_EQ(st.serials.size(), 1u);
-  EXPECT_EQ(st.sold.at("AAA3123"), 500 + 200 + 100);
-}
-
-// A journal holding its whole plan was on disk before any table write: a ticket whose record
-// never came is finished at start-up. A plan cut short (no end line) was never synced, so no
-// table was written: the ticket is void.
-TEST(SellSafely, AWholePlanIsFinishedAndAPlanCutShortIsVoid) {
-  for (const bool whole : {true, false}) {
-    SCOPED_TRACE(whole);
-    SalesScreen w;
-    w.lottery("AAA");
-    w.mode("AAA", "3");
-    w.limits("AAA", "3", 900);
-    w.s.t.areas().closeAll();
-    const std::string dir = w.harness().dataDir();
-    std::ofstream(dir + "/CAJA_1.JRN") << "QBJ2 9 " << w.today().dmy() << " " << rt::fs::bootIdentity() << "-x 10:00:00\n"
-                                       << "B AAA3123  100\nB AAA3*45  50\nR 0\nL 0\nT 0\nA 0\nL 1\nT 1\n"
-                                       << (whole ? "A 1\nA 2\nA 3\nA 4\nA 5\nA 6\nA 7\nA 8\nA 9\nA 10\nP 16\n" : "A 1\n");
-    restart(dir);
-    const Stored st = readStored(w.s.t.names());
-    if (whole) {
-      EXPECT_EQ(st.serials, std::multiset<double>{9});
-      EXPECT_EQ(st.linesOf.at(9), 2);
-      EXPECT_EQ(st.sold.at("AAA3123"), 100);
-      EXPECT_EQ(st.sold.at("AAA3945"), 50);
-      EXPECT_EQ(st.sold, st.lineSums);
-    } else {
-      EXPECT_TRUE(st.serials.empty());
-      EXPECT_TRUE(st.linesOf.empty());
-      EXPECT_TRUE(st.sold.empty());
-    }
-  }
-}
-
-// A journal of the older format (no boot, no bets: the work table holds them, steps journalled
-// one by one) is still finished from the work table.
-TEST(SellSafely, AnOlderJournalIsFinishedFromTheWorkTable) {
-  SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 900);
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  rt::WorkArea& work = w.s.t.areas().area(sales::area::TEMPORAL);
-  ASSERT_TRUE(work.append());
-  work.setField("LOTERIA", rt::Value::text("AAA"));
-  work.setField("TIPO", rt::Value::text("3"));
-  work.setField("NUMERO", rt::Value::text("321"));
-  work.setField("MONTO", rt::Value::number(2.5, 2));
-  work.setField("SIGNO", rt::Value::text(" "));
-  work.setField("ORDEN", rt::Value::text("1"));
-  work.unlock();
-  w.s.t.areas().closeAll();
-  const std::string dir = w.harness().dataDir();
-  // Stopped after the ticket record and its journal line, before the line's.
   {
-    rt::WorkArea serials(w.s.t.names());
-    ASSERT_TRUE(serials.open("SERIALES", rt::OpenMode::Shared));
-    ASSERT_TRUE(serials.append());
-    serials.setField("SERIAL", rt::Value::number(7, 0));
-    serials.setField("FECHA", rt::Value::date(w.today()));
-    serials.setField("HORA", rt::Value::text("10:00:00"));
-    serials.commit();
+    auto other = terminalOn(dir, 2);
+    ASSERT_TRUE(other);
+    bet(other->st, "AAA", "3", "123", 2.00);
+    EXPECT_EQ(sales::TICKET(other->s, other->st), sales::TicketOutcome::Stored);
+    EXPECT_EQ(other->st.ser, 2);  // the cut ticket kept its serial
+    other->s.t.areas().closeAll();
   }
-  std::ofstream(dir + "/CAJA_1.JRN") << "QBJ1 7 " << w.today().dmy() << " 10:00:00\nR 0\n";
+  EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.JRN") &&
+               store::readJournalHead(dir + "/CAJA_1.JRN").state == store::JournalState::Pending);
   restart(dir);
   const Stored st = readStored(w.s.t.names());
-  EXPECT_EQ(st.linesOf.at(7), 1);
-  EXPECT_EQ(st.sold.at("AAA3321"), 250);
+  EXPECT_EQ(st.serials.size(), 2u);
+  EXPECT_EQ(st.sold.at("AAA3123"), 200 + 100);
+  EXPECT_EQ(st.sold, st.lineSums);
 }
 
 }  // namespace

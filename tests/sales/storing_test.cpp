@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
 #include "store/powercut.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "tests/install/process.h"
 
 namespace salestest {
@@ -156,7 +157,7 @@ std::string fileOf(int fd) {
 
 // A store forces to disk each file it wrote once, and no other: the journal holding the plan
 // first, then every table with its index files, then the journal's completion. The terminal's
-// work table is not forced: the journal holds the bets.
+// work table is not forced: the journal holds every record the ticket writes.
 TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
   w.s.t.areas().commitAll();
   bet(w.st, "BBB", "3", "123", 2.50);
@@ -191,16 +192,22 @@ std::map<std::string, std::string> salesFiles(const std::string& dir) {
   return out;
 }
 
-std::string stepsText(const std::vector<store::JournalStep>& steps) {
+// Each of the journal's writes as "A <table> <place>" (a new record) or "C <table>" (a changed one).
+std::string writesText(const store::JournalContents& c) {
   std::string out;
-  for (const store::JournalStep& st : steps) out += std::string(1, st.kind) + std::to_string(st.value) + " ";
+  for (const std::string& l : c.lines) {
+    std::istringstream f(l);
+    std::string tag, table, recno;
+    f >> tag >> table >> recno;
+    out += tag + " " + table + (tag == "A" ? " " + recno : "") + "; ";
+  }
   return out;
 }
 
-// When the journal reaches the disk no table or index file has changed yet, and it holds the bets
-// and every step with what its record holds before: counts before each append, the ticket's own
-// earlier bets counted in the counters and the sold amounts (a run's number sold earlier today and
-// again in the ticket; a number twice).
+// When the journal reaches the disk no table or index file has changed yet, and it holds the
+// ticket and every record it writes: each new record at its place after the table's end, and each
+// counters and sold-amount record the ticket changes once, the ticket's own earlier bets counted in
+// (a run's number sold earlier today and again in the ticket; a number twice).
 TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   w.s.t.areas().closeAll();
   w.sold("AAA", "3", 123, " ", 5.00);
@@ -216,7 +223,7 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   bool unchanged = false;
   rt::fs::dataSyncHook() = [&](int) {
     if (planned) return;
-    planned = store::StoreJournal(w.s, w.s.g.arch_tem).read();
+    planned = store::readJournal(dir + "/" + w.s.g.arch_tem + ".JRN");
     unchanged = salesFiles(dir) == before;
   };
   const bool stored = sales::SALVAR(w.s, w.st);
@@ -225,20 +232,15 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   ASSERT_TRUE(planned);
   EXPECT_TRUE(unchanged) << "a table or index was written before the journal was on disk";
   EXPECT_TRUE(planned->sound);
-  EXPECT_FALSE(planned->complete);
-  EXPECT_EQ(planned->serial, 1);
-  EXPECT_EQ(planned->boot, rt::fs::bootIdentity());
-  ASSERT_TRUE(planned->hasBets);
-  const std::vector<shell::Bet> journalled{
-      {"AAA", "3", "123", 1.00, " "}, {"AAA", "3", "12*", 0.50, " "}, {"AAA", "3", "123", 0.20, " "},
-      {"BBB", "3", "777", 1.00, " "}};
-  EXPECT_TRUE(planned->bets == journalled);
-  EXPECT_EQ(stepsText(planned->steps),
-            "R0 "
-            "L0 T0 S500 "
-            "L1 T1 A1 A2 A3 S600 A4 A5 A6 A7 A8 A9 "
-            "L2 T2 S650 "
-            "L3 T0 A10 ");
+  EXPECT_EQ(planned->head.state, store::JournalState::Pending);
+  EXPECT_EQ(store::subjectValue(planned->subject, "TICKET"), "1");
+  EXPECT_EQ(store::subjectValue(planned->subject, "FECHA"), w.today().dmy());
+  EXPECT_EQ(planned->head.boot, rt::fs::bootIdentity());
+  EXPECT_EQ(planned->head.owner, w.s.g.arch_tem);
+  EXPECT_EQ(writesText(*planned),
+            "A SERIALES 1; A DETASERI 1; A DETASERI 2; A DETASERI 3; A DETASERI 4; C TIPOLOTE; C TIPOLOTE; "
+            "C NUM_JUGA; A NUM_JUGA 2; A NUM_JUGA 3; A NUM_JUGA 4; A NUM_JUGA 5; A NUM_JUGA 6; A NUM_JUGA 7; "
+            "A NUM_JUGA 8; A NUM_JUGA 9; A NUM_JUGA 10; A NUM_JUGA 11; ");
   w.s.t.areas().closeAll();
   EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 500 + 100 + 50 + 20);
 }

@@ -1,7 +1,6 @@
-// The store journal file: the journals of a terminal's stores one after the other, the last one
-// counting; a plan checked against its sum; the file emptied once it holds many.
-#include <sys/stat.h>
-
+// The journal file of a step: its head, subject and lines written over the start of the file in
+// one write with their sum; its state one byte of the first sector; its writer's lock telling a
+// running step from one a stop left.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "store/storejournal.h"
+#include "runtime/fs/bootid.h"
+#include "store/hotjournals.h"
+#include "store/journal.h"
 #include "tests/sales/screenfixture.h"
 
 namespace storetest {
@@ -22,139 +23,119 @@ std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-const std::vector<store::JournalStep> kPlan = {{'R', 4}, {'L', 40}, {'T', 7}, {'S', 250}};
-
-// A journal begun for `serial` with `subject`, its steps marked done, complete, then cleared.
-void storeOne(shell::Session& s, double serial, const std::string& subject = "A:\\AT0001.DBF") {
-  store::StoreJournal j(s, "CAJA_1");
-  ASSERT_TRUE(j.begin(serial, "02/01/2026", "10:00:00", {subject}, nullptr, kPlan));
-  for (size_t k = 0; k < kPlan.size(); ++k) j.stepDone();
-  j.markComplete();
-  j.clear();
+void writeText(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-TEST(StoreJournalFile, EachStoreWritesAfterTheLastAndOnlyAnUnendedLastOneIsFound) {
-  SalesScreen w;
-  const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
-  storeOne(w.s, 1);
-  storeOne(w.s, 2);
-  EXPECT_FALSE(store::readJournalFile(path).present);
-  const std::string two = fileText(path);
-  EXPECT_EQ(two.rfind("QBJ0 1 ", 0), 0u) << two;       // the first, cleared, where it was
-  EXPECT_NE(two.find("\nQBJ0 2 "), std::string::npos);  // the second after it
-  store::StoreJournal j(w.s, "CAJA_1");
-  ASSERT_TRUE(j.begin(3, "02/01/2026", "10:00:00", {}, nullptr, kPlan));
-  j.stepDone();
-  const store::JournalContents c = j.read();
-  EXPECT_TRUE(c.present);
-  EXPECT_TRUE(c.planned);
-  EXPECT_EQ(c.serial, 3);
-  EXPECT_EQ(c.done, 1u);
-  ASSERT_EQ(c.steps.size(), kPlan.size());
-  EXPECT_EQ(c.steps[3].kind, 'S');
-  EXPECT_EQ(c.steps[3].value, 250);
-  EXPECT_EQ(fileText(path).compare(0, two.size(), two), 0);  // the earlier journals untouched
+// `n` lines of a step, each `width` bytes long, none a line the engine reads itself.
+std::string stepLines(size_t n, size_t width, char fill) {
+  std::string out;
+  for (size_t k = 0; k < n; ++k) out += "X " + std::string(width - 2, fill) + "\n";
+  return out;
 }
 
-// A recovery goes on writing the last journal of the file and clears that one.
-TEST(StoreJournalFile, AReopenedJournalIsTheLastOneAndClearingItEndsIt) {
+TEST(JournalFile, ABegunJournalIsPendingAndEachStateIsOneByteOfItsHead) {
   SalesScreen w;
   const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
-  storeOne(w.s, 1);
-  {
-    store::StoreJournal j(w.s, "CAJA_1");
-    ASSERT_TRUE(j.begin(2, "02/01/2026", "10:00:00", {}, nullptr, kPlan));
-    j.stepDone();
-    j.stepDone();
-  }  // stopped there: the marks are in the file
-  store::StoreJournal again(w.s, "CAJA_1");
-  EXPECT_EQ(again.read().done, 2u);
-  ASSERT_TRUE(again.reopen());
-  again.beginRecovery();
-  again.stepDone();
-  again.markComplete();
-  const store::JournalContents c = again.read();
-  EXPECT_TRUE(c.resumed);
-  EXPECT_TRUE(c.complete);
-  EXPECT_EQ(c.done, 3u);
-  EXPECT_EQ(c.serial, 2);
-  again.clear();
-  EXPECT_FALSE(store::readJournalFile(path).present);
-  EXPECT_EQ(fileText(path).rfind("QBJ0 1 ", 0), 0u);
-}
-
-// A plan whose bytes are not the ones summed (a first write that a power cut left part old, part
-// new) is no plan: the ticket is void, whatever steps the bytes seem to hold.
-TEST(StoreJournalFile, APlanThatDoesNotMatchItsSumIsNoPlan) {
-  SalesScreen w;
-  const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
-  {
-    store::StoreJournal j(w.s, "CAJA_1");
-    ASSERT_TRUE(j.begin(5, "02/01/2026", "10:00:00", {}, nullptr, kPlan));
-  }
-  std::string text = fileText(path);
-  const size_t at = text.find("\nS 250\n");
-  ASSERT_NE(at, std::string::npos);
-  text[at + 3] = '9';  // "S 950"
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  const store::JournalContents c = store::readJournalFile(path);
-  EXPECT_TRUE(c.present);
+  store::Journal j(w.s.t.names(), "CAJA_1.JRN");
+  ASSERT_EQ(j.begin("CAJA_1", {"TICKET 7", "HORA 10:00:00"}, "X one\nX two\n", 2), 0);
+  store::JournalContents c = store::readJournal(path);
+  EXPECT_EQ(c.head.state, store::JournalState::Pending);
+  EXPECT_EQ(c.head.owner, "CAJA_1");
+  EXPECT_EQ(c.head.boot, rt::fs::bootIdentity());
   EXPECT_TRUE(c.sound);
-  EXPECT_FALSE(c.planned);
-  EXPECT_TRUE(c.steps.empty());
-}
-
-// The line after a plan never begins a disk sector (the sector of the plan's end holds it too, so
-// that a power cut leaving the next sector as it was cannot make that line): of journals of every
-// length around a sector's end, none has its plan end on one, and each still reads whole.
-TEST(StoreJournalFile, NoPlanEndsOnASectorBoundary) {
-  SalesScreen w;
-  const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
-  int lengthened = 0;
-  for (size_t n = 1; n < 700; n += 1) {
-    store::StoreJournal j(w.s, "CAJA_1");
-    ASSERT_TRUE(j.begin(static_cast<double>(n), "02/01/2026", "10:00:00", {std::string(n % 97, 'X')}, nullptr, kPlan));
-    const std::string text = fileText(path);
-    const size_t plan = text.rfind("\nP ");
-    ASSERT_NE(plan, std::string::npos);
-    const size_t planEnd = text.find('\n', plan + 1);
-    EXPECT_NE((planEnd + 1) % 512, 0u) << n;
-    const store::JournalContents c = j.read();
-    EXPECT_TRUE(c.planned) << n;
-    EXPECT_EQ(c.serial, static_cast<double>(n));
-    if (text[planEnd - 1] == ' ') ++lengthened;
-    j.clear();
+  EXPECT_EQ(store::subjectValue(c.subject, "TICKET"), "7");
+  EXPECT_EQ(c.lines, (std::vector<std::string>{"X one", "X two"}));
+  const std::string pending = fileText(path);
+  EXPECT_EQ(pending.rfind("QBJ5 P CAJA_1 ", 0), 0u) << pending;
+  for (const store::JournalState st : {store::JournalState::Complete, store::JournalState::Finished}) {
+    ASSERT_TRUE(j.mark(st, true));
+    std::string now = fileText(path);
+    EXPECT_EQ(now[5], static_cast<char>(st));
+    now[5] = 'P';
+    EXPECT_EQ(now, pending);  // nothing else moved
+    c = store::readJournal(path);
+    EXPECT_EQ(c.head.state, st);
+    EXPECT_TRUE(c.sound);  // the sum leaves the state out
   }
-  EXPECT_GT(lengthened, 0);  // some would have ended on one
+  j.clear();
+  EXPECT_EQ(store::readJournalHead(path).state, store::JournalState::Cleared);
+  EXPECT_EQ(fileText(path).size(), pending.size());  // the file stays for the next step
 }
 
-// Once the file holds many journals the next store empties it before writing its own.
-TEST(StoreJournalFile, AFileHoldingManyJournalsIsEmptiedByTheNextStore) {
+TEST(JournalFile, ALineChangedOrCutShortIsNoPlan) {
   SalesScreen w;
-  const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
-  uintmax_t largest = 0;
-  for (int n = 1; n <= 400; ++n) {
-    storeOne(w.s, n, std::string(200, 'F'));
-    largest = std::max(largest, std::filesystem::file_size(path));
+  const std::string path = w.harness().dataDir() + "/CAJA_1.PRE";
+  store::Journal j(w.s.t.names(), "CAJA_1.PRE");
+  ASSERT_EQ(j.begin("CAJA_1", {"SORTEO 02/01/2026 AAA"}, stepLines(40, 100, 'a'), 40), 0);
+  j.close();
+  const std::string whole = fileText(path);
+  std::string changed = whole;
+  changed[whole.size() / 2] ^= 1;
+  for (const std::string& bytes : {changed, whole.substr(0, whole.size() - 30), whole.substr(0, 1024)}) {
+    writeText(path, bytes);
+    const store::JournalContents c = store::readJournal(path);
+    EXPECT_EQ(c.head.state, store::JournalState::Pending);
+    EXPECT_FALSE(c.sound);
+    EXPECT_TRUE(c.lines.empty());
   }
-  EXPECT_LE(largest, 64u * 1024 + 1024);
-  EXPECT_LT(std::filesystem::file_size(path), largest);
-  EXPECT_FALSE(store::readJournalFile(path).present);
+  // Its writer gone, the first terminal that looks at it finds it void: nothing of it was written.
+  EXPECT_EQ(store::finishJournal(w.s, "CAJA_1.PRE"), store::Finish::Voided);
+  EXPECT_EQ(store::readJournalHead(path).state, store::JournalState::Void);
 }
 
-// A journal file of the earlier format (one journal, never cleared: erased instead) reads as before.
-TEST(StoreJournalFile, AnEarlierFormatJournalReadsAsBefore) {
+// Each step writes its journal over the start of the file, the earlier one's state cleared without a
+// sync. Whatever a power cut keeps of the later journal's pages, the earlier one never reads as
+// pending again: its completion is in the head it shares the first sector with, and the later
+// one's lines count only with its own head, whole.
+TEST(JournalFile, ACompletedJournalIsNeverRevivedByATornWriteOfTheNext) {
   SalesScreen w;
-  const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
-  std::ofstream(path) << "QBJ2 9 02/01/2026 boot-1 10:00:00\nB AAA3123  100\nR 0\nL 0\nP 2\nD\n";
-  const store::JournalContents c = store::readJournalFile(path);
-  EXPECT_TRUE(c.present);
-  EXPECT_TRUE(c.planned);
-  EXPECT_TRUE(c.hasBets);
-  EXPECT_EQ(c.boot, "boot-1");
-  EXPECT_EQ(c.done, 1u);
-  EXPECT_EQ(c.steps.size(), 2u);
+  const std::string path = w.harness().dataDir() + "/CAJA_1.ELI";
+  store::Journal first(w.s.t.names(), "CAJA_1.ELI");
+  ASSERT_EQ(first.begin("CAJA_1", {"TICKET 1"}, stepLines(20, 150, 'a'), 20), 0);  // ends in the first page
+  ASSERT_TRUE(first.mark(store::JournalState::Complete, true));
+  first.close();
+  const std::string complete = fileText(path);
+  ASSERT_LT(complete.size(), 4096u);
+  store::clearJournal(w.s.t.names(), "CAJA_1.ELI");
+  store::Journal next(w.s.t.names(), "CAJA_1.ELI");
+  ASSERT_EQ(next.begin("CAJA_1", {"TICKET 2"}, stepLines(60, 150, 'b'), 60), 0);
+  next.close();
+  const std::string later = fileText(path);
+  ASSERT_GT(later.size(), 8192u);
+  struct Image {
+    const char* what;
+    std::string bytes;
+    store::JournalState state;  // as the next terminal finds it
+  };
+  for (const Image& im : {Image{"only the later journal's second page", complete.substr(0, 4096) + later.substr(4096),
+                                store::JournalState::Complete},
+                          Image{"the later journal's pages after the first",
+                                complete + later.substr(complete.size()), store::JournalState::Complete},
+                          Image{"only the later journal's first page",
+                                later.substr(0, 4096) + std::string(complete.size() > 4096 ? complete.substr(4096) : ""),
+                                store::JournalState::Void}}) {
+    SCOPED_TRACE(im.what);
+    writeText(path, im.bytes);
+    store::finishJournal(w.s, "CAJA_1.ELI");
+    EXPECT_EQ(store::readJournalHead(path).state, im.state);
+  }
+}
+
+// While its writer holds it a journal is live: no other terminal finishes it. Once the writer is
+// gone (its file closed: a stop) it is taken, by one terminal at a time; two terminals of one
+// process count as two.
+TEST(JournalFile, ALiveJournalIsLeftToItsWriterAndTakenOnceItIsGone) {
+  SalesScreen w;
+  store::Journal writer(w.s.t.names(), "CAJA_2.PAG");
+  ASSERT_EQ(writer.begin("CAJA_2", {"TICKET 5"}, "X a\n", 1), 0);
+  store::Journal other(w.s.t.names(), "CAJA_2.PAG");
+  EXPECT_EQ(other.takeOver(), store::Journal::Takeover::Live);
+  EXPECT_EQ(store::finishJournal(w.s, "CAJA_2.PAG"), store::Finish::Live);
+  writer.close();
+  EXPECT_EQ(other.takeOver(), store::Journal::Takeover::Held);
+  store::Journal third(w.s.t.names(), "CAJA_3.PAG");
+  EXPECT_EQ(third.takeOver(), store::Journal::Takeover::Gone);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-// The journal of a step of several writes: the file stays between steps, its head cleared; each
-// step writes its journal over the start of the file with its plan summed and a room for its
-// marks; a recovery finishes journals of this kind and of the older kind.
+// The journalled write of several records: the plan's journal written over the start of its file,
+// which stays between steps, cleared; its replay after a stop writes the plan exactly (each new
+// record at its place, each changed field its bytes after) and nothing else, and a journal that is
+// not a plan leaves the tables alone.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,30 +11,31 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fs/bootid.h"
 #include "shell/indexedopen.h"
-#include "store/storejournal.h"
+#include "store/hotjournals.h"
+#include "store/journal.h"
 #include "store/writeplan.h"
-#include "tests/sales/screenfixture.h"
-#include "tests/support/killedchild.h"
+#include "tests/support/window.h"
+#include "tests/support/powercutrun.h"
+#include "tests/support/tempdir.h"
 
 namespace storetest {
 namespace {
 
-using salestest::SalesScreen;
-
-constexpr const char* kName = "CAJA_1.TST";
+constexpr const char* kName = "CAJA_1.PRE";
 
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-void writeText(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
-// A terminal with NGANADOR open with every index of it, current.
+// A terminal with NGANADOR open with every index of it, current: on a new data directory with
+// every index file built, or on one made already.
 struct Terminal {
-  SalesScreen w;
+  explicit Terminal(rt::testing::HarnessOptions o = {})
+      : w(o, qbtest::WindowSetup{.allIndexes = o.dataDir.empty()}) {}
+  qbtest::Window w;
   std::string dir = w.harness().dataDir();
   std::string journal = dir + "/" + kName;
 
@@ -44,10 +43,14 @@ struct Terminal {
     w.s.t.areas().select(1);
     ASSERT_TRUE(shell::useIndexed(w.s, "NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}));
   }
-  // A step appending `numbers` (one winning-number record each, places 1, 2, 3 ...), kept or not.
-  bool step(const std::vector<int>& numbers, bool keep = false) {
-    rt::WorkArea& a = w.s.t.areas().current();
+  rt::WorkArea& area() { return w.s.t.areas().current(); }
+  // A step appending `numbers` (one winning-number record each, places 1, 2, 3 ...) and giving
+  // `changed` (record, NUMERO) their numbers; its journal kept complete or cleared.
+  bool step(const std::vector<int>& numbers, bool keep = false, const std::vector<std::pair<uint32_t, int>>& changed = {}) {
+    rt::WorkArea& a = area();
     store::WritePlan plan(w.s);
+    for (const auto& [recno, number] : changed)
+      store::WritePlan::setField(a, plan.change(a, recno), "NUMERO", rt::Value::number(number, 0));
     for (size_t k = 0; k < numbers.size(); ++k) {
       std::string& rec = plan.append(a);
       store::WritePlan::setField(a, rec, "FECHA", rt::Value::date(rt::Date::fromYmd(2026, 1, 2)));
@@ -56,17 +59,39 @@ struct Terminal {
       store::WritePlan::setField(a, rec, "LUGAR", rt::Value::number(static_cast<double>(k % 3 + 1), 0));
       store::WritePlan::setField(a, rec, "NUMERO", rt::Value::number(numbers[k], 0));
     }
-    return plan.run(kName, {"SORTEO 02/01/2026 AAA"}, keep);
+    store::WritePlan::Options options;
+    options.keep = keep;
+    return plan.run(kName, {"SORTEO 02/01/2026 AAA"}, options);
   }
   // The NUMERO of every record by place and number (NGANADO4), then by record.
   std::string numbers() {
-    rt::WorkArea& a = w.s.t.areas().current();
+    rt::WorkArea& a = area();
     std::string out;
     a.setOrder(4);
     for (a.goTop(); !a.eof(); a.skip()) out += std::to_string(static_cast<int>(a.field("NUMERO").asNumber())) + " ";
     a.setOrder(0);
     for (a.goTop(); !a.eof(); a.skip()) out += std::to_string(static_cast<int>(a.field("NUMERO").asNumber())) + ",";
     return out;
+  }
+  // The NUMERO of every record, in record order.
+  std::string byRecord() {
+    const std::string all = numbers();
+    return all.substr(all.rfind(' ') + 1);
+  }
+  // The journal's state set by hand, as a stop before its mark would leave it.
+  void setState(store::JournalState st) {
+    std::fstream f(journal, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(5);
+    f.put(static_cast<char>(st));
+  }
+  // Record `recno`'s field `name` set behind the plan's back (another writer's change).
+  void setField(uint32_t recno, const std::string& name, const rt::Value& v) {
+    rt::WorkArea& a = area();
+    a.goTo(recno);
+    a.waitLock();
+    a.setField(name, v);
+    a.unlock();
+    a.commit();
   }
 };
 
@@ -75,127 +100,77 @@ TEST(PlanJournal, TheFileStaysClearedAndTheNextStepWritesOverIt) {
   t.open();
   ASSERT_TRUE(t.step({101, 102, 103, 104, 105, 106}));
   const std::string first = fileText(t.journal);
-  EXPECT_EQ(first.rfind("QBW0 ", 0), 0u) << first;  // cleared, left for the next step
-  // the first new record whole, each next one by its differences from the one before: LUGAR (at
-  // 13) and NUMERO (14 to 16) in one run, as their one byte alike is too few to part them
-  EXPECT_NE(first.find("\nW NGANADOR 0 0 - 2032303236303130323141414131313031\n"), std::string::npos) << first;
-  EXPECT_NE(first.find("\nW NGANADOR 0 0 - ~13:32313032\n"), std::string::npos) << first;
-  EXPECT_FALSE(store::planJournalHeld(t.journal));
-  EXPECT_FALSE(store::finishPlan(t.w.s, kName).found);
-  ASSERT_TRUE(t.step({7}));
+  EXPECT_EQ(first.rfind("QBJ5 0 ", 0), 0u) << first;  // cleared, left for the next step
+  // the first new record whole at its place, each next one by its differences from the one
+  // before: LUGAR (at 13) and NUMERO (14 to 16) in one run, as their one byte alike is too few to
+  // part them
+  EXPECT_NE(first.find("\nA NGANADOR 1 2032303236303130323141414131313031\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\nA NGANADOR 2 ~13:32313032\n"), std::string::npos) << first;
+  EXPECT_EQ(store::finishJournal(t.w.s, kName), store::Finish::Nothing);
+  ASSERT_TRUE(t.step({7}, false, {{2, 202}}));
   const std::string second = fileText(t.journal);
   EXPECT_EQ(second.size(), first.size());  // written over the first, never cut
-  EXPECT_EQ(second.rfind("QBW0 ", 0), 0u);
-  EXPECT_NE(second.find("\nP 1 "), std::string::npos) << second;
-  EXPECT_EQ(t.numbers(), "7 101 104 102 105 103 106 101,102,103,104,105,106,7,");
+  EXPECT_EQ(second.rfind("QBJ5 0 ", 0), 0u);
+  // the changed record: only its NUMERO (at 14, 3 bytes), before and after
+  EXPECT_NE(second.find("\nC NGANADOR 2 14:313032:323032\n"), std::string::npos) << second;
+  EXPECT_NE(second.find("\nA NGANADOR 7 "), std::string::npos) << second;
+  EXPECT_EQ(t.numbers(), "7 101 104 105 202 103 106 101,202,103,104,105,106,7,");
 }
 
-// A journal kept complete by its step, its completion mark then taken away by hand: as a stop
-// would leave it once every write was done.
-std::string unfinished(Terminal& t) {
-  t.open();
-  EXPECT_TRUE(t.step({301, 302, 303}, true));
-  std::string j = fileText(t.journal);
-  const size_t c = j.find("\nC\n");
-  EXPECT_NE(c, std::string::npos) << j;
-  j[c + 1] = '\n';
-  return j;
-}
-
-TEST(PlanJournal, APlanThatDoesNotMatchItsSumIsVoid) {
-  struct Case {
-    const char* what;
-    bool flip;  // a byte of the plan changed
-    bool whole;
-  };
-  for (const Case c : {Case{"as written", false, true}, Case{"a byte of the plan changed", true, false}}) {
-    SCOPED_TRACE(c.what);
+// A step stopped after its journal, at any of its writes: the replay writes the plan again,
+// exactly, once. A journal whose plan does not match its sum was never synced, so nothing of its
+// step was written: it is void and the tables stay as they are.
+TEST(PlanJournal, AReplayWritesThePlanExactlyAndAPlanNotMatchingItsSumNothing) {
+  for (const bool flip : {false, true}) {
+    SCOPED_TRACE(flip);
     Terminal t;
-    std::string j = unfinished(t);
-    if (c.flip) {
-      const size_t w = j.find("\nW NGANADOR 0 ");
-      ASSERT_NE(w, std::string::npos);
-      const size_t hex = j.find(' ', w + 14) + 1;  // the record's bytes before ("-"), then after
-      const size_t after = j.find(' ', hex) + 1;
-      j[after + 3] = j[after + 3] == '0' ? '1' : '0';
-    }
-    writeText(t.journal, j);
-    ASSERT_TRUE(store::planJournalHeld(t.journal));
-    t.w.s.t.areas().closeAll();
-    const store::PlanRecovery r = store::finishPlan(t.w.s, kName);
-    EXPECT_TRUE(r.found);
-    EXPECT_EQ(r.whole, c.whole);
-    store::dropPlanJournal(t.w.s, kName);
-    EXPECT_FALSE(store::planJournalHeld(t.journal));
     t.open();
-    EXPECT_EQ(t.numbers(), "301 302 303 301,302,303,");
+    ASSERT_TRUE(t.step({301}));
+    ASSERT_TRUE(t.step({302, 303}, true, {{1, 311}}));
+    std::string j = fileText(t.journal);
+    t.setState(store::JournalState::Pending);
+    // as if the stop came before the second new record and the change: one back to what it was
+    t.setField(1, "NUMERO", rt::Value::number(301, 0));
+    if (flip) {
+      j = fileText(t.journal);
+      j[j.find("\nA NGANADOR 3 ") + 20] ^= 1;
+      std::ofstream(t.journal, std::ios::binary | std::ios::trunc) << j;
+    }
+    t.w.s.t.areas().closeAll();
+    EXPECT_EQ(store::finishJournal(t.w.s, kName), flip ? store::Finish::Voided : store::Finish::Finished);
+    EXPECT_EQ(store::readJournalHead(t.journal).state,
+              flip ? store::JournalState::Void : store::JournalState::Finished);
+    EXPECT_EQ(store::finishJournal(t.w.s, kName), store::Finish::Nothing);  // once
+    t.open();
+    EXPECT_EQ(t.numbers(), flip ? "301 302 303 301,302,303," : "302 311 303 311,302,303,");
   }
 }
 
-// A recovery stopped right after it began, again and again, writes its marks past the room the
-// step left for them; the journal still reads whole, and the last recovery finishes the step.
-TEST(PlanJournal, ARecoveryBegunMoreTimesThanItsRoomHoldsStillFinishes) {
-  Terminal t;
-  std::string j = unfinished(t);
-  writeText(t.journal, j);
-  t.w.s.t.areas().closeAll();
-  const size_t before = std::count(j.begin(), j.end(), 'X');
-  for (int n = 0; n < 45; ++n) {
-    const int code = qbtest::exitOfChild([&] {
-      store::storeWriteHook() = [] { _exit(86); };  // right after the recovery's first line
-      store::finishPlan(t.w.s, kName);
-      return 0;
-    });
-    ASSERT_EQ(code, 86) << n;
-  }
-  const std::string marked = fileText(t.journal);
-  EXPECT_EQ(static_cast<size_t>(std::count(marked.begin(), marked.end(), 'X')), before + 45);
-  const size_t planEnd = j.find('\n', j.find("\nP ") + 1);
-  EXPECT_GT(marked.rfind("X\n"), planEnd + 80);  // past the room left after the plan
-  const store::PlanRecovery r = store::finishPlan(t.w.s, kName);
-  EXPECT_TRUE(r.found);
-  EXPECT_TRUE(r.whole);
-  EXPECT_NE(fileText(t.journal).find("X\nC\n"), std::string::npos);
-  store::dropPlanJournal(t.w.s, kName);
-  t.open();
-  EXPECT_EQ(t.numbers(), "301 302 303 301,302,303,");
-}
-
-// A journal of the older kind (a file of its own, unsummed, its lines at its end) left by a stop
-// before its last write: finished as before, then cleared.
-TEST(PlanJournal, AnOlderJournalIsFinishedAsBefore) {
+// The replay writes only the fields its plan changes: another terminal's change of other fields of
+// the same record (under another gate) stays.
+TEST(PlanJournal, AReplayWritesOnlyTheFieldsItsPlanChanges) {
   Terminal t;
   t.open();
   ASSERT_TRUE(t.step({401}));
-  rt::WorkArea& a = t.w.s.t.areas().current();
-  a.goTo(1);
-  std::string rec = a.recordBytes();
-  store::WritePlan::setField(a, rec, "NUMERO", rt::Value::number(402, 0));
-  std::string hex;
-  for (unsigned char ch : rec) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02X", ch);
-    hex += two;
-  }
+  ASSERT_TRUE(t.step({}, true, {{1, 402}}));
+  t.setState(store::JournalState::Pending);
+  t.setField(1, "NUMERO", rt::Value::number(401, 0));        // the plan's write not done
+  t.setField(1, "LOTERIA", rt::Value::text("BBB"));           // another writer's field
   t.w.s.t.areas().closeAll();
-  std::filesystem::remove(t.journal);
-  writeText(t.journal, "QBW1 -\nF SORTEO 02/01/2026 AAA\nW NGANADOR 0 1 - " + hex + "\nP 1\n");
-  const store::PlanRecovery r = store::finishPlan(t.w.s, kName);
-  EXPECT_TRUE(r.found);
-  EXPECT_TRUE(r.whole);
-  EXPECT_EQ(store::subjectValue(r.subject, "SORTEO"), "02/01/2026 AAA");
-  EXPECT_EQ(fileText(t.journal).substr(fileText(t.journal).size() - 4), "X\nC\n");
-  store::dropPlanJournal(t.w.s, kName);
-  EXPECT_FALSE(store::planJournalHeld(t.journal));
+  EXPECT_EQ(store::finishJournal(t.w.s, kName), store::Finish::Finished);
   t.open();
-  EXPECT_EQ(t.numbers(), "401 402 401,402,");
+  rt::WorkArea& a = t.area();
+  a.goTo(1);
+  EXPECT_EQ(a.field("NUMERO").asNumber(), 402);
+  EXPECT_EQ(a.field("LOTERIA").asText(), "BBB");
 }
 
-// A new record told by its differences from the one before it: read when it is one, and the plan
-// is none when it is not (a journal of the older kind, unsummed, so that only the lines count).
-TEST(PlanJournal, ARecordToldByItsDifferencesIsReadOnlyWhenItIsOne) {
+// Lines that are not writes, or a new record told by differences that are not: the journal cannot
+// be finished, stays pending, and nothing is written. A record told by its differences from the
+// one before it is read when it is one.
+TEST(PlanJournal, ALineThatIsNotAWriteLeavesTheJournalPendingAndTheTablesAlone) {
   struct Case {
-    const char* second;  // the second W line's bytes after
+    const char* second;  // the second line's bytes after the new record's place
     bool whole;
     const char* numbers;
   };
@@ -206,20 +181,96 @@ TEST(PlanJournal, ARecordToldByItsDifferencesIsReadOnlyWhenItIsOne) {
                        Case{"~13:ZZ", false, ""}}) {
     SCOPED_TRACE(c.second);
     Terminal t;
-    t.open();
-    t.w.s.t.areas().closeAll();
-    writeText(t.journal, "QBW1 -\nW NGANADOR 0 0 - " + rec + "\nW NGANADOR 0 0 - " + c.second + "\nP 2\n");
-    const store::PlanRecovery r = store::finishPlan(t.w.s, kName);
-    EXPECT_TRUE(r.found);
-    EXPECT_EQ(r.whole, c.whole);
-    store::dropPlanJournal(t.w.s, kName);
+    store::Journal j(t.w.s.t.names(), kName);
+    ASSERT_EQ(j.begin("CAJA_1", {}, "A NGANADOR 1 " + rec + "\nA NGANADOR 2 " + c.second + "\n", 2), 0);
+    j.close();
+    EXPECT_EQ(store::finishJournal(t.w.s, kName), c.whole ? store::Finish::Finished : store::Finish::Failed);
+    EXPECT_EQ(store::readJournalHead(t.journal).state,
+              c.whole ? store::JournalState::Finished : store::JournalState::Pending);
     t.open();
     EXPECT_EQ(t.numbers(), c.numbers);
   }
-  // the first new record of a run has no record before it to differ from
+  // a new record's place past the table's end: records before it are gone
   Terminal t;
-  writeText(t.journal, "QBW1 -\nW NGANADOR 0 0 - ~13:32313032\nP 1\n");
-  EXPECT_FALSE(store::finishPlan(t.w.s, kName).whole);
+  store::Journal j(t.w.s.t.names(), kName);
+  ASSERT_EQ(j.begin("CAJA_1", {}, "A NGANADOR 2 " + rec + "\n", 1), 0);
+  j.close();
+  EXPECT_EQ(store::finishJournal(t.w.s, kName), store::Finish::Failed);
+  t.open();
+  EXPECT_EQ(t.numbers(), "");
+}
+
+// A new record's place that holds another record (put there by a writer that did not finish the
+// journal first) is not written over: the replay stops, the journal stays pending.
+TEST(PlanJournal, ANewRecordsPlaceHoldingAnotherRecordIsNotWrittenOver) {
+  Terminal t;
+  t.open();
+  ASSERT_TRUE(t.step({501}));
+  t.w.s.t.areas().closeAll();
+  const std::string rec = "2032303236303130323141414131313031";  // 20260102 1 AAA place 1, 101
+  store::Journal j(t.w.s.t.names(), kName);
+  ASSERT_EQ(j.begin("CAJA_1", {}, "A NGANADOR 1 " + rec + "\n", 1), 0);
+  j.close();
+  EXPECT_EQ(store::finishJournal(t.w.s, kName), store::Finish::Failed);
+  EXPECT_EQ(store::readJournalHead(t.journal).state, store::JournalState::Pending);
+  t.open();
+  EXPECT_EQ(t.numbers(), "501 501,");
+}
+
+// A step complete on disk whose clearing was not, then the next step written over its journal: a
+// power cut at any point of the next step, whatever it keeps of its pages (its later pages without
+// its first among them), never runs the earlier step again over a change made since, and leaves the
+// next step whole or absent.
+int restartAfterTheCut(const std::string& dir, const std::string& said) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  Terminal t(o);
+  rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+  store::finishJournal(t.w.s, kName, true);
+  if (store::readJournalHead(t.journal).state == store::JournalState::Pending) return 4;
+  t.open();
+  std::string next;
+  for (int k = 0; k < 200; ++k) next += std::to_string(600 + k) + ",";
+  const std::string records = t.byRecord();
+  if (records == "121,102,103," || records == "121,102,103," + next) return 0;
+  std::ofstream(said) << (records.rfind("121,", 0) == 0 ? "the next step neither whole nor absent: "
+                                                        : "the earlier step ran again: ")
+                      << records.substr(0, 40);
+  return 5;
+}
+
+TEST(PlanJournalPowerCut, ACompletedStepIsNeverRunAgainWhateverTheNextStepLeaves) {
+  crashimage::PlainWrites plain;
+  rt::fs::bootIdentityOverride() = "boot-of-the-steps";
+  struct BootBack {
+    ~BootBack() { rt::fs::bootIdentityOverride().reset(); }
+  } bootBack;
+  Terminal t;
+  t.open();
+  ASSERT_TRUE(t.step({101, 102, 103}));
+  // The earlier step: complete, its journal not cleared (as when its clearing never reached the
+  // disk); then another writer changes the field it wrote.
+  ASSERT_TRUE(t.step({}, true, {{1, 111}}));
+  ASSERT_EQ(store::readJournalHead(t.journal).state, store::JournalState::Complete);
+  t.setField(1, "NUMERO", rt::Value::number(121, 0));
+  t.w.s.t.areas().closeAll();
+  const crashimage::Files before = crashimage::snapshot(t.dir);
+  std::vector<crashimage::Op> ops;
+  {
+    t.open();
+    std::vector<int> numbers;
+    for (int k = 0; k < 200; ++k) numbers.push_back(600 + k);
+    crashimage::Recorder rec(t.dir);
+    ASSERT_TRUE(t.step(numbers));
+    ops = std::move(rec.ops);
+  }
+  size_t journalBytes = 0;
+  for (const crashimage::Op& op : ops)
+    if (op.name == kName && op.kind == rt::fs::ChangeKind::Write) journalBytes = std::max(journalBytes, op.bytes.size());
+  ASSERT_GT(journalBytes, 4096u);  // the next journal spans pages
+  ASSERT_LT(ops.size(), 40u);      // every cut is tried
+  qbtest::TempDir scratch;
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), restartAfterTheCut, "print('OK')\n", 40);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "sales/ticketsave.h"
-#include "store/storejournal.h"
+#include "store/journal.h"
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
 #include "tests/shell/startupfixture.h"

@@ -165,6 +165,8 @@ enum class Policy {
   SomePages,  // per page of each file, what it held at some moment since its sync: the writes to it
               // up to a seeded point, each page on its own; each size change by a coin (seeded)
   Torn,       // all, but the latest write only up to a 512-byte sector boundary inside it (seeded)
+  LaterPages, // none, but the pages of the latest write after its first: a write over the start of
+              // a file (the next journal over a cleared one) whose first page never came
 };
 
 struct Choice {
@@ -178,6 +180,7 @@ inline std::string name(Policy p) {
     case Policy::Everything: return "everything";
     case Policy::SomePages: return "some pages";
     case Policy::Torn: return "torn";
+    case Policy::LaterPages: return "later pages";
   }
   return "?";
 }
@@ -188,6 +191,7 @@ inline std::string describe(const Choice& c) {
     case Policy::Everything: return "everything";
     case Policy::SomePages: return "some pages (seed " + std::to_string(c.seed) + ")";
     case Policy::Torn: return "latest write torn (seed " + std::to_string(c.seed) + ")";
+    case Policy::LaterPages: return "only the latest write's pages after its first";
   }
   return "?";
 }
@@ -226,6 +230,12 @@ inline Files materialize(const Disk& d, const Choice& c) {
             at = next;
           }
           break;
+        case Policy::LaterPages: {
+          if (p.resize || p.seq != latest) break;
+          const uint64_t from = (p.offset / kPage + 1) * kPage, end = p.offset + p.bytes.size();
+          if (from < end) apply(content, from, p.bytes.substr(from - p.offset));
+          break;
+        }
         case Policy::Torn: {
           if (p.seq != latest) {
             apply(content, p);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/storejournal.h"
+#include "store/journal.h"
 
 namespace qbtest {
 

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fs/bootid.h"
 #include "tests/support/crashimage.h"
 #include "tests/support/xbasecheck.h"
 
@@ -77,7 +79,8 @@ inline std::vector<Image> tryImages(const Files& before, const std::vector<Op>& 
     const Disk disk = replay(before, ops, cut);
     const uint32_t seed = static_cast<uint32_t>(cut) * 7919u;
     for (const Choice& c : {Choice{Policy::Nothing}, Choice{Policy::Everything}, Choice{Policy::SomePages, seed + 1},
-                            Choice{Policy::SomePages, seed + 2}, Choice{Policy::Torn, seed + 3}}) {
+                            Choice{Policy::SomePages, seed + 2}, Choice{Policy::Torn, seed + 3},
+                            Choice{Policy::LaterPages}}) {
       const Files files = materialize(disk, c);
       std::string all;
       for (const auto& [name, bytes] : files) all += name + '\0' + bytes + '\0';
@@ -94,7 +97,12 @@ inline std::vector<Image> tryImages(const Files& before, const std::vector<Op>& 
         ADD_FAILURE() << "fork failed";
         return tried;
       }
-      if (child == 0) _exit(restart(dir, said));
+      if (child == 0) {
+        // A restart after a power cut runs in a boot that began after every file of the image was
+        // last changed.
+        rt::fs::bootTimeOverride() = std::time(nullptr) + 1;
+        _exit(restart(dir, said));
+      }
       int status = 0;
       if (waitpid(child, &status, 0) != child) status = -1;
       if (!WIFEXITED(status)) {

@@ -25,7 +25,7 @@ inline std::string runCheckScript(const std::string& interpreter, const std::str
 // Perl's XBase::Index over every subdirectory of its argument: the sales indexes SERIALES, FECHA,
 // DETASERI, DETAVEND and NUM_JUGA, and those of the cancellation, payment and prize tables (TIPOLOTE,
 // TICKELIM, NUM_ELIM, MTOTALES, MTOTALE2, GANADOR2, GANADOR3, GANADOR4, TOTALES, TOTALCAJ, NGANADOR,
-// NGANADO2), each when its file is there. Prints "OK <records checked>" or
+// NGANADO2, NGANADO3, NGANADO4), each when its file is there. Prints "OK <records checked>" or
 // the problems.
 inline const char* const kIndexCheck = R"PL(
 use strict; use XBase; use XBase::Index;
@@ -53,6 +53,8 @@ my %indexes = (
   'TOTALCAJ' => ['TOTALCAJ', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
   'NGANADOR' => ['NGANADOR', sub { dmy($_[0]{FECHA}).$_[0]{NO_LISTA}.$_[0]{LOTERIA} }],
   'NGANADO2' => ['NGANADOR', sub { dmy($_[0]{FECHA}).$_[0]{LOTERIA}.sprintf('%1d', $_[0]{LUGAR} || 0) }],
+  'NGANADO3' => ['NGANADOR', sub { my $n = num($_[0]{NUMERO}, 3); sprintf('%1d', $_[0]{LUGAR} || 0).substr($n, 1, 2).substr($n, 0, 1).$_[0]{LOTERIA} }],
+  'NGANADO4' => ['NGANADOR', sub { sprintf('%1d', $_[0]{LUGAR} || 0).num($_[0]{NUMERO}, 3).$_[0]{LOTERIA} }],
 );
 eval { for my $ix (sort keys %indexes) {
   next unless -e "$d/$ix.NTX";

@@ -197,7 +197,8 @@ namespace qbtest {
 namespace {
 
 // A writer killed in the middle of a change of several pages: the header still carries the mark
-// and the pages are half new. The next open rolls back to the tree as it was.
+// and the pages are half new. The next open rolls back to the tree as it was, its header with a new
+// version.
 TEST(Damage, AChangeCutOffHalfwayIsRolledBackFromTheJournal) {
   TempDir dir;
   std::string path = dir.file("J.NTX");
@@ -234,7 +235,7 @@ TEST(Damage, AChangeCutOffHalfwayIsRolledBackFromTheJournal) {
   }
   std::ifstream in(path, std::ios::binary);
   std::string after(std::istreambuf_iterator<char>(in), {});
-  EXPECT_TRUE(after == before);
+  expectRolledBack(after, before);
   expectHolds(path, model);
 }
 

@@ -70,7 +70,8 @@ TEST(HeaderMap, EveryChangeOfAnotherOpenIsSeenAtOnce) {
 }
 
 // A writer killed inside a change of several pages while this open had the file mapped: the
-// next read rolls the change back (the file is cut back to its old size) and answers from it.
+// next read rolls the change back (the file is cut back to its old size, the header given a new
+// version) and answers from it.
 TEST(HeaderMap, ACutChangeIsRolledBackUnderAnOpenReader) {
   TempDir dir;
   std::string path = dir.file("R.NTX");
@@ -93,9 +94,10 @@ TEST(HeaderMap, ACutChangeIsRolledBackUnderAnOpenReader) {
   std::vector<std::pair<std::string, uint32_t>> want(model.begin(), model.end());
   EXPECT_TRUE(walkForward(reader) == want);
   EXPECT_EQ(reader.seek("10000").value().recno, 1u);
-  EXPECT_TRUE(readFile(path) == before);
+  const std::string rolledBack = readFile(path);
+  expectRolledBack(rolledBack, before);
   reader.seek("10001");
-  EXPECT_TRUE(readFile(path) == before);
+  EXPECT_EQ(readFile(path), rolledBack);
 }
 
 // A journal whose recorded size would leave the file without its header and root page does not

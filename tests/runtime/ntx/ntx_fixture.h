@@ -51,6 +51,14 @@ inline void expectHolds(const std::string& path, const Model& model) {
   EXPECT_TRUE(scan.entries == want);
 }
 
+// The file `now` is `before` put back by a roll-back: every byte as it was, but the header's version,
+// which is a new one.
+inline void expectRolledBack(const std::string& now, const std::string& before) {
+  ASSERT_EQ(now.size(), before.size());
+  EXPECT_NE(now.substr(2, 2), before.substr(2, 2));
+  EXPECT_TRUE(now.substr(0, 2) + now.substr(4) == before.substr(0, 2) + before.substr(4));
+}
+
 // Runs `writes` in a forked child that ends at its `cut`-th index file write. The child's exit:
 // 3 cut there, 0 finished first, 2 an error thrown; -1 (the failure recorded) when it did not exit.
 inline int exitCutAtIndexWrite(int cut, const std::function<void()>& writes) {

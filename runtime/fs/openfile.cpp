@@ -1,0 +1,105 @@
+// Files held open for the journals.
+#include "runtime/fs/openfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "runtime/fs/datasync.h"
+#include "runtime/fs/diskspace.h"
+#include "runtime/fs/filechanges.h"
+
+namespace rt::fs {
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), path_(std::move(other.path_)) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    error_ = other.error_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+bool OpenFile::open(const std::string& path, Mode mode) {
+  close();
+  path_ = path;
+  const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | (mode == Mode::Create ? O_CREAT : 0) | O_CLOEXEC;
+  do fd_ = ::open(path.c_str(), flags, 0666);
+  while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  if (mode == Mode::Create) noteCreate(path);
+  return true;
+}
+
+void OpenFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::optional<std::string> OpenFile::read(uint64_t offset, size_t n) {
+  if (fd_ < 0) return std::nullopt;
+  std::string bytes;
+  char buf[65536];
+  while (bytes.size() < n) {
+    const size_t want = std::min(sizeof buf, n - bytes.size());
+    const ssize_t got = ::pread(fd_, buf, want, static_cast<off_t>(offset + bytes.size()));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(buf, static_cast<size_t>(got));
+  }
+  return bytes;
+}
+
+int OpenFile::write(uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0) return error_ = EBADF;
+  if (const int fault = injectedWriteFault()) return error_ = fault;
+  ssize_t n;
+  do n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+  while (n < 0 && errno == EINTR);
+  if (n > 0) noteWrite(fd_, offset, bytes.data(), static_cast<size_t>(n));
+  if (n == static_cast<ssize_t>(bytes.size())) return 0;
+  return error_ = n < 0 ? errno : ENOSPC;  // a short write: the disk is full
+}
+
+int OpenFile::sync() {
+  if (fd_ < 0) return error_ = EBADF;
+  errno = 0;
+  if (dataSync(fd_)) return 0;
+  return error_ = errno ? errno : EIO;
+}
+
+int OpenFile::reserve(uint64_t from, uint64_t bytes) {
+  if (fd_ < 0) return error_ = EBADF;
+  const int err = reserveSpace(fd_, from, bytes);
+  return err ? (error_ = err) : 0;
+}
+
+bool OpenFile::tryLock(off_t at, LockKind kind) { return fd_ >= 0 && rt::fs::tryLock(fd_, at, 1, kind); }
+
+bool OpenFile::waitLock(off_t at, LockKind kind) { return fd_ >= 0 && rt::fs::waitLock(fd_, at, 1, kind); }
+
+void OpenFile::unlock(off_t at) {
+  if (fd_ >= 0) rt::fs::unlock(fd_, at, 1);
+}
+
+bool OpenFile::stillAt(const std::string& path) const {
+  struct stat held {}, named {};
+  return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+}  // namespace rt::fs

@@ -1,0 +1,65 @@
+// A file of the data directory held open and read and written at offsets: what the journals
+// beside the tables are written through. Every write is one call, subject to the write-fault hook
+// and told to the file-change hook; its locks are open-file-description locks (filelock.h).
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/fs/filelock.h"
+
+namespace rt::fs {
+
+class OpenFile {
+ public:
+  enum class Mode {
+    Read,    // reading only; the file must exist
+    Write,   // reading and writing; the file must exist
+    Create,  // reading and writing; made empty when missing
+  };
+
+  OpenFile() = default;
+  // Closes the file, and with it every lock this open holds.
+  ~OpenFile() { close(); }
+  OpenFile(OpenFile&& other) noexcept;
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  // Opens `path` (closing what was open); false when it cannot, error() telling why.
+  bool open(const std::string& path, Mode mode);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+  const std::string& path() const { return path_; }
+  // The error number of the last call that failed.
+  int error() const { return error_; }
+
+  // At most `n` bytes from `offset` (to the end of the file by default); nullopt on a read error.
+  std::optional<std::string> read(uint64_t offset = 0, size_t n = SIZE_MAX);
+  // Writes `bytes` at `offset` in one call. 0, or the error: ENOSPC for a short write, or what
+  // the write-fault hook asked for.
+  int write(uint64_t offset, std::string_view bytes);
+  // Forces the written data to disk (rt::fs::dataSync). 0, or the error.
+  int sync();
+  // Sets aside the blocks of bytes [from, from + bytes) (rt::fs::reserveSpace). 0, or the error.
+  int reserve(uint64_t from, uint64_t bytes);
+
+  // One byte's lock at `at`: one attempt, or waiting until granted (false only on an error).
+  bool tryLock(off_t at, LockKind kind);
+  bool waitLock(off_t at, LockKind kind);
+  void unlock(off_t at);
+
+  // True while `path` still names the file this object has open (not erased or replaced since).
+  bool stillAt(const std::string& path) const;
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  std::string path_;
+};
+
+}  // namespace rt::fs

@@ -1,0 +1,198 @@
+// The journal file.
+//
+// Layout: the head line "QBJ5 <state> <owner> <boot> <nonce>" (the boot "-" when unknown; the
+// nonce a number of this journal alone, so that no byte of an earlier journal of the file can pass
+// for this one's), the subject lines "S <text>", the step's lines, and the end line
+// "E <lines> <sum>", the sum taken over every byte after the state up to the end line. All of it
+// goes in one write over the start of the file, which stays between steps: writing a file over
+// costs the disk far less than making it and erasing it again. Stale bytes of an earlier, longer
+// journal may follow the end line; a write that a power cut tore leaves a sum that does not match.
+//
+// The state byte is the one thing rewritten: "C" once the step's tables are on disk (synced), "F"
+// once a terminal other than its writer's running step finished it (synced), "V" once one found
+// its plan never written whole (not synced: such a plan reads void again), "0" when nothing is left
+// (not synced). It lies in the first sector of the file, so a later journal written over this one
+// either replaces the whole head or leaves it as it was: a completed journal is never read as
+// pending again.
+#include "store/journal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+#include "runtime/fs/bootid.h"
+#include "runtime/fs/checksum.h"
+
+namespace store {
+
+namespace {
+
+constexpr char kMagic[] = "QBJ5 ";
+constexpr size_t kStateAt = sizeof kMagic - 1;
+
+// A number of this journal alone.
+std::string nonce() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  const uint64_t n = static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
+  char out[24];
+  std::snprintf(out, sizeof out, "%016llx",
+                static_cast<unsigned long long>(n ^ (static_cast<uint64_t>(::getpid()) << 40)));
+  return out;
+}
+
+// The end line of a journal whose bytes after the state up to it are `text`.
+std::string endLine(std::string_view text, size_t lines) {
+  char end[48];
+  std::snprintf(end, sizeof end, "E %zu %016llx", lines,
+                static_cast<unsigned long long>(rt::fs::wordSum(text.data(), text.size())));
+  return end;
+}
+
+bool knownState(char c) {
+  for (JournalState s : {JournalState::Pending, JournalState::Complete, JournalState::Finished, JournalState::Void,
+                         JournalState::Cleared})
+    if (c == static_cast<char>(s)) return true;
+  return false;
+}
+
+// The head line at the start of `bytes` (its line end included in `headEnd`).
+JournalHead parseHead(const std::string& bytes, size_t& headEnd) {
+  JournalHead h;
+  const size_t end = bytes.find('\n');
+  if (end == std::string::npos || bytes.compare(0, kStateAt, kMagic) != 0 || bytes.size() <= kStateAt ||
+      !knownState(bytes[kStateAt]))
+    return h;
+  headEnd = end + 1;
+  char owner[64] = {}, boot[80] = {};
+  const std::string line = bytes.substr(kStateAt + 1, end - kStateAt - 1);
+  if (std::sscanf(line.c_str(), " %63s %79s", owner, boot) != 2) return h;
+  h.state = static_cast<JournalState>(bytes[kStateAt]);
+  h.owner = owner;
+  h.boot = boot;
+  if (h.owner == "-") h.owner.clear();
+  if (h.boot == "-") h.boot.clear();
+  return h;
+}
+
+}  // namespace
+
+std::function<void()>& storeWriteHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+JournalHead readJournalHead(const std::string& path) {
+  rt::fs::OpenFile f;
+  if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return {};
+  const std::optional<std::string> bytes = f.read(0, 160);  // more than a head line holds
+  size_t headEnd = 0;
+  return bytes ? parseHead(*bytes, headEnd) : JournalHead{};
+}
+
+JournalContents readJournal(const std::string& path) {
+  JournalContents c;
+  c.path = path;
+  rt::fs::OpenFile f;
+  if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return c;
+  const std::optional<std::string> read = f.read();
+  if (!read) return c;
+  const std::string& bytes = *read;
+  size_t at = 0;
+  c.head = parseHead(bytes, at);
+  if (c.head.state == JournalState::None || c.head.state == JournalState::Cleared) return c;
+  std::vector<std::string> lines;
+  while (at < bytes.size()) {
+    const size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) break;  // a line without its end was never written whole
+    std::string line = bytes.substr(at, end - at);
+    if (line.rfind("E ", 0) == 0) {
+      c.sound = line == endLine(std::string_view(bytes).substr(kStateAt + 1, at - kStateAt - 1), lines.size());
+      break;
+    }
+    if (line.rfind("S ", 0) == 0 && lines.empty()) c.subject.push_back(line.substr(2));
+    else lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  if (c.sound) c.lines = std::move(lines);
+  return c;
+}
+
+std::string subjectValue(const std::vector<std::string>& subject, const std::string& key) {
+  for (const std::string& l : subject)
+    if (l.rfind(key + " ", 0) == 0) return l.substr(key.size() + 1);
+  return "";
+}
+
+Journal::Journal(const rt::fs::Names& names, const std::string& name) : names_(names), name_(name) {
+  if (const auto p = names.pathFor(name)) path_ = *p;
+}
+
+int Journal::begin(const std::string& owner, const std::vector<std::string>& subject, const std::string& lines,
+                   size_t lineCount) {
+  close();
+  if (path_.empty()) return ENOENT;
+  if (!file_.open(path_, rt::fs::OpenFile::Mode::Create)) return file_.error();
+  // Held from here until the step is whole: no other terminal finishes it meanwhile (one that is
+  // finishing the journal a stop left in this file is waited for).
+  file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write);
+  const std::string boot = rt::fs::bootIdentity();
+  std::string text = kMagic;
+  text += static_cast<char>(JournalState::Pending);
+  text += " " + (owner.empty() ? std::string("-") : owner) + " " + (boot.empty() ? std::string("-") : boot) + " " +
+          nonce() + "\n";
+  size_t bytes = text.size() + lines.size() + 64;
+  for (const std::string& l : subject) bytes += l.size() + 3;
+  text.reserve(bytes);
+  for (const std::string& l : subject) {
+    text += "S ";
+    text += l;
+    text += '\n';
+  }
+  text += lines;
+  text += endLine(std::string_view(text).substr(kStateAt + 1), lineCount);
+  text += '\n';
+  int err = file_.reserve(0, text.size());
+  if (!err) err = file_.write(0, text);
+  writePoint();
+  // On disk before the first table write: whatever of the step reaches the disk afterwards, its
+  // journal is there to finish it.
+  if (!err) err = file_.sync();
+  if (err) clear();
+  return err;
+}
+
+bool Journal::mark(JournalState state, bool sync) {
+  const char c = static_cast<char>(state);
+  bool ok = file_.write(kStateAt, std::string_view(&c, 1)) == 0;
+  writePoint();
+  if (ok && sync) ok = file_.sync() == 0;
+  return ok;
+}
+
+void Journal::clear() {
+  if (!file_.isOpen() && !path_.empty()) file_.open(path_, rt::fs::OpenFile::Mode::Write);
+  const char c = static_cast<char>(JournalState::Cleared);
+  if (!file_.isOpen() || file_.write(kStateAt, std::string_view(&c, 1)) != 0) {
+    file_.close();
+    rt::fs::erase(names_, name_);
+  }
+  close();
+  writePoint();
+}
+
+void Journal::close() { file_.close(); }
+
+void clearJournal(const rt::fs::Names& names, const std::string& name) { Journal(names, name).clear(); }
+
+Journal::Takeover Journal::takeOver() {
+  close();
+  if (path_.empty() || !file_.open(path_, rt::fs::OpenFile::Mode::Write)) return Takeover::Gone;
+  file_.waitLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write);
+  if (file_.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)) return Takeover::Held;
+  close();
+  return Takeover::Live;
+}
+
+}  // namespace store

@@ -1,0 +1,104 @@
+// The journal of a step that writes several records: a file beside the tables that holds, before
+// any table is written, everything the step will write, so that whoever comes after a stop can
+// finish it. One format serves every step (a ticket's store, a diskette's receipt, a cancellation,
+// a payment, a prize computation); what the lines of a step say is its user's (store/writeplan.h).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/fs/fs.h"
+#include "runtime/fs/openfile.h"
+
+namespace store {
+
+// Where a journal stands: one byte of its head, in the file's first disk sector, rewritten in
+// place (and synced where it must be), so that no later write of the file can undo it.
+enum class JournalState : char {
+  None = 0,         // no journal: the file is missing, empty, unreadable or of another kind
+  Pending = 'P',    // the step may have written some of its records (or none, or all)
+  Complete = 'C',   // every record written and on disk; what its terminal does after it is left
+  Finished = 'F',   // finished by a terminal other than its writer; its terminal not yet told
+  Void = 'V',       // its plan never reached the disk whole (nothing of the step was written);
+                    // its terminal not yet told
+  Cleared = '0',    // nothing is left to do
+};
+
+struct JournalHead {
+  JournalState state = JournalState::None;
+  std::string owner;  // the terminal that wrote it: its ticket work table's name ("CAJA_1")
+  std::string boot;   // the machine's boot identity when it was written ("" when unknown)
+};
+
+// A journal as read back.
+struct JournalContents {
+  std::string path;
+  JournalHead head;
+  bool sound = false;                // its lines are there whole, as written (their sum matches)
+  std::vector<std::string> subject;  // what the step works on, as its user wrote it
+  std::vector<std::string> lines;    // the step's lines (empty when not sound)
+};
+
+// The head of the journal file at `path` (state None when there is none).
+JournalHead readJournalHead(const std::string& path);
+// The whole journal file at `path`.
+JournalContents readJournal(const std::string& path);
+// The text after "KEY " of the subject line that starts with it ("" when none).
+std::string subjectValue(const std::vector<std::string>& subject, const std::string& key);
+
+class Journal {
+ public:
+  // The journal file `name` beside the tables of `names` (created by begin()).
+  Journal(const rt::fs::Names& names, const std::string& name);
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // A step's journal written over the start of the file, made when missing: the head (Pending,
+  // `owner`, the machine's boot identity, a number of this journal alone), the `subject` lines
+  // and `lines` (each without a line end, none starting "S " or "E ") with their sum, in one
+  // write, its disk space set aside first, then synced. From the first write until close() the
+  // object holds the writer's lock: another terminal finishes the journal only once it is free.
+  // 0, or the error (ENOSPC: the disk lacks the space); nothing is pending then (the head cleared,
+  // or the file erased).
+  int begin(const std::string& owner, const std::vector<std::string>& subject, const std::string& lines,
+            size_t lineCount);
+  // The journal's state rewritten, forced to disk when `sync`; false when the write or the sync
+  // failed. The journal must be this object's (begin() or takeOver()).
+  bool mark(JournalState state, bool sync);
+  // Ends the journal: its head cleared (not synced: whatever a power cut leaves of it, the state
+  // before it told that nothing was left to do), or the file erased when that write fails; then
+  // closed. Opens the file first when this object does not hold it.
+  void clear();
+  // Lets go of the file and its locks.
+  void close();
+
+  // Another terminal's journal (or the one a stop left at this one), taken for finishing.
+  enum class Takeover {
+    Gone,  // no file
+    Live,  // its writer is running and holds it: not to be touched
+    Held,  // this object holds it until close(): read it again and finish it
+  };
+  // Waits until no other terminal is finishing the journal, then tries its writer's lock.
+  Takeover takeOver();
+
+ private:
+  const rt::fs::Names& names_;
+  std::string name_;
+  std::string path_;
+  rt::fs::OpenFile file_;
+};
+
+// Clears the journal `name` beside the tables of `names` (Journal::clear).
+void clearJournal(const rt::fs::Names& names, const std::string& name);
+
+// Test hook: called after every single write of a step (journal writes, record writes, commits).
+// The kill tests end the process from it; empty in the program.
+std::function<void()>& storeWriteHook();
+inline void writePoint() {
+  if (storeWriteHook()) storeWriteHook()();
+}
+
+}  // namespace store

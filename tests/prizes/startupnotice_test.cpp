@@ -1,0 +1,97 @@
+// A cancellation or a prize computation stopped in the middle: the terminal's start-up finishes it
+// and tells what became of it in a window over the main screen, which waits for a key (it is not
+// drawn before the screen it stands on and gone again by then).
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "prizes/cancelareas.h"
+#include "prizes/cancelwrite.h"
+#include "prizes/register.h"
+#include "prizesfixture.h"
+#include "store/journal.h"
+#include "tests/shell/startupfixture.h"
+#include "tests/support/journalfile.h"
+#include "tests/support/killedchild.h"
+
+namespace prizesnotice {
+namespace {
+
+struct Case {
+  const char* what;
+  std::function<std::string()> stopped;  // a data directory where terminal 1's step was killed
+  const char* journal;
+  const char* first;
+  const char* second;
+};
+
+// Ticket 2 of terminal 1, its cancellation killed right after its journal.
+std::string cancellationStopped() {
+  static prizestest::Day* d = new prizestest::Day;
+  d->standardDay();
+  d->sell({{"AAA", "3", "418", 2.0}}, "2");
+  const double ser = d->sell({{"AAA", "3", "418", 1.0}, {"BBB", "3", "418", 1.0}});
+  d->w.s.t.areas().closeAll();
+  EXPECT_EQ(qbtest::exitOfChild([&] {
+              qbtest::killAtWrite(1);
+              prizes::cancel::openTables(d->w.s);
+              prizes::cancel::cancelTicket(d->w.s, ser);
+              return 0;
+            }),
+            qbtest::kKilledExit);
+  return d->w.harness().dataDir();
+}
+
+// The draw of AAA computed at terminal 1, killed right after its journal.
+std::string computationStopped() {
+  static prizetest::Day* d = new prizetest::Day;
+  d->lottery("AAA");
+  d->mode("AAA", "3");
+  d->ticket({{"512", 1.00}});
+  d->s.t.areas().closeAll();
+  d->s.g.arch_tem = "CAJA_1";
+  EXPECT_EQ(qbtest::exitOfChild([&] {
+              qbtest::killAtWrite(1);
+              d->enter("AAA", "512", "300", "047");
+              d->harness().press({rt::key::Enter, rt::key::Esc});
+              d->run();
+              return 0;
+            }),
+            qbtest::kKilledExit);
+  return d->harness().dataDir();
+}
+
+class StartupNotice : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StartupNotice, IsShownOverTheMainScreenUntilAKey) {
+  const Case& c = GetParam();
+  const std::string dir = c.stopped();
+  ASSERT_TRUE(qbtest::journalHeld(dir + "/" + c.journal));
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  startuptest::StartupFixture f(o);
+  prizes::registerPrizes(f.s.reg);
+  EXPECT_EQ(f.run({"1", "007", "VENDEDOR"}), -1);  // waits for a key, without a time-out
+  EXPECT_NE(f.h.shownRowText(0).find("Quimbara"), std::string::npos) << f.h.dump();  // the main screen under it
+  EXPECT_NE(f.h.shownRowText(9).find("A L E R T A"), std::string::npos) << f.h.dump();
+  EXPECT_NE(f.h.shownRowText(11).find(c.first), std::string::npos) << f.h.dump();
+  EXPECT_NE(f.h.shownRowText(12).find(c.second), std::string::npos) << f.h.dump();
+  EXPECT_FALSE(qbtest::journalHeld(dir + "/" + c.journal));
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stopped, StartupNotice,
+    ::testing::Values(Case{"cancellation", cancellationStopped, "CAJA_1.ELI",
+                           "Se interrumpi\xa2 la eliminaci\xa2n del ticket N\xa7 2.",
+                           "El ticket qued\xa2 eliminado completo."},
+                      Case{"computation", computationStopped, "CAJA_1.PRE",
+                           "Se interrumpi\xa2 el c\xa0lculo de premios de 02/01/2026 AAA.",
+                           "Los premios y totales quedaron grabados completos."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace prizesnotice

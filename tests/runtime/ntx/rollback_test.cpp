@@ -1,0 +1,281 @@
+// The roll-back of an index change of several pages: after a power cut a header marked for a change
+// finds that change's own journal beside it (the journal is on disk before the mark can be), a
+// journal that is not the marked change's is never used, and a roll-back gives the header a new
+// version, so that a reader without the lock that began before the change does not keep pages of
+// it (a writer in another process, killed or failing on a full disk).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "runtime/fs/diskspace.h"
+#include "runtime/ntx/journal.h"
+#include "runtime/value/error.h"
+#include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/support/crashimage.h"
+
+namespace qbtest {
+namespace {
+
+// Wide keys: few per page, so that a change of many keys writes many pages.
+constexpr size_t kKeySize = 64;
+std::string key(uint32_t n) {
+  std::string k = "K" + std::to_string(1000000 + n);
+  k.resize(kKeySize, ' ');
+  return k;
+}
+
+// Keys n * `step` + `shift` for n below `count`, record numbers from `first`.
+std::vector<rt::ntx::Entry> entries(uint32_t count, uint32_t shift, uint32_t first, uint32_t step = 3) {
+  std::vector<rt::ntx::Entry> out;
+  for (uint32_t n = 0; n < count; ++n) out.push_back({key(n * step + shift), first + n});
+  return out;
+}
+
+void build(const std::string& path, uint32_t count) {
+  std::vector<std::pair<std::string, uint32_t>> base;
+  for (const rt::ntx::Entry& e : entries(count, 0, 1)) base.emplace_back(e.key, e.recno);
+  buildIndex(path, kKeySize, base);
+}
+
+Model modelOf(const std::string& path) {
+  rt::ntx::Index ix(path, true);
+  Model m;
+  for (const auto& e : walkForward(ix)) m.insert(e);
+  return m;
+}
+
+std::string headerOf(const std::string& bytes) { return bytes.substr(0, rt::ntx::kPageSize); }
+
+// A change recorded as it went to the files: the index's unsynced writes all reached the disk at a
+// cut, the journal's only as far as a sync took them. The change is whole or absent after the
+// restart, never rolled back with the journal of the change before it.
+TEST(IndexJournal, AMarkedHeaderThatReachedTheDiskFindsItsOwnJournalBesideIt) {
+  TempDir dir;
+  const std::string path = dir.file("J.NTX");
+  build(path, 1500);
+  {
+    rt::ntx::Index w(path, true);
+    w.insertMany(entries(400, 1, 100000));  // the journal of this change stays on disk
+  }
+  const Model before = modelOf(path);
+  const crashimage::Files durable = crashimage::snapshot(dir.path());
+  std::vector<crashimage::Op> ops;
+  {
+    crashimage::Recorder rec(dir.path());
+    rt::ntx::Index w(path, true);
+    w.insertMany(entries(400, 2, 200000));
+    ops = std::move(rec.ops);
+  }
+  const Model after = modelOf(path);
+  ASSERT_NE(before, after);
+  size_t marked = 0;
+  for (size_t cut = 0; cut <= ops.size(); ++cut) {
+    const crashimage::Disk disk = crashimage::replay(durable, ops, cut);
+    crashimage::Files image;
+    for (const auto& [name, f] : disk) {
+      std::string bytes = f.durable;
+      if (name == "J.NTX")
+        for (const crashimage::Pending& p : f.pending) crashimage::apply(bytes, p);
+      image[name] = std::move(bytes);
+    }
+    const std::string& head = image["J.NTX"];
+    marked += head.compare(rt::ntx::kPendingAt, 4, rt::ntx::kPendingMark, 4) == 0;
+    TempDir restart;
+    crashimage::writeFiles(restart.path(), image);
+    const std::string at = "cut after change " + std::to_string(cut) + " of " + std::to_string(ops.size()) +
+                           (cut ? " (" + crashimage::describe(ops[cut - 1]) + ")" : std::string());
+    try {
+      const Model got = modelOf(restart.file("J.NTX"));
+      EXPECT_TRUE(got == before || got == after) << at << ": " << got.size() << " entries";
+      EXPECT_TRUE(scanNtx(restart.file("J.NTX")).problems.empty()) << at;
+    } catch (const rt::Error& e) {
+      ADD_FAILURE() << at << ": " << e.what();
+    }
+  }
+  EXPECT_GT(marked, 0u);  // some cuts did leave the marked header on disk
+}
+
+// A marked header beside the journal of the change before it (the mark of a later change reached
+// the disk, that change's journal did not): the index is damaged, and nothing is put back with
+// the before-images of another change.
+TEST(IndexJournal, AJournalThatIsNotTheMarkedChangesIsNeverRolledBack) {
+  TempDir dir;
+  const std::string path = dir.file("J.NTX");
+  build(path, 1500);
+  {
+    rt::ntx::Index w(path, true);
+    w.insertMany(entries(400, 1, 100000));
+  }
+  const std::string journalOfFirst = dir.read("J.NTJ");
+  const std::string headerAfterFirst = headerOf(dir.read("J.NTX"));
+  {
+    rt::ntx::Index w(path, true);
+    w.insertMany(entries(400, 2, 200000));
+  }
+  std::string bytes = dir.read("J.NTX");
+  std::string marked = headerAfterFirst;  // the second change's mark, on the header it began from
+  std::memcpy(marked.data() + rt::ntx::kPendingAt, rt::ntx::kPendingMark, 4);
+  std::memcpy(marked.data() + rt::ntx::kBusyAt, rt::ntx::kBusyMark, 4);
+  bytes.replace(0, rt::ntx::kPageSize, marked);
+  dir.put("J.NTX", bytes);
+  dir.put("J.NTJ", journalOfFirst);
+  EXPECT_THROW(rt::ntx::Index(path, true), rt::Error);
+  EXPECT_EQ(dir.read("J.NTX"), bytes);
+}
+
+// --- A reader without the lock and a change put back -------------------------------------------
+
+// The stages of one try, in memory shared by the two processes.
+enum Stage : int { kReady, kJournalWritten, kGo, kPagesWritten, kGoOn, kPutBack };
+
+void waitFor(std::atomic<int>& stage, int want) {
+  while (stage.load() < want) {
+  }
+}
+
+// The same in the reader: false when the writer ended first (its exit in `status`).
+bool waitFor(std::atomic<int>& stage, int want, pid_t writer, int& status) {
+  for (int k = 0; stage.load() < want; ++k)
+    if (k % 1024 == 0 && ::waitpid(writer, &status, WNOHANG) == writer) return stage.load() >= want;
+  return true;
+}
+
+enum class PutBack { WriterKilled, WriteFailed };
+
+struct Try {
+  bool accepted = false;  // the reader accepted what it read
+  bool tookChangedPage = false;
+};
+
+// The writer (a child) writes the journal of a change of several pages; the reader (this process)
+// begins without the lock; the writer writes the marked header and a first run of pages, then is
+// killed (the change rolled back by the next open that looks at the header under the lock) or has
+// its next write fail as on a full disk (rolled back by itself); the reader has meanwhile taken a
+// page of the change from the file. The whole try is held inside the few milliseconds for which
+// header bytes seen equal are taken for no change (the version clock stands still), as it may well
+// fit in them on a quick disk.
+Try tryOnce(PutBack how, std::atomic<int>& stage) {
+  TempDir dir;
+  const std::string path = dir.file("R.NTX");
+  build(path, 600);
+  const Model before = modelOf(path);
+  const std::string file = dir.read("R.NTX");
+  // The file as it is now, to find the pages the change wrote without reading it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  void* map = ::mmap(nullptr, file.size(), PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return {};
+  const char* onDisk = static_cast<const char*>(map);
+  stage.store(kReady);
+  rt::ntx::PageStore reader(path, true);  // opened first: the writer holds the index lock from its journal on
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    rt::ntx::Index w(path, true);
+    const std::vector<rt::ntx::Entry> more = entries(20, 1, 100000, 90);  // pages apart in the file
+    int writes = 0;
+    bool failOnce = false;
+    rt::fs::writeFaultHook() = [&] {
+      const bool now = failOnce;
+      failOnce = false;
+      return now ? ENOSPC : 0;
+    };
+    rt::ntx::pageWriteHook() = [&] {
+      if (++writes == 1) {  // the journal is on disk; the marked header comes next
+        stage.store(kJournalWritten);
+        waitFor(stage, kGo);
+      }
+      if (writes != 3) return;  // the marked header and a first run of pages are in the file
+      stage.store(kPagesWritten);
+      waitFor(stage, kGoOn);
+      if (how == PutBack::WriterKilled) ::raise(SIGKILL);
+      failOnce = true;
+    };
+    try {
+      w.insertMany(more);
+    } catch (const rt::Error&) {
+      stage.store(kPutBack);
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  // Whatever way the try ends, the writer is gone and the map let go.
+  struct Ending {
+    pid_t pid;
+    void* map;
+    size_t size;
+    ~Ending() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      ::munmap(map, size);
+    }
+  } ending{pid, map, file.size()};
+  Try t;
+  int status = 0;
+  if (!waitFor(stage, kJournalWritten, pid, status)) {
+    ADD_FAILURE() << "the writer ended before its change";
+    return t;
+  }
+  if (!reader.beginUnlockedRead()) {
+    ADD_FAILURE() << "the reader could not begin without the lock";
+    return t;
+  }
+  stage.store(kGo);
+  if (!waitFor(stage, kPagesWritten, pid, status)) {
+    ADD_FAILURE() << "the writer ended before its pages";
+    return t;
+  }
+  for (size_t at = rt::ntx::kPageSize; at + rt::ntx::kPageSize <= file.size(); at += rt::ntx::kPageSize) {
+    // The root is cached from the open: its bytes of before the change would be taken from there.
+    if (at == reader.header().root || file.compare(at, rt::ntx::kPageSize, onDisk + at, rt::ntx::kPageSize) == 0)
+      continue;
+    try {
+      reader.page(static_cast<uint32_t>(at));
+      t.tookChangedPage = true;
+    } catch (...) {
+    }
+    break;
+  }
+  stage.store(kGoOn);
+  if (how == PutBack::WriteFailed) {
+    if (!waitFor(stage, kPutBack, pid, status)) {
+      ADD_FAILURE() << "the write did not fail";
+      return t;
+    }
+  } else {
+    ::waitpid(pid, &status, 0);
+    rt::ntx::Index next(path, true);  // puts the change back as it opens
+  }
+  t.accepted = reader.finishUnlockedRead();
+  reader.endUnlockedRead();
+  if (how == PutBack::WriteFailed) ::waitpid(pid, &status, 0);
+  EXPECT_EQ(modelOf(path), before);
+  EXPECT_TRUE(how == PutBack::WriterKilled ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return t;
+}
+
+TEST(RollBack, AReaderWithoutTheLockThatBeganBeforeAChangePutBackDoesNotAcceptIt) {
+  void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  auto* stage = new (mem) std::atomic<int>(kReady);
+  rt::ntx::versionClockHook() = [] { return int64_t{1'000'000'000}; };
+  for (PutBack how : {PutBack::WriterKilled, PutBack::WriteFailed}) {
+    SCOPED_TRACE(how == PutBack::WriterKilled ? "writer killed" : "write failed");
+    const Try t = tryOnce(how, *stage);
+    EXPECT_TRUE(t.tookChangedPage);
+    EXPECT_FALSE(t.accepted);
+  }
+  rt::ntx::versionClockHook() = nullptr;
+  ::munmap(mem, sizeof(std::atomic<int>));
+}
+
+}  // namespace
+}  // namespace qbtest
