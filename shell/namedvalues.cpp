@@ -10,7 +10,6 @@
 #include "runtime/memfile/memfile.h"
 #include "runtime/value/error.h"
 #include "runtime/value/text.h"
-#include "shell/beeps.h"
 #include "shell/printervalues.h"
 #include "shell/windows.h"
 
@@ -150,18 +149,9 @@ std::function<bool(std::string_view)> mayHold(const std::string& name) {
 // Shows, over the screen and for a few seconds or until a key, the names of the file `file` that
 // it does not hold and that were not taken.
 void sayForeignValues(Session& s, const std::string& file, const std::vector<std::string>& names) {
-  doubleBeep(s);
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  const std::string colour = scr.colourText();
-  WINDOW(s, 8, 5, 13, 74, "ATENCION", {}, s.g.colvauxi, s.g.coltitle);
   std::string list;
   for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
-  scr.write(10, 7, "Valores que " + file + " no guarda, no tomados:");
-  scr.write(11, 7, list.substr(0, 66));
-  waitKeepingTypeAhead(s, 5);
-  scr.setColour(colour);
-  scr.restoreAll(saved);
+  attentionNotice(s, 13, {"Valores que " + file + " no guarda, no tomados:", list});
 }
 
 }  // namespace
