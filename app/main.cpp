@@ -2,7 +2,8 @@
 // clock; start-up runs under the standard error handler and its exit code is the program's.
 // Before the console opens: --help and --version (standard output, status 0), a wrong argument
 // named (status 2), an unusable terminal id (status 2), and a directory that is no data directory
-// or lacks the terminal's work table (status 1), each said on standard error.
+// or lacks the terminal's work table, or whose terminal id (in any case) already runs there
+// (status 1), each said on standard error.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
   const rt::fs::Names here(cwd.string());
   if (std::string refusal = shell::dataDirectoryRefusal(here, env); !refusal.empty()) {
     say(stderr, "quimbara: " + refusal + "\n");
+    return 1;
+  }
+  std::unique_ptr<rt::fs::FileClaim> claim;  // held until the program ends
+  if (std::string refusal = shell::claimTerminal(here, env, claim); !refusal.empty()) {
+    std::fprintf(stderr, "quimbara: %s\n", refusal.c_str());
     return 1;
   }
   rt::SystemClock clock;

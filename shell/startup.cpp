@@ -7,6 +7,7 @@
 #include "dictionary/terminalid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
+#include "runtime/value/text.h"
 #include "shell/activitylog.h"
 #include "shell/indexcheck.h"
 #include "shell/lockwait.h"
@@ -48,6 +49,23 @@ std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& e
            ".\n  Agr\x82guela con: quimbara-setup " + dir + " --terminals " + env.caja;
   }
   return {};
+}
+
+std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std::unique_ptr<rt::fs::FileClaim>& claim) {
+  claim.reset();
+  if (env.caja.empty()) return {};
+  const std::string file = "CAJA_" + rt::upper(env.caja) + ".LCK";
+  const std::optional<std::string> path = names.pathFor(file);
+  bool taken = false;
+  if (path) claim = rt::fs::FileClaim::take(*path, taken);
+  if (claim) return {};
+  const std::string dir = asTyped(names.dataDir());
+  if (!taken) return "no se puede crear " + file + " en " + dir + ": la caja " + env.caja + " no puede marcarse en uso.";
+  const std::string lower = rt::lower(env.caja), upper = rt::upper(env.caja);
+  const std::string sameCase =
+      lower == upper ? "" : " (las cajas se distinguen sin mayusculas: " + lower + " y " + upper + " son la misma)";
+  return "La caja " + env.caja + " ya esta abierta en otra terminal de " + dir + sameCase +
+         ".\n  Use otra caja, o salga del programa en aquella.";
 }
 
 void LOTERIA(Session& s) { LOTERIA(s, StartupEnv::fromProcess()); }

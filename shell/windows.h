@@ -2,7 +2,9 @@
 // with one character, and the separator line: the look every screen of the program is drawn with.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/session.h"
 
@@ -25,6 +27,12 @@ void WINDOW(Session& s, std::optional<int> top = {}, std::optional<int> left = {
 // bar and `colbvent` for the frame. Most windows of the program are drawn so.
 void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title = {},
                 std::string_view frame = {});
+
+// A message window shown by itself (not asked for): two beeps, the window "ATENCION" from row 8 to
+// `bottom`, columns 5 to 74, in `colvauxi`, with `lines` from row 10 at column 7 (each cut to the
+// window); then up to 5 seconds or until a key. The screen, the colour and the keys typed ahead
+// before it (the terminal id at start-up) are as they were when it returns.
+void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lines);
 
 // Shades (dark grey on black, characters kept) the row below the box from column left + 1 and the
 // column right of it from row top + 1, both clamped to the screen.

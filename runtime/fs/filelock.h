@@ -25,6 +25,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rt::fs {
@@ -56,5 +57,22 @@ void unlock(int fd, off_t offset, off_t length);
 // True when some open of `path` (another terminal, or another open in this one) holds its open
 // lock. A missing file is not in use.
 bool inUse(const std::string& path);
+
+// Held while alive: the write open lock of a file kept for that purpose alone (made when missing,
+// never opened through a link), which one holder at a time gets, in this process or in another.
+// Released when destroyed or when the process ends, however it ends.
+class FileClaim {
+ public:
+  // The claim on the file at `path`; nullptr when another holder has it (`taken` true) or the file
+  // cannot be made or opened (`taken` false).
+  static std::unique_ptr<FileClaim> take(const std::string& path, bool& taken);
+  ~FileClaim();
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
+
+ private:
+  explicit FileClaim(int fd) : fd_(fd) {}
+  int fd_;
+};
 
 }  // namespace rt::fs

@@ -118,5 +118,33 @@ TEST(FileLock, MissingFileIsNotInUse) {
   EXPECT_FALSE(inUse(data.file("NADA.DBF")));
 }
 
+// A claim is held by one holder at a time, in this process (two claims) or another (a process
+// holding the file's lock); it ends with its holder; a link under the claim's name is never
+// followed, and the file it points to is left alone.
+TEST(FileLock, AClaimHasOneHolderAtATimeAndNeverFollowsALink) {
+  TempDir dir;
+  const std::string path = dir.file("CAJA_A.LCK");
+  bool taken = true;
+  std::unique_ptr<FileClaim> first = FileClaim::take(path, taken);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(FileClaim::take(path, taken));
+  EXPECT_TRUE(taken);
+  first.reset();
+  EXPECT_TRUE(FileClaim::take(path, taken));
+  {
+    OtherTerminal other(path, LockKind::Write);
+    EXPECT_FALSE(FileClaim::take(path, taken));
+    EXPECT_TRUE(taken);
+  }
+  EXPECT_TRUE(FileClaim::take(path, taken));
+
+  dir.put("SERIALES.DBF", "the day's tickets");
+  ASSERT_EQ(::symlink(dir.file("SERIALES.DBF").c_str(), dir.file("CAJA_B.LCK").c_str()), 0);
+  EXPECT_FALSE(FileClaim::take(dir.file("CAJA_B.LCK"), taken));
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(inUse(dir.file("SERIALES.DBF")));
+  EXPECT_EQ(dir.read("SERIALES.DBF"), "the day's tickets");
+}
+
 }  // namespace
 }  // namespace rt::fs
