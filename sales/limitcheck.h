@@ -105,13 +105,6 @@ class LimitCheck {
 // The message of a verdict that is not Pass, and the column it is written at on row 13.
 std::string limitMessage(const LimitOutcome& outcome, int* column);
 
-// The message window of the limit checks: the screen saved, a window at rows 10 to 15, columns 20
-// to 60 titled "E r r o r" in colvauxi, `text` at row 13 from `column`, `line2` (when not empty) at
-// row 14 from `column2`, colvent set, a key wait of `seconds` (a key ends it sooner), the screen
-// restored.
-void showLimitWindow(shell::Session& s, const std::string& text, int column, const std::string& line2,
-                     int column2, double seconds);
-
 // The text of an amount with two decimals and no leading blanks ("4.00").
 std::string amountText(double amount);
 

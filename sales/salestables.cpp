@@ -13,6 +13,7 @@
 #include "runtime/ntx/format.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "shell/errorwindow.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
@@ -58,7 +59,7 @@ int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
 
 // The disk lacks the room to open the sales: said until a key.
 void tellDiskFull(shell::Session& s) {
-  showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
+  shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
 }
 
 }  // namespace
