@@ -77,11 +77,6 @@ void runByName(Session& s, const std::string& name) {
   s.reg.runProcedure(s, name);
 }
 
-void CARGAFNT(Session&, bool) {}
-
-void FUNCION() {}
-void SYSINIT() {}
-
 void LOTERIA(Session& s, const StartupEnv& env) {
   if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
   LockWaitsShown lockWaits(s);
@@ -102,7 +97,6 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   replayPowerOffMarker(s);
   areas.closeAll();
   loginUser(s, env.usuario);
-  CARGAFNT(s);
   // The data-files subsystem registers the whole index check; without it the shell builds the
   // index files it opens itself.
   if (!s.reg.runProcedure(s, "INDICES")) buildOwnIndexes(s);
