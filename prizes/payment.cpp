@@ -44,7 +44,7 @@ bool hasUnpaid(rt::WorkArea& prizes, double ser) {
   return false;
 }
 
-// Step 5: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted; returns
+// The prizes shown: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted; returns
 // the total to pay in cents. The draws of the lines shown go into `draws`.
 int64_t listPrizes(shell::Session& s, double ser, std::vector<DrawId>& draws) {
   rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);

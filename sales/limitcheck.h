@@ -69,7 +69,7 @@ class LimitCheck {
   bool layOffFlag(const std::string& lottery);
   // The day's amount sold of the bet's lottery, mode, number and `sign`; 0 (found false) when none.
   int64_t soldCents(const LimitBet& bet, const std::string& sign, bool* found = nullptr);
-  // The limit and the sold amount of the bet under `rule` (steps 1 to 3 of the check).
+  // The limit and the sold amount of the bet under `rule`, before any test is made on them.
   LimitFacts lookup(LimitRule rule, const LimitBet& bet);
   // The whole check of one number: lookup and the three tests in order.
   LimitOutcome check(LimitRule rule, const LimitBet& bet);
