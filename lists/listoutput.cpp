@@ -19,7 +19,7 @@ constexpr int kPageOrNames = 2;
 constexpr int kTotals = 3;
 constexpr int kIssued = 5;
 
-// Step 8.1: the tables the layouts and the issued-list record need.
+// Opens the tables the layouts and the issued-list record need.
 bool openForOutput(shell::Session& s, const ListContext& c, const ListFiles& files, Layout layout) {
   rt::WorkAreas& areas = s.t.areas();
   areas.select(kPageOrNames);

@@ -47,7 +47,7 @@ bool hasUnpaid(rt::WorkArea& prizes, double ser) {
   return false;
 }
 
-// Step 5: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted: the lines
+// The prizes shown: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted: the lines
 // to show, in index order, and the total to pay in cents. The draws of the lines go into `draws`.
 struct Listing {
   std::vector<std::string> lines;

@@ -106,7 +106,7 @@ class Screen {
   bool pass() {
     showKept();
     scr().setCursorShape(cursor_);
-    // 1. Draw date.
+    // The draw's date.
     shell::keyLine(s_, "Fecha del sorteo  [Enter] Sigue  [Esc] Salir");
     for (;;) {
       rt::Value date = rt::Value::date(d_.date);
@@ -120,14 +120,14 @@ class Screen {
       scr().write(6, kCol, d_.date.dmy(), hilite());
       break;
     }
-    // 2. Lottery.
+    // The lottery.
     shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
     rt::Value lot = rt::Value::text(d_.lottery);
     const Exit exit = entry(8, kCol, "LOT", lot, "!!!");
     d_.lottery = rt::padRight(lot.asText(), 3);
     scr().write(8, kCol, d_.lottery, hilite());
     if (exit == Exit::Escape || exit == Exit::Up) return true;
-    // 3. The lottery record.
+    // The lottery record.
     rt::WorkArea& lotteries = area(area::LOTERIAS);
     if (!lotteries.seek(rt::Value::text(d_.lottery))) {
       scr().write(8, 48, "... No existe esta loter\xa1" "a", hilite());
@@ -139,13 +139,13 @@ class Screen {
     scr().write(8, 48, std::string(26, ' '));
     d_.name = lotteries.field("NOMBRE").asText();
     scr().write(9, kCol, d_.name, hilite());
-    // 4. Game parameters.
+    // Its game parameters.
     rt::WorkArea& modes = area(area::TIPOLOTE);
     if (!modes.seek(rt::Value::text(d_.lottery))) {
       notice(20, 64, 22, "Error ! ... No hay parametros operativos", 4);
       return true;
     }
-    // 5. Sign.
+    // The sign, where the lottery's numbers carry signs.
     if (modes.field("DESC_X_NUM").asLogical()) {
       d_.sign = chooseSign();
       d_.rerunMode = "3";
@@ -153,7 +153,7 @@ class Screen {
       d_.sign = " ";
       d_.rerunMode = " ";
     }
-    // 6. The game-parameter table.
+    // The game-parameter table.
     d_.modes.clear();
     for (; !modes.eof() && modes.field("LOTERIA").asText() == d_.lottery; modes.skip()) d_.modes.push_back(modeEntry(modes));
     // 7 to 14.
@@ -194,7 +194,7 @@ class Screen {
     return choice == 0 ? "0" : dictionary::signCode(choice);
   }
 
-  // Steps 7 to 14; false when the screen ends.
+  // The winning numbers typed, confirmed and computed, until the screen ends (false).
   bool results() {
     for (;;) {
       if (!enterFields()) {
@@ -202,11 +202,11 @@ class Screen {
         scr().restoreAll(form_);
         return true;
       }
-      // 8. Confirmation and printer.
+      // Confirmation and printer.
       const bool yes = shell::SN(s_, 16, 40);
       if (d_.list && !shell::IMPRES(s_)) continue;
       if (!yes) continue;
-      // 9. Sales on the date.
+      // Tickets sold on the date.
       if (!area(area::SERIALES).seek(rt::Value::date(d_.date))) {
         notice(20, 64, 22, "Error ! ... No hay jugada con esta fecha", 4);
         continue;
@@ -220,7 +220,7 @@ class Screen {
       // What a stop left on the draw's tables is finished first (a computation, a payment): the
       // re-run check sees the draw as it is.
       store::finishHotJournals(s_, kComputationTables);
-      // 10. Re-run check: the earlier results are taken away by the computation, in its own write.
+      // Re-run check: the earlier results are taken away by the computation, in its own write.
       const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
       if (rerun) {
         const std::string saved = scr().saveAll();
@@ -232,9 +232,9 @@ class Screen {
         s_.t.refresh();
         scr().restoreAll(saved);
       }
-      // 11. The received totals by terminal for the computation.
+      // The received totals by terminal for the computation.
       area(area::MTOTALES).setOrder(2);
-      // 12. The winning numbers, written by the computation with the prizes.
+      // The winning numbers, written by the computation with the prizes.
       for (int k = 0; k < 3; ++k) {
         std::string& f = d_.fields[static_cast<size_t>(k)];
         const std::optional<int> v = fieldValue(f);
@@ -242,7 +242,7 @@ class Screen {
         f = rt::expr::NTOS(*v, 3);
         scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
       }
-      // 13. The prizes; the paid ones a re-run kept are told.
+      // The prizes; the paid ones a re-run kept are told.
       const KeptPaid kept = computePrizes(s_, d_, 0, rerun);
       area(area::MTOTALES).setOrder(1);
       if (kept.outcome == Computed::GatesRefused) {
@@ -256,7 +256,7 @@ class Screen {
       }
       if (kept.paid > 0) scr().write(10, 26, keptText(kept), hilite());
       shell::keyLine(s_, "Premios calculados  [Enter] Otro sorteo");
-      // 14. Any key, then the form again.
+      // A key, then the form again.
       s_.t.keyboard().wait(0);
       scr().restoreAll(form_);
       return true;

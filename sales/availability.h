@@ -28,7 +28,7 @@ void notSoldByListWindow(shell::Session& s, const std::string& listName, const s
 // added to it any more.
 bool closedByIssuedList(shell::Session& s, const SalesState& st, const std::string& lottery);
 
-// Loop step 9: when ILISTAS holds a record for today and st.l, shows "Esta loter\xa1a ya cerro por
+// A lottery closed for the day: when ILISTAS holds a record for today and st.l, shows "Esta loter\xa1a ya cerro por
 // el d\xa1a de hoy" (window 12,20 - 14,62) for 3 seconds or until a key, puts the screen back and
 // returns true (the loop starts again). False, with nothing shown, otherwise.
 bool refusedByIssuedList(shell::Session& s, SalesState& st);
@@ -38,7 +38,7 @@ bool refusedByIssuedList(shell::Session& s, SalesState& st);
 // its opening time has not come, or its closing time has passed. True when it may sell.
 bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery);
 
-// Loop step 11: seeks st.l in LOTERIAS (area 1). Unknown: false, no message. Else st.des takes
+// Whether the lottery typed may sell now: seeks st.l in LOTERIAS (area 1). Unknown: false, no message. Else st.des takes
 // LIMITA_CUP and the lottery is refused (message window, key wait, screen put back, false) when
 // its closing time is blank ("no vende por" the list name), its opening time has not come, or its
 // closing time has passed. True when it may sell.

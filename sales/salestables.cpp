@@ -14,6 +14,7 @@
 #include "runtime/ntx/format.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "shell/errorwindow.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
@@ -61,7 +62,7 @@ int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
 
 // The disk lacks the room to open the sales: said until a key.
 void tellDiskFull(shell::Session& s) {
-  showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
+  shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
 }
 
 // SERIALES (area 3) at its last serial in SERIAL order: st.ser is the serial after it (1 for an

@@ -12,6 +12,7 @@
 #include "sales/availability.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketprint.h"
+#include "shell/errorwindow.h"
 #include "shell/printercheck.h"
 #include "shell/progress.h"
 #include "shell/session.h"
@@ -41,9 +42,9 @@ class AbortHeld {
 // Why a ticket was not stored, until a key: a full disk, or a table that could not be written.
 void tellNotStored(shell::Session& s, int failure) {
   if (failure == ENOSPC)
-    showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
+    shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
   else
-    showLimitWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
+    shell::showErrorWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
 }
 
 }  // namespace

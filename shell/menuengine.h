@@ -29,7 +29,7 @@ struct PullDownMenu {
 // drop-down (the first enabled entry's when its entry is hidden) reopens at once
 // with that item highlighted when a drop-down was open when the engine last returned (the state
 // lives in s.g.activ). The menu colour is the screen's colour in force at the call. Returns the
-// option code (bar entry number followed by the item's position) or kTypeSwitched, after which
+// option code of the chosen item (menuItemCode) or kTypeSwitched, after which
 // s.g.tipo_user, no_acc1 and no_acc2 hold the new type's values. Key waits last 11 seconds; a wait
 // that runs out only waits again (with the bar alone it opens the current drop-down).
 int MENUD1(Session& s, const PullDownMenu& menu, int lastCode);

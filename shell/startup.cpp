@@ -95,11 +95,6 @@ void runByName(Session& s, const std::string& name) {
   s.reg.runProcedure(s, name);
 }
 
-void CARGAFNT(Session&, bool) {}
-
-void FUNCION() {}
-void SYSINIT() {}
-
 void LOTERIA(Session& s, const StartupEnv& env) {
   if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
   LockWaitsShown lockWaits(s);
@@ -123,7 +118,6 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   // The terminal id typed ahead, after the password the login may ask: the menu's first key wait
   // reads it and opens its drop-down.
   s.t.keyboard().stuff(s.g.nven);
-  CARGAFNT(s);
   // The data-files subsystem registers the whole index check; without it the shell builds the
   // index files it opens itself.
   if (!s.reg.runProcedure(s, "INDICES")) buildOwnIndexes(s);

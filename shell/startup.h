@@ -47,11 +47,4 @@ void restoreReturnState(Session& s);
 // Runs a procedure that the main menu handed back by name ("TICK_GAN"); unknown names run nothing.
 void runByName(Session& s, const std::string& name);
 
-// Blinking off, so that the "*" of a colour means a bright background (the screen has no blinking).
-void CARGAFNT(Session& s, bool unused = true);
-
-// Kept for the places that name them; they do nothing.
-void FUNCION();
-void SYSINIT();
-
 }  // namespace shell

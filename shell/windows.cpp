@@ -99,8 +99,4 @@ bool HRAYA(Session& s, int row, int first, int last) {
   return true;
 }
 
-void BLOQ_ON(Session&, int, int) {}
-void BLOQ_OFF(Session&) {}
-void TITLE(Session&, double, double) {}
-
 }  // namespace shell

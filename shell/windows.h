@@ -46,9 +46,4 @@ void CLEAR(Session& s, int top, int left, int bottom, int right, std::string_vie
 // colour: a separator across a double-sided frame. Returns true.
 bool HRAYA(Session& s, int row, int first, int last);
 
-// Kept for the screens that call them at fixed places; they do nothing.
-void BLOQ_ON(Session& s, int row, int col);
-void BLOQ_OFF(Session& s);
-void TITLE(Session& s, double a, double b);
-
 }  // namespace shell

@@ -15,6 +15,9 @@
 //   kGateBase + 0 … 12   1 byte   gates the program holds around a step that must not run at two
 //                                 terminals at once (giving a ticket its serial, adding a new
 //                                 sold-amount record)
+//   kDrawLockBase + d    1 byte   (the winning-numbers table) a lock per draw, d the draw's day
+//                                 and code (below 2^49): write while a terminal computes its
+//                                 prizes, read while one pays or cancels a ticket of that draw
 //
 // Lock layout of a journal file beside the tables (store/journal.h):
 //   kJournalWriteLock    1 byte   write lock of the terminal writing the journal, from its first
@@ -37,6 +40,9 @@ constexpr off_t kGateBase = kOpenLock + 3;
 constexpr off_t kRecordLockBase = kOpenLock + 16;
 constexpr off_t kJournalWriteLock = kOpenLock - 2;
 constexpr off_t kJournalFinishLock = kOpenLock - 1;
+constexpr off_t kDrawLockBase = static_cast<off_t>(1) << 62;
+constexpr off_t kDrawLockSpan = static_cast<off_t>(1) << 49;
+static_assert(kDrawLockBase + kDrawLockSpan < kJournalWriteLock, "the draw locks stay below the others");
 
 enum class LockKind { Read, Write };
 

@@ -96,10 +96,4 @@ void OpenFile::unlock(off_t at) {
   if (fd_ >= 0) rt::fs::unlock(fd_, at, 1);
 }
 
-bool OpenFile::stillAt(const std::string& path) const {
-  struct stat held {}, named {};
-  return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
-}
-
 }  // namespace rt::fs

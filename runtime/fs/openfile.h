@@ -53,9 +53,6 @@ class OpenFile {
   bool waitLock(off_t at, LockKind kind);
   void unlock(off_t at);
 
-  // True while `path` still names the file this object has open (not erased or replaced since).
-  bool stillAt(const std::string& path) const;
-
  private:
   int fd_ = -1;
   int error_ = 0;

@@ -158,10 +158,6 @@ class WorkArea {
   // Writes the record buffer and what the orders and the table keep in memory, then forces to disk
   // what changed: the table first, then its index files. Files nothing was written to are left.
   void commit();
-  // As commit(), but forces only the table to disk: its index files are synced by the next
-  // commit(). For a write that must be on disk before the next ones, whose keys a restart puts
-  // right.
-  void commitTable();
   // Writes what commit() writes and forces nothing to disk (a later commit() does).
   void writeOut();
   // Writes what commit() writes and starts writing to disk, without waiting, what commit() would
