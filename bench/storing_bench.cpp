@@ -28,6 +28,7 @@
 
 #include "bench/baresyncs.h"
 #include "bench/benchsession.h"
+#include "bench/salesfixture.h"
 #include "bench/scratch.h"
 #include "bench/wallcpu.h"
 #include "datafiles/indices.h"
@@ -71,58 +72,28 @@ void fill(const std::string& dir, int tickets) {
   options.today = kDay;
   install::SetupResult made = install::createDataDirectory(dir, options);
   if (!made.ok) throw std::runtime_error(made.message);
-  rt::fs::Names names(dir);
-  rt::WorkArea lot(names), modes(names), ser(names), det(names), num(names), limits(names);
-  lot.open("LOTERIAS", rt::OpenMode::Exclusive);
-  modes.open("TIPOLOTE", rt::OpenMode::Exclusive);
-  ser.open("SERIALES", rt::OpenMode::Exclusive);
-  det.open("DETASERI", rt::OpenMode::Exclusive);
-  num.open("NUM_JUGA", rt::OpenMode::Exclusive);
-  limits.open("TODO_POR", rt::OpenMode::Exclusive);
-  for (const char* l : kLots) {
-    // a limit no ticket of the run reaches: the final check passes and every ticket is stored
-    limits.append();
-    limits.setField("LOTERIA", rt::Value::text(l));
-    limits.setField("TIPO", rt::Value::text("3"));
-    limits.setField("SIGNO", rt::Value::text(" "));
-    limits.setField("BOLIVARES2", rt::Value::number(900, 2));
-    lot.append();
-    lot.setField("LOTERIA", rt::Value::text(l));
-    modes.append();
-    modes.setField("LOTERIA", rt::Value::text(l));
-    modes.setField("TIPO", rt::Value::text("3"));
-    modes.setField("NO_DIGITOS", rt::Value::number(3));
-  }
-  for (int t = 1; t <= tickets; ++t) {
-    const rt::Value day = rt::Value::date(kDay.plusDays(-(tickets - t) / 400));
-    ser.append();
-    ser.setField("SERIAL", rt::Value::number(t));
-    ser.setField("FECHA", day);
-    for (int j = 0; j < 10; ++j) {
-      det.append();
-      det.setField("FECHA", day);
-      det.setField("SERIAL", rt::Value::number(t));
-      det.setField("NO_LISTA", rt::Value::text("2"));
-      det.setField("NUMERO", rt::Value::text(std::to_string(100 + (t * 7 + j) % 900)));
-      det.setField("LOTERIA", rt::Value::text(kLots[j % 4]));
-      det.setField("TIPO", rt::Value::text("3"));
-      det.setField("BOLIVARES", rt::Value::number(1, 2));
-      det.setField("VENDEDOR", rt::Value::text("1"));
-      det.setField("SIGNO", rt::Value::text(" "));
+  {
+    rt::fs::Names names(dir);
+    rt::WorkArea lot(names), modes(names), limits(names);
+    lot.open("LOTERIAS", rt::OpenMode::Exclusive);
+    modes.open("TIPOLOTE", rt::OpenMode::Exclusive);
+    limits.open("TODO_POR", rt::OpenMode::Exclusive);
+    for (const char* l : kLots) {
+      // a limit no ticket of the run reaches: the final check passes and every ticket is stored
+      limits.append();
+      limits.setField("LOTERIA", rt::Value::text(l));
+      limits.setField("TIPO", rt::Value::text("3"));
+      limits.setField("SIGNO", rt::Value::text(" "));
+      limits.setField("BOLIVARES2", rt::Value::number(900, 2));
+      lot.append();
+      lot.setField("LOTERIA", rt::Value::text(l));
+      modes.append();
+      modes.setField("LOTERIA", rt::Value::text(l));
+      modes.setField("TIPO", rt::Value::text("3"));
+      modes.setField("NO_DIGITOS", rt::Value::number(3));
     }
   }
-  for (int d = 62; d >= 0; --d)
-    for (const char* l : kLots)
-      for (int n = 0; n < 1000; ++n) {
-        num.append();
-        num.setField("FECHA", rt::Value::date(kDay.plusDays(-d)));
-        num.setField("NO_LISTA", rt::Value::text("2"));
-        num.setField("LOTERIA", rt::Value::text(l));
-        num.setField("TIPO", rt::Value::text("3"));
-        num.setField("NUMERO", rt::Value::number(n));
-        num.setField("SIGNO", rt::Value::text(" "));
-        num.setField("BOLIVARES", rt::Value::number(1, 2));
-      }
+  qbbench::fillSales(dir, kDay, tickets, {std::begin(kLots), std::end(kLots)});
 }
 
 void StoreTicketOfTenBets(benchmark::State& state) {

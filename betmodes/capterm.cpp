@@ -13,6 +13,7 @@
 #include "sales/limitcheck.h"
 #include "sales/salestate.h"
 #include "shell/bettexts.h"
+#include "shell/errorwindow.h"
 #include "shell/session.h"
 #include "shell/windows.h"
 
@@ -52,7 +53,7 @@ void showRefusal(shell::Session& s, const sales::LimitOutcome& o, int number) {
   std::string text = sales::limitMessage(o, &column);
   if (o.verdict == LimitVerdict::Cut)
     text = "Solo lo puedes vender por Bs. " + rt::trim(rt::numberText(rt::fromCents(o.amountCents), 6, 0));
-  sales::showLimitWindow(s, text, column, rt::expr::NTOS(number, 2), 35, 2);
+  shell::showErrorWindow(s, text, column, rt::expr::NTOS(number, 2), 35, 2);
 }
 
 // The amount a plain terminal may take under the typed amount, or -1 when it is refused; every

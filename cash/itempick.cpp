@@ -3,6 +3,7 @@
 
 #include "cash/itemlist.h"
 #include "runtime/keys/keys.h"
+#include "shell/keyline.h"
 #include "shell/windows.h"
 
 namespace cash {
@@ -16,6 +17,7 @@ void CAT_RENG(shell::Session& s, std::string& cod) {
   drawItemHeadings(s);
   ItemList list(s);
   list.draw();
+  shell::keyLine(s, "[\x18\x19] Mover  [Enter] Elige el rengl\xa2n  [Esc] Vuelve");
   rt::menus::ListBox& box = list.box();
   box.setCloseKeys({rt::key::Enter, rt::key::Esc});
   const int key = box.run();

@@ -7,6 +7,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/screenscope.h"
 #include "shell/windows.h"
 
@@ -20,6 +21,11 @@ using rt::forms::Field;
 constexpr const char* kProcedure = "TAB_RENG";
 constexpr int kEntryRow = 19;
 
+// What the status line says in the list and in the entry line.
+constexpr const char* kListKeys = "[Ins] A\xa4" "adir  [Enter] Modificar  [\x18\x19] Mover  [Esc] Salir";
+constexpr const char* kEntryKeys =
+    "C\xa2" "digo, descripci\xa2n y tipo T: I ingreso, G gasto  [Enter] Sigue  [Esc] Vuelve";
+
 class LineItemEditor {
  public:
   explicit LineItemEditor(shell::Session& s) : s_(s), scr_(s.t.screen()), list_(s) {}
@@ -32,9 +38,16 @@ class LineItemEditor {
     list_.setRow(kItemFirstRow);
     if (area().recCount() == 0 && !firstEntry()) return;
     list_.draw();
+    shell::keyLine(s_, kListKeys);
     rt::menus::ListBox& box = list_.box();
-    box.on(rt::key::Enter, [this] { change(); });
-    box.on(rt::key::Ins, [this] { add(); });
+    box.on(rt::key::Enter, [this] {
+      change();
+      shell::keyLine(s_, kListKeys);
+    });
+    box.on(rt::key::Ins, [this] {
+      add();
+      shell::keyLine(s_, kListKeys);
+    });
     box.run();
   }
 
@@ -63,8 +76,16 @@ class LineItemEditor {
   // Description and type as one form; true when it ended with both valid (not abandoned).
   bool askRest() {
     rt::forms::FormInput& f = s_.t.forms();
-    f.add(Field::over(kEntryRow, 37, "DESC", desc_, "@!", [this] { return !blank(desc_); }));
-    f.add(Field::over(kEntryRow, 54, "TIPO", type_, "!", [this] { return validType(); }));
+    f.add(Field::over(kEntryRow, 37, "DESC", desc_, "@!", [this] {
+      if (!blank(desc_)) return true;
+      shell::whyLine(s_, "Escriba la descripci\xa2n del rengl\xa2n.");
+      return false;
+    }));
+    f.add(Field::over(kEntryRow, 54, "TIPO", type_, "!", [this] {
+      if (validType()) return true;
+      shell::whyLine(s_, "El tipo T es I (ingreso) o G (gasto).");
+      return false;
+    }));
     f.read(kProcedure);
     // A form left before the type was given (Up from the description) writes nothing either.
     return !rt::forms::abandons(f.lastExit()) && !blank(desc_) && validType();
@@ -85,6 +106,7 @@ class LineItemEditor {
 
   // The table is empty: the first item, or false when the user leaves (Esc or a blank code).
   bool firstEntry() {
+    shell::keyLine(s_, kEntryKeys);
     blankEntry();
     for (;;) {
       if (askCode() == Exit::Escape || blank(code_)) return false;
@@ -102,6 +124,7 @@ class LineItemEditor {
     const std::string screen = scr_.saveAll();
     scr_.write(18, 39, "A\xa4" "adiendo", rt::firstPairAttr(s_.g.colrvent));
     scr_.setColour(s_.g.colvent);
+    shell::keyLine(s_, kEntryKeys);
     blankEntry();
     bool written = false;
     while (!written) {
@@ -131,6 +154,7 @@ class LineItemEditor {
     const std::string screen = scr_.saveAll();
     scr_.write(18, 38, "Modificando", rt::firstPairAttr(s_.g.colrvent));
     scr_.setColour(s_.g.colvent);
+    shell::keyLine(s_, kEntryKeys);
     const uint32_t rec = a.recno();
     code_ = a.field("CODIGO");
     desc_ = a.field("DESCRIPCIO");
@@ -142,13 +166,13 @@ class LineItemEditor {
     for (;;) {
       if (askCode() == Exit::Escape) break;
       if (blank(code_)) {  // an item without a code could never be looked up
-        s_.t.sound().bell();
+        shell::whyLine(s_, "El rengl\xa2n necesita un c\xa2" "digo.");
         continue;
       }
       const bool taken = a.seek(itemKey(code_.asText())) && a.recno() != rec;
       a.goTo(rec);
       if (taken) {
-        s_.t.sound().bell();
+        shell::whyLine(s_, "Ese c\xa2" "digo es de otro rengl\xa2n.");
         continue;
       }
       if (!askRest()) continue;

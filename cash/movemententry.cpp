@@ -6,6 +6,7 @@
 #include "cash/movementlist.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/text.h"
+#include "shell/keyline.h"
 #include "shell/timetexts.h"
 
 namespace cash {
@@ -16,8 +17,18 @@ using rt::forms::Exit;
 using rt::forms::Field;
 
 constexpr const char* kProcedure = "MOV_INGA";
+constexpr const char* kCodeKeys =
+    "C\xa2" "digo del rengl\xa2n ([Enter] vac\xa1o: la lista de renglones)  [Esc] Vuelve";
+constexpr const char* kAmountKeys =
+    "Descripci\xa2n y monto  [Enter] Sigue (el monto lo graba)  [Esc] Vuelve al c\xa2" "digo";
 
 }  // namespace
+
+bool positiveAmount(shell::Session& s, const rt::Value& amount) {
+  if (amount.asNumber() > 0) return true;
+  shell::whyLine(s, "El monto debe ser mayor que 0.");
+  return false;
+}
 
 bool storeMovement(shell::Session& s, const CashDay& day, const std::string& code,
                    const std::string& description, const std::string& type, double amount) {
@@ -45,6 +56,7 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
   day.cod = "   ";
   Value income = Value::number(0, 2);
   Value expense = Value::number(0, 2);
+  shell::keyLine(s, kCodeKeys);
   for (;;) {
     Value code = Value::text(day.cod);
     f.add(Field::over(day.linea, 12, "COD", code, "@!"));
@@ -63,11 +75,17 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
     if (!first && x == Exit::Up) continue;
     if (rt::trim(day.cod).empty()) {
       s.t.areas().select(kAreaItems);
+      if (items.recCount() == 0) {
+        shell::whyLine(s, "No hay renglones: se agregan en CUADRE DE CAJA, Renglones.");
+        continue;
+      }
       CAT_RENG(s, day.cod);
+      shell::keyLine(s, kCodeKeys);
       continue;
     }
     if (!items.seek(itemKey(day.cod))) {
-      s.t.sound().bell();
+      shell::whyLine(s, "No hay rengl\xa2n de c\xa2" "digo " + rt::trimRight(day.cod) +
+                            " ([Enter] vac\xa1o: la lista).");
       continue;
     }
     const std::string type = items.field("TIPO_MOVIM").asText();
@@ -76,8 +94,10 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
     Value& amount = isIncome ? income : expense;
     f.add(Field::over(day.linea, 18, "DESC", desc, "@!"));
     f.add(Field::over(day.linea, isIncome ? 34 : 46, isIncome ? "MONTO_INGR" : "MONTO_GAST", amount,
-                      kListAmount, [&amount] { return amount.asNumber() > 0; }));
+                      kListAmount, [&s, &amount] { return positiveAmount(s, amount); }));
+    shell::keyLine(s, kAmountKeys);
     f.read(kProcedure);
+    shell::keyLine(s, kCodeKeys);
     if (rt::forms::abandons(f.lastExit())) continue;
     // A form left before an amount above 0 was given (Up or PgDn from the description) stores
     // nothing: the code is asked again with what was typed kept.

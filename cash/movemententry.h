@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cash/cashday.h"
+#include "runtime/value/value.h"
 
 namespace cash {
 
@@ -21,5 +22,8 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first);
 // (nothing written) for an amount not above 0 or when the table refused the append.
 bool storeMovement(shell::Session& s, const CashDay& day, const std::string& code,
                    const std::string& description, const std::string& type, double amount);
+
+// The amount fields' validity: above 0; otherwise the status line says so.
+bool positiveAmount(shell::Session& s, const rt::Value& amount);
 
 }  // namespace cash

@@ -10,6 +10,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
 #include "shell/waitred.h"
@@ -22,6 +23,9 @@ using rt::Value;
 using rt::forms::Field;
 
 constexpr const char* kProcedure = "MOV_INGA";
+constexpr const char* kListKeys =
+    "[\x18\x19] Mover ([\x19] tras el \xa3ltimo: nuevo)  [Enter] Modifica  [Esc] Sale";
+constexpr const char* kEditKeys = "Descripci\xa2n y monto (mayor que 0)  [Enter] Sigue  [Esc] Vuelve";
 
 class MovementsScreen {
  public:
@@ -112,6 +116,7 @@ class MovementsScreen {
       return;
     }
     s_.t.areas().select(kAreaMovements);
+    shell::keyLine(s_, kListKeys);
     writeMovementRow(s_, day_, rt::firstPairAttr(s_.g.colpromt), false);
     TOTAL_IG(s_, day_);
     POS_VER(s_);
@@ -162,9 +167,10 @@ class MovementsScreen {
     Value desc = a.field("DESCRIPCIO");
     Value amount = a.field(field);
     rt::forms::FormInput& f = s_.t.forms();
+    shell::keyLine(s_, kEditKeys);
     f.add(Field::over(day_.linea, 18, "DESCRIPCIO", desc, "@!"));
     f.add(Field::over(day_.linea, income ? 34 : 46, field, amount, kListAmount,
-                      [&amount] { return amount.asNumber() > 0; }));
+                      [this, &amount] { return positiveAmount(s_, amount); }));
     f.read(kProcedure);
     a.setField("DESCRIPCIO", desc);
     if (amount.asNumber() > 0) a.setField(field, amount);

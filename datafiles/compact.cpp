@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "datafiles/deletesales.h"
 #include "shell/indexbuild.h"
 #include "datafiles/inuse.h"
 #include "datafiles/tablehold.h"
@@ -66,11 +65,6 @@ void COMPACTA(shell::Session& s) {
   s.t.areas().closeAll();
   s.t.areas().setDefaultMode(rt::OpenMode::Shared);
   scr.restoreAll(screen);
-}
-
-void MANTENIM(shell::Session& s) {
-  COMPACTA(s);
-  CIERRE(s);
 }
 
 }  // namespace datafiles

@@ -14,7 +14,4 @@ namespace datafiles {
 // no table stays open, and opens that name no mode are shared again.
 void COMPACTA(shell::Session& s);
 
-// Compaction followed by "Eliminar listas" (no menu item runs it).
-void MANTENIM(shell::Session& s);
-
 }  // namespace datafiles

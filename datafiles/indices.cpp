@@ -2,6 +2,7 @@
 #include "datafiles/indices.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,16 +10,36 @@
 #include "datafiles/inuse.h"
 #include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
+#include "runtime/ntx/format.h"
+#include "runtime/value/error.h"
+#include "runtime/value/text.h"
 #include "shell/windows.h"
 
 namespace datafiles {
 
 namespace {
 
+// True when the file's header is an index header of the entry's key text (only the header page is
+// read: what the pages below hold is the business of the opens and of a power cut's rebuild).
+bool holdsEntryKey(const std::string& path, const dictionary::IndexEntry& e) {
+  std::ifstream in(path, std::ios::binary);
+  std::string page(rt::ntx::kPageSize, '\0');
+  if (!in.read(page.data(), static_cast<std::streamsize>(page.size()))) return false;
+  try {
+    const rt::ntx::Header h = rt::ntx::decodeHeader(reinterpret_cast<const unsigned char*>(page.data()), path);
+    return rt::upper(rt::trim(h.keyText)) == e.key;
+  } catch (const rt::Error&) {
+    return false;
+  }
+}
+
+// The entry's file is missing, or is no index of the entry's key (another table's copied over it,
+// a damaged one): built (again).
 bool wanted(shell::Session& s, const dictionary::IndexEntry& e) {
   const rt::fs::Names& names = s.t.names();
   if (!e.always && !rt::fs::exists(names, e.tableFile())) return false;
-  return !rt::fs::exists(names, e.indexFile());
+  const std::optional<std::string> path = names.find(e.indexFile());
+  return !path || !holdsEntryKey(*path, e);
 }
 
 // Opens the row's table for exclusive use in the current work area and builds the file. False

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
 
 namespace dictionary {
@@ -108,6 +109,20 @@ std::vector<std::string> cataloguedTables() {
     if (std::find(out.begin(), out.end(), e.table) == out.end()) out.emplace_back(e.table);
   return out;
 }
+
+namespace {
+
+// The catalogue as every index open checks a file against it (rt::indexorder::setIndexCatalogue).
+std::optional<rt::indexorder::IndexExpectation> expectation(const std::string& file) {
+  for (const IndexEntry& e : kCatalogue)
+    if (file == e.indexFile()) return rt::indexorder::IndexExpectation{e.key, e.table};
+  return std::nullopt;
+}
+
+// Set before the program's first line runs, wherever the catalogue is linked in.
+const bool kCheckedAtEveryOpen = (rt::indexorder::setIndexCatalogue(expectation), true);
+
+}  // namespace
 
 const IndexEntry& indexEntry(const std::string& index) {
   for (const IndexEntry& e : kCatalogue)

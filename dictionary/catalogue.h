@@ -1,5 +1,7 @@
 // The catalogue of the index files of the data directory: for each file the table it orders, the
 // key text it stores, whether it is built whenever missing, and the line shown while it is built.
+// Every index file of the catalogue that a program linking it opens (rt::indexorder::NtxOrder) is
+// checked against its row: a file of another key or table is refused, never used.
 #pragma once
 #include <span>
 #include <string>

@@ -25,9 +25,7 @@ std::string shown(const std::string& id) {
 
 std::string why(const std::string& id) {
   return "\n  La caja nombra sus archivos (CAJA_" + id + ".MEM, IMPRESOR." + id + ", LOTERIA." + id +
-         ") y la tabla de trabajo CAJA_" + id + ", que se vacia al vender." +
-         "\n  The terminal id names its files (CAJA_" + id + ".MEM, IMPRESOR." + id + ", LOTERIA." +
-         id + ") and the work table CAJA_" + id + ", which is emptied by the sales screen.";
+         ") y la tabla de trabajo CAJA_" + id + ", que se vac\xa1" "a al vender.";
 }
 
 }  // namespace
@@ -39,13 +37,11 @@ bool validTerminalId(const std::string& id) {
 std::optional<std::string> terminalIdProblem(const std::string& value) {
   const std::string id = shown(value);
   if (!lettersAndDigits(value)) {
-    return "CAJA=\"" + id + "\" no es valida: solo letras y digitos." +
-           "\n  CAJA=\"" + id + "\" is not valid: letters and digits only." + why(id);
+    return "CAJA=\"" + id + "\" no es v\xa0lida: solo letras y d\xa1gitos." + why(id);
   }
   if (value.size() > static_cast<size_t>(kTerminalIdWidth)) {
-    return "CAJA=\"" + id + "\" no es valida: maximo " + std::to_string(kTerminalIdWidth) +
-           " caracteres." + "\n  CAJA=\"" + id + "\" is not valid: at most " +
-           std::to_string(kTerminalIdWidth) + " characters." + why(id);
+    return "CAJA=\"" + id + "\" no es v\xa0lida: m\xa0ximo " + std::to_string(kTerminalIdWidth) + " caracteres." +
+           why(id);
   }
   return std::nullopt;
 }

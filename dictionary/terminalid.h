@@ -14,9 +14,9 @@ inline constexpr int kTerminalIdWidth = 3;
 bool validTerminalId(const std::string& id);
 
 // The start-up check of CAJA: empty is allowed (the terminal without an id), else the id must be
-// valid. Returns nullopt when it is usable, else the message to show before refusing to start: it
-// says what is wrong and why it matters (the id names the terminal's files and the work table that
-// start-up empties), in Spanish then English.
+// valid. Returns nullopt when it is usable, else the message (CP437) to show before refusing to
+// start: it says what is wrong and why it matters (the id names the terminal's files and the work
+// table that start-up empties).
 std::optional<std::string> terminalIdProblem(const std::string& id);
 
 // The file name of a terminal's ticket work table: "CAJA_" + id + ".DBF" for an id, "TEMPORAL.DBF"

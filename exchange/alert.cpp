@@ -17,11 +17,11 @@ void alert(shell::Session& s, const std::string& first, const std::string& secon
   scr.setColour(colour);
 }
 
-void badAgencyAlert(shell::Session& s) {
+void badAgencyAlert(shell::Session& s, const std::string& nothingDone) {
   std::string shown;
   for (unsigned char c : s.g.no_agencia.substr(0, 12)) shown += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
   alert(s, "N\xa3mero de agencia (AGENCIA) invalido: \"" + shown + "\"",
-        "Debe tener 3 d\xa1gitos. No se env\xa1" "a nada.");
+        "Debe tener 3 d\xa1gitos. " + nothingDone);
 }
 
 }  // namespace exchange

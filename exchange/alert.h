@@ -11,7 +11,8 @@ namespace exchange {
 // row 13, from column 14; waits for a key.
 void alert(shell::Session& s, const std::string& first, const std::string& second);
 
-// The refusal of a send when the agency number is not three digits: it names the value found.
-void badAgencyAlert(shell::Session& s);
+// The refusal of a send or a receipt when the agency number is not three digits: it names the
+// value found, then says `nothingDone` ("No se env\xa1" "a nada.").
+void badAgencyAlert(shell::Session& s, const std::string& nothingDone);
 
 }  // namespace exchange

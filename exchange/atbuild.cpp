@@ -83,7 +83,7 @@ bool AT_AADD(shell::Session& s, SendState& st) {
   const std::optional<std::string> name = transferFileName(s.g.no_agencia, lottery);
   if (!name) {
     scr.restoreAll(saved);
-    badAgencyAlert(s);
+    badAgencyAlert(s, "No se env\xa1" "a nada.");
     return false;
   }
   const double agency = rt::textToNumber(s.g.no_agencia);

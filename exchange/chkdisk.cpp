@@ -35,8 +35,20 @@ struct Entry {
   rt::Date date;
   double nroAge = 0;  // the summary record's agency number
   double terminal = 0, triple = 0, total = 0;
+  std::string state;  // "" for a file read whole; else the word shown instead of its date and amounts
   bool marked = false;
 };
+
+// The word a file that could not be read shows in its row.
+std::string stateOf(const TransferContents& c) {
+  switch (c.status) {
+    case ReadStatus::Ok: return {};
+    case ReadStatus::Missing: return "no est\xa0";
+    case ReadStatus::InUse: return "en uso";
+    case ReadStatus::Damaged: break;
+  }
+  return c.fileSize == 0 ? "vac\xa1o" : "da\xa4" "ado";
+}
 
 std::string shortNameOf(shell::Session& s, const std::string& code) {
   rt::WorkArea& lot = s.t.areas().area(1);
@@ -66,6 +78,7 @@ Entry readEntry(shell::Session& s, char letter, const std::string& name) {
   e.path = std::string(1, letter) + ":\\" + name;
   rt::WorkArea area(s.t.names());
   const TransferContents c = readTransfer(area, s.t.names(), e.path);
+  e.state = stateOf(c);
   e.date = c.summary.fecha;
   e.nroAge = c.summary.nroAge;
   int64_t total = rt::toCents(c.summary.monJug), t2 = 0, t3 = 0;
@@ -91,9 +104,15 @@ std::string cellAmount(double value) {
 void drawRow(shell::Session& s, const Entry& e, int row, const std::string& colour) {
   rt::Screen& scr = s.t.screen();
   const uint8_t a = rt::firstPairAttr(colour);
-  std::string line = rt::padRight(e.agency, 3) + " " + rt::padRight(e.lottery, 3) + " " + e.shortName + " " +
-                     (e.date.empty() ? std::string(10, ' ') : e.date.dmy()) + " ";
+  const std::string date = !e.state.empty() ? rt::padRight(" " + e.state, 10)
+                           : e.date.empty()   ? std::string(10, ' ')
+                                              : e.date.dmy();
+  std::string line = rt::padRight(e.agency, 3) + " " + rt::padRight(e.lottery, 3) + " " + e.shortName + " " + date + " ";
   scr.write(row, 11, line, a);
+  if (!e.state.empty()) {  // no amounts for a file that could not be read
+    scr.write(row, 45, std::string(29, ' '), a);
+    return;
+  }
   // Each amount ends in the last column of its nine-column cell, with the blank separator column
   // before it; only one of 1,000,000.00 or more takes that column too.
   const std::pair<int, double> amounts[] = {{45, e.terminal}, {55, e.triple}, {65, e.total}};
@@ -181,6 +200,10 @@ int editEntry(shell::Session& s, char letter, Entry& e, int row) {
   const rt::Date oldDate = e.date;
   if (date.asDate() != e.date)
     changes.push_back({"FECHA", [oldDate](const rt::Value& v) { return v.asDate() == oldDate; }, date});
+  if (!changes.empty() && !e.state.empty()) {  // a file that could not be read is not rewritten
+    alert(s, "No se pudo corregir " + e.path.substr(3) + " (" + e.state + "):", "el archivo queda como estaba.");
+    return key;
+  }
   if (!rewrite(s, e.path, changes)) {
     alert(s, "No se pudo corregir " + e.path.substr(3) + ":", "el archivo queda como estaba.");
     return key;

@@ -76,7 +76,7 @@ bool validDriveLetter(char letter) { return letter >= 'A' && letter <= 'Z'; }
 
 bool probeDrive(shell::Session& s, char letter) {
   if (!validDriveLetter(letter)) return false;
-  return rt::fs::touch(s.t.names(), std::string(1, letter) + ":x");
+  return rt::fs::probeDrive(s.t.names(), letter);
 }
 
 int noDiskWindow(shell::Session& s) {

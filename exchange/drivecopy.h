@@ -12,8 +12,9 @@ namespace exchange {
 // A drive letter the program may name: A to Z.
 bool validDriveLetter(char letter);
 
-// The probe: creates and closes the empty file x at the drive's root; false when the drive is not
-// ready, not writable, or the letter is not A to Z.
+// The probe: a new empty file of its own made at the drive's root, closed and erased again (never
+// through a link, never over a file of the drive); false when the drive is not ready, not
+// writable, or the letter is not A to Z.
 bool probeDrive(shell::Session& s, char letter);
 
 // The window (17, 15, 20, 65) in colvauxi: no disk, write-protected or unformatted; waits for a

@@ -55,7 +55,7 @@ class SendScreen {
   void run() {
     drawLayout();
     if (!validAgency(s_.g.no_agencia)) {
-      badAgencyAlert(s_);
+      badAgencyAlert(s_, "No se env\xa1" "a nada.");
       return;
     }
     phones_ = readPhoneList(s_);

@@ -108,6 +108,11 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// "A:\" and a transfer file's name: where the receipt reads its files.
+bool isDriveTransferPath(const std::string& path) {
+  return path.size() == 3 + 12 && path.compare(0, 3, "A:\\") == 0 && parseTransferName(path.substr(3)).has_value();
+}
+
 std::vector<shell::Bet> betsOf(const TransferContents& c, const std::string& lottery) {
   std::vector<shell::Bet> bets;
   for (const TransferRecord& r : storedRecords(c))
@@ -125,9 +130,7 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
             const rt::fs::Names& names = s.t.names();
             if (whole && !key.empty()) {
               registerFile(names, key, serial);
-              const std::optional<std::string> onDrive = rt::fs::readAll(names, drivePath);
-              const std::optional<std::string> local = rt::fs::readAll(names, localName);
-              if (onDrive && local && *onDrive == *local) rt::fs::erase(names, drivePath);
+              if (rt::fs::sameContents(names, drivePath, localName)) rt::fs::erase(names, drivePath);
             }
             if (!localName.empty()) rt::fs::erase(names, localName);
           }};
@@ -168,10 +171,15 @@ bool finishCutReceipt(shell::Session& s, bool afterCut) {
     const auto path = s.t.names().find(name);
     return !path || store::readJournalHead(*path).state != store::JournalState::Pending;
   }
-  const std::string drivePath = store::subjectValue(cut->subject, "ARCHIVO");
+  // The journal names the files the receipt erases: only names of the kind it makes are taken (a
+  // transfer file at the diskette's root, a local copy in the data directory).
+  std::string drivePath = store::subjectValue(cut->subject, "ARCHIVO");
+  std::string localName = store::subjectValue(cut->subject, "COPIA");
+  if (!isDriveTransferPath(drivePath)) drivePath.clear();
+  if (!isLocalCopyName(localName)) localName.clear();
   const double serial = rt::textToNumber(store::subjectValue(cut->subject, "TICKET"));
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
-  const store::TicketSource src = receiptSource(s, drivePath, store::subjectValue(cut->subject, "COPIA"), n,
+  const store::TicketSource src = receiptSource(s, drivePath, localName, n,
                                                 rt::Date::fromDmy(store::subjectValue(cut->subject, "FECHA")), serial);
   src.settle(cut->whole);
   store::clearJournal(s.t.names(), name);
@@ -181,13 +189,7 @@ bool finishCutReceipt(shell::Session& s, bool afterCut) {
 }  // namespace
 
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day) {
-  if (registered(s.t.names(), registerKey(day, agency, lottery))) return true;
-  rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
-  const int width = lines.fieldDef(lines.fieldIndex("VENDEDOR")).length;
-  lines.setOrder(2);
-  const bool found = lines.seek(rt::Value::text(dictionary::terminalDayKey(day, rt::padRight(agency, width), lottery)));
-  lines.setOrder(1);
-  return found;
+  return registered(s.t.names(), registerKey(day, agency, lottery));
 }
 
 std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day) {
@@ -207,6 +209,8 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
   }
   return {};
 }
+
+bool isLocalCopyName(const std::string& name) { return rt::fs::wildcardMatch(std::string(kLocalCopyPrefix) + "????.DBF", name); }
 
 bool recoverReceipt(shell::Session& s) {
   store::GateLock gate(s.t.areas().area(shell::salesarea::DETASERI).path(), store::Gate::Receipt);

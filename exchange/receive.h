@@ -16,12 +16,19 @@ namespace exchange {
 inline constexpr const char* kReceiptJournal = "DISCOREC";  // DISCOREC.JRN (store/journal.h)
 inline constexpr const char* kReceivedRegister = "DISCOREC.TXT";
 
+// The local copy of a file being received: this prefix and a counter ("RECI0001.DBF"), a name of
+// its own in the data directory (shell::TEMP).
+inline constexpr const char* kLocalCopyPrefix = "RECI";
+// True for a name of a local copy (the recovery erases no other name its journal may hold).
+bool isLocalCopyName(const std::string& name);
+
 // Opens LOTERIAS, SERIALES, DETASERI and NUM_JUGA shared in the sales screen's work areas (every
 // table closed first). False when one could not be opened.
 bool openReceivingTables(shell::Session& s);
 
-// True when the file of `agency` and `lottery` dated `day` was received: DETASERI holds a line of
-// that day sold by that agency in that lottery, or the register names it (a file without lines).
+// True when the file of `agency` and `lottery` dated `day` was received: the register names it.
+// (The lines of a received ticket carry the agency's number where the lines of a sale carry the
+// terminal id, so the two cannot be told apart in DETASERI: a terminal "001" is no agency 001.)
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day);
 
 // With the receiving tables open: why the stored lines of `c` (lottery `lottery`, stored on `day`)

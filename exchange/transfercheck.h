@@ -12,9 +12,6 @@ namespace exchange {
 inline constexpr const char* kTotalProblem = "el total no coincide";
 inline constexpr const char* kOwnAgencyProblem = "es de esta misma agencia";
 
-// A file holds at most one record per number and mode: 100 terminals and 1,000 triples.
-inline constexpr size_t kMaxNumberRecords = 1100;
-
 // What is wrong with a transfer file read whole under the name `fileName` (no directory): "" when
 // the name's agency is three digits other than `ownAgency`, the file was read whole, it holds at
 // most kMaxNumberRecords number records, its records carry the name's agency and lottery and the summary's date, every number record is of mode 2, 3

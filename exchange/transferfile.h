@@ -17,6 +17,9 @@ namespace exchange {
 inline constexpr const char* kTransferPattern = "AT??????.DBF";
 inline constexpr const char* kTemplateTable = "ENGLOBE.AT";
 
+// A file holds at most one record per number and mode: 100 terminals and 1,000 triples.
+inline constexpr size_t kMaxNumberRecords = 1100;
+
 // An agency number that may stand in a transfer file's name: exactly three digits ("001").
 bool validAgency(std::string_view agency);
 
@@ -44,7 +47,10 @@ struct TransferRecord {
 };
 
 // What is wrong with the field list of the table open in `table` for a transfer file ("" when
-// FECHA is a date, COD_LOT text and NRO_AGE, TIP_JUG, NRO_JUG and MON_JUG numbers).
+// sound): FECHA a date, COD_LOT text as wide as a lottery code, and the numbers NRO_AGE, TIP_JUG,
+// NRO_JUG and MON_JUG no wider, and with no more decimals, than the fields of the sales tables
+// their values go to (the agency's three digits, the one-character game mode, a number or the
+// summary's count up to kMaxNumberRecords, an amount of a ticket line).
 std::string layoutProblem(const rt::WorkArea& table);
 
 enum class ReadStatus {
@@ -58,13 +64,21 @@ struct TransferContents {
   ReadStatus status = ReadStatus::Missing;
   std::string problem;                  // what is wrong, for a damaged file
   TransferRecord summary;               // record 1 (blank when the file has no record)
-  std::vector<TransferRecord> numbers;  // records 2 onward (readTransfer only)
+  std::vector<TransferRecord> numbers;  // the live records after it (readTransfer only)
+  uint64_t fileSize = 0;                // the file's size in bytes when it was read
 };
 
 // Opens the file (a name `names` resolves, a drive letter allowed) shared in `area`, closed again
-// afterwards, and reads its summary record.
+// afterwards, and reads its summary record. Before any record is read, the header's record count
+// is checked against the file's size (the header, the records and at most an end-of-file mark)
+// and against the summary and kMaxNumberRecords: a file that fails is damaged, whatever its size.
+// Every field read is read strictly: a number is digits (a "-" before them), with a point and
+// exactly its declared decimals when it has decimals, nothing else (blank is no number); a date
+// is eight digits of a real day; a record's mark is a blank or "*". The summary counts whatever
+// its mark.
 TransferContents readSummary(rt::WorkArea& area, const rt::fs::Names& names, const std::string& fileName);
-// The same, with every number record after the summary, in file order.
+// The same, with every live record after the summary, in file order: a record marked deleted is no
+// number record and is passed over.
 TransferContents readTransfer(rt::WorkArea& area, const rt::fs::Names& names, const std::string& fileName);
 
 // Writes a transfer file. The records go into a private temporary table made with the template's

@@ -35,6 +35,7 @@ struct Accepted {
   std::string agency;
   std::string lottery;
   std::string shortName;
+  uint64_t size = 0;  // its size when tested: the local copy takes no more
 };
 
 uint8_t attrOf(const std::string& colour) { return rt::firstPairAttr(colour); }
@@ -50,13 +51,22 @@ void refuseDisk(shell::Session& s, const std::string& first, const std::string& 
   s.t.areas().closeAll();
 }
 
-// The short name of a lottery, "" when LOTERIAS (area 1) has no record of the code; `closed` is
-// true when its closing time has passed or is blank.
-std::string lotteryName(shell::Session& s, const std::string& code, bool& closed) {
+// The short name of a lottery, "" when LOTERIAS (area 1) has no record of the code (`found`
+// false); `closed` is true when its closing time has passed or is blank.
+std::string lotteryName(shell::Session& s, const std::string& code, bool& found, bool& closed) {
   rt::WorkArea& lot = s.t.areas().area(shell::salesarea::LOTERIAS);
-  const bool found = lot.seek(rt::Value::text(code));
+  found = lot.seek(rt::Value::text(code));
   closed = !found || shell::HCIERRE(lot.field("HORA_CIERR").asText(), s.t.clock());
   return found ? rt::padRight(lot.field("NOMBRE").asText(), 14).substr(0, 14) : std::string();
+}
+
+// Why a file of a lottery code that LOTERIAS does not hold is not received.
+std::string unknownLottery(const std::string& code) {
+  const std::string shownCode = rt::trimRight(code);
+  for (unsigned char c : code)
+    if (c >= 'a' && c <= 'z')
+      return "el c\xa2" "digo de loter\xa1" "a \"" + shownCode + "\" va en min\xa3sculas.";
+  return "no hay loter\xa1" "a de c\xa2" "digo \"" + shownCode + "\".";
 }
 
 void amountError(shell::Session& s, const std::string& shortName) {
@@ -72,7 +82,9 @@ void amountError(shell::Session& s, const std::string& shortName) {
   scr.setColour(colour);
 }
 
-// The tests of every file on the diskette; nothing is written.
+// The tests of every file on the diskette; nothing is written. Files of another day and of a
+// lottery whose closing time has passed (or is blank) are passed over without a word; every other
+// refusal is said.
 std::vector<Accepted> testFiles(shell::Session& s, const std::vector<std::string>& names) {
   std::vector<Accepted> out;
   rt::WorkArea file(s.t.names());
@@ -80,10 +92,16 @@ std::vector<Accepted> testFiles(shell::Session& s, const std::vector<std::string
   for (const std::string& name : names) {
     const TransferContents c = readTransfer(file, s.t.names(), "A:\\" + name);
     std::optional<TransferName> n = parseTransferName(name);
-    if (c.status == ReadStatus::Ok && n && c.summary.fecha != today) continue;  // another day
-    bool closed = true;
-    const std::string shortName = n ? lotteryName(s, n->lottery, closed) : std::string();
-    if (c.status == ReadStatus::Ok && n && closed) continue;  // unknown lottery or closing time passed
+    // A summary of a real day (an impossible one makes the file damaged, said below).
+    const bool dated = c.status == ReadStatus::Ok && n && !c.summary.fecha.empty();
+    if (dated && c.summary.fecha != today) continue;  // another day
+    bool found = false, closed = true;
+    const std::string shortName = n ? lotteryName(s, n->lottery, found, closed) : std::string();
+    if (dated && !found) {
+      alert(s, "No se recibe " + name + ":", unknownLottery(n->lottery));
+      continue;
+    }
+    if (dated && closed) continue;  // closing time passed
     std::string problem = transferProblem(name, c, s.g.no_agencia);
     if (problem.empty() && n) problem = amountProblem(s, c, n->lottery, today);
     if (problem.empty() && n && alreadyReceived(s, n->agency, n->lottery, today)) {
@@ -91,11 +109,11 @@ std::vector<Accepted> testFiles(shell::Session& s, const std::vector<std::string
       continue;
     }
     if (problem.empty()) {
-      out.push_back({name, n->agency, n->lottery, shortName});
+      out.push_back({name, n->agency, n->lottery, shortName, c.fileSize});
       continue;
     }
     if (problem == kOwnAgencyProblem) {
-      out.push_back({name, n->agency, n->lottery, shortName});  // refused whole below
+      out.push_back({name, n->agency, n->lottery, shortName, c.fileSize});  // refused whole below
       continue;
     }
     if (problem == kTotalProblem) {
@@ -133,8 +151,9 @@ void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
     s.t.refresh();
     // The local copy is what is stored: it is tested again, since the diskette may have changed.
     // Under a name of its own: another terminal may be receiving a copy of the same file.
-    const std::optional<std::string> localName = shell::TEMP(s.t.names(), "RECI", "DBF");
-    if (!localName || !rt::fs::copy(s.t.names(), drivePath, *localName)) {
+    const std::optional<std::string> localName = shell::TEMP(s.t.names(), kLocalCopyPrefix, "DBF");
+    if (!localName || !rt::fs::copy(s.t.names(), drivePath, *localName, f.size)) {
+      if (localName) rt::fs::erase(s.t.names(), *localName);
       alert(s, "No se pudo copiar " + f.name, "No se recibe.");
       continue;
     }
@@ -181,6 +200,12 @@ void VENTADIS(shell::Session& s) {
     s.t.areas().closeAll();
   };
   shell::ventWindow(s, 3, 12, 11, 68, kTitle);
+  // Files are told apart from this agency's own by the number: it must be three digits, as for a
+  // send.
+  if (!validAgency(s.g.no_agencia)) {
+    badAgencyAlert(s, "No se recibe nada.");
+    return leave();
+  }
   DISCO_PLAIN(s);
   scr.write(6, 27, "Inserte el disco y");
   scr.write(7, 27, "pulse una tecla para continuar o");

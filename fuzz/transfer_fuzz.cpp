@@ -1,6 +1,8 @@
 // Fuzz target for the reader of received transfer files: any bytes under a transfer file's name
 // are either read and accepted by the checks, consistent with what gets stored, or refused with a
-// reason; never a crash, a hang or an exception.
+// reason; never a crash, a hang or an exception. The seeds include the files the reader refuses
+// for their fields (blank, lettered or comma numbers, odd marks, deleted lines, impossible dates,
+// absurd widths) and for their size (a count the file does not hold, a hole after the records).
 #include <unistd.h>
 
 #include <cmath>
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Accepted: a whole read whose records agree with the name and add up to the summary.
     if (c.status != exchange::ReadStatus::Ok || c.summary.codLot != "V  " || c.summary.nroAge != 1) std::abort();
     if (c.summary.nroJug != static_cast<double>(c.numbers.size())) std::abort();
+    if (c.numbers.size() > exchange::kMaxNumberRecords || c.fileSize != size || c.summary.fecha.empty()) std::abort();
     int64_t cents = 0;
     for (const exchange::TransferRecord& r : c.numbers) {
       if (r.monJug < 0 || r.nroJug < 0 || (r.tipJug == 2 && r.nroJug > 99) || (r.tipJug == 3 && r.nroJug > 999)) std::abort();

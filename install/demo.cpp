@@ -41,7 +41,7 @@ class Writer {
  public:
   Writer(const rt::fs::Names& names, const std::string& file, rt::Date today) : area_(names), file_(file) {
     area_.setToday(today);
-    if (!area_.open(file, rt::OpenMode::Exclusive)) throw rt::Error("La tabla nueva esta en uso", file);
+    if (!area_.open(file, rt::OpenMode::Exclusive)) throw rt::Error("La tabla nueva est\xa0 en uso", file);
   }
   ~Writer() {
     try {
@@ -192,6 +192,15 @@ void writeGroups(const rt::fs::Names& names, rt::Date today) {
   w.done();
 }
 
+// Two cash line items, one that brings money in and one that takes it out, so that the cash
+// movements can be tried at once.
+void writeLineItems(const rt::fs::Names& names, rt::Date today) {
+  Writer w(names, "TAB_RENG.DBF", today);
+  w.add({{"CODIGO", T("FON")}, {"DESCRIPCIO", T("FONDO DE CAJA")}, {"TIPO_MOVIM", T("I")}});
+  w.add({{"CODIGO", T("GAS")}, {"DESCRIPCIO", T("GASTOS VARIOS")}, {"TIPO_MOVIM", T("G")}});
+  w.done();
+}
+
 }  // namespace
 
 const std::vector<DemoLottery>& demoLotteries() {
@@ -218,14 +227,15 @@ SetupResult createDemoDirectory(const std::string& dir, const SetupOptions& opti
     writeNumberLimits(names, options.today);
     writeNumberNames(names, options.today);
     writeGroups(names, options.today);
+    writeLineItems(names, options.today);
   } catch (const std::exception& e) {
     std::error_code ec;
     for (const std::string& file : r.files) std::filesystem::remove(std::filesystem::path(dir) / file, ec);
     SetupResult failed;
-    failed.message = std::string("no se pudo llenar la agencia de demostracion: ") + e.what() + "; no se instalo nada";
+    failed.message = std::string("no se pudo llenar la agencia de demostraci\xa2n: ") + e.what() + "; no se instal\xa2 nada";
     return failed;
   }
-  r.message += ", con la agencia de demostracion";
+  r.message += ", con la agencia de demostraci\xa2n";
   return r;
 }
 

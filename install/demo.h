@@ -1,5 +1,6 @@
 // The demo agency: a new data directory filled with a small agency that can sell at once (agency
-// and ticket texts, three lotteries drawn every day, their game modes, names of signs and limits).
+// and ticket texts, three lotteries drawn every day, their game modes, names of signs and limits,
+// and two cash line items, one of income and one of expense).
 #pragma once
 #include <array>
 #include <string>

@@ -8,22 +8,27 @@
 
 #include "install/demo.h"
 #include "install/setup.h"
+#include "runtime/screen/cp437.h"
 #include "runtime/value/date.h"
 
 namespace {
 
+// The texts below are CP437, as every text of the program; say() writes them to a stream as UTF-8.
 const char* const kUsage =
     "uso: quimbara-setup DIR [--terminals LISTA] [--demo]\n"
     "  Crea el directorio de datos DIR con todas las tablas del programa.\n"
-    "  LISTA nombra las cajas cuyas tablas de trabajo CAJA_<id> se crean (por omision 1,2,3).\n"
+    "  LISTA nombra las cajas cuyas tablas de trabajo CAJA_<id> se crean (por omisi\xa2n 1,2,3).\n"
     "  Con --terminals sobre un directorio de datos existente, agrega las tablas de trabajo de\n"
-    "  las cajas que le faltan y no toca ninguna tabla que ya este.\n"
-    "  --demo llena una agencia pequena (loterias, modos de juego, limites) para vender enseguida.\n"
-    "  --help muestra esta ayuda; --version, la version.\n";
+    "  las cajas que le faltan y no toca ninguna tabla que ya est\x82.\n"
+    "  --demo llena una agencia peque\xa4" "a (loter\xa1" "as, modos de juego, l\xa1mites, renglones de caja)\n"
+    "  para vender enseguida.\n"
+    "  --help muestra esta ayuda; --version, la versi\xa2n.\n";
+
+void say(std::FILE* to, const std::string& cp437) { std::fputs(rt::cp437TextToUtf8(cp437).c_str(), to); }
 
 // A wrong argument: named, then the usage, on standard error; status 2.
 int wrong(const std::string& what) {
-  std::fprintf(stderr, "quimbara-setup: %s\n%s", what.c_str(), kUsage);
+  say(stderr, "quimbara-setup: " + what + "\n" + kUsage);
   return 2;
 }
 
@@ -37,13 +42,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
-      std::fputs(kUsage, stdout);
+      say(stdout, kUsage);
       return 0;
     } else if (arg == "--version") {
       std::printf("quimbara-setup %s\n", QB_VERSION);
       return 0;
     } else if (arg == "--terminals") {
-      if (i + 1 >= argc) return wrong("falta la lista de cajas despues de --terminals");
+      if (i + 1 >= argc) return wrong("falta la lista de cajas despu\x82s de --terminals");
       terminals = argv[++i];
       terminalsGiven = true;
     } else if (arg.rfind("--terminals=", 0) == 0) {
@@ -52,7 +57,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--demo") {
       demo = true;
     } else if (!arg.empty() && arg[0] == '-') {
-      return wrong("opcion desconocida: " + arg);
+      return wrong("opci\xa2n desconocida: " + arg);
     } else if (dir.empty()) {
       dir = arg;
     } else {
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto ids = install::parseTerminalList(terminals, error);
   if (!ids) {
-    std::fprintf(stderr, "quimbara-setup: %s\n", error.c_str());
+    say(stderr, "quimbara-setup: " + error + "\n");
     return 1;
   }
   install::SetupOptions options;
@@ -78,13 +83,13 @@ int main(int argc, char** argv) {
     result = demo ? install::createDemoDirectory(dir, options) : install::createDataDirectory(dir, options);
   }
   if (!result.ok) {
-    std::fprintf(stderr, "quimbara-setup: %s\n", result.message.c_str());
+    say(stderr, "quimbara-setup: " + result.message + "\n");
     if (existing && !terminalsGiven) {
-      std::fprintf(stderr, "quimbara-setup: para agregar cajas a un directorio de datos existente: "
-                           "quimbara-setup DIR --terminals LISTA\n");
+      say(stderr, "quimbara-setup: para agregar cajas a un directorio de datos existente: "
+                  "quimbara-setup DIR --terminals LISTA\n");
     }
     return 1;
   }
-  std::printf("quimbara-setup: %s\n", result.message.c_str());
+  say(stdout, "quimbara-setup: " + result.message + "\n");
   return 0;
 }

@@ -1,42 +1,58 @@
 // The records of a new data directory. The blocked-menu lists below decide what each user type
-// may reach in the main menu; the codes are bar position followed by item position.
+// may reach in the main menu; they name bar entries and items by their codes (dictionary/menucodes.h).
 #include "install/seed.h"
+
+#include <set>
+
+#include "dictionary/menucodes.h"
 
 namespace install {
 namespace {
 
-// What a seller must not reach: the whole "Loteria" bar entry (1: lotteries, game parameters,
-// ticket design, limits, groups), "Mantenimiento" (4: compaction, re-indexing, deleting the
-// stored sales) and "Posteos" (5: colours, printer, date and time, passwords, list names, phone
-// numbers, activity log, monitor, unblocking a draw, browse). The item codes of those three
-// entries are listed as well, so that no code of theirs is reachable even if a bar entry were
-// let through. Of the other entries the seller loses the manager's work: computing prizes (24),
-// the cash line items (210), the exchange with other agencies (213, 214, 215), the period
-// summary (37) and the amount-filtered lists with their export (38, 39). Selling, reprinting,
-// paying, cancelling (under its own password), the seller's own cash movements, the day's list,
-// the totals, the winners and the ticket reports stay, and so does the exit.
-const char* kSellerBar = "1,4,5,";
-const char* kSellerItems =
-    "11,12,14,15,17,"
-    "24,210,213,214,215,"
-    "37,38,39,"
-    "41,42,44,"
-    "51,52,54,55,58,59,510,513,515,516,517,518,520,";
+using dictionary::MenuBar;
+using dictionary::MenuCode;
+
+// The lists of a user type that close `entries` whole (the bar entry and every item of its
+// drop-down, so that no code of theirs is reachable even if the bar entry were let through) and
+// the single `items` of the other entries. Codes in menu order, each with a comma behind.
+UserBlocks blocks(const char* type, std::set<MenuBar> entries, std::set<MenuCode> items) {
+  UserBlocks u{type, "", ""};
+  for (const dictionary::MenuEntry& e : dictionary::mainMenu()) {
+    const bool whole = entries.count(e.bar) != 0;
+    if (whole) u.bar += std::to_string(dictionary::code(e.bar)) + ",";
+    for (int c : dictionary::itemCodes(e.bar))
+      if (whole || items.count(static_cast<MenuCode>(c))) u.items += std::to_string(c) + ",";
+  }
+  return u;
+}
+
+// What a seller must not reach: the whole "Loteria" bar entry (lotteries, game parameters, ticket
+// design, limits, groups), "Mantenimiento" (compaction, re-indexing, deleting the stored sales)
+// and "Posteos" (colours, printer, date and time, passwords, list names, phone numbers, activity
+// log, monitor, unblocking a draw, browse). Of the other entries the seller loses the manager's
+// work: computing prizes, the cash line items, the exchange with other agencies, the period
+// summary and the amount-filtered lists with their export. Selling, reprinting, paying,
+// cancelling (under its own password), the seller's own cash movements, the day's list, the
+// totals, the winners and the ticket reports stay, and so does the exit.
+UserBlocks seller(const char* type) {
+  return blocks(type, {MenuBar::kLotteries, MenuBar::kMaintenance, MenuBar::kSettings},
+                {MenuCode::kComputePrizes, MenuCode::kCashLineItems, MenuCode::kSendSales,
+                 MenuCode::kCheckDiskette, MenuCode::kReceiveSales, MenuCode::kPeriodSummary,
+                 MenuCode::kNumbersAbove, MenuCode::kNumbersBelow});
+}
 
 // The supervisor keeps the configuration and the prize work but not the maintenance of the data
 // files, the clock and date, the passwords and the free table browser.
-const char* kSupervisorBar = "4,";
-const char* kSupervisorItems = "41,42,44,54,55,58,59,510,520,";
+UserBlocks supervisor() {
+  return blocks("SUPERVISOR", {MenuBar::kMaintenance},
+                {MenuCode::kSetDate, MenuCode::kSetTime, MenuCode::kManagerPassword,
+                 MenuCode::kSupervisorPassword, MenuCode::kCancelPassword, MenuCode::kBrowse});
+}
 
 // The manager's lists are blank: nothing is blocked. "DESCARGA" has no privileges of its own and
 // is reached from the menu without a password, so it gets exactly the seller's lists.
 std::vector<UserBlocks> buildUsers() {
-  return {
-      {"GERENTE", "", ""},
-      {"SUPERVISOR", kSupervisorBar, kSupervisorItems},
-      {"VENDEDOR", kSellerBar, kSellerItems},
-      {"DESCARGA", kSellerBar, kSellerItems},
-  };
+  return {{"GERENTE", "", ""}, supervisor(), seller("VENDEDOR"), seller("DESCARGA")};
 }
 
 rt::Value T(const std::string& s) { return rt::Value::text(s); }
@@ -55,6 +71,29 @@ SeedRecord colourSet(const char* monitor, const char* vent, const char* titl, co
            {"COLOR_VAUX", T(vaux)}, {"COLOR_BVEN", T(bven)}, {"BORDE_VENT", T(kFrame)},
            {"CHAR_FONDO", rt::Value::number(176)}}};
 }
+
+// The help table that "Ayuda - Help" shows in the table browser: one record per line, the topic in
+// TEMA (20), the line in TEXTO (50). The agency may change or add lines there.
+const char* const kHelp[][2] = {
+    {"MENU", "Flechas: mueven. Enter: elige. Esc: cierra"},
+    {"MENU", "Alt+G gerente, Alt+S supervisor, Alt+V vendedor"},
+    {"MENU", "F9 calculadora, F10 calendario, F2 loter\xa1" "as"},
+    {"VENDER LOTERIA", "Abre en el n\xa3mero: n\xa3mero, Enter, monto, Enter"},
+    {"VENDER LOTERIA", "Otra loter\xa1" "a: \x18 o Esc en el n\xa3mero, y su c\xa2" "digo"},
+    {"VENDER LOTERIA", "V en el n\xa3mero: la lista de loter\xa1" "as abiertas"},
+    {"VENDER LOTERIA", "F2 graba e imprime; F8 graba sin imprimir"},
+    {"VENDER LOTERIA", "F6 borra la jugada del cursor; F4 un monto a todas"},
+    {"VENDER LOTERIA", "F1 repite en otras loter\xa1" "as; F3 los terminales"},
+    {"VENDER LOTERIA", "F7 permuta; Ctrl-F1 cambia de loter\xa1" "a"},
+    {"VENDER LOTERIA", "Ctrl-F2 repite un ticket; Esc sale"},
+    {"PAGAR / ELIMINAR", "N\xa3mero del ticket y Enter; Es correcto ? confirma"},
+    {"CUADRE DE CAJA", "Renglones: Ins agrega, Enter modifica, Esc sale"},
+    {"CUADRE DE CAJA", "Renglones: tipo I ingreso, G gasto"},
+    {"CUADRE DE CAJA", "Movimiento: Cod vac\xa1o y Enter, lista de renglones"},
+    {"CUADRE DE CAJA", "Movimiento: \x19 tras el \xa3ltimo agrega uno nuevo"},
+    {"LISTADOS", "Flechas, PgUp y PgDn mueven; Esc sale"},
+    {"SALIR", "Salir, Del Programa: termina el programa"},
+};
 
 }  // namespace
 
@@ -79,6 +118,7 @@ std::vector<SeedRecord> seedRecords() {
                           "W+/N", "BG+/R", "BG+/B"));
   out.push_back(colourSet("M", "N/W,W+/N", "N*/W", "N*/W,N/W", "W+/N", "W+/N", "W/W", "N/W",
                           "N/W", "W+/N", "W/N"));
+  for (const auto& [topic, line] : kHelp) out.push_back({"AYUDA.DBF", {{"TEMA", T(topic)}, {"TEXTO", T(line)}}});
   return out;
 }
 

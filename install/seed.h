@@ -1,5 +1,6 @@
 // The records a new data directory starts with: the four user types with their blocked menu
-// entries, the agency record and the colour sets. Without them the program runs wide open or blank.
+// entries, the agency record, the colour sets and the help lines of "Ayuda - Help". Without them
+// the program runs wide open or blank.
 #pragma once
 #include <string>
 #include <utility>
@@ -26,7 +27,7 @@ struct UserBlocks {
 // The four user types in the order they are written.
 const std::vector<UserBlocks>& userTypes();
 
-// Every seed record in the order it is written (users, agency, colour sets).
+// Every seed record in the order it is written (users, agency, colour sets, help lines).
 std::vector<SeedRecord> seedRecords();
 
 }  // namespace install

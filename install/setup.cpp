@@ -61,7 +61,7 @@ void appendRecords(const rt::fs::Names& names, const std::string& file,
                    const std::vector<const SeedRecord*>& records, rt::Date today) {
   rt::WorkArea area(names);
   area.setToday(today);
-  if (!area.open(file, rt::OpenMode::Exclusive)) throw rt::Error("La tabla nueva esta en uso", file);
+  if (!area.open(file, rt::OpenMode::Exclusive)) throw rt::Error("La tabla nueva est\xa0 en uso", file);
   for (const SeedRecord* rec : records) {
     if (!area.append()) throw rt::Error("No se pudo agregar un registro", file);
     for (const auto& [name, value] : rec->values) area.setField(name, value);
@@ -166,13 +166,13 @@ bool checkTerminalIds(const std::vector<std::string>& ids, std::string& error) {
   }
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!dictionary::validTerminalId(ids[i])) {
-      error = "caja no valida \"" + printable(ids[i]) + "\": una caja es de 1 a " +
-              std::to_string(dictionary::kTerminalIdWidth) + " letras o digitos";
+      error = "caja no v\xa0lida \"" + printable(ids[i]) + "\": una caja es de 1 a " +
+              std::to_string(dictionary::kTerminalIdWidth) + " letras o d\xa1gitos";
       return false;
     }
     for (size_t j = 0; j < i; ++j) {
       if (rt::upper(ids[j]) == rt::upper(ids[i])) {
-        error = "la caja \"" + printable(ids[i]) + "\" esta dos veces";
+        error = "la caja \"" + printable(ids[i]) + "\" est\xa0 dos veces";
         return false;
       }
     }
@@ -223,7 +223,7 @@ SetupResult create(const std::string& dir, const SetupOptions& options) {
     if (!stdfs::is_directory(root, ec)) return refuse(dir + " existe y no es un directorio");
     const std::optional<std::string> table = firstTableFile(root, ec);
     if (ec) return refuse("no se puede leer " + dir + ": " + ec.message());
-    if (table) return refuse(dir + " ya tiene tablas (" + printable(*table) + "); no se cambio nada");
+    if (table) return refuse(dir + " ya tiene tablas (" + printable(*table) + "); no se cambi\xa2 nada");
   } else {
     if (ec) return refuse("no se puede llegar a " + dir + ": " + ec.message());
     if (!stdfs::create_directories(root, ec) || ec) {
@@ -237,7 +237,7 @@ SetupResult create(const std::string& dir, const SetupOptions& options) {
   if (std::optional<std::string> failure = stageAndPlace(root, dir, planned, build)) {
     std::error_code ignore;
     if (madeRoot) stdfs::remove(root, ignore);  // only when still empty
-    return refuse(*failure + "; no se instalo nada");
+    return refuse(*failure + "; no se instal\xa2 nada");
   }
 
   SetupResult r;
@@ -251,11 +251,11 @@ SetupResult add(const std::string& dir, const SetupOptions& options) {
   std::string error;
   if (!checkTerminalIds(options.terminals, error)) return refuse(error);
   std::error_code ec;
-  if (!stdfs::is_directory(dir, ec)) return refuse(dir + " no es un directorio; no se cambio nada");
+  if (!stdfs::is_directory(dir, ec)) return refuse(dir + " no es un directorio; no se cambi\xa2 nada");
   const rt::fs::Names names(dir);
   if (!names.find(kAgencyTable)) {
     return refuse(dir + " no es un directorio de datos de Quimbara: falta " + kAgencyTable +
-                  "; no se cambio nada. Cree uno con: quimbara-setup DIR");
+                  "; no se cambi\xa2 nada. Cree uno con: quimbara-setup DIR");
   }
   std::vector<PlannedTable> missing;
   std::vector<std::string> present;
@@ -276,12 +276,12 @@ SetupResult add(const std::string& dir, const SetupOptions& options) {
   };
   const std::string already = present.empty() ? "" : "; ya estaban: " + list(present);
   if (missing.empty()) {
-    r.message = "no se agrego nada a " + dir + already;
+    r.message = "no se agreg\xa2 nada a " + dir + already;
     return r;
   }
   auto build = [&](const stdfs::path& staging) { createTables(staging, missing, options.today); };
   if (std::optional<std::string> failure = stageAndPlace(stdfs::path(dir), dir, missing, build)) {
-    return refuse(*failure + "; no se cambio nada");
+    return refuse(*failure + "; no se cambi\xa2 nada");
   }
   for (const PlannedTable& t : missing) r.files.push_back(t.file);
   r.message = "se agregaron a " + dir + " las tablas de trabajo " + list(r.files) + already;

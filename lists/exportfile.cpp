@@ -14,8 +14,8 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
-#include "sales/limitcheck.h"
 #include "shell/confirm.h"
+#include "shell/errorwindow.h"
 #include "shell/namedvalues.h"
 #include "shell/reportfiles.h"
 
@@ -26,7 +26,7 @@ namespace {
 constexpr int kNameWidth = 30;
 
 void message(shell::Session& s, const std::string& text, const std::string& line2 = "") {
-  sales::showLimitWindow(s, text, 22, line2, 22, 3);
+  shell::showErrorWindow(s, text, 22, line2, 22, 3);
 }
 
 // NUMERO of the export: a blank and two digits for terminals, three digits otherwise.

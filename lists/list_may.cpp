@@ -1,6 +1,7 @@
 // The amount-filtered number list (menu options 38 and 39).
 #include "lists/list_may.h"
 
+#include "dictionary/menucodes.h"
 #include "lists/exportfile.h"
 #include "lists/listentry.h"
 #include "lists/listoutput.h"
@@ -12,7 +13,7 @@ namespace lists {
 void LIST_MAY(shell::Session& s) {
   ListContext c;
   c.filtered = true;
-  c.atLeast = s.g.opcion == 38;
+  c.atLeast = s.g.opcion == dictionary::code(dictionary::MenuCode::kNumbersAbove);
   c.fec = s.t.clock().today();
   c.li = rt::trim(rt::numberText(s.g.nolista, 10, 0)).substr(0, 1);
   std::string saved;

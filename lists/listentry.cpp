@@ -35,7 +35,7 @@ bool openIn(shell::Session& s, int area, const std::string& table, std::initiali
   return shell::useIndexed(s, table, indexes);
 }
 
-// Step 1: the window, the names and the page table, the tables, and the Enters put in for a
+// The start of the screen: the window, the names and the page table, the tables, and the Enters put in for a
 // single lottery and mode. False when the screen ends.
 bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved, bool& withDate) {
   withDate = !c.filtered && rt::substr(s.g.tipo_user, 1, 7) == "GERENTE";
@@ -79,7 +79,7 @@ bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& s
   return s.t.use("LISTDISC", rt::OpenMode::Shared);
 }
 
-// Step 2: lottery, game mode and, for the amount-filtered list, the amount.
+// The lottery, the game mode and, for the amount-filtered list, the amount.
 Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   rt::forms::FormInput& forms = s.t.forms();
   rt::Value date = rt::Value::date(c.fec);
@@ -135,7 +135,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   return Step::Next;
 }
 
-// Step 3: the header texts, offered from MEN_LIST.MEM and saved there again.
+// The header texts, offered from MEN_LIST.MEM and saved there again.
 Step headerTexts(shell::Session& s, ListContext& c, const std::string& saved) {
   shell::ventWindow(s, 10, 15, 17, 65, c.nom);
   rt::Variables& vars = s.t.variables();
@@ -167,7 +167,7 @@ Step headerTexts(shell::Session& s, ListContext& c, const std::string& saved) {
   return Step::Next;
 }
 
-// Step 4: the destination.
+// The destination: the screen, the printer, or a file (the diskette for the daily list).
 Step destination(shell::Session& s, ListContext& c, const std::string& saved, const std::function<Third()>& third) {
   s.t.screen().clear(13, 16, 16, 64);
   s.t.say(13, 29, "Donde desea imprimirlo ?");

@@ -8,6 +8,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/viewer/viewer.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/ticketprinter.h"
 
 namespace lists {
@@ -18,7 +19,7 @@ constexpr int kPageOrNames = 2;
 constexpr int kTotals = 3;
 constexpr int kIssued = 5;
 
-// Step 8.1: the tables the layouts and the issued-list record need.
+// Opens the tables the layouts and the issued-list record need.
 bool openForOutput(shell::Session& s, const ListContext& c, const ListFiles& files, Layout layout) {
   rt::WorkAreas& areas = s.t.areas();
   areas.select(kPageOrNames);
@@ -110,8 +111,10 @@ void produceList(shell::Session& s, ListContext& c, ListFiles& files, const std:
   if (ready && c.ip == kScreen) {
     s.t.screen().setCursorShape(rt::CursorShape::None);
     const std::string text = rt::fs::readAll(s.t.names(), files.text()).value_or("");
+    // The last row says the viewer's keys; the list takes the rows above it.
+    shell::keyLine(s, "[\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");
     rt::viewer::Viewer viewer(s.t.screen(), s.t.keyboard());
-    viewer.run(text, 0, 0, s.t.screen().maxRow(), 79, 82);
+    viewer.run(text, 0, 0, s.t.screen().maxRow() - 1, 79, 82);
   }
   s.t.screen().restoreAll(saved);
   areas.closeAll();

@@ -10,11 +10,11 @@
 
 namespace lists {
 
-// Step 6: nom1 and nom2 from the agency record's list lines, or its name lines when both list
+// The list's heading lines: nom1 and nom2 from the agency record's list lines, or its name lines when both list
 // lines are blank.
 void agencyLines(shell::Session& s);
 
-// Steps 5 to 9 for the screen or the printer: collects the rows of the list date (today for the
+// The list on the screen or the printer: collects the rows of the list date (today for the
 // amount-filtered list), prints them in the layout the mode asks for, shows the screen list in the
 // viewer, and for the daily list printed on the printer in the six-column or names layout writes
 // the issued-list record. Nothing sold: the screen ends without output.

@@ -85,7 +85,7 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   rt::ntx::Index index(*indexPath, true, rt::ntx::PageAccess::ReadAhead);
   // The key text the catalogue gives NUM_JUGA.NTX, which this reading relies on.
   if (rt::upper(rt::trim(index.keyText())) != dictionary::indexEntry("NUM_JUGA").key)
-    throw rt::Error(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
+    throw rt::Error(rt::texts::kIndexForeign, "NUM_JUGA.NTX");
   const Slot tipo = slotOf(*table, "TIPO"), numero = slotOf(*table, "NUMERO"), signo = slotOf(*table, "SIGNO");
   const rt::dbf::CentsField bolivares = centsOf(*table, "BOLIVARES");
   std::vector<uint32_t> recnos;  // in key order
@@ -94,7 +94,8 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   size_t kept = 0;
   for (const uint32_t recno : recnos) {
     if (recno > count) count = table->count();   // appended by another terminal meanwhile
-    if (recno == 0 || recno > count) continue;   // a record the table does not hold
+    // An entry of a record the table does not hold: the index is damaged, not the table.
+    if (recno == 0 || recno > count) throw rt::Error(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
     recnos[kept++] = recno;
   }
   recnos.resize(kept);

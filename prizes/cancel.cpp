@@ -39,7 +39,7 @@ void showCancelled(shell::Session& s) {
   s.t.screen().write(10, 30, "Ticket Eliminado", rt::firstPairAttr(s.g.colrvent));
 }
 
-// Step 3: a serial of a stored ticket not cancelled yet. False for Esc.
+// The serial read: a serial of a stored ticket not cancelled yet. False for Esc.
 bool readTicket(shell::Session& s, double& ser) {
   rt::WorkArea& tickets = s.t.areas().area(cancel::kTickets);
   while (readSerial(s, ser)) {

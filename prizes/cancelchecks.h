@@ -19,7 +19,7 @@ void refuse(shell::Session& s, const std::string& why);
 // then BLOQUEO.MEM erased. A terminal switched off meanwhile is held again at its next start-up.
 void holdForManager(shell::Session& s, double ser);
 
-// Step 5 over the lines in order: a line whose lottery has closed (or has no closing time) or that
+// The ticket's lines checked in order: a line whose lottery has closed (or has no closing time) or that
 // was sold before today is refused with "ya cerro el sorteo..."; a line whose date, lottery and game
 // mode have an issued list holds a seller until the manager comes (the manager goes on). False when
 // the screen must end (refused or held); otherwise `shown` receives the text of every line.

@@ -45,7 +45,7 @@ struct Interrupted {
 // completed before the stop), what became of it returned and the journal cleared.
 Interrupted recoverInterrupted(shell::Session& s);
 
-// Steps 8 and 9 for ticket `ser` (the cancellation tables open in their areas). Under the gate the
+// The cancellation's write for ticket `ser` (the cancellation tables open in their areas). Under the gate the
 // journals a stop left on the cancellation's tables are finished, the cancelled test and the lines
 // are read again and every sold amount the lines give back is checked to be there in full before
 // anything is written; then, line by line, the amount of every number

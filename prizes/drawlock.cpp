@@ -1,5 +1,5 @@
-// The draw lock: one byte per (date, lottery) far beyond any real table size and below the lock
-// bytes the runtime keeps for opens, headers, gates and records.
+// The draw lock: one byte per (date, lottery) in the draw-lock region of the lock map
+// (runtime/fs/filelock.h).
 #include "prizes/drawlock.h"
 
 #include <fcntl.h>
@@ -14,9 +14,6 @@ namespace prizes {
 
 namespace {
 
-// Draw bytes start here: 2^62, far above any table and far below rt::fs::kOpenLock.
-constexpr off_t kDrawBase = static_cast<off_t>(1) << 62;
-
 // How long a computation waits for the payments and cancellations of its draw: they hold it for
 // a few record writes only.
 constexpr int kComputeAttempts = 50;
@@ -26,7 +23,7 @@ off_t drawOffset(rt::Date date, const std::string& lottery) {
   const std::string code = rt::padRight(lottery, 3).substr(0, 3);
   off_t v = static_cast<off_t>(date.julian());
   for (unsigned char c : code) v = (v << 8) | c;  // Julian day (< 2^25) and 24 bits of code
-  return kDrawBase + v;
+  return rt::fs::kDrawLockBase + v;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "prizes/serialentry.h"
 #include "prizes/writefailure.h"
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -27,7 +28,9 @@ namespace {
 constexpr int kFirstRow = 9;
 constexpr int kLastRow = 19;
 constexpr int kFirstCol = 17;
-constexpr int kLastCol = 57;  // the third column; lines beyond it are counted but not shown
+// One column of lines per page: a line is up to 29 characters with " CADUCO", too wide for a second
+// column inside the window; a ticket with more prizes than rows is shown page by page.
+constexpr int kLinesPerPage = kLastRow - kFirstRow + 1;
 
 // "AAA P-1 123 Bs.    700": lottery, place, the number with the game mode's digits, the prize
 // rounded to a whole number in 7 characters.
@@ -44,14 +47,17 @@ bool hasUnpaid(rt::WorkArea& prizes, double ser) {
   return false;
 }
 
-// Step 5: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted; returns
-// the total to pay in cents. The draws of the lines shown go into `draws`.
-int64_t listPrizes(shell::Session& s, double ser, std::vector<DrawId>& draws) {
-  rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
-  rt::Screen& scr = s.t.screen();
+// The prizes shown: every prize of the serial, expired ones marked " CADUCO", unpaid ones counted: the lines
+// to show, in index order, and the total to pay in cents. The draws of the lines go into `draws`.
+struct Listing {
+  std::vector<std::string> lines;
   int64_t total = 0;
-  int row = kFirstRow;
-  int col = kFirstCol;
+  int pages() const { return lines.empty() ? 1 : static_cast<int>((lines.size() + kLinesPerPage - 1) / kLinesPerPage); }
+};
+
+Listing listPrizes(shell::Session& s, double ser, std::vector<DrawId>& draws) {
+  rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
+  Listing l;
   for (prizes.seek(rt::Value::number(ser, 0)); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser;
        prizes.skip()) {
     const pay::PrizeFacts f = pay::factsOfCurrent(s);
@@ -60,19 +66,43 @@ int64_t listPrizes(shell::Session& s, double ser, std::vector<DrawId>& draws) {
       line = prizeLine(prizes, f.digits) + " CADUCO";
     } else if (!prizes.field("PAGADO").asLogical()) {
       line = prizeLine(prizes, f.digits);
-      total += rt::toCents(prizes.field("MONTO_PAGA").asNumber());
+      l.total += rt::toCents(prizes.field("MONTO_PAGA").asNumber());
     }
-    if (!line.empty()) {
-      addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
-      if (col <= kLastCol) scr.write(row, col, line);
-      ++row;
-    }
-    if (row > kLastRow) {
-      row = kFirstRow;
-      col += 20;
-    }
+    if (line.empty()) continue;
+    addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
+    l.lines.push_back(line);
   }
-  return total;
+  return l;
+}
+
+// Page `page` (0-based) of the lines, one line per row from row 9, column 17; with more than one
+// page, "P\xa0g. n/m" at row 20, column 53.
+void showPage(shell::Session& s, const Listing& l, int page) {
+  rt::Screen& scr = s.t.screen();
+  for (int r = kFirstRow; r <= kLastRow; ++r) scr.write(r, kFirstCol, std::string(29, ' '));
+  for (int k = 0; k < kLinesPerPage; ++k) {
+    const size_t i = static_cast<size_t>(page * kLinesPerPage + k);
+    if (i >= l.lines.size()) break;
+    scr.write(kFirstRow + k, kFirstCol, l.lines[i]);
+  }
+  if (l.pages() > 1)
+    scr.write(20, 53, "P\xa0g. " + std::to_string(page + 1) + "/" + std::to_string(l.pages()),
+              rt::firstPairAttr(s.g.colrvent));
+}
+
+// The pages before the last, each until a key: true to go on to the last page and the
+// confirmation, false when Esc leaves without paying.
+bool pagesBeforeTheLast(shell::Session& s, const Listing& l) {
+  rt::Screen& scr = s.t.screen();
+  for (int page = 0; page + 1 < l.pages(); ++page) {
+    showPage(s, l, page);
+    scr.write(21, 17, "[Enter] M\xa0s premios   [Esc] No pagar ");
+    const int key = s.t.keyboard().wait(0);
+    scr.write(21, 17, std::string(38, ' '));
+    if (key == rt::key::Esc) return false;
+  }
+  showPage(s, l, l.pages() - 1);
+  return true;
 }
 
 void ticketPaidMessage(shell::Session& s) {
@@ -145,10 +175,11 @@ void GANADOR(shell::Session& s) {
     }
     scr.write(11, 33, std::string(16, ' '));
     std::vector<DrawId> draws;
-    const int64_t total = listPrizes(s, ser, draws);
+    const Listing listing = listPrizes(s, ser, draws);
+    const int64_t total = listing.total;
     scr.write(20, 17, "Total a pagar = ");
     scr.write(20, 31, rt::pictureNumber(rt::fromCents(total), "999999,999.99"), rt::firstPairAttr(s.g.colrvent));
-    if (shell::SN(s, 21, 25)) {
+    if (pagesBeforeTheLast(s, listing) && shell::SN(s, 21, 25)) {
       const pay::Marked m = pay::markTicketPaid(s, ser, draws);
       if (m.records > 0) {
         pay::printReceipt(s, ser, rt::fromCents(m.paidCents));

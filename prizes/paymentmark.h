@@ -40,7 +40,7 @@ Owed finishInterruptedPayments(shell::Session& s);
 // The receipt of this terminal's last payment is printed (or declined): its journal erased.
 void receiptDone(shell::Session& s);
 
-// Steps 8.1 and 8.2 of the payment of ticket `ser` (the payment tables open in their areas): every
+// The payment's write for ticket `ser` (the payment tables open in their areas): every
 // journal a stop left on the payment's tables is finished first (`failure` EIO when one could not
 // be: nothing written); every prize of the serial still unpaid is marked (paid, or
 // closed as expired) and ACUM_PAGAD of every lottery and game mode the ticket's prizes name, in the

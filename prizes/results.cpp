@@ -20,6 +20,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printercheck.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -90,26 +91,43 @@ class Screen {
     scr().restoreAll(saved);
   }
 
+  // The values kept from one pass to the next shown again on the form (it is put back blank after
+  // a computation or a step back), once a lottery was taken: the lottery, its name, the three
+  // winning numbers and the list flag, each in colrvent as after its entry.
+  void showKept() {
+    if (rt::trim(d_.lottery).empty()) return;
+    scr().write(8, kCol, d_.lottery, hilite());
+    scr().write(9, kCol, d_.name, hilite());
+    for (size_t k = 0; k < 3; ++k) scr().write(kRows[k], kCol, d_.fields[k], hilite());
+    scr().write(kRows[3], kCol, listFlag_, hilite());
+  }
+
   // One pass from the date field; false when the screen ends.
   bool pass() {
+    showKept();
     scr().setCursorShape(cursor_);
-    // 1. Draw date.
+    // The draw's date.
+    shell::keyLine(s_, "Fecha del sorteo  [Enter] Sigue  [Esc] Salir");
     for (;;) {
       rt::Value date = rt::Value::date(d_.date);
       const Exit exit = entry(6, kCol, "FECHA", date, "");
       if (exit == Exit::Escape) return false;
-      if (date.asDate().empty()) continue;
+      if (date.asDate().empty()) {
+        shell::whyLine(s_, "Escriba la fecha del sorteo (dd/mm/aaaa).");
+        continue;
+      }
       d_.date = date.asDate();
       scr().write(6, kCol, d_.date.dmy(), hilite());
       break;
     }
-    // 2. Lottery.
+    // The lottery.
+    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
     rt::Value lot = rt::Value::text(d_.lottery);
     const Exit exit = entry(8, kCol, "LOT", lot, "!!!");
     d_.lottery = rt::padRight(lot.asText(), 3);
     scr().write(8, kCol, d_.lottery, hilite());
     if (exit == Exit::Escape || exit == Exit::Up) return true;
-    // 3. The lottery record.
+    // The lottery record.
     rt::WorkArea& lotteries = area(area::LOTERIAS);
     if (!lotteries.seek(rt::Value::text(d_.lottery))) {
       scr().write(8, 48, "... No existe esta loter\xa1" "a", hilite());
@@ -121,13 +139,13 @@ class Screen {
     scr().write(8, 48, std::string(26, ' '));
     d_.name = lotteries.field("NOMBRE").asText();
     scr().write(9, kCol, d_.name, hilite());
-    // 4. Game parameters.
+    // Its game parameters.
     rt::WorkArea& modes = area(area::TIPOLOTE);
     if (!modes.seek(rt::Value::text(d_.lottery))) {
       notice(20, 64, 22, "Error ! ... No hay parametros operativos", 4);
       return true;
     }
-    // 5. Sign.
+    // The sign, where the lottery's numbers carry signs.
     if (modes.field("DESC_X_NUM").asLogical()) {
       d_.sign = chooseSign();
       d_.rerunMode = "3";
@@ -135,7 +153,7 @@ class Screen {
       d_.sign = " ";
       d_.rerunMode = " ";
     }
-    // 6. The game-parameter table.
+    // The game-parameter table.
     d_.modes.clear();
     for (; !modes.eof() && modes.field("LOTERIA").asText() == d_.lottery; modes.skip()) d_.modes.push_back(modeEntry(modes));
     // 7 to 14.
@@ -176,7 +194,7 @@ class Screen {
     return choice == 0 ? "0" : dictionary::signCode(choice);
   }
 
-  // Steps 7 to 14; false when the screen ends.
+  // The winning numbers typed, confirmed and computed, until the screen ends (false).
   bool results() {
     for (;;) {
       if (!enterFields()) {
@@ -184,11 +202,11 @@ class Screen {
         scr().restoreAll(form_);
         return true;
       }
-      // 8. Confirmation and printer.
+      // Confirmation and printer.
       const bool yes = shell::SN(s_, 16, 40);
       if (d_.list && !shell::IMPRES(s_)) continue;
       if (!yes) continue;
-      // 9. Sales on the date.
+      // Tickets sold on the date.
       if (!area(area::SERIALES).seek(rt::Value::date(d_.date))) {
         notice(20, 64, 22, "Error ! ... No hay jugada con esta fecha", 4);
         continue;
@@ -202,7 +220,7 @@ class Screen {
       // What a stop left on the draw's tables is finished first (a computation, a payment): the
       // re-run check sees the draw as it is.
       store::finishHotJournals(s_, kComputationTables);
-      // 10. Re-run check: the earlier results are taken away by the computation, in its own write.
+      // Re-run check: the earlier results are taken away by the computation, in its own write.
       const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
       if (rerun) {
         const std::string saved = scr().saveAll();
@@ -214,9 +232,9 @@ class Screen {
         s_.t.refresh();
         scr().restoreAll(saved);
       }
-      // 11. The received totals by terminal for the computation.
+      // The received totals by terminal for the computation.
       area(area::MTOTALES).setOrder(2);
-      // 12. The winning numbers, written by the computation with the prizes.
+      // The winning numbers, written by the computation with the prizes.
       for (int k = 0; k < 3; ++k) {
         std::string& f = d_.fields[static_cast<size_t>(k)];
         const std::optional<int> v = fieldValue(f);
@@ -224,7 +242,7 @@ class Screen {
         f = rt::expr::NTOS(*v, 3);
         scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
       }
-      // 13. The prizes; the paid ones a re-run kept are told.
+      // The prizes; the paid ones a re-run kept are told.
       const KeptPaid kept = computePrizes(s_, d_, 0, rerun);
       area(area::MTOTALES).setOrder(1);
       if (kept.outcome == Computed::GatesRefused) {
@@ -237,7 +255,8 @@ class Screen {
         return true;
       }
       if (kept.paid > 0) scr().write(10, 26, keptText(kept), hilite());
-      // 14. Any key, then the form again.
+      shell::keyLine(s_, "Premios calculados  [Enter] Otro sorteo");
+      // A key, then the form again.
       s_.t.keyboard().wait(0);
       scr().restoreAll(form_);
       return true;
@@ -246,6 +265,7 @@ class Screen {
 
   // The four fields one at a time: true past the fourth, false back out of the first.
   bool enterFields() {
+    shell::keyLine(s_, "Ganadores (en blanco: ninguno), Listar S/N  [Enter] Sigue  [Esc] Anterior");
     int i = 0;
     while (i >= 0 && i < 4) {
       const size_t k = static_cast<size_t>(i);

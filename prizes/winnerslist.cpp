@@ -15,6 +15,10 @@ namespace {
 
 std::string money(int64_t cents, const char* picture) { return rt::pictureNumber(rt::fromCents(cents), picture); }
 
+// The counters' pictures, wide enough for a day of any agency (the window has room up to column 74).
+constexpr const char* kTicketsPicture = "9999999.99";   // row 15 from column 62
+constexpr const char* kMoneyPicture = "9,999,999.99";   // stakes from column 62, total from 61
+
 }  // namespace
 
 WinnersList::WinnersList(shell::Session& s, const Draw& draw)
@@ -57,8 +61,8 @@ void WinnersList::open() {
 void WinnersList::showCounters() {
   const uint8_t hi = rt::firstPairAttr(s_.g.colrvent);
   rt::Screen& scr = s_.t.screen();
-  scr.write(17, 62, money(stakesCents_, "99,999.99"), hi);
-  scr.write(19, 61, money(totalCents(), "999,999.99"), hi);
+  scr.write(17, 62, money(stakesCents_, kMoneyPicture), hi);
+  scr.write(19, 61, money(totalCents(), kMoneyPicture), hi);
 }
 
 void WinnersList::winningPass(const WinningPass& won) {
@@ -78,7 +82,7 @@ void WinnersList::counted(long tickets, int64_t stakesCents, bool anyLine) {
   tickets_ = tickets;
   stakesCents_ = stakesCents;
   if (tickets > 0)
-    s_.t.screen().write(15, 62, rt::pictureNumber(static_cast<double>(tickets_), "999.99"),
+    s_.t.screen().write(15, 62, rt::pictureNumber(static_cast<double>(tickets_), kTicketsPicture),
                         rt::firstPairAttr(s_.g.colrvent));
   if (anyLine) showCounters();
 }
@@ -117,10 +121,10 @@ void WinnersList::close() {
     out_->device(true);
     int row = s_.t.printer().row();
     out_->at(++row, margin_ + 21, std::string(13, '='));
-    out_->at(++row, margin_ + 21, money(totalCents(), "999,999.99"));
+    out_->at(++row, margin_ + 21, money(totalCents(), kMoneyPicture));
     row += 2;
     out_->at(row, margin_, "VENTA BRUTA :");
-    out_->at(row, margin_ + 21, money(stakesCents_, "999,999.99"));
+    out_->at(row, margin_ + 21, money(stakesCents_, kMoneyPicture));
     row += static_cast<int>(s_.g.init_sal) + 1;
     out_->at(row, margin_, " \x12");
     out_->at(row, margin_, shell::printcodes::kReset);

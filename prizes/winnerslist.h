@@ -50,7 +50,6 @@ class WinnersList {
   void close();
 
   int64_t totalCents() const { return placeCents_[0] + placeCents_[1] + placeCents_[2]; }
-  int64_t stakesCents() const { return stakesCents_; }
   long tickets() const { return tickets_; }
 
  private:

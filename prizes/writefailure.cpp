@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "sales/limitcheck.h"
+#include "shell/errorwindow.h"
 
 namespace prizes {
 
@@ -17,7 +17,7 @@ int centred(const std::string& text) { return 21 + (39 - static_cast<int>(text.s
 void tellNotWritten(shell::Session& s, int failure, const NotWrittenTexts& texts) {
   const std::string first = failure == ENOSPC ? "Disco lleno: no hay espacio para" : texts.other1;
   const std::string& second = failure == ENOSPC ? texts.full : texts.other2;
-  sales::showLimitWindow(s, first, centred(first), second, centred(second), 0);
+  shell::showErrorWindow(s, first, centred(first), second, centred(second), 0);
 }
 
 }  // namespace prizes

@@ -16,6 +16,7 @@
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
 #include "shell/ticketprinter.h"
@@ -32,8 +33,18 @@ constexpr int kAreaLotteries = 1, kAreaCancelled = 2, kAreaLines = 3;
 constexpr const char* kReportFile = "TICKELIM.TXT";
 constexpr const char* kSingleFrame = "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3";
 const std::string kBlock = "\xdb";  // full block, the box's sides
+// The box is 26 characters wide, so that every amount shows its cents: an item is the number, "x"
+// and the amount in 7 ("9999.99"), two items to a row; the total is 12 wide ("9,999,999.99").
+constexpr int kInside = 24;
+constexpr int kSecondItem = 14;  // the first item from column 2
+constexpr int kItemAmount = 7;
 
-std::string boxLine(char fill) { return kBlock + std::string(20, fill) + kBlock; }
+std::string boxLine(char fill) { return kBlock + std::string(kInside, fill) + kBlock; }
+
+// "<block><text><blanks to the width><block>".
+std::string boxed(const std::string& text) {
+  return kBlock + rt::padRight(text, kInside).substr(0, kInside) + kBlock;
+}
 
 // The terminal id as the cancellation records hold it (blank-filled to the field's width).
 std::string storedTerminal(const shell::Session& s) { return rt::padRight(s.g.nven, dictionary::kTerminalIdWidth); }
@@ -49,16 +60,17 @@ class CancelledTickets {
   void run() {
     shell::ventWindow(s_, 3, 20, 22, 60, "Listado de tickets eliminados");
     scr_.write(6, 30, "Fecha :");
-    scr_.box(8, 28, 21, 52, kSingleFrame, scr_.currentAttr());
+    scr_.box(8, 26, 21, 54, kSingleFrame, scr_.currentAttr());
     if (!openTables()) return;
     if (!askDate()) return;
     if (!writeFile()) return;
     const auto text = rt::fs::readAll(s_.t.names(), kReportFile);
     if (!text) return;
+    shell::keyLine(s_, "[\x18\x19 PgUp PgDn] Mover  [F2] Imprime el resumen  [Esc] Sale");
     scr_.setColour(s_.g.colrvent);
     rt::viewer::Viewer viewer(scr_, s_.t.keyboard());
     const rt::Date day = day_;
-    viewer.run(*text, 9, 29, 20, 51, 23, [this, day] { I_ELIM(s_, day); });
+    viewer.run(*text, 9, 27, 20, 53, kInside + 3, [this, day] { I_ELIM(s_, day); });
   }
 
  private:
@@ -93,10 +105,10 @@ class CancelledTickets {
   std::string lotteryName(const std::string& lottery) {
     rt::WorkArea& l = area(kAreaLotteries);
     const std::string name = l.seek(Value::text(lottery)) ? l.field("NOMBRE").asText() : "";
-    return rt::padRight(name, 30).substr(0, 19);
+    return rt::padRight(name, 30).substr(0, kInside - 1);
   }
   static std::string item(rt::WorkArea& line) {
-    return line.field("NUMERO").asText() + "x" + shell::ticket::amountIn(line.field("MONTO").asNumber(), 4, 0);
+    return line.field("NUMERO").asText() + "x" + shell::ticket::amountIn(line.field("MONTO").asNumber(), kItemAmount, 2);
   }
 
   // One cancelled ticket's box from `row`; returns the row after its bottom line.
@@ -105,32 +117,32 @@ class CancelledTickets {
     rt::WorkArea& lines = area(kAreaLines);
     const double serial = t.field("SERIAL").asNumber();
     at(row++, 0, boxLine('\xdf'));
-    at(row++, 0, kBlock + " N\xa7 :" + rt::expr::NTOS(serial, 8) + std::string(7, ' ') + kBlock);
-    at(row++, 0, kBlock + " Elim.el: " + day_.dmy() + kBlock);
-    at(row++, 0, kBlock + " Hora  : " + rt::padRight(t.field("HORA_ELIM").asText(), 10) + " " + kBlock);
+    at(row++, 0, boxed(" N\xa7 :" + rt::expr::NTOS(serial, 8)));
+    at(row++, 0, boxed(" Elim.el: " + day_.dmy()));
+    at(row++, 0, boxed(" Hora  : " + rt::padRight(t.field("HORA_ELIM").asText(), 10)));
     at(row++, 0, boxLine('\xc4'));
     const std::string key = dictionary::ticketLinesKey(serial);
     lines.seek(Value::text(key));
     auto sameTicket = [&] { return !lines.eof() && rt::expr::NTOS(lines.field("SERIAL").asNumber(), 8) == key; };
     while (sameTicket()) {
       const std::string lottery = lines.field("LOTERIA").asText();
-      at(row++, 0, kBlock + " " + lotteryName(lottery) + kBlock);
+      at(row++, 0, boxed(" " + lotteryName(lottery)));
       bool second = false;
       while (sameTicket() && lines.field("LOTERIA").asText() == lottery) {
         if (!second) {
           at(row, 0, kBlock);
           at(row, 2, item(lines));
         } else {
-          at(row, 12, item(lines));
-          at(row++, 21, kBlock);
+          at(row, kSecondItem, item(lines));
+          at(row++, kInside + 1, kBlock);
         }
         second = !second;
         lines.skip();
       }
-      if (second) at(row++, 21, kBlock);
+      if (second) at(row++, kInside + 1, kBlock);
     }
     at(row++, 0, boxLine('\xc4'));
-    at(row++, 0, kBlock + "   Total : " + shell::ticket::amountIn(t.field("MONTO").asNumber(), 8, 0) + " " + kBlock);
+    at(row++, 0, boxed("   Total : " + rt::pictureNumber(t.field("MONTO").asNumber(), "9,999,999.99")));
     at(row++, 0, boxLine('\xdc'));
     return row;
   }
@@ -186,14 +198,14 @@ void I_ELIM(shell::Session& s, rt::Date day) {
     lp.over(std::string(12, ' ') + serial);
     lp.line("ELIM. EL : " + day.dmy());
     lp.line("    HORA : " + t.field("HORA_ELIM").asText());
-    lp.line("MONTO Bs.: " + shell::ticket::amountIn(amount, 8, 0));
+    lp.line("MONTO Bs.: " + shell::ticket::amountIn(amount, 9, 2));
     ++count;
     cents += rt::toCents(amount);
   }
   lp.skipLine();
   lp.line(std::string(20, '='));
   lp.line("No. " + shell::ticket::amountIn(count, 4, 0) + " = Bs." +
-          shell::ticket::amountIn(rt::fromCents(cents), 6, 0));
+          shell::ticket::amountIn(rt::fromCents(cents), 10, 2));
   lp.finish(static_cast<int>(s.g.init_sal));
   out.close();
   out.device(false);

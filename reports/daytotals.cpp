@@ -133,31 +133,31 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
     }
     if (numbers.seek(Value::text(dictionary::drawKey(date, code))))
       l.firstPrize = static_cast<int>(numbers.field("NUMERO").asNumber());
-    double normalSum = 0, excessSum = 0, commissionSum = 0;
+    int64_t commissionCents = 0;
     for (; it != sums.end() && it->first.compare(0, 4, block) == 0; ++it) {
       ModeFigures m;
       m.mode = it->first.substr(4, 1);
       m.gross = it->second.gross;
       m.excess = it->second.excess;
       const double normal = m.gross - m.excess;
-      m.commission = normal * l.rateNormal / 100 + m.excess * l.rateExcess / 100;
+      // The commission is rounded to the cent here, once: the net, the sub-totals, the general
+      // total and the TOTALES record (which the period summary reads) all come from this amount.
+      m.commission = rt::fromCents(rt::toCents(normal * l.rateNormal / 100 + m.excess * l.rateExcess / 100));
       if (auto p = prizeSums.find(code + m.mode); p != prizeSums.end()) m.prizes = p->second;
       if (modes.seek(Value::text(dictionary::modeKey(code, m.mode)))) m.name = rt::trim(modes.field("NOMBRE").asText());
       if (!l.leftOut) {
         l.gross += m.gross;
         l.prizes += m.prizes;
         l.profit += m.profit();
-        normalSum += normal;
-        excessSum += m.excess;
-        commissionSum += m.commission;
+        commissionCents += rt::toCents(m.commission);
       }
       l.modes.push_back(std::move(m));
     }
     if (!l.leftOut) {
-      l.commission = normalSum * l.rateNormal / 100 + excessSum * l.rateExcess / 100;
+      l.commission = rt::fromCents(commissionCents);
       l.net = l.gross - l.commission;
       day.gross += l.gross;
-      day.commission += commissionSum;
+      day.commission += l.commission;
       day.prizes += l.prizes;
       day.profit += l.profit;
     }

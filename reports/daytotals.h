@@ -20,13 +20,14 @@ inline constexpr int NGANADOR = 6;  // order NGANADOR
 inline constexpr int TODO_POR = 7;  // order TODO_POR
 }  // namespace dayarea
 
-// The figures of one game mode of one lottery (summed unrounded).
+// The figures of one game mode of one lottery: the commission rounded to the cent once, every other
+// figure and every sum from it, so that the screen, the ticket and the TOTALES records agree.
 struct ModeFigures {
   std::string mode;
   std::string name;      // NOMBRE of the game mode, trimmed; blank when it has no record
   double gross = 0;      // G
   double excess = 0;     // X, the parts above the normal limit
-  double commission = 0; // N·p/100 + X·d/100
+  double commission = 0; // N·p/100 + X·d/100, to the cent
   double prizes = 0;     // P
   double net() const { return gross - commission; }
   double profit() const { return gross - commission - prizes; }
@@ -41,7 +42,7 @@ struct LotteryFigures {
   bool leftOut = false;     // code beginning with "-N" or "Ñ": counted in no money total
   int firstPrize = -1;      // NUMERO of the first winning-number record; -1 when none
   std::vector<ModeFigures> modes;
-  // Sub-total (all 0 for a left-out lottery).
+  // Sub-total (all 0 for a left-out lottery); its commission the sum of its modes'.
   double gross = 0, commission = 0, net = 0, prizes = 0, profit = 0;
 };
 

@@ -82,12 +82,8 @@ class ExtractWalk {
     s_.t.refresh();
   }
 
-  // Drive A: takes a new file (the probe of the sales exchange); the probe file is erased again.
-  bool driveReady() {
-    if (!exchange::probeDrive(s_, 'A')) return false;
-    rt::fs::erase(names_, "A:x");
-    return true;
-  }
+  // Drive A: takes a new file (the probe of the sales exchange, which leaves nothing behind).
+  bool driveReady() { return exchange::probeDrive(s_, 'A'); }
 
   // FEC1 becomes the first day of the period with a ticket line.
   bool firstDateWithLines() {

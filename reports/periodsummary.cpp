@@ -16,6 +16,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
+#include "shell/keyline.h"
 #include "shell/indexedopen.h"
 #include "shell/markup.h"
 #include "shell/printercheck.h"
@@ -95,8 +96,9 @@ class PeriodSummary {
     if (where == 1) {
       const auto text = rt::fs::readAll(s_.t.names(), file);
       if (text) {
+        shell::keyLine(s_, "[\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");
         rt::viewer::Viewer viewer(scr_, s_.t.keyboard());
-        viewer.run(*text, 0, 0, scr_.maxRow(), 79, kReportWidth, [this] { FIN_INI(s_); });
+        viewer.run(*text, 0, 0, scr_.maxRow() - 1, 79, kReportWidth, [this] { FIN_INI(s_); });
       }
       rt::fs::erase(s_.t.names(), file);
     }

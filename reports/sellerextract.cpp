@@ -107,7 +107,7 @@ class SellerExtract {
   void showLastPeriod() {
     const std::string mem = "I_" + seller_ + ".MEM";
     if (!rt::fs::exists(s_.t.names(), mem)) return;
-    rt::Variables& vars = s_.t.variables();
+    rt::Variables vars;  // the period file's two dates, read apart: nothing of it reaches the session
     if (!rt::memfile::restore(s_.t.names(), mem, vars).ok) return;
     scr_.write(15, 15,
                "Ultimo periodo : " + vars.get("FEC1").asDate().dmy() + " al " + vars.get("FEC2").asDate().dmy(),

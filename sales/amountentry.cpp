@@ -13,13 +13,14 @@
 #include "sales/limitcheck.h"
 #include "sales/multibets.h"
 #include "shell/bettexts.h"
+#include "shell/errorwindow.h"
 #include "shell/session.h"
 
 namespace sales {
 namespace {
 
 void message(shell::Session& s, const std::string& text, int column, double seconds) {
-  showLimitWindow(s, text, column, "", 0, seconds);
+  shell::showErrorWindow(s, text, column, "", 0, seconds);
 }
 
 const char* const kSoldOut = "Monto m\xa0ximo vendido";

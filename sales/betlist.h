@@ -54,6 +54,9 @@ void cursorUp(shell::Session& s, SalesState& st);
 // free position, with the cursor there.
 void deleteBet(shell::Session& s, SalesState& st);
 
+// The page of the free position painted (REPANT), with the cursor there: after bets left the ticket.
+void showFreePosition(shell::Session& s, SalesState& st);
+
 // A new empty ticket: no bets, entry and cursor at their start values (maxnum, mr kept).
 void startTicket(SalesState& st);
 

@@ -7,7 +7,7 @@
 
 namespace sales {
 
-// Opening steps 4 to 7: st.pl from the lottery groups (priority above 0, open by time, no issued
+// The screen's opening choice of a lottery: st.pl from the lottery groups (priority above 0, open by time, no issued
 // list today), else (only when still blank) from the closing-time order; st.des from the first
 // lottery in code order; the agency texts into st.texts and the globals nom1, nom2. The form input
 // then needs Enter to leave a full field. All tables are closed afterwards.

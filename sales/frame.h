@@ -13,7 +13,8 @@ namespace sales {
 // repainted. Returns true when the frame was drawn.
 bool PANVENTAS(shell::Session& s, SalesState& st, bool choose);
 
-// The frame alone for the current height (steps 3, 4, 6 and 7 of PANVENTAS).
+// The frame alone for the current height: st.maxnum and st.mr set from it, the empty frame drawn
+// (what PANVENTAS draws after the screen mode is chosen).
 void drawFrame(shell::Session& s, SalesState& st);
 
 // The frame and the page drawn again for the height in force, as after a choice of lines: the

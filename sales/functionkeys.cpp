@@ -8,6 +8,7 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/betlist.h"
 #include "sales/frame.h"
 #include "sales/limitcheck.h"
@@ -52,8 +53,25 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
   return false;
 }
 
-// F2 with bets: the re-check, then the ticket sorted, stored and printed; a new ticket after it.
-// Whether the ticket was stored is known from TICKET's result alone, never from a key.
+// Back at the ticket after a store that stored nothing (the screen as it was before the store put
+// back): the page shows the bets as the checks left them. When a closed lottery's bets left the
+// ticket, the cursor goes to the free position, and a lottery field that shows a closed lottery is
+// emptied: false then, so that no Enter takes the seller to that lottery's checks again.
+bool backAtTicket(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before) {
+  st.l = st._l;
+  if (st.ticket.size() >= before.size()) {
+    repaintChangedBets(s, st, before);
+    return true;
+  }
+  showFreePosition(s, st);
+  if (!closedNow(s, st, st._l)) return true;
+  st.l = "   ";
+  return false;
+}
+
+// F2 with bets: the ticket's lotteries and the re-check, then the ticket sorted, stored and
+// printed; a new ticket after it. Whether the ticket was stored is known from TICKET's result
+// alone, never from a key.
 KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
@@ -61,12 +79,16 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   // Back to the ticket, its bets as the checks left them; an Enter after the number field, except
   // after an abandoned printer check.
   auto stay = [&](bool enter) {
-    st.l = st._l;
     scr.restoreAll(saved);
-    repaintChangedBets(s, st, before);
+    if (!backAtTicket(s, st, before)) enter = false;
     if (enter && afterNumber) s.t.keyboard().stuff(rt::key::Enter);
     return KeyAction::Restart;
   };
+  // A lottery closed since its bets were typed is told before any limit.
+  if (const std::vector<ClosedLottery> closed = closedLotteries(s, st); !closed.empty()) {
+    refuseClosedBets(s, st, closed);
+    return stay(true);
+  }
   if (!VALID_NUM(s, st)) return stay(true);
   switch (TICKET(s, st)) {
     case TicketOutcome::Abandoned: return stay(false);
@@ -74,7 +96,7 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
     case TicketOutcome::Stored:
     case TicketOutcome::Unprinted: break;
   }
-  if (!OPEN_DBF(s, st)) return KeyAction::Leave;
+  if (!readyForNextTicket(s, st)) return KeyAction::Leave;
   PANVENTAS(s, st, false);
   startTicket(st);
   scr.setCursorShape(rt::CursorShape::Block);
@@ -86,9 +108,11 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
 }
 
 // F8 with bets: "Salvando ticket ....", the ticket stored without printing, the tables closed.
-// False (screen as it was, tables open) when nothing was stored (refused by the final limit
-// check, or a failure): the ticket stays in progress rather than being dropped.
-bool saveWithoutPrinting(shell::Session& s, SalesState& st) {
+// Leave when it was stored. Otherwise (a closed lottery's bets taken off, refused by the final
+// limit check, or a failure) the screen as it was, tables open, the ticket stays in progress rather
+// than being dropped: Restart, with the Enter that follows after the number field unless the
+// lottery field was emptied (backAtTicket).
+KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumber) {
   writeLottery(s, st);
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
@@ -97,13 +121,14 @@ bool saveWithoutPrinting(shell::Session& s, SalesState& st) {
   scr.write(11, 30, "Salvando ticket ....");
   if (!SALVAR(s, st)) {
     scr.restoreAll(saved);
-    repaintChangedBets(s, st, before);
+    const bool enter = backAtTicket(s, st, before);
     scr.setColour(s.g.colvent);
-    return false;
+    if (enter && afterNumber) s.t.keyboard().stuff(rt::key::Enter);
+    return KeyAction::Restart;
   }
   s.t.areas().closeAll();
   s.t.areas().select(1);
-  return true;
+  return KeyAction::Leave;
 }
 
 void runMode(shell::Session& s, SalesState& st, const BetModes::Mode& mode) {
@@ -201,9 +226,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return printTicketKey(s, st, afterNumber);
     case rt::key::F8:
       if (st.bets() == 0) return back();  // the lottery field keeps what it holds
-      if (saveWithoutPrinting(s, st)) return KeyAction::Leave;
-      st.l = st._l;
-      return back();
+      return saveWithoutPrinting(s, st, afterNumber);
     case rt::key::F4:
       if (st.bets() == 0) {
         st.l = "   ";

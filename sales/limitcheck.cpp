@@ -8,8 +8,8 @@
 #include "sales/runcheck.h"
 #include "sales/salestate.h"
 #include "shell/bettexts.h"
+#include "shell/errorwindow.h"
 #include "shell/session.h"
-#include "shell/windows.h"
 
 namespace sales {
 namespace {
@@ -149,7 +149,7 @@ void showOutcome(shell::Session& s, const LimitOutcome& outcome, const std::stri
                  double seconds) {
   int column = 0;
   const std::string message = limitMessage(outcome, &column);
-  showLimitWindow(s, message, column, line2, column2, seconds);
+  shell::showErrorWindow(s, message, column, line2, column2, seconds);
 }
 
 int modeDigits(shell::Session& s, const std::string& lottery, const std::string& mode) {
@@ -188,18 +188,6 @@ bool VALID_NUM(shell::Session& s, SalesState& st) {
   const std::vector<LimitNote> notes = finalCheck(s, st);
   showLimitNotes(s, notes);
   return notes.empty();
-}
-
-void showLimitWindow(shell::Session& s, const std::string& text, int column, const std::string& line2,
-                     int column2, double seconds) {
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
-  s.t.say(13, column, text);
-  if (!line2.empty()) s.t.say(14, column2, line2);
-  scr.setColour(s.g.colvent);
-  s.t.keyboard().wait(seconds);
-  scr.restoreAll(saved);
 }
 
 }  // namespace sales

@@ -69,7 +69,7 @@ class LimitCheck {
   bool layOffFlag(const std::string& lottery);
   // The day's amount sold of the bet's lottery, mode, number and `sign`; 0 (found false) when none.
   int64_t soldCents(const LimitBet& bet, const std::string& sign, bool* found = nullptr);
-  // The limit and the sold amount of the bet under `rule` (steps 1 to 3 of the check).
+  // The limit and the sold amount of the bet under `rule`, before any test is made on them.
   LimitFacts lookup(LimitRule rule, const LimitBet& bet);
   // The whole check of one number: lookup and the three tests in order.
   LimitOutcome check(LimitRule rule, const LimitBet& bet);
@@ -104,13 +104,6 @@ class LimitCheck {
 
 // The message of a verdict that is not Pass, and the column it is written at on row 13.
 std::string limitMessage(const LimitOutcome& outcome, int* column);
-
-// The message window of the limit checks: the screen saved, a window at rows 10 to 15, columns 20
-// to 60 titled "E r r o r" in colvauxi, `text` at row 13 from `column`, `line2` (when not empty) at
-// row 14 from `column2`, colvent set, a key wait of `seconds` (a key ends it sooner), the screen
-// restored.
-void showLimitWindow(shell::Session& s, const std::string& text, int column, const std::string& line2,
-                     int column2, double seconds);
 
 // The text of an amount with two decimals and no leading blanks ("4.00").
 std::string amountText(double amount);

@@ -27,7 +27,7 @@ void putBack(shell::Session& s, int enters) {
   for (int k = 0; k < enters; ++k) s.t.keyboard().stuff(rt::key::Enter);
 }
 
-// Step 1: what the permutation mode left unsold, shown once.
+// What the permutation mode left unsold, shown once before the number is read.
 void showUnsold(shell::Session& s, SalesState& st) {
   if (st.nohay.empty()) return;
   rt::Screen& scr = s.t.screen();
@@ -45,7 +45,7 @@ void showUnsold(shell::Session& s, SalesState& st) {
   st.nohay.clear();
 }
 
-// Step 3: the lottery pick list, then the lottery field once more. Returns the key that ended it.
+// A "V" typed for the number: the lottery pick list, then the lottery field once more. Returns the key that ended it.
 int pickLottery(shell::Session& s, SalesState& st) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
@@ -66,13 +66,13 @@ int pickLottery(shell::Session& s, SalesState& st) {
   return forms.lastExitKey();
 }
 
-// Step 6.2: the amount of a run or a series; no key abandons it.
+// The amount of a run or a series; no key abandons it.
 void readRunAmount(shell::Session& s, SalesState& st) {
   readAmountField(s, st);
   s.t.screen().write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
 }
 
-// Step 7: a number blocked for the day is dropped. Two Enters bring a new entry back to an empty
+// A number blocked for the day is dropped. Two Enters bring a new entry back to an empty
 // number field; an entry that replaces a bet keeps its number, so one Enter leaves the seller at
 // the number field with it shown instead of testing it again and again.
 bool droppedAsBlocked(shell::Session& s, SalesState& st) {
@@ -81,7 +81,7 @@ bool droppedAsBlocked(shell::Session& s, SalesState& st) {
   return true;
 }
 
-// Step 8: the game mode; false (one Enter put back) when the lottery lacks it.
+// The game mode of the number's digits; false (one Enter put back) when the lottery lacks it.
 bool gameMode(shell::Session& s, SalesState& st) {
   st.t = modeOf(st.n);
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
@@ -112,7 +112,7 @@ bool signMenu(shell::Session& s, SalesState& st) {
   return true;
 }
 
-// Steps 7 to 9: the blocked test, the game mode and, where the mode's numbers carry names, the
+// The blocked test, the game mode and, where the mode's numbers carry names, the
 // sign; false when the number is dropped on the way.
 bool settleModeAndSign(shell::Session& s, SalesState& st) {
   if (droppedAsBlocked(s, st) || !gameMode(s, st)) return false;
@@ -122,7 +122,7 @@ bool settleModeAndSign(shell::Session& s, SalesState& st) {
   return true;
 }
 
-// Steps 7 to 9 for a number without "*" (a blank one after a series is dropped there).
+// A number without "*": the blocked test, the game mode and the sign (a blank one after a series is dropped there).
 NumberOutcome plainNumber(shell::Session& s, SalesState& st) {
   if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
   return NumberOutcome::Amount;

@@ -3,8 +3,8 @@
 
 #include "runtime/value/number.h"
 #include "shell/bettexts.h"
+#include "shell/errorwindow.h"
 #include "shell/session.h"
-#include "shell/windows.h"
 
 namespace sales {
 
@@ -64,14 +64,8 @@ bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, con
 
   const int64_t common = commonAmount(r.amounts);
   if (common < 0) return false;
-  if (asked > common) {
-    const std::string saved = scr.saveAll();
-    shell::WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
-    s.t.say(13, 27, shell::ICORRIDA(run) + " queda por " + amountText(rt::fromCents(common)));
-    s.t.keyboard().wait(3);
-    scr.restoreAll(saved);
-    scr.setColour(s.g.colvent);
-  }
+  if (asked > common)
+    shell::showErrorWindow(s, shell::ICORRIDA(run) + " queda por " + amountText(rt::fromCents(common)), 27, "", 0, 3);
   st.b = rt::fromCents(common);
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <initializer_list>
+#include <utility>
 
 #include "dictionary/keys.h"
 #include "runtime/expr/functions.h"
@@ -13,6 +14,7 @@
 #include "runtime/ntx/format.h"
 #include "runtime/value/text.h"
 #include "sales/limitcheck.h"
+#include "shell/errorwindow.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
@@ -50,7 +52,9 @@ int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
     il.setField("TIPO", rt::Value::text("3"));
     il.setField("FECHA", rt::Value::date(today));
     il.setField("HORA", rt::Value::text("CIERRE LOT"));
-    areas.commitAll();
+    // The other sales tables hold nothing unwritten here (a ticket's store committed its own), and
+    // the work table is never forced: its loss at a stop is harmless.
+    il.commit();
     il.unlock();
   }
   return 0;
@@ -58,14 +62,65 @@ int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
 
 // The disk lacks the room to open the sales: said until a key.
 void tellDiskFull(shell::Session& s) {
-  showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
+  shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
+}
+
+// SERIALES (area 3) at its last serial in SERIAL order: st.ser is the serial after it (1 for an
+// empty table).
+void takeNextSerial(shell::Session& s, SalesState& st) {
+  rt::WorkArea& serials = s.t.areas().area(area::SERIALES);
+  serials.goBottom();
+  st.ser = serials.field("SERIAL").asNumber() + 1;
+}
+
+// ILISTAS and NGANADOR, the two sales tables that need not exist yet, opened in their areas when
+// they exist and are not open (st.ilistas set then). False when an open was given up.
+bool openMadeSince(shell::Session& s, SalesState& st) {
+  rt::WorkAreas& areas = s.t.areas();
+  if (!st.ilistas && rt::fs::exists(s.t.names(), "ILISTAS.DBF")) {
+    if (!openIn(s, area::ILISTAS, "ILISTAS", {"ILISTAS"})) return false;
+    st.ilistas = true;
+  }
+  if (!areas.area(area::NGANADOR).isOpen() && rt::fs::exists(s.t.names(), "NGANADOR.DBF") &&
+      !openIn(s, area::NGANADOR, "NGANADOR", {"NGANADOR"}))
+    return false;
+  return true;
+}
+
+// Whether every sales table is open in its area as OPEN_DBF left it (ILISTAS only when it was
+// there then; the work table exclusive with its index).
+bool salesTablesOpen(rt::WorkAreas& areas, const SalesState& st) {
+  static const std::pair<int, const char*> kShared[] = {
+      {area::LOTERIAS, "LOTERIAS"}, {area::TIPOLOTE, "TIPOLOTE"}, {area::SERIALES, "SERIALES"},
+      {area::DETASERI, "DETASERI"}, {area::TODO_POR, "TODO_POR"}, {area::BS_NUMER, "BS_NUMER"},
+      {area::NUM_JUGA, "NUM_JUGA"}, {area::DESC_NUM, "DESC_NUM"}, {area::BLOQUEO, "BLOQUEO"},
+      {area::ILISTAS, "ILISTAS"},   {area::GRUPOS, "GRUPOS"},     {area::AGENCIA, "AGENCIA"}};
+  for (const auto& [n, alias] : kShared) {
+    if (n == area::ILISTAS && !st.ilistas) continue;
+    const rt::WorkArea& a = areas.area(n);
+    if (!a.isOpen() || a.exclusive() || a.alias() != alias) return false;
+  }
+  const rt::WorkArea& work = areas.area(area::TEMPORAL);
+  return work.isOpen() && work.exclusive() && work.orderCount() == 1;
+}
+
+// The closing pass with area 1 selected before and after it; false (said) on a full disk.
+bool closeDueLotteries(shell::Session& s, SalesState& st) {
+  rt::WorkAreas& areas = s.t.areas();
+  areas.select(area::LOTERIAS);
+  const int failure = closeLotteriesPastClosing(s, st);
+  areas.select(area::LOTERIAS);
+  if (failure == ENOSPC) {
+    tellDiskFull(s);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::string currentTimeKey(const rt::Clock& clock) {
-  const std::string hora = shell::HORA(clock);
-  return rt::expr::IHORA(hora.substr(0, 5) + hora.substr(8, 1));
+  return rt::expr::IHORA(shell::closingConventionTime(clock));
 }
 
 bool markClosedLotteries(shell::Session& s) {
@@ -89,9 +144,7 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
   if (!openIn(s, area::LOTERIAS, "LOTERIAS", {"LOTERIAS"})) return false;
   if (!openIn(s, area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"})) return false;
   if (!openIn(s, area::SERIALES, "SERIALES", {"SERIALES", "FECHA"})) return false;
-  rt::WorkArea& serials = areas.area(area::SERIALES);
-  serials.goBottom();
-  st.ser = serials.field("SERIAL").asNumber() + 1;
+  takeNextSerial(s, st);
 
   if (!openIn(s, area::DETASERI, "DETASERI", {"DETASERI", "DETAVEND"})) return false;
   if (!openIn(s, area::TODO_POR, "TODO_POR", {"TODO_POR"})) return false;
@@ -99,8 +152,8 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
   if (!openIn(s, area::NUM_JUGA, "NUM_JUGA", {"NUM_JUGA"})) return false;
   if (!openIn(s, area::DESC_NUM, "DESC_NUM", {"DESC_NUM"})) return false;
   if (!openIn(s, area::BLOQUEO, "BLOQUEO", {})) return false;
-  st.ilistas = rt::fs::exists(s.t.names(), "ILISTAS.DBF");
-  if (st.ilistas && !openIn(s, area::ILISTAS, "ILISTAS", {"ILISTAS"})) return false;
+  st.ilistas = false;
+  if (!openMadeSince(s, st)) return false;
   if (!openIn(s, area::GRUPOS, "GRUPOS", {"GRUPOS"})) return false;
   if (!openIn(s, area::AGENCIA, "AGENCIA", {})) return false;
 
@@ -119,19 +172,34 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
   rt::WorkArea& work = areas.current();
   work.zap();
   work.clearOrders();
-  work.addOrder(rt::indexorder::NtxOrder::create(work, s.t.names(), s.g.arch_tem,
-                                                 "LOTERIA+TIPO+NUMERO",
-                                                 rt::expr::Functions::standard()));
+  auto order = rt::indexorder::NtxOrder::create(work, s.t.names(), s.g.arch_tem, "LOTERIA+TIPO+NUMERO",
+                                                rt::expr::Functions::standard());
+  order->setScratch();
+  work.addOrder(std::move(order));
   work.setOrder(1);
+  return closeDueLotteries(s, st);
+}
 
-  areas.select(area::LOTERIAS);
-  const int failure = closeLotteriesPastClosing(s, st);
-  areas.select(area::LOTERIAS);
-  if (failure == ENOSPC) {
-    tellDiskFull(s);
-    return false;
+bool readyForNextTicket(shell::Session& s, SalesState& st) {
+  rt::WorkAreas& areas = s.t.areas();
+  if (!salesTablesOpen(areas, st)) return OPEN_DBF(s, st);
+  s.t.screen().setCursorShape(rt::CursorShape::Block);
+  if (!openMadeSince(s, st)) return false;
+  // Each table as an open leaves it: no lock held, its first index in control, at its top.
+  for (int n = area::LOTERIAS; n <= area::NGANADOR; ++n) {
+    rt::WorkArea& a = areas.area(n);
+    if (!a.isOpen() || n == area::TEMPORAL) continue;
+    a.unlock();
+    a.setOrder(a.orderCount() > 0 ? 1 : 0);
+    a.goTop();
   }
-  return true;
+  takeNextSerial(s, st);
+  areas.setDefaultMode(rt::OpenMode::Exclusive);
+  // The store emptied the work table once the ticket was whole; its index follows every change.
+  rt::WorkArea& work = areas.area(area::TEMPORAL);
+  work.setOrder(1);
+  if (work.recCount() > 0) work.zap();
+  return closeDueLotteries(s, st);
 }
 
 bool issuedToday(shell::Session& s, const SalesState& st, const std::string& lottery) {

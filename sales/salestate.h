@@ -75,14 +75,14 @@ struct SalesState {
 
 // ---- entry steps of the loop, implemented in numberentry.cpp / amountentry.cpp / runcheck.cpp
 // The loop calls them after the lottery field was accepted and its checks passed:
-//   int key = readNumber(s, st);              // steps 1-4 of the number entry
+//   int key = readNumber(s, st);              // the number field read
 //   ... the screen dispatches `key` (Esc, Up, F-keys, PgUp/PgDn) ...
-//   switch (settleNumber(s, st)) {            // steps 5-9
+//   switch (settleNumber(s, st)) {            // the number checked and settled
 //     case NumberOutcome::Restart: break;     // loop starts again (keys already put back)
 //     case NumberOutcome::Amount: enterAmount(s, st); break;
 //     case NumberOutcome::JoinRun: joinBet(s, st); break;
 //   }
-// Mended behaviours these steps keep:
+// Mended behaviours the entry keeps:
 //  - after the lottery pick list, `n` is emptied (three blanks): a "V" is never part of a
 //    number, so the seller types the number afresh at the number field;
 //  - the amount field's validity refuses an amount below zero (and any fraction of a cent);
@@ -95,11 +95,11 @@ enum class NumberOutcome {
   JoinRun,  // a run that stays one bet: join the ticket at once
 };
 
-// Number entry steps 1-4: the "ATENCION" window of `nohay`, the number field at (linea, col+4)
+// The number field read: the "ATENCION" window of `nohay`, the number field at (linea, col+4)
 // and the lottery pick list after a "V". Returns the key that ended the last field read.
 int readNumber(shell::Session& s, SalesState& st);
 
-// Number entry steps 5-9 on st.n: too short, runs and series, blocked number, game mode, sign.
+// The number typed (st.n) checked and settled: too short, runs and series, blocked number, game mode, sign.
 NumberOutcome settleNumber(shell::Session& s, SalesState& st);
 
 // Amount entry with the entry-time sale-limit check; joins the bet (or sells all signs) or

@@ -69,7 +69,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     const double amount = bet.amount;
     const bool run = ticket::isRun(num);
 
-    if (lot != group) {  // B2
+    if (lot != group) {  // the lottery's name before its first bet
       group = lot;
       const std::string name = ticket::lotteryName(s, lot);
       const std::string open = std::string(kSO) + kSI;
@@ -78,10 +78,10 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       out.same(1, "  ");
       cell = 11;
     }
-    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);  // B3
+    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);
     expiry = mode.expiry;
     const bool ordinary = !run && !mode.signs;
-    if (several) {  // B4
+    if (several) {  // two numbers to a row: the cell of this one
       if (cell > 0) {
         if (ordinary) out.next(0, " ");
         cell = 0;
@@ -94,29 +94,29 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       const std::string field = dictionary::signNameFieldOf(sign);
       if (!field.empty()) signName = ticket::numberNamesField(s, field);
       out.next(mar, " ");
-      if (run) {  // B5 e, and f for a run: the run's row as in case a, the sign name after it
+      if (run) {  // a run with a sign: the run's row, the sign's name after it
         out.same(mar, shell::ICORRIDA(num) + "x");
         out.same(mar + 14, ticket::amount6(amount));
         out.same(mar + 21, signName);
         if (several) cell = 11;
-      } else {  // B5 d, and f for a plain number
+      } else {  // a number with a sign: the number's row, the sign's name after it
         out.same(mar + 1, num);
         out.same(mar + 6, "x");
         out.same(mar + 8, ticket::amount6(amount));
         out.same(mar + 15, signName);
       }
-    } else if (!several) {  // B5 c
+    } else if (!several) {  // one number to a row
       out.next(mar, std::string(kSO) + num + (mode.digits == 2 ? " " : "") + " x " + ticket::amountIn(amount, 4, 0));
-    } else if (run) {  // B5 a
+    } else if (run) {  // a run fills a row
       out.next(mar, shell::ICORRIDA(num) + "x");
       out.same(mar + 14, ticket::amount6(amount));
       cell = 11;
-    } else {  // B5 b
+    } else {  // a number in its cell of the row
       out.same(mar + cell, num);
       out.same(mar + cell + 3, "x");
       out.same(mar + cell + 3, ticket::amount6(amount));
     }
-    if (!shell::leftOutOfTotals(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // B6
+    if (!shell::leftOutOfTotals(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // a run counts ten times
   }
 
   // Footer

@@ -72,11 +72,11 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     const double amount = bet.amount;
     const bool run = ticket::isRun(num);
 
-    if (++paused > 24) {  // B1
+    if (++paused > 24) {  // a pause for the printer every 24 bets
       paused = 0;
       out.pause();
     }
-    if (lot != group) {  // B2
+    if (lot != group) {  // the lottery's name before its first bet
       group = lot;
       const std::string name = ticket::lotteryName(s, lot);
       out.next(mar, out.code(g.init_neg) + name.substr(0, 14) + out.code(g.init_nor));
@@ -85,10 +85,10 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       out.same(1, "  ");
       cell = 15;
     }
-    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);  // B3
+    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);
     expiry = mode.expiry;
     const bool ordinary = !run && !mode.signs;
-    if (several) {  // B4
+    if (several) {  // several numbers to a row: the cell of this one
       if (cell > 14) {
         if (ordinary) out.next(0, " ");
         cell = 0;
@@ -96,25 +96,25 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
         cell = run ? 0 : cell + 14;
       }
     }
-    if (mode.signs) {  // B5 d
+    if (mode.signs) {  // a bet with a sign: the sign's name and the amount, on a row of its own
       ticket::seekNumberNames(s, lot, tip, num);
       out.next(mar, ticket::numberNamesField(s, "NOMBRE") + " x ");
       out.same(mar + 14, ticket::amount6(amount));
-    } else if (!several) {  // B5 c
+    } else if (!several) {  // one number to a row
       out.next(mar, out.code(g.init_gra) + num + (mode.digits == 2 ? " " : "") + " x " +
                         ticket::amountIn(amount, 4, 0) + out.code(g.init_nor));
-    } else if (run) {  // B5 a
+    } else if (run) {  // a run fills a row
       out.next(mar, out.code(g.init_gra) + shell::ICORRIDA(num) + "x" + ticket::amount6(amount) +
                         out.code(g.init_nor));
       cell = 28;
-    } else {  // B5 b
+    } else {  // a number in its cell of the row
       out.same(mar + cell, num);
       out.same(mar + cell + 3, "x");
       out.same(mar + cell + 4, ticket::amount6(amount));
     }
-    if (counts40(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // B6
+    if (counts40(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // a run counts ten times
   }
-  out.pause();  // B7
+  out.pause();
 
   // Footer
   textRow(out, mar, tx.lin4, true);

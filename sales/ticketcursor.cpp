@@ -73,6 +73,10 @@ void deleteBet(shell::Session& s, SalesState& st) {
   if (st.i >= 1 && st.i <= st.bets()) {
     st.ticket.erase(st.ticket.begin() + (st.i - 1));
   }
+  showFreePosition(s, st);
+}
+
+void showFreePosition(shell::Session& s, SalesState& st) {
   st.i = CALC_TOP_I(st);
   REPANT(s, st);
   st.i = st.bets() + 1;

@@ -9,8 +9,10 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketprint.h"
+#include "shell/errorwindow.h"
 #include "shell/printercheck.h"
 #include "shell/progress.h"
 #include "shell/session.h"
@@ -40,9 +42,9 @@ class AbortHeld {
 // Why a ticket was not stored, until a key: a full disk, or a table that could not be written.
 void tellNotStored(shell::Session& s, int failure) {
   if (failure == ENOSPC)
-    showLimitWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
+    shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
   else
-    showLimitWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
+    shell::showErrorWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
 }
 
 }  // namespace
@@ -62,6 +64,13 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   if (!soldGate.held() || !store::finishHotJournals(s, store::kStoreTables)) {
     tellNotStored(s, 0);
     return StoreResult::Failed;
+  }
+  // A lottery that closed (its time, an issued list, an entered draw) since its bets were typed:
+  // its bets leave the ticket and nothing is stored.
+  if (const std::vector<ClosedLottery> closed = closedLotteries(s, st); !closed.empty()) {
+    soldGate.release();
+    refuseClosedBets(s, st, closed);
+    return StoreResult::Refused;
   }
   const std::vector<LimitNote> notes = finalCheck(s, st);
   if (!notes.empty()) {

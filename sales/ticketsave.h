@@ -10,14 +10,17 @@ namespace sales {
 
 enum class StoreResult {
   Stored,   // the whole ticket stored and committed (st.ser its serial)
-  Refused,  // the final limit check refused or cut a bet (its messages shown after the gate was
-            // released; cut amounts kept in the ticket): nothing stored
+  Refused,  // a lottery of the ticket may no longer sell (its bets taken off the ticket), or the
+            // final limit check refused or cut a bet (cut amounts kept in the ticket); the windows
+            // shown after the gate was released: nothing stored
   Failed,   // a gate, the disk space, the journal or the ticket record could not be had: nothing
             // stored, and the seller was told why ("Disco lleno: ..." for a full disk)
 };
 
 // The whole store of the ticket in progress, in list order (see store/ticketstore.cpp for the write
-// order and what a stop leaves behind): the final limit check under the sold-amount gate, the ticket
+// order and what a stop leaves behind): under the sold-amount gate the look at the ticket's
+// lotteries (closedLotteries: the bets of one that may no longer sell leave the ticket) and the
+// final limit check, the ticket
 // record under a new serial, per bet its DETASERI line, TIPOLOTE counters and the NUM_JUGA
 // amounts of every number it covers (ten for a run), under the "Grabando ..." window and its
 // progress bar; all committed. The disk space of every record and index page the store may add is
@@ -29,14 +32,15 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
 void sortTicket(shell::Session& s, SalesState& st);
 
 // SALVAR (F8): the ticket stored in order of entry, the screen restored from st.prog. False when
-// nothing was stored (refused by the final limit check, or a failure): the ticket stays.
+// nothing was stored (a closed lottery's bets taken off, refused by the final limit check, or a
+// failure): the ticket stays.
 bool SALVAR(shell::Session& s, SalesState& st);
 
 enum class TicketOutcome {
   Abandoned,  // printer check left with Esc or the store failed: nothing stored, ticket as
               // it was
-  Refused,    // the final limit check refused or cut a bet: nothing stored, the ticket sorted
-              // and cut
+  Refused,    // a closed lottery's bets left the ticket, or the final limit check refused or cut
+              // a bet: nothing stored, the ticket sorted and cut
   Stored,     // stored and printed
   Unprinted,  // stored; the printer failed and its error box was left: the ticket is stored all
               // the same and must never be stored again

@@ -50,7 +50,7 @@ int readLottery(shell::Session& s, SalesState& st) {
   return forms.lastExitKey();
 }
 
-// Loop step 4: the game mode and the number's names record of the entry.
+// The game-mode record and the number's names record of the entry being typed.
 void seekEntryRecords(shell::Session& s, SalesState& st) {
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
   if (!modes.seek(rt::Value::text(dictionary::modeKey(st.l, st.t)))) return;

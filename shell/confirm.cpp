@@ -8,6 +8,13 @@
 
 namespace shell {
 
+namespace {
+
+// Ctrl-C as the keyboard gives it: the code that PgDn shares.
+constexpr int kCtrlC = rt::key::PgDn;
+
+}  // namespace
+
 bool SN(Session& s, int row, int col) {
   rt::Screen& scr = s.t.screen();
   scr.write(row, col, "Es correcto ?", scr.standardAttr());
@@ -18,6 +25,11 @@ bool SN(Session& s, int row, int col) {
   const int choice = bar.choose(1, "SN");
   scr.write(row, col, std::string(26, ' '), scr.standardAttr());
   return choice == 1;
+}
+
+bool leftPasswordEntry(const Session& s) {
+  const int key = s.t.keyboard().lastKey();
+  return key == rt::key::Esc || key == kCtrlC;
 }
 
 std::string GETPASS(Session& s, int row, int col, int length, std::string_view mask) {
@@ -43,7 +55,7 @@ std::string GETPASS(Session& s, int row, int col, int length, std::string_view m
         scr.write(row, at, " ", fieldAttr);
         scr.setCursor(row, at);
       }
-    } else if (key == rt::key::Esc || key == rt::key::Enter) {
+    } else if (key == rt::key::Esc || key == rt::key::Enter || key == kCtrlC) {
       scr.setCursorShape(shape);
       break;
     } else {

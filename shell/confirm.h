@@ -14,9 +14,13 @@ bool SN(Session& s, int row, int col);
 
 // Masked entry of `length` characters at (row, col) in the colour after the current colour's
 // first comma: every key typed shows `mask`; Backspace takes back the last one (a 500 Hz tone when
-// there is none); Enter, Esc or a full field end it. Returns what was typed, upper-cased and
-// padded with blanks to `length` (Esc keeps what was typed). The current colour and the cursor's
-// shape are left as they were. A length below 1 returns "" without reading a key.
+// there is none); Enter, Esc, Ctrl-C (the key code of PgDn) or a full field end it. Returns what
+// was typed, upper-cased and padded with blanks to `length` (Esc and Ctrl-C keep what was typed).
+// The current colour and the cursor's shape are left as they were. A length below 1 returns ""
+// without reading a key.
 std::string GETPASS(Session& s, int row, int col, int length, std::string_view mask);
+
+// True when the last GETPASS was left with Esc or Ctrl-C rather than ended by Enter or a full field.
+bool leftPasswordEntry(const Session& s);
 
 }  // namespace shell

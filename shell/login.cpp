@@ -6,6 +6,7 @@
 #include "shell/activitylog.h"
 #include "shell/confirm.h"
 #include "shell/indexedopen.h"
+#include "shell/mainmenu.h"
 #include "shell/windows.h"
 
 namespace shell {
@@ -31,7 +32,8 @@ void logLogin(Session& s, const std::string& text, const std::string& type) {
 
 // The password entry of a privileged type: repeated until the stored password is typed, each
 // wrong entry logged without its text, the entry logged as " ENTRADA A " + type. Nothing is asked
-// when no password is stored, and the entry is still logged.
+// when no password is stored, and the entry is still logged. Esc (or Ctrl-C) leaves the entry and
+// ends the program, as "Del Programa" does: nobody logged in.
 void privilegedEntry(Session& s, const StoredPassword& stored, const std::string& type) {
   while (!stored.isBlank()) {
     rt::Screen& screen = s.t.screen();
@@ -40,6 +42,10 @@ void privilegedEntry(Session& s, const StoredPassword& stored, const std::string
     screen.write(12, 27, "Clave :");
     const std::string typed = GETPASS(s, 12, 35, 10, kMask);
     screen.restoreAll(saved);
+    if (leftPasswordEntry(s)) {
+      s.t.areas().closeAll();
+      endProgram(s);
+    }
     if (stored.matches(typed)) break;
     logLogin(s, " ENTRADA DE CLAVE INVALIDA", type);
   }

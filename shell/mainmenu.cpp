@@ -1,6 +1,7 @@
 // The main menu and its dispatcher.
 #include "shell/mainmenu.h"
 
+#include "dictionary/menucodes.h"
 #include "runtime/errors/program_exit.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
@@ -18,104 +19,27 @@ namespace {
 
 const std::string kSeparator = "\\\xc4";
 
-// A drop-down list: items padded to the drop-down's width, headings behind a "\".
-class DropDown {
- public:
-  explicit DropDown(size_t width) : width_(width) {}
-  DropDown& item(const char* text) { return add(rt::padRight(text, width_)); }
-  DropDown& heading(const char* text) { return add("\\" + rt::padRight(text, width_)); }
-  DropDown& separator() { return add(kSeparator); }
-  DropDown& vacant() {
-    list_.push_back(MenuItem{"", false, true});
-    return *this;
+// A row of the menu's table as the engine takes it: items and headings padded to the drop-down's
+// width, headings behind a "\", each with its code.
+MenuItem menuItem(const dictionary::MenuRow& r, size_t width) {
+  using K = dictionary::MenuRowKind;
+  switch (r.kind) {
+    case K::kItem: return MenuItem{rt::padRight(r.text, width), true, false, r.code};
+    case K::kHeading: return MenuItem{"\\" + rt::padRight(r.text, width), true, false, r.code};
+    case K::kSeparator: return MenuItem{kSeparator, true, false, r.code};
+    case K::kVacant: break;
   }
-  MenuList list() const { return list_; }
-
- private:
-  DropDown& add(std::string text) {
-    list_.push_back(MenuItem{std::move(text), true, false});
-    return *this;
-  }
-  size_t width_;
-  MenuList list_;
-};
+  return MenuItem{"", false, true, r.code};
+}
 
 PullDownMenu unblockedLists() {
   PullDownMenu m;
-  for (const char* t : {"~Loteria", "~Ventas", "L~istados", "~Mantenimiento", "~Posteos", "~Salir"})
-    m.bar.push_back(MenuItem{t, true, false});
-  m.dropDowns.push_back(DropDown(32)
-                            .item("A\xa4" "adir/Modificar Loterias")
-                            .item("Definir parametros operativos")
-                            .separator()
-                            .item("Dise\xa4o del Ticket")
-                            .item("Limites de venta por loteria")
-                            .separator()
-                            .item("Grupos de loterias")
-                            .list());
-  m.dropDowns.push_back(DropDown(33)
-                            .item("Vender Loter\xa1" "a")
-                            .item("Re-imprimir ticket")
-                            .separator()
-                            .item("Calcular premios")
-                            .item("Pagar al ganador")
-                            .separator()
-                            .item("Eliminar ticket")
-                            .separator()
-                            .heading("CUADRE DE CAJA")
-                            .item("   Renglones")
-                            .item("   Movimiento")
-                            .separator()
-                            .item("Enviar ventas por MODEM/DISCO")
-                            .item("Chequear diskette")
-                            .item("Recibir ventas por diskette")
-                            .list());
-  m.dropDowns.push_back(DropDown(40)
-                            .item("Lista del d\xa1" "a")
-                            .item("Totales del d\xa1" "a")
-                            .separator()
-                            .item("Ticket ganadores")
-                            .item("Numeros ganadores")
-                            .separator()
-                            .item("Resumen de ventas por periodo")
-                            .item("Numeros vendidos mayores a un monto dado")
-                            .item("Numeros vendidos menores un monto dado")
-                            .separator()
-                            .item("Tickets Eliminados")
-                            .item("Tickets Pagados")
-                            .separator()
-                            .heading("OTRAS LISTAS")
-                            .item("   Lista de Ventas en ticket")
-                            .list());
-  m.dropDowns.push_back(DropDown(26)
-                            .item("Compactaci\xa2n de archivos")
-                            .item("Re-Indizar archivos")
-                            .separator()
-                            .item("Eliminar listas")
-                            .list());
-  m.dropDowns.push_back(DropDown(42)
-                            .item("Colores del Sistema")
-                            .item("Impresora")
-                            .separator()
-                            .item("Fijar fecha actual")
-                            .item("Fijar hora actual")
-                            .separator()
-                            .heading("CLAVES")
-                            .item("   Gerente")
-                            .item("   Supervisor")
-                            .item("   Eliminar ticket")
-                            .vacant()
-                            .separator()
-                            .item("Cambiar nombre de agencia en lista")
-                            .separator()
-                            .item("N\xa3meros telef\xa2nicos de recepci\xa2n de ventas")
-                            .item("Acciones")
-                            .item("Monitor de ventas")
-                            .item("Desbloquear sorteo")
-                            .separator()
-                            .item("Browse")
-                            .list());
-  m.dropDowns.push_back(DropDown(17).item("Del Programa").separator().item("Ayuda - Help").list());
+  for (const dictionary::MenuEntry& e : dictionary::mainMenu()) {
+    m.bar.push_back(MenuItem{e.text, true, false, dictionary::code(e.bar)});
+    MenuList list;
+    for (const dictionary::MenuRow& r : e.rows) list.push_back(menuItem(r, static_cast<size_t>(e.width)));
+    m.dropDowns.push_back(std::move(list));
+  }
   return m;
 }
 
@@ -142,18 +66,12 @@ void showHelpTable(Session& s) {
 }
 
 // Runs the screen of an option code. The screens of the other subsystems are registered by them
-// (shell/registry.h); an item whose screen is not registered returns to the menu at once:
-//   11 AM_LOTER, 12 TIPOLOTE, 14 AGENCIA, 15 JUGADA_N, 17 GRUPOS;
-//   21 VENTAS6, 24 NGANADOR, 25 GANADOR, 27 ELIMTICK, 210 TAB_RENG, 211 MOV_INGA, 213 ENVIAR4, 214 CHKDISK,
-//   215 VENTADIS; 31 LISTA_SL, 32 TOTALDIA (manager) or TOTALVEN, 35 NUM_GANA, 37 RES_VENT,
-//   38 and 39 LIST_MAY, 311 TICKELIM, 312 TICKPAGA, 315 LIST_TIC; 41 COMPACTA, 42 RE_INDEX,
-//   44 CIERRE; 51 CONFIG, 52 SET_PRIN, 54 FECHA, 55 FHORA, 58 CLAV_GER, 59 CLAV_SUP,
-//   510 CAMB_CLA, 513 NOMB_LIS, 515 TELEFONO, 516 ACCIONES, 517 MONITOR, 518 DLISTAS, 520 INDAGAR.
-// 22 ("Re-imprimir ticket") runs nothing.
+// under the codes of dictionary/menucodes.h (shell/registry.h); an item whose screen is not
+// registered returns to the menu at once. "Re-imprimir ticket" runs nothing.
 void dispatch(Session& s, int code) {
   if (s.reg.runScreen(s, code)) return;  // screens registered by their subsystems
   switch (code) {
-    case 63: showHelpTable(s); break;
+    case dictionary::code(dictionary::MenuCode::kHelp): showHelpTable(s); break;
     default: break;
   }
 }
@@ -224,14 +142,16 @@ std::string MENU_LOT(Session& s) {
       s.g.opcion = MENUD1(s, menu, static_cast<int>(s.g.opcion));
       s.t.screen().setCursorShape(rt::CursorShape::Block);
       const int code = static_cast<int>(s.g.opcion);
-      if (code == 34) {
+      if (code == dictionary::code(dictionary::MenuCode::kWinningTickets)) {
         s.g.entro = "TICKETS GANADORES";
         return "TICK_GAN";
       }
       if (code == kTypeSwitched) {
         menu = mainMenuLists(s);
-        s.g.opcion = 0;
-      } else if (code == 61) {
+        // The first drop-down the new type may use opens at once, so that the next key (another
+        // switch, a password, an item) goes to it and none is lost to open it.
+        s.g.opcion = kFirstItemOfFirstEntry;
+      } else if (code == dictionary::code(dictionary::MenuCode::kLeaveProgram)) {
         leaveProgram(s);
         again = true;  // a wrong exit password: the menu starts over
       } else {

@@ -29,6 +29,12 @@ int ABUSCAR(const std::vector<double>& numbers, double number) {
   return found;
 }
 
+int menuItemCode(const MenuItem& item, int menu, int position) {
+  if (item.code != 0) return item.code;
+  if (menu == 0) return position;
+  return std::stoi(std::to_string(menu) + std::to_string(position));
+}
+
 MenuList BLOQ_OPC(const MenuList& items, int menu, std::string_view list) {
   std::string trimmed = rt::trim(list);
   if (trimmed.empty() || trimmed.back() != ',') trimmed += ',';
@@ -36,10 +42,8 @@ MenuList BLOQ_OPC(const MenuList& items, int menu, std::string_view list) {
   MenuList out;
   out.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
-    const int p = static_cast<int>(i) + 1;
-    const std::string digits = menu == 0 ? std::to_string(p) : std::to_string(menu) + std::to_string(p);
-    const double code = std::stod(digits);
-    MenuItem item{items[i].text, true, items[i].vacant};
+    MenuItem item{items[i].text, true, items[i].vacant, items[i].code};
+    const int code = menuItemCode(item, menu, static_cast<int>(i) + 1);
     item.enabled = !item.vacant && ABUSCAR(blocked, code) == 0;
     out.push_back(std::move(item));
   }

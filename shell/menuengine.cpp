@@ -66,6 +66,8 @@ class Engine {
   void highlightItem();
   int itemRow(int item) const;
   int codeOf(int item) const;
+  // The entry (0-based) and position (1-based) of the item whose code is `code`; false when none.
+  bool locate(int code, int& entry, int& item) const;
   void runDeskTool(int key);
   // The item loop of an open drop-down; returns a code to give back, or 0 to go on with the bar.
   int itemLoop();
@@ -192,7 +194,20 @@ void Engine::highlightItem() {
 }
 
 int Engine::codeOf(int item) const {
-  return std::stoi(std::to_string(entry_ + 1) + std::to_string(item));
+  return menuItemCode(dropDown(entry_)[item - 1], entry_ + 1, item);
+}
+
+bool Engine::locate(int code, int& entry, int& item) const {
+  for (int e = 0; e < static_cast<int>(m_.dropDowns.size()); ++e) {
+    const MenuList& items = m_.dropDowns[e];
+    for (int p = 1; p <= static_cast<int>(items.size()); ++p) {
+      if (menuItemCode(items[p - 1], e + 1, p) != code) continue;
+      entry = e;
+      item = p;
+      return true;
+    }
+  }
+  return false;
 }
 
 void Engine::runDeskTool(int key) {
@@ -261,9 +276,13 @@ int Engine::run(int lastCode) {
   if (lastCode == 0) {
     s_.g.activ = false;
   } else {
-    const std::string digits = std::to_string(lastCode);
-    const int e = digits[0] - '1';
-    const int item = digits.size() > 1 && digits.size() < 9 ? std::stoi(digits.substr(1)) : 1;
+    int e = -1, item = 1;
+    if (!locate(lastCode, e, item)) {
+      // A code no item has: its first digit is taken for the entry and the rest for the position.
+      const std::string digits = std::to_string(lastCode);
+      e = digits[0] - '1';
+      item = digits.size() > 1 && digits.size() < 9 ? std::stoi(digits.substr(1)) : 1;
+    }
     if (lastCode > 0 && entryEnabled(e)) {
       entry_ = e;
       openItem_ = item;

@@ -13,6 +13,9 @@ struct Session;
 
 // The code MENUD1 returns after a switch of the user type.
 inline constexpr int kTypeSwitched = 9999;
+// The code to call MENUD1 with after a switch: the first item of the first entry, or of the first
+// entry the new type may use when that one is hidden; its drop-down opens at once.
+inline constexpr int kFirstItemOfFirstEntry = 11;
 
 // The arrays of a pull-down menu: the bar (at most nine entries, "~" marking each hot letter) and
 // one drop-down per bar entry, in the same order. A missing drop-down counts as empty.
@@ -22,10 +25,11 @@ struct PullDownMenu {
 };
 
 // Runs the pull-down menu until an item is chosen or the user type is switched. `lastCode` is the
-// code chosen last time (0 on the first call and after a switch): its drop-down reopens at once
+// code chosen last time (0 on the first call; kFirstItemOfFirstEntry after a switch): its
+// drop-down (the first enabled entry's when its entry is hidden) reopens at once
 // with that item highlighted when a drop-down was open when the engine last returned (the state
 // lives in s.g.activ). The menu colour is the screen's colour in force at the call. Returns the
-// option code (bar entry number followed by the item's position) or kTypeSwitched, after which
+// option code of the chosen item (menuItemCode) or kTypeSwitched, after which
 // s.g.tipo_user, no_acc1 and no_acc2 hold the new type's values. Key waits last 11 seconds; a wait
 // that runs out only waits again (with the bar alone it opens the current drop-down).
 int MENUD1(Session& s, const PullDownMenu& menu, int lastCode);

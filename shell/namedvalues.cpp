@@ -2,12 +2,16 @@
 #include "shell/namedvalues.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "runtime/fs/fs.h"
 #include "runtime/memfile/memfile.h"
 #include "runtime/value/error.h"
+#include "runtime/value/text.h"
 #include "shell/printervalues.h"
+#include "shell/windows.h"
 
 namespace shell {
 
@@ -104,22 +108,64 @@ std::vector<Slot> slots() {
   };
 }
 
+bool oneOf(std::string_view key, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (key == n) return true;
+  return false;
+}
+
 // What a file never sets: who the user is, what is blocked for them, and the passwords.
 bool isProtected(std::string_view key) {
-  static constexpr std::string_view kProtected[] = {"TIPO_USER", "NO_ACC1",   "NO_ACC2",  "CLAVE_GER",
-                                                    "CLAVE_SUP", "CLAVE_EXT", "PASSWORD", "PASSWORDD"};
-  for (std::string_view p : kProtected)
-    if (key == p) return true;
-  return false;
+  return oneOf(key, {"TIPO_USER", "NO_ACC1", "NO_ACC2", "CLAVE_GER", "CLAVE_SUP", "CLAVE_EXT", "PASSWORD", "PASSWORDD"});
+}
+
+// The session's identity, which only the terminal's own start-up gives: the terminal (the seller
+// number of its records), the agency, and the files named after them that the program empties,
+// writes or erases.
+bool isIdentity(std::string_view key) { return oneOf(key, {"NVEN", "NO_AGENCIA", "ARCH_TEM", "ZORRO", "IMPRESOR"}); }
+
+// Which values the named-value file `name` may hold, by the kind of file its name says it is.
+std::function<bool(std::string_view)> mayHold(const std::string& name) {
+  const std::string file = rt::memfile::fileName(name);
+  auto is = [&file](const char* pattern) { return rt::fs::wildcardMatch(pattern, file); };
+  if (is("IMPRESOR.*"))  // the printer settings, IMPRESOR.DAT or IMPRESOR.<id>
+    return [](std::string_view k) {
+      return oneOf(k, {"INIT_PTO", "INIT_IMP", "INIT_L01", "INIT_L02", "INIT_NOR", "INIT_NEG", "INIT_GRA",
+                       "INIT_XGR", "INIT_MAR", "INIT_SAL", "INIT_TIC"});
+    };
+  if (is("CAJA_*.MEM"))  // a power-off marker: one pending activity record
+    return [](std::string_view k) {
+      return oneOf(k, {"ABIERTA1", "ABIERTA2", "ABIERTA3", "ABIERTA4", "ABIERTA5", "ABIERTA6"});
+    };
+  if (is("TIP_TICK.MEM")) return [](std::string_view k) { return k == "TIPTIC"; };
+  if (is("DES_LIST.MEM")) return [](std::string_view k) { return oneOf(k, {"DESC_LIST1", "DESC_LIST2"}); };
+  if (is("MEN_LIST.MEM")) return [](std::string_view k) { return oneOf(k, {"MENSUPI", "MENSUPD"}); };
+  if (is("ARCHIVO.MEM")) return [](std::string_view k) { return k == "NUM_FAX"; };
+  if (is("LOTERIA.*"))  // a return-state file: any value but the session's identity
+    return [](std::string_view k) { return !isIdentity(k); };
+  return [](std::string_view) { return false; };
+}
+
+// Shows, over the screen and for a few seconds or until a key, the names of the file `file` that
+// it does not hold and that were not taken.
+void sayForeignValues(Session& s, const std::string& file, const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
+  attentionNotice(s, 13, {"Valores que " + file + " no guarda, no tomados:", list});
 }
 
 }  // namespace
 
-int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused) {
+int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused,
+                      const std::function<bool(std::string_view)>& allowed, std::vector<std::string>* foreign) {
   const std::vector<Slot> all = slots();
   int taken = 0;
   for (const auto& [key, value] : values) {
     if (isProtected(key)) continue;
+    if (allowed && !allowed(key)) {
+      if (foreign) foreign->push_back(key);
+      continue;
+    }
     bool known = false;
     for (const Slot& slot : all) {
       if (key != slot.name) continue;
@@ -144,9 +190,10 @@ bool restoreNamedValues(Session& s, const std::string& name) {
     rt::Variables values;
     rt::memfile::Result read = rt::memfile::restore(s.t.names(), name, values);
     if (read.ok) {
-      std::vector<std::string> refused;
-      assignNamedValues(s, values, &refused);
+      std::vector<std::string> refused, foreign;
+      assignNamedValues(s, values, &refused, mayHold(name), &foreign);
       if (!refused.empty()) sayRefusedPrinterValues(s, name, refused);
+      if (!foreign.empty()) sayForeignValues(s, name, foreign);
       return true;
     }
     rt::ErrorChoice choice =

@@ -1,7 +1,9 @@
 // The settings variables by their names, as the named-value files (printer settings, ticket
 // type, list names, power-off marker, return-state file) hold them, and restoring such a file.
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/memfile/variables.h"
@@ -15,10 +17,20 @@ namespace shell {
 // settings variable go to the terminal's named variables. A printer value that breaks the rules of
 // shell/printervalues.h is not taken: a printer code becomes blank (nothing is sent for it), a port
 // stays as it was, and its name is added to `refused`. Returns how many values were taken.
-int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused = nullptr);
+// When `allowed` is given, only the names for which it holds (upper case) are taken; the others
+// are added to `foreign` (when given) and change nothing.
+int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::string>* refused = nullptr,
+                      const std::function<bool(std::string_view)>& allowed = {},
+                      std::vector<std::string>* foreign = nullptr);
 
 // Restores the named-value file `name` (as the program names it) beside the present values
-// (assignNamedValues); printer values refused are said on the screen (sayRefusedPrinterValues).
+// (assignNamedValues), taking only the values that kind of file holds, by its name: a printer
+// settings file (IMPRESOR.*) the eleven INIT_ values, TIP_TICK.MEM TIPTIC, DES_LIST.MEM
+// DESC_LIST1 and DESC_LIST2, MEN_LIST.MEM MENSUPI and MENSUPD, ARCHIVO.MEM NUM_FAX, a power-off
+// marker (CAJA_*.MEM) ABIERTA1 to ABIERTA6, a return-state file (LOTERIA.*) any value but the
+// session's identity (NVEN, NO_AGENCIA, ARCH_TEM, ZORRO, IMPRESOR), which only the terminal's
+// start-up gives; any other file nothing. Printer values refused (sayRefusedPrinterValues) and names the file does not
+// hold are said on the screen.
 // True when the file was read. A file that exists but cannot be read is shown
 // in the error box (retry reads it again; ignore goes on without its values) and gives false.
 bool restoreNamedValues(Session& s, const std::string& name);

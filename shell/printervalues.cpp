@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "runtime/printer/device_map.h"
-#include "shell/beeps.h"
 #include "shell/windows.h"
 
 namespace shell {
@@ -79,30 +78,16 @@ bool isKnownPort(std::string_view port) {
 }
 
 void sayRefusedPrinterValues(Session& s, const std::string& file, const std::vector<std::string>& names) {
-  doubleBeep(s);
-  rt::Screen& scr = s.t.screen();
-  const std::string saved = scr.saveAll();
-  const std::string colour = scr.colourText();
-  WINDOW(s, 8, 5, 16, 74, "ATENCION", {}, s.g.colvauxi, s.g.coltitle);
   std::string list;
   bool codes = false, port = false;
   for (const std::string& name : names) {
     list += (list.empty() ? "" : " ") + name;
     (name == "INIT_PTO" ? port : codes) = true;
   }
-  scr.write(10, 7, "Valores de impresora rechazados en " + file + ":");
-  scr.write(11, 7, list);
-  int row = 13;
-  if (codes) scr.write(row++, 7, "C\xa2" "digos: s\xa2lo textos, CHR(n) y +; el rechazado no se env\xa1" "a.");
-  if (port) scr.write(row, 7, "Puerto: s\xa2lo LPT1, LPT2, COM1 o COM2; se usa " + s.g.init_pto + ".");
-  // The keys typed ahead (the terminal id at start-up) are kept for the screen that follows.
-  rt::Keyboard& kb = s.t.keyboard();
-  std::vector<int> ahead;
-  while (kb.pending() > 0) ahead.push_back(kb.inkey());
-  kb.wait(5);
-  for (const int key : ahead) kb.stuff(key);
-  scr.setColour(colour);
-  scr.restoreAll(saved);
+  std::vector<std::string> lines = {"Valores de impresora rechazados en " + file + ":", list, ""};
+  if (codes) lines.push_back("C\xa2" "digos: s\xa2lo textos, CHR(n) y +; el rechazado no se env\xa1" "a.");
+  if (port) lines.push_back("Puerto: s\xa2lo LPT1, LPT2, COM1 o COM2; se usa " + s.g.init_pto + ".");
+  attentionNotice(s, 16, lines);
 }
 
 }  // namespace shell

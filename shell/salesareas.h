@@ -17,5 +17,6 @@ inline constexpr int ILISTAS = 10;   // order ILISTAS; empty area when ILISTAS.D
 inline constexpr int GRUPOS = 11;    // orders GRUPOS, PRIORIDA
 inline constexpr int TEMPORAL = 12;  // the terminal's ticket work table (arch_tem), exclusive
 inline constexpr int AGENCIA = 13;
+inline constexpr int NGANADOR = 14;  // order NGANADOR: whether a draw of today was entered
 
 }  // namespace shell::salesarea

@@ -7,6 +7,7 @@
 #include "dictionary/terminalid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
+#include "runtime/value/text.h"
 #include "shell/activitylog.h"
 #include "shell/indexcheck.h"
 #include "shell/lockwait.h"
@@ -45,9 +46,26 @@ std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& e
   }
   if (!env.caja.empty() && !rt::fs::exists(names, "CAJA_" + env.caja + ".DBF")) {
     return "La caja " + env.caja + " no tiene su tabla de trabajo CAJA_" + env.caja + ".DBF en " + dir +
-           ".\n  Agreguela con: quimbara-setup " + dir + " --terminals " + env.caja;
+           ".\n  Agr\x82guela con: quimbara-setup " + dir + " --terminals " + env.caja;
   }
   return {};
+}
+
+std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std::unique_ptr<rt::fs::FileClaim>& claim) {
+  claim.reset();
+  if (env.caja.empty()) return {};
+  const std::string file = "CAJA_" + rt::upper(env.caja) + ".LCK";
+  const std::optional<std::string> path = names.pathFor(file);
+  bool taken = false;
+  if (path) claim = rt::fs::FileClaim::take(*path, taken);
+  if (claim) return {};
+  const std::string dir = asTyped(names.dataDir());
+  if (!taken) return "no se puede crear " + file + " en " + dir + ": la caja " + env.caja + " no puede marcarse en uso.";
+  const std::string lower = rt::lower(env.caja), upper = rt::upper(env.caja);
+  const std::string sameCase =
+      lower == upper ? "" : " (las cajas se distinguen sin mayusculas: " + lower + " y " + upper + " son la misma)";
+  return "La caja " + env.caja + " ya esta abierta en otra terminal de " + dir + sameCase +
+         ".\n  Use otra caja, o salga del programa en aquella.";
 }
 
 void LOTERIA(Session& s) { LOTERIA(s, StartupEnv::fromProcess()); }
@@ -77,11 +95,6 @@ void runByName(Session& s, const std::string& name) {
   s.reg.runProcedure(s, name);
 }
 
-void CARGAFNT(Session&, bool) {}
-
-void FUNCION() {}
-void SYSINIT() {}
-
 void LOTERIA(Session& s, const StartupEnv& env) {
   if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
   LockWaitsShown lockWaits(s);
@@ -102,7 +115,9 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   replayPowerOffMarker(s);
   areas.closeAll();
   loginUser(s, env.usuario);
-  CARGAFNT(s);
+  // The terminal id typed ahead, after the password the login may ask: the menu's first key wait
+  // reads it and opens its drop-down.
+  s.t.keyboard().stuff(s.g.nven);
   // The data-files subsystem registers the whole index check; without it the shell builds the
   // index files it opens itself.
   if (!s.reg.runProcedure(s, "INDICES")) buildOwnIndexes(s);

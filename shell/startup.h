@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+#include <memory>
+
+#include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 
 #include "shell/session.h"
@@ -18,6 +21,13 @@ std::string startupRefusal(const StartupEnv& env);
 // AGENCIA.DBF), or the terminal `env.caja` has no work table CAJA_<id>.DBF there. It says what is
 // wrong and which quimbara-setup command mends it; empty when the program can start there.
 std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& env);
+
+// The claim of the terminal `env.caja` on the directory `names` leads to, held for the whole run in
+// `claim`: the lock of the file CAJA_<ID>.LCK (the id in upper case, as every file it names is
+// found without regard to case). A terminal of the same id, whatever its case, already running
+// there refuses the start (as quimbara-setup refuses such a pair): the message says so; empty when
+// the claim is held. A terminal without an id claims nothing (such terminals share TEMPORAL).
+std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std::unique_ptr<rt::fs::FileClaim>& claim);
 
 // Start-up and the main loop with the environment of the running process.
 [[noreturn]] void LOTERIA(Session& s);
@@ -36,12 +46,5 @@ void restoreReturnState(Session& s);
 
 // Runs a procedure that the main menu handed back by name ("TICK_GAN"); unknown names run nothing.
 void runByName(Session& s, const std::string& name);
-
-// Blinking off, so that the "*" of a colour means a bright background (the screen has no blinking).
-void CARGAFNT(Session& s, bool unused = true);
-
-// Kept for the places that name them; they do nothing.
-void FUNCION();
-void SYSINIT();
 
 }  // namespace shell

@@ -116,8 +116,9 @@ void readEnvironment(Session& s, const StartupEnv& env) {
   g.zorro = "CAJA_MON.MEM";
   g.impresor = "IMPRESOR.DAT";
   g.arch_tem = "TEMPORAL";
+  // A printer device that names no real one writes to a file of this terminal's own.
+  s.t.printer().setDeviceFileTag(g.nven);
   if (!g.nven.empty()) {
-    s.t.keyboard().stuff(g.nven);
     g.zorro = "CAJA_" + g.nven + ".MEM";
     g.impresor = "IMPRESOR." + g.nven;
     g.arch_tem = "CAJA_" + g.nven;

@@ -44,7 +44,9 @@ void loadListNames(Session& s);
 void loadAgency(Session& s);
 
 // R_PARAM opened and closed (it must exist); nven, no_agencia and the per-terminal names zorro,
-// impresor and arch_tem; the terminal id typed ahead when it is not empty.
+// impresor and arch_tem; the terminal id in the names of the printer files of unmapped devices
+// ("LPT1_<id>.PRN"). (The start-up types the terminal id ahead for the menu after the login,
+// so that it never goes into a password.)
 void readEnvironment(Session& s, const StartupEnv& env);
 
 // The name of the return-state file: "LOTERIA." followed by the terminal id.

@@ -24,16 +24,27 @@ std::string timeOfDay(std::string_view time) {
 std::string HORA(std::string_view time) {
   std::string hour = rt::substr(time, 1, 2);
   std::string suffix = "AM";
+  if (hour >= "12") suffix = "PM";
   if (hour > "12") {
     hour = rt::expr::NTOS(rt::textToNumber(hour) - 12, 2);
-    suffix = "PM";
   } else if (hour == "00") {
-    hour = "01";
+    hour = "12";
   }
   return hour + rt::substr(time, 3, 6) + suffix;
 }
 
 std::string HORA(const rt::Clock& clock) { return HORA(clock.time()); }
+
+std::string closingConventionTime(const rt::Clock& clock) {
+  const std::string now = clock.time();
+  std::string hour = rt::substr(now, 1, 2);
+  std::string letter = "A";
+  if (hour > "12") {
+    hour = rt::expr::NTOS(rt::textToNumber(hour) - 12, 2);
+    letter = "P";
+  }
+  return hour + rt::substr(now, 3, 3) + letter;
+}
 
 bool HAPERTURA(std::string_view time, const rt::Clock& clock) {
   return clock.time() >= timeOfDay(time);

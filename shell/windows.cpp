@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
+#include "shell/beeps.h"
 
 namespace shell {
 namespace {
@@ -59,6 +61,23 @@ void ventWindow(Session& s, int top, int left, int bottom, int right, std::strin
   WINDOW(s, top, left, bottom, right, title, frame, s.g.colvent, s.g.coltitle);
 }
 
+void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lines) {
+  doubleBeep(s);
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  const std::string colour = scr.colourText();
+  WINDOW(s, 8, 5, bottom, 74, "ATENCION", {}, s.g.colvauxi, s.g.coltitle);
+  for (size_t k = 0; k < lines.size() && 10 + static_cast<int>(k) < bottom; ++k)
+    scr.write(10 + static_cast<int>(k), 7, lines[k].substr(0, 66));
+  rt::Keyboard& kb = s.t.keyboard();
+  std::vector<int> ahead;
+  while (kb.pending() > 0) ahead.push_back(kb.inkey());
+  kb.wait(5);
+  for (const int key : ahead) kb.stuff(key);
+  scr.setColour(colour);
+  scr.restoreAll(saved);
+}
+
 void BOXSHADOW(Session& s, int top, int left, int bottom, int right) {
   rt::Screen& scr = s.t.screen();
   const int row = std::min(bottom + 1, scr.maxRow());
@@ -79,9 +98,5 @@ bool HRAYA(Session& s, int row, int first, int last) {
   scr.write(row, first, line, scr.standardAttr());
   return true;
 }
-
-void BLOQ_ON(Session&, int, int) {}
-void BLOQ_OFF(Session&) {}
-void TITLE(Session&, double, double) {}
 
 }  // namespace shell

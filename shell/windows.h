@@ -2,7 +2,9 @@
 // with one character, and the separator line: the look every screen of the program is drawn with.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/session.h"
 
@@ -26,6 +28,12 @@ void WINDOW(Session& s, std::optional<int> top = {}, std::optional<int> left = {
 void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title = {},
                 std::string_view frame = {});
 
+// A message window shown by itself (not asked for): two beeps, the window "ATENCION" from row 8 to
+// `bottom`, columns 5 to 74, in `colvauxi`, with `lines` from row 10 at column 7 (each cut to the
+// window); then up to 5 seconds or until a key. The screen, the colour and the keys typed ahead
+// before it (the terminal id at start-up) are as they were when it returns.
+void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lines);
+
 // Shades (dark grey on black, characters kept) the row below the box from column left + 1 and the
 // column right of it from row top + 1, both clamped to the screen.
 void BOXSHADOW(Session& s, int top, int left, int bottom, int right);
@@ -37,10 +45,5 @@ void CLEAR(Session& s, int top, int left, int bottom, int right, std::string_vie
 // Writes "╟", then "─" (last - first - 1) times, then "╢" at (row, first) in the current
 // colour: a separator across a double-sided frame. Returns true.
 bool HRAYA(Session& s, int row, int first, int last);
-
-// Kept for the screens that call them at fixed places; they do nothing.
-void BLOQ_ON(Session& s, int row, int col);
-void BLOQ_OFF(Session& s);
-void TITLE(Session& s, double a, double b);
 
 }  // namespace shell

@@ -26,8 +26,6 @@ class ErrorBox {
   ErrorBox(Screen& screen, Keyboard& keyboard, const fs::Names& names, const Clock& clock,
            ExitHook onExit = {});
 
-  void setExitHook(ExitHook onExit) { onExit_ = std::move(onExit); }
-
   // The choices offered for `error`, in the order shown: quit and quit with log always, retry
   // and ignore when the error allows them.
   static std::vector<ErrorChoice> choices(const Error& error);

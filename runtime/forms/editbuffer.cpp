@@ -96,7 +96,6 @@ void EditBuffer::build(const Value& value) {
 
 int EditBuffer::firstPlace() const { return nextPlace(-1); }
 
-int EditBuffer::lastPlace() const { return prevPlace(width()); }
 
 int EditBuffer::nextPlace(int from) const {
   for (int i = from + 1; i < width(); ++i)

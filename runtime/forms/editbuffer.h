@@ -52,7 +52,6 @@ class EditBuffer {
  private:
   bool editable(int i) const { return i >= 0 && i < width() && places_[static_cast<size_t>(i)] != Place::Literal; }
   int firstPlace() const;
-  int lastPlace() const;
   int nextPlace(int from) const;  // first editable > from, or -1
   int prevPlace(int from) const;  // last editable < from, or -1
   int runEnd(int from) const;     // last editable position of the run of places holding `from`

@@ -30,7 +30,6 @@ class FormInput {
   void setConfirm(bool on) { confirm_ = on; }
   bool confirm() const { return confirm_; }
   // Insert mode (Ins toggles it while a field is edited; the cursor is a block while it is on).
-  void setInsert(bool on) { insert_ = on; }
   bool insert() const { return insert_; }
 
   // --- the pending form

@@ -19,15 +19,6 @@ bool isLetter(unsigned char c) {
   return (c >= 128 && c <= 154) || (c >= 160 && c <= 165);
 }
 
-bool Picture::isPlaceChar(char c) {
-  switch (c) {
-    case '9': case '#': case '!': case 'X': case 'x': case 'A': case 'a':
-    case 'N': case 'n': case 'L': case 'l': case 'Y': case 'y':
-      return true;
-    default:
-      return false;
-  }
-}
 
 Picture Picture::parse(std::string_view text) {
   Picture p;

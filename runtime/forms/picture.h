@@ -35,8 +35,6 @@ class Picture {
   bool hasTemplate() const { return !templ_.empty(); }
   // The kind of template position i (0-based); Literal past the end or for a literal character.
   Place place(size_t i) const;
-  // True for characters that are template places in a text template.
-  static bool isPlaceChar(char c);
 
  private:
   bool upper_ = false;

@@ -119,9 +119,9 @@ int setSize(int fd, uint64_t size) {
   return 0;
 }
 
-int createFile(const std::string& path, int flags) {
+int createFile(const std::string& path, int flags, unsigned mode) {
   int fd;
-  do fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0666);
+  do fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode));
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   noteCreate(path);

@@ -41,10 +41,10 @@ int rewriteAt(int fd, uint64_t offset, const char* data, size_t size);
 int append(int fd, const char* data, size_t size);
 // Sets the size of the file of `fd` (cutting it, or growing it with zero bytes). 0, or the error.
 int setSize(int fd, uint64_t size);
-// Opens `path` with `flags` (O_CREAT among them; O_CLOEXEC added), permissions 0666 less the
-// process's mask: a file that exists from then on, made empty when it did not exist before (or
-// cut to nothing with O_TRUNC). The descriptor, or -1 with errno set.
-int createFile(const std::string& path, int flags);
+// Opens `path` with `flags` (O_CREAT and O_CLOEXEC added), permissions `mode` less the process's
+// mask: a file that exists from then on, made empty when it did not exist before (or cut to
+// nothing with O_TRUNC). The descriptor, or -1 with errno set.
+int createFile(const std::string& path, int flags, unsigned mode = 0666);
 // Erases the name `path`. False (errno set) when it cannot.
 bool unlinkFile(const std::string& path);
 // Renames `from` to `to`, replacing what `to` named. False (errno set) when it cannot.

@@ -98,4 +98,18 @@ bool inUse(const std::string& path) {
   return busy;
 }
 
+std::unique_ptr<FileClaim> FileClaim::take(const std::string& path, bool& taken) {
+  taken = false;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  if (!tryLock(fd, kOpenLock, 1, LockKind::Write)) {
+    taken = errno == EAGAIN || errno == EACCES;
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<FileClaim>(new FileClaim(fd));
+}
+
+FileClaim::~FileClaim() { ::close(fd_); }
+
 }  // namespace rt::fs

@@ -15,6 +15,9 @@
 //   kGateBase + 0 … 12   1 byte   gates the program holds around a step that must not run at two
 //                                 terminals at once (giving a ticket its serial, adding a new
 //                                 sold-amount record)
+//   kDrawLockBase + d    1 byte   (the winning-numbers table) a lock per draw, d the draw's day
+//                                 and code (below 2^49): write while a terminal computes its
+//                                 prizes, read while one pays or cancels a ticket of that draw
 //
 // Lock layout of a journal file beside the tables (store/journal.h):
 //   kJournalWriteLock    1 byte   write lock of the terminal writing the journal, from its first
@@ -25,6 +28,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rt::fs {
@@ -36,6 +40,9 @@ constexpr off_t kGateBase = kOpenLock + 3;
 constexpr off_t kRecordLockBase = kOpenLock + 16;
 constexpr off_t kJournalWriteLock = kOpenLock - 2;
 constexpr off_t kJournalFinishLock = kOpenLock - 1;
+constexpr off_t kDrawLockBase = static_cast<off_t>(1) << 62;
+constexpr off_t kDrawLockSpan = static_cast<off_t>(1) << 49;
+static_assert(kDrawLockBase + kDrawLockSpan < kJournalWriteLock, "the draw locks stay below the others");
 
 enum class LockKind { Read, Write };
 
@@ -56,5 +63,22 @@ void unlock(int fd, off_t offset, off_t length);
 // True when some open of `path` (another terminal, or another open in this one) holds its open
 // lock. A missing file is not in use.
 bool inUse(const std::string& path);
+
+// Held while alive: the write open lock of a file kept for that purpose alone (made when missing,
+// never opened through a link), which one holder at a time gets, in this process or in another.
+// Released when destroyed or when the process ends, however it ends.
+class FileClaim {
+ public:
+  // The claim on the file at `path`; nullptr when another holder has it (`taken` true) or the file
+  // cannot be made or opened (`taken` false).
+  static std::unique_ptr<FileClaim> take(const std::string& path, bool& taken);
+  ~FileClaim();
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
+
+ private:
+  explicit FileClaim(int fd) : fd_(fd) {}
+  int fd_;
+};
 
 }  // namespace rt::fs

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "runtime/fs/dirscan.h"
@@ -52,25 +53,41 @@ std::string dirOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Writes `bytes` to a new hidden file beside `target` and renames it over `target`, so that a
-// reader sees the old file or the new one, never a part. False (and no trace) on failure.
-bool replaceAtomically(const std::string& target, const std::string& bytes) {
+// Fills a new hidden file beside `target` through `fill` (given its descriptor) and renames it
+// over `target`, so that a reader sees the old file or the new one, never a part. False (and no
+// trace) when `fill` or any step fails.
+template <typename Fill>
+bool replaceAtomically(const std::string& target, Fill fill) {
   const std::string dir = dirOf(target);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = joinPath(dir, ".QB" + std::to_string(::getpid()) + "_" + std::to_string(attempt) + ".TMP");
-    fd = createFile(temp, O_WRONLY | O_EXCL);
+    fd = createFile(temp, O_WRONLY | O_EXCL | O_NOFOLLOW);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
   Fd file(fd);
-  bool ok = append(fd, bytes.data(), bytes.size()) == 0 && fileSync(fd);
+  bool ok = fill(fd) && fileSync(fd);
   ok = ::close(file.release()) == 0 && ok;
   if (ok && renameFile(temp, target)) return true;
   unlinkFile(temp);
   return false;
 }
+
+bool replaceAtomically(const std::string& target, const std::string& bytes) {
+  return replaceAtomically(target, [&](int fd) { return append(fd, bytes.data(), bytes.size()) == 0; });
+}
+
+// Reads from `fd` into `buf` (at most `size` bytes), through interrupted calls; -1 on an error.
+ssize_t readSome(int fd, char* buf, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+constexpr size_t kBlock = 65536;
 
 // Runs `act` on `path` while holding the file's open lock as a writer, so that no terminal can
 // open it meanwhile; false without acting when someone has it open. A file we may not open for
@@ -106,15 +123,68 @@ bool rename(const Names& names, const std::string& from, const std::string& to) 
   return whileNobodyHasItOpen(*source, [&] { return moveFile(*source, *target); });
 }
 
-bool copy(const Names& names, const std::string& from, const std::string& to) {
+bool copy(const Names& names, const std::string& from, const std::string& to, uint64_t maxBytes) {
   auto source = names.find(from);
   auto target = names.pathFor(to);
   if (!source || !target || *source == *target) return false;
-  auto bytes = readAll(names, from);
-  if (!bytes) return false;
+  Fd in(::open(source->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat st {};
+  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return false;
   // Replacing a file is erasing it: refused while another terminal has it open.
   if (inUse(*target)) return false;
-  return replaceAtomically(*target, *bytes);
+  return replaceAtomically(*target, [&](int out) {
+    std::string block(kBlock, '\0');
+    uint64_t copied = 0;
+    for (;;) {
+      const ssize_t n = readSome(in.get(), block.data(), block.size());
+      if (n < 0) return false;
+      if (n == 0) return true;
+      copied += static_cast<uint64_t>(n);
+      if (copied > maxBytes || append(out, block.data(), static_cast<size_t>(n)) != 0) return false;
+    }
+  });
+}
+
+bool sameContents(const Names& names, const std::string& a, const std::string& b) {
+  auto pa = names.find(a), pb = names.find(b);
+  if (!pa || !pb) return false;
+  Fd fa(::open(pa->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  Fd fb(::open(pb->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat sa {}, sb {};
+  if (!fa.ok() || !fb.ok() || ::fstat(fa.get(), &sa) != 0 || ::fstat(fb.get(), &sb) != 0) return false;
+  if (sa.st_size != sb.st_size) return false;
+  std::string ba(kBlock, '\0'), bb(kBlock, '\0');
+  for (;;) {
+    const ssize_t na = readSome(fa.get(), ba.data(), ba.size());
+    if (na < 0) return false;
+    size_t got = 0;  // the same count from the other file, through short reads
+    while (got < static_cast<size_t>(na)) {
+      const ssize_t nb = readSome(fb.get(), bb.data() + got, static_cast<size_t>(na) - got);
+      if (nb <= 0) return false;
+      got += static_cast<size_t>(nb);
+    }
+    if (na == 0) return readSome(fb.get(), bb.data(), 1) == 0;
+    if (ba.compare(0, got, bb, 0, got) != 0) return false;
+  }
+}
+
+bool probeDrive(const Names& names, char letter) {
+  const std::optional<std::string> dir = names.driveDir(letter);
+  if (!dir) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = joinPath(*dir, ".QBPROBE" + std::to_string(::getpid()) + "_" + std::to_string(attempt));
+    // A new file of its own: an existing name (a file, a link, a link to nowhere) is never opened.
+    Fd fd(createFile(path, O_WRONLY | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600));
+    if (!fd.ok()) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    const bool closed = ::close(fd.release()) == 0;
+    const bool erased = unlinkFile(path);
+    return closed && erased;
+  }
+  return false;
 }
 
 bool touch(const Names& names, const std::string& programName) {

@@ -2,6 +2,7 @@
 // drive letters mapped to directories, wildcards, and the few file operations the screens use.
 // Every function reports failure through its result; none throws for an ordinary failure.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,10 +59,19 @@ bool erase(const Names& names, const std::string& programName);
 // Renames; refused (false) when the target exists, the source is missing, or the source is open
 // in another terminal.
 bool rename(const Names& names, const std::string& from, const std::string& to);
-// Copies, replacing the target. False on any failure; a failed copy leaves no partial target.
-bool copy(const Names& names, const std::string& from, const std::string& to);
-// Creates an empty file and closes it (the writability probe of a diskette); false when it cannot.
+// Copies a regular file, replacing the target, a block at a time (never the whole file in memory).
+// False on any failure, and for a source longer than `maxBytes`; a failed copy leaves no partial
+// target.
+bool copy(const Names& names, const std::string& from, const std::string& to,
+          uint64_t maxBytes = UINT64_MAX);
+// True when both files exist and hold the same bytes (read a block at a time).
+bool sameContents(const Names& names, const std::string& a, const std::string& b);
+// Creates an empty file and closes it; false when it cannot.
 bool touch(const Names& names, const std::string& programName);
+// The writability probe of a drive: a new empty file of its own is made in the drive's directory
+// (never an existing name, never through a link), closed and erased again. True when the drive is
+// ready and all of it succeeded; nothing is left on the drive either way.
+bool probeDrive(const Names& names, char letter);
 // A whole file; nullopt when it cannot be read.
 std::optional<std::string> readAll(const Names& names, const std::string& programName);
 // Writes a whole file through a temporary file and a rename; false on failure.

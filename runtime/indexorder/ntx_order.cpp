@@ -24,8 +24,48 @@ std::string computeKey(const expr::Expression& key, const RecordScope& scope, si
 
 std::string indexName(const std::string& name) { return fs::withDefaultExtension(name, ".NTX"); }
 
+// The key size and decimals of an index of `keyText` over the table of `area`, given the key of one
+// record (`sample`): a text the length of its value, a date 8, a logical 1, a number the width and
+// decimals of its field when the key is one numeric field, else 10 with the value's decimals.
+struct KeyShape {
+  size_t size = 0;
+  int decimals = 0;
+};
+KeyShape shapeOf(const Value& sample, const WorkArea& area, const std::string& keyText) {
+  switch (sample.type()) {
+    case Type::Text: return {sample.asText().size(), 0};
+    case Type::Date: return {8, 0};
+    case Type::Logical: return {1, 0};
+    case Type::Number: {
+      const int pos = area.fieldIndex(trim(keyText));
+      if (pos > 0 && area.fieldDef(pos).type == 'N')
+        return {static_cast<size_t>(area.fieldDef(pos).length), area.fieldDef(pos).decimals};
+      return {10, sample.decimals()};
+    }
+  }
+  return {};
+}
+
+IndexCatalogue gCatalogue = nullptr;
+
 }  // namespace
 
+void setIndexCatalogue(IndexCatalogue catalogue) { gCatalogue = catalogue; }
+
+void NtxOrder::checkAgainstCatalogue(const WorkArea& area) const {
+  const std::optional<IndexExpectation> want = gCatalogue ? gCatalogue(fileName_) : std::nullopt;
+  if (!want) return;
+  bool sound = upper(trim(index_.keyText())) == upper(trim(want->keyText)) && area.alias() == upper(want->table);
+  if (sound) {
+    // The record the area holds now (the blank record at the end): the catalogue's keys are as
+    // wide for every record.
+    scope_.attach(area);
+    const Value sample = key_.eval(scope_);
+    const KeyShape shape = shapeOf(sample, area, index_.keyText());
+    sound = shape.size == index_.keySize() && (sample.type() != Type::Number || shape.decimals == index_.decimals());
+  }
+  if (!sound) throw rt::Error(rt::texts::kIndexForeign, index_.path());
+}
 NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions)
     : fileName_(std::move(fileName)), index_(path, !area.exclusive()), scope_(area), holdInserts_(area.exclusive()) {
   try {
@@ -41,7 +81,9 @@ std::unique_ptr<NtxOrder> NtxOrder::open(const WorkArea& area, const fs::Names& 
   std::string file = indexName(name);
   std::optional<std::string> path = names.find(file);
   if (!path) throw rt::Error(rt::texts::kIndexOpen, file);
-  return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));
+  std::unique_ptr<NtxOrder> order(new NtxOrder(area, *path, upper(file), functions));
+  order->checkAgainstCatalogue(area);
+  return order;
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& names, const std::string& name,
@@ -52,25 +94,9 @@ std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& name
   expr::Expression key = expr::Expression::compile(keyText, functions, scope);
 
   area.goTo(1);  // the first record, or the blank record of an empty table
-  Value sample = key.eval(scope);
-  size_t keySize = 0;
-  int decimals = 0;
-  switch (sample.type()) {
-    case Type::Text: keySize = sample.asText().size(); break;
-    case Type::Date: keySize = 8; break;
-    case Type::Logical: keySize = 1; break;
-    case Type::Number: {
-      int pos = area.fieldIndex(trim(keyText));
-      if (pos > 0 && area.fieldDef(pos).type == 'N') {
-        keySize = static_cast<size_t>(area.fieldDef(pos).length);
-        decimals = area.fieldDef(pos).decimals;
-      } else {
-        keySize = 10;
-        decimals = sample.decimals();
-      }
-      break;
-    }
-  }
+  const KeyShape shape = shapeOf(key.eval(scope), area, keyText);
+  const size_t keySize = shape.size;
+  const int decimals = shape.decimals;
   if (keySize == 0 || keySize > ntx::kMaxKeySize) throw rt::Error(rt::texts::kIndexKey, keyText);
 
   ntx::Builder builder(keySize);

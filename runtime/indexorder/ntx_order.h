@@ -15,12 +15,28 @@
 
 namespace rt::indexorder {
 
+// What the program expects of an index file it opens by name: the key text stored in it and the
+// table it orders (its file name without extension, upper case).
+struct IndexExpectation {
+  std::string keyText;
+  std::string table;
+};
+// The expectation for an index file name (upper case, ".NTX" included); nullopt for a file the
+// program does not list, which is opened as it is.
+using IndexCatalogue = std::optional<IndexExpectation> (*)(const std::string& file);
+// The catalogue every NtxOrder::open() checks a file against; process-wide, none at first (the
+// program's catalogue sets it when it is linked in).
+void setIndexCatalogue(IndexCatalogue catalogue);
+
 class NtxOrder final : public Order {
  public:
   // Opens the index file `name` (".NTX" added to a name without extension) for the table open in
   // `area`, shared or exclusive as the area's table is. The key text read from the file is compiled
   // with `functions` against the table's fields. Throws rt::Error "cannot open index" (missing,
-  // refused) or "damaged index" (a damaged file, or a key text that does not compile here).
+  // refused) or "damaged index" (a damaged file, or a key text that does not compile here). A file
+  // the catalogue (setIndexCatalogue) lists must store the catalogue's key text, order the table
+  // open in `area`, and have the key size (and decimals) that key gives over this table: else
+  // "foreign index" (rt::texts::kIndexForeign, naming the file) and the file is not used.
   static std::unique_ptr<NtxOrder> open(const WorkArea& area, const fs::Names& names, const std::string& name,
                                         const expr::Functions& functions);
 
@@ -60,6 +76,7 @@ class NtxOrder final : public Order {
   uint32_t next() override;
   uint32_t previous() override;
   bool position(const std::string& key, uint32_t recno) override;
+  std::string positionKey() const override { return current_ ? current_->key : std::string(); }
   // Writes what an exclusive open still buffers (also done when the order is destroyed).
   void flush() override;
   void sync() override;
@@ -68,9 +85,13 @@ class NtxOrder final : public Order {
   void holdChanges() override { index_.holdChanges(); }
   void releaseChanges() override;
   const ntx::Index& index() const { return index_; }
+  // An exclusive open of a file whose loss at a stop is harmless (a terminal's work table's index,
+  // built anew whenever it is opened): never journalled nor forced to disk from here on.
+  void setScratch() { index_.setScratch(); }
 
  private:
   NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions);
+  void checkAgainstCatalogue(const WorkArea& area) const;  // throws "foreign index"
   uint32_t moveTo(std::optional<ntx::Entry> e);
   void settle();  // makes a held-back insert real
 

@@ -532,12 +532,15 @@ void Index::insertMany(std::string_view keys, const std::vector<uint32_t>& recno
 // Adds the entry inside a write operation; false when it was there already (nothing changed).
 // `hint`, when given, gets the leaf the entry went to and the entry bounding it on the right (no
 // leaf when the insert split pages); the entries then come in key order, and a page split by one
-// that went last in it keeps all but that one: the pages an ascending run fills stay full.
+// that went last in it keeps all but that one: the pages an ascending run fills stay full. So
+// does a page split by an entry that went last in the tree (the record just appended, in an index
+// whose keys grow with the records): half as many splits, each one a change of several pages.
 bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
   if (hint) {
     hint->leaf = 0;
     hint->bounded = false;
   }
+  bool last = true;  // no entry of the tree after this one
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   Path& path = descent_;
@@ -555,6 +558,7 @@ bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
     }
     if (lo > 0 && n.recno[lo - 1] == recno && n.key(lo - 1, ks) == key) return false;  // already there
     i = lo;
+    if (i < n.count()) last = false;
     if (n.leaf()) break;
     if (hint && i < n.count()) {
       hint->bounded = true;
@@ -572,7 +576,7 @@ bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
     uint32_t rightOff = store_.allocate();
     Node& n = store_.modify(off);
     Node& right = store_.modify(rightOff);
-    size_t mid = hint && at + 1 == n.count() && n.count() > 3 ? n.count() - 2 : n.count() / 2;
+    size_t mid = (hint || last) && at + 1 == n.count() && n.count() > 3 ? n.count() - 2 : n.count() / 2;
     if (hint) {  // many inserts: the new page takes the ones that follow, up to full
       right.recno.reserve(maxKeys + 1);
       right.keys.reserve((maxKeys + 1) * ks);

@@ -83,6 +83,9 @@ class Index {
   void flush() { store_.flush(); }
   // Forces what was written since the last sync to disk (nothing when nothing was written).
   void sync() { store_.sync(); }
+  // An exclusive open of a file whose loss at a stop is harmless: never journalled nor forced to
+  // disk from here on (PageStore::setScratch()).
+  void setScratch() { store_.setScratch(); }
   // Writes what is buffered and starts it towards the disk without waiting (see sync()).
   void startWriteback() { store_.startWriteback(); }
   // Sets aside the disk space that `inserts` inserts may need: every one may split a page on each

@@ -860,7 +860,8 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
       old = decodeHeader(hb, path_);
       oldSize = static_cast<uint64_t>(st.st_size);
     }
-    bool onePage = offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage;
+    // A scratch file is written as a change of one page is, whatever it changes.
+    bool onePage = scratch_ || (offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage);
     std::string h = onePage ? encodeHeader(header_) : shared_ ? encodeHeader(old) : diskHeader;
     if (!onePage) {
       std::vector<std::pair<uint32_t, const std::string*>> before;
@@ -938,6 +939,7 @@ int PageStore::reserve(uint64_t pages, uint64_t journalPages) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return errno;
   if (int err = spaceAhead_.reserve(fd_, static_cast<uint64_t>(st.st_size), pages * kPageSize)) return err;
+  if (scratch_) return 0;
   // A change never overwrites more pages than the file has.
   return journal_.reserve(std::min<uint64_t>(journalPages, static_cast<uint64_t>(st.st_size) / kPageSize));
 }
@@ -950,12 +952,12 @@ void PageStore::flush() {
 
 void PageStore::startWriteback() {
   flush();
-  if (unsynced_) rt::fs::startWriteback(fd_);
+  if (unsynced_ && !scratch_) rt::fs::startWriteback(fd_);
 }
 
 void PageStore::sync() {
   flush();
-  if (!unsynced_) return;
+  if (!unsynced_ || scratch_) return;
   if (!rt::fs::dataSync(fd_)) throw rt::Error(rt::texts::kIndexWrite, path_);
   unsynced_ = false;
 }

@@ -137,6 +137,10 @@ class PageStore {
   // `journalPages` pages (at most as many as the file has). 0, or the error (ENOSPC: the disk
   // lacks the space).
   int reserve(uint64_t pages, uint64_t journalPages);
+  // Exclusive opens of a file whose loss at a stop is harmless (a terminal's work table's index,
+  // built anew whenever it is opened): from here on its changes are written in place without the
+  // journal, and it is never forced to disk (sync() only writes). A stop may leave it torn.
+  void setScratch() { scratch_ = !shared_; }
 
   // Changes whenever a page this store handed out may have changed (a write of ours, a change of
   // another terminal seen in the header): a position remembered at one generation is still the
@@ -209,6 +213,7 @@ class PageStore {
   // nullptr when the file does not hold it. The bytes live until the next call.
   const unsigned char* bufferedPage(uint32_t offset);
   bool mapped_ = true;
+  bool scratch_ = false;  // see setScratch()
   std::string ahead_;                   // file bytes from aheadAt_ on (empty: none held)
   uint64_t aheadAt_ = 0;
   size_t aheadSize_ = 0;                // bytes the next read takes: grows while reads follow each other

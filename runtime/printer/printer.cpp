@@ -38,9 +38,18 @@ std::string Printer::resolvePath() const {
     if (!path) throw Error(kCantOpen, target_, true, true);
     return *path;
   }
-  auto path = names_.pathFor(target_ + ".PRN");
+  auto path = names_.pathFor(deviceFileName(target_));
   if (!path) throw Error(kCantOpen, target_, true, true);
   return *path;
+}
+
+void Printer::setDeviceFileTag(const std::string& tag) {
+  close();
+  deviceFileTag_ = tag;
+}
+
+std::string Printer::deviceFileName(const std::string& device) const {
+  return deviceFileTag_.empty() ? device + ".PRN" : device + "_" + deviceFileTag_ + ".PRN";
 }
 
 void Printer::open() {

@@ -13,8 +13,9 @@
 namespace rt {
 
 // Targets: "LPT1", "LPT2", "COM1", "COM2" are devices, sent to what the device map names (a path
-// or "|command"), or, unmapped, appended to "<device>.PRN" in the data directory; any other name
-// is a text file in the data directory, created empty when chosen.
+// or "|command"), or, unmapped, appended to "<device>.PRN" in the data directory ("<device>_<tag>.PRN"
+// once a tag is set, so that each terminal has a file of its own); any other name is a text file
+// in the data directory, created empty when chosen.
 // On a device a column left of the head is reached by CR and blanks (the new bytes print over the
 // row); in a text file the line is kept until the row changes and overlaid (a blank keeps what is
 // under it). A row above the head ejects the page first. The column counter counts every byte.
@@ -31,6 +32,11 @@ class Printer {
   void setTarget(const std::string& name);
   // The target as named ("LPT1" until one is chosen).
   const std::string& target() const { return target_; }
+  // The tag in the names of the files that stand for unmapped devices ("" for none: "LPT1.PRN");
+  // it applies from the next output on.
+  void setDeviceFileTag(const std::string& tag);
+  // The file name an unmapped device writes to: "LPT1.PRN", or "LPT1_<tag>.PRN".
+  std::string deviceFileName(const std::string& device) const;
   // True when the target is a text file (overlaid lines) rather than a device.
   bool targetIsTextFile() const { return !device_; }
   // Sends any line still held and closes the target; the next output opens it again (a text file
@@ -73,6 +79,7 @@ class Printer {
   const fs::Names& names_;
   printer::DeviceMap devices_;
   std::string target_ = "LPT1";
+  std::string deviceFileTag_;        // in the names of unmapped devices' files
   bool device_ = true;               // target is a device (else a text file)
   bool truncatePending_ = false;     // the text file has not been created yet
   std::unique_ptr<printer::Port> port_;

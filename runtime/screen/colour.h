@@ -37,9 +37,6 @@ class ColourSet {
   // The colour text of the set: the standard and enhanced pairs, and the later slots when a text
   // has named them since the last reset ("W/B,W+/R"). Applying it again gives the same set.
   std::string text() const;
-  // How many slots the texts applied since the last reset have named (at least 2): a form shows
-  // its fields in the unselected slot only when a text named it.
-  int namedSlots() const { return named_; }
 
  private:
   std::array<uint8_t, kColourSlots> attrs_{};

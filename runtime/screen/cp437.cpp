@@ -100,6 +100,16 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string cp437TextToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (unsigned char b : bytes) {
+    if (b < 0x80) out += static_cast<char>(b);
+    else out += utf8Encode(kGlyphs[b]);
+  }
+  return out;
+}
+
 std::string utf8ToCp437(std::string_view utf8) {
   std::string out;
   size_t i = 0;

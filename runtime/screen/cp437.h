@@ -17,6 +17,10 @@ uint8_t unicodeToCp437(char32_t cp);
 // A CP437 byte string as UTF-8, every byte by its glyph.
 std::string cp437ToUtf8(std::string_view bytes);
 
+// A CP437 text for a terminal's standard output or error (a message of the command line): plain
+// ASCII, controls and new lines included, kept as it is, every byte from 128 as its glyph's UTF-8.
+std::string cp437TextToUtf8(std::string_view bytes);
+
 // UTF-8 text (texts typed in source files and tests) as CP437 bytes; characters without a CP437
 // glyph and broken UTF-8 become "?".
 std::string utf8ToCp437(std::string_view utf8);

@@ -53,7 +53,6 @@ class Screen {
   const ColourSet& colours() const { return colours_; }
   // Chooses the slot later outputs without a colour of their own use; it stays until changed.
   void selectSlot(ColourSlot slot) { slot_ = slot; }
-  ColourSlot selectedSlot() const { return slot_; }
   // The attribute of the selected slot (the standard one unless selectSlot() chose another).
   uint8_t currentAttr() const { return colours_.attr(slot_); }
   uint8_t standardAttr() const { return colours_.attr(ColourSlot::Standard); }

@@ -28,7 +28,6 @@ bool HeadlessBackend::setSize(int rows, int cols) {
 void HeadlessBackend::putCell(int row, int col, Cell cell) {
   if (!fits_ || row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
   cells_[static_cast<size_t>(row) * cols_ + col] = cell;
-  ++cellsSent_;
 }
 
 void HeadlessBackend::setCursor(int row, int col, CursorShape shape) {

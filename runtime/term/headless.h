@@ -46,7 +46,6 @@ class HeadlessBackend : public Backend {
   // The cell last sent to row, col (blank W/N before anything was sent).
   Cell shown(int row, int col) const;
   int flushes() const { return flushes_; }
-  int cellsSent() const { return cellsSent_; }
   int rows() const { return rows_; }
   int cursorRow() const { return curRow_; }
   int cursorCol() const { return curCol_; }
@@ -87,7 +86,6 @@ class HeadlessBackend : public Backend {
   bool fits_ = true;
   bool resized_ = false;
   int flushes_ = 0;
-  int cellsSent_ = 0;
   int curRow_ = 0;
   int curCol_ = 0;
   CursorShape shape_ = CursorShape::Underline;

@@ -82,6 +82,15 @@ NcursesBackend::NcursesBackend(Clock& clock) : s_(std::make_unique<State>()) {
   s_->term = newterm(nullptr, stdout, stdin);
   if (!s_->term) throw Error("Terminal desconocida", getenv("TERM") ? getenv("TERM") : "");
   set_term(s_->term);
+  // A terminal that cannot put the cursor at a row and column (TERM=dumb, a printing terminal)
+  // would show only what is written at its start: refused as an unknown one is.
+  const char* move = tigetstr(const_cast<char*>("cup"));
+  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(s_->term);
+    s_->term = nullptr;
+    throw Error("Terminal sin posicionamiento del cursor", getenv("TERM") ? getenv("TERM") : "");
+  }
   set_escdelay(25);
   raw();
   noecho();

@@ -25,5 +25,8 @@ inline constexpr const char kIndexWrite[] = "No se puede grabar el \xa1ndice";
 inline constexpr const char kIndexLock[] = "No se puede bloquear el \xa1ndice";
 inline constexpr const char kIndexDamaged[] = "Archivo de \xa1ndice da\xa4" "ado";
 inline constexpr const char kIndexKey[] = "Clave de \xa1ndice inv\xa0lida";
+// An index file that is not the one the program expects under its name (another key, another
+// table): it is never used.
+inline constexpr const char kIndexForeign[] = "Archivo de \xa1ndice ajeno a su tabla";
 
 }  // namespace rt::texts

@@ -216,13 +216,6 @@ void WorkArea::releaseIndexChanges() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void WorkArea::commitTable() {
-  if (!table_) return;
-  flushRecord();
-  for (const auto& o : orders_) o->flush();
-  table_->flush(true);
-}
-
 void WorkArea::writeOut() {
   if (!table_) return;
   flushRecord();

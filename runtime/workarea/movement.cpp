@@ -1,11 +1,54 @@
 // A work area's movement: top, bottom, go to, skip, seek and locate, in record order or in the
 // controlling order, through the deleted mark and the filter.
+#include <chrono>
+#include <thread>
+
 #include "runtime/workarea/workarea.h"
 
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
 
 namespace rt {
+
+namespace {
+
+// How long a disagreement between an entry and its record is looked at again before the index is
+// taken for damaged: real time, since the terminal changing the record is another process.
+constexpr int kDisagreeAttempts = 10;
+constexpr auto kDisagreePause = std::chrono::milliseconds(10);
+
+}  // namespace
+
+uint32_t WorkArea::inTable(const Order& o, uint32_t r) {
+  if (r <= countCache_) return r;
+  countCache_ = table_->count();  // another terminal may have appended since
+  if (r > countCache_) throw Error(texts::kIndexDamaged, o.fileName());
+  return r;
+}
+
+bool WorkArea::entryDisagrees(Order& o, uint32_t r) {
+  const std::string entry = o.positionKey();
+  if (entry.empty()) return false;  // an order that cannot tell
+  std::string bytes(blank_.size(), ' ');
+  for (int attempt = 1;; ++attempt) {
+    const bool mine = table_->exclusive() || isLocked(r);
+    if (mine || table_->tryLockRecord(r)) {
+      try {
+        table_->read(r, bytes.data());
+      } catch (...) {
+        if (!mine) table_->unlockRecord(r);
+        throw;
+      }
+      if (!mine) table_->unlockRecord(r);
+      if (keyWith(o, bytes) == entry || !o.position(entry, r)) return false;  // they agree, or the change ended
+      if (mine || attempt == kDisagreeAttempts) return true;
+    } else if (attempt == kDisagreeAttempts) {
+      return false;  // its terminal is changing it still: taken as not there
+    }
+    std::this_thread::sleep_for(kDisagreePause);
+  }
+}
 
 bool WorkArea::visible() {
   if (!showDeleted_ && buf_[0] == '*') return false;
@@ -31,6 +74,7 @@ uint32_t WorkArea::rawStep(int dir) {
 
 void WorkArea::settleForward(uint32_t r) {
   while (r != 0) {
+    if (const Order* o = activeOrder()) inTable(*o, r);
     load(r);
     if (visible()) return;
     r = rawStep(+1);
@@ -40,6 +84,7 @@ void WorkArea::settleForward(uint32_t r) {
 
 uint32_t WorkArea::settleBackward(uint32_t r) {
   while (r != 0) {
+    if (const Order* o = activeOrder()) inTable(*o, r);
     load(r);
     if (visible()) return r;
     r = rawStep(-1);
@@ -169,14 +214,28 @@ bool WorkArea::seek(const Value& v) {
   std::string key = o->seekKey(v);
   uint32_t r = o->seek(key);
   orderInStep_ = true;
+  int asked = 0;  // times the order was asked again after a record changed under it
   while (r != 0) {
-    load(r);
+    load(inTable(*o, r));
     if (visible()) {
       if (o->keyOf(*this).compare(0, key.size(), key) == 0) {
         found_ = true;
         return true;
       }
-      break;
+      if (entryDisagrees(*o, r)) throw Error(texts::kIndexDamaged, o->fileName());
+      // The record changed meanwhile (or is changing): the order is asked again.
+      const uint32_t again = o->seek(key);
+      if (again == r) {
+        load(r);  // the record as its terminal left it
+        if (visible() && o->keyOf(*this).compare(0, key.size(), key) == 0) {
+          found_ = true;
+          return true;
+        }
+        break;
+      }
+      if (++asked >= kDisagreeAttempts) break;
+      r = again;
+      continue;
     }
     r = o->next();
   }

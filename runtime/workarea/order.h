@@ -91,6 +91,8 @@ class Order {
   virtual uint32_t previous() = 0;
   // Sets the current position to the entry (key, recno); false when absent.
   virtual bool position(const std::string& key, uint32_t recno) = 0;
+  // The key of the entry at the current position ("" when there is none, or the order cannot tell).
+  virtual std::string positionKey() const { return {}; }
   // Writes what the order still keeps in memory; the work area calls it on commit and close.
   virtual void flush() {}
   // Forces what the order wrote since its last sync to disk; the work area calls it on commit,

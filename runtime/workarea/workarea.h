@@ -106,7 +106,11 @@ class WorkArea {
   size_t orderCount() const { return orders_.size(); }
   Order* orderAt(int n) const;
   // Finds the first visible record whose key begins with the value's key in the controlling
-  // order. On failure: false, end of file, every field blank. rt::Error without an order.
+  // order. On failure: false, end of file, every field blank. rt::Error without an order. The
+  // record an entry leads to is read and its own key checked: a record whose key does not begin
+  // with the value's, while the order still holds the entry that led there and no terminal is
+  // changing the record, is a damaged order (rt::Error "damaged index" naming its file), never a
+  // record not found; so is an entry past the table's last record (in every movement).
   bool seek(const Value& v);
   // Where the records whose keys lie from `low` to `high` (values as seek() takes them, a text a
   // prefix) in the open order of index file `index` (its name, ".NTX" left out) stand in the table
@@ -157,10 +161,6 @@ class WorkArea {
   // Writes the record buffer and what the orders and the table keep in memory, then forces to disk
   // what changed: the table first, then its index files. Files nothing was written to are left.
   void commit();
-  // As commit(), but forces only the table to disk: its index files are synced by the next
-  // commit(). For a write that must be on disk before the next ones, whose keys a restart puts
-  // right.
-  void commitTable();
   // Writes what commit() writes and forces nothing to disk (a later commit() does).
   void writeOut();
   // Writes what commit() writes and starts writing to disk, without waiting, what commit() would
@@ -204,6 +204,13 @@ class WorkArea {
   uint32_t settleBackward(uint32_t r);  // from candidate r back, the first visible; 0 when none
   void releaseLocks();
   void mendTail(Order& o);          // gives the newest records missing from `o` their keys
+  // Record `r` as order `o` gave it, checked to lie within the table (the count read again first).
+  uint32_t inTable(const Order& o, uint32_t r);
+  // True when the entry at `o`'s position (record `r`) and the record disagree for good: read
+  // again while no terminal holds its lock, the record's key is not the entry's and the entry is
+  // still in the order, every time over a short while (a terminal changing the record writes its
+  // keys right after it, or holds them back for a moment).
+  bool entryDisagrees(Order& o, uint32_t r);
   std::string keyWith(const Order& o, const std::string& record);
 
   const fs::Names* names_;

@@ -75,6 +75,31 @@ TEST_F(LineItems, ABlankDescriptionOrAnotherTypeKeepsTheEntryInItsField) {
   EXPECT_EQ(stored(), (std::vector<Item>{{"G01", "LUZ", "G"}}));
 }
 
+// The status line (the last row) says which keys work in the list and in the entry line, and why
+// a type other than I or G or a blank description is refused.
+TEST_F(LineItems, TheStatusLineSaysTheKeysAndWhyAnEntryIsRefused) {
+  f.h.type("g01");
+  f.snap();            // the entry line of the first item
+  f.h.type("\r");      // a blank description
+  f.snap();
+  f.h.type("luz\r");
+  f.h.type("x");       // not I or G
+  f.snap();
+  f.h.press(key::Left);
+  f.h.type("g");
+  run();
+  ASSERT_EQ(f.snaps.size(), 3u);
+  EXPECT_NE(f.snapRow(0, 24).find("tipo T: I ingreso, G gasto  [Enter] Sigue  [Esc] Vuelve"), std::string::npos)
+      << f.snapRow(0, 24);
+  EXPECT_EQ(rt::trimRight(f.snapRow(1, 24)), " Escriba la descripci\xa2n del rengl\xa2n.");
+  EXPECT_EQ(rt::trimRight(f.snapRow(2, 24)), " El tipo T es I (ingreso) o G (gasto).");
+  EXPECT_EQ(f.bells(), 2);
+  // Back in the list, stored: its keys.
+  EXPECT_EQ(rt::trimRight(f.h.rowText(24)), " [Ins] A\xa4" "adir  [Enter] Modificar  [\x18\x19] Mover  [Esc] Salir");
+  EXPECT_EQ(f.h.attr(24, 1), rt::firstPairAttr(f.s.g.colpromt));
+  EXPECT_EQ(stored(), (std::vector<Item>{{"G01", "LUZ", "G"}}));
+}
+
 TEST_F(LineItems, InsAddsAnItemAndEnterChangesOneRefusingAnotherItemsCode) {
   f.items({{"A01", "AGUA", "G"}, {"B01", "BANCO", "I"}});
   f.h.press(key::Ins);

@@ -152,6 +152,35 @@ TEST_F(Movements, AnUnknownCodeRingsTheBellAndIsAskedAgain) {
   EXPECT_EQ(f.bells(), 1);
 }
 
+// The status line says the keys of the code field, of the amount and of the list, and why Enter on
+// a blank code or an unknown code did nothing.
+TEST_F(Movements, TheStatusLineSaysTheKeysAndWhyACodeDidNothing) {
+  f.snap();             // the code field of the first movement
+  f.h.type("zzz");      // no such line item
+  f.snap();
+  f.h.type("ven\r");     // the amount field
+  f.snap();
+  f.h.type("5\r");  // stored: the list
+  run();
+  ASSERT_EQ(f.snaps.size(), 3u);
+  EXPECT_NE(f.snapRow(2, 24).find("Descripci\xa2n y monto  [Enter] Sigue"), std::string::npos) << f.snapRow(2, 24);
+  EXPECT_NE(f.snapRow(0, 24).find("([Enter] vac\xa1o: la lista de renglones)  [Esc] Vuelve"), std::string::npos)
+      << f.snapRow(0, 24);
+  EXPECT_NE(f.snapRow(1, 24).find("No hay rengl\xa2n de c\xa2" "digo ZZZ"), std::string::npos) << f.snapRow(1, 24);
+  EXPECT_NE(f.h.rowText(24).find("[Enter] Modifica  [Esc] Sale"), std::string::npos) << f.h.rowText(24);
+}
+
+TEST(MovementsWithoutItems, EnterOnABlankCodeSaysThereAreNoLineItems) {
+  Fixture f;
+  f.h.press(key::Enter);  // a blank code, and no line item at all
+  f.snap();
+  f.h.press(key::Esc);
+  cash::MOV_INGA(f.s);
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_EQ(rt::trimRight(f.snapRow(0, 24)), " No hay renglones: se agregan en CUADRE DE CAJA, Renglones.");
+  EXPECT_EQ(f.bells(), 1);
+}
+
 TEST_F(Movements, ABlankCodeOpensThePickListWhichHandsBackItsCode) {
   f.h.press(key::Enter);  // a blank code: the pick list, from the first item in code order
   f.snap();

@@ -1,8 +1,5 @@
 // Two real processes adding the same cash line-item codes at the same moment: every code ends up
 // on one record, and for each code one terminal writes it and the other is refused.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
 #include <string>
 
@@ -10,6 +7,7 @@
 
 #include "cash/itemstore.h"
 #include "cashfixture.h"
+#include "tests/support/child.h"
 
 namespace {
 
@@ -39,19 +37,11 @@ int addAll(const std::string& dataDir, int terminal) {
 TEST(TwoTerminals, AddingTheSameCodesAtOnceGivesOneRecordEachAndOneRefusalEach) {
   cashtest::Fixture f;
   const std::string dir = f.h.dataDir();
-  pid_t children[2];
-  for (int k = 0; k < 2; ++k) {
-    children[k] = fork();
-    ASSERT_GE(children[k], 0);
-    if (children[k] == 0) _exit(addAll(dir, k + 1));
-  }
   int written = 0;
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 255);
-    written += WEXITSTATUS(status);
+  for (const qbtest::Ending& e : qbtest::atOnce(2, [&](int t) { return addAll(dir, t); })) {
+    ASSERT_TRUE(e.exited);
+    ASSERT_NE(e.code, 255);
+    written += e.code;
   }
   EXPECT_EQ(written, kCodes);  // the rest were refusals
 

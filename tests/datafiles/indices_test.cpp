@@ -1,7 +1,10 @@
-// The index check of every start-up: only missing files are built, each under its window; the
+// The index check of every start-up: only missing files, and files that hold no index of their
+// catalogue key, are built, each under its window; the
 // optional rows only beside their tables; a table held by another terminal is reported and left
 // for the next start-up.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include "datafiles/indices.h"
 #include "dictionary/catalogue.h"
 #include "fixture.h"
@@ -30,7 +33,10 @@ TEST(Indices, WithSomeFilesMissingBuildsExactlyThose) {
   Fixture f;
   f.fillCatalogueTables();
   datafiles::INDICES(f.s);
-  f.write("LOTERIAS.NTX", "not an index");  // an existing file is trusted whatever it holds
+  f.write("LOTERIAS.NTX", "not an index");  // a file that is no index is built again
+  // Another table's index under the file's name: built again with its own key.
+  std::filesystem::copy_file(*f.names.find("BS_NUME2.NTX"), *f.names.find("NUM_JUGA.NTX"),
+                             std::filesystem::copy_options::overwrite_existing);
   for (const char* file : {"HORA.NTX", "TOTALES.NTX", "MTOTALE2.NTX", "GUIA_TE2.NTX"}) f.erase(file);
   const auto before = datafilestest::inodes(f.names, "*.NTX");
   datafiles::INDICES(f.s);
@@ -38,9 +44,9 @@ TEST(Indices, WithSomeFilesMissingBuildsExactlyThose) {
   std::vector<std::string> rebuilt;
   for (const auto& [name, ino] : after)
     if (!before.count(name) || before.at(name) != ino) rebuilt.push_back(name);
-  EXPECT_EQ(rebuilt, (std::vector<std::string>{"GUIA_TE2.NTX", "HORA.NTX", "MTOTALE2.NTX", "TOTALES.NTX"}));
-  EXPECT_EQ(*rt::fs::readAll(f.names, "LOTERIAS.NTX"), "not an index");
-  for (const char* index : {"HORA", "TOTALES", "MTOTALE2", "GUIA_TE2"}) {
+  EXPECT_EQ(rebuilt, (std::vector<std::string>{"GUIA_TE2.NTX", "HORA.NTX", "LOTERIAS.NTX", "MTOTALE2.NTX",
+                                                "NUM_JUGA.NTX", "TOTALES.NTX"}));
+  for (const char* index : {"HORA", "TOTALES", "MTOTALE2", "GUIA_TE2", "LOTERIAS", "NUM_JUGA"}) {
     for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
       if (std::string(e.index) == index) f.checkIndex(e);
     }

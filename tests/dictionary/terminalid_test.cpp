@@ -14,10 +14,10 @@ TEST(TerminalId, TerminalIdCheck) {
       {"A12", true, ""},
       {"zz9", true, ""},
       {"1234", false, "3"},
-      {"1/2", false, "letras y digitos"},
-      {"..", false, "letters and digits"},
-      {"1 ", false, "letras y digitos"},
-      {"\xA5", false, "letras y digitos"},
+      {"1/2", false, "letras y d\xa1gitos"},
+      {"..", false, "no es v\xa0lida"},
+      {"1 ", false, "letras y d\xa1gitos"},
+      {"\xA5", false, "letras y d\xa1gitos"},
   };
   for (const auto& c : cases) {
     auto problem = terminalIdProblem(c.id);
@@ -27,6 +27,19 @@ TEST(TerminalId, TerminalIdCheck) {
       EXPECT_NE(problem->find("CAJA_"), std::string::npos) << *problem;  // names what it affects
     }
   }
+}
+
+// Every text a user reads is in Spanish: no line of the message is in English.
+TEST(TerminalId, TheMessageIsInSpanishAlone) {
+  for (const char* id : {"ABCD", "1/2"}) {
+    const auto problem = terminalIdProblem(id);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->find("not valid"), std::string::npos) << *problem;
+    EXPECT_EQ(problem->find("names its files"), std::string::npos) << *problem;
+  }
+  EXPECT_EQ(*terminalIdProblem("ABCD"),
+            "CAJA=\"ABCD\" no es v\xa0lida: m\xa0ximo 3 caracteres.\n  La caja nombra sus archivos (CAJA_ABCD.MEM, "
+            "IMPRESOR.ABCD, LOTERIA.ABCD) y la tabla de trabajo CAJA_ABCD, que se vac\xa1" "a al vender.");
 }
 
 TEST(TerminalId, ProblemShowsNoControlBytes) {

@@ -42,7 +42,8 @@ std::vector<std::string> issued(Fixture& f) {
 void expectCopied(Fixture& f, const qbtest::TempDir& drive) {
   for (const char* name : {"AT001ABC.DBF", "AT001V__.DBF"})
     EXPECT_EQ(drive.read(name), *rt::fs::readAll(f.s.t.names(), name)) << name;
-  EXPECT_TRUE(drive.has("X"));  // the probe file stays on the medium
+  // The copies and nothing else: the probe leaves nothing on the medium.
+  EXPECT_EQ(drive.names(), (std::vector<std::string>{"AT001ABC.DBF", "AT001V__.DBF"}));
 }
 
 TEST(DriveOutlets, DiscoCopiesEveryFileToARootAndClosesEachLottery) {

@@ -96,7 +96,7 @@ TEST(EndToEndSend, ASoldLotteryIsSentToAMappedDriveAndReadThereByAnotherReader) 
                 d + "|1|AUR|0|2|3.00\n" +  // the summary: two number records, their total
                 d + "|1|AUR|2|45|1.00\n" +  // the terminal before the triple
                 d + "|1|AUR|3|123|2.00\n");
-  EXPECT_TRUE(std::ifstream(drive + "/X").good());  // the probe file stays
+  EXPECT_FALSE(std::ifstream(drive + "/X").good());  // the probe leaves nothing on the drive
 
   // Agency 002, on its own data directory, checks the drive as its A: and receives the file.
   const std::string data2 = run.makeData("data2");

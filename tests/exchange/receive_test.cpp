@@ -90,12 +90,13 @@ TEST(Receive, TheExampleIsStoredAsOneTicketOfTheSendingAgency) {
   ASSERT_EQ(sold.size(), wantSold.size());
   for (const auto& [key, amount] : wantSold) EXPECT_NEAR(sold[key], amount, 1e-9) << key;
 
-  // The result line; the file gone from the diskette and from the data directory; the probe stays.
+  // The result line; the file gone from the diskette and from the data directory; the probe left
+  // nothing there.
   EXPECT_NE(f.shown(12, 14, 14).find("VALENCIA"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.shown(12, 31, 12), "        4.25") << f.h.dump();
   EXPECT_EQ(f.shown(12, 56, 10), "      4.25") << f.h.dump();
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "X"));
+  EXPECT_TRUE(drive.names().empty()) << drive.listing();
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "RECI*.*").empty());
   EXPECT_TRUE(f.transferFiles().empty());
 }
@@ -166,7 +167,8 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
   auto one = [](exchange::TransferRecord r) { return std::vector<exchange::TransferRecord>{r}; };
   const std::vector<BadFile> cases = {
       {"yesterday", [](ReceiveFixture& f) { f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}}, kDay.plusDays(-1)); }, ""},
-      {"unknown lottery", [](ReceiveFixture& f) { f.soundFile("A:\\AT001XYZ.DBF", 1, "XYZ", {{2, 5, 1}}); }, ""},
+      {"unknown lottery", [](ReceiveFixture& f) { f.soundFile("A:\\AT001XYZ.DBF", 1, "XYZ", {{2, 5, 1}}); },
+       "no hay loter\xa1" "a de c\xa2" "digo \"XYZ\"."},
       {"closed lottery", [](ReceiveFixture& f) { f.soundFile("A:\\AT001M__.DBF", 1, "M  ", {{2, 5, 1}}); }, ""},
       {"total 0.31 for 0.30",
        [&](ReceiveFixture& f) {
@@ -190,7 +192,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
        [&](ReceiveFixture& f) {
          f.writeWideFile("A:\\AT001V__.DBF", 16, {kDay, 1, "V  ", 0, 1, 50000000000.00}, one({kDay, 1, "V  ", 2, 5, 50000000000.00}));
        },
-       "el monto del n\xa3mero 05 no cabe en la venta"},
+       "MON_JUG de 16,2; la venta: 12,2"},  // wider than the lines it would be stored in
       {"a day's total that would not fit",
        [&](ReceiveFixture& f) {
          f.sold("V  ", "3", 123, " ", 999999999.00);
@@ -244,16 +246,14 @@ TEST(Receive, OwnAgencyEscapesAndEmptyDrivesStoreNothing) {
   ReceiveFixture f;
   exampleTables(f);
   const qbtest::TempDir& drive = f.mapDrive('A');
-  const auto x = std::filesystem::path(drive.path()) / "X";
-
-  f.h.press(Esc);  // Esc at the first wait: no probe file
+  f.h.press(Esc);  // Esc at the first wait: no probe
   exchange::VENTADIS(f.s);
-  EXPECT_FALSE(std::filesystem::exists(x));
+  EXPECT_TRUE(drive.names().empty());
 
-  f.h.press(Enter);  // nothing on the diskette
+  f.h.press(Enter);  // nothing on the diskette; the probe left nothing there either
   EXPECT_TRUE(f.runUntilWait([&] { exchange::VENTADIS(f.s); }));
   EXPECT_NE(f.shown(7, 27, 37).find("El disco no contiene lista de ventas."), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(x));
+  EXPECT_TRUE(drive.names().empty()) << drive.listing();
 
   f.soundFile("A:\\AT002V__.DBF", 2, "V  ", {{2, 5, 1}});  // this agency's own file
   f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}});

@@ -51,27 +51,37 @@ void prepare(ReceiveFixture& f, const std::function<void(ReceiveFixture&)>& writ
   ASSERT_TRUE(rt::fs::copy(f.s.t.names(), kDrivePath, kLocal));
 }
 
-// The store of the local copy as the receipt stores it, without the receipt's checks of its amounts.
-void storeCopy(ReceiveFixture& f) {
-  rt::WorkArea file(f.s.t.names());
-  const exchange::TransferContents contents = exchange::readTransfer(file, f.s.t.names(), kLocal);
-  ASSERT_EQ(contents.status, exchange::ReadStatus::Ok);
+// The store of the local copy as the receipt stores it, without the receipt's checks of its amounts
+// and of its field list (every record after the summary read as it comes); its journal names
+// `drivePath` and `localName` as the files to erase once it is whole.
+void storeCopy(ReceiveFixture& f, const std::string& drivePath = kDrivePath, const std::string& localName = kLocal) {
   std::vector<shell::Bet> bets;
-  for (const exchange::TransferRecord& r : exchange::storedRecords(contents))
-    bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " "});
+  {
+    rt::WorkArea file(f.s.t.names());
+    ASSERT_TRUE(file.open(kLocal, rt::OpenMode::Shared));
+    for (file.goTo(2); !file.eof(); file.skip()) {
+      exchange::TransferRecord r;
+      r.tipJug = file.field("TIP_JUG").asNumber();
+      r.nroJug = file.field("NRO_JUG").asNumber();
+      r.monJug = file.field("MON_JUG").asNumber();
+      if (r.tipJug == 2 || r.tipJug == 3)
+        bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " "});
+    }
+  }
   ASSERT_TRUE(exchange::openReceivingTables(f.s));
   store::GateLock soldGate(f.s.t.areas().area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts,
                            &f.s.t.areas());
   double serial = 0;
   store::storeBets(f.s, bets, {"001", false, nullptr}, "DISCOREC.JRN", "09:00:00AM",
-                   {std::string("ARCHIVO ") + kDrivePath, std::string("COPIA ") + kLocal}, serial);
+                   {"ARCHIVO " + drivePath, "COPIA " + localName}, serial);
 }
 
 // The store of the local copy killed after its lines: its journal left pending.
-void storeCopyKilled(ReceiveFixture& f) {
+void storeCopyKilled(ReceiveFixture& f, const std::string& drivePath = kDrivePath,
+                     const std::string& localName = kLocal) {
   ASSERT_EQ(qbtest::exitOfChild([&] {
               qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "NUM_JUGA.DBF"); });
-              storeCopy(f);
+              storeCopy(f, drivePath, localName);
               return 0;
             }),
             qbtest::kKilledExit);
@@ -149,6 +159,38 @@ TEST(ReceiveCut, AReceiptWhoseLocalCopyIsLostIsFinishedFromItsJournal) {
   ASSERT_TRUE(exchange::openReceivingTables(f.s));
   EXPECT_TRUE(exchange::alreadyReceived(f.s, "001", "V  ", f.s.t.clock().today()));
   f.s.t.areas().closeAll();
+}
+
+// A journal is a file in the data directory like any other: the names it gives of the files to
+// erase are taken only when they are of the kind the receipt makes (a transfer file at the
+// diskette's root, a local copy). A journal naming a table, or a file elsewhere, erases nothing of it.
+TEST(ReceiveCut, AJournalNamingOtherFilesErasesNone) {
+  const struct {
+    const char* drivePath;
+    const char* localName;
+  } cases[] = {{kDrivePath, "SERIALES.DBF"},
+               {kDrivePath, "RECI0001.NTX"},
+               {"A:\\OTRO.DBF", kLocal},
+               {"A:\\SUB\\AT001V__.DBF", kLocal},
+               {"C:\\AT001V__.DBF", "..\\RECI0001.DBF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.drivePath) + " " + c.localName);
+    ReceiveFixture f;
+    const std::string driveDir = f.mapDrive('A').path();
+    prepare(f, soundThree);
+    ASSERT_TRUE(rt::fs::copy(f.s.t.names(), kDrivePath, "A:\\OTRO.DBF"));
+    ASSERT_TRUE(rt::fs::copy(f.s.t.names(), kLocal, "RECI0001.NTX"));
+    ASSERT_NO_FATAL_FAILURE(storeCopyKilled(f, c.drivePath, c.localName));
+    exchange::registerExchange(f.s.reg);
+    f.s.reg.runProcedure(f.s, "RECUPERA_RECIBO");
+    EXPECT_FALSE(qbtest::journalHeld(f.h.dataDir() + "/DISCOREC.JRN"));
+    for (const std::string& kept : {f.h.dataDir() + "/SERIALES.DBF", f.h.dataDir() + "/RECI0001.NTX",
+                                    driveDir + "/OTRO.DBF", driveDir + "/AT001V__.DBF"})
+      EXPECT_TRUE(fs::exists(kept)) << kept;
+    size_t tickets = 0;
+    for (const Record& r : f.records("SERIALES")) tickets += num(r, "SERIAL") == 2;
+    EXPECT_EQ(tickets, 1u);  // what the journal planned is still written
+  }
 }
 
 // The child: the start-up's recovery killed at its `n`-th write. Exit 86 when killed, 0 when done.

@@ -1,14 +1,12 @@
 // Two terminals of agency 002, as two real processes, receiving at once: one diskette each, both
 // holding a copy of agency 001's file. Every ticket has its own serial, the shared file is stored
 // once, and every sold amount is added exactly once.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "receivefixture.h"
+#include "tests/support/child.h"
 
 namespace exchangetest {
 namespace {
@@ -42,17 +40,9 @@ TEST(ReceiveTwoTerminals, CopiesOfOneFileAreStoredOnceUnderDistinctSerials) {
   f.soundFile("C:\\AT004V__.DBF", 4, "V  ", nums);
 
   const std::string dirs[2] = {b.path(), c.path()};
-  pid_t children[2];
-  for (int k = 0; k < 2; ++k) {
-    children[k] = fork();
-    ASSERT_GE(children[k], 0);
-    if (children[k] == 0) _exit(receiveFrom(f.h.dataDir(), dirs[k], k + 1));
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const qbtest::Ending& e : qbtest::atOnce(2, [&](int t) { return receiveFrom(f.h.dataDir(), dirs[t - 1], t); })) {
+    ASSERT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0);
   }
 
   std::set<double> serials;

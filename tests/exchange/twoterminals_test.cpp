@@ -1,8 +1,5 @@
 // Two sales windows of one agency, as two real processes, building and sending transfer files to
 // the same drive at the same time, again and again: no error, no half file, every lottery closed.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <set>
 
 #include <gtest/gtest.h>
@@ -11,6 +8,7 @@
 #include "exchange/transferfile.h"
 #include "fixture.h"
 #include "runtime/errors/error_box.h"
+#include "tests/support/child.h"
 
 namespace exchangetest {
 namespace {
@@ -50,18 +48,11 @@ TEST(TwoTerminals, SendAtOnceWithoutErrorsOrHalfFiles) {
   }
   const qbtest::TempDir& drive = f.mapDrive('E');
 
-  pid_t children[2];
   const char* codes[2] = {"VEN", "ABC"};
-  for (int k = 0; k < 2; ++k) {
-    children[k] = fork();
-    ASSERT_GE(children[k], 0);
-    if (children[k] == 0) _exit(sendRounds(f.h.dataDir(), drive.path(), codes[k], k + 1));
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const qbtest::Ending& e :
+       qbtest::atOnce(2, [&](int t) { return sendRounds(f.h.dataDir(), drive.path(), codes[t - 1], t); })) {
+    ASSERT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0);
   }
 
   EXPECT_EQ(f.transferFiles(), (std::vector<std::string>{"AT001ABC.DBF", "AT001VEN.DBF"}));

@@ -162,6 +162,17 @@ TEST_F(Demo, AgencyTextsGroupAndNoPasswords) {
   EXPECT_EQ(records("USUARIOS.DBF").size(), 4u);
 }
 
+TEST_F(Demo, TwoCashLineItemsOneInOneOut) {
+  std::vector<Record> items = records("TAB_RENG.DBF");
+  ASSERT_EQ(items.size(), 2u);
+  std::map<std::string, std::string> types;
+  for (const Record& r : items) {
+    EXPECT_NE(txt(r, "DESCRIPCIO"), "");
+    types[txt(r, "CODIGO")] = txt(r, "TIPO_MOVIM");
+  }
+  EXPECT_EQ(types, (std::map<std::string, std::string>{{"FON", "I"}, {"GAS", "G"}}));
+}
+
 TEST(DemoRefusal, ADirectoryWithTablesIsLeftAlone) {
   TempDir tmp;
   std::filesystem::create_directories(tmp / "d");
@@ -190,7 +201,7 @@ TEST(DemoTool, TheDemoOptionFillsTheAgency) {
   TempDir tmp;
   testsupport::ProcessResult r = testsupport::runProgram({toolPath(), tmp / "demo", "--demo"}, tmp.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("agencia de demostracion"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("agencia de demostraci\u00f3n"), std::string::npos) << r.out;
   EXPECT_EQ(readRecords(tmp / "demo/LOTERIAS.DBF").size(), 3u);
   testsupport::ProcessResult plain = testsupport::runProgram({toolPath(), tmp / "plain"}, tmp.path());
   ASSERT_EQ(plain.exitCode, 0) << plain.err;

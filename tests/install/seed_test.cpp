@@ -156,5 +156,22 @@ TEST_F(SeededDirectory, TheColourTableHoldsBothDisplayKinds) {
   }
 }
 
+// "Ayuda - Help" shows the help table: a new directory holds its lines, among them the keys of the
+// sales screen and of the cash screens.
+TEST_F(SeededDirectory, TheHelpTableSaysTheKeysOfTheScreens) {
+  const auto lines = readRecords(tmp_ / "AYUDA.DBF");
+  ASSERT_GE(lines.size(), 10u);
+  std::set<std::string> topics;
+  std::string all;
+  for (const Record& r : lines) {
+    topics.insert(rt::trimRight(r.at("TEMA").asText()));
+    all += rt::trimRight(r.at("TEXTO").asText()) + "\n";
+  }
+  EXPECT_TRUE(topics.count("VENDER LOTERIA"));
+  EXPECT_TRUE(topics.count("CUADRE DE CAJA"));
+  EXPECT_NE(all.find("F2 graba e imprime"), std::string::npos) << all;
+  EXPECT_NE(all.find("Ins agrega"), std::string::npos) << all;
+}
+
 }  // namespace
 }  // namespace install

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "dictionary/tables.h"
+#include "install/seed.h"
 #include "tests/install/testdir.h"
 
 namespace install {
@@ -105,8 +106,8 @@ TEST(Setup, TablesWithoutSeedRecordsAreEmpty) {
   for (const dictionary::TableDef& t : dictionary::tables()) {
     if (t.kind == dictionary::Kind::Diskette) continue;
     const size_t n = readRecords(tmp / t.file).size();
-    const size_t seeded = t.file == "USUARIOS.DBF" ? 4 : t.file == "AGENCIA.DBF" ? 1
-                          : t.file == "LOTERIA.CLR"  ? 2 : 0;
+    size_t seeded = 0;  // the users, the agency, the colour sets and the help lines
+    for (const SeedRecord& r : seedRecords()) seeded += r.file == t.file ? 1 : 0;
     EXPECT_EQ(n, seeded) << t.file;
   }
 }
@@ -190,7 +191,7 @@ TEST(Setup, AFailureLeavesNoTableBehind) {
   std::filesystem::create_directories(dir + "/.quimbara-setup-" + std::to_string(::getpid()));
   SetupResult r = createDataDirectory(dir, options());
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("no se instalo nada"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("no se instal\xa2 nada"), std::string::npos) << r.message;
   for (const auto& name : listNames(dir)) EXPECT_FALSE(isTableFileName(name)) << name;
 }
 

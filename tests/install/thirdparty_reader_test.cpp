@@ -8,6 +8,7 @@
 
 #include "dictionary/tables.h"
 #include "install/demo.h"
+#include "install/seed.h"
 #include "install/setup.h"
 #include "tests/install/process.h"
 #include "tests/install/testdir.h"
@@ -87,7 +88,8 @@ TEST(ThirdPartyReader, OpensEveryTableWithTheExactLayout) {
                      std::to_string(f.decimals));
     }
     EXPECT_EQ(fields[file], want);
-    const int seeded = file == "USUARIOS.DBF" ? 4 : file == "AGENCIA.DBF" ? 1 : file == "LOTERIA.CLR" ? 2 : 0;
+    int seeded = 0;
+    for (const SeedRecord& r : seedRecords()) seeded += r.file == file ? 1 : 0;
     EXPECT_EQ(counts[file], seeded);
   }
 

@@ -76,17 +76,17 @@ TEST_F(Tool, RefusesADirectoryWithTablesWithExitCodeOne) {
 TEST_F(Tool, RefusesBadTerminalIds) {
   ProcessResult r = run({tmp_ / "demo", "--terminals", "1,../../etc"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("caja no valida"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("caja no v\u00e1lida"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(tmp_ / "demo"));
 }
 
 TEST_F(Tool, NamesAWrongArgumentAndShowsTheUsageWithStatusTwo) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
       {{}, "falta el directorio DIR"},
-      {{"--terminals"}, "falta la lista de cajas despues de --terminals"},
-      {{tmp_ / "x", "--terminals"}, "falta la lista de cajas despues de --terminals"},
+      {{"--terminals"}, "falta la lista de cajas despu\u00e9s de --terminals"},
+      {{tmp_ / "x", "--terminals"}, "falta la lista de cajas despu\u00e9s de --terminals"},
       {{tmp_ / "x", tmp_ / "y"}, "sobra el argumento: " + (tmp_ / "y")},
-      {{"--force", tmp_ / "x"}, "opcion desconocida: --force"}};
+      {{"--force", tmp_ / "x"}, "opci\u00f3n desconocida: --force"}};
   for (const auto& [args, said] : bad) {
     ProcessResult r = run(args);
     EXPECT_EQ(r.exitCode, 2);
@@ -137,7 +137,7 @@ TEST_F(Tool, AddsTheWorkTablesOfNewTerminalsToADataDirectoryAndTouchesNothingEls
   const auto now = files(data);
   ProcessResult again = run({data, "--terminals=4"});
   EXPECT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_EQ(again.out, "quimbara-setup: no se agrego nada a " + data + "; ya estaban: CAJA_4.DBF\n");
+  EXPECT_EQ(again.out, "quimbara-setup: no se agreg\u00f3 nada a " + data + "; ya estaban: CAJA_4.DBF\n");
   EXPECT_EQ(files(data), now);
 }
 

@@ -64,6 +64,9 @@ TEST(DailyList, ScreenListIsShownInTheViewerAndItsTextFileRemoved) {
                                  {52, "|    x  "}, {64, "|    x  "}, {76, "|   "}}));
   EXPECT_NE(h.rowText(2).find("Pagina N\xa7 : 1 de 1"), std::string::npos);
   EXPECT_TRUE(d.harness().printed().empty());  // nothing went to the printer
+  // The last row says the viewer's keys.
+  EXPECT_EQ(rt::trimRight(h.rowText(24)),
+            " [\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");
 
   Day e;
   e.type("AAA");

@@ -1,7 +1,6 @@
 // Two terminals listing at once, as two real processes on one data directory: every temporary
 // name (viewer text, page table, grouped table) one takes is never given to the other.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -10,6 +9,7 @@
 #include "listfixture.h"
 #include "lists/listfiles.h"
 #include "lists/register.h"
+#include "tests/support/child.h"
 
 namespace liststest {
 namespace {
@@ -18,40 +18,27 @@ constexpr int kRuns = 15;
 
 // In a child process: takes the names of kRuns list runs (kept, never erased) and writes them to
 // `fd`, one a line.
-[[noreturn]] void takeNames(shell::Session& s, int fd) {
+int takeNames(shell::Session& s, int fd) {
   std::string out;
   for (int k = 0; k < kRuns; ++k) {
     auto* files = new lists::ListFiles(s);  // never destroyed: its files stay taken
-    if (!files->takeText() || !files->makePageTable() || !files->takeGrouped()) ::_exit(2);
+    if (!files->takeText() || !files->makePageTable() || !files->takeGrouped()) return 2;
     out += files->text() + "\n" + files->page() + "\n" + files->grouped() + "\n";
   }
-  if (::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(3);
-  ::_exit(0);
+  if (::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) return 3;
+  return 0;
 }
 
 TEST(TwoTerminals, TemporaryNamesAreNeverShared) {
   Lists d;
-  int pipes[2][2];
-  pid_t pids[2];
-  for (int k = 0; k < 2; ++k) {
-    ASSERT_EQ(::pipe(pipes[k]), 0);
-    pids[k] = ::fork();
-    ASSERT_GE(pids[k], 0);
-    if (pids[k] == 0) {
-      ::close(pipes[k][0]);
-      takeNames(d.s, pipes[k][1]);
-    }
-    ::close(pipes[k][1]);
-  }
+  std::vector<qbtest::Child> terminals;
+  for (int k = 0; k < 2; ++k)
+    terminals.emplace_back([&](const qbtest::Child::Link& line) { return takeNames(d.s, line.fd()); });
   std::multiset<std::string> names;
-  for (int k = 0; k < 2; ++k) {
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipes[k][0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    ::close(pipes[k][0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pids[k], &status, 0), pids[k]);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (qbtest::Child& terminal : terminals) {
+    const std::string text = terminal.output();
+    const qbtest::Ending e = terminal.wait();
+    ASSERT_TRUE(e.exitedWith(0)) << e.code << " " << e.signal;
     std::istringstream lines(text);
     for (std::string name; std::getline(lines, name);) names.insert(name);
   }

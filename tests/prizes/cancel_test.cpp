@@ -153,7 +153,9 @@ TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
        [](Day& d) {
          d.w.lottery("CLO", false, "06:00A", "08:30A");
          d.mode("CLO", "3", 3);
+         d.w.harness().clock().set(Day::base(), 8 * 3600);  // sold before its close
          const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"CLO", "3", "555", 1.0}});
+         d.w.harness().clock().set(Day::base(), 9 * 3600);
          return ser;
        },
        "      ya cerro el sorteo..."},

@@ -2,7 +2,6 @@
 // at all after the start-up's recovery (even kills) or the next cancellation (odd kills), whole after
 // the retry, sold amounts equal to the live lines and every index agreeing with its table; checked
 // with readers no code of ours wrote.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +9,7 @@
 
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
+#include "killeverywrite.h"
 #include "prizesfixture.h"
 #include "runtime/fs/bootid.h"
 #include "store/journal.h"
@@ -85,52 +85,21 @@ double prepare(Day& d) {
 }
 
 TEST(CancelKilled, ACancellationKilledAtEveryWriteIsWholeOrAbsentAfterTheRestart) {
-  qbtest::TempDir scratch;
-  const std::string snapshots = scratch.path() + "/snapshots";
   Day made;
   const double ser = prepare(made);
-  const std::string before = tables(made);
-  std::string whole;
-  {
-    qbtest::TempDir ref;
-    fs::copy(made.w.harness().dataDir(), ref.path() + "/data", fs::copy_options::recursive);
-    auto d = terminalOn(ref.path() + "/data");
-    ASSERT_EQ(cancelNow(*d, ser), prizes::cancel::Outcome::Done);
-    whole = tables(*d);
-  }
-  ASSERT_NE(before, whole);
-  int n = 1;
-  for (;; ++n) {
-    ASSERT_LT(n, 300) << "the cancellation never ended";
-    SCOPED_TRACE(n);
-    qbtest::TempDir round;
-    const std::string dir = round.path() + "/data";
-    fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
-    const int code = qbtest::exitOfChild([&] { return cancelKilledAt(dir, ser, n); });
-    ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
-
-    auto again = terminalOn(dir);
-    char name[16];
-    if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next cancellation
-      prizes::cancel::recoverInterrupted(again->w.s);
-      EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.ELI"));
-      const std::string now = tables(*again);
-      EXPECT_TRUE(now == before || now == whole) << now;
-      std::snprintf(name, sizeof name, "/%03dr", n);
-      snapshot(dir, snapshots + name);
-    }
-    const prizes::cancel::Outcome o = cancelNow(*again, ser);
-    EXPECT_TRUE(o == prizes::cancel::Outcome::Done || o == prizes::cancel::Outcome::AlreadyCancelled);
-    EXPECT_EQ(tables(*again), whole);
-    EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.ELI"));
-    std::snprintf(name, sizeof name, "/%03df", n);
-    snapshot(dir, snapshots + name);
-    if (code == 0) break;
-  }
+  const prizeswriters::KilledStep cancellation{
+      "CAJA_1.ELI", 300, true, prizeswriters::kCancelCheck, terminalOn, tables,
+      [](Day& d, double ser) { return cancelNow(d, ser) == prizes::cancel::Outcome::Done; }, cancelKilledAt,
+      [](Day& d, double, bool, const std::string&) { prizes::cancel::recoverInterrupted(d.w.s); },
+      [](Day& d, double ser) {
+        const prizes::cancel::Outcome o = cancelNow(d, ser);
+        EXPECT_TRUE(o == prizes::cancel::Outcome::Done || o == prizes::cancel::Outcome::AlreadyCancelled);
+      },
+      snapshot};
+  int n = 0;
+  ASSERT_NO_FATAL_FAILURE(prizeswriters::killAtEveryWrite(cancellation, made, ser, n));
   EXPECT_GT(n, 20);  // the cancellation has many writes, each one tried
-  prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kCancelCheck, snapshots);
 }
-
 
 // The start-up's recovery on a power-cut image.
 int cancelRestartOn(const std::string& dir, const std::string& said) {

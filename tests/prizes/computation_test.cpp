@@ -267,7 +267,7 @@ TEST(ComputationSigns, OnlyLinesOfTheChosenSignWin) {
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].at("SIGNO"), "3");
   // " Bs. Jugados" counts every sign of the lottery.
-  EXPECT_EQ(d.harness().text(17, 62, 9), "     6.00") << d.harness().dump();
+  EXPECT_EQ(d.harness().text(17, 62, 12), "        6.00") << d.harness().dump();
 }
 
 TEST(ComputationSigns, EscapingTheSignMenuFindsNoWinnerButStoresTheNumbers) {

@@ -20,6 +20,7 @@
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
+#include "tests/support/records.h"
 #include "tests/support/window.h"
 
 namespace prizetest {
@@ -111,11 +112,7 @@ class Day : public qbtest::Window {
   // Every live record of a table in record order, each field as text (numbers with their
   // decimals, dates as yyyymmdd, logicals T/F), trailing blanks removed.
   std::vector<Record> records(const std::string& table) {
-    std::vector<Record> out;
-    s.t.areas().select(kScratch);
-    EXPECT_TRUE(s.t.use(table, rt::OpenMode::Shared));
-    rt::WorkArea& a = s.t.areas().current();
-    for (a.goTop(); !a.eof(); a.skip()) {
+    return qbtest::tableRows<Record>(s.t.names(), table, false, [](rt::WorkArea& a) {
       Record r;
       for (int k = 1; k <= a.fieldCount(); ++k) {
         const rt::Value v = a.field(k);
@@ -127,11 +124,8 @@ class Day : public qbtest::Window {
         else t = rt::trimRight(v.asText());
         r[def.name] = t;
       }
-      out.push_back(r);
-    }
-    a.close();
-    s.t.areas().select(1);
-    return out;
+      return r;
+    });
   }
   // The prize records as "serial/place/number/stake/amount/seller/sign" texts, in record order.
   std::vector<std::string> prizes() {
@@ -172,7 +166,6 @@ class Day : public qbtest::Window {
   std::string row(int r) { return h.rowText(r); }
 
  private:
-  static constexpr int kScratch = 40;
   double serial_ = 0;
 };
 

@@ -1,9 +1,6 @@
 // Two real processes paying the same tickets, and two cancelling the same tickets, at the same time
 // on one data directory: every prize is paid once and printed once, every ticket cancelled once
 // and its amounts given back once.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,6 +15,7 @@
 #include "prizes/paymentreceipt.h"
 #include "prizesfixture.h"
 #include "sales/betlist.h"
+#include "tests/support/child.h"
 
 namespace prizestest {
 namespace {
@@ -27,17 +25,9 @@ constexpr int kTickets = 120;
 // Runs `work` in two child processes at once (terminals 1 and 2) and waits for both; each child's
 // exit status must be 0.
 void inTwoProcesses(const std::function<int(int)>& work) {
-  pid_t children[2];
-  for (int k = 0; k < 2; ++k) {
-    children[k] = fork();
-    ASSERT_GE(children[k], 0);
-    if (children[k] == 0) _exit(work(k + 1));
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const qbtest::Ending& e : qbtest::atOnce(2, work)) {
+    ASSERT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0);
   }
 }
 

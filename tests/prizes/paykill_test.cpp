@@ -2,10 +2,6 @@
 // after the start-up's recovery (even kills) or the next payment (odd kills), a payment left whole
 // offers its receipt again, and every index agrees with its table; checked with readers no code of
 // ours wrote.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -14,6 +10,7 @@
 #include "prizes/paymentmark.h"
 #include "prizes/paymentreceipt.h"
 #include "prizes/recovery.h"
+#include "killeverywrite.h"
 #include "prizesfixture.h"
 #include "runtime/fs/bootid.h"
 #include "shell/numbertexts.h"
@@ -90,59 +87,29 @@ double prepare(Day& d) {
 }
 
 TEST(PayKilled, APaymentKilledAtEveryWriteIsWholeOrAbsentAndItsReceiptOfferedAgain) {
-  qbtest::TempDir scratch;
-  const std::string snapshots = scratch.path() + "/snapshots";
   Day made;
   const double ser = prepare(made);
   ASSERT_EQ(ser, 2);
-  const std::string before = tables(made);
-  std::string whole;
-  {
-    qbtest::TempDir ref;
-    fs::copy(made.w.harness().dataDir(), ref.path() + "/data", fs::copy_options::recursive);
-    auto d = terminalOn(ref.path() + "/data");
-    ASSERT_EQ(payNow(*d, ser), 2);
-    whole = tables(*d);
-  }
-  ASSERT_NE(before, whole);
-  int n = 1;
   int offered = 0;
-  for (;; ++n) {
-    ASSERT_LT(n, 200) << "the payment never ended";
-    SCOPED_TRACE(n);
-    qbtest::TempDir round;
-    const std::string dir = round.path() + "/data";
-    fs::copy(made.w.harness().dataDir(), dir, fs::copy_options::recursive);
-    const int code = qbtest::exitOfChild([&] { return payKilledAt(dir, ser, n); });
-    ASSERT_TRUE(code == 0 || code == 86) << "exit " << code;
-
-    auto again = terminalOn(dir);
-    char name[16];
-    const bool journal = qbtest::journalHeld(dir + "/CAJA_1.PAG");
-    if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next payment
-      const prizes::pay::Owed owed = prizes::pay::finishInterruptedPayments(again->w.s);
-      const std::string now = tables(*again);
-      EXPECT_TRUE(now == before || now == whole) << now;
-      // Paid whole while the journal was still there: the receipt may not be out, it is offered.
-      EXPECT_EQ(owed.owed, now == whole && journal);
-      if (owed.owed) {
-        ++offered;
-        EXPECT_EQ(owed.serial, ser);
-        EXPECT_EQ(owed.cents, 100000);
-        prizes::pay::receiptDone(again->w.s);
-      }
-      std::snprintf(name, sizeof name, "/%03dr", n);
-      snapshot(dir, snapshots + name);
-    }
-    payNow(*again, ser);
-    EXPECT_EQ(tables(*again), whole);
-    std::snprintf(name, sizeof name, "/%03df", n);
-    snapshot(dir, snapshots + name);
-    if (code == 0) break;
-  }
+  const prizeswriters::KilledStep payment{
+      "CAJA_1.PAG", 200, false, prizeswriters::kPaymentCheck, terminalOn, tables,
+      [](Day& d, double ser) { return payNow(d, ser) == 2; }, payKilledAt,
+      [&](Day& d, double ser, bool held, const std::string& whole) {
+        const prizes::pay::Owed owed = prizes::pay::finishInterruptedPayments(d.w.s);
+        // Paid whole while the journal was still there: the receipt may not be out, it is offered.
+        EXPECT_EQ(owed.owed, tables(d) == whole && held);
+        if (owed.owed) {
+          ++offered;
+          EXPECT_EQ(owed.serial, ser);
+          EXPECT_EQ(owed.cents, 100000);
+          prizes::pay::receiptDone(d.w.s);
+        }
+      },
+      [](Day& d, double ser) { payNow(d, ser); }, snapshot};
+  int n = 0;
+  ASSERT_NO_FATAL_FAILURE(prizeswriters::killAtEveryWrite(payment, made, ser, n));
   EXPECT_GT(n, 7);  // the payment has several writes, each one tried
   EXPECT_GT(offered, 0);
-  prizeswriters::expectReadersAgree(scratch.path(), prizeswriters::kPaymentCheck, snapshots);
 }
 
 // At the restart the screen tells the interrupted payment and offers its receipt; accepted, it is
@@ -151,19 +118,15 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
   Day made;
   const double ser = prepare(made);
   const std::string dir = made.w.harness().dataDir();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  qbtest::Child([&] {
     try {
       auto d = terminalOn(dir);
       EXPECT_TRUE(prizes::pay::openTables(d->w.s));
       prizes::pay::markTicketPaid(d->w.s, ser);  // killed before the receipt
     } catch (...) {
     }
-    _exit(86);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+    return 86;
+  }).wait();
   ASSERT_TRUE(qbtest::journalHeld(dir + "/CAJA_1.PAG"));
   auto again = terminalOn(dir);
   again->snap();

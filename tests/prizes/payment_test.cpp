@@ -121,6 +121,42 @@ TEST(PaymentExpiry, DayByDay) {
 namespace prizestest {
 namespace {
 
+// Sixteen prizes: a page of eleven lines in one column (before, the second column wrote over the
+// amounts of the first), a key for the next page, then the confirmation; Esc on the first page
+// pays nothing.
+TEST_F(Payment, SixteenPrizesArePagedAndEveryLineIsWhole) {
+  std::vector<Bet> bets;
+  for (int k = 0; k < 16; ++k) bets.push_back({"AAA", "3", std::to_string(100 + k), 1.0});
+  const double ser = d.sell(bets);
+  for (int k = 0; k < 16; ++k) d.prize(ser, {"AAA", "3", 1, 100 + k, 1000.0 + k});
+
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.press(Esc);  // the first page: leave without paying
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.snap();
+  d.press(Enter);  // the next page
+  d.snap();
+  d.press(Enter);  // " Sí "
+  ASSERT_TRUE(d.pay());
+  for (int k = 0; k < 11; ++k)
+    EXPECT_EQ(d.snapRow(0, 9 + k).substr(17, 29), "AAA P-1 " + std::to_string(100 + k) + " Bs.   " +
+                                                       std::to_string(1000 + k) + std::string(7, ' '))
+        << k;
+  EXPECT_EQ(d.snapRow(0, 20).substr(53, 8), "P\xa0g. 1/2");
+  EXPECT_NE(d.snapRow(0, 21).find("[Enter] M\xa0s premios"), std::string::npos) << d.snapRow(0, 21);
+  EXPECT_EQ(d.snapRow(0, 20).substr(17, 27), "Total a pagar     16,120.00");
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(d.snapRow(1, 9 + k).substr(17, 22), "AAA P-1 " + std::to_string(111 + k) + " Bs.   " +
+                                                       std::to_string(1011 + k))
+        << k;
+  EXPECT_EQ(d.snapRow(1, 14).substr(17, 29), std::string(29, ' '));
+  EXPECT_EQ(d.snapRow(1, 20).substr(53, 8), "P\xa0g. 2/2");
+  EXPECT_NE(d.snapRow(1, 21).find("Es correcto ?"), std::string::npos);
+  const std::vector<std::string> paid = d.rows("GANADORE", {"PAGADO"});
+  EXPECT_EQ(paid, std::vector<std::string>(16, "T"));
+  EXPECT_EQ(acum("AAA3"), "16120.00");
+}
+
 TEST_F(Payment, APartialPaymentListsAndPaysOnlyWhatIsUnpaid) {
   const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "3", "124", 1.0}});
   d.prize(ser, {"AAA", "3", 1, 123, 700, /*paid=*/true});
@@ -196,15 +232,23 @@ TEST_F(Payment, TheReceiptWaitsForAReadyPrinterAfterTheRecordsAreWritten) {
   EXPECT_EQ(d.printed(), receipt("00000001", "      700"));
 }
 
-TEST_F(Payment, TwelvePrizesFillTheFirstColumnAndGoOnInTheSecond) {
+TEST_F(Payment, TwelvePrizesFillTheFirstPageAndGoOnOnTheSecond) {
   const double ser = d.sell({{"AAA", "3", "1**", 1.0}});
   for (int k = 0; k < 12; ++k) d.prize(ser, {"AAA", "3", 1, 100 + k, 10});
-  payWith(ser);
-  // The columns are 20 apart: a line of the second column covers the end of the first one's.
-  EXPECT_EQ(d.snapRow(0, 9).substr(17, 20), "AAA P-1 100 Bs.     ");
-  EXPECT_EQ(d.snapRow(0, 19).substr(17, 20), "AAA P-1 110 Bs.     ");
-  EXPECT_EQ(d.snapRow(0, 9).substr(37, 22), "AAA P-1 111 Bs.     10");
-  EXPECT_EQ(d.snapRow(0, 20).substr(31, 13), "       120.00");
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.snap();
+  d.press(Enter);  // the second page
+  d.snap();
+  d.press(Enter);  // " Sí "
+  ASSERT_TRUE(d.pay());
+  // One column: every line whole, none written over another.
+  EXPECT_EQ(d.snapRow(0, 9).substr(17, 29), "AAA P-1 100 Bs.     10       ");
+  EXPECT_EQ(d.snapRow(0, 19).substr(17, 29), "AAA P-1 110 Bs.     10       ");
+  EXPECT_EQ(d.snapRow(0, 9).substr(46, 19), std::string(19, ' '));
+  EXPECT_EQ(d.snapRow(1, 9).substr(17, 29), "AAA P-1 111 Bs.     10       ");
+  EXPECT_EQ(d.snapRow(1, 10).substr(17, 29), std::string(29, ' '));
+  EXPECT_EQ(d.snapRow(1, 20).substr(31, 13), "       120.00");
+  EXPECT_EQ(d.rows("GANADORE", {"PAGADO"}), std::vector<std::string>(12, "T"));
 }
 
 TEST_F(Payment, ACancelledTicketIsNeverPaid) {

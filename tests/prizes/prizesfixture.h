@@ -23,6 +23,7 @@
 #include "sales/salestables.h"
 #include "sales/ticketsave.h"
 #include "tests/sales/limitfixture.h"
+#include "tests/support/records.h"
 
 namespace prizestest {
 
@@ -76,8 +77,11 @@ class Day {
     const rt::Date today = w.today();
     if (!day.empty()) w.harness().clock().set(day, 9 * 3600);
     const std::string keep = w.s.g.nven;
+    const std::string keepType = w.s.g.tipo_user;
     w.s.g.nven = terminal;
     w.s.g.arch_tem = "CAJA_1";
+    // Sold as the manager, who may still sell into a lottery whose list a test issued already.
+    w.s.g.tipo_user = "GERENTE";
     sales::SalesState st;
     EXPECT_TRUE(sales::OPEN_DBF(w.s, st));
     for (const Bet& b : bets) {
@@ -86,6 +90,7 @@ class Day {
     EXPECT_TRUE(sales::SALVAR(w.s, st));
     w.s.t.areas().closeAll();
     w.s.g.nven = keep;
+    w.s.g.tipo_user = keepType;
     if (!day.empty()) w.harness().clock().set(today, 9 * 3600);
     // Closing at the opening of the sales tables is not part of these tests.
     deleteAll("ILISTAS");
@@ -146,10 +151,7 @@ class Day {
   // Every record of `table` (deleted ones left out) as "FIELD=value|..." over `fields`, in record
   // order.
   std::vector<std::string> rows(const std::string& table, const std::vector<std::string>& fields) {
-    std::vector<std::string> out;
-    rt::WorkArea a(w.s.t.names());
-    EXPECT_TRUE(a.open(table, rt::OpenMode::Shared));
-    for (a.goTop(); !a.eof(); a.skip()) {
+    return qbtest::tableRows<std::string>(w.s.t.names(), table, false, [&](rt::WorkArea& a) {
       std::string row;
       for (const std::string& f : fields) {
         const rt::Value v = a.field(f);
@@ -160,9 +162,8 @@ class Day {
         else text = rt::trim(rt::numberText(v.asNumber(), 12, a.fieldDef(a.fieldIndex(f)).decimals));
         row += (row.empty() ? "" : "|") + text;
       }
-      out.push_back(row);
-    }
-    return out;
+      return row;
+    });
   }
   // The day's sold amounts as "LOT TIPO NNN S=amount".
   std::map<std::string, std::string> sold() {

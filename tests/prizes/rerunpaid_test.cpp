@@ -1,7 +1,6 @@
 // A manager's re-run of a draw whose prizes were partly paid: a paid prize stays paid and is never
 // payable again, a prize it covers is not recorded twice, the screen tells what it kept, and the
 // totals count what was paid; also with the re-run killed at every write and restarted.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "reports/daytotals.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/filechanges.h"
+#include "tests/support/child.h"
 #include "tests/support/crashimage.h"
 #include "tests/support/tempdir.h"
 
@@ -198,13 +198,9 @@ TEST_F(RerunPaid, KilledAtEveryWriteThePaidPrizeIsNeverPayableAgain) {
     ASSERT_LT(n, 2000) << "the re-run never ended";
     std::filesystem::remove_all(dir);
     crashimage::writeFiles(dir, crashimage::snapshot(clean));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(rerunKilledAt(dir, n));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    const qbtest::Ending end = qbtest::Child([&] { return rerunKilledAt(dir, n); }).wait();
+    ASSERT_TRUE(end.exited);
+    const int code = end.code;
     ASSERT_TRUE(code == 0 || code == 86) << "write " << n << " exit " << code;
     SCOPED_TRACE("write " + std::to_string(n));
     // Whatever the stop left, ticket 1's prize is paid once and is not payable.
@@ -237,15 +233,14 @@ TEST_F(RerunPaid, KilledAtEveryWriteThePaidPrizeIsNeverPayableAgain) {
 // ---- a payment confirmed in another process while the re-run is under way ----
 
 // The manager's terminal on `dir`: after the go on `goFd` it re-runs the draw with 123, tells
-// `pausedFd` once its reset has taken the unpaid prizes away (at its first write to the winning
+// the test once its reset has taken the unpaid prizes away (at its first write to the winning
 // numbers), and waits there for a second go.
-int rerunPausedInTheReset(const std::string& dir, int goFd, int pausedFd) {
+int rerunPausedInTheReset(const std::string& dir, const qbtest::Child::Link& line) {
   rt::testing::HarnessOptions o;
   o.dataDir = dir;
   Day d(o);
   crashimage::PlainWrites plain;
-  char go = 0;
-  if (::read(goFd, &go, 1) != 1) return 2;
+  if (line.heard() == '\0') return 2;
   bool paused = false;
   rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
     const std::string name = "/NGANADOR.DBF";
@@ -253,7 +248,8 @@ int rerunPausedInTheReset(const std::string& dir, int goFd, int pausedFd) {
         c.path.compare(c.path.size() - name.size(), name.size(), name) != 0)
       return;
     paused = true;
-    if (::write(pausedFd, "p", 1) != 1 || ::read(goFd, &go, 1) != 1) ::_exit(4);
+    line.tell('p');
+    if (line.heard() == '\0') ::_exit(4);
   };
   if (!rerunWith123(d)) return 3;
   return paused ? 0 : 5;
@@ -267,30 +263,19 @@ TEST(RerunAndPayment, APaymentConfirmedDuringARerunInAnotherProcessIsRefusedThen
   d.enter("AAA", "123", "", "");
   d.harness().press({Enter, Esc});
   d.run();
-  int toChild[2], toParent[2];
-  ASSERT_EQ(::pipe(toChild), 0);
-  ASSERT_EQ(::pipe(toParent), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(toChild[1]);
-    ::close(toParent[0]);
-    ::_exit(rerunPausedInTheReset(d.harness().dataDir(), toChild[0], toParent[1]));
-  }
-  ::close(toChild[0]);
-  ::close(toParent[1]);
-  int childStatus = -1;
+  qbtest::Child rerun(
+      [&](const qbtest::Child::Link& line) { return rerunPausedInTheReset(d.harness().dataDir(), line); });
+  qbtest::Ending rerunEnd;
   std::vector<std::string> snaps;
   d.s.t.keyboard().setAbortEnabled(true);
   d.s.t.keyboard().setAbortHandler([&] {
     snaps.push_back(d.harness().dump());
-    char c = 0;
     if (snaps.size() == 1) {  // the prize listed: the manager's re-run starts and stops in its reset
-      ASSERT_EQ(::write(toChild[1], "g", 1), 1);
-      ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+      rerun.tell('g');
+      ASSERT_EQ(rerun.heard(), 'p');
     } else if (snaps.size() == 2) {  // the payment refused: the re-run goes on to its end
-      ASSERT_EQ(::write(toChild[1], "g", 1), 1);
-      ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+      rerun.tell('g');
+      rerunEnd = rerun.wait();
     }
   });
   const std::string serial = rt::expr::NTOS(ser, 0);
@@ -300,8 +285,8 @@ TEST(RerunAndPayment, APaymentConfirmedDuringARerunInAnotherProcessIsRefusedThen
   d.harness().press({Enter, Enter, Esc});  // listed again, confirmed
   prizes::GANADOR(d.s);
   ASSERT_EQ(snaps.size(), 2u);
-  ASSERT_TRUE(WIFEXITED(childStatus));
-  EXPECT_EQ(WEXITSTATUS(childStatus), 0);
+  ASSERT_TRUE(rerunEnd.exited);
+  EXPECT_EQ(rerunEnd.code, 0);
   EXPECT_NE(snaps[1].find("Sorteo en c\xa0lculo, intente de nuevo"), std::string::npos) << snaps[1];
   EXPECT_EQ(snaps[1].find("Ticket Pagado"), std::string::npos) << snaps[1];
   // Paid once, against the prize record the re-run made.

@@ -4,6 +4,8 @@
 
 #include "fixture.h"
 #include "prizes/drawlock.h"
+#include "prizes/winnerslist.h"
+#include "runtime/screen/colour.h"
 
 namespace prizetest {
 namespace {
@@ -35,8 +37,8 @@ TEST(WinnersList, PrintedListByteForByte) {
       "  00000001 512x\r                 5.00    2500.00  7 09:15A\r\n"
       "  00000001 300x\r              1234.00   74040.00 12 09:15A\r\n"
       "                       =============\r\n"
-      "                        76,540.00\r\n\r\n"
-      "  VENTA BRUTA :          1,240.00\r\n\r\n"
+      "                          76,540.00\r\n\r\n"
+      "  VENTA BRUTA :            1,240.00\r\n\r\n"
       "   \x12\r  \x1b@";
   EXPECT_EQ(d.harness().printed(), expected);
 }
@@ -50,10 +52,28 @@ TEST(WinnersList, NoWinnerPrintsHeaderAndFooterOnlyAndShowsZeroTotal) {
   d.runToEnd();
   const std::string& p = d.harness().printed();
   EXPECT_NE(p.find("========:==========:==========:==:======\r\n                       ============="), std::string::npos) << p;
-  EXPECT_EQ(d.harness().text(19, 61, 10), "      0.00");
-  EXPECT_EQ(d.harness().text(17, 62, 9), "     2.50");
-  EXPECT_EQ(d.harness().text(15, 62, 6), "  1.00");
+  EXPECT_EQ(d.harness().text(19, 61, 12), "        0.00");
+  EXPECT_EQ(d.harness().text(17, 62, 12), "        2.50");
+  EXPECT_EQ(d.harness().text(15, 62, 10), "      1.00");
   EXPECT_EQ(d.harness().text(15, 6, 8), "        ");
+}
+
+// A day of 1,000 tickets or more, stakes and prizes in the millions: every counter shows its
+// figure (the ticket count no longer "***.**").
+TEST(WinnersList, CountersHoldTheFiguresOfABigDay) {
+  Day d;
+  prizes::Draw draw;
+  draw.date = d.today();
+  draw.lottery = "AAA";
+  prizes::WinnersList list(d.s, draw);
+  list.open();
+  list.addPrize(1, 123456789);
+  list.counted(12345, 987654321, true);
+  rt::testing::Harness& h = d.harness();
+  EXPECT_EQ(h.text(15, 62, 10), "  12345.00");
+  EXPECT_EQ(h.text(17, 62, 12), "9,876,543.21");
+  EXPECT_EQ(h.text(19, 61, 12), "1,234,567.89");
+  EXPECT_EQ(h.text(15, 75, 1), h.text(14, 75, 1));  // the window's right frame stays
 }
 
 TEST(WinnersList, WindowRowsCountersAndScroll) {
@@ -82,9 +102,9 @@ TEST(WinnersList, WindowRowsCountersAndScroll) {
   EXPECT_EQ(h.text(15, 7, 40), "0000005 512    0.40    200.00 1   09:15A");
   EXPECT_EQ(h.text(21, 6, 41), "0" + std::string(40, ' '));
   EXPECT_EQ(h.text(15, 6, 1), "0");
-  EXPECT_EQ(h.text(15, 62, 6), " 10.00");       // tickets read
-  EXPECT_EQ(h.text(17, 62, 9), "     6.60");    // 1 + 3.60 + 2; the other lottery's line is not counted
-  EXPECT_EQ(h.text(19, 61, 10), "  2,400.00");  // 500 + 1800 + 100
+  EXPECT_EQ(h.text(15, 62, 10), "     10.00");     // tickets read
+  EXPECT_EQ(h.text(17, 62, 12), "        6.60");  // 1 + 3.60 + 2; the other lottery's line is not counted
+  EXPECT_EQ(h.text(19, 61, 12), "    2,400.00");  // 500 + 1800 + 100
   std::vector<std::string> p = d.prizes();
   ASSERT_EQ(p.size(), 10u);
   EXPECT_EQ(p[0], "1/1/12/1.00/500.00/3/");
@@ -102,10 +122,50 @@ TEST(WinnersList, TwoPrizesInOnePassGiveOneLineWithTheLaterAmount) {
   rt::testing::Harness& h = d.harness();
   EXPECT_EQ(h.text(15, 6, 41), "00000001 123    1.00      6.00 4   11:59A");
   EXPECT_EQ(h.text(16, 6, 41), std::string(41, ' '));
-  EXPECT_EQ(h.text(19, 61, 10), "    506.00");
+  EXPECT_EQ(h.text(19, 61, 12), "      506.00");
   const std::string& printed = h.printed();
   EXPECT_NE(printed.find("  00000001 123x\r                 1.00       6.00  4 11:59A\r\n"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("500.00  4"), std::string::npos) << printed;
+}
+
+// After a computation the form is put back: the lottery, its name and the three winning numbers
+// stay on it (before, the second and third fields showed blank although their values were kept).
+TEST(ResultsEntry, TheKeptValuesShowAfterAComputation) {
+  Day d;
+  d.lottery("AAA", "LOTO ORIENTE");
+  d.mode("AAA", "3");
+  d.ticket({{"512", 1.00}});
+  d.enter("AAA", "512", "300", "7", "N");
+  d.harness().press(rt::key::Esc);  // the key after the winners list: back to the form
+  d.runToEnd();
+  rt::testing::Harness& h = d.harness();
+  EXPECT_EQ(h.text(8, 44, 3), "AAA") << h.dump();
+  EXPECT_EQ(h.text(9, 44, 12), "LOTO ORIENTE");
+  EXPECT_EQ(h.text(11, 44, 3), "512");
+  EXPECT_EQ(h.text(12, 44, 3), "300");
+  EXPECT_EQ(h.text(13, 44, 3), "007");
+  EXPECT_EQ(h.text(14, 44, 1), "N");
+  EXPECT_EQ(h.attr(12, 44), rt::firstPairAttr(d.s.g.colrvent));
+}
+
+// The status line says the keys of each step: the date, the lottery, the winning numbers.
+TEST(ResultsEntry, TheStatusLineSaysTheKeysOfEachStep) {
+  Day d;
+  d.lottery("AAA", "LOTO ORIENTE");
+  d.mode("AAA", "3");
+  d.ticket({{"512", 1.00}});
+  d.snapOnAltC();
+  d.harness().press(rt::key::AltC);  // at the date
+  d.harness().press(rt::key::Enter);
+  d.harness().press(rt::key::AltC);  // at the lottery
+  d.harness().type("AAA");
+  d.harness().press(rt::key::AltC);  // at the first winning number
+  d.runToEnd();
+  ASSERT_EQ(d.snaps.size(), 3u);
+  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " Fecha del sorteo  [Enter] Sigue  [Esc] Salir");
+  EXPECT_EQ(rt::trimRight(d.snapRow(1, 24)), " C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
+  EXPECT_EQ(rt::trimRight(d.snapRow(2, 24)),
+            " Ganadores (en blanco: ninguno), Listar S/N  [Enter] Sigue  [Esc] Anterior");
 }
 
 TEST(ResultsEntry, MissingLotteryBeepsAndReturnsToTheLotteryField) {

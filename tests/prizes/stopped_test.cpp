@@ -42,6 +42,7 @@
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/records.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
@@ -57,7 +58,8 @@ constexpr const char* kLocalCopy = "RECI0001.DBF";
 // 456 2.00; 4 AUR 123 0.50 and 555 1.00; 5 AUR 12* 0.10; 6 BRA 777 1.00. Ticket 2 was cancelled. AUR
 // was drawn with 123, 300 and 047 (tickets 1, 4 and 5 won 500.00, 250.00 and 50.00), ticket 1 was
 // paid and the draw run again with the same numbers: the tables hold deleted records, which a
-// compaction takes away, moving the records after them.
+// compaction takes away, moving the records after them. CAR, never drawn, is the lottery that
+// terminals 1 and 2 sell during the test, as no lottery sells once its draw is entered.
 enum Ticket { kPaid = 1, kCancelled = 2, kUncancelled = 3, kUnpaid = 4, kRun = 5, kUndrawn = 6 };
 
 // A data directory and the diskette beside it.
@@ -163,18 +165,7 @@ void startUp(const Dirs& d, int id) {
 using Rows = std::vector<std::map<std::string, rt::Value>>;
 
 // The live records of `table`, fields by name.
-Rows live(const std::string& dir, const std::string& table) {
-  Rows out;
-  const rt::fs::Names names(dir);
-  rt::WorkArea a(names);
-  if (!a.open(table, rt::OpenMode::Shared)) return out;
-  for (a.goTop(); !a.eof(); a.skip()) {
-    std::map<std::string, rt::Value> r;
-    for (int k = 1; k <= a.fieldCount(); ++k) r.emplace(a.fieldDef(k).name, a.field(k));
-    out.push_back(std::move(r));
-  }
-  return out;
-}
+Rows live(const std::string& dir, const std::string& table) { return qbtest::tableRecords(rt::fs::Names(dir), table, false); }
 
 std::string text(const std::map<std::string, rt::Value>& r, const char* f) { return rt::trim(r.at(f).asText()); }
 int64_t cents(const std::map<std::string, rt::Value>& r, const char* f) { return rt::toCents(r.at(f).asNumber()); }
@@ -269,7 +260,7 @@ struct Writer {
   std::function<std::string(const std::string&)> state;
 };
 
-const std::vector<shell::Bet> kTerminalOnesBets{{"AUR", "3", "456", 2.00, " "}, {"AUR", "3", "123", 0.20, " "}};
+const std::vector<shell::Bet> kTerminalOnesBets{{"CAR", "3", "456", 2.00, " "}, {"CAR", "3", "123", 0.20, " "}};
 
 // A ticket of terminal 1 with its two lines, once, or none.
 std::string ticketState(const std::string& dir) {
@@ -277,7 +268,7 @@ std::string ticketState(const std::string& dir) {
   if (lines.empty()) return "absent";
   if (lines.size() != 2) return "terminal 1's ticket has " + std::to_string(lines.size()) + " lines";
   const std::string serial = lines.begin()->substr(0, lines.begin()->find(' '));
-  if (*lines.begin() != serial + " AUR 123 20" || *lines.rbegin() != serial + " AUR 456 200")
+  if (*lines.begin() != serial + " CAR 123 20" || *lines.rbegin() != serial + " CAR 456 200")
     return "terminal 1's lines are " + *lines.begin() + ", " + *lines.rbegin();
   return "";
 }
@@ -342,16 +333,16 @@ struct Between {
   std::function<std::string(const std::string& dir, const std::string& serialFile)> stays;
 };
 
-const Between kSells{"sells AUR 456 3.00",
+const Between kSells{"sells CAR 456 3.00",
                      [](const Dirs& d, const std::string& serialFile) {
-                       const double ser = sell(d, 2, {{"AUR", "3", "456", 3.00, " "}, {"AUR", "3", "123", 0.10, " "}}, true);
+                       const double ser = sell(d, 2, {{"CAR", "3", "456", 3.00, " "}, {"CAR", "3", "123", 0.10, " "}}, true);
                        std::ofstream(serialFile) << rt::expr::NTOS(ser, 0);
                        return ser > 0;
                      },
                      [](const std::string& dir, const std::string& serialFile) -> std::string {
                        std::ifstream in(serialFile);
                        const std::string ser((std::istreambuf_iterator<char>(in)), {});
-                       const std::multiset<std::string> want{ser + " AUR 123 10", ser + " AUR 456 300"};
+                       const std::multiset<std::string> want{ser + " CAR 123 10", ser + " CAR 456 300"};
                        return linesOf(dir, "2") == want ? "" : "terminal 2's printed ticket " + ser + " lost its lines";
                      }};
 const Between kPays{"pays ticket 5", [](const Dirs& d, const std::string&) { return pay(d, 2, kRun); },
@@ -388,7 +379,7 @@ const Dirs& madeDay() {
     fs::create_directories(d.drive);
     {
       prizetest::Day m;
-      for (const char* lottery : {"AUR", "BRA"}) {
+      for (const char* lottery : {"AUR", "BRA", "CAR"}) {
         m.add("LOTERIAS", {"LOTERIAS", "HORA"},
               {{"LOTERIA", prizetest::txt(lottery)}, {"NOMBRE", prizetest::txt(std::string("LOTERIA ") + lottery)},
                {"HORA_APERT", prizetest::txt("06:00A")}, {"HORA_CIERR", prizetest::txt("11:00P")},

@@ -1,14 +1,12 @@
 // Two real processes re-running the same draw at the same moment as managers: one computes, the
 // other is told the draw is being processed (or re-runs it after), and no prize is recorded twice.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "tests/support/child.h"
 
 namespace prizetest {
 namespace {
@@ -48,12 +46,11 @@ void sellDay(Day& d) {
 }
 
 // One manager's terminal re-running today's AAA with 512 first, after the parent's go.
-int terminal(const std::string& dir, int goFd) {
+int terminal(const std::string& dir, const qbtest::Child::Link& go) {
   rt::testing::HarnessOptions o;
   o.dataDir = dir;
   Day d(o);
-  char go;
-  if (::read(goFd, &go, 1) != 1) return 2;
+  if (go.heard() != 'g') return 2;
   d.enter("AAA", "512", "", "");
   // Re-run: a key for its message, one after the computation, Esc at the date. Refused because the
   // other terminal is processing the draw: a key for the message, then back out through the
@@ -80,24 +77,10 @@ TEST(TwoProcesses, SameDrawIsComputedOnce) {
   d.run();
   ASSERT_EQ(d.records("GANADORE").size(), static_cast<size_t>(kTickets));
   const std::string dir = d.harness().dataDir();
-  int go[2];
-  ASSERT_EQ(::pipe(go), 0);
-  pid_t kids[2];
-  for (pid_t& kid : kids) {
-    kid = ::fork();
-    if (kid == 0) {
-      ::close(go[1]);
-      ::_exit(terminal(dir, go[0]));
-    }
-  }
-  ::close(go[0]);
-  ASSERT_EQ(::write(go[1], "gg", 2), 2);
-  ::close(go[1]);
-  for (pid_t kid : kids) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(kid, &status, 0), kid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const qbtest::Ending& e :
+       qbtest::atOnce(2, [&](int, const qbtest::Child::Link& go) { return terminal(dir, go); })) {
+    ASSERT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0);
   }
   const auto g = d.records("GANADORE");
   std::set<std::string> serials;

@@ -1,5 +1,5 @@
 // The cancelled tickets report: the boxes of TICKELIM.TXT (lotteries on new rows, odd rows closed,
-// runs at their own amount, totals without decimals), the viewer over the file, the F2 summary on
+// runs at their own amount, every amount with its cents), the viewer over the file, the F2 summary on
 // the printer, and the date asked again when nothing was cancelled.
 #include "reports/cancelledtickets.h"
 
@@ -57,32 +57,35 @@ class CancelledTickets : public ::testing::Test {
   DayReports f;
 };
 
+// One line of a box: the blocks 26 apart, the text between them padded with blanks.
+std::string box(const std::string& text) { return B + rt::padRight(text, 24) + B; }
+
 const std::vector<std::string> kFile = {
     "",
-    B + std::string(20, '\xdf') + B,
-    B + " N\xa7 :00000007       " + B,
-    B + " Elim.el: 02/01/2026" + B,
-    B + " Hora  : 10:15:00AM " + B,
-    B + std::string(20, '\xc4') + B,
-    B + " NACIONAL      \xb3SORT" + B,
-    B + " 555x   5           " + B,
-    B + " TRIPLE ZULIA  \xb3SORT" + B,
-    B + " 123x   5  45*x   1 " + B,
-    B + " 777x   3           " + B,
-    B + std::string(20, '\xc4') + B,
-    B + "   Total :       23 " + B,
-    B + std::string(20, '\xdc') + B,
+    B + std::string(24, '\xdf') + B,
+    box(" N\xa7 :00000007"),
+    box(" Elim.el: 02/01/2026"),
+    box(" Hora  : 10:15:00AM"),
+    B + std::string(24, '\xc4') + B,
+    box(" NACIONAL      \xb3SORTEO"),
+    box(" 555x   5.00"),
+    box(" TRIPLE ZULIA  \xb3SORTEO"),
+    box(" 123x   5.00 45*x   1.00"),
+    box(" 777x   3.00"),
+    B + std::string(24, '\xc4') + B,
+    box("   Total :        23.00"),
+    B + std::string(24, '\xdc') + B,
     "",
-    B + std::string(20, '\xdf') + B,
-    B + " N\xa7 :00000012       " + B,
-    B + " Elim.el: 02/01/2026" + B,
-    B + " Hora  : 11:00:00AM " + B,
-    B + std::string(20, '\xc4') + B,
-    B + " NACIONAL      \xb3SORT" + B,
-    B + " 001x   2  002x   2 " + B,
-    B + std::string(20, '\xc4') + B,
-    B + "   Total :        4 " + B,
-    B + std::string(20, '\xdc') + B,
+    B + std::string(24, '\xdf') + B,
+    box(" N\xa7 :00000012"),
+    box(" Elim.el: 02/01/2026"),
+    box(" Hora  : 11:00:00AM"),
+    B + std::string(24, '\xc4') + B,
+    box(" NACIONAL      \xb3SORTEO"),
+    box(" 001x   2.20 002x   2.20"),
+    B + std::string(24, '\xc4') + B,
+    box("   Total :         4.40"),
+    B + std::string(24, '\xdc') + B,
     "",
     " ",
 };
@@ -97,7 +100,7 @@ TEST_F(CancelledTickets, TheFileHoldsOneBoxPerTicketCancelledHere) {
   const std::vector<std::string> got = lines(*text);
   ASSERT_EQ(got.size(), kFile.size()) << *text;
   for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], kFile[i]) << "line " << i;
-  for (const std::string& l : kFile) EXPECT_TRUE(l.size() == 22 || l.size() <= 1) << l;
+  for (const std::string& l : kFile) EXPECT_TRUE(l.size() == 26 || l.size() <= 1) << l;
   EXPECT_TRUE(f.h.printed().empty());
   // The viewer shows the file's first twelve lines in its box.
   ASSERT_EQ(f.snaps.size(), 1u);
@@ -106,7 +109,7 @@ TEST_F(CancelledTickets, TheFileHoldsOneBoxPerTicketCancelledHere) {
   for (std::string r; std::getline(shot, r);) rows.push_back(r);
   ASSERT_GT(rows.size(), 21u);
   for (int i = 0; i < 12; ++i)
-    EXPECT_EQ(rows[static_cast<size_t>(9 + i)].substr(29, 23), rt::padRight(kFile[static_cast<size_t>(i)], 23))
+    EXPECT_EQ(rows[static_cast<size_t>(9 + i)].substr(27, 27), rt::padRight(kFile[static_cast<size_t>(i)], 27))
         << "screen row " << 9 + i;
 }
 
@@ -119,10 +122,10 @@ TEST_F(CancelledTickets, F2PrintsTheSummaryEveryTimeItIsPressed) {
   const std::string& bytes = f.h.printed();
   const std::string first =
       " TAQUILLA 1\r\n  \x0e" "Caja N\xa7 1\r\n  ====================\r\n  N\xa7 TICKET : 00000007\r  "
-      "            00000007\r\n  ELIM. EL : 02/01/2026\r\n      HORA : 10:15:00AM\r\n  MONTO Bs.:       23"
+      "            00000007\r\n  ELIM. EL : 02/01/2026\r\n      HORA : 10:15:00AM\r\n  MONTO Bs.:     23.00"
       "\r\n  ====================\r\n  N\xa7 TICKET : 00000012\r              00000012\r\n  ELIM. EL : 02/01/2026"
-      "\r\n      HORA : 11:00:00AM\r\n  MONTO Bs.:        4\r\n\r\n  ====================\r\n  No.    2 = Bs."
-      "    27" + feed(11) + "   \r  \x1b@";
+      "\r\n      HORA : 11:00:00AM\r\n  MONTO Bs.:      4.40\r\n\r\n  ====================\r\n  No.    2 = Bs."
+      "     27.40" + feed(11) + "   \r  \x1b@";
   ASSERT_EQ(bytes.substr(0, first.size()), first) << bytes;
   // The first begins where the file's output left the head (its last line, one column in); the
   // second on the row where the first ended.
@@ -151,7 +154,7 @@ TEST_F(CancelledTickets, AnotherTerminalListsOnlyWhatWasCancelledThere) {
   ASSERT_TRUE(text);
   EXPECT_NE(text->find(" N\xa7 :00000009"), std::string::npos);
   EXPECT_EQ(text->find("00000007"), std::string::npos);
-  EXPECT_NE(f.h.printed().find("No.    1 = Bs.    50"), std::string::npos) << f.h.printed();
+  EXPECT_NE(f.h.printed().find("No.    1 = Bs.     50.00"), std::string::npos) << f.h.printed();
 }
 
 TEST_F(CancelledTickets, OpensSharedWhateverTheDefaultModeBesideACancellingTerminal) {

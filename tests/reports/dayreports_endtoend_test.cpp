@@ -95,10 +95,11 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   t.keys({"Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(t.waitFor("Listado de tickets eliminados")) << dump(t.screen());
   t.keys({"Enter"});
-  ASSERT_TRUE(t.waitFor("Total :        4")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Total :         4.00")) << dump(t.screen());
   EXPECT_TRUE(t.showing("N\u00ba :00000002")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("[F2] Imprime el resumen  [Esc] Sale")) << dump(t.screen());  // the status line
   t.keys({"F2"});
-  ASSERT_TRUE(waitPrinted("No.    1 = Bs.     4")) << printed();
+  ASSERT_TRUE(waitPrinted("No.    1 = Bs.      4.00")) << printed();
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitGone("Listado de tickets eliminados")) << dump(t.screen());
 

@@ -1,7 +1,6 @@
 // The agency day totals: figures with the lay-off excess, the screen rows and pages, the TOTALES
 // records (run twice, left-out lotteries, signs and the prize computation in either order), the
 // summary ticket's bytes, the entry's early ends, and two processes writing one totals key.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "tests/reports/reportsfixture.h"
+#include "tests/support/child.h"
 
 namespace {
 
@@ -180,6 +180,37 @@ TEST(DayTotalsFigures, WithinTheLimitMissingLotteryMissingLimitAndNoExcessRate) 
   EXPECT_DOUBLE_EQ(t.lotteries[2].commission, 0);
   EXPECT_DOUBLE_EQ(t.gross, 230);
   EXPECT_DOUBLE_EQ(t.net, 214);
+}
+
+// A commission of a fraction of a cent is rounded once, per game mode: the day totals' commission
+// and net, the sub-total and the general total are the sums the TOTALES records hold, so the
+// period summary (which reads them) shows the same figures. Before, the day totals showed 61.76
+// and 349.95 for a day the period summary showed as 61.76 and 349.94.
+TEST(DayTotalsFigures, TheCommissionIsRoundedOnceAndTheTotalsTableAgrees) {
+  Day f;
+  f.lot("AAA", "ZULIA", 15, 0);
+  f.limit("AAA", "2", 500);
+  f.limit("AAA", "3", 500);
+  f.sold(kDay, "AAA", "2", 7, 205.85);  // 15 % of it is 30.8775
+  f.sold(kDay, "AAA", "3", 123, 205.85);
+  const reports::DayTotals t = f.compute(kDay);
+  ASSERT_EQ(t.lotteries.size(), 1u);
+  const reports::LotteryFigures& l = t.lotteries[0];
+  for (const reports::ModeFigures& m : l.modes) {
+    EXPECT_EQ(rt::toCents(m.commission), 3088);
+    EXPECT_EQ(rt::toCents(m.net()), 17497);
+  }
+  EXPECT_EQ(rt::toCents(l.commission), 6176);
+  EXPECT_EQ(rt::toCents(l.net), 34994);
+  EXPECT_EQ(rt::toCents(t.commission), 6176);
+  EXPECT_EQ(rt::toCents(t.net), 34994);
+  int64_t gross = 0, net = 0;
+  for (const Record& r : f.records("TOTALES")) {
+    gross += rt::toCents(r.at("VENTA_BRUT").asNumber());
+    net += rt::toCents(r.at("VENTA_NETA").asNumber());
+  }
+  EXPECT_EQ(gross - net, rt::toCents(l.commission));
+  EXPECT_EQ(net, rt::toCents(l.net));
 }
 
 TEST(DayTotalsScreen, TwoLotteriesInCodeOrderWithSubTotalsAndTheGeneralTotal) {
@@ -527,13 +558,12 @@ TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
   for (int d = 0; d < kDays; ++d) f.sold(kDay.plusDays(d), "AAA", "3", 1, 1);
   const std::string dir = f.h.dataDir();
 
-  auto child = [&](int readFd, bool dayTotals, int round, int terminal) {
+  auto child = [&](const qbtest::Child::Link& go, bool dayTotals, int round, int terminal) {
     rt::testing::HarnessOptions o;
     o.dataDir = dir;
     rt::testing::Harness h(o);
     shell::Session s{h.terminal(), {}};
-    char go;
-    if (::read(readFd, &go, 1) != 1) return 2;
+    if (go.heard() != 'g') return 2;
     for (int d = 0; d < kDays; ++d) {
       // Round one on the days after the sales, round two on the days of the sales.
       const rt::Date day = kDay.plusDays(round == 0 ? kDays + d : d);
@@ -551,26 +581,10 @@ TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
     return 0;
   };
   for (int round = 0; round < 2; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    std::vector<pid_t> kids;
-    for (int k = 0; k < 2; ++k) {
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        ::close(fds[1]);
-        ::_exit(child(fds[0], round == 1 && k == 0, round, k + 1));
-      }
-      kids.push_back(pid);
-    }
-    ::close(fds[0]);
-    ASSERT_EQ(::write(fds[1], "gg", 2), 2);
-    ::close(fds[1]);
-    for (pid_t pid : kids) {
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
-    }
+    for (const qbtest::Ending& e : qbtest::atOnce(2, [&](int t, const qbtest::Child::Link& go) {
+           return child(go, round == 1 && t == 1, round, t);
+         }))
+      EXPECT_TRUE(e.exitedWith(0)) << round;
   }
   std::map<std::string, int> count;
   std::map<std::string, double> prizeSum;

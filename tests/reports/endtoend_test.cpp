@@ -2,8 +2,6 @@
 // stored meanwhile by a second sales window appears on the monitor's next pass.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "tests/support/harness.h"
 #include "runtime/workarea/workarea.h"
@@ -85,10 +83,7 @@ TEST(EndToEndReports, TheMonitorShowsASaleOfASecondTerminalOnItsNextPass) {
   // The manager's menu opens on the lottery drop-down; the settings one, whose last items end
   // with the monitor, is reached going right.
   ASSERT_TRUE(t.waitFor("Definir parametros operativos")) << dump(t.screen());
-  for (int i = 0; i < 6 && !t.showing("Monitor de ventas"); ++i) {
-    t.keys({"Right"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  t.pressUntilShowing("Right", "Monitor de ventas", 6);
   ASSERT_TRUE(t.waitFor("Monitor de ventas")) << dump(t.screen());
   t.keys({"Up", "Up", "Up", "Enter"});
   ASSERT_TRUE(t.waitFor("** 1   **   08:00:00AM")) << dump(t.screen());

@@ -114,6 +114,21 @@ TEST_F(SellerExtract, TheNextRunShowsTheLastPeriod) {
   EXPECT_EQ(f.at(15, 15, 41), "Ultimo periodo : 06/01/2026 al 10/01/2026");
 }
 
+// The period file is read for its two dates alone: any other value in it never reaches the
+// terminal's named values.
+TEST_F(SellerExtract, ThePeriodFileGivesOnlyItsDates) {
+  rt::Variables vars;
+  vars.set("FEC1", rt::Value::date(ymd(2026, 1, 6)));
+  vars.set("FEC2", rt::Value::date(ymd(2026, 1, 10)));
+  vars.set("NUM_FAX", rt::Value::text("SERIALES"));
+  ASSERT_TRUE(rt::memfile::save(f.s.t.names(), "I_1.MEM", vars).ok);
+  f.h.press(rt::key::Esc);
+  ASSERT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  EXPECT_EQ(f.at(15, 15, 41), "Ultimo periodo : 06/01/2026 al 10/01/2026");
+  EXPECT_FALSE(f.s.t.variables().has("NUM_FAX"));
+  EXPECT_FALSE(f.s.t.variables().has("FEC1"));
+}
+
 TEST_F(SellerExtract, AtATerminalWithoutIdAltGEndsTheSellerNumberLikeEnter) {
   f.s.g.nven = "";
   f.h.type("1");

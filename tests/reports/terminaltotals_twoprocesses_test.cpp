@@ -2,7 +2,6 @@
 // computation does, the
 // other storing gross sales as the terminal's day totals do: every key ends with one record holding
 // both figures.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "prizes/drawrecords.h"
 #include "tests/install/process.h"
+#include "tests/support/child.h"
 #include "tests/reports/prizebooking.h"
 #include "tests/reports/terminalreportsfixture.h"
 
@@ -36,7 +36,7 @@ print('%d %d %d' % (len(rows), len(keys), len(bad)))
 
 // One terminal: after the parent's go, every key once, as a prize booking (`prizes`) or as the
 // gross of the day totals.
-int terminal(const std::string& dir, int goFd, bool prizes) {
+int terminal(const std::string& dir, const qbtest::Child::Link& go, bool prizes) {
   rt::testing::HarnessOptions o;
   o.dataDir = dir;
   rt::testing::Harness h(o);
@@ -47,8 +47,7 @@ int terminal(const std::string& dir, int goFd, bool prizes) {
   s.t.areas().select(2);
   if (!shell::useIndexed(s, "MTOTALES", {"MTOTALES"})) return 2;
   rt::WorkArea& totals = s.t.areas().area(1);
-  char go;
-  if (::read(goFd, &go, 1) != 1) return 3;
+  if (go.heard() != 'g') return 3;
   for (int k = 0; k < kKeys; ++k) {
     if (prizes) {
       if (!bookTerminalTotal(s, totals, s.t.areas().area(2), dayOf(k), "7  ", lotteryOf(k), 125)) return 5;
@@ -66,24 +65,10 @@ TEST(TerminalTotalsTwoProcesses, OneRecordPerKeyWhoeverAppendsFirst) {
   DayReports f;
   f.buildIndexFiles({"MTOTALES"});
   const std::string dir = f.h.dataDir();
-  int go[2];
-  ASSERT_EQ(::pipe(go), 0);
-  pid_t kids[2];
-  for (int i = 0; i < 2; ++i) {
-    kids[i] = ::fork();
-    if (kids[i] == 0) {
-      ::close(go[1]);
-      ::_exit(terminal(dir, go[0], i == 0));
-    }
-  }
-  ::close(go[0]);
-  ASSERT_EQ(::write(go[1], "gg", 2), 2);
-  ::close(go[1]);
-  for (pid_t kid : kids) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(kid, &status, 0), kid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const qbtest::Ending& e :
+       qbtest::atOnce(2, [&](int t, const qbtest::Child::Link& go) { return terminal(dir, go, t == 1); })) {
+    ASSERT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0);
   }
   std::map<std::string, int> seen;
   const std::vector<Record> records = f.records("TOTALCAJ");

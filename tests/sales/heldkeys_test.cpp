@@ -1,7 +1,6 @@
 // The keys of a ticket's lines are held back from their index until the end of its bets; a store
 // that must wait for another terminal's record lets them go first, so that the other terminal
 // never waits for the index while the store waits for it. Two real processes.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -17,33 +16,29 @@
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
 #include "storecheck.h"
+#include "tests/support/child.h"
+#include "tests/support/until.h"
 
 namespace salestest {
 namespace {
 
 // Terminal 2 holds the game-mode record of AAA 3 until terminal 1's store has written its first
-// line, then asks for the lines' index under a read lock (for two seconds at most) and lets the
-// record go. Exit 0 when the index lock was had, 5 when not.
-int holdModeThenReadLines(const std::string& dir, int ready) {
+// line and waits for the record, then asks for the lines' index under a read lock (for two seconds
+// at most) and lets the record go. Exit 0 when the index lock was had, 5 when not, 6 when terminal
+// 1 never came to wait.
+int holdModeThenReadLines(const std::string& dir, const qbtest::Child::Link& line) {
   auto t = terminalOn(dir, 2);
   if (!t) return 2;
   rt::WorkArea& modes = t->s.t.areas().area(sales::area::TIPOLOTE);
   if (!modes.seek(rt::Value::text(dictionary::modeKey("AAA", "3"))) || !modes.lock()) return 3;
   const std::string lines = dir + "/DETASERI.DBF";
   const auto size = std::filesystem::file_size(lines);
-  (void)!::write(ready, "x", 1);
-  using Clock = std::chrono::steady_clock;
-  for (auto until = Clock::now() + std::chrono::seconds(10); std::filesystem::file_size(lines) == size;) {
-    if (Clock::now() > until) return 4;
-    ::usleep(1000);
-  }
-  ::usleep(200 * 1000);  // terminal 1 waits for the record by now
+  line.tell('x');
+  if (!qbtest::waitUntil([&] { return std::filesystem::file_size(lines) != size; }, std::chrono::seconds(10))) return 4;
+  if (!qbtest::waitUntil([&] { return qbtest::lockQueuedOn(dir + "/TIPOLOTE.DBF"); })) return 6;
   const int fd = ::open((dir + "/DETASERI.NTX").c_str(), O_RDWR | O_CLOEXEC);
-  bool got = false;
-  for (auto until = Clock::now() + std::chrono::seconds(2); fd >= 0 && !got && Clock::now() < until;) {
-    got = rt::fs::tryLock(fd, rt::fs::kIndexLock, 1, rt::fs::LockKind::Read);
-    if (!got) ::usleep(1000);
-  }
+  const bool got = fd >= 0 && qbtest::waitUntil([&] { return rt::fs::tryLock(fd, rt::fs::kIndexLock, 1, rt::fs::LockKind::Read); },
+                                                std::chrono::seconds(2));
   if (got) rt::fs::unlock(fd, rt::fs::kIndexLock, 1);
   if (fd >= 0) ::close(fd);
   modes.unlock();
@@ -53,22 +48,16 @@ int holdModeThenReadLines(const std::string& dir, int ready) {
 TEST(HeldKeys, AStoreWaitingForAnotherTerminalsRecordHoldsNoIndex) {
   SalesScreen w;
   const std::string dir = sellingDirectory(w);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(holdModeThenReadLines(dir, ready[1]));
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  qbtest::Child other([&](const qbtest::Child::Link& line) { return holdModeThenReadLines(dir, line); });
+  ASSERT_EQ(other.heard(), 'x');
   auto t = terminalOn(dir, 1);
   ASSERT_TRUE(t);
   bet(t->st, "AAA", "3", "123", 1.00);
   bet(t->st, "AAA", "3", "456", 0.50);
   EXPECT_EQ(sales::TICKET(t->s, t->st), sales::TicketOutcome::Stored);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no terminal, 3: no record lock, 4: no line, 5: the index held";
+  const qbtest::Ending e = other.wait();
+  ASSERT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 0) << "2: no terminal, 3: no record lock, 4: no line, 5: the index held, 6: no wait";
   const Stored st = readStored(w.s.t.names());
   ASSERT_EQ(st.serials.size(), 1u);
   EXPECT_EQ(st.linesOf.at(*st.serials.begin()), 2);

@@ -1,9 +1,12 @@
 // The sales tables in their fixed areas, the next serial, the emptied work table, the closing
 // flags and the day's closing of lotteries whose closing time has come.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/datasync.h"
+#include "runtime/indexorder/ntx_order.h"
 #include "screenfixture.h"
 
 namespace salestest {
@@ -61,6 +64,31 @@ TEST(SalesTables, EmptiesTheTicketWorkTable) {
   work.setField("NUMERO", txt("12 "));
   work.commit();
   EXPECT_TRUE(work.seek(txt("BBB2")));
+}
+
+// What a stop leaves of the work table (never forced to disk): its bets, an index file torn or
+// a journal of a change of it. The next opening empties it and builds the index anew.
+TEST(SalesTables, TheWorkTableAStopLeftIsEmptiedAndIndexedAgain) {
+  SalesScreen w;
+  w.add("CAJA_1", {}, {{"LOTERIA", txt("AAA")}, {"TIPO", txt("3")}, {"NUMERO", txt("123")}});
+  for (const char* name : {"CAJA_1.NTX", "CAJA_1.NTJ"}) {
+    std::ofstream torn(w.harness().path(name), std::ios::binary | std::ios::trunc);
+    torn << std::string(700, '\x5a');
+  }
+  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  rt::WorkArea& work = w.s.t.areas().area(sales::area::TEMPORAL);
+  EXPECT_EQ(work.recCount(), 0u);
+  ASSERT_TRUE(work.append());
+  work.setField("LOTERIA", txt("BBB"));
+  work.setField("TIPO", txt("3"));
+  work.setField("NUMERO", txt("001"));
+  work.unlock();
+  EXPECT_TRUE(work.seek(txt("BBB3001")));
+  w.s.t.areas().closeAll();
+  rt::WorkArea again(w.s.t.names());
+  ASSERT_TRUE(again.open("CAJA_1", rt::OpenMode::Exclusive));
+  again.addOrder(rt::indexorder::NtxOrder::open(again, w.s.t.names(), "CAJA_1", rt::expr::Functions::standard()));
+  EXPECT_TRUE(again.seek(txt("BBB3001")));
 }
 
 struct ClosingCase {

@@ -2,7 +2,6 @@
 // processes, a ticket's own bets counted against the limit, and a store killed at every write
 // then finished by the start-up recovery, checked with readers no code of ours wrote.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "store/journal.h"
 #include "store/storerecovery.h"
 #include "storecheck.h"
+#include "tests/support/child.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 #include "tests/support/journalfile.h"
@@ -95,17 +95,9 @@ TEST(SellSafely, TwoProcessesSellingTheSameNumbersNeverPassTheLimit) {
   w.limits("AAA", "3", rt::fromCents(kLimitCents));
   w.s.t.areas().closeAll();
   const std::string dir = w.harness().dataDir();
-  pid_t children[2];
-  for (int k = 0; k < 2; ++k) {
-    children[k] = fork();
-    ASSERT_GE(children[k], 0);
-    if (children[k] == 0) _exit(sellRounds(dir, k + 1));
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const qbtest::Ending& e : qbtest::atOnce(2, [&](int t) { return sellRounds(dir, t); })) {
+    ASSERT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0);
   }
   const Stored st = readStored(w.s.t.names());
   EXPECT_EQ(std::set<double>(st.serials.begin(), st.serials.end()).size(), st.serials.size());
@@ -129,19 +121,15 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
   SalesScreen w;
   w.openScreen();
   const std::string path = w.s.t.areas().area(sales::area::NUM_JUGA).path();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {  // the other terminal holds the gate for a second and a half
+  // The other terminal holds the gate until this one has shown its wait (past a second).
+  qbtest::Child other([&](const qbtest::Child::Link& line) {
     int owner = 0;
     store::GateLock held(path, store::Gate::SoldAmounts, &owner);
-    (void)!::write(ready[1], "x", 1);
-    ::usleep(1500 * 1000);
-    _exit(held.held() ? 0 : 1);
-  }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    line.tell('x');
+    line.heard(std::chrono::seconds(30));
+    return held.held() ? 0 : 1;
+  });
+  ASSERT_EQ(other.heard(), 'x');
   std::vector<std::string> seen;
   {
     shell::LockWaitsShown shown(w.s);
@@ -149,14 +137,13 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
     rt::fs::setLockWaitNotice([&, installed = rt::fs::lockWaitNotice()](bool waiting) {
       installed(waiting);
       seen.push_back((waiting ? "+" : "-") + w.row(24));
+      if (waiting) other.tell('g');
     });
     store::GateLock mine(path, store::Gate::SoldAmounts, &w.s.t.areas());
     EXPECT_TRUE(mine.held());
   }
   EXPECT_FALSE(rt::fs::lockWaitNotice());  // gone with the terminal's notice
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(other.wait().code, 0);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].rfind("+ Esperando que otra terminal termine ...", 0), 0u) << seen[0];
   EXPECT_EQ(seen[1].find("Esperando"), std::string::npos) << seen[1];  // the row put back
@@ -229,13 +216,7 @@ void killAtEveryWrite(bool indexWrites) {
     ASSERT_LT(n, 400) << "the store never ended";
     const std::string printed = scratch.path() + "/printed";
     ::unlink(printed.c_str());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(storeKilledAt(dir, n, printed, indexWrites));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
+    const int code = qbtest::Child([&] { return storeKilledAt(dir, n, printed, indexWrites); }).exitCode();
     ASSERT_TRUE(code == 0 || code == 86) << "write " << n << " exit " << code;
     if (code == 86) { EXPECT_NE(::access(printed.c_str(), F_OK), 0) << "printed before whole, write " << n; }
 
@@ -317,13 +298,7 @@ void cutStore(CutStore& c) {
     ASSERT_EQ(sales::TICKET(first->s, first->st), sales::TicketOutcome::Stored);
     first->s.t.areas().closeAll();
   }
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(storeCutAfterANewSoldRecord(c.dir));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 86);
+  ASSERT_EQ(qbtest::Child([&] { return storeCutAfterANewSoldRecord(c.dir); }).exitCode(), 86);
   ASSERT_TRUE(qbtest::journalHeld(c.dir + "/CAJA_1.JRN"));
 }
 
@@ -408,21 +383,17 @@ TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmo
   w.limits("AAA", "3", 900);
   w.s.t.areas().closeAll();
   const std::string dir = w.harness().dataDir();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  qbtest::Child cut([&] {
     auto t = terminalOn(dir, 1);
-    if (!t) _exit(2);
+    if (!t) return 2;
     bet(t->st, "AAA", "3", "123", 1.00);
     rt::WorkArea& serials = t->s.t.areas().area(sales::area::SERIALES);
     // the ticket record written, nothing after it
     qbtest::killWhen([&](const rt::fs::FileChange&) { return serials.recCount() > 0; });
     sales::TICKET(t->s, t->st);
-    _exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_EQ(WEXITSTATUS(status), 86);
+    return 3;
+  });
+  ASSERT_EQ(cut.wait().code, 86);
   {
     auto other = terminalOn(dir, 2);
     ASSERT_TRUE(other);

@@ -1,6 +1,8 @@
 // Helpers of the store tests: a terminal's sales screen on a shared data directory, bets put
 // straight into its ticket, and what the sales tables hold read back by this program's reader.
 #pragma once
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +19,16 @@
 #include "tests/support/journalfile.h"
 
 namespace salestest {
+
+// The file an open descriptor names, without its directory.
+inline std::string fileOf(int fd) {
+  char target[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+  if (n <= 0) return "?";
+  const std::string path(target, static_cast<size_t>(n));
+  return path.substr(path.rfind('/') + 1);
+}
 
 inline void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount) {

@@ -23,6 +23,7 @@
 #include "sales/oneamount.h"
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
+#include "storecheck.h"
 #include "store/powercut.h"
 #include "store/journal.h"
 #include "tests/install/process.h"
@@ -143,16 +144,6 @@ TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
   EXPECT_EQ(counters["BBB3"], std::make_pair(2.0, int64_t{270}));
   EXPECT_EQ(counters["AAA3"], std::make_pair(1.0, int64_t{100}));  // a run counts once here
   EXPECT_EQ(counters["AAA2"], std::make_pair(1.0, int64_t{30}));
-}
-
-// The file an open descriptor names, without its directory.
-std::string fileOf(int fd) {
-  char target[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-  if (n <= 0) return "?";
-  std::string path(target, static_cast<size_t>(n));
-  return path.substr(path.rfind('/') + 1);
 }
 
 // A store forces to disk each file it wrote once, and no other: the journal holding the plan
@@ -301,6 +292,34 @@ TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
   ASSERT_EQ(l.size(), 4u);
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(l[k].num, order[k]);
   EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 500 + 100 + 50);  // the run covers 123 too
+}
+
+// The hour after midnight is 12 AM and noon is 12 PM, on the printed ticket and in SERIALES.
+TEST(StoringTime, TheTicketsTimeIsTwelveHourTextOfTheClock) {
+  struct Case { int secondsOfDay; const char* text; };
+  for (const Case c : {Case{18, "12:00:18AM"}, Case{12 * 3600 + 5, "12:00:05PM"}, Case{13 * 3600, "01:00:00PM"}}) {
+    rt::testing::HarnessOptions o;
+    o.secondsOfDay = c.secondsOfDay;
+    SalesScreen w(o);
+    w.lottery("AAA", false, "00:00A", "11:59P");
+    w.mode("AAA", "3");
+    w.limits("AAA", "3", 100);
+    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+    sales::PANVENTAS(w.s, w.st, false);
+    w.s.g.init_tic = true;  // the 40-column ticket prints the time
+    bet(w.st, "AAA", "3", "123", 1.00);
+    ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+    // The ticket prints the time it is printed at, a moment after the stored one.
+    const std::string text = c.text;
+    const size_t at = w.harness().printed().find(w.today().dmy() + " " + text.substr(0, 6));
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(w.harness().printed().substr(at + 19, 2), text.substr(8)) << text;
+    w.s.t.areas().closeAll();
+    rt::WorkArea a(w.s.t.names());
+    ASSERT_TRUE(a.open("SERIALES", rt::OpenMode::Shared));
+    a.goTop();
+    EXPECT_EQ(a.field("HORA").asText(), c.text);
+  }
 }
 
 // Alt-C pressed while the ticket prints is an ordinary key: the ticket is stored whole and the

@@ -3,8 +3,6 @@
 // with F2 and seen again after a restart.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "runtime/value/text.h"
 #include "runtime/workarea/workarea.h"
@@ -32,10 +30,7 @@ class EndToEnd : public ::testing::Test {
   }
   // From the drop-down the menu opens on to "Posteos" (a manager starts on "Loteria").
   static void toSettings(Tmux& t) {
-    for (int i = 0; i < 6 && !t.showing("Colores del Sistema"); ++i) {
-      t.keys({"Right"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    t.pressUntilShowing("Right", "Colores del Sistema", 6);
     ASSERT_TRUE(t.waitFor("Colores del Sistema")) << dump(t.screen());
   }
   // From "Posteos" to "Del Programa" and out.

@@ -18,7 +18,7 @@ TEST(ActivityLog, RecordOfNowCarriesTimeDateTerminalAndType) {
   f.s.g.tipo_user = "SUPERVISOR";
   const shell::ActivityRecord r = shell::activityNow(f.s, "2 ALGO");
   EXPECT_EQ(r.descripcio, "2 ALGO");
-  EXPECT_EQ(r.hora, "01:05:09AM");  // hour 00 is written 01 with "AM"
+  EXPECT_EQ(r.hora, "12:05:09AM");  // the hour after midnight is 12 with "AM"
   EXPECT_EQ(r.fecha, rt::Date::fromYmd(2026, 3, 4));
   EXPECT_EQ(r.vendedor, "2");
   EXPECT_EQ(r.tipo, "SUPERVISOR");

@@ -1,7 +1,7 @@
 // The real program before its screen opens: --help and --version, a wrong argument named, and a
 // start in a directory that is no data directory, or for a terminal without its work table, said
 // on the console with the command that mends it; after quimbara-setup adds the work table, the
-// same terminal gets past that check.
+// same terminal gets past that check; a terminal id already running, in any case, is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "shell/startup.h"
 #include "tests/install/process.h"
@@ -56,13 +57,37 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 
 TEST_F(CommandLine, AWrongArgumentIsNamedWithStatusTwo) {
   for (const auto& [arg, said] : std::vector<std::pair<std::string, std::string>>{
-           {"--bogus", "quimbara: opcion desconocida: --bogus\n"}, {"extra", "quimbara: argumento desconocido: extra\n"}}) {
+           {"--bogus", "quimbara: opci\u00f3n desconocida: --bogus\n"},
+           {"extra", "quimbara: argumento desconocido: extra\n"}}) {
     ProcessResult r = quimbara({arg}, dir_.path());
     EXPECT_EQ(r.exitCode, 2) << arg;
     EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
     EXPECT_NE(r.err.find("uso: quimbara"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// What the user reads is Spanish with its accents, in UTF-8: the help texts of both programs and the
+// refusal of a terminal id.
+TEST_F(CommandLine, TextsAreSpanishWithTheirAccents) {
+  const std::string help = quimbara({"--help"}, dir_.path()).out;
+  EXPECT_NE(help.find("el n\u00famero de la caja"), std::string::npos) << help;
+  EXPECT_NE(help.find("d\u00edgitos"), std::string::npos) << help;
+  EXPECT_NE(help.find("omisi\u00f3n"), std::string::npos) << help;
+  EXPECT_NE(help.find("TEMPORAL"), std::string::npos) << help;
+  const std::string setupHelp = setup({"--help"}).out;
+  EXPECT_NE(setupHelp.find("peque\u00f1a"), std::string::npos) << setupHelp;
+  EXPECT_NE(setupHelp.find("loter\u00edas"), std::string::npos) << setupHelp;
+  EXPECT_NE(setupHelp.find("l\u00edmites"), std::string::npos) << setupHelp;
+  for (const std::string& text : {help, setupHelp}) {
+    for (const char* bare : {"numero", "pequena", "digitos", "omision", "loterias", "limites", "la version"})
+      EXPECT_EQ(text.find(bare), std::string::npos) << bare << "\n" << text;
+  }
+  const ProcessResult r = quimbara({}, dir_.path(), {"CAJA=ABCD"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("CAJA=\"ABCD\" no es v\u00e1lida: m\u00e1ximo 3 caracteres."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("que se vac\u00eda al vender."), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("not valid"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLine, ANonDataDirectoryIsSaidWithWhatToRun) {
@@ -94,6 +119,35 @@ TEST(DataDirectoryRefusal, DirectoryWithSpacesIsQuotedInTheCommand) {
   std::ofstream(data + "/AGENCIA.DBF") << "x";
   const std::string said = shell::dataDirectoryRefusal(rt::fs::Names(data), {"7", "", ""});
   EXPECT_NE(said.find("quimbara-setup '" + data + "' --terminals 7"), std::string::npos) << said;
+}
+
+// Terminal ids name files without regard to case: while terminal "a" runs, "A" (or "a" again)
+// is refused before its screen opens, as quimbara-setup refuses such a pair; once "a" has ended,
+// "A" starts. A terminal without an id claims nothing.
+TEST_F(CommandLine, ATerminalIdAlreadyRunningInAnyCaseIsRefusedBeforeTheScreen) {
+  const std::string data = dir_ / "agencia";
+  ASSERT_EQ(setup({data, "--terminals", "A,2"}).exitCode, 0);
+  const rt::fs::Names names(data);
+  std::unique_ptr<rt::fs::FileClaim> running, other;
+  ASSERT_EQ(shell::claimTerminal(names, {"a", "", ""}, running), "");
+  ASSERT_TRUE(running);
+  for (const char* id : {"A", "a"}) {
+    SCOPED_TRACE(id);
+    const std::string said = shell::claimTerminal(names, {id, "", ""}, other);
+    EXPECT_FALSE(other);
+    EXPECT_NE(said.find(std::string("La caja ") + id + " ya esta abierta en otra terminal"), std::string::npos) << said;
+    ProcessResult r = quimbara({}, data, {std::string("CAJA=") + id});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("ya esta abierta en otra terminal"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("a y A son la misma"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // the screen never opened
+  }
+  EXPECT_EQ(shell::claimTerminal(names, {"2", "", ""}, other), "");
+  EXPECT_EQ(shell::claimTerminal(names, {"", "", ""}, other), "");
+  EXPECT_FALSE(other);
+  running.reset();
+  EXPECT_EQ(shell::claimTerminal(names, {"A", "", ""}, other), "");
+  EXPECT_TRUE(other);
 }
 
 }  // namespace

@@ -85,6 +85,17 @@ TEST(EndToEnd, UnusableTerminalIdIsRefusedBeforeTheScreenOpens) {
   EXPECT_EQ(r.out, "");
 }
 
+// A terminal that cannot put the cursor anywhere (TERM=dumb) is refused with a message, as an
+// unknown one is, instead of a screen that shows only its title.
+TEST(EndToEnd, ADumbTerminalIsRefusedWithAMessage) {
+  QB_END_TO_END(run, .demo = false);
+  qbtest::Tmux t = run.server("dumb");
+  // (tmux gives every pane its own TERM: the command sets it for the program alone.)
+  ASSERT_EQ(t.start(run.data, "TERM=dumb " + run.program + "; echo FIN=$?; sleep 30").exitCode, 0);
+  ASSERT_TRUE(t.waitFor("FIN=1")) << qbtest::dump(t.screen());
+  EXPECT_TRUE(t.showing("quimbara: Terminal sin posicionamiento del cursor: dumb")) << qbtest::dump(t.screen());
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "runtime/keys/keys.h"
 #include "shell/login.h"
 #include "startupfixture.h"
 
@@ -68,8 +69,11 @@ const LoginCase kLogins[] = {
      {"VENDEDOR"}},
     {"DescargaFoundNoRecord", "1", "DESCARGA", nullptr, "", "DESCARGA", "1,4,5,", {}, {}},
     {"ManagerFoundWithoutPassword", "1", "GERENTE", nullptr, "", "GERENTE", "", {}, {}},
-    // The terminal id typed ahead makes the first entry "1": wrong, logged without its text.
-    {"ManagerFoundTypesItsPassword", "1", "GERENTE", managerPassword("JEFE"), "\rjefe\r", "GERENTE", "",
+    // The right password is taken the first time: the terminal id is typed ahead only for the menu.
+    {"ManagerFoundTypesItsPassword", "1", "GERENTE", managerPassword("JEFE"), "jefe\r", "GERENTE", "",
+     {"1 ENTRADA A GERENTE"}, {"GERENTE"}},
+    // A wrong entry is logged without its text and the password asked again.
+    {"ManagerWrongThenRightPassword", "1", "GERENTE", managerPassword("JEFE"), "\rjefe\r", "GERENTE", "",
      {"1 ENTRADA DE CLAVE INVALIDA", "1 ENTRADA A GERENTE"}, {"GERENTE", "GERENTE"}},
     {"SupervisorFoundTypesItsPassword", "", "SUPERVISOR",
      [](StartupFixture& f) { f.savePassword(PasswordFile::Supervisor, "sup"); }, "x\rSUP\r", "SUPERVISOR", "4,",
@@ -91,9 +95,9 @@ const LoginCase kLogins[] = {
        f.savePassword(PasswordFile::Gerente, "JEFE");
        f.saveValues("LOTERIA.5", {{"OPCION", rt::Value::number(0)}});
      },
-     "\rjefe\r", "GERENTE", "", {"5 ENTRADA DE CLAVE INVALIDA", "5 ENTRADA A GERENTE"}, {"GERENTE", "GERENTE"}},
-    // Terminal 12: the id typed ahead begins the first entry, and this password begins with it.
-    {"TerminalIdBeginsThePassword", "12", "X", managerPassword("12AB"), "ab\r", "GERENTE", "",
+     "jefe\r", "GERENTE", "", {"5 ENTRADA A GERENTE"}, {"GERENTE"}},
+    // Terminal 12: the id never begins the entry, even of a password that begins with it.
+    {"TerminalIdIsNotTypedIntoThePassword", "12", "X", managerPassword("12AB"), "12ab\r", "GERENTE", "",
      {"12 ENTRADA A GERENTE"}, {"GERENTE"}},
 };
 
@@ -114,10 +118,29 @@ TEST(Login, WrongPasswordsAreNeverWrittenAnywhere) {
 TEST(Login, PasswordWindowIsShownWhileTheEntryWaits) {
   StartupFixture f;
   f.savePassword(PasswordFile::Gerente, "JEFE");
-  // No key: the entry waits, showing its window.
-  EXPECT_EQ(f.run({"", "", "GERENTE"}), -1);
+  // No key: the entry waits, showing its window, its field empty and the cursor at its start,
+  // also at a terminal with an id.
+  EXPECT_EQ(f.run({"3", "", "GERENTE"}), -1);
   EXPECT_NE(f.h.text(8, 20, 41).find("Acceso"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.h.text(12, 27, 7), "Clave :");
+  EXPECT_EQ(f.h.text(12, 35, 10), std::string(10, ' '));
+  EXPECT_EQ(f.h.keys().cursorRow(), 12);
+  EXPECT_EQ(f.h.keys().cursorCol(), 35);
+}
+
+// Esc or Ctrl-C at the manager's password ends the program, as the frame's "Esc" says: nobody
+// logged in, the exit logged.
+TEST(Login, EscOrCtrlCAtThePasswordEndsTheProgram) {
+  for (const int key : {rt::key::Esc, rt::key::PgDn /* Ctrl-C */}) {
+    StartupFixture f;
+    f.savePassword(PasswordFile::Gerente, "JEFE");
+    f.h.type("je");
+    f.h.press(key);
+    EXPECT_EQ(f.run({"3", "", "GERENTE"}), 0) << key;
+    const auto log = f.log();
+    ASSERT_EQ(log.size(), 1u) << key;
+    EXPECT_EQ(log[0].descripcio, "SALIDA DEL PROGRAMA");
+  }
 }
 
 // --- the hold of an interrupted cancellation ---------------------------------------------------

@@ -230,4 +230,26 @@ TEST_F(MainMenu, TypeSwitchRebuildsTheBlockingAndShowsTheNewType) {
   EXPECT_EQ(d[1], "SALIDA DEL PROGRAMA");
 }
 
+// After a switch the first drop-down the new type may use is open at once: the very next key is
+// a key of the drop-down (before, the bar stood alone and that key only opened it).
+TEST_F(MainMenu, TheKeyAfterASwitchIsNotLost) {
+  f.s.g.no_acc1 = "1,4,5,";
+  f.savePassword(shell::PasswordFile::Supervisor, "SUP");
+  f.s.g.clave_sup = shell::StoredPassword::fromTyped("SUP");
+  // The seller becomes the manager, then at once the supervisor with the password typed straight
+  // after Alt+S (before, Alt+S was lost and the password's Enter chose "A\xa4adir/Modificar
+  // Loterias"), then at once the seller again.
+  f.h.press({rt::key::Right, rt::key::AltG, rt::key::AltS});
+  f.h.type("sup\r");
+  f.h.press(rt::key::AltV);
+  startuptest::pressExit(f.h);
+  EXPECT_EQ(runMenu(), "");
+  EXPECT_EQ(f.s.g.tipo_user, "VENDEDOR");
+  const auto d = f.descriptions();
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0], "ENTRADA A GERENTE");
+  EXPECT_EQ(d[1], "ENTRADA A SUPERVISOR");
+  EXPECT_EQ(d[2], "SALIDA DEL PROGRAMA");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "menufixture.h"
+#include "runtime/value/text.h"
 #include "shell/mainmenu.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST(MenuEngine, StateBetweenCalls) {
   // Esc inside does not make the engine return, and the drop-down reopens at the opening item.
   EXPECT_EQ(runMenu(f, sample(), 22, {key::Down, key::Esc, key::Enter, key::Enter}), 22);
   EXPECT_TRUE(f.s.g.activ);
-  // A call with 0 (after a switch) clears the flag: the bar is alone again.
+  // A call with 0 (the first call of a run) clears the flag: the bar is alone again.
   EXPECT_EQ(runMenu(f, sample(), 0, {key::Enter, key::Enter}), 11);
   // With the flag clear, a code only places the bar: the first key opens at its item.
   f.s.g.activ = false;
@@ -370,6 +371,26 @@ TEST(MenuEngine, MainMenuBlockedDropDownNeverOpens) {
             51);
   EXPECT_EQ(f.shots.at(0).rows[2], before.rows[2]);
   EXPECT_EQ(f.shots.at(0).attr(1, 28), highAttr());
+}
+
+// An item put into the main menu later takes a code of its own: every other item is chosen,
+// reopened and blocked by the code it had before.
+TEST(MenuEngine, AnItemAddedLaterRenumbersNoOther) {
+  MenuFixture f;
+  shell::PullDownMenu m = shell::mainMenuLists(f.s);
+  MenuList& ventas = m.dropDowns[1];
+  ventas.insert(ventas.begin(), MenuItem{std::string("Nuevo") + std::string(28, ' '), true, false, 216});
+  EXPECT_EQ(runMenu(f, m, 0, {key::Right, key::Enter}), 216);
+  EXPECT_EQ(runMenu(f, m, 0, {key::Right, key::Down, key::Down, key::Down, key::Enter}), 24);
+  f.s.g.activ = true;
+  EXPECT_EQ(runMenu(f, m, 24, {key::Enter}), 24);     // reopens on "Calcular premios"
+  EXPECT_EQ(runMenu(f, m, 215, {key::Up, key::Enter}), 214);
+  // The lists stored for the menu as it was block the same items.
+  const MenuList blocked = shell::BLOQ_OPC(ventas, 2, "24,215,");
+  for (size_t i = 0; i < blocked.size(); ++i) {
+    const std::string text = rt::trimRight(blocked[i].text);
+    EXPECT_EQ(blocked[i].enabled, text != "Calcular premios" && text != "Recibir ventas por diskette") << text;
+  }
 }
 
 }  // namespace

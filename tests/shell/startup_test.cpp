@@ -1,11 +1,13 @@
 // Start-up: the settings loaded with and without each optional file, the work table template,
-// the index files built before the login, the power-off marker, the return-state file and the
-// refusal of an unusable terminal id.
+// the index files built before the login, the power-off marker, the return-state file, the
+// session's identity that no settings file gives, and the refusal of an unusable terminal id.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
+#include "shell/namedvalues.h"
 #include "startupfixture.h"
 
 namespace {
@@ -68,6 +70,14 @@ TEST(Startup, TerminalWithoutIdUsesTheSharedNames) {
   EXPECT_EQ(f.s.g.arch_tem, "TEMPORAL");
   EXPECT_EQ(shell::returnStateFile(f.s), "LOTERIA.");
   EXPECT_EQ(f.h.terminal().keyboard().pending(), 0u);
+  EXPECT_EQ(f.s.t.printer().deviceFileName("LPT1"), "LPT1.PRN");
+}
+
+TEST(Startup, ATerminalPrintsToAFileOfItsOwnByDefault) {
+  StartupFixture f;
+  EXPECT_EQ(f.runAndExit({"2", "", ""}), 0);
+  EXPECT_EQ(f.s.t.printer().deviceFileName("LPT1"), "LPT1_2.PRN");
+  EXPECT_EQ(f.s.t.printer().deviceFileName("COM1"), "COM1_2.PRN");
 }
 
 // One optional file present (or the colour table changed) and what start-up takes from it.
@@ -282,6 +292,60 @@ TEST(Startup, ReturnStateFileIsRestoredErasedAndNeverChangesTheUser) {
   EXPECT_EQ(rt::trimRight(f.s.g.no_acc1), "1,4,5,");
   EXPECT_EQ(f.h.terminal().variables().get("EXTRA").asNumber(), 7);
   EXPECT_EQ(f.log().back().tipo, "VENDEDOR");
+}
+
+// A settings file gives only the values of its kind: the session's identity (the seller, the work
+// table, the agency, the files the program erases or writes) put into the terminal's printer
+// settings or its return-state file is not taken, and the tables those names lead to stay whole.
+TEST(Startup, SettingsFilesNeverGiveTheSessionsIdentity) {
+  StartupFixture f;
+  const rt::fs::Names names(f.h.dataDir());
+  const std::string serials = rt::fs::readAll(names, "SERIALES.DBF").value();
+  const std::string sold = rt::fs::readAll(names, "NUM_JUGA.DBF").value();
+  f.saveValues("IMPRESOR.1", {{"ZORRO", Value::text("SERIALES.DBF")},
+                              {"NVEN", Value::text("2")},
+                              {"ARCH_TEM", Value::text("NUM_JUGA")},
+                              {"NO_AGENCIA", Value::text("999")},
+                              {"IMPRESOR", Value::text("GERENTE.PAS")},
+                              {"TIPTIC", Value::number(1)},
+                              {"INIT_PTO", Value::text("LPT2")}});
+  f.saveValues("LOTERIA.1", {{"NVEN", Value::text("3")},
+                             {"ZORRO", Value::text("NUM_JUGA.DBF")},
+                             {"DESC_LIST1", Value::text("RESTAURADA")}});
+  f.h.press({rt::key::Enter, rt::key::Enter});  // the two messages read
+  ASSERT_EQ(f.runAndExit({"1", "001", "VENDEDOR"}), 0) << f.h.dump();
+  EXPECT_EQ(rt::fs::readAll(names, "SERIALES.DBF"), serials);
+  EXPECT_EQ(rt::fs::readAll(names, "NUM_JUGA.DBF"), sold);
+  EXPECT_EQ(f.s.g.nven, "1");
+  EXPECT_EQ(f.s.g.arch_tem, "CAJA_1");
+  EXPECT_EQ(f.s.g.zorro, "CAJA_1.MEM");
+  EXPECT_EQ(f.s.g.impresor, "IMPRESOR.1");
+  EXPECT_EQ(f.s.g.no_agencia, "001");
+  EXPECT_EQ(f.s.g.tiptic, 2);           // the ticket type is TIP_TICK.MEM's, not the printer's
+  EXPECT_EQ(f.s.g.init_pto, "LPT2");    // the printer's own value is taken
+  EXPECT_EQ(f.s.g.desc_list1, "RESTAURADA");
+  EXPECT_FALSE(f.has("LOTERIA.1"));
+  for (const auto& r : f.log()) EXPECT_EQ(r.vendedor, "1") << r.descripcio;
+}
+
+// The names a file does not hold are said, and the terminal id typed ahead is kept for the screen
+// that follows.
+TEST(Startup, NamesAFileDoesNotHoldAreSaid) {
+  rt::testing::Harness h;
+  shell::Session s{h.terminal(), {}};
+  rt::Variables vars;
+  vars.set("ZORRO", Value::text("SERIALES.DBF"));
+  vars.set("NVEN", Value::text("2"));
+  vars.set("INIT_SAL", Value::number(4));
+  rt::memfile::save(rt::fs::Names(h.dataDir()), "IMPRESOR.1", vars);
+  s.t.keyboard().stuff("1");
+  ASSERT_TRUE(shell::restoreNamedValues(s, "IMPRESOR.1"));
+  EXPECT_EQ(s.g.init_sal, 4);
+  EXPECT_EQ(s.g.nven, "");
+  EXPECT_EQ(h.shownRowText(10).find("Valores que IMPRESOR.1 no guarda, no tomados:"), 7u) << h.dump();
+  EXPECT_NE(h.shownRowText(11).find("NVEN ZORRO"), std::string::npos) << h.dump();
+  ASSERT_EQ(s.t.keyboard().pending(), 1u);
+  EXPECT_EQ(s.t.keyboard().inkey(), '1');
 }
 
 TEST(Startup, UnusableTerminalIdIsRefusedBeforeAnythingIsTouched) {

@@ -11,13 +11,14 @@ int secondsOf(int h, int m, int s) { return h * 3600 + m * 60 + s; }
 TEST(Hora, TwelveHourText) {
   struct Case { const char* time; const char* expected; };
   const Case cases[] = {
-      {"00:05:10", "01:05:10AM"},  // hour 00 becomes 01, not 12
-      {"00:00:00", "01:00:00AM"},
+      {"00:05:10", "12:05:10AM"},  // the hour after midnight is 12 AM
+      {"00:00:18", "12:00:18AM"},
+      {"00:00:00", "12:00:00AM"},
       {"01:00:00", "01:00:00AM"},
       {"09:15:00", "09:15:00AM"},
       {"11:59:59", "11:59:59AM"},
-      {"12:00:00", "12:00:00AM"},  // noon keeps AM
-      {"12:30:00", "12:30:00AM"},
+      {"12:00:00", "12:00:00PM"},  // noon is PM
+      {"12:30:00", "12:30:00PM"},
       {"13:00:00", "01:00:00PM"},
       {"18:45:30", "06:45:30PM"},
       {"23:59:59", "11:59:59PM"},
@@ -33,7 +34,27 @@ TEST(Hora, ReadsTheClock) {
   rt::VirtualClock clock(rt::Date::fromYmd(2026, 5, 4), secondsOf(14, 7, 9));
   EXPECT_EQ(HORA(clock), "02:07:09PM");
   clock.set(rt::Date::fromYmd(2026, 5, 4), secondsOf(0, 0, 1));
-  EXPECT_EQ(HORA(clock), "01:00:01AM");
+  EXPECT_EQ(HORA(clock), "12:00:01AM");
+}
+
+// The current time as the opening and closing times write it: noon and the hour after midnight
+// keep their digits with "A", so that it sorts and compares with them.
+TEST(ClosingConventionTime, WritesTheClockAsTheClosingTimes) {
+  struct Case { int now; const char* expected; };
+  const Case cases[] = {
+      {secondsOf(0, 0, 18), "00:00A"},
+      {secondsOf(0, 30, 0), "00:30A"},
+      {secondsOf(9, 5, 59), "09:05A"},
+      {secondsOf(12, 0, 0), "12:00A"},
+      {secondsOf(12, 59, 59), "12:59A"},
+      {secondsOf(13, 0, 0), "01:00P"},
+      {secondsOf(23, 50, 33), "11:50P"},
+  };
+  rt::VirtualClock clock;
+  for (const auto& c : cases) {
+    clock.set(rt::Date::fromYmd(2026, 5, 4), c.now);
+    EXPECT_EQ(closingConventionTime(clock), c.expected) << c.now;
+  }
 }
 
 // HAPERTURA is true from the opening time on; HCIERRE only strictly after the closing time.

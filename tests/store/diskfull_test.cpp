@@ -2,7 +2,6 @@
 // own: a full disk is found before anything is written and F2 says so; a write that fails after
 // the store began ends the program with the ticket's journal on disk. Either way, once the disk
 // works again the terminal starts, finishes or drops the ticket, and sells.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
 #include "tests/shell/startupfixture.h"
+#include "tests/support/child.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
@@ -82,13 +82,9 @@ TEST(DiskFull, AFailingDiskAtEveryWriteOfAStoreLeavesNothingHalfWrittenAndTheTer
       SCOPED_TRACE("error " + std::to_string(error) + " from write " + std::to_string(n));
       const auto before = salesFiles(dir);
       ::unlink(shown.c_str());
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) _exit(storeOnFailingDisk(dir, n, error, shown));
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFEXITED(status));
-      const int code = WEXITSTATUS(status);
+      const qbtest::Ending end = qbtest::Child([&] { return storeOnFailingDisk(dir, n, error, shown); }).wait();
+      ASSERT_TRUE(end.exited);
+      const int code = end.code;
       ASSERT_TRUE(code == 0 || code == kRefused || code == kEnded) << code;
       if (code == kRefused) {
         ++refused;

@@ -1,9 +1,6 @@
 // The alert of a ticket whose store was killed: the start-up finishes the ticket and tells the
 // seller its serial over the main screen, until a key; the terminal id typed ahead is left for the
 // main menu.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -24,19 +21,16 @@ namespace {
 // A data directory where terminal 1's store of a ticket (serial 1) was killed at its first line.
 std::string killedStore(SalesScreen& w) {
   const std::string dir = sellingDirectory(w);
-  const pid_t child = fork();
-  if (child == 0) {
-    auto t = terminalOn(dir, 1);
-    if (!t) _exit(2);
-    bet(t->st, "AAA", "3", "123", 1.00);
-    bet(t->st, "AAA", "3", "456", 0.50);
-    qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "DETASERI.DBF"); });
-    sales::TICKET(t->s, t->st);
-    _exit(3);
-  }
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 86);
+  const qbtest::Ending end = qbtest::Child([&] {
+                               auto t = terminalOn(dir, 1);
+                               if (!t) return 2;
+                               bet(t->st, "AAA", "3", "123", 1.00);
+                               bet(t->st, "AAA", "3", "456", 0.50);
+                               qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "DETASERI.DBF"); });
+                               sales::TICKET(t->s, t->st);
+                               return 3;
+                             }).wait();
+  EXPECT_TRUE(end.exitedWith(qbtest::kKilledExit));
   EXPECT_TRUE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));
   return dir;
 }

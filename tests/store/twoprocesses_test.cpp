@@ -1,8 +1,5 @@
 // Two real processes storing tickets on one data directory at the same time: every ticket gets
 // its own serial, and the day's sold amounts and the game-mode counters equal the stored lines.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +12,7 @@
 #include "sales/limitcheck.h"
 #include "sales/ticketsave.h"
 #include "shell/bettexts.h"
+#include "tests/support/child.h"
 #include "tests/sales/screenfixture.h"
 
 namespace salestest {
@@ -58,17 +56,9 @@ TEST(TwoProcesses, StoreTicketsWithDistinctSerialsAndMatchingAmounts) {
   w.s.t.areas().closeAll();
   const std::string dir = w.harness().dataDir();
 
-  pid_t children[2];
-  for (int k = 0; k < 2; ++k) {
-    children[k] = fork();
-    ASSERT_GE(children[k], 0);
-    if (children[k] == 0) _exit(storeTickets(dir, k + 1));
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const qbtest::Ending& e : qbtest::atOnce(2, [&](int t) { return storeTickets(dir, t); })) {
+    ASSERT_TRUE(e.exited);
+    EXPECT_EQ(e.code, 0);
   }
 
   rt::WorkArea serials(w.s.t.names());

@@ -2,15 +2,13 @@
 // writers share. The kill points are the program's file changes themselves (rt::fs::fileChangeHook):
 // every write, new size, creation, erasure and rename of any file.
 #pragma once
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "runtime/fs/filechanges.h"
+#include "tests/support/child.h"
 
 namespace qbtest {
 
@@ -19,18 +17,7 @@ inline constexpr int kKilledExit = 86;
 
 // Runs `child` in a forked process that exits with what it returned: that exit code, or -1 (the
 // failure recorded) when the fork failed or the child did not exit.
-inline int exitOfChild(const std::function<int()>& child) {
-  const pid_t pid = fork();
-  EXPECT_GE(pid, 0);
-  if (pid < 0) return -1;
-  if (pid == 0) _exit(child());
-  int status = 0;
-  const bool waited = waitpid(pid, &status, 0) == pid;
-  EXPECT_TRUE(waited);
-  if (!waited) return -1;
-  EXPECT_TRUE(WIFEXITED(status));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+inline int exitOfChild(const std::function<int()>& child) { return Child(child).exitCode(); }
 
 // From here on the process ends with kKilledExit right after the first change of a file (a sync
 // is none) for which `when` is true; whatever watched the changes before is still told first.

@@ -3,9 +3,6 @@
 // the cut and policy that made them. For a closer look: QB_POWERCUT_ALL=1 tells every failing
 // image, QB_POWERCUT_KEEP=DIR keeps the restarted images there.
 #pragma once
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -19,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fs/bootid.h"
+#include "tests/support/child.h"
 #include "tests/support/crashimage.h"
 #include "tests/support/xbasecheck.h"
 
@@ -92,24 +90,19 @@ inline std::vector<Image> tryImages(const Files& before, const std::vector<Op>& 
       std::snprintf(id, sizeof id, "/%05zu", tried.size());
       const std::string dir = scratch + "/images" + id, said = scratch + id + ".said";
       writeFiles(dir, files);
-      const pid_t child = fork();
-      if (child < 0) {
-        ADD_FAILURE() << "fork failed";
-        return tried;
-      }
-      if (child == 0) {
+      qbtest::Child restarted([&] {
         // A restart after a power cut runs in a boot that began after every file of the image was
         // last changed.
         rt::fs::bootTimeOverride() = std::time(nullptr) + 1;
-        _exit(restart(dir, said));
-      }
-      int status = 0;
-      if (waitpid(child, &status, 0) != child) status = -1;
-      if (!WIFEXITED(status)) {
+        return restart(dir, said);
+      });
+      if (!restarted.started()) return tried;
+      const qbtest::Ending end = restarted.wait();
+      if (!end.exited) {
         image.problems.push_back("the restart crashed");
-      } else if (WEXITSTATUS(status) == 4) {
+      } else if (end.code == 4) {
         image.problems.push_back("the journal is still there after the restart");
-      } else if (WEXITSTATUS(status) != 0) {
+      } else if (end.code != 0) {
         std::ifstream in(said);
         image.problems.push_back("the restart failed: " + std::string(std::istreambuf_iterator<char>(in), {}));
       }

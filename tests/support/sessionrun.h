@@ -11,10 +11,9 @@
 #include "runtime/term/headless.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
+#include "tests/support/records.h"
 
 namespace qbtest {
-
-using Record = std::map<std::string, rt::Value>;
 
 // Runs `what` over the scripted keys; true when the script ran out in a key wait (the session's
 // tables are then closed, the screen stays as it was), false when `what` returned.
@@ -30,16 +29,7 @@ inline bool runUntilKeysRunOut(shell::Session& s, const std::function<void()>& w
 
 // Every record of `table` in record order, fields by name; deleted ones too when `withDeleted`.
 inline std::vector<Record> tableRecords(shell::Session& s, const std::string& table, bool withDeleted) {
-  std::vector<Record> out;
-  rt::WorkArea a(s.t.names());
-  EXPECT_TRUE(a.open(table, rt::OpenMode::Shared));
-  a.setShowDeleted(withDeleted);
-  for (a.goTop(); !a.eof(); a.skip()) {
-    Record r;
-    for (const std::string& name : a.fieldNames()) r[name] = a.field(name);
-    out.push_back(std::move(r));
-  }
-  return out;
+  return tableRecords(s.t.names(), table, withDeleted);
 }
 
 }  // namespace qbtest

@@ -69,11 +69,17 @@ class Tmux {
     return install::testsupport::runProgram(args, scratch_);
   }
   // Starts `program` as the session "qb", 80x25, in `dir`, as terminal 1 on an xterm with UTF-8,
-  // with the extra environment `env` ("NAME=value" each).
+  // with the extra environment `env` ("NAME=value" each; a name given there replaces the one of
+  // those defaults, e.g. "CAJA=3" or "TERM=xterm").
   install::testsupport::ProcessResult start(const std::string& dir, const std::string& program,
                                             const std::vector<std::string>& env = {}) const {
-    std::vector<std::string> args{"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", dir,
-                                  "-e", "CAJA=1", "-e", "LANG=C.UTF-8", "-e", "TERM=xterm-256color"};
+    std::vector<std::string> args{"new-session", "-d", "-s", "qb", "-x", "80", "-y", "25", "-c", dir};
+    for (const std::string def : {"CAJA=1", "LANG=C.UTF-8", "TERM=xterm-256color"}) {
+      const std::string name = def.substr(0, def.find('=') + 1);
+      bool given = false;
+      for (const std::string& e : env) given = given || e.rfind(name, 0) == 0;
+      if (!given) args.insert(args.end(), {"-e", def});
+    }
     for (const std::string& e : env) args.insert(args.end(), {"-e", e});
     args.push_back(program);
     return command(args);
@@ -97,9 +103,24 @@ class Tmux {
   bool waitFor(const std::string& text) const {
     return poll([&] { return showing(text); });
   }
+  // Presses `key` until some row of the pane holds `text`, `times` presses at the most, each
+  // followed by a wait for the pane to change; whether it came to hold it.
+  bool pressUntilShowing(const std::string& key, const std::string& text, int times) const {
+    for (int i = 0; i < times && !showing(text); ++i) {
+      const std::vector<std::string> before = screen();
+      keys({key});
+      poll([&] { return screen() != before; });
+    }
+    return showing(text);
+  }
   // Until no row of the pane holds `text`.
   bool waitGone(const std::string& text) const {
     return poll([&] { return !showing(text); });
+  }
+  // The cursor's column (0-based), -1 when tmux cannot tell.
+  int cursorColumn() const {
+    const std::string out = command({"display-message", "-p", "-t", "qb", "#{cursor_x}"}).out;
+    return out.empty() ? -1 : std::stoi(out);
   }
   // Until the cursor stands at column `x` (0-based).
   bool waitForCursorColumn(int x) const {
@@ -135,6 +156,16 @@ inline void leaveSales(const Tmux& t, const std::string& menuText) {
   ASSERT_TRUE(t.waitForCursorColumn(2)) << dump(t.screen());
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitFor(menuText)) << dump(t.screen());
+}
+
+// From a drop-down of the real program's main menu out of the program: `lefts` times Left to the
+// "Salir" drop-down (one from the seller's "Ventas", two from the manager's), "Del Programa", and
+// the session's end. Use with ASSERT_NO_FATAL_FAILURE.
+inline void leaveProgram(const Tmux& t, int lefts = 1) {
+  for (int k = 0; k < lefts; ++k) t.keys({"Left"});
+  ASSERT_TRUE(t.waitFor("Del Programa")) << dump(t.screen());
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.waitForEnd()) << dump(t.screen());
 }
 
 // In "Eliminar ticket" of the real program (already chosen from the menu): types ticket `serial`,

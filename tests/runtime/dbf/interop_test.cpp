@@ -1,6 +1,5 @@
 // What we write, a third-party DBF reader (Debian's python3-dbfread) reads exactly: field list,
 // values of every type, the deleted mark. Skipped where that reader is not installed.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/table.h"
 #include "tests/runtime/dbf/scratch.h"
+#include "tests/support/child.h"
 
 namespace rt::dbf {
 namespace {
@@ -27,24 +27,11 @@ print('deleted %d' % len(list(t.deleted)))
 
 // Runs the reader on `path`; exit code in `code` (77: no reader), its output returned.
 std::string runReader(const std::string& path, int* code) {
-  int out[2];
-  if (::access("/usr/bin/python3", X_OK) != 0 || ::pipe(out) != 0) { *code = 77; return ""; }
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl("/usr/bin/python3", "python3", "-c", kReader, path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  *code = WIFEXITED(status) ? WEXITSTATUS(status) : 126;
+  if (::access("/usr/bin/python3", X_OK) != 0) { *code = 77; return ""; }
+  qbtest::Child reader(qbtest::Program{{"/usr/bin/python3", "-c", kReader, path}});
+  const std::string text = reader.output();
+  const qbtest::Ending e = reader.wait();
+  *code = e.exited ? e.code : 126;
   return text;
 }
 

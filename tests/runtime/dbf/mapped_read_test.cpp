@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "runtime/dbf/table.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
+#include "tests/support/child.h"
 
 namespace rt::dbf {
 namespace {
@@ -141,9 +141,7 @@ TEST(MappedReadProcesses, ReaderSeesAppendsAndRewritesWhole) {
   ASSERT_NE(mem, MAP_FAILED);
   auto* appended = new (mem) std::atomic<uint32_t>(0);
   auto* rewritten = new (appended + 1) std::atomic<uint32_t>(0);  // records 1..this hold generation 1
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  qbtest::Child writer([&] {
     int rc = 0;
     try {
       auto w = Table::open(path, Access::Shared);
@@ -160,8 +158,8 @@ TEST(MappedReadProcesses, ReaderSeesAppendsAndRewritesWhole) {
     } catch (...) {
       rc = 1;
     }
-    ::_exit(rc);
-  }
+    return rc;
+  });
   auto t = Table::open(path, Access::Shared);
   ASSERT_TRUE(t);
   bool ok = true;
@@ -183,10 +181,9 @@ TEST(MappedReadProcesses, ReaderSeesAppendsAndRewritesWhole) {
     if (!ok) bad = "record " + std::to_string(r) + ": " + got + " / newest " + last;
     if (seen == kRecords && done == kRecords / 2) break;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const qbtest::Ending end = writer.wait();
   EXPECT_TRUE(ok) << bad;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(end.exitedWith(0));
   EXPECT_GT(looks, 100u);
   EXPECT_EQ(t->count(), kRecords);
   for (uint32_t i = 1; i <= kRecords; i += 101) EXPECT_EQ(readRec(*t, i), i <= kRecords / 2 ? rec(i, 1) : rec(i, 0));

@@ -2,14 +2,13 @@
 // (a file-size limit) and either sees the error or is killed on the spot, like a crash.
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "runtime/dbf/table.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
+#include "tests/support/child.h"
 
 namespace rt::dbf {
 namespace {
@@ -31,8 +30,7 @@ TEST(Pack, InterruptedPackLeavesTheOldTableWhole) {
     }
     const std::string before = dir.read("T.DBF");
     ASSERT_EQ(before.size(), 65u + 20000 + 1);
-    pid_t pid = ::fork();
-    if (pid == 0) {
+    const qbtest::Ending end = qbtest::Child([&] {
       struct rlimit limit = {4096, 4096}, noCore = {0, 0};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ::setrlimit(RLIMIT_CORE, &noCore);
@@ -41,17 +39,15 @@ TEST(Pack, InterruptedPackLeavesTheOldTableWhole) {
         auto t = Table::open(dir.file("T.DBF"), Access::Exclusive);
         t->pack();
       } catch (const Error&) {
-        ::_exit(3);
+        return 3;
       }
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+      return 0;
+    }).wait();
     if (c.killed) {
-      EXPECT_TRUE(WIFSIGNALED(status)) << c.what;
+      EXPECT_TRUE(end.killed()) << c.what;
     } else {
-      ASSERT_TRUE(WIFEXITED(status)) << c.what;
-      EXPECT_EQ(WEXITSTATUS(status), 3) << c.what;
+      ASSERT_TRUE(end.exited) << c.what;
+      EXPECT_EQ(end.code, 3) << c.what;
       EXPECT_EQ(dir.listing(), "T.DBF ") << c.what;  // the partial file is gone
     }
     EXPECT_EQ(dir.read("T.DBF"), before) << c.what;

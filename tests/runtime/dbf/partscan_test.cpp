@@ -5,9 +5,7 @@
 // threads kept between scans, asleep.
 #include "runtime/dbf/partscan.h"
 
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +18,7 @@
 
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
+#include "tests/support/child.h"
 
 namespace rt::dbf {
 namespace {
@@ -226,18 +225,15 @@ TEST(PartScanThreads, AScanInTheChildOfAFork) {
   fill(dir.file("T.DBF"), 20000);
   auto t = Table::open(dir.file("T.DBF"), Access::Shared);
   expectEveryRecordOnce(*t, 20000, 3);  // the parent's threads made
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::vector<std::string> buffers;
-    std::vector<uint32_t> seen(3, 0);
-    readInParts(*t, 20000, 3, buffers, [&](unsigned part, const char*, uint32_t n) { seen[part] += n; });
-    ::_exit(seen[0] + seen[1] + seen[2] == 20000 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const qbtest::Ending end = qbtest::Child([&] {
+                               std::vector<std::string> buffers;
+                               std::vector<uint32_t> seen(3, 0);
+                               readInParts(*t, 20000, 3, buffers,
+                                           [&](unsigned part, const char*, uint32_t n) { seen[part] += n; });
+                               return seen[0] + seen[1] + seen[2] == 20000 ? 0 : 1;
+                             }).wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0);
   expectEveryRecordOnce(*t, 20000, 3);
 }
 

@@ -1,15 +1,13 @@
 // The record count of a shared table between two processes: every count one process reads while
 // the other appends names records that are there and whole, and the header holds the last count
 // and date.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "runtime/dbf/table.h"
 #include "tests/runtime/dbf/scratch.h"
+#include "tests/support/child.h"
 
 namespace rt::dbf {
 namespace {
@@ -28,9 +26,7 @@ TEST(SharedCount, AnotherProcessesAppendsAreSeenWholeAndCounted) {
   constexpr uint32_t kAppends = 3000;
   auto reader = Table::open(path, Access::Shared);
   ASSERT_TRUE(reader);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  qbtest::Child writer([&] {
     int code = 0;
     try {
       auto writer = Table::open(path, Access::Shared);
@@ -42,8 +38,8 @@ TEST(SharedCount, AnotherProcessesAppendsAreSeenWholeAndCounted) {
     } catch (...) {
       code = 2;
     }
-    ::_exit(code);
-  }
+    return code;
+  });
   uint32_t seen = 0, looks = 0;
   std::string rec(reader->recordLength(), '\0');
   while (seen < kAppends && looks < 10000000) {
@@ -56,10 +52,9 @@ TEST(SharedCount, AnotherProcessesAppendsAreSeenWholeAndCounted) {
     ASSERT_EQ(rec, recordOf(n)) << "record " << n << " met before it was whole";
     seen = n;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const qbtest::Ending end = writer.wait();
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.code, 0);
   EXPECT_EQ(reader->count(), kAppends);
   const std::string bytes = dir.read("S.DBF");
   EXPECT_EQ(bytes.substr(1, 7), std::string("\x7E\x0C\x0D", 3) + std::string("\xB8\x0B\x00\x00", 4));

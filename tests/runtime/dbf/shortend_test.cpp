@@ -5,7 +5,6 @@
 // a file the caller takes as it is, or a header damaged in another way is refused and left alone.
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "runtime/fs/bootid.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
+#include "tests/support/child.h"
 #include "tests/support/crashimage.h"
 
 namespace rt::dbf {
@@ -211,9 +211,8 @@ TEST(ShortEnd, TwoTerminalsOpeningAndAppendingAfterACutLoseNothing) {
     t->flush(false);
     return true;
   };
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  // A round that fails ends the test: the other process, waiting for the next round, with it.
+  qbtest::Child other([&] {
     int rc = 0;
     for (int round = 1; round <= kRounds; ++round) {
       while (go->load() < round) {
@@ -225,18 +224,8 @@ TEST(ShortEnd, TwoTerminalsOpeningAndAppendingAfterACutLoseNothing) {
       }
       done->store(round);
     }
-    ::_exit(rc);
-  }
-  // A round that fails ends the test: the other process, waiting for the next round, with it.
-  struct Reap {
-    pid_t pid;
-    bool reaped = false;
-    ~Reap() {
-      if (reaped) return;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  } reap{pid};
+    return rc;
+  });
   for (int round = 1; round <= kRounds; ++round) {
     const size_t kept = 10 + round % 7;  // whole records kept; the count says 30
     dir.put("T.DBF", full.substr(0, header + kept * kRecord + round % kRecord));
@@ -256,10 +245,7 @@ TEST(ShortEnd, TwoTerminalsOpeningAndAppendingAfterACutLoseNothing) {
     }
     EXPECT_EQ(appended.size(), 2u * kEach) << "round " << round;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  reap.reaped = true;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(other.wait().exitedWith(0));
   ::munmap(mem, 2 * sizeof(std::atomic<int>));
 }
 

@@ -1,12 +1,12 @@
 // Open locks between terminals: a second process, and two opens inside one process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "tests/runtime/fs/tempdir.h"
+#include "tests/support/child.h"
 
 namespace rt::fs {
 namespace {
@@ -17,42 +17,26 @@ using testing::TempDir;
 // until told to let go, then exits.
 class OtherTerminal {
  public:
-  OtherTerminal(const std::string& path, LockKind kind) {
-    int ready[2], done[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(done), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(done[1]);
-      int fd = ::open(path.c_str(), O_RDWR);
-      char ok = (fd >= 0 && tryLock(fd, kOpenLock, 1, kind)) ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char c;
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done[0]);
-    release_ = done[1];
-    char ok = 'n';
-    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-    ::close(ready[0]);
+  OtherTerminal(const std::string& path, LockKind kind)
+      : child_([&](const qbtest::Child::Link& line) {
+          int fd = ::open(path.c_str(), O_RDWR);
+          line.tell(fd >= 0 && tryLock(fd, kOpenLock, 1, kind) ? 'y' : 'n');
+          line.heard();
+          return 0;
+        }) {
+    const char ok = child_.heard();
+    EXPECT_NE(ok, '\0');
     granted_ = ok == 'y';
   }
   ~OtherTerminal() { leave(); }
   bool granted() const { return granted_; }
   void leave() {
-    if (pid_ <= 0) return;
-    ::close(release_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    child_.tell('x');
+    child_.wait();
   }
 
  private:
-  pid_t pid_ = -1;
-  int release_ = -1;
+  qbtest::Child child_;
   bool granted_ = false;
 };
 
@@ -132,6 +116,34 @@ TEST(FileLock, RecordLocksAndWait) {
 TEST(FileLock, MissingFileIsNotInUse) {
   TempDir data;
   EXPECT_FALSE(inUse(data.file("NADA.DBF")));
+}
+
+// A claim is held by one holder at a time, in this process (two claims) or another (a process
+// holding the file's lock); it ends with its holder; a link under the claim's name is never
+// followed, and the file it points to is left alone.
+TEST(FileLock, AClaimHasOneHolderAtATimeAndNeverFollowsALink) {
+  TempDir dir;
+  const std::string path = dir.file("CAJA_A.LCK");
+  bool taken = true;
+  std::unique_ptr<FileClaim> first = FileClaim::take(path, taken);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(FileClaim::take(path, taken));
+  EXPECT_TRUE(taken);
+  first.reset();
+  EXPECT_TRUE(FileClaim::take(path, taken));
+  {
+    OtherTerminal other(path, LockKind::Write);
+    EXPECT_FALSE(FileClaim::take(path, taken));
+    EXPECT_TRUE(taken);
+  }
+  EXPECT_TRUE(FileClaim::take(path, taken));
+
+  dir.put("SERIALES.DBF", "the day's tickets");
+  ASSERT_EQ(::symlink(dir.file("SERIALES.DBF").c_str(), dir.file("CAJA_B.LCK").c_str()), 0);
+  EXPECT_FALSE(FileClaim::take(dir.file("CAJA_B.LCK"), taken));
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(inUse(dir.file("SERIALES.DBF")));
+  EXPECT_EQ(dir.read("SERIALES.DBF"), "the day's tickets");
 }
 
 }  // namespace

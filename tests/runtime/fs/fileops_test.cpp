@@ -1,4 +1,10 @@
-// File operations on program names: exists, erase, rename, copy, touch, read, write, list.
+// File operations on program names: exists, erase, rename, copy, touch, the drive probe, read,
+// write, list.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "runtime/fs/fs.h"
@@ -88,6 +94,56 @@ TEST(FileOps, TouchCreatesEmptyFile) {
   EXPECT_EQ(drive.read("PRUEBA.$$$"), "");
   names.mapDrive('A', drive.path() + "/none");
   EXPECT_FALSE(touch(names, "A:\\PRUEBA.$$$"));
+}
+
+TEST(FileOps, CopyGoesBlockByBlockAndRefusesASourceLongerThanItsBound) {
+  TempDir data;
+  std::string big;
+  for (int k = 0; big.size() < 200000; ++k) big += std::to_string(k) + ",";  // several blocks
+  data.put("BIG.DBF", big);
+  Names names(data.path());
+  EXPECT_TRUE(copy(names, "BIG.DBF", "COPIA.DBF"));
+  EXPECT_EQ(data.read("COPIA.DBF"), big);
+  EXPECT_TRUE(sameContents(names, "BIG.DBF", "COPIA.DBF"));
+  // A sparse file of a gigabyte is refused before a byte is written.
+  std::filesystem::resize_file(data.file("BIG.DBF"), 1ull << 30);
+  EXPECT_FALSE(copy(names, "BIG.DBF", "COPIA.DBF", big.size()));
+  EXPECT_EQ(data.read("COPIA.DBF"), big);  // the target as it was
+  EXPECT_FALSE(sameContents(names, "BIG.DBF", "COPIA.DBF"));
+  EXPECT_TRUE(copy(names, "COPIA.DBF", "OTRA.DBF", big.size()));  // exactly the bound
+  data.put("OTRA.DBF", big.substr(0, big.size() - 1) + "#");  // same length, last byte differs
+  EXPECT_FALSE(sameContents(names, "COPIA.DBF", "OTRA.DBF"));
+  EXPECT_FALSE(sameContents(names, "COPIA.DBF", "NADA.DBF"));
+  EXPECT_EQ(list(names, "*.*").size(), 3u);  // no temporary left behind
+}
+
+// The drive probe never writes through a name that is already on the drive, whatever it is, and
+// leaves nothing there.
+TEST(FileOps, TheDriveProbeLeavesNothingAndNeverFollowsALink) {
+  TempDir data, drive;
+  data.put("SERIALES.DBF", "the day's tickets");
+  Names names(data.path());
+  names.mapDrive('A', drive.path());
+  EXPECT_TRUE(probeDrive(names, 'A'));
+  EXPECT_TRUE(drive.names().empty()) << drive.listing();
+  // Links named as the old probe file, to a table, and one to a file that does not exist.
+  ASSERT_EQ(::symlink(data.file("SERIALES.DBF").c_str(), drive.file("x").c_str()), 0);
+  ASSERT_EQ(::symlink(data.file("NUEVO.DBF").c_str(), drive.file("X").c_str()), 0);
+  // Links under every name the probe could choose for itself, to the table as well.
+  for (int k = 0; k < 100; ++k) {
+    const std::string own = ".QBPROBE" + std::to_string(::getpid()) + "_" + std::to_string(k);
+    if (k % 2 == 0) ASSERT_EQ(::symlink(data.file("SERIALES.DBF").c_str(), drive.file(own).c_str()), 0);
+  }
+  EXPECT_TRUE(probeDrive(names, 'A'));
+  EXPECT_EQ(data.read("SERIALES.DBF"), "the day's tickets");
+  EXPECT_FALSE(data.has("NUEVO.DBF"));
+  EXPECT_EQ(drive.names().size(), 52u);  // the links, and nothing else
+  // A drive that cannot be written, one that is not mapped, a letter that names no drive.
+  ::chmod(drive.path().c_str(), 0555);
+  if (::geteuid() != 0) EXPECT_FALSE(probeDrive(names, 'A'));
+  ::chmod(drive.path().c_str(), 0755);
+  EXPECT_FALSE(probeDrive(names, 'B'));
+  EXPECT_FALSE(probeDrive(names, '1'));
 }
 
 TEST(FileOps, ReadAllAndWriteAll) {

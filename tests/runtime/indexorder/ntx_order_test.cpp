@@ -2,6 +2,8 @@
 // in key order, and keys kept in step by appends, changes, pack and zap.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -211,6 +213,131 @@ TEST_F(OrderTest, OpenErrors) {
   }
   EXPECT_THROW(NtxOrder::open(a, names, "MISSING", functions), rt::Error);
   EXPECT_THROW(NtxOrder::create(a, names, "X", "NOSUCHFIELD", functions), rt::Error);
+}
+
+// The catalogue a test gives every open while it lives: DETASERI.NTX (key SERIAL) and DETAVEND.NTX
+// over DETASERI, NGANADOR.NTX over NGANADOR.
+std::optional<rt::indexorder::IndexExpectation> testCatalogue(const std::string& file) {
+  if (file == "DETASERI.NTX") return rt::indexorder::IndexExpectation{"SERIAL", "DETASERI"};
+  if (file == "DETAVEND.NTX") return rt::indexorder::IndexExpectation{"DTON(FECHA)+VENDEDOR+LOTERIA", "DETASERI"};
+  if (file == "NGANADOR.NTX") return rt::indexorder::IndexExpectation{"DTOC(FECHA)+NO_LISTA+LOTERIA", "NGANADOR"};
+  return std::nullopt;
+}
+struct CatalogueInForce {
+  CatalogueInForce() { rt::indexorder::setIndexCatalogue(testCatalogue); }
+  ~CatalogueInForce() { rt::indexorder::setIndexCatalogue(nullptr); }
+};
+
+// Where the file was made: another directory's table of the same name, with `layout` (DETASERI's
+// fields, VENDEDOR 5 wide) and these serials, or none.
+std::string builtElsewhere(const TempDir& where, const std::string& index, const std::string& key,
+                           const std::vector<double>& serials, int vendorWidth = 3) {
+  rt::dbf::createTable(where.file("DETASERI.DBF"),
+                       {{"FECHA", 'D', 8, 0}, {"NO_LISTA", 'C', 1, 0}, {"SERIAL", 'N', 8, 0}, {"NUMERO", 'C', 3, 0},
+                        {"LOTERIA", 'C', 3, 0}, {"TIPO", 'C', 1, 0}, {"BOLIVARES", 'N', 10, 2},
+                        {"VENDEDOR", 'C', vendorWidth, 0}, {"SIGNO", 'C', 1, 0}},
+                       rt::Date::fromYmd(2026, 1, 2));
+  rt::fs::Names there(where.path());
+  WorkArea a(there);
+  EXPECT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+  for (double serial : serials) {
+    EXPECT_TRUE(a.append());
+    a.setField("SERIAL", Value::number(serial));
+  }
+  rt::expr::Functions functions = rt::expr::Functions::standard();
+  NtxOrder::create(a, there, index, key, functions);
+  a.close();
+  return where.file(index + ".NTX");
+}
+
+// An index file of the catalogue is used only when it stores the catalogue's key text, orders the
+// table it is opened for, and has the key size that key gives over that table; a file the
+// catalogue does not list is opened as it is.
+TEST_F(OrderTest, AnIndexOfAnotherKeyTableOrWidthIsRefusedByTheCatalogue) {
+  CatalogueInForce catalogue;
+  TempDir other;
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  addSale(a, Date::fromYmd(2026, 1, 2), 5, "001", "TAC");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* open;
+  } cases[] = {
+      {"another key under the file's name",
+       [&] { NtxOrder::create(a, names, "DETAVEND", "SERIAL", functions); }, "DETAVEND"},
+      {"the key of another table",
+       [&] { NtxOrder::create(a, names, "NGANADOR", "DTOC(FECHA)+NO_LISTA+LOTERIA", functions); }, "NGANADOR"},
+      {"the key built over a wider field",
+       [&] {
+         std::filesystem::copy_file(builtElsewhere(other, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", {5}, 5),
+                                    dir.file("DETAVEND.NTX"), std::filesystem::copy_options::overwrite_existing);
+       },
+       "DETAVEND"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    try {
+      a.addOrder(NtxOrder::open(a, names, c.open, functions));
+      ADD_FAILURE() << "opened";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.description(), rt::texts::kIndexForeign);
+      EXPECT_NE(e.subject().find(std::string(c.open) + ".NTX"), std::string::npos) << e.subject();
+    }
+    EXPECT_EQ(a.orderCount(), 0u);
+    std::filesystem::remove(dir.file(std::string(c.open) + ".NTX"));
+  }
+  // The catalogue's own files, and a file it does not list, are used.
+  NtxOrder::create(a, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions);
+  NtxOrder::create(a, names, "OTRO", "LOTERIA", functions);
+  a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));
+  a.addOrder(NtxOrder::open(a, names, "OTRO", functions));
+  EXPECT_EQ(a.orderCount(), 2u);
+}
+
+// An index whose entries lead to records of other keys, or past the table's end, is damaged: the
+// index is named, never the table, and a seek that lands on a record of another key is never taken
+// for a key that is not there.
+TEST(OrderDamage, EntriesOfOtherRecordsBlameTheIndexFile) {
+  TempDir dir, other;
+  rt::fs::Names names(dir.path());
+  rt::expr::Functions functions = rt::expr::Functions::standard();
+  const auto table = [&](const std::vector<double>& serials) {
+    std::filesystem::remove(dir.file("DETASERI.NTX"));
+    builtElsewhere(dir, "SCRATCH", "SERIAL", serials);
+  };
+  struct Case {
+    const char* what;
+    std::vector<double> here, there;  // the serials of the table, and of the table the index was built over
+    std::function<void(WorkArea&)> use;
+  } cases[] = {
+      {"a seek of the first key, whose record holds another", {11, 20, 30}, {10, 20, 30},
+       [](WorkArea& a) { a.seek(Value::number(10)); }},
+      {"the last entry past the end", {10, 20}, {10, 20, 30}, [](WorkArea& a) { a.goBottom(); }},
+      {"a seek that lands on another key", {10, 25, 30}, {10, 20, 30}, [](WorkArea& a) { a.seek(Value::number(20)); }},
+      {"a walk past the end", {10, 20, 40}, {10, 20, 40, 30}, [](WorkArea& a) {
+         for (a.goTop(); !a.eof(); a.skip(1)) {
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table(c.here);
+    std::filesystem::copy_file(builtElsewhere(other, "DETASERI", "SERIAL", c.there), dir.file("DETASERI.NTX"),
+                               std::filesystem::copy_options::overwrite_existing);
+    WorkArea a(names);
+    ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+    try {
+      a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+      c.use(a);
+      ADD_FAILURE() << "no damage found";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);
+      EXPECT_EQ(e.subject(), "DETASERI.NTX");
+    }
+    a.close();
+  }
 }
 
 TEST_F(OrderTest, TwoTerminalsShareAnIndex) {

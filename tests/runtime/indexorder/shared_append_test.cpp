@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,8 @@
 
 #include "runtime/indexorder/ntx_order.h"
 #include "tests/runtime/indexorder/order_fixture.h"
+#include "tests/support/child.h"
+#include "tests/support/until.h"
 
 namespace qbtest {
 namespace {
@@ -29,30 +30,14 @@ using rt::indexorder::NtxOrder;
 
 // Runs `argv` and returns its standard output; *code gets the exit status (77: cannot run).
 std::string runTool(const std::vector<std::string>& argv, int* code) {
-  int out[2];
-  if (::access(argv[0].c_str(), X_OK) != 0 || ::pipe(out) != 0) {
+  if (::access(argv[0].c_str(), X_OK) != 0) {
     *code = 77;
     return "";
   }
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  *code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  Child tool(Program{argv});
+  const std::string text = tool.output();
+  const Ending end = tool.wait();
+  *code = end.exited ? end.code : 1;
   return text;
 }
 
@@ -148,9 +133,10 @@ TEST_F(SharedAppendTest, SecondProcessFindsNewRecordsOnlyWhole) {
   constexpr int kTickets = 150;
   void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   auto* progress = new (mem) std::atomic<int>(0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) sell(kTickets, progress);
+  Child seller([&] {
+    sell(kTickets, progress);
+    return 0;
+  });
 
   WorkArea& a = newArea();
   openBoth(a);
@@ -173,9 +159,8 @@ TEST_F(SharedAppendTest, SecondProcessFindsNewRecordsOnlyWhole) {
       ASSERT_NE(a.field("VENDEDOR").asText(), "   ") << "record " << a.recno();
     }
     ++looks;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (!seller.running()) {
+      ASSERT_TRUE(seller.wait().exitedWith(0));
       break;
     }
   }
@@ -194,16 +179,15 @@ TEST_F(SharedAppendTest, WriterKilledAtAnyPointLeavesTablesAndIndexesAgreeing) {
   auto* progress = new (mem) std::atomic<int>(0);
   for (int round = 0; round < 12; ++round) {
     progress->store(0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) sell(-1, progress);
+    Child seller([&] {
+      sell(-1, progress);
+      return 0;
+    });
     // a few tickets in, then at a random point of the next ones
     int tickets = 1 + static_cast<int>(rng() % 4);
-    while (progress->load() < tickets) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return progress->load() >= tickets; }));
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    seller.kill();
 
     // start-up: the indexes opened again
     {
@@ -263,9 +247,7 @@ namespace {
 TEST_F(SharedAppendTest, KillRightAfterTheAppendOrTheRecordWrite) {
   for (bool written : {false, true}) {
     SCOPED_TRACE(written ? "record written" : "blank record");
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    Child([&] {
       WorkArea a(names);
       openBoth(a);
       a.append();
@@ -277,9 +259,8 @@ TEST_F(SharedAppendTest, KillRightAfterTheAppendOrTheRecordWrite) {
         t->write(a.recno(), a.recordBytes().data());
       }
       ::kill(::getpid(), SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+      return 0;
+    }).wait();
     WorkArea& b = newArea();
     openBoth(b);  // start-up; the fixture's check then walks both indexes against the table
     b.setOrder(1);

@@ -5,7 +5,6 @@
 // tree before or after the whole batch.
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@
 #include "runtime/ntx/journal.h"
 #include "runtime/ntx/pagestore.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/support/until.h"
 
 namespace qbtest {
 namespace {
@@ -258,14 +258,12 @@ TEST(Batch, AnotherProcessSeesTheTreeOfBeforeTheBatchUntilItsEnd) {
     while (flag.load() == 0 && std::chrono::steady_clock::now() < until) ::usleep(100);
     return flag.load() != 0;
   };
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  Child reader([&] {
     try {
       rt::ntx::Index ix(path, true);
       walkForward(ix);  // pages cached from before the batch
       f->childReady = 1;
-      if (!waitFor(f->batchOpen)) ::_exit(4);
+      if (!waitFor(f->batchOpen)) return 4;
       const Model seen = walked(ix);
       f->readWhileOpen = f->ending.load() == 0;
       f->sawBefore = seen == modelOf({kBase});
@@ -274,23 +272,22 @@ TEST(Batch, AnotherProcessSeesTheTreeOfBeforeTheBatchUntilItsEnd) {
       f->waitedForEnd = f->ending.load() != 0;
       f->sawAfter = walked(ix) == modelOf({kBase, kMany});
     } catch (...) {
-      ::_exit(2);
+      return 2;
     }
-    ::_exit(0);
-  }
+    return 0;
+  });
   rt::ntx::Index ix(path, true);
   ASSERT_TRUE(waitFor(f->childReady));
   ix.holdChanges();
   for (const auto& [k, r] : kMany) ix.insert(k, r);
   f->batchOpen = 1;
   EXPECT_TRUE(waitFor(f->readDone));
-  ::usleep(50000);  // the child's read under the lock is waiting by now
+  EXPECT_TRUE(waitUntil([&] { return lockQueuedOn(path); }));  // the child's read under the lock waits
   f->ending = 1;
   ix.releaseChanges();
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const Ending end = reader.wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0);
   EXPECT_TRUE(f->readWhileOpen.load()) << "the read without the lock waited for the batch";
   EXPECT_TRUE(f->sawBefore.load());
   EXPECT_TRUE(f->waitedForEnd.load()) << "a read under the lock went in during the batch";

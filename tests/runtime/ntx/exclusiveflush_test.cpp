@@ -1,9 +1,8 @@
 // An exclusive open writes the changes of many inserts in one flush: a process killed between any
 // two of that flush's writes leaves the tree as it was at the last flush, or the new one, whole.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
 #include "runtime/fs/datasync.h"
@@ -72,28 +71,24 @@ TEST(ExclusiveFlush, ACutSecondFlushFallsBackToTheFirst) {
   TempDir dir;
   const std::string path = dir.file("Y.NTX");
   buildIndex(path, 6, base);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    try {
-      rt::ntx::Index ix(path, false);
-      for (const auto& [k, r] : first) ix.insert(k, r);
-      ix.flush();
-      for (const auto& [k, r] : second) ix.insert(k, r);
-      int writes = 0;
-      rt::ntx::pageWriteHook() = [&] {
-        if (++writes == 3) ::_exit(3);
-      };
-      ix.flush();
-    } catch (...) {
-      ::_exit(2);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 3);
+  const Ending end = Child([&] {
+                       try {
+                         rt::ntx::Index ix(path, false);
+                         for (const auto& [k, r] : first) ix.insert(k, r);
+                         ix.flush();
+                         for (const auto& [k, r] : second) ix.insert(k, r);
+                         int writes = 0;
+                         rt::ntx::pageWriteHook() = [&] {
+                           if (++writes == 3) ::_exit(3);
+                         };
+                         ix.flush();
+                       } catch (...) {
+                         return 2;
+                       }
+                       return 0;
+                     }).wait();
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.code, 3);
   {
     rt::ntx::Index ix(path, true);
     Entries walked = walkForward(ix);
@@ -116,6 +111,32 @@ TEST(ExclusiveFlush, SyncOnlyWhatWasWritten) {
   EXPECT_EQ(rt::fs::dataSyncCount(), start + 1);
   ix.sync();
   EXPECT_EQ(rt::fs::dataSyncCount(), start + 1);
+}
+
+// A scratch index (a work table's, built anew at every opening) writes a change of many pages
+// without the journal and is never forced to disk; it reads back whole, and so does a later open.
+TEST(ExclusiveFlush, AScratchIndexIsNeitherJournalledNorSynced) {
+  TempDir dir;
+  const std::string path = dir.file("W.NTX");
+  buildIndex(path, 6, {{"100000", 1}});
+  const Entries added = scatteredKeys(400);
+  Model model{{"100000", 1}};
+  model.insert(added.begin(), added.end());
+  const uint64_t start = rt::fs::dataSyncCount();
+  {
+    rt::ntx::Index ix(path, false);
+    ix.setScratch();
+    for (const auto& [k, r] : added) ix.insert(k, r);
+    ix.flush();
+    ix.sync();
+    Entries walked = walkForward(ix);
+    EXPECT_TRUE(Model(walked.begin(), walked.end()) == model);
+    for (const auto& [k, r] : added) ASSERT_TRUE(ix.remove(k, r));
+    ix.sync();
+  }
+  EXPECT_EQ(rt::fs::dataSyncCount(), start);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("W.NTJ")));
+  expectHolds(path, Model{{"100000", 1}});
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -134,9 +133,7 @@ TEST(HeaderMap, ReaderBesideAWriterProcessIsNeverStale) {
   ASSERT_NE(mem, MAP_FAILED);
   auto* done = new (mem) std::atomic<uint32_t>(0);
   auto key = [](uint32_t n) { return std::to_string(20000000 + n); };
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  Child writer([&] {
     int rc = 0;
     try {
       rt::ntx::Index w(path, true);
@@ -149,8 +146,8 @@ TEST(HeaderMap, ReaderBesideAWriterProcessIsNeverStale) {
     } catch (...) {
       rc = 1;
     }
-    ::_exit(rc);
-  }
+    return rc;
+  });
   rt::ntx::Index r(path, true);
   std::string bad;
   uint32_t looks = 0;
@@ -169,10 +166,9 @@ TEST(HeaderMap, ReaderBesideAWriterProcessIsNeverStale) {
     if (auto next = r.next(*old); !next || next->key <= old->key) bad = "step after " + old->key;
     if (n == kSteps) break;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const Ending end = writer.wait();
   EXPECT_EQ(bad, "");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(end.exitedWith(0));
   EXPECT_GT(looks, 100u);
   ::munmap(mem, sizeof(std::atomic<uint32_t>));
 }

@@ -3,7 +3,6 @@
 // was killed, leaves nothing remembered, and the next request asks the disk again.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
 #include "tests/runtime/ntx/tempdir.h"
+#include "tests/support/child.h"
 
 namespace qbtest {
 namespace {
@@ -86,17 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Requests, JournalReserve, testing::ValuesIn(kCases),
 TEST(JournalReserveKill, AKilledOpenLeavesTheSpaceAndTheNextOpenAsksAgain) {
   TempDir dir;
   const std::string index = dir.file("K.NTX");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rt::ntx::Journal journal(index);
-    if (journal.reserve(3) != 0) _exit(1);
-    ::kill(::getpid(), SIGKILL);
-    _exit(2);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  const Ending end = Child([&] {
+                       rt::ntx::Journal journal(index);
+                       if (journal.reserve(3) != 0) return 1;
+                       ::kill(::getpid(), SIGKILL);
+                       return 2;
+                     }).wait();
+  ASSERT_TRUE(end.killed());
   struct stat st {};
   ASSERT_EQ(::stat(dir.file("K.NTJ").c_str(), &st), 0);
   EXPECT_GE(static_cast<uint64_t>(st.st_blocks) * 512, journalBytes(3));

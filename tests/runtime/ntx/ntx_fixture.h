@@ -1,6 +1,5 @@
 // Shared helpers of the index tests: build an index from entries, walk it, compare with a model.
 #pragma once
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "runtime/ntx/pagestore.h"
 #include "tests/runtime/ntx/ntx_reader.h"
 #include "tests/runtime/ntx/tempdir.h"
+#include "tests/support/child.h"
 
 namespace qbtest {
 
@@ -62,25 +62,19 @@ inline void expectRolledBack(const std::string& now, const std::string& before) 
 // Runs `writes` in a forked child that ends at its `cut`-th index file write. The child's exit:
 // 3 cut there, 0 finished first, 2 an error thrown; -1 (the failure recorded) when it did not exit.
 inline int exitCutAtIndexWrite(int cut, const std::function<void()>& writes) {
-  const pid_t pid = ::fork();
-  EXPECT_GE(pid, 0);
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int done = 0;
-    rt::ntx::pageWriteHook() = [&] {
-      if (++done == cut) ::_exit(3);
-    };
-    try {
-      writes();
-    } catch (...) {
-      ::_exit(2);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return Child([&] {
+           int done = 0;
+           rt::ntx::pageWriteHook() = [&] {
+             if (++done == cut) ::_exit(3);
+           };
+           try {
+             writes();
+           } catch (...) {
+             return 2;
+           }
+           return 0;
+         })
+      .exitCode();
 }
 
 }  // namespace qbtest

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -141,10 +140,10 @@ void waitFor(std::atomic<int>& stage, int want) {
   }
 }
 
-// The same in the reader: false when the writer ended first (its exit in `status`).
-bool waitFor(std::atomic<int>& stage, int want, pid_t writer, int& status) {
+// The same in the reader: false when the writer ended first.
+bool waitFor(std::atomic<int>& stage, int want, Child& writer) {
   for (int k = 0; stage.load() < want; ++k)
-    if (k % 1024 == 0 && ::waitpid(writer, &status, WNOHANG) == writer) return stage.load() >= want;
+    if (k % 1024 == 0 && !writer.running()) return stage.load() >= want;
   return true;
 }
 
@@ -176,9 +175,7 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
   const char* onDisk = static_cast<const char*>(map);
   stage.store(kReady);
   rt::ntx::PageStore reader(path, true);  // opened first: the writer holds the index lock from its journal on
-  const pid_t pid = ::fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
+  Child writer([&] {
     rt::ntx::Index w(path, true);
     const std::vector<rt::ntx::Entry> more = entries(20, 1, 100000, 90);  // pages apart in the file
     int writes = 0;
@@ -203,24 +200,18 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
       w.insertMany(more);
     } catch (const rt::Error&) {
       stage.store(kPutBack);
-      ::_exit(0);
+      return 0;
     }
-    ::_exit(1);
-  }
-  // Whatever way the try ends, the writer is gone and the map let go.
-  struct Ending {
-    pid_t pid;
+    return 1;
+  });
+  // Whatever way the try ends, the map is let go (and the writer gone with its object).
+  struct Unmap {
     void* map;
     size_t size;
-    ~Ending() {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-      ::munmap(map, size);
-    }
-  } ending{pid, map, file.size()};
+    ~Unmap() { ::munmap(map, size); }
+  } unmap{map, file.size()};
   Try t;
-  int status = 0;
-  if (!waitFor(stage, kJournalWritten, pid, status)) {
+  if (!waitFor(stage, kJournalWritten, writer)) {
     ADD_FAILURE() << "the writer ended before its change";
     return t;
   }
@@ -229,7 +220,7 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
     return t;
   }
   stage.store(kGo);
-  if (!waitFor(stage, kPagesWritten, pid, status)) {
+  if (!waitFor(stage, kPagesWritten, writer)) {
     ADD_FAILURE() << "the writer ended before its pages";
     return t;
   }
@@ -246,19 +237,19 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
   }
   stage.store(kGoOn);
   if (how == PutBack::WriteFailed) {
-    if (!waitFor(stage, kPutBack, pid, status)) {
+    if (!waitFor(stage, kPutBack, writer)) {
       ADD_FAILURE() << "the write did not fail";
       return t;
     }
   } else {
-    ::waitpid(pid, &status, 0);
+    writer.wait();
     rt::ntx::Index next(path, true);  // puts the change back as it opens
   }
   t.accepted = reader.finishUnlockedRead();
   reader.endUnlockedRead();
-  if (how == PutBack::WriteFailed) ::waitpid(pid, &status, 0);
+  const Ending end = writer.wait();
   EXPECT_EQ(modelOf(path), before);
-  EXPECT_TRUE(how == PutBack::WriterKilled ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(how == PutBack::WriterKilled ? end.killed() : end.exitedWith(0));
   return t;
 }
 

@@ -2,7 +2,6 @@
 // always sees a sound, ordered tree holding every entry the writer had committed before the look.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,9 +44,7 @@ TEST(TwoProcesses, ReaderAlwaysSeesEveryCommittedKey) {
   ASSERT_NE(shared, MAP_FAILED);
   auto* committed = new (shared) std::atomic<uint32_t>(0);
   auto* readerReady = new (committed + 1) std::atomic<uint32_t>(0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) ::_exit(writer(path, committed, readerReady));
+  Child child([&] { return writer(path, committed, readerReady); });
 
   rt::ntx::Index ix(path, true);  // opened after the fork: its own file description and locks
   readerReady->store(1);  // the writer starts now: the looks overlap its inserts, however slow this open
@@ -67,10 +64,9 @@ TEST(TwoProcesses, ReaderAlwaysSeesEveryCommittedKey) {
     ++looks;
     if (!ok || before == kInserts) break;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const Ending end = child.wait();
   EXPECT_TRUE(ok) << "after " << looks << " looks";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(end.exitedWith(0));
   EXPECT_GT(looks, 1u);
   Model model;
   for (uint32_t n = 1; n <= kInserts; ++n) model.emplace(keyOf(n), n);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,10 +50,8 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
   void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mem, MAP_FAILED);
   auto* stop = new (mem) std::atomic<int>(0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // Keys scattered between the anchors: splits everywhere, then removals that merge pages.
+  // Keys scattered between the anchors: splits everywhere, then removals that merge pages.
+  Child writer([&] {
     int rc = 0;
     try {
       rt::ntx::Index w(path, true);
@@ -65,8 +62,8 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
     } catch (...) {
       rc = 1;
     }
-    ::_exit(rc);
-  }
+    return rc;
+  });
   CacheLimit tiny(16);
   rt::ntx::Index r(path, true);
   std::string bad;
@@ -91,10 +88,9 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
     }
   }
   stop->store(1);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const Ending end = writer.wait();
   EXPECT_EQ(bad, "") << "after " << looks << " looks";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(end.exitedWith(0));
   // The reads did run without the lock, from pages the tiny cache could not hold.
   EXPECT_GT(r.store().mappedUnlockedReads(), looks / 4) << "of " << looks;
   ::munmap(mem, sizeof(std::atomic<int>));

@@ -47,6 +47,28 @@ TEST(PrinterDevice, UnmappedDeviceAppendsToItsPrnFile) {
   EXPECT_EQ(dir.read("COM2.PRN"), "\rS");
 }
 
+// Each terminal's tag in the names of its unmapped devices' files: two terminals on one directory
+// never write into one file.
+TEST(PrinterDevice, TaggedUnmappedDevicesWriteFilesOfTheirOwn) {
+  qbtest::TempDir dir;
+  rt::fs::Names names(dir.path());
+  rt::Printer one(names, rt::printer::DeviceMap{});
+  rt::Printer two(names, rt::printer::DeviceMap{});
+  one.setDeviceFileTag("1");
+  two.setDeviceFileTag("B2");
+  EXPECT_EQ(one.deviceFileName("LPT1"), "LPT1_1.PRN");
+  EXPECT_EQ(two.deviceFileName("COM2"), "COM2_B2.PRN");
+  one.say(0, 0, "UNO");
+  two.say(0, 0, "DOS");
+  one.close();
+  two.close();
+  EXPECT_EQ(dir.read("LPT1_1.PRN"), "UNO");
+  EXPECT_EQ(dir.read("LPT1_B2.PRN"), "DOS");
+  EXPECT_FALSE(dir.has("LPT1.PRN"));
+  one.setDeviceFileTag("");  // no tag: the shared name
+  EXPECT_EQ(one.deviceFileName("LPT1"), "LPT1.PRN");
+}
+
 TEST(PrinterDevice, MappedToAFileOrDeviceNode) {
   qbtest::TempDir dir, spool;
   rt::fs::Names names(dir.path());

@@ -46,4 +46,10 @@ TEST(Cp437, Utf8Conversions) {
 }
 
 }  // namespace
+// Messages of the command line: new lines and ASCII kept, accented letters as UTF-8.
+TEST(Cp437, CommandLineTextsKeepTheirNewLines) {
+  EXPECT_EQ(cp437TextToUtf8("n\xa3mero\n  peque\xa4" "a\tCAJA"), "n\u00famero\n  peque\u00f1a\tCAJA");
+  EXPECT_EQ(cp437TextToUtf8(""), "");
+}
+
 }  // namespace rt

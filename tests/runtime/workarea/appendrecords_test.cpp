@@ -4,7 +4,6 @@
 // leaves the records written and unlocked; two terminals appending together at once never write
 // over each other. A record built from named fields (recordWith) holds the bytes setField writes,
 // and a field it cannot take appends nothing.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "runtime/workarea/workarea.h"
 #include "tests/runtime/workarea/fixture.h"
 #include "tests/runtime/workarea/map_order.h"
+#include "tests/support/child.h"
 
 namespace rt::testing {
 namespace {
@@ -169,14 +169,11 @@ TEST_F(AppendRecords, TwoTerminalsAppendingAtOnceKeepEveryRecord) {
     }
     return 0;
   };
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) ::_exit(appender("111"));
+  qbtest::Child other([&] { return appender("111"); });
   EXPECT_EQ(appender("222"), 0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const qbtest::Ending end = other.wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0);
   WorkArea a{names};
   ASSERT_TRUE(a.open("VENTAS", OpenMode::Shared));
   ASSERT_EQ(a.recCount(), 2u * kRounds * kBatch);

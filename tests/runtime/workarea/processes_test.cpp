@@ -1,11 +1,6 @@
 // Two terminals as two real processes on one directory: concurrent appends lose nothing, a
 // record lock is refused then granted, exclusive and shared opens refuse each other, erase is
 // refused while the table is open.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -13,49 +8,12 @@
 #include "runtime/fs/fs.h"
 #include "runtime/workarea/workarea.h"
 #include "tests/runtime/workarea/fixture.h"
+#include "tests/support/child.h"
 
 namespace rt::testing {
 namespace {
 
-// A child process running `body`; its exit code is body's result (99 when it threw).
-class Child {
- public:
-  explicit Child(const std::function<int()>& body) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int code = 99;
-      try {
-        code = body();
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "child failed: %s\n", e.what());
-      }
-      ::_exit(code);
-    }
-  }
-  int wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
-  }
-
- private:
-  pid_t pid_;
-};
-
-// A one-way channel of single bytes between the two processes.
-class Pipe {
- public:
-  Pipe() { EXPECT_EQ(::pipe(fd_), 0); }
-  ~Pipe() { ::close(fd_[0]); ::close(fd_[1]); }
-  void send(char c) { EXPECT_EQ(::write(fd_[1], &c, 1), 1); }
-  char receive() {
-    char c = 0;
-    return ::read(fd_[0], &c, 1) == 1 ? c : '\0';
-  }
-
- private:
-  int fd_[2];
-};
+using qbtest::Child;
 
 class Processes : public DataDir {
  protected:
@@ -80,8 +38,8 @@ TEST_F(Processes, ConcurrentAppendsLoseNothing) {
     };
   };
   Child first(appender(1)), second(appender(2));
-  ASSERT_EQ(first.wait(), 0);
-  ASSERT_EQ(second.wait(), 0);
+  ASSERT_EQ(first.exitCode(), 0);
+  ASSERT_EQ(second.exitCode(), 0);
 
   WorkArea a{names};
   ASSERT_TRUE(a.open("VENTAS", OpenMode::Shared));
@@ -110,52 +68,50 @@ TEST_F(Processes, RecordLockRefusedThenGrantedWhenReleased) {
     ASSERT_TRUE(a.open("VENTAS", OpenMode::Shared));
     fill(a, {"001", "002"});
   }
-  Pipe locked, release;
-  Child holder([&] {
+  Child holder([&](const Child::Link& line) {
     fs::Names own(dir.path());
     WorkArea a{own};
     if (!a.open("VENTAS", OpenMode::Shared) || !a.lock()) return 1;
-    locked.send('L');
-    release.receive();
+    line.tell('L');
+    line.heard();
     a.unlock();
-    locked.send('U');
-    release.receive();
+    line.tell('U');
+    line.heard();
     return 0;
   });
-  ASSERT_EQ(locked.receive(), 'L');
+  ASSERT_EQ(holder.heard(), 'L');
   WorkArea a{names};
   ASSERT_TRUE(a.open("VENTAS", OpenMode::Shared));
   EXPECT_FALSE(a.lock());
   a.skip(1);
   EXPECT_TRUE(a.lock());  // another record is free
   a.goTop();
-  release.send('g');
+  holder.tell('g');
   a.waitLock();  // returns once the other process released it
   EXPECT_TRUE(a.isLocked(1));
-  EXPECT_EQ(locked.receive(), 'U');
-  release.send('e');
-  EXPECT_EQ(holder.wait(), 0);
+  EXPECT_EQ(holder.heard(), 'U');
+  holder.tell('e');
+  EXPECT_EQ(holder.exitCode(), 0);
 }
 
 TEST_F(Processes, ExclusiveAndSharedOpensRefuseEachOther) {
   for (OpenMode held : {OpenMode::Shared, OpenMode::Exclusive}) {
-    Pipe opened, done;
-    Child other([&] {
+    Child other([&](const Child::Link& line) {
       fs::Names own(dir.path());
       WorkArea a{own};
       if (!a.open("VENTAS", held)) return 1;
-      opened.send('o');
-      done.receive();
+      line.tell('o');
+      line.heard();
       return 0;
     });
-    ASSERT_EQ(opened.receive(), 'o');
+    ASSERT_EQ(other.heard(), 'o');
     WorkArea a{names};
     EXPECT_FALSE(a.open("VENTAS", OpenMode::Exclusive));
     EXPECT_EQ(a.open("VENTAS", OpenMode::Shared), held == OpenMode::Shared);
     a.close();
     EXPECT_FALSE(fs::erase(names, "VENTAS.DBF"));  // open in the other process
-    done.send('d');
-    EXPECT_EQ(other.wait(), 0);
+    other.tell('d');
+    EXPECT_EQ(other.exitCode(), 0);
     EXPECT_TRUE(a.open("VENTAS", OpenMode::Exclusive));
   }
   EXPECT_TRUE(fs::erase(names, "VENTAS.DBF"));

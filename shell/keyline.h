@@ -1,0 +1,19 @@
+// The status line of a screen: the console's last row says which keys work there, and why a key
+// did nothing when the screen refused it.
+#pragma once
+#include <string_view>
+
+namespace shell {
+
+struct Session;
+
+// The last row cleared in colestad and `text` written on it from column 1: each "[key]" in the
+// first pair of colpromt, the words in colestad. The row stays until the next key line, a why line
+// or the main menu's redraw.
+void keyLine(Session& s, std::string_view text);
+
+// Why a key did nothing: the bell, and `text` on the last row (cleared first) in the first pair of
+// colvauxi, until the next key line.
+void whyLine(Session& s, std::string_view text);
+
+}  // namespace shell
