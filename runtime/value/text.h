@@ -13,6 +13,7 @@ std::string trimRight(std::string_view s);  // trailing blanks removed
 std::string trimLeft(std::string_view s);   // leading blanks removed
 std::string trim(std::string_view s);       // both
 std::string upper(std::string_view s);      // a-z only; other bytes unchanged
+std::string lower(std::string_view s);      // A-Z only; other bytes unchanged
 std::string replicate(std::string_view s, int times);
 std::string padRight(std::string_view s, size_t width, char fill = ' ');  // cut or padded to width
 std::string padLeft(std::string_view s, size_t width, char fill = ' ');   // right-aligned, cut on the left
