@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dictionary/keys.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
@@ -35,7 +36,7 @@ std::vector<OldLine> readOldLines(shell::Session& s, double serial) {
   std::vector<OldLine> out;
   rt::WorkArea& a = s.t.areas().area(sales::area::DETASERI);
   if (!a.isOpen()) return out;
-  const rt::Value key = rt::Value::number(serial, 0);
+  const rt::Value key = dictionary::serialKey(serial);
   if (!a.seek(key)) return out;
   for (; !a.eof() && a.field("SERIAL").asNumber() == serial; a.skip()) {
     out.push_back({code(a.field("LOTERIA").asText()), rt::padRight(a.field("TIPO").asText(), 1),

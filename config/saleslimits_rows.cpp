@@ -77,7 +77,7 @@ bool seekRows(shell::Session& s, const LimitsVars& v) {
 
 void deleteLotteryRows(shell::Session& s, const std::string& lot) {
   rt::WorkArea& a = area(s, kRowsArea);
-  const std::string key = rt::padRight(lot, 3);
+  const std::string key = dictionary::lotteryPrefix(lot);
   if (a.seek(Value::text(key))) deleteFromHere(s, a, key, "");
 }
 

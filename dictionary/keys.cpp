@@ -22,6 +22,8 @@ std::string str(int n, int width) { return rt::numberText(n, width, 0); }
 
 std::string lotteryKey(const std::string& lottery) { return rt::padRight(lottery, 3); }
 
+std::string lotteryPrefix(const std::string& lottery) { return rt::padRight(lottery, 3); }
+
 std::string closingKey(const std::string& closing, const std::string& lottery) {
   return rt::expr::IHORA(closing) + code(lottery, 3);
 }
