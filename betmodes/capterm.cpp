@@ -62,7 +62,7 @@ void showRefusal(shell::Session& s, const sales::LimitOutcome& o, int number) {
 int64_t plainAllowed(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const std::string& lottery,
                      const std::string& text, const std::string& sign, int64_t cents) {
   const sales::LimitBet bet{lottery, "2", shell::numberValue(text), sign, cents};
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
   if (o.verdict == LimitVerdict::Pass) return cents;
   showRefusal(s, o, bet.number);
   return o.verdict == LimitVerdict::Cut ? o.amountCents : -1;

@@ -24,7 +24,7 @@ int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   using sales::LimitVerdict;
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
   const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), " ", rt::toCents(line.bss)};
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
   if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, code(line.num), 35, 2);
   if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
   return o.amountCents;

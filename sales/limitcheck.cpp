@@ -18,6 +18,15 @@ std::string one(const std::string& code) { return rt::padRight(code, 1); }
 
 }  // namespace
 
+LimitRule limitRule(LimitStep step) {
+  LimitRule r;
+  r.maximumOfSign = step == LimitStep::SignOfAll || step == LimitStep::RunOnSignOfAll;
+  r.maximumClearsLayOff = step != LimitStep::Recheck && step != LimitStep::BetMode;
+  r.soldOutNeedsRecord = step != LimitStep::Recheck;
+  r.blockedBelowZero = step == LimitStep::SeriesNumber || step == LimitStep::SignOfAll;
+  return r;
+}
+
 int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip) {
   int64_t cents = 0;
   for (size_t k = 0; k < upTo && k < ticket.size(); ++k) {
@@ -63,31 +72,28 @@ void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, Limi
   }
 }
 
-LimitFacts LimitCheck::lookup(LimitRule rule, const LimitBet& bet) {
+LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
   LimitFacts f;
   f.des = layOffFlag(bet.lottery);
   rt::WorkArea& per = areas_.area(area::BS_NUMER);
-  const bool withSign = rule == LimitRule::AllSigns;
-  if (per.seek(rt::Value::text(
-          dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, withSign ? one(bet.sign) : std::string())))) {
+  const std::string sign = rule.maximumOfSign ? one(bet.sign) : std::string();
+  if (per.seek(rt::Value::text(dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, sign)))) {
     f.limitCents = rt::toCents(per.field("BOLIVARES").asNumber());
-    if (rule == LimitRule::Series || rule == LimitRule::AllSigns) f.des = false;
+    if (rule.maximumClearsLayOff) f.des = false;
   } else {
-    generalLimit(bet, withSign ? one(bet.sign) : std::string(), f);
+    generalLimit(bet, sign, f);
   }
   f.soldCents = soldCents(bet, bet.sign, &f.soldFound);
   if (ticket_) f.soldCents += ticketHolds(*ticket_, upTo_, bet, skip_);
   return f;
 }
 
-LimitOutcome LimitCheck::judge(LimitRule rule, const LimitFacts& f, int64_t amountCents) {
+LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, int64_t amountCents) {
   LimitOutcome o;
   o.facts = f;
-  const bool needsRecord = rule != LimitRule::Final;
-  const bool blockedBelow = rule == LimitRule::Series || rule == LimitRule::AllSigns;
-  if (!f.des && f.soldCents == f.limitCents && (!needsRecord || f.soldFound)) {
+  if (!f.des && f.soldCents == f.limitCents && (!rule.soldOutNeedsRecord || f.soldFound)) {
     o.verdict = LimitVerdict::SoldOut;
-  } else if (f.limitCents == 0 || (blockedBelow && f.limitCents < 0)) {
+  } else if (f.limitCents == 0 || (rule.blockedBelowZero && f.limitCents < 0)) {
     o.verdict = LimitVerdict::Blocked;
   } else if (!f.des && amountCents + f.soldCents > f.limitCents) {
     const int64_t rest = f.limitCents - f.soldCents;
@@ -104,7 +110,7 @@ LimitOutcome LimitCheck::judge(LimitRule rule, const LimitFacts& f, int64_t amou
   return o;
 }
 
-LimitOutcome LimitCheck::check(LimitRule rule, const LimitBet& bet) {
+LimitOutcome LimitCheck::check(const LimitRule& rule, const LimitBet& bet) {
   return judge(rule, lookup(rule, bet), bet.amountCents);
 }
 
@@ -137,7 +143,7 @@ std::string limitMessage(const LimitOutcome& o, int* column) {
   return text;
 }
 
-LimitOutcome checkNoting(SalesState& st, LimitCheck& check, LimitRule rule, const LimitBet& bet) {
+LimitOutcome checkNoting(SalesState& st, LimitCheck& check, const LimitRule& rule, const LimitBet& bet) {
   const LimitOutcome o = check.check(rule, bet);
   st.des = o.facts.des;
   st.max_b = rt::fromCents(o.facts.limitCents);
@@ -171,7 +177,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
       const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1),
                          rt::toCents(held.amount)};
-      const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
+      const LimitOutcome o = checkNoting(st, check, limitRule(LimitStep::Recheck), bet);
       if (o.verdict == LimitVerdict::Pass) continue;
       if (o.verdict == LimitVerdict::Cut) held.amount = rt::fromCents(o.amountCents);
       notes.push_back({o, bet.number, digits});
