@@ -44,7 +44,9 @@ std::string numberNamesKey(const std::string& lottery, const std::string& mode, 
   return modeKey(lottery, mode) + str(number, 3);
 }
 
-std::string groupKey(const std::string& group, int priority) { return rt::padRight(group, 1) + str(priority, 1); }
+std::string groupKey(const std::string& group, int priority) {
+  return rt::padRight(group, 1) + (priority < 0 ? std::string() : str(priority, 1));
+}
 
 rt::Value priorityKey(int priority) { return rt::Value::number(priority, 0); }
 

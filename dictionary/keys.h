@@ -32,8 +32,8 @@ std::string numberLimitKey(const std::string& lottery, const std::string& mode, 
                            const std::string& sign = "");
 // DESC_NUM: LOTERIA+TIPO+STR(NUMERO,3), the number padded with blanks.
 std::string numberNamesKey(const std::string& lottery, const std::string& mode, int number);
-// GRUPOS: GRUPO+STR(PRIORIDAD,1).
-std::string groupKey(const std::string& group, int priority);
+// GRUPOS: GRUPO+STR(PRIORIDAD,1) (the priority left out below 0: the lotteries of one group).
+std::string groupKey(const std::string& group, int priority = -1);
 // PRIORIDA: PRIORIDAD (a number key).
 rt::Value priorityKey(int priority);
 

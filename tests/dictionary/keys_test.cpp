@@ -183,6 +183,8 @@ const std::vector<Case>& cases() {
        [=] { return key(returnedDayKey(d1, "OCA", 9)); }},
       {"TICKDEV2", {{"SERIAL", N(9)}, {"LOTERIA", T("OCA")}}, [] { return key(ticketLinesKey(9, "OCA")); }},
       {"GRUPOS", {{"GRUPO", T("A")}, {"PRIORIDAD", N(3)}}, [] { return key(groupKey("A", 3)); }},
+      {"GRUPOS", {{"GRUPO", T("B")}, {"PRIORIDAD", N(0)}}, [] { return key(groupKey("B", 0)); }},
+      {"GRUPOS", {{"GRUPO", T("A")}, {"PRIORIDAD", N(3)}}, [] { return key(groupKey("A")); }, true},
       {"PRIORIDA", {{"PRIORIDAD", N(3)}}, [] { return priorityKey(3); }},
       {"GUIA_TE1", {{"NOMBRE", T("PEDRO")}}, [] { return key(fieldKey(rt::padRight("PEDRO", 40))); }},
       {"GUIA_TE1", {{"NOMBRE", T("PEDRO")}}, [] { return key(fieldKey("PEDRO")); }, true},
