@@ -1,6 +1,9 @@
 // The sale-limit check over the sales screen's limit tables and sold amounts.
 #include "sales/limitcheck.h"
 
+#include <optional>
+
+#include "config/limittables.h"
 #include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
@@ -62,10 +65,9 @@ int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool
 }
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
-  rt::WorkArea& a = areas_.area(area::TODO_POR);
-  a.seek(rt::Value::text(dictionary::modeLimitKey(bet.lottery, bet.mode, sign)));
-  f.limitCents = rt::toCents(a.field("BOLIVARES2").asNumber());
-  const int64_t layOff = rt::toCents(a.field("BOLIVARES1").asNumber());
+  const config::ModeLimits limits = config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign);
+  f.limitCents = rt::toCents(limits.normal);
+  const int64_t layOff = rt::toCents(limits.layoff);
   if (f.des && layOff > 0) {
     f.limitCents = layOff;
     f.des = false;
@@ -75,10 +77,10 @@ void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, Limi
 LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
   LimitFacts f;
   f.des = layOffFlag(bet.lottery);
-  rt::WorkArea& per = areas_.area(area::BS_NUMER);
   const std::string sign = rule.maximumOfSign ? one(bet.sign) : std::string();
-  if (per.seek(rt::Value::text(dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, sign)))) {
-    f.limitCents = rt::toCents(per.field("BOLIVARES").asNumber());
+  if (const std::optional<double> maximum =
+          config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, sign)) {
+    f.limitCents = rt::toCents(*maximum);
     if (rule.maximumClearsLayOff) f.des = false;
   } else {
     generalLimit(bet, sign, f);
@@ -115,14 +117,10 @@ LimitOutcome LimitCheck::check(const LimitRule& rule, const LimitBet& bet) {
 }
 
 int64_t LimitCheck::entryLimitCents(const LimitBet& bet) {
-  if (one(bet.sign) != " ") {
-    rt::WorkArea& per = areas_.area(area::BS_NUMER);
-    per.seek(rt::Value::text(dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, one(bet.sign))));
-    return rt::toCents(per.field("BOLIVARES").asNumber());
-  }
-  rt::WorkArea& a = areas_.area(area::TODO_POR);
-  a.seek(rt::Value::text(dictionary::modeLimitKey(bet.lottery, bet.mode)));
-  return rt::toCents(a.field("BOLIVARES2").asNumber());
+  if (one(bet.sign) != " ")
+    return rt::toCents(
+        config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, one(bet.sign)).value_or(0));
+  return rt::toCents(config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode).normal);
 }
 
 std::string amountText(double amount) { return rt::trim(rt::numberText(amount, 12, 2)); }
