@@ -91,7 +91,7 @@ bool Table::mapAtLeast(uint64_t end) {
 }
 
 bool Table::readMapped(uint64_t offset, char* out, size_t len) {
-  if (!mapAtLeast(offset + len)) return false;
+  if (plainReads_ || !mapAtLeast(offset + len)) return false;
   std::memcpy(out, map_ + offset, len);
   return true;
 }
@@ -204,11 +204,12 @@ Table::Table(std::string path, int fd, Access access, Header header)
     : path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
   diskCount_ = header_.recordCount;
   if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
+  plainReads_ = fs::plainReads();
   // Shared: the record count is read at every count() and written at every append, through the
-  // map (see countMap_). A network share, a read-only file or a refused mapping, or plain writes
-  // asked for: plain I/O.
-  if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_) &&
-      !fs::plainWrites()) {
+  // map (see countMap_). A network share, a read-only file or a refused mapping, plain writes or
+  // plain reads asked for: plain I/O.
+  if (access_ == Access::Shared && !plainReads_ && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR &&
+      fs::onLocalFilesystem(fd_) && !fs::plainWrites()) {
     countMap_ = true;
     if (!mapAtLeast(kCountOffset + 4)) unmap();
   }
