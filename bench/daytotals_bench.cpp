@@ -230,7 +230,7 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
       " p AS (SELECT loteria, tipo, SUM(monto_paga) AS p FROM ganadore"
       "  WHERE fecha = '02/01/2026' GROUP BY loteria, tipo)"
       " SELECT m.loteria, m.tipo, m.g, m.x,"
-      "  (m.g - m.x) * IFNULL(l.porc_venta, 0) / 100 + m.x * IFNULL(l.porc_desca, 0) / 100,"
+      "  ROUND((m.g - m.x) * IFNULL(l.porc_venta, 0) / 100 + m.x * IFNULL(l.porc_desca, 0) / 100, 2),"
       "  IFNULL(p.p, 0)"
       " FROM m LEFT JOIN loterias l ON l.loteria = m.loteria"
       " LEFT JOIN p ON p.loteria = m.loteria AND p.tipo = m.tipo ORDER BY m.loteria, m.tipo";
@@ -354,7 +354,8 @@ Sums floorSums(qbbench::FloorReader& reader, const Shape& sold, const Shape& pri
     if (!met) continue;
     const double gross = static_cast<double>(m.gross) / 100, excess = static_cast<double>(m.excess) / 100;
     out.gross += gross;
-    out.commission += (gross - excess) * known[slot].rate / 100 + excess * 5 / 100;
+    // the commission of a mode rounded to the cent, as the totals give it
+    out.commission += std::round(((gross - excess) * known[slot].rate + excess * 5)) / 100;
     out.prizes += static_cast<double>(m.prizes) / 100;
     ++out.modes;
   }
