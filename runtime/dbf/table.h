@@ -161,7 +161,6 @@ class Table {
   size_t mapLen_ = 0;
   size_t mapCap_ = 0;
   bool countMap_ = false;
-  bool plainReads_ = false;  // opened under rt::fs::PlainReads: nothing mapped, plain reads
   bool mapAtLeast(uint64_t end);  // the map reaches `end` bytes of the file as it is now
   bool readMapped(uint64_t offset, char* out, size_t len);
   char* countPlace() const { return countMap_ && map_ ? map_ : nullptr; }  // the header's bytes, mapped for writing

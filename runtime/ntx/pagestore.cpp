@@ -95,7 +95,7 @@ void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMin
 PageStore::PageStore(const std::string& path, bool shared, PageAccess access)
     : path_(path),
       shared_(shared),
-      mapped_(access == PageAccess::Mapped && !rt::fs::plainReads()),
+      mapped_(access == PageAccess::Mapped && !rt::fs::plainReads()),  // under PlainReads: read ahead
       journal_(path),
       limit_(pageCacheLimit()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);

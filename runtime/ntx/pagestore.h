@@ -45,8 +45,7 @@ std::function<int64_t()>& versionClockHook();
 // How a store reads the file's pages. Mapped: through maps of the file (the header page and the
 // whole file), for opens that live long and read all over the tree. ReadAhead: with reads into one
 // buffer, several pages at a time while they come in file order, kept only while the index lock
-// is held; no map to make and unmake, for a job that opens the index to walk one range once (and
-// every open made under rt::fs::PlainReads).
+// is held; no map to make and unmake, for a job that opens the index to walk one range once.
 enum class PageAccess { Mapped, ReadAhead };
 
 class PageStore {
