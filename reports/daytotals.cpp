@@ -129,7 +129,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
     LotteryFigures l;
     l.code = code;
     l.leftOut = shell::leftOutOfTotals(code);
-    if (lots.seek(Value::text(code))) {
+    if (lots.seek(Value::text(dictionary::lotteryKey(code)))) {
       l.name = rt::padRight(lots.field("NOMBRE").asText(), 14).substr(0, 14);
       l.rateNormal = lots.field("PORC_VENTA").asNumber();
       l.rateExcess = lots.field("PORC_DESCA").asNumber();
