@@ -324,8 +324,7 @@ void PageStore::rollBack() {
         damaged(path_);
       for (const auto& [off, bytes] : before->pages) writeAt(off, bytes);
       fileMapLen_ = 0;  // the map's reach is looked at again
-      if (::ftruncate(fd_, static_cast<off_t>(before->fileSize)) != 0) damaged(path_);
-      rt::fs::noteSize(fd_, before->fileSize);
+      if (rt::fs::setSize(fd_, before->fileSize) != 0) damaged(path_);
       auto* version = reinterpret_cast<unsigned char*>(header.data()) + 2;
       putU16(version, static_cast<uint16_t>(getU16(version) + 1));
       if (shared_) {  // as a change ends (writePages()): the new version still marked busy, then the mark off
@@ -765,74 +764,29 @@ void PageStore::setRoot(uint32_t offset) {
   headerDirty_ = true;
 }
 
-std::function<void()>& pageWriteHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 void PageStore::writeAt(uint64_t offset, const std::string& bytes) {
+  ahead_.clear();
   // The header of an index on a local disk is rewritten in place: it takes no room on the disk,
-  // and a write of it that fails anyway goes through a map of the page (headerThroughMap()).
+  // and a write of it that fails anyway goes through a map of the page, so that a change is never
+  // left marked (or a failed change put back only halfway) for want of a header write. A failure
+  // to reach the disk later is told by the next sync.
   const bool header = offset == 0 && bytes.size() == kPageSize && headMap_ && headMapCoherent_;
-  iovec one{const_cast<char*>(bytes.data()), bytes.size()};
-  if (writeParts(&one, 1, offset, !header)) return;
-  if (header && headerThroughMap(bytes)) return;
+  if (!header) {
+    if (rt::fs::writeAt(fd_, offset, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
+    return;
+  }
+  if (rt::fs::rewriteAt(fd_, 0, bytes.data(), kPageSize) == 0 || rt::fs::rewriteMapped(fd_, 0, bytes.data(), kPageSize) == 0)
+    return;
   throw rt::Error(rt::texts::kIndexWrite, path_);
 }
 
 // Pages of the file one after the other from `offset`, each kPageSize bytes, as one write, without
 // gathering them into one buffer.
 void PageStore::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {
+  ahead_.clear();
   std::vector<iovec> parts(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) parts[i] = iovec{const_cast<char*>(pages[i]->data()), kPageSize};
-  if (!writeParts(parts.data(), parts.size(), offset, true)) throw rt::Error(rt::texts::kIndexWrite, path_);
-}
-
-// The bytes of `parts` written one after the other from `offset` as one write of the store (one
-// call of its hooks; an injected fault, when `faultable`, throws "cannot write index"), in as many
-// calls as it takes, each noted as the one write it is. False when a call fails.
-bool PageStore::writeParts(iovec* parts, size_t count, uint64_t offset, bool faultable) {
-  ahead_.clear();
-  if (pageWriteHook()) pageWriteHook()();
-  if (faultable && rt::fs::injectedWriteFault()) throw rt::Error("cannot write index", path_);
-  size_t next = 0;
-  uint64_t at = offset;
-  while (next < count) {
-    const int n = static_cast<int>(std::min<size_t>(count - next, IOV_MAX));
-    const ssize_t done = ::pwritev(fd_, parts + next, n, static_cast<off_t>(at));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    if (rt::fs::fileChangeHook()) {
-      std::string bytes;
-      bytes.reserve(static_cast<size_t>(done));
-      for (size_t i = next, left = static_cast<size_t>(done); left > 0; ++i) {
-        const size_t used = std::min(left, parts[i].iov_len);
-        bytes.append(static_cast<const char*>(parts[i].iov_base), used);
-        left -= used;
-      }
-      rt::fs::noteWrite(fd_, at, bytes.data(), bytes.size());
-    }
-    at += static_cast<uint64_t>(done);
-    for (size_t left = static_cast<size_t>(done); left > 0;) {  // past what went out
-      const size_t used = std::min(left, parts[next].iov_len);
-      parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + used;
-      parts[next].iov_len -= used;
-      left -= used;
-      if (parts[next].iov_len == 0) ++next;
-    }
-  }
-  return true;
-}
-
-// A header whose write failed on a local disk: stored through a map of the page, so that a change
-// is never left marked (or a failed change put back only halfway) for want of a header write. A
-// failure to reach the disk later is told by the next sync.
-bool PageStore::headerThroughMap(const std::string& bytes) {
-  void* m = ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (m == MAP_FAILED) return false;
-  std::memcpy(m, bytes.data(), kPageSize);
-  ::munmap(m, kPageSize);
-  return true;
+  if (rt::fs::writeGatheredAt(fd_, offset, parts.data(), parts.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
 }
 
 void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
@@ -877,7 +831,7 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
       }
       // Without the overwritten pages on disk no page is written: a stop or a failed write
       // halfway would leave a tree nobody can put back. The file stays as it was.
-      if (!journal_.record(h, oldSize, before)) throw rt::Error("cannot write index", path_);
+      if (!journal_.record(h, oldSize, before)) throw rt::Error(rt::texts::kIndexWrite, path_);
       std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
       if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
       writeAt(0, h);

@@ -33,10 +33,6 @@ void setPageCacheLimit(size_t pages);
 constexpr size_t kBusyAt = 1016;
 constexpr char kBusyMark[4] = {'Q', 'B', 'W', '1'};
 
-// Test hook: called before every write to an index file. The kill tests end the process from it;
-// empty in the program.
-std::function<void()>& pageWriteHook();
-
 // Test hook: when set, the clock (nanoseconds) that bounds how long header bytes seen equal are
 // taken for no change is read from it, so that a test can hold a whole try inside that time;
 // empty in the program.
@@ -101,7 +97,7 @@ class PageStore {
   // terminal reading without the lock sees the tree of then, one that needs the lock waits. A
   // stop halfway leaves it so. flush() and sync() end a batch first; so does the destructor.
   // An exclusive store buffers its changes anyway: there a batch is nothing. endBatch() throws
-  // rt::Error "cannot write index" as commitWrite() does, the file then put back as it was.
+  // rt::Error kIndexWrite ("cannot write index") as commitWrite() does, the file then put back as it was.
   void beginBatch();
   void endBatch();
   bool inBatch() const { return batch_; }
@@ -126,7 +122,7 @@ class PageStore {
   void setRoot(uint32_t offset);
 
   // Writes buffered pages and the header (exclusive mode; a no-op when nothing is pending).
-  // Throws rt::Error "cannot write index" on an I/O failure.
+  // Throws rt::Error kIndexWrite ("cannot write index") on an I/O failure.
   void flush();
   // Forces what this store wrote since its last sync to disk; nothing when it wrote nothing.
   void sync();
@@ -160,8 +156,6 @@ class PageStore {
   void writePages(const Header& oldHeader, uint64_t oldFileSize);
   void writeAt(uint64_t offset, const std::string& bytes);
   void writeRun(uint64_t offset, const std::vector<const std::string*>& pages);
-  bool writeParts(iovec* parts, size_t count, uint64_t offset, bool faultable);
-  bool headerThroughMap(const std::string& bytes);
   void lockIndex(bool write);
   void lockFresh(bool write);           // lockIndex() then refresh()
   void rollBack();                      // undoes a change its writer left halfway (header marked), new version
