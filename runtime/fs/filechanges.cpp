@@ -3,10 +3,14 @@
 #include "runtime/fs/filechanges.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "runtime/fs/diskspace.h"
@@ -95,6 +99,51 @@ int rewriteAt(int fd, uint64_t offset, const char* data, size_t size) {
 int writeAt(int fd, uint64_t offset, const char* data, size_t size) {
   if (const int fault = injectedWriteFault()) return fault;
   return rewriteAt(fd, offset, data, size);
+}
+
+int writeGatheredAt(int fd, uint64_t offset, iovec* parts, size_t count) {
+  if (const int fault = injectedWriteFault()) return fault;
+  size_t next = 0;
+  while (next < count && parts[next].iov_len == 0) ++next;
+  while (next < count) {
+    const int n = static_cast<int>(std::min<size_t>(count - next, IOV_MAX));
+    const ssize_t done = ::pwritev(fd, parts + next, n, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) return ENOSPC;
+    if (fileChangeHook()) {
+      std::string bytes;
+      bytes.reserve(static_cast<size_t>(done));
+      for (size_t i = next, left = static_cast<size_t>(done); left > 0; ++i) {
+        const size_t used = std::min(left, parts[i].iov_len);
+        bytes.append(static_cast<const char*>(parts[i].iov_base), used);
+        left -= used;
+      }
+      detail::reportWrite(fd, offset, bytes.data(), bytes.size());
+    }
+    offset += static_cast<uint64_t>(done);
+    for (size_t left = static_cast<size_t>(done); left > 0;) {  // past what went out
+      const size_t used = std::min(left, parts[next].iov_len);
+      parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + used;
+      parts[next].iov_len -= used;
+      left -= used;
+      if (parts[next].iov_len == 0) ++next;
+    }
+    while (next < count && parts[next].iov_len == 0) ++next;
+  }
+  return 0;
+}
+
+int rewriteMapped(int fd, uint64_t offset, const char* data, size_t size) {
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  const uint64_t start = offset / page * page;
+  const size_t len = static_cast<size_t>(offset + size - start);
+  void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(start));
+  if (m == MAP_FAILED) return errno;
+  std::memcpy(static_cast<char*>(m) + (offset - start), data, size);
+  ::munmap(m, len);
+  noteWrite(fd, offset, data, size);
+  return 0;
 }
 
 int append(int fd, const char* data, size_t size) {

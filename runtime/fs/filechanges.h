@@ -5,6 +5,8 @@
 // the file-change hook below is told, in the order they happened. The power-cut tests record the
 // changes through it, the kill tests end the process at one of them. All empty in the program.
 #pragma once
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +38,14 @@ int writeAt(int fd, uint64_t offset, const char* data, size_t size);
 // The same for bytes the file holds already (a header field changed in place): such a write takes
 // no room on the disk, so the write-fault hook is not asked.
 int rewriteAt(int fd, uint64_t offset, const char* data, size_t size);
+// Writes the bytes of `parts` (`count` of them) one after the other from `offset` of `fd`, as
+// writeAt() does one buffer, without gathering them first; each call that stores some is told as
+// one write. `parts` is used up as the bytes go out. 0, or the error.
+int writeGatheredAt(int fd, uint64_t offset, iovec* parts, size_t count);
+// Stores `size` bytes the file holds already at `offset` (within its first pages) through a
+// writable shared map of them, for a rewrite that a plain write could not store: the page cache
+// takes them, and the next sync tells whether they reached the disk. 0, or the error.
+int rewriteMapped(int fd, uint64_t offset, const char* data, size_t size);
 // Writes all `size` bytes at the file position of `fd` (the end of the file for a descriptor
 // opened O_APPEND). 0, or the error.
 int append(int fd, const char* data, size_t size);

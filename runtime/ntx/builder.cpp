@@ -1,13 +1,14 @@
 #include "runtime/ntx/builder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/ntx/format.h"
@@ -36,14 +37,7 @@ class PageWriter {
     buf_.clear();
   }
   void writeAt(uint64_t off, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(off + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, subject_);
-      rt::fs::noteWrite(fd_, off + done, bytes.data() + done, static_cast<size_t>(n));
-      done += static_cast<size_t>(n);
-    }
+    if (rt::fs::writeAt(fd_, off, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, subject_);
   }
 
  private:
@@ -109,6 +103,22 @@ struct Layout {
   }
 };
 
+// A new file beside `path` that nobody else has (its name into `tmp`), for the tree to be built in
+// and then renamed over `path`: permissions 0666 less the process's mask, as a file the program
+// makes. Throws "cannot write index" when none can be made.
+int createBuildFile(const std::string& path, std::string& tmp) {
+  static std::atomic<unsigned> made{0};
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  for (int tries = 0; tries < 100; ++tries) {
+    tmp = dir + "/.ntxbuild." + std::to_string(::getpid()) + "." + std::to_string(made.fetch_add(1));
+    const int fd = rt::fs::createFile(tmp, O_RDWR | O_EXCL, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;  // one left by a stopped build of a process with the same number
+  }
+  throw rt::Error(rt::texts::kIndexWrite, path);
+}
+
 }  // namespace
 
 Builder::Builder(size_t keySize) : keySize_(keySize) {
@@ -169,34 +179,22 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
   while (capacity.back() < count_) capacity.push_back(h.maxKeys + (uint64_t(h.maxKeys) + 1) * capacity.back());
   size_t height = capacity.size() - 1;
 
-  size_t slash = path.rfind('/');
-  std::string tmp = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.ntxbuild.XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw rt::Error(rt::texts::kIndexWrite, path);
-  rt::fs::noteCreate(tmp);
+  std::string tmp;
+  int fd = createBuildFile(path, tmp);
   try {
     PageWriter out(fd, path);
     Layout layout{records_, order, keySize_, h.maxKeys, capacity, out};
     h.root = layout.build(0, count_, height);
     out.drain();
     out.writeAt(0, encodeHeader(h));
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
-    if (forceToDisk) {
-      if (::fsync(fd) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
-      rt::fs::noteSync(fd);
-    }
-    if (::close(fd) != 0) {
-      fd = -1;
-      throw rt::Error(rt::texts::kIndexWrite, path);
-    }
+    if (forceToDisk && !rt::fs::fileSync(fd)) throw rt::Error(rt::texts::kIndexWrite, path);
+    const int closed = ::close(fd);
     fd = -1;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) throw rt::Error(rt::texts::kIndexWrite, path);
-    rt::fs::noteRename(tmp, path);
+    if (closed != 0) throw rt::Error(rt::texts::kIndexWrite, path);
+    if (!rt::fs::renameFile(tmp, path)) throw rt::Error(rt::texts::kIndexWrite, path);
   } catch (...) {
     if (fd >= 0) ::close(fd);
-    if (::unlink(tmp.c_str()) == 0) rt::fs::noteUnlink(tmp);
+    rt::fs::unlinkFile(tmp);
     throw;
   }
 }

@@ -53,16 +53,15 @@ bool Journal::openFile(bool create) {
   if (fd_ >= 0) return true;
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ >= 0 || !create || errno != ENOENT) return fd_ >= 0;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0666);
+  fd_ = rt::fs::createFile(path_, O_RDWR);
   if (fd_ < 0) return false;
-  rt::fs::noteCreate(path_);
   nameUnsynced_ = true;
   return true;
 }
 
 bool Journal::record(const std::string& header, uint64_t fileSize,
                      const std::vector<std::pair<uint32_t, const std::string*>>& pages) {
-  if (!openFile(true) || rt::fs::injectedWriteFault()) return false;
+  if (!openFile(true)) return false;
   std::string out(kMagic, sizeof kMagic);
   putU64(out, fileSize);
   unsigned char n[4];
@@ -75,14 +74,7 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
     out += *bytes;
   }
   putU64(out, rt::fs::fnv1a(out.data(), out.size()));
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done, static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    rt::fs::noteWrite(fd_, done, out.data() + done, static_cast<size_t>(w));
-    done += static_cast<size_t>(w);
-  }
+  if (rt::fs::writeAt(fd_, 0, out.data(), out.size()) != 0) return false;
   // On disk before the marked header can be: a power cut must not leave the mark beside an older
   // change's journal, or none.
   if (!rt::fs::dataSync(fd_)) return false;

@@ -1,52 +1,23 @@
-// The pages of one open NTX file: reading, caching, writing, allocating, and the lock that keeps
-// several terminals' updates apart. The tree algorithms (index.h) work only through this class.
+// The pages of one open NTX file as the tree algorithms (index.h) see them: reading, changing,
+// allocating, and the operation brackets that keep several terminals' updates apart (the index lock,
+// the header looked at again, a change written whole or put back). The coordinator of the pieces:
+// the file's bytes (fileview.h), the decoded pages (pagecache.h), the undo log of an operation
+// (undolog.h), the journal of a change of several pages (journal.h) and the sequence lock over the
+// header by which reads go without the index lock (sequencelock.h).
 #pragma once
-#include <sys/uio.h>
-
 #include <cstdint>
-#include <functional>
-#include <list>
-#include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
-#include "runtime/fs/diskspace.h"
+#include "runtime/ntx/fileview.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
 #include "runtime/ntx/node.h"
+#include "runtime/ntx/pagecache.h"
+#include "runtime/ntx/sequencelock.h"
+#include "runtime/ntx/undolog.h"
 
 namespace rt::ntx {
-
-// Decoded pages each open index keeps, the least recently used dropped first. The default comes
-// from the environment variable QB_NTX_CACHE_KB (kilobytes of index file per open index, at least
-// 16), else 16384 (16 MB). Tests and benchmarks may set it; it applies to stores opened afterwards.
-size_t pageCacheLimit();
-void setPageCacheLimit(size_t pages);
-
-// While a shared change writes its pages, the header carries this mark at kBusyAt (bytes the
-// format leaves zero): a reader without the lock then knows that pages may be half-written. The
-// final header of every change comes without it; one left by a writer that was killed only sends
-// such readers to the lock until the next change.
-constexpr size_t kBusyAt = 1016;
-constexpr char kBusyMark[4] = {'Q', 'B', 'W', '1'};
-
-// Test hook: called before every write to an index file. The kill tests end the process from it;
-// empty in the program.
-std::function<void()>& pageWriteHook();
-
-// Test hook: when set, the clock (nanoseconds) that bounds how long header bytes seen equal are
-// taken for no change is read from it, so that a test can hold a whole try inside that time;
-// empty in the program.
-std::function<int64_t()>& versionClockHook();
-
-// How a store reads the file's pages. Mapped: through maps of the file (the header page and the
-// whole file), for opens that live long and read all over the tree. ReadAhead: with reads into one
-// buffer, several pages at a time while they come in file order, kept only while the index lock
-// is held; no map to make and unmake, for a job that opens the index to walk one range once.
-enum class PageAccess { Mapped, ReadAhead };
 
 class PageStore {
  public:
@@ -61,7 +32,7 @@ class PageStore {
   PageStore(const PageStore&) = delete;
   PageStore& operator=(const PageStore&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return file_.path(); }
   const Header& header() const { return header_; }
 
   // Operation brackets. Reads: beginRead() takes the shared index lock and drops the cached pages
@@ -87,7 +58,7 @@ class PageStore {
   // Inside an unlocked read: true when page(offset) would throw NeedLock, and then the attempt is
   // marked failed (missed()), so that a caller can end it without the cost of an exception.
   bool missing(uint32_t offset);
-  bool missed() const { return missed_; }
+  bool missed() const { return attempt_.outcome == Outcome::Missed; }
   void beginWrite();
   void commitWrite();
   void abortWrite();
@@ -101,10 +72,10 @@ class PageStore {
   // terminal reading without the lock sees the tree of then, one that needs the lock waits. A
   // stop halfway leaves it so. flush() and sync() end a batch first; so does the destructor.
   // An exclusive store buffers its changes anyway: there a batch is nothing. endBatch() throws
-  // rt::Error "cannot write index" as commitWrite() does, the file then put back as it was.
+  // rt::Error kIndexWrite ("cannot write index") as commitWrite() does, the file then put back as it was.
   void beginBatch();
   void endBatch();
-  bool inBatch() const { return batch_; }
+  bool inBatch() const { return batch_.stage != BatchStage::None; }
 
   // The page at `offset`, from the cache or the file. Throws "damaged index" for an offset that is
   // not a page of the file or a page that does not decode. The reference lives until the next
@@ -126,7 +97,7 @@ class PageStore {
   void setRoot(uint32_t offset);
 
   // Writes buffered pages and the header (exclusive mode; a no-op when nothing is pending).
-  // Throws rt::Error "cannot write index" on an I/O failure.
+  // Throws rt::Error kIndexWrite ("cannot write index") on an I/O failure.
   void flush();
   // Forces what this store wrote since its last sync to disk; nothing when it wrote nothing.
   void sync();
@@ -140,7 +111,9 @@ class PageStore {
   // Exclusive opens of a file whose loss at a stop is harmless (a terminal's work table's index,
   // built anew whenever it is opened): from here on its changes are written in place without the
   // journal, and it is never forced to disk (sync() only writes). A stop may leave it torn.
-  void setScratch() { scratch_ = !shared_; }
+  void setScratch() {
+    if (!shared_) durability_ = Durability::Scratch;
+  }
 
   // Changes whenever a page this store handed out may have changed (a write of ours, a change of
   // another terminal seen in the header): a position remembered at one generation is still the
@@ -153,112 +126,79 @@ class PageStore {
   uint64_t mappedUnlockedReads() const { return mappedUnlockedReads_; }
 
  private:
+  // The index lock this store holds.
+  enum class IndexLock { None, Read, Write };
+  // Whether changes go through the journal and are forced to disk, or not (setScratch()).
+  enum class Durability { Journalled, Scratch };
+  // A batch: none; open, its first write operation not yet begun; holding the index lock since it.
+  enum class BatchStage { None, Open, Holding };
+  // An attempt to read without the index lock: where its pages may come from (None: no attempt),
+  // and how it stands (a page it needs cannot be had without the lock: Missed; its end check
+  // passed: Accepted).
+  enum class Source { None, Cache, CacheAndMap };
+  enum class Outcome { Open, Missed, Accepted };
+
+  // What this store last saw of the header.
+  struct HeaderSeen {
+    std::string bytes;            // bytes 2..11 (version, root, free); empty: nothing trusted
+    int64_t at = 0;               // when they were last found to match the cache (coarseNanos())
+    bool sizeOlder = false;       // taken without the lock: the file's size known is older
+    bool takeAgain = false;       // an unlocked read failed its check: take the header again
+    bool killedWriterMark = false;  // the busy mark seen under the lock: its writer is gone
+  };
+  struct Attempt {
+    Source source = Source::None;
+    bool tookFromMap = false;     // pages or a newer header were taken from the map
+    Outcome outcome = Outcome::Open;
+    int64_t since = 0;            // when it began (coarseNanos())
+  };
+  // A batch (beginBatch()), with the header and file size the file had when it took the lock, and
+  // the pages the running operation made dirty that were not dirty before it (an abort takes only
+  // those back).
+  struct Batch {
+    BatchStage stage = BatchStage::None;
+    Header header;
+    uint64_t fileSize = 0;
+    std::vector<uint32_t> newlyDirty;
+  };
+
   void refresh();                       // re-reads the header when shared; drops stale pages
   void readHeader();                    // header_ and fileSize_ from the file
   // Every dirty page, then the header, as one change of the file whose header and size were
   // `oldHeader` and `oldFileSize` (shared; an exclusive store reads them back from the file).
   void writePages(const Header& oldHeader, uint64_t oldFileSize);
-  void writeAt(uint64_t offset, const std::string& bytes);
-  void writeRun(uint64_t offset, const std::vector<const std::string*>& pages);
-  bool writeParts(iovec* parts, size_t count, uint64_t offset, bool faultable);
-  bool headerThroughMap(const std::string& bytes);
+  void writeChange(const Header& old, uint64_t oldSize);  // writePages() for a change, failure put back
   void lockIndex(bool write);
   void lockFresh(bool write);           // lockIndex() then refresh()
+  void unlockIndex();
   void rollBack();                      // undoes a change its writer left halfway (header marked), new version
   void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
-  void unlockIndex();
   void trimCache();
-  void mapHeader();
-  // The header page as the file holds it now (kPageSize bytes into `buf`): from the map of the
-  // file's first page when there is one (shared opens), else read. False when unreadable.
-  bool loadHeaderPage(unsigned char* buf) const;
-
-  std::string path_;
-  bool shared_;
-  int fd_ = -1;
-  rt::fs::SpaceAhead spaceAhead_;      // disk space set aside past the end for appends
-  Header header_;
-  std::string headerBytes_;             // bytes 2..11 (version, root, free) last seen
-  uint64_t fileSize_ = 0;               // bytes in the file, pages allocated in memory included
-  bool headerDirty_ = false;
-  bool locked_ = false;
-  bool lockedWrite_ = false;
-  bool unlocked_ = false;               // inside beginUnlockedRead()
-  bool fromMap_ = false;                // ... and pages may be read from the map, checked at the end
-  bool tookFromMap_ = false;            // ... and some were (or a newer header was taken)
-  bool accepted_ = false;               // ... and finishUnlockedRead() accepted the answer
-  bool missed_ = false;                 // ... and a page it needs cannot be had without the lock
-  bool sizeStale_ = false;              // a header taken without the lock: fileSize_ is older
-  bool recheck_ = false;                // an unlocked read failed its check: take the header again
-  bool staleBusy_ = false;              // the busy mark was seen under the lock: a killed writer's
-  bool waitUnmarked() const;
-  int64_t unlockedSince_ = 0;           // when the attempt began (coarse monotonic clock, ns)
-  int64_t lastLook_ = 0;                // when the header was last found to match the cache (same clock)
-  // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
-  // changed the tree is a compare in memory, not a read (see mapHeader()); on a local disk
-  // (headMapCoherent_) the map shows every terminal's writes as they happen, so that reads without
-  // the lock may use it. The header page is never cut off the file.
-  const unsigned char* headMap_ = nullptr;
-  bool headMapCoherent_ = false;
-  // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached
-  // page against the file after another terminal's change, is a copy or a compare in memory. The
-  // map reaches beyond the end of the file; only bytes below the size the file had when last looked
-  // at (fileMapLen_) are read. The file is only ever cut back to a size a reader never went past
-  // under its lock (a rolled-back change's added pages), and then fileMapLen_ is looked at again.
-  const unsigned char* fileMap_ = nullptr;
-  size_t fileMapLen_ = 0;
-  size_t fileMapCap_ = 0;
-  const unsigned char* mappedPage(uint32_t offset);  // nullptr: not in the map, read it instead
-  // ReadAhead: the page from the buffer, read into it with the pages after it when not there;
-  // nullptr when the file does not hold it. The bytes live until the next call.
-  const unsigned char* bufferedPage(uint32_t offset);
-  bool mapped_ = true;
-  bool scratch_ = false;  // see setScratch()
-  std::string ahead_;                   // file bytes from aheadAt_ on (empty: none held)
-  uint64_t aheadAt_ = 0;
-  size_t aheadSize_ = 0;                // bytes the next read takes: grows while reads follow each other
-  void unmapFile();
-  Journal journal_;
-  // A cached page: decoded, the bytes it was decoded from (empty while changed and unwritten), the
-  // epoch at which those bytes were last known to be the file's, and its place in the LRU list.
-  struct Cached {
-    Node node;
-    std::string raw;
-    uint64_t epoch = 0;
-    std::list<uint32_t>::iterator use;
-  };
-  Cached& insertCached(uint32_t offset, Node node, std::string raw);
-  bool inMap(uint32_t offset) const;
-  const Node& pageFromMap(uint32_t offset, std::unordered_map<uint32_t, Cached>::iterator it);
-  void touch(Cached& c);
   void dropCache();
-  size_t limit_;
+  void markDirty(uint32_t offset);
+  bool inMap(uint32_t offset) const;
+  const Node& pageFromMap(uint32_t offset, PageCache::Cached* cached);
+  bool usable(const PageCache::Cached& c, uint32_t offset) const {
+    return c.epoch == epoch_ || cache_.dirty(offset);
+  }
+
+  FileView file_;
+  const bool shared_;
+  Durability durability_ = Durability::Journalled;
+  IndexLock lock_ = IndexLock::None;
+  Header header_;
+  bool headerDirty_ = false;            // header_ differs from the file's
+  uint64_t fileSize_ = 0;               // bytes in the file, pages allocated in memory included
+  HeaderSeen seen_;
+  Attempt attempt_;
+  Journal journal_;
+  PageCache cache_;
   uint64_t epoch_ = 1;                  // bumped when another terminal changed the file
   uint64_t generation_ = 1;
   uint64_t pageReads_ = 0;
   uint64_t mappedUnlockedReads_ = 0;
-  bool unsynced_ = false;
-  std::list<uint32_t> lru_;             // most recently used first
-  std::unordered_map<uint32_t, Cached> cache_;
-  std::unordered_set<uint32_t> dirty_;
-  // Undo log of the running write operation: the page as it was (nullopt: a page the operation added).
-  // A few pages per operation: a vector searched from the end beats a hash table here.
-  std::vector<std::pair<uint32_t, std::optional<Node>>> undo_;
-  bool inUndo(uint32_t offset) const;
-  mutable std::unordered_set<uint32_t> undoSet_;  // the offsets of undo_, once it holds many
-  Header undoHeader_;
-  uint64_t undoFileSize_ = 0;
-  bool undoHeaderDirty_ = false;
-  // A batch (beginBatch()): open, and holding the index lock since its first write operation,
-  // with the header and file size the file had then; the pages the running operation made dirty
-  // that were not dirty before it (an abort takes only those back).
-  bool batch_ = false;
-  bool holding_ = false;
-  Header batchHeader_;
-  uint64_t batchFileSize_ = 0;
-  std::vector<uint32_t> newlyDirty_;
-  void markDirty(uint32_t offset);
-  void writeChange(const Header& old, uint64_t oldSize);  // writePages() for a change, failure put back
+  UndoLog undo_;
+  Batch batch_;
 };
 
 }  // namespace rt::ntx

@@ -181,7 +181,7 @@ print('\n'.join(problems) if problems else 'OK')
 )PY";
 
 // A child that stores one ticket the F2 way and is killed at the `n`-th write of the store (with
-// `indexWrites`, at the `n`-th write to an index file); what it printed is written to
+// `indexWrites`, at the `n`-th write to an index file or its journal); what it printed is written to
 // `printedFile` after TICKET returned. Exit 86 when killed, 0 when the store ended first.
 int storeKilledAt(const std::string& dataDir, int n, const std::string& printedFile, bool indexWrites) {
   auto w = terminalOn(dataDir, 1);
@@ -189,17 +189,13 @@ int storeKilledAt(const std::string& dataDir, int n, const std::string& printedF
   bet(w->st, "AAA", "3", "123", 1.00);
   bet(w->st, "AAA", "3", "4*7", 0.50);
   bet(w->st, "AAA", "3", "123", 0.20);
-  int writes = 0;
   if (indexWrites) {
-    rt::ntx::pageWriteHook() = [&] {
-      if (++writes == n) _exit(86);
-    };
+    qbtest::killAtIndexWrite(n);
   } else {
     qbtest::killAtWrite(n);
   }
   const sales::TicketOutcome o = sales::TICKET(w->s, w->st);
   qbtest::stopKilling();
-  rt::ntx::pageWriteHook() = nullptr;
   std::ofstream(printedFile) << w->harness().printed();
   return o == sales::TicketOutcome::Stored ? 0 : 3;
 }

@@ -38,6 +38,17 @@ inline bool endsWith(const rt::fs::FileChange& c, const std::string& suffix) {
   return c.path.size() >= suffix.size() && c.path.compare(c.path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// True when the change is a write to an index file or to an index's journal.
+inline bool writesAnIndex(const rt::fs::FileChange& c) {
+  return c.kind == rt::fs::ChangeKind::Write && (endsWith(c, ".NTX") || endsWith(c, ".NTJ"));
+}
+
+// From here on the process ends with kKilledExit right after its `n`-th write to an index file or
+// an index's journal.
+inline void killAtIndexWrite(int n) {
+  killWhen([n, writes = 0](const rt::fs::FileChange& c) mutable { return writesAnIndex(c) && ++writes == n; });
+}
+
 // From here on the process ends with kKilledExit at the `n`-th change of a file made while a step's
 // journal (a file whose name ends with `journal`, ".PRE") is under way: from the write that begins
 // it (the whole journal over the start of the file) to the one that clears it (its state byte

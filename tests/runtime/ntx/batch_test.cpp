@@ -72,13 +72,19 @@ HeaderSeen headerOf(const std::string& path) {
   return h;
 }
 
-// Records the header before every write to the index file, while alive.
+// Records the header before every write to the index file, while alive: the one it had when the
+// log began, then the one each write left, up to the last write's.
 struct WriteLog {
-  explicit WriteLog(std::string p) : path(std::move(p)) {
-    rt::ntx::pageWriteHook() = [this] { seen.push_back(headerOf(path)); };
+  explicit WriteLog(std::string p) : path(std::move(p)), now(headerOf(path)) {
+    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) {
+      if (c.kind != rt::fs::ChangeKind::Write || !endsWith(c, ".NTX")) return;
+      seen.push_back(now);
+      now = headerOf(path);
+    };
   }
-  ~WriteLog() { rt::ntx::pageWriteHook() = nullptr; }
+  ~WriteLog() { rt::fs::fileChangeHook() = nullptr; }
   std::string path;
+  HeaderSeen now;
   std::vector<HeaderSeen> seen;
 };
 

@@ -77,9 +77,9 @@ TEST(ExclusiveFlush, ACutSecondFlushFallsBackToTheFirst) {
                          for (const auto& [k, r] : first) ix.insert(k, r);
                          ix.flush();
                          for (const auto& [k, r] : second) ix.insert(k, r);
-                         int writes = 0;
-                         rt::ntx::pageWriteHook() = [&] {
-                           if (++writes == 3) ::_exit(3);
+                         int writes = 0;  // the journal, the marked header, a first run of pages
+                         rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
+                           if (writesAnIndex(c) && ++writes == 3) ::_exit(3);
                          };
                          ix.flush();
                        } catch (...) {

@@ -17,6 +17,7 @@
 #include "tests/runtime/ntx/ntx_reader.h"
 #include "tests/runtime/ntx/tempdir.h"
 #include "tests/support/child.h"
+#include "tests/support/killedchild.h"
 
 namespace qbtest {
 
@@ -59,13 +60,14 @@ inline void expectRolledBack(const std::string& now, const std::string& before) 
   EXPECT_TRUE(now.substr(0, 2) + now.substr(4) == before.substr(0, 2) + before.substr(4));
 }
 
-// Runs `writes` in a forked child that ends at its `cut`-th index file write. The child's exit:
-// 3 cut there, 0 finished first, 2 an error thrown; -1 (the failure recorded) when it did not exit.
+// Runs `writes` in a forked child that ends right after its `cut`-th write to an index file or an
+// index's journal. The child's exit: 3 cut there, 0 finished first, 2 an error thrown; -1 (the
+// failure recorded) when it did not exit.
 inline int exitCutAtIndexWrite(int cut, const std::function<void()>& writes) {
   return Child([&] {
            int done = 0;
-           rt::ntx::pageWriteHook() = [&] {
-             if (++done == cut) ::_exit(3);
+           rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
+             if (writesAnIndex(c) && ++done == cut) ::_exit(3);
            };
            try {
              writes();

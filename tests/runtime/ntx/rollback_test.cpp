@@ -185,12 +185,15 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
       failOnce = false;
       return now ? ENOSPC : 0;
     };
-    rt::ntx::pageWriteHook() = [&] {
-      if (++writes == 1) {  // the journal is on disk; the marked header comes next
+    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
+      if (c.kind == rt::fs::ChangeKind::Sync && endsWith(c, ".NTJ") && writes == 0) {
+        // The journal is on disk; the marked header comes next.
         stage.store(kJournalWritten);
         waitFor(stage, kGo);
+        return;
       }
-      if (writes != 3) return;  // the marked header and a first run of pages are in the file
+      if (c.kind != rt::fs::ChangeKind::Write || !endsWith(c, ".NTX") || ++writes != 2) return;
+      // The marked header and a first run of pages are in the file.
       stage.store(kPagesWritten);
       waitFor(stage, kGoOn);
       if (how == PutBack::WriterKilled) ::raise(SIGKILL);

@@ -1,0 +1,204 @@
+// How the page store writes a change of the tree, and puts back one cut off halfway: the journal of
+// the pages a change of several pages overwrites, the marks on the header while pages are being
+// written, the pages in file order, the final header; the roll-back from the journal.
+#include "runtime/ntx/pagestore.h"
+
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "runtime/ntx/damage.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
+
+namespace rt::ntx {
+
+// A writer stopped (killed, crashed) in the middle of a change of several pages: the pages as they
+// were before it are in the journal. Done under the exclusive index lock; the caller's lock is
+// given back as it was. The journal must be the marked change's own (the marked header is the
+// journal's header with the marks): another's before-images would put back pages of another
+// tree, and the index is then damaged. The header put back takes a new version: a reader without
+// the lock that began before the change and looks at the header after the roll-back must not
+// take the version it began with for no change, having perhaps read pages of the change.
+void PageStore::rollBack() {
+  const IndexLock had = lock_;
+  const bool relock = shared_ && had != IndexLock::Write;
+  if (relock) {
+    unlockIndex();
+    lockIndex(true);
+  }
+  auto restoreLock = [&] {
+    if (relock) {
+      unlockIndex();
+      if (had == IndexLock::Read) lockIndex(false);
+    }
+  };
+  try {
+    unsigned char buf[kPageSize];
+    if (!file_.readFull(0, buf, kPageSize)) damaged(path());
+    if (marked(buf, kPendingAt, kPendingMark)) {  // nobody did it meanwhile
+      std::optional<Journal::Before> before = journal_.load();
+      if (!before || before->header.size() != kPageSize || before->fileSize < 2 * kPageSize) damaged(path());
+      std::string& header = before->header;
+      const auto* marks = reinterpret_cast<const char*>(buf);
+      if (header.compare(0, kBusyAt, marks, kBusyAt) != 0 ||
+          header.compare(kPendingAt + sizeof kPendingMark, std::string::npos, marks + kPendingAt + sizeof kPendingMark,
+                         kPageSize - kPendingAt - sizeof kPendingMark) != 0)
+        damaged(path());
+      for (const auto& [off, bytes] : before->pages) file_.write(off, bytes);
+      file_.forgetMapReach();
+      if (file_.setSize(before->fileSize) != 0) damaged(path());
+      auto* version = reinterpret_cast<unsigned char*>(header.data()) + 2;
+      putU16(version, static_cast<uint16_t>(getU16(version) + 1));
+      if (shared_) {  // as a change ends (writePages()): the new version still marked busy, then the mark off
+        std::string stillBusy = header;
+        std::memcpy(stillBusy.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+        file_.write(0, stillBusy);
+      }
+      file_.write(0, header);
+    }
+    dropCache();
+    seen_.bytes.clear();
+    fileSize_ = 0;
+  } catch (...) {
+    restoreLock();
+    throw;
+  }
+  restoreLock();
+}
+
+// The changed pages and the header written as one change against the file's `old` header and
+// size. On a failure the file is put back, the cache forgotten, the lock released.
+void PageStore::writeChange(const Header& old, uint64_t oldSize) {
+  try {
+    writePages(old, oldSize);
+  } catch (...) {
+    putBackAfterFailedWrite();
+    // What reached the file is unknown: forget everything cached and read it afresh next time.
+    dropCache();
+    seen_.bytes.clear();
+    fileSize_ = 0;
+    unlockIndex();
+    throw;
+  }
+}
+
+// A write of a shared change failed (a full disk, an I/O error) with the index lock still held:
+// a change of several pages is rolled back from its journal at once, and the busy mark of a
+// change of one page (whose tree is whole either way) is taken off. When that fails too, the marks
+// stay and the next reader under the lock does the same: the caller reports the first failure.
+void PageStore::putBackAfterFailedWrite() {
+  try {
+    unsigned char buf[kPageSize];
+    if (!file_.readFull(0, buf, kPageSize)) return;
+    if (marked(buf, kPendingAt, kPendingMark)) {
+      rollBack();
+      if (!file_.readFull(0, buf, kPageSize)) return;
+    }
+    if (marked(buf, kBusyAt, kBusyMark)) {
+      std::memset(buf + kBusyAt, 0, sizeof kBusyMark);
+      file_.write(0, std::string(reinterpret_cast<char*>(buf), kPageSize));
+    }
+  } catch (...) {
+  }
+}
+
+void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
+  const std::vector<uint32_t> offs = cache_.dirtyInOrder();
+  const bool scratch = durability_ == Durability::Scratch;
+  // Another terminal reads the file as soon as the lock goes (shared), and this process may be
+  // killed at any write. A change of one page needs nothing more: the header (new version) first,
+  // then the page, and the tree is whole after either (shared, the header is marked busy before
+  // its version changes: see below). A change of several pages first saves the pages it
+  // overwrites in the journal and marks the header; the mark goes with the final header.
+  // An exclusive store writes the changes of many operations at once: the same, against the file
+  // as it was written last (its header and size read back here). So does a batch (shared),
+  // against the header and size the file had when the batch took the lock.
+  std::string marked;  // the header as written marked busy before the pages (shared)
+  if (headerDirty_) {
+    Header old = oldHeader;
+    uint64_t oldSize = oldFileSize;
+    std::string diskHeader;
+    if (!shared_) {
+      diskHeader.assign(kPageSize, '\0');
+      auto* hb = reinterpret_cast<unsigned char*>(diskHeader.data());
+      if (!file_.readFull(0, hb, kPageSize) || !file_.size(oldSize)) throw rt::Error(rt::texts::kIndexWrite, path());
+      old = decodeHeader(hb, path());
+    }
+    // A scratch file is written as a change of one page is, whatever it changes.
+    bool onePage = scratch || (offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage);
+    std::string h = onePage ? encodeHeader(header_) : shared_ ? encodeHeader(old) : diskHeader;
+    if (!onePage) {
+      std::vector<std::pair<uint32_t, const std::string*>> before;
+      for (uint32_t off : offs) {
+        if (off + kPageSize > oldSize) continue;  // a page added by this change
+        PageCache::Cached& c = *cache_.find(off);
+        if (c.raw.size() != kPageSize) {
+          c.raw.assign(kPageSize, '\0');
+          if (!file_.readFull(off, reinterpret_cast<unsigned char*>(c.raw.data()), kPageSize))
+            throw rt::Error(rt::texts::kIndexWrite, path());
+        }
+        before.emplace_back(off, &c.raw);
+      }
+      // Without the overwritten pages on disk no page is written: a stop or a failed write
+      // halfway would leave a tree nobody can put back. The file stays as it was.
+      if (!journal_.record(h, oldSize, before)) throw rt::Error(rt::texts::kIndexWrite, path());
+      std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
+      if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      file_.write(0, h);
+      if (shared_) marked = h;
+    } else if (shared_) {
+      // Readers without the lock are told pages are being written: the mark first, on the header
+      // as it is (in one write with a new version, the version could be seen before the mark),
+      // then the new version, still marked; the final header follows the page.
+      std::string mark = encodeHeader(old);
+      std::memcpy(mark.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      if (mark != h) file_.write(0, mark);
+      file_.write(0, h);
+      marked = h;
+    } else {
+      file_.write(0, h);
+      seen_.bytes.assign(h.data() + 2, 10);
+      headerDirty_ = false;
+    }
+  }
+  // Ascending offsets, neighbours written together; the header last. Each page is encoded into
+  // its cached bytes and written from there.
+  std::vector<const std::string*> run;
+  run.reserve(offs.size());
+  uint32_t runStart = 0;
+  for (uint32_t off : offs) {
+    PageCache::Cached& c = *cache_.find(off);
+    if (!run.empty() && off != runStart + run.size() * kPageSize) {
+      file_.writeRun(runStart, run);
+      run.clear();
+    }
+    if (run.empty()) runStart = off;
+    c.raw.resize(kPageSize);
+    encodeNode(c.node, header_.keySize, header_.maxKeys, reinterpret_cast<unsigned char*>(c.raw.data()));
+    c.epoch = epoch_;
+    run.push_back(&c.raw);
+  }
+  if (!run.empty()) file_.writeRun(runStart, run);
+  cache_.markAllClean();
+  if (headerDirty_) {
+    std::string h = encodeHeader(header_);
+    if (!marked.empty() && marked.compare(0, kBusyAt, h, 0, kBusyAt) != 0) {
+      // A reader without the lock takes an unmarked header with its version as the sign that no
+      // page changed (beginUnlockedRead()). The bytes of one write are not seen in their order
+      // by every other processor, so a header changes only between writes that only put the
+      // marks on and take them off: the new header goes first still marked busy, and the marks
+      // come off in a write of their own. Whoever sees them off sees the new version too.
+      std::string stillBusy = h;
+      std::memcpy(stillBusy.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
+      file_.write(0, stillBusy);
+    }
+    file_.write(0, h);
+    seen_.bytes.assign(h.data() + 2, 10);
+    headerDirty_ = false;
+  }
+}
+
+}  // namespace rt::ntx

@@ -1,0 +1,171 @@
+// The bytes of one open NTX file: its maps, its read-ahead buffer, its writes and syncs.
+#include "runtime/ntx/fileview.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
+#include "runtime/ntx/format.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
+
+namespace rt::ntx {
+
+FileView::FileView(const std::string& path, bool shared, PageAccess access)
+    : path_(path),
+      access_(access == PageAccess::Mapped && !rt::fs::plainReads() ? PageAccess::Mapped
+                                                                     : PageAccess::ReadAhead) {  // under PlainReads: read ahead
+  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path_);
+  if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
+    ::close(fd_);
+    throw rt::Error(rt::texts::kIndexOpen, path_, true);
+  }
+}
+
+FileView::~FileView() {
+  if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+  unmapFile();
+  ::close(fd_);
+}
+
+// The header page mapped for reading, so that telling whether another terminal changed the tree is
+// a compare in memory, not a read. Every change rewrites the header with a plain write, as the
+// other pages: on a local disk the kernel keeps the map coherent with it and with other terminals'
+// writes. A header written through a writable map would cost more: every sync of the file takes
+// the page back from the map, and the next change faults it in again. Without a map (a file
+// shorter than two pages, a system that refuses) the header is read as the other pages.
+void FileView::mapHeader() {
+  if (!mapped()) return;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) return;
+  headMap_ = static_cast<const unsigned char*>(m);
+  coherent_ = rt::fs::onLocalFilesystem(fd_) && !rt::fs::plainWrites();
+}
+
+bool FileView::loadHeaderPage(unsigned char* buf) const {
+  if (!headMap_) return readFull(0, buf, kPageSize);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  std::memcpy(buf, headMap_, kPageSize);
+  return true;
+}
+
+bool FileView::readFull(uint64_t offset, unsigned char* buf, size_t len) const {
+  size_t done = 0;
+  while (done < len) {
+    ssize_t n = ::pread(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool FileView::size(uint64_t& size) const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return false;
+  size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+const unsigned char* FileView::mappedPage(uint32_t offset) {
+  if (!mapped()) return nullptr;
+  uint64_t end = static_cast<uint64_t>(offset) + kPageSize;
+  if (end > fileMapLen_) {
+    uint64_t now = 0;
+    if (!size(now)) return nullptr;
+    const size_t len = static_cast<size_t>(now);
+    if (end > len) return nullptr;
+    if (len > fileMapCap_) {
+      unmapFile();
+      size_t cap = len + len / 4 + (1u << 20);
+      void* m = ::mmap(nullptr, cap, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m == MAP_FAILED) return nullptr;
+      fileMap_ = static_cast<const unsigned char*>(m);
+      fileMapCap_ = cap;
+    }
+    fileMapLen_ = len;
+  }
+  return fileMap_ + offset;
+}
+
+const unsigned char* FileView::bufferedPage(uint32_t offset, uint64_t fileSize) {
+  constexpr size_t kFirst = 4 * kPageSize, kMost = 128 * kPageSize;
+  if (!ahead_.empty() && offset >= aheadAt_ && uint64_t{offset} + kPageSize <= aheadAt_ + ahead_.size())
+    return reinterpret_cast<const unsigned char*>(ahead_.data()) + (offset - aheadAt_);
+  // Pages asked for in file order (a range of a tree built whole): each read takes more.
+  const bool following = !ahead_.empty() && offset == aheadAt_ + ahead_.size();
+  aheadSize_ = following ? std::min(aheadSize_ * 2, kMost) : kFirst;
+  if (uint64_t{offset} + kPageSize > fileSize) return nullptr;
+  const size_t len = static_cast<size_t>(std::min<uint64_t>(aheadSize_, fileSize - offset));
+  ahead_.resize(len);
+  size_t done = 0;
+  while (done < len) {
+    const ssize_t n = ::pread(fd_, ahead_.data() + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ahead_.resize(done / kPageSize * kPageSize);
+  aheadAt_ = offset;
+  if (ahead_.empty()) return nullptr;
+  return reinterpret_cast<const unsigned char*>(ahead_.data());
+}
+
+void FileView::unmapFile() {
+  if (fileMap_) ::munmap(const_cast<unsigned char*>(fileMap_), fileMapCap_);
+  fileMap_ = nullptr;
+  fileMapLen_ = 0;
+  fileMapCap_ = 0;
+}
+
+void FileView::write(uint64_t offset, const std::string& bytes) {
+  ahead_.clear();
+  unsynced_ = true;
+  const bool header = offset == 0 && bytes.size() == kPageSize && coherent();
+  if (!header) {
+    if (rt::fs::writeAt(fd_, offset, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
+    return;
+  }
+  if (rt::fs::rewriteAt(fd_, 0, bytes.data(), kPageSize) != 0 &&
+      rt::fs::rewriteMapped(fd_, 0, bytes.data(), kPageSize) != 0)
+    throw rt::Error(rt::texts::kIndexWrite, path_);
+}
+
+void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {
+  ahead_.clear();
+  unsynced_ = true;
+  std::vector<iovec> parts(pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) parts[i] = iovec{const_cast<char*>(pages[i]->data()), kPageSize};
+  if (rt::fs::writeGatheredAt(fd_, offset, parts.data(), parts.size()) != 0)
+    throw rt::Error(rt::texts::kIndexWrite, path_);
+}
+
+int FileView::setSize(uint64_t size) {
+  ahead_.clear();
+  unsynced_ = true;
+  return rt::fs::setSize(fd_, size);
+}
+
+bool FileView::sync() {
+  if (!rt::fs::dataSync(fd_)) return false;
+  unsynced_ = false;
+  return true;
+}
+
+void FileView::startWriteback() { rt::fs::startWriteback(fd_); }
+
+}  // namespace rt::ntx

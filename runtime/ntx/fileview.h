@@ -1,0 +1,110 @@
+// The bytes of one open NTX file as the page store sees them: the descriptor with its open lock,
+// the maps of the header page and of the whole file, the read-ahead buffer of a walk in file order,
+// and the writes of pages and of the header through the file-change functions (runtime/fs).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/fs/diskspace.h"
+
+namespace rt::ntx {
+
+// How a store reads the file's pages. Mapped: through maps of the file (the header page and the
+// whole file), for opens that live long and read all over the tree. ReadAhead: with reads into one
+// buffer, several pages at a time while they come in file order, kept only while the index lock
+// is held; no map to make and unmake, for a job that opens the index to walk one range once.
+enum class PageAccess { Mapped, ReadAhead };
+
+class FileView {
+ public:
+  // Opens `path` for reading and writing and takes its open lock (shared: a read lock that other
+  // terminals share; else a write lock nobody else may hold). Throws rt::Error "cannot open index".
+  FileView(const std::string& path, bool shared, PageAccess access);
+  ~FileView();
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  bool mapped() const { return access_ == PageAccess::Mapped; }
+
+  // Shared opens: maps the header page for reading (see the definition); nothing for others.
+  void mapHeader();
+  // The header page mapped (nullptr: none), and whether the map shows every terminal's writes as
+  // they happen (a local disk, no plain-write mode): only then may reads without the lock use it.
+  const unsigned char* headMap() const { return headMap_; }
+  bool coherent() const { return headMap_ && coherent_; }
+  // The header page as the file holds it now (kPageSize bytes into `buf`): from the map when there
+  // is one, else read. False when unreadable.
+  bool loadHeaderPage(unsigned char* buf) const;
+  // `len` bytes at `offset` read whole into `buf`; false when the file ends first or a read fails.
+  bool readFull(uint64_t offset, unsigned char* buf, size_t len) const;
+  // The file's size now into `size`; false when it cannot be asked.
+  bool size(uint64_t& size) const;
+
+  // The page at `offset` through the map of the whole file, the map grown or its reach looked at
+  // again when the page lies past what was seen; nullptr when the file does not hold it (or cannot
+  // be mapped: the caller reads it instead).
+  const unsigned char* mappedPage(uint32_t offset);
+  // The page at `offset` from the read-ahead buffer, read into it with the pages after it (more
+  // each time while reads follow each other) when not there; nullptr when the file, `fileSize`
+  // bytes long, does not hold it. The bytes live until the next call.
+  const unsigned char* bufferedPage(uint32_t offset, uint64_t fileSize);
+  // The bytes of the whole-file map below `mapLen()`: the file's size when the map's reach was last
+  // looked at. A page below it may be read from the map.
+  const unsigned char* map() const { return fileMap_; }
+  size_t mapLen() const { return fileMapLen_; }
+  // The file was cut back: the map's reach is looked at again before it is used.
+  void forgetMapReach() { fileMapLen_ = 0; }
+  // Drops the read-ahead buffer (the index lock given up or a write made: it may be stale).
+  void dropReadAhead() { ahead_.clear(); }
+
+  // Writes `bytes` at `offset`. The header page of a shared open on a local disk is rewritten in
+  // place (it takes no room on the disk), and a rewrite the system refuses goes through a writable
+  // map of the page, so that a change is never left marked (or a failed change put back only
+  // halfway) for want of a header write; a failure to reach the disk is told by the next sync.
+  // Throws rt::Error "cannot write index" (kIndexWrite) on a failure, an injected one included.
+  void write(uint64_t offset, const std::string& bytes);
+  // Pages of the file one after the other from `offset`, each kPageSize bytes, as one write,
+  // without gathering them into one buffer. Throws as write() does.
+  void writeRun(uint64_t offset, const std::vector<const std::string*>& pages);
+  // Cuts the file to `size` bytes. 0, or the error.
+  int setSize(uint64_t size);
+  // Sets aside the disk space of `bytes` bytes past the end of the file, `size` bytes long now.
+  int reserve(uint64_t size, uint64_t bytes) { return spaceAhead_.reserve(fd_, size, bytes); }
+
+  // Whether something was written since the last sync().
+  bool unsynced() const { return unsynced_; }
+  // Forces what was written to disk; false on failure (the writes then count as unsynced still).
+  bool sync();
+  // Starts writing to disk what was written, without waiting (a hint; failures ignored).
+  void startWriteback();
+
+ private:
+  void unmapFile();
+
+  std::string path_;
+  PageAccess access_;
+  int fd_ = -1;
+  rt::fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends
+  // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
+  // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
+  const unsigned char* headMap_ = nullptr;
+  bool coherent_ = false;
+  // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached
+  // page against the file after another terminal's change, is a copy or a compare in memory. The
+  // map reaches beyond the end of the file; only bytes below the size the file had when last looked
+  // at (fileMapLen_) are read. The file is only ever cut back to a size a reader never went past
+  // under its lock (a rolled-back change's added pages), and then fileMapLen_ is looked at again.
+  const unsigned char* fileMap_ = nullptr;
+  size_t fileMapLen_ = 0;
+  size_t fileMapCap_ = 0;
+  std::string ahead_;      // file bytes from aheadAt_ on (empty: none held)
+  uint64_t aheadAt_ = 0;
+  size_t aheadSize_ = 0;   // bytes the next read takes: grows while reads follow each other
+  bool unsynced_ = false;  // written since the last sync
+};
+
+}  // namespace rt::ntx

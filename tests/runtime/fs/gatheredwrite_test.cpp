@@ -1,0 +1,79 @@
+// Writes of several buffers at once and rewrites through a map: what reaches the file, what the
+// file-change hook is told, and the write fault the disk gives.
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/fs/diskspace.h"
+#include "runtime/fs/filechanges.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class GatheredWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dir_.file("G.NTX");
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd_, 0);
+    ASSERT_EQ(::write(fd_, std::string(8192, '.').data(), 8192), 8192);
+    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) {
+      if (c.kind == rt::fs::ChangeKind::Write) writes_.emplace_back(c.offset, std::string(c.bytes));
+    };
+  }
+  void TearDown() override {
+    rt::fs::fileChangeHook() = nullptr;
+    rt::fs::writeFaultHook() = nullptr;
+    ::close(fd_);
+  }
+  qbtest::TempDir dir_;
+  std::string path_;
+  int fd_ = -1;
+  std::vector<std::pair<uint64_t, std::string>> writes_;
+};
+
+TEST_F(GatheredWrite, TheBuffersGoOneAfterTheOtherAndAreToldAsOneWrite) {
+  std::string a(1024, 'a'), b(1024, 'b'), empty;
+  iovec parts[] = {{a.data(), a.size()}, {empty.data(), 0}, {b.data(), b.size()}};
+  ASSERT_EQ(rt::fs::writeGatheredAt(fd_, 2048, parts, 3), 0);
+  const std::string file = contents(path_);
+  EXPECT_EQ(file.substr(2048, 2048), a + b);
+  EXPECT_EQ(file.substr(0, 2048), std::string(2048, '.'));
+  ASSERT_EQ(writes_.size(), 1u);
+  EXPECT_EQ(writes_[0].first, 2048u);
+  EXPECT_EQ(writes_[0].second, a + b);
+}
+
+TEST_F(GatheredWrite, AFaultOfTheDiskWritesNothing) {
+  rt::fs::writeFaultHook() = [] { return ENOSPC; };
+  std::string a(1024, 'a');
+  iovec parts[] = {{a.data(), a.size()}};
+  EXPECT_EQ(rt::fs::writeGatheredAt(fd_, 0, parts, 1), ENOSPC);
+  EXPECT_EQ(contents(path_), std::string(8192, '.'));
+  EXPECT_TRUE(writes_.empty());
+}
+
+TEST_F(GatheredWrite, ARewriteThroughTheMapIsStoredAndTold) {
+  rt::fs::writeFaultHook() = [] { return ENOSPC; };  // a rewrite takes no room: never asked
+  const std::string bytes = "header";
+  ASSERT_EQ(rt::fs::rewriteMapped(fd_, 5000, bytes.data(), bytes.size()), 0);
+  EXPECT_EQ(contents(path_).substr(4998, 10), "..header..");
+  ASSERT_EQ(writes_.size(), 1u);
+  EXPECT_EQ(writes_[0].first, 5000u);
+  EXPECT_EQ(writes_[0].second, bytes);
+}
+
+}  // namespace
