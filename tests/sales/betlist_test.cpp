@@ -251,7 +251,7 @@ TEST(Cursor, UpFromTheFirstCellOfAPageShowsThePreviousPage) {
   w.st.linea = 5;
   w.st.col = 2;
   sales::takeEntryAt(w.st);
-  sales::cursorUp(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Up);
   EXPECT_EQ(w.st.i, 60);
   EXPECT_EQ(w.st.num_top, 1);
   EXPECT_EQ(w.st.n, "059");
@@ -259,7 +259,7 @@ TEST(Cursor, UpFromTheFirstCellOfAPageShowsThePreviousPage) {
   EXPECT_EQ(w.at(16, 66, 3), "059");
   // Up at the first bet changes nothing.
   w.st.i = 1;
-  sales::cursorUp(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Up);
   EXPECT_EQ(w.st.i, 1);
 }
 
@@ -271,16 +271,16 @@ TEST(Cursor, DownMovesOntoTheNextBetAndStopsAtTheFreePosition) {
   w.st.linea = 5;
   w.st.col = 2;
   w.st.ticket[1].amount = 3.5;
-  sales::cursorDown(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Down);
   EXPECT_EQ(w.st.i, 2);
   EXPECT_EQ(w.st.n, "001");
   EXPECT_DOUBLE_EQ(w.st.b, 3.5);
   EXPECT_EQ(w.st.linea, 6);
-  sales::cursorDown(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Down);
   EXPECT_EQ(w.st.i, 3);
   EXPECT_EQ(w.st.n, "   ");
   EXPECT_EQ(w.st.l, "AAA");
-  sales::cursorDown(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Down);
   EXPECT_EQ(w.st.i, 3);
   EXPECT_EQ(w.st.linea, 7);
 }
