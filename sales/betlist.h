@@ -62,7 +62,8 @@ void settleCursor(SalesState& st);
 // free position, with the cursor there.
 void deleteBet(shell::Session& s, SalesState& st);
 
-// The page of the free position painted (REPANT), with the cursor there: after bets left the ticket.
+// The cursor to the free position (CALC_TOP_I) and the page that holds it painted (REPANT): after
+// bets joined or left the ticket other than one at the cursor, and at a new screen height.
 void showFreePosition(shell::Session& s, SalesState& st);
 
 // A new empty ticket: no bets, entry and cursor at their start values (maxnum, mr kept).

@@ -92,7 +92,6 @@ void deleteBet(shell::Session& s, SalesState& st) {
 void showFreePosition(shell::Session& s, SalesState& st) {
   st.i = CALC_TOP_I(st);
   REPANT(s, st);
-  st.i = st.bets() + 1;
 }
 
 void startTicket(SalesState& st) {
