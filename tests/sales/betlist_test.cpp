@@ -223,6 +223,23 @@ TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Paging, ::testing::Values(Height{25, 24, 60}, Height{50, 49, 185}));
 
+// Twelve bets of all the signs joined at bet 56 run past the page shown, the cursor left on the
+// free position 68 of page 2: PgUp goes to page 1, never before the first bet.
+TEST(Paging, PgUpFromAFreePositionPastThePageShownStaysInTheTicket) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(55);
+  for (int k = 0; k < 12; ++k) w.st.ticket.push_back({"AAA", "3", "100", 1.0, " "});
+  sales::REPANT(w.s, w.st);
+  w.st.i = w.st.bets() + 1;
+  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 2");
+  ASSERT_TRUE(sales::PAGEUP(w.st));
+  EXPECT_EQ(w.st.num_top, 1);
+  EXPECT_EQ(w.st.i, 60);
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.at(16, 62, 14), "AAA 100   1.00");
+}
+
 TEST(Cursor, JoiningTheSixtiethBetStartsAnEmptyPage) {
   SalesScreen w;
   w.openScreen();
