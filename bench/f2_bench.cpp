@@ -137,8 +137,7 @@ void F2AsTheSellerWaits(benchmark::State& state) {
     s.t.keyboard().clearTypeAhead();
     sales::startTicket(st);
     for (int j = 0; j < 10; ++j) st.ticket.push_back({kLots[rng() % 2], "3", freeTriple(rng), 1.0, " "});
-    st.i = sales::CALC_TOP_I(st);
-    sales::REPANT(s, st);
+    sales::showFreePosition(s, st);
     const double serial = st.ser;
     state.ResumeTiming();
 

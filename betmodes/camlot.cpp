@@ -88,8 +88,7 @@ void CAM_LOT(shell::Session& s, sales::SalesState& st) {
   }
 
   moveBets(s, st, source, target);
-  st.i = sales::CALC_TOP_I(st);
-  sales::REPANT(s, st);
+  sales::showFreePosition(s, st);
   st.l = target;
 }
 

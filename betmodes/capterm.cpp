@@ -114,8 +114,7 @@ void CAP_TERM(shell::Session& s, sales::SalesState& st) {
     tk.push_back({lottery, "2", text, rt::fromCents(allowed), tk[j].sign});
   }
 
-  st.i = sales::CALC_TOP_I(st);
-  sales::REPANT(s, st);
+  sales::showFreePosition(s, st);
   st.l = tk[static_cast<size_t>(count - 1)].lottery;
 }
 

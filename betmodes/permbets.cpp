@@ -78,8 +78,7 @@ void generatePermutations(shell::Session& s, sales::SalesState& st, const Permut
 }
 
 void endPermutation(shell::Session& s, sales::SalesState& st, const std::string& lottery) {
-  st.i = sales::CALC_TOP_I(st);
-  sales::REPANT(s, st);
+  sales::showFreePosition(s, st);
   st.l = lottery;
 }
 

@@ -81,9 +81,7 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
     }
     if (cents > 0) st.ticket.push_back({line.lot, line.tip, line.num, rt::fromCents(cents), " "});
   }
-  st.i = sales::CALC_TOP_I(st);
-  sales::REPANT(s, st);
-  st.i = st.bets() + 1;
+  sales::showFreePosition(s, st);
   if (last) st.l = *last;
 }
 

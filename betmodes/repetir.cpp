@@ -177,9 +177,7 @@ void REPETIR(shell::Session& s, sales::SalesState& st) {
     return;
   }
   copyBets(s, st, rs.sourceCode(), rs.queue);
-  st.i = sales::CALC_TOP_I(st);
-  sales::REPANT(s, st);
-  st.i = st.bets() + 1;
+  sales::showFreePosition(s, st);
   st.l = rs.queue.back().code;
 }
 

@@ -1,4 +1,5 @@
-// The page of bets on the sales screen, the ticket's totals and counters, and paging.
+// The page of bets on the sales screen, painted into the ticket's grid of cells, and the
+// ticket's totals and counters.
 #include "sales/betlist.h"
 
 #include <string>
@@ -38,51 +39,48 @@ std::string noBlanks(const std::string& text) {
 
 std::string cellAmount(double amount) { return rt::pictureNumber(amount, "999.99"); }
 
+// One bet in the cell at (linea, col): its lottery, its number (or sign) and its amount.
+void paintBet(shell::Session& s, const shell::Bet& bet, int linea, int col) {
+  rt::Screen& scr = s.t.screen();
+  const uint8_t hi = rt::firstPairAttr(s.g.colrvent);
+  rt::WorkAreas& areas = s.t.areas();
+  const std::string& lottery = bet.lottery;
+  const std::string& number = bet.number;
+  scr.write(linea, col, lottery, hi);
+  bool named = false;
+  int digits = 0;
+  areas.select(area::TIPOLOTE);
+  rt::WorkArea& modes = areas.current();
+  if (modes.isOpen() && modes.orderCount() > 0) {
+    const std::string mode = std::to_string(noBlanks(number).size() % 10);
+    if (modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)))) {
+      named = modes.field("DESC_X_NUM").asLogical();
+      digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
+    }
+  }
+  if (!named) {
+    const std::string shown =
+        number.find('*') != std::string::npos ? number : rt::expr::NTOS(shell::numberValue(number), digits);
+    scr.write(linea, col + 4, shown, hi);
+  } else {
+    // A lottery whose numbers carry names shows the bet's sign instead: the first four letters of
+    // its name, so the seller sees which sign each bet is on.
+    const std::string sign = signShort(bet.sign);
+    if (!sign.empty()) scr.write(linea, col + 4, sign, rt::firstPairAttr(s.g.colvauxi));
+  }
+  scr.write(linea, col + 8, cellAmount(bet.amount), hi);
+}
+
 }  // namespace
 
 void REPANT(shell::Session& s, SalesState& st) {
-  rt::Screen& scr = s.t.screen();
-  scr.restoreAll(st.prog);
-  const uint8_t hi = rt::firstPairAttr(s.g.colrvent);
-  st.linea = 5;
-  st.col = 2;
-  rt::WorkAreas& areas = s.t.areas();
-  for (int p = st.num_top; p <= st.bets(); ++p) {
-    const size_t k = static_cast<size_t>(p - 1);
-    const shell::Bet& bet = st.ticket[k];
-    const std::string& lottery = bet.lottery;
-    const std::string& number = bet.number;
-    scr.write(st.linea, st.col, lottery, hi);
-    bool named = false;
-    int digits = 0;
-    areas.select(area::TIPOLOTE);
-    rt::WorkArea& modes = areas.current();
-    if (modes.isOpen() && modes.orderCount() > 0) {
-      const std::string mode = std::to_string(noBlanks(number).size() % 10);
-      if (modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)))) {
-        named = modes.field("DESC_X_NUM").asLogical();
-        digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
-      }
-    }
-    if (!named) {
-      const std::string shown = number.find('*') != std::string::npos
-                                    ? number
-                                    : rt::expr::NTOS(shell::numberValue(number), digits);
-      scr.write(st.linea, st.col + 4, shown, hi);
-    } else {
-      // A lottery whose numbers carry names shows the bet's sign instead: the first four letters of
-      // its name, so the seller sees which sign each bet is on.
-      const std::string sign = signShort(bet.sign);
-      if (!sign.empty()) scr.write(st.linea, st.col + 4, sign, rt::firstPairAttr(s.g.colvauxi));
-    }
-    scr.write(st.linea, st.col + 8, cellAmount(bet.amount), hi);
-    ++st.linea;
-    if (st.linea > st.mr - 8) {
-      st.linea = 5;
-      st.col += 15;
-      if (st.col > 62) break;
-    }
-  }
+  s.t.screen().restoreAll(st.prog);
+  const rt::menus::CellGrid::Cell after =
+      ticketGrid(st).paint(st.num_top - 1, st.bets(), [&](int p, rt::menus::CellGrid::Cell cell) {
+        paintBet(s, st.ticket[static_cast<size_t>(p)], cell.row, cell.column);
+      });
+  st.linea = after.row;
+  st.col = after.column;
   TOTAL_TICK(s, st);
 }
 
@@ -123,31 +121,6 @@ void TOTAL_TICK(shell::Session& s, SalesState& st) {
   scr.write(3, 14, rt::pictureNumber(triples, "9999"), hi);
   scr.write(3, 37, rt::pictureNumber(terminals, "9999"), hi);
   scr.write(3, 59, rt::pictureNumber(runs, "999"), hi);
-}
-
-std::string PAGINA(const SalesState& st) {
-  const int page = (st.i - 1) / st.maxnum + 1;
-  const int pages = st.bets() / st.maxnum + 1;
-  return rt::padLeft(std::to_string(page), 2) + "/" + rt::padLeft(std::to_string(pages), 2);
-}
-
-bool PAGEUP(SalesState& st) {
-  const int page = (st.i - 1) / st.maxnum + 1;
-  if (page == 1) return false;
-  st.num_top -= st.maxnum;
-  st.i = st.num_top + st.maxnum - 1;
-  if (st.i < 1) st.i = 1;
-  return true;
-}
-
-bool PAGEDOWN(SalesState& st) {
-  const int page = (st.i - 1) / st.maxnum + 1;
-  const int pages = st.bets() / st.maxnum + 1;
-  if (pages == 1 || page == pages) return false;
-  st.num_top += st.maxnum;
-  st.i = st.num_top + st.maxnum - 1;
-  if (st.i > st.bets()) st.i = st.bets() + 1;
-  return true;
 }
 
 }  // namespace sales

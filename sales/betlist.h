@@ -1,9 +1,11 @@
-// The bet list of the sales screen: the page of cells drawn from the ticket in progress, the
-// ticket's total and counters, the page indicator, paging and the cursor moves over the cells.
+// The bet list of the sales screen: the ticket's grid of cells (a CellGrid, which owns the cursor
+// and paging keys and the page indicator), the page of cells drawn from the ticket in progress,
+// the ticket's total and counters, and what the cursor's moves do to the entry.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "runtime/menus/cellgrid.h"
 #include "sales/salestate.h"
 
 namespace sales {
@@ -22,11 +24,15 @@ void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<she
 // with "\xa5" or "-N" count nowhere) and shows them.
 void TOTAL_TICK(shell::Session& s, SalesState& st);
 
+// The ticket's cells: five columns of st.maxnum / 5 rows from row 5, column 2, fifteen columns
+// apart, st.maxnum bets a page.
+rt::menus::CellGrid ticketGrid(const SalesState& st);
+
 // PAGINA: the page of the cursor and the number of pages, each right-aligned in two, "/" between.
 std::string PAGINA(const SalesState& st);
 
-// PAGEUP / PAGEDOWN: move the page and the cursor; false (nothing changed) at the edges. The
-// caller repaints with REPANT when they return true.
+// PAGEUP / PAGEDOWN: move the page and the cursor as PgUp and PgDn on the grid do; false (nothing
+// changed) at the edges. The caller repaints with REPANT when they return true.
 bool PAGEUP(SalesState& st);
 bool PAGEDOWN(SalesState& st);
 
@@ -38,23 +44,26 @@ int CALC_TOP_I(SalesState& st);
 // emptied.
 void takeEntryAt(SalesState& st);
 
-// The cursor moves one cell down (after a bet joined): i+1, the entry becomes bet i (at the free
-// position only n is emptied), and a new page begins at i (repainted, cursor on its first cell)
-// when the cursor leaves the page's last cell.
+// Up, Down, PgUp or PgDn over the ticket's cells: the cursor moves as the grid moves it (nothing
+// at the edges), the entry becomes the bet under it (at the free position only n is emptied) and
+// the cursor cell follows. A new page is painted (REPANT): a page begun by Down puts the cursor
+// on its first cell; after the others a full page leaves the cursor cell past the page, for the
+// loop to settle on the last cell (settleCursor). Any other key does nothing.
+void moveCursor(shell::Session& s, SalesState& st, int key);
+
+// The cursor one cell down after a bet joined (Down).
 void advanceCursor(shell::Session& s, SalesState& st);
 
-// Down in the lottery field: nothing at the free position, else advanceCursor.
-void cursorDown(shell::Session& s, SalesState& st);
-
-// Up in the lottery field: i-1, the entry follows; the previous page is repainted when the
-// cursor leaves the page's first cell.
-void cursorUp(shell::Session& s, SalesState& st);
+// At the top of each pass of the entry loop: a cursor cell that REPANT left past a full page goes
+// onto the page's last cell, the entry becoming the bet at i; at the free position n is emptied.
+void settleCursor(SalesState& st);
 
 // F6: removes the bet at the cursor (nothing at the free position) and repaints the page of the
 // free position, with the cursor there.
 void deleteBet(shell::Session& s, SalesState& st);
 
-// The page of the free position painted (REPANT), with the cursor there: after bets left the ticket.
+// The cursor to the free position (CALC_TOP_I) and the page that holds it painted (REPANT): after
+// bets joined or left the ticket other than one at the cursor, and at a new screen height.
 void showFreePosition(shell::Session& s, SalesState& st);
 
 // A new empty ticket: no bets, entry and cursor at their start values (maxnum, mr kept).

@@ -121,8 +121,7 @@ bool PANVENTAS(shell::Session& s, SalesState& st, bool choose) {
 
 void redrawAtHeight(shell::Session& s, SalesState& st) {
   drawFrame(s, st);
-  st.i = CALC_TOP_I(st);
-  REPANT(s, st);
+  showFreePosition(s, st);
 }
 
 void writeRowAmount(shell::Session& s, int row, int end, int leftmost, double amount, uint8_t attr) {

@@ -175,11 +175,11 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       if (afterNumber) return KeyAction::Restart;
       return confirmLeaving(s, st) ? KeyAction::Leave : KeyAction::Restart;
     case rt::key::Up:
-      if (!afterNumber) cursorUp(s, st);
+      if (!afterNumber) moveCursor(s, st, key);
       return KeyAction::Restart;
     case rt::key::Down:
       if (afterNumber) return KeyAction::Continue;
-      cursorDown(s, st);
+      moveCursor(s, st, key);
       return KeyAction::Restart;
     case rt::key::Enter:
       if (afterNumber && rt::trim(st.n).empty()) {
@@ -207,10 +207,8 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       if (st.bets() > 0) runMode(s, st, st.modes.CAP_TERM);
       return back();
     case rt::key::PgDn:
-      if (PAGEDOWN(st)) REPANT(s, st);
-      return back();
     case rt::key::PgUp:
-      if (PAGEUP(st)) REPANT(s, st);
+      moveCursor(s, st, key);
       return back();
     case rt::key::F6:
       deleteBet(s, st);

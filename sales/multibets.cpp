@@ -81,9 +81,7 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
   st.linea = 5;
   st.col = 2;
   st.total_bs = 0;
-  CALC_TOP_I(st);
-  REPANT(s, st);
-  st.i = st.bets() + 1;
+  showFreePosition(s, st);
 }
 
 void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount) {

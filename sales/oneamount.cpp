@@ -79,8 +79,7 @@ void CAMB_BS(shell::Session& s, SalesState& st) {
     const int64_t allowed = allowedCents(s, st, check, j, cents);
     if (allowed >= 0) st.ticket[j].amount = rt::fromCents(allowed);
   }
-  st.i = CALC_TOP_I(st);
-  REPANT(s, st);
+  showFreePosition(s, st);
   st.l = st.ticket.back().lottery;
 }
 

@@ -1,15 +1,19 @@
-// The cursor over the ticket in progress: the entry under it, moving it cell by cell and page by
-// page, deleting the bet under it, and starting a new ticket.
+// The cursor over the ticket in progress: the grid of its cells, the entry under the cursor, the
+// cursor moved by the grid's keys, the page indicator, deleting the bet under the cursor, and
+// starting a new ticket.
 #include "sales/betlist.h"
 
 #include <string>
 
+#include "runtime/keys/keys.h"
 #include "shell/session.h"
 
 namespace sales {
 
+using rt::menus::CellGrid;
+
 int CALC_TOP_I(SalesState& st) {
-  st.num_top = st.bets() / st.maxnum * st.maxnum + 1;
+  st.num_top = ticketGrid(st).pageStart(st.bets()) + 1;
   return st.bets() + 1;
 }
 
@@ -26,46 +30,55 @@ void takeEntryAt(SalesState& st) {
   st.s = bet.sign;
 }
 
-void advanceCursor(shell::Session& s, SalesState& st) {
-  ++st.i;
-  takeEntryAt(st);
-  ++st.linea;
-  if (st.linea > st.mr - 8) {
-    st.linea = 5;
-    st.col += 15;
-    if (st.col > 62) {
-      st.num_top = st.i;
-      REPANT(s, st);
-      st.col = 2;
-      st.linea = 5;
-      st.i = st.num_top;
-    }
-  }
+namespace {
+
+CellGrid::Cursor cursorOf(const SalesState& st) { return {st.i - 1, st.num_top - 1}; }
+
+void placeCursor(SalesState& st, const CellGrid& grid) {
+  const CellGrid::Cell cell = grid.cell(st.num_top - 1, st.i - 1);
+  st.linea = cell.row;
+  st.col = cell.column;
 }
 
-void cursorDown(shell::Session& s, SalesState& st) {
-  if (st.atFree()) return;
-  advanceCursor(s, st);
+// The grid's move for `key` applied to st.i and st.num_top.
+CellGrid::Move moveOnGrid(SalesState& st, const CellGrid& grid, int key) {
+  CellGrid::Cursor cursor = cursorOf(st);
+  const CellGrid::Move move = grid.key(key, cursor, st.bets());
+  st.i = cursor.current + 1;
+  st.num_top = cursor.first + 1;
+  return move;
 }
 
-void cursorUp(shell::Session& s, SalesState& st) {
-  if (st.i <= 1) {
-    st.num_top = 1;
-    return;
-  }
-  --st.i;
+}  // namespace
+
+CellGrid ticketGrid(const SalesState& st) { return CellGrid({5, st.maxnum / 5, 2, 5, 15}); }
+
+std::string PAGINA(const SalesState& st) { return ticketGrid(st).indicator(cursorOf(st), st.bets()); }
+
+bool PAGEUP(SalesState& st) { return moveOnGrid(st, ticketGrid(st), rt::key::PgUp) != CellGrid::Move::None; }
+
+bool PAGEDOWN(SalesState& st) { return moveOnGrid(st, ticketGrid(st), rt::key::PgDn) != CellGrid::Move::None; }
+
+void moveCursor(shell::Session& s, SalesState& st, int key) {
+  const CellGrid grid = ticketGrid(st);
+  const CellGrid::Move move = moveOnGrid(st, grid, key);
+  if (move == CellGrid::Move::None) return;
   takeEntryAt(st);
-  --st.linea;
-  if (st.linea < 5) {
-    st.linea = st.mr - 8;
-    st.col -= 15;
-    if (st.col < 2) {
-      st.col = 62;
-      st.num_top = st.i - st.maxnum + 1;
-      if (st.num_top < 1) st.num_top = 1;
-      REPANT(s, st);
-    }
+  if (move == CellGrid::Move::Page) REPANT(s, st);
+  if (move == CellGrid::Move::Cell || key == rt::key::Down) placeCursor(st, grid);
+}
+
+void advanceCursor(shell::Session& s, SalesState& st) { moveCursor(s, st, rt::key::Down); }
+
+void settleCursor(SalesState& st) {
+  const CellGrid grid = ticketGrid(st);
+  const CellGrid::Cell last = grid.cell(0, grid.perPage() - 1);
+  if (st.col > last.column) {
+    st.linea = last.row;
+    st.col = last.column;
+    takeEntryAt(st);
   }
+  if (st.atFree()) st.n = "   ";
 }
 
 void deleteBet(shell::Session& s, SalesState& st) {
@@ -79,7 +92,6 @@ void deleteBet(shell::Session& s, SalesState& st) {
 void showFreePosition(shell::Session& s, SalesState& st) {
   st.i = CALC_TOP_I(st);
   REPANT(s, st);
-  st.i = st.bets() + 1;
 }
 
 void startTicket(SalesState& st) {

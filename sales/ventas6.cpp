@@ -71,12 +71,7 @@ bool pass(shell::Session& s, SalesState& st) {
   // The screen went back to 25 rows meanwhile (the terminal could not show the height chosen
   // with F5): the frame and the page are drawn again at the height in force.
   if (st.mr != scr.maxRow()) redrawAtHeight(s, st);
-  if (st.col > 62) {
-    st.col = 62;
-    st.linea = st.mr - 8;
-    takeEntryAt(st);
-  }
-  if (st.atFree()) st.n = "   ";
+  settleCursor(st);
   scr.setColour(s.g.colvent);
   seekEntryRecords(s, st);
   st._l = st.l;

@@ -223,6 +223,23 @@ TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Paging, ::testing::Values(Height{25, 24, 60}, Height{50, 49, 185}));
 
+// Twelve bets of all the signs joined at bet 56 run past the page shown, the cursor left on the
+// free position 68 of page 2: PgUp goes to page 1, never before the first bet.
+TEST(Paging, PgUpFromAFreePositionPastThePageShownStaysInTheTicket) {
+  SalesScreen w;
+  w.openScreen();
+  w.fill(55);
+  for (int k = 0; k < 12; ++k) w.st.ticket.push_back({"AAA", "3", "100", 1.0, " "});
+  sales::REPANT(w.s, w.st);
+  w.st.i = w.st.bets() + 1;
+  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 2");
+  ASSERT_TRUE(sales::PAGEUP(w.st));
+  EXPECT_EQ(w.st.num_top, 1);
+  EXPECT_EQ(w.st.i, 60);
+  sales::REPANT(w.s, w.st);
+  EXPECT_EQ(w.at(16, 62, 14), "AAA 100   1.00");
+}
+
 TEST(Cursor, JoiningTheSixtiethBetStartsAnEmptyPage) {
   SalesScreen w;
   w.openScreen();
@@ -251,7 +268,7 @@ TEST(Cursor, UpFromTheFirstCellOfAPageShowsThePreviousPage) {
   w.st.linea = 5;
   w.st.col = 2;
   sales::takeEntryAt(w.st);
-  sales::cursorUp(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Up);
   EXPECT_EQ(w.st.i, 60);
   EXPECT_EQ(w.st.num_top, 1);
   EXPECT_EQ(w.st.n, "059");
@@ -259,7 +276,7 @@ TEST(Cursor, UpFromTheFirstCellOfAPageShowsThePreviousPage) {
   EXPECT_EQ(w.at(16, 66, 3), "059");
   // Up at the first bet changes nothing.
   w.st.i = 1;
-  sales::cursorUp(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Up);
   EXPECT_EQ(w.st.i, 1);
 }
 
@@ -271,16 +288,16 @@ TEST(Cursor, DownMovesOntoTheNextBetAndStopsAtTheFreePosition) {
   w.st.linea = 5;
   w.st.col = 2;
   w.st.ticket[1].amount = 3.5;
-  sales::cursorDown(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Down);
   EXPECT_EQ(w.st.i, 2);
   EXPECT_EQ(w.st.n, "001");
   EXPECT_DOUBLE_EQ(w.st.b, 3.5);
   EXPECT_EQ(w.st.linea, 6);
-  sales::cursorDown(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Down);
   EXPECT_EQ(w.st.i, 3);
   EXPECT_EQ(w.st.n, "   ");
   EXPECT_EQ(w.st.l, "AAA");
-  sales::cursorDown(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::Down);
   EXPECT_EQ(w.st.i, 3);
   EXPECT_EQ(w.st.linea, 7);
 }
