@@ -22,7 +22,7 @@ namespace {
 int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, size_t j,
                      const std::string& target) {
   const shell::Bet& held = st.ticket[j];
-  const bool run = held.number.find('*') != std::string::npos;
+  const bool run = shell::isRun(held.number);
   const int digits = sales::modeDigits(s, target, held.mode);
   int64_t cents = rt::toCents(held.amount);
   for (int d = 0; d <= (run ? 9 : 0); ++d) {

@@ -72,7 +72,7 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
   for (const OldLine& line : mapped) {
     last = &line.lot;
     int64_t cents = 0;
-    if (line.num.find('*') != std::string::npos) {
+    if (shell::isRun(line.num)) {
       if (!sales::VCORRIDA(s, st, line.lot, line.tip, line.num, line.bss, " ")) continue;
       cents = rt::toCents(st.b);
     } else {

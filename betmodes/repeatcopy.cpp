@@ -45,7 +45,7 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
       if (cents == 0) cents = rt::toCents(st.ticket[j].amount);
       const int digits = sales::modeDigits(s, target.code, mode);
       const sales::LimitBet bet{target.code, mode, shell::numberValue(number), " ", cents};
-      const bool run = number.find('*') != std::string::npos;
+      const bool run = shell::isRun(number);
       const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);
       if (allowed >= 0) st.ticket.push_back({target.code, mode, number, rt::fromCents(allowed), " "});
     }

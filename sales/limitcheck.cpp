@@ -27,7 +27,7 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
         one(held.sign) != one(bet.sign))
       continue;
     const std::string& text = held.number;
-    const bool run = text.find('*') != std::string::npos;
+    const bool run = shell::isRun(text);
     bool covers = false;
     for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? shell::runNumber(text, d) : shell::numberValue(text)) == bet.number;
     if (covers) cents += rt::toCents(held.amount);
@@ -165,7 +165,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
   for (size_t j = 0; j < tk.size(); ++j) {
     shell::Bet& held = tk[j];
     const std::string& text = held.number;
-    const bool run = text.find('*') != std::string::npos;
+    const bool run = shell::isRun(text);
     const int digits = held.mode == "2" ? 2 : 3;
     check.countTicket(&tk, j);  // the bets before this one count as sold
     for (int d = 0; d <= (run ? 9 : 0); ++d) {

@@ -183,7 +183,7 @@ int readNumber(shell::Session& s, SalesState& st) {
 
 NumberOutcome settleNumber(shell::Session& s, SalesState& st) {
   if (rt::trim(st.n).size() <= 1) return NumberOutcome::Restart;
-  if (st.n.find('*') == std::string::npos) return plainNumber(s, st);
+  if (!shell::isRun(st.n)) return plainNumber(s, st);
 
   rt::Screen& scr = s.t.screen();
   const int row = st.mr - 6;

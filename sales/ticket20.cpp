@@ -67,7 +67,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     const std::string& num = bet.number;
     const std::string& sign = bet.sign;
     const double amount = bet.amount;
-    const bool run = ticket::isRun(num);
+    const bool run = shell::isRun(num);
 
     if (lot != group) {  // the lottery's name before its first bet
       group = lot;

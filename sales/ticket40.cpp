@@ -70,7 +70,7 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     const std::string& tip = bet.mode;
     const std::string& num = bet.number;
     const double amount = bet.amount;
-    const bool run = ticket::isRun(num);
+    const bool run = shell::isRun(num);
 
     if (++paused > 24) {  // a pause for the printer every 24 bets
       paused = 0;

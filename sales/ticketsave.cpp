@@ -12,6 +12,7 @@
 #include "sales/availability.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketprint.h"
+#include "shell/bettexts.h"
 #include "shell/errorwindow.h"
 #include "shell/printercheck.h"
 #include "shell/progress.h"
@@ -115,7 +116,7 @@ void sortTicket(shell::Session& s, SalesState& st) {
     work.setField("NUMERO", rt::Value::text(num));
     work.setField("MONTO", rt::Value::number(st.ticket[j].amount, 2));
     work.setField("SIGNO", rt::Value::text(st.ticket[j].sign));
-    work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : tip == "2" ? "2" : "1"));
+    work.setField("ORDEN", rt::Value::text(shell::isRun(num) ? "3" : tip == "2" ? "2" : "1"));
     work.unlock();
   }
   std::vector<shell::Bet> sorted;
