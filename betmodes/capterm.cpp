@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/value/number.h"
@@ -42,7 +43,7 @@ bool askAmount(shell::Session& s, sales::SalesState& st) {
 bool isTriple(shell::Session& s, const std::string& lottery, const std::string& mode) {
   rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
   if (!modes.isOpen()) return false;
-  if (!modes.seek(rt::Value::text(rt::padRight(lottery, 3) + rt::padRight(mode, 1)))) return false;
+  if (!modes.seek(rt::Value::text(dictionary::lotteryCode(lottery) + rt::padRight(mode, 1)))) return false;
   return static_cast<int>(modes.field("NO_DIGITOS").asNumber()) == 3;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -45,7 +46,7 @@ int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source
   sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   std::vector<bool> refused(count, false);
   for (size_t j = 0; j < count; ++j) {
-    if (rt::padRight(tk[j].lottery, 3) != source) continue;
+    if (dictionary::lotteryCode(tk[j].lottery) != source) continue;
     const int64_t cents = allowedCents(s, st, check, j, target);
     if (cents < 0) {
       refused[j] = true;

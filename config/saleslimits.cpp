@@ -8,6 +8,7 @@
 #include "config/saleslimits_rows.h"
 #include "config/saleslimits_vars.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -107,7 +108,7 @@ int LimitsScreen::formOne() {
   const std::string under = scr.saveAll();
   const shell::LotteryPick pick = shell::VER_LOT(s_, kLotteryArea, "N");
   if (pick.empty) return 0;
-  v_.lot = Value::text(rt::padRight(pick.lastOr(v_.lot.asText()), 3));
+  v_.lot = Value::text(dictionary::lotteryCode(pick.lastOr(v_.lot.asText())));
   scr.restoreAll(under);
   return form();
 }
@@ -129,7 +130,7 @@ void LimitsScreen::run() {
       return;
     }
     s_.t.areas().select(kLotteryArea);
-    if (!s_.t.areas().current().seek(Value::text(rt::padRight(v_.lot.asText(), 3)))) {
+    if (!s_.t.areas().current().seek(Value::text(dictionary::lotteryCode(v_.lot.asText())))) {
       doubleBeep(s_);
       continue;
     }

@@ -8,6 +8,7 @@
 #include "config/permutations.h"
 #include "config/saleslimits_form.h"
 #include "config/saleslimits_rows.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
@@ -57,7 +58,7 @@ bool PermutaWindow::askLottery() {
     showIn(s_, kRow, kLotteryCol, lo_, "", s_.g.colrvent);
     if (key == rt::key::Esc) return false;
     s_.t.areas().select(kLotteryArea);
-    if (s_.t.areas().current().seek(Value::text(rt::padRight(lo_.asText(), 3)))) return true;
+    if (s_.t.areas().current().seek(Value::text(dictionary::lotteryCode(lo_.asText())))) return true;
   }
 }
 
@@ -82,7 +83,7 @@ void PermutaWindow::run() {
   const std::string colour = scr.colourText();
   shell::ventWindow(s_, 8, 20, 13, 42, "Permuta");
   scr.write(10, 21, " Lot \xb3   N\xa3m   \xb3 Bs  ", rt::firstPairAttr(s_.g.colpromt));
-  lo_ = Value::text(rt::padRight(v_.lot.asText(), 3));
+  lo_ = Value::text(dictionary::lotteryCode(v_.lot.asText()));
   bs_ = Value::number(0.10, 2);
   const int base = v_.size();
   s_.t.keyboard().stuff(rt::key::Enter);

@@ -6,6 +6,7 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -77,7 +78,7 @@ bool seekRows(shell::Session& s, const LimitsVars& v) {
 
 void deleteLotteryRows(shell::Session& s, const std::string& lot) {
   rt::WorkArea& a = area(s, kRowsArea);
-  const std::string key = rt::padRight(lot, 3);
+  const std::string key = dictionary::lotteryCode(lot);
   if (a.seek(Value::text(key))) deleteFromHere(s, a, key, "");
 }
 

@@ -2,6 +2,7 @@
 #include "sales/limitcheck.h"
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -23,7 +24,7 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
   for (size_t k = 0; k < upTo && k < ticket.size(); ++k) {
     if (static_cast<long>(k) == skip) continue;
     const shell::Bet& held = ticket[k];
-    if (rt::padRight(held.lottery, 3) != rt::padRight(bet.lottery, 3) || one(held.mode) != one(bet.mode) ||
+    if (dictionary::lotteryCode(held.lottery) != dictionary::lotteryCode(bet.lottery) || one(held.mode) != one(bet.mode) ||
         one(held.sign) != one(bet.sign))
       continue;
     const std::string& text = held.number;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dictionary/codes.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -26,7 +27,7 @@ struct ModeFacts {
 ModeFacts modeFacts(shell::Session& s, const std::string& lottery, const std::string& mode) {
   rt::WorkArea& a = s.t.areas().area(area::TIPOLOTE);
   ModeFacts f;
-  f.found = a.seek(rt::Value::text(rt::padRight(lottery, 3) + mode));
+  f.found = a.seek(rt::Value::text(dictionary::lotteryCode(lottery) + mode));
   f.digits = static_cast<int>(a.field("NO_DIGITOS").asNumber());
   f.signs = a.field("DESC_X_NUM").asLogical();
   return f;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -51,7 +52,7 @@ int pickLottery(shell::Session& s, SalesState& st) {
   const std::string saved = scr.saveAll();
   const shell::LotteryPick pick = shell::VER_LOT(s, area::LOTERIAS, "N");
   if (!pick.marked.empty()) {
-    st.l = rt::padRight(pick.marked.back(), 3);
+    st.l = dictionary::lotteryCode(pick.marked.back());
     st._l = st.l;
   }
   scr.restoreAll(saved);
@@ -61,7 +62,7 @@ int pickLottery(shell::Session& s, SalesState& st) {
   rt::Value value = rt::Value::text(st.l);
   forms.add(rt::forms::Field::over(st.linea, st.col, "L", value, "@K!!!"));
   forms.read("VENTAS6");
-  st.l = rt::padRight(value.asText(), 3);
+  st.l = dictionary::lotteryCode(value.asText());
   scr.write(st.linea, st.col, st.l, rt::firstPairAttr(s.g.colrvent));
   return forms.lastExitKey();
 }
@@ -85,7 +86,7 @@ bool droppedAsBlocked(shell::Session& s, SalesState& st) {
 bool gameMode(shell::Session& s, SalesState& st) {
   st.t = modeOf(st.n);
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(rt::padRight(st.l, 3) + st.t))) {
+  if (!modes.seek(rt::Value::text(dictionary::lotteryCode(st.l) + st.t))) {
     putBack(s, 1);
     return false;
   }
@@ -154,9 +155,9 @@ std::string modeOf(std::string_view number) {
 
 bool blockedToday(shell::Session& s, const std::string& lottery, int value, rt::Date today) {
   rt::WorkArea& a = s.t.areas().area(area::BLOQUEO);
-  const std::string code = rt::padRight(lottery, 3);
+  const std::string code = dictionary::lotteryCode(lottery);
   for (a.goTop(); !a.eof(); a.skip()) {
-    if (rt::padRight(a.field("LOTERIA").asText(), 3) == code &&
+    if (dictionary::lotteryCode(a.field("LOTERIA").asText()) == code &&
         static_cast<int>(a.field("NUMERO").asNumber()) == value && a.field("FECHA").asDate() == today)
       return true;
   }

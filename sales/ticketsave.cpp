@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "dictionary/lotterycode.h"
 #include "runtime/keys/keyboard.h"
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
@@ -122,7 +123,7 @@ void sortTicket(shell::Session& s, SalesState& st) {
   std::vector<shell::Bet> sorted;
   work.setOrder(1);
   for (work.goTop(); !work.eof(); work.skip()) {
-    sorted.push_back({rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
+    sorted.push_back({dictionary::lotteryCode(work.field("LOTERIA").asText()), rt::padRight(work.field("TIPO").asText(), 1),
                       rt::padRight(work.field("NUMERO").asText(), 3),
                       rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
                       rt::padRight(work.field("SIGNO").asText(), 1)});
