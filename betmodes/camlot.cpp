@@ -5,6 +5,7 @@
 
 #include "betmodes/lotterymove.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
@@ -32,7 +33,7 @@ int askCode(shell::Session& s, int col, const std::string& name, std::string& co
   rt::Value value = rt::Value::text(code);
   forms.add(rt::forms::Field::over(kRow, col, name, value, "!!!"));
   forms.read("CAM_LOT");
-  code = rt::padRight(value.asText(), 3);
+  code = dictionary::lotteryCode(value.asText());
   s.t.screen().write(kRow, col, code, rt::firstPairAttr(s.g.colrvent));
   return forms.lastExitKey();
 }
@@ -45,7 +46,7 @@ void pickTarget(shell::Session& s, sales::SalesState& st, std::string& target) {
   const shell::LotteryPick pick = shell::VER_LOT(s, sales::area::LOTERIAS, "N");
   if (pick.empty) scr.restoreAll(under);
   for (const std::string& code : pick.marked) {
-    target = rt::padRight(code, 3);
+    target = dictionary::lotteryCode(code);
     st.l = target;
   }
 }
@@ -60,7 +61,7 @@ void CAM_LOT(shell::Session& s, sales::SalesState& st) {
   shell::ventWindow(s, 10, 20, 13, 60, "Cambiar de Loteria");
   s.t.say(kRow, 22, "Cambiar loteria :      por :");
 
-  std::string source = rt::padRight(st.l, 3);
+  std::string source = dictionary::lotteryCode(st.l);
   std::string target = "   ";
   for (;;) {
     if (askCode(s, kSourceCol, "LOT_DE", source) == rt::key::Esc) {

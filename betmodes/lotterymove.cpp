@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -22,7 +23,7 @@ namespace {
 int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, size_t j,
                      const std::string& target) {
   const shell::Bet& held = st.ticket[j];
-  const bool run = held.number.find('*') != std::string::npos;
+  const bool run = shell::isRun(held.number);
   const int digits = sales::modeDigits(s, target, held.mode);
   int64_t cents = rt::toCents(held.amount);
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
@@ -45,7 +46,7 @@ int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source
   sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   std::vector<bool> refused(count, false);
   for (size_t j = 0; j < count; ++j) {
-    if (rt::padRight(tk[j].lottery, 3) != source) continue;
+    if (dictionary::lotteryCode(tk[j].lottery) != source) continue;
     const int64_t cents = allowedCents(s, st, check, j, target);
     if (cents < 0) {
       refused[j] = true;

@@ -6,6 +6,7 @@
 
 #include "betmodes/permbets.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -103,7 +104,7 @@ void PERM_NUM(shell::Session& s, sales::SalesState& st) {
   const std::string saved = scr.saveAll();
   shell::ventWindow(s, 8, 20, 13, 42, "Jugar Permuta");
   scr.write(10, 21, " Lot \xb3   N\xa3m   \xb3 Bs  ", rt::firstPairAttr(s.g.colpromt));
-  std::string lottery = rt::padRight(st.l, 3);
+  std::string lottery = dictionary::lotteryCode(st.l);
   double amount = 0.10;
   st.nohay.clear();
   if (!rt::trim(lottery).empty()) kb.stuff(rt::key::Enter);
@@ -111,7 +112,7 @@ void PERM_NUM(shell::Session& s, sales::SalesState& st) {
   for (;;) {
     rt::Value lotteryValue = rt::Value::text(lottery);
     const int lotteryKey = readField(s, 11, 22, "_LOT", lotteryValue, "@!");
-    lottery = rt::padRight(lotteryValue.asText(), 3).substr(0, 3);
+    lottery = dictionary::lotteryCode(lotteryValue.asText());
     if (lotteryKey == rt::key::Esc) {
       scr.restoreAll(saved);
       return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
@@ -16,7 +17,7 @@ namespace betmodes {
 
 namespace {
 
-std::string code(const std::string& text) { return rt::padRight(text, 3); }
+std::string number3(const std::string& text) { return rt::padRight(text, 3); }
 
 // The amount a number may join with after the sale-limit check (its message shown), or 0 when
 // it is refused.
@@ -25,7 +26,7 @@ int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
   const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), " ", rt::toCents(line.bss)};
   const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
-  if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, code(line.num), 35, 2);
+  if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, number3(line.num), 35, 2);
   if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
   return o.amountCents;
 }
@@ -39,8 +40,8 @@ std::vector<OldLine> readOldLines(shell::Session& s, double serial) {
   const rt::Value key = dictionary::serialKey(serial);
   if (!a.seek(key)) return out;
   for (; !a.eof() && a.field("SERIAL").asNumber() == serial; a.skip()) {
-    out.push_back({code(a.field("LOTERIA").asText()), rt::padRight(a.field("TIPO").asText(), 1),
-                   code(a.field("NUMERO").asText()), a.field("BOLIVARES").asNumber()});
+    out.push_back({dictionary::lotteryCode(a.field("LOTERIA").asText()), rt::padRight(a.field("TIPO").asText(), 1),
+                   number3(a.field("NUMERO").asText()), a.field("BOLIVARES").asNumber()});
   }
   return out;
 }
@@ -56,10 +57,10 @@ std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vect
   std::vector<OldLine> out;
   for (const OldLine& line : lines) {
     const auto row = std::find_if(rows.begin(), rows.end(),
-                                  [&](const MapRow& r) { return code(r.source) == code(line.lot); });
+                                  [&](const MapRow& r) { return dictionary::lotteryCode(r.source) == dictionary::lotteryCode(line.lot); });
     if (row == rows.end()) continue;
     OldLine moved = line;
-    moved.lot = code(row->target);
+    moved.lot = dictionary::lotteryCode(row->target);
     const double amount = line.tip == "3" ? row->triples : row->terminals;
     if (rt::toCents(amount) > 0) moved.bss = rt::fromCents(rt::toCents(amount));
     out.push_back(moved);
@@ -73,7 +74,7 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
   for (const OldLine& line : mapped) {
     last = &line.lot;
     int64_t cents = 0;
-    if (line.num.find('*') != std::string::npos) {
+    if (shell::isRun(line.num)) {
       if (!sales::VCORRIDA(s, st, line.lot, line.tip, line.num, line.bss, " ")) continue;
       cents = rt::toCents(st.b);
     } else {

@@ -1,6 +1,7 @@
 // Copies of the source lottery's bets into the target lotteries, each checked against its limits.
 #include "betmodes/repeatcopy.h"
 
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -38,14 +39,14 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
   const size_t held = st.ticket.size();
   for (const RepeatTarget& target : queue) {
     for (size_t j = 0; j < held; ++j) {
-      if (rt::padRight(st.ticket[j].lottery, 3) != source) continue;
+      if (dictionary::lotteryCode(st.ticket[j].lottery) != source) continue;
       const std::string mode = st.ticket[j].mode;
       const std::string number = st.ticket[j].number;
       int64_t cents = rt::toCents(mode == "3" ? target.triples : target.terminals);
       if (cents == 0) cents = rt::toCents(st.ticket[j].amount);
       const int digits = sales::modeDigits(s, target.code, mode);
       const sales::LimitBet bet{target.code, mode, shell::numberValue(number), " ", cents};
-      const bool run = number.find('*') != std::string::npos;
+      const bool run = shell::isRun(number);
       const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);
       if (allowed >= 0) st.ticket.push_back({target.code, mode, number, rt::fromCents(allowed), " "});
     }

@@ -1,6 +1,7 @@
 // The F1 dialogue's queue of targets, its amount form and the checks a target must pass.
 #include "betmodes/repeatstate.h"
 
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/value/text.h"
@@ -10,12 +11,6 @@
 #include "shell/timetexts.h"
 
 namespace betmodes {
-
-namespace {
-
-std::string code3(const rt::Value& v) { return rt::padRight(rt::substr(v.asText(), 1, 3), 3); }
-
-}  // namespace
 
 void RepeatState::put(const std::string& code) {
   const double tri = amount3.asNumber();
@@ -30,8 +25,8 @@ void RepeatState::put(const std::string& code) {
   queue.push_back({code, tri, ter});
 }
 
-std::string RepeatState::sourceCode() const { return code3(source); }
-std::string RepeatState::targetCode() const { return code3(target); }
+std::string RepeatState::sourceCode() const { return dictionary::lotteryCode(source.asText()); }
+std::string RepeatState::targetCode() const { return dictionary::lotteryCode(target.asText()); }
 
 bool askRepeatAmounts(shell::Session& s, RepeatState& rs) {
   rt::forms::FormInput& forms = s.t.forms();

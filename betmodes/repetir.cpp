@@ -8,6 +8,7 @@
 #include "betmodes/repeatstate.h"
 #include "betmodes/todaslot.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/keys/keys.h"
@@ -114,7 +115,7 @@ void offerNext(RepeatState& rs) {
 
 bool ticketHolds(const sales::SalesState& st, const std::string& lottery) {
   return std::any_of(st.ticket.begin(), st.ticket.end(),
-                     [&](const shell::Bet& b) { return rt::padRight(b.lottery, 3) == lottery; });
+                     [&](const shell::Bet& b) { return dictionary::lotteryCode(b.lottery) == lottery; });
 }
 
 // The window of a target that does not sell now, waiting for a key.
@@ -170,7 +171,7 @@ void REPETIR(shell::Session& s, sales::SalesState& st) {
   const std::string saved = scr.saveAll();
   drawDialogue(s);
   RepeatState rs;
-  rs.source = rt::Value::text(rt::padRight(st.ticket.front().lottery, 3));
+  rs.source = rt::Value::text(dictionary::lotteryCode(st.ticket.front().lottery));
   s.t.keyboard().stuff(rt::key::Enter);  // straight to the target field
   if (collectTargets(s, st, rs) == Collected::Dropped) {
     scr.restoreAll(saved);

@@ -7,6 +7,7 @@
 
 #include "betmodes/reloadlines.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/forms/forminput.h"
@@ -35,7 +36,7 @@ constexpr int kTerminalsCol = 49;
 constexpr int kAreaRight = 54;
 const std::string kAmountPicture = "999.99";
 
-std::string code(const rt::Value& v) { return rt::padRight(v.asText(), 3); }
+std::string code(const rt::Value& v) { return dictionary::lotteryCode(v.asText()); }
 bool blank(const rt::Value& v) { return rt::trim(v.asText()).empty(); }
 
 class Reload {

@@ -1,6 +1,7 @@
 // TODAS_LOT: the scan of the lottery table that "*" starts in the F1 dialogue.
 #include "betmodes/todaslot.h"
 
+#include "dictionary/lotterycode.h"
 #include "runtime/value/text.h"
 #include "sales/availability.h"
 #include "shell/session.h"
@@ -11,7 +12,7 @@ void TODAS_LOT(shell::Session& s, sales::SalesState& st, RepeatState& rs) {
   if (!askRepeatAmounts(s, rs)) return;
   rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
   for (lotteries.goTop(); !lotteries.eof(); lotteries.skip(1)) {
-    const std::string code = rt::padRight(lotteries.field("LOTERIA").asText(), 3);
+    const std::string code = dictionary::lotteryCode(lotteries.field("LOTERIA").asText());
     const std::string close = lotteries.field("HORA_CIERR").asText();
     if (code == rs.passOver) continue;
     if (sales::closedByIssuedList(s, st, code)) continue;

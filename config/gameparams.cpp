@@ -7,6 +7,7 @@
 
 #include "config/gameparamseed.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
@@ -95,7 +96,7 @@ class Screen {
   uint8_t hilite() const { return rt::firstPairAttr(s_.g.colrvent); }
   rt::WorkArea& area(int n) { return s_.t.areas().area(n); }
   std::string mode() const { return mode_.asText(); }
-  std::string lot() const { return rt::padRight(lot_.asText(), 3); }
+  std::string lot() const { return dictionary::lotteryCode(lot_.asText()); }
 
   bool openTables() {
     auto open = [&](int n, const char* table, std::initializer_list<std::string> indexes) {
@@ -123,7 +124,7 @@ class Screen {
         s_.t.areas().select(kLoterias);
         const shell::LotteryPick pick = shell::VER_LOT(s_, kLoterias, "N");
         if (pick.empty) return false;
-        lot_ = rt::Value::text(rt::padRight(pick.lastOr(lot_.asText()), 3));
+        lot_ = rt::Value::text(dictionary::lotteryCode(pick.lastOr(lot_.asText())));
         scr().restoreAll(saved);
         exit = entry(5, 34, "LOT", lot_, "!!!");
       }

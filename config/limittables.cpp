@@ -2,6 +2,7 @@
 #include "config/limittables.h"
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -38,7 +39,7 @@ bool writeModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::strin
     todoPor.waitLock();
   } else {
     if (!todoPor.append()) return false;
-    todoPor.setField("LOTERIA", Value::text(rt::padRight(lottery, 3)));
+    todoPor.setField("LOTERIA", Value::text(dictionary::lotteryCode(lottery)));
     todoPor.setField("TIPO", Value::text(rt::padRight(mode, 1)));
     todoPor.setField("SIGNO", Value::text(" "));
   }
@@ -60,7 +61,7 @@ std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lott
 bool appendNumberLimit(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode, int number,
                        std::string_view sign, double amount) {
   if (!bsNumer.append()) return false;
-  bsNumer.setField("LOTERIA", Value::text(rt::padRight(lottery, 3)));
+  bsNumer.setField("LOTERIA", Value::text(dictionary::lotteryCode(lottery)));
   bsNumer.setField("TIPO", Value::text(rt::padRight(mode, 1)));
   bsNumer.setField("NUMERO", Value::number(number));
   bsNumer.setField("SIGNO", Value::text(rt::padRight(sign, 1)));

@@ -8,6 +8,7 @@
 #include "config/saleslimits_rows.h"
 #include "config/saleslimits_vars.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -107,7 +108,7 @@ int LimitsScreen::formOne() {
   const std::string under = scr.saveAll();
   const shell::LotteryPick pick = shell::VER_LOT(s_, kLotteryArea, "N");
   if (pick.empty) return 0;
-  v_.lot = Value::text(rt::padRight(pick.lastOr(v_.lot.asText()), 3));
+  v_.lot = Value::text(dictionary::lotteryCode(pick.lastOr(v_.lot.asText())));
   scr.restoreAll(under);
   return form();
 }

@@ -14,6 +14,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "shell/bettexts.h"
 #include "shell/confirm.h"
 
 namespace config {
@@ -234,7 +235,7 @@ rt::menus::ListNext ListEditor::amountOf() {
   const int amountKey = readAmount();
   s_.t.screen().write(v_.linea, kAmountCol, rt::pictureNumber(v_.bs.asNumber(), kAmountPicture),
                       rt::firstPairAttr(s_.g.colrvent));
-  if (v_.num.asText().find('*') != std::string::npos) {
+  if (shell::isRun(v_.num.asText())) {
     SERIE_N(s_, v_);
   } else if (amountKey == rt::key::Esc) {
     return rt::menus::ListNext::close();  // nothing saved

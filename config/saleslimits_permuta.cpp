@@ -9,6 +9,7 @@
 #include "config/saleslimits_form.h"
 #include "config/saleslimits_rows.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
@@ -83,7 +84,7 @@ void PermutaWindow::run() {
   const std::string colour = scr.colourText();
   shell::ventWindow(s_, 8, 20, 13, 42, "Permuta");
   scr.write(10, 21, " Lot \xb3   N\xa3m   \xb3 Bs  ", rt::firstPairAttr(s_.g.colpromt));
-  lo_ = Value::text(rt::padRight(v_.lot.asText(), 3));
+  lo_ = Value::text(dictionary::lotteryCode(v_.lot.asText()));
   bs_ = Value::number(0.10, 2);
   const int base = v_.size();
   s_.t.keyboard().stuff(rt::key::Enter);

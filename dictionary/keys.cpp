@@ -2,6 +2,7 @@
 #include "dictionary/keys.h"
 
 #include "dictionary/codes.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -20,16 +21,16 @@ std::string str(int n, int width) { return rt::numberText(n, width, 0); }
 
 }  // namespace
 
-std::string lotteryKey(const std::string& lottery) { return rt::padRight(lottery, 3); }
+std::string lotteryKey(const std::string& lottery) { return lotteryCode(lottery); }
 
-std::string lotteryPrefix(const std::string& lottery) { return rt::padRight(lottery, 3); }
+std::string lotteryPrefix(const std::string& lottery) { return lotteryCode(lottery); }
 
 std::string closingKey(const std::string& closing, const std::string& lottery) {
   return rt::expr::IHORA(closing) + code(lottery, 3);
 }
 
 std::string modeKey(const std::string& lottery, const std::string& mode) {
-  return rt::padRight(lottery, 3) + rt::padRight(mode, 1);
+  return lotteryCode(lottery) + rt::padRight(mode, 1);
 }
 
 std::string modeLimitKey(const std::string& lottery, const std::string& mode, const std::string& sign) {
@@ -56,14 +57,14 @@ rt::Value dateKey(rt::Date date) { return rt::Value::date(date); }
 
 std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode, int number,
                           const std::string& sign) {
-  return soldAmountPrefix(day, list, rt::padRight(lottery, 3), rt::padRight(mode, 1)) + rt::expr::NTOS(number, 3) +
+  return soldAmountPrefix(day, list, lotteryCode(lottery), rt::padRight(mode, 1)) + rt::expr::NTOS(number, 3) +
          rt::padRight(sign, 1);
 }
 
 std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery, const std::string& mode) {
   std::string key = day.dmy() + rt::trim(rt::numberText(list, 10, 0));
   if (lottery.empty()) return key;
-  return key + rt::padRight(lottery, 3) + code(mode, 1);
+  return key + lotteryCode(lottery) + code(mode, 1);
 }
 
 std::string terminalDayKey(rt::Date date, const std::string& terminal, const std::string& lottery) {
@@ -100,7 +101,7 @@ std::string prizeDateKey(rt::Date date, double serial, const std::string& lotter
 }
 
 std::string prizeDrawKey(rt::Date date, const std::string& lottery, const std::string& mode, const std::string& sign) {
-  return date.dmy() + rt::padRight(lottery, 3) + mode + sign;
+  return date.dmy() + lotteryCode(lottery) + mode + sign;
 }
 
 std::string paidDayKey(rt::Date date, double serial) { return date.dmy() + serial8(serial); }
@@ -110,7 +111,7 @@ std::string dayTotalKey(rt::Date date, const std::string& lottery, const std::st
 }
 
 std::string receivedByLotteryKey(rt::Date date, const std::string& lottery, const std::string& seller) {
-  return rt::expr::DTON(date) + rt::padRight(lottery, 3) + seller;
+  return rt::expr::DTON(date) + lotteryCode(lottery) + seller;
 }
 
 std::string cancelledDayKey(rt::Date date, const std::string& terminal, double serial) {

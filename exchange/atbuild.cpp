@@ -6,6 +6,7 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "exchange/alert.h"
 #include "exchange/transferfile.h"
 #include "runtime/forms/field.h"
@@ -76,7 +77,7 @@ bool AT_AADD(shell::Session& s, SendState& st) {
     }
     break;
   }
-  const std::string lottery = rt::padRight(code.asText(), 3);
+  const std::string lottery = dictionary::lotteryCode(code.asText());
   scr.write(16, 27, std::string(25, ' '));
   scr.write(16, 27, rt::padRight(areas.area(area::LOTERIAS).field("NOMBRE").asText(), 14));
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "exchange/alert.h"
 #include "exchange/drivecopy.h"
 #include "exchange/transferfile.h"
@@ -108,7 +109,7 @@ void drawRow(shell::Session& s, const Entry& e, int row, const std::string& colo
   const std::string date = !e.state.empty() ? rt::padRight(" " + e.state, 10)
                            : e.date.empty()   ? std::string(10, ' ')
                                               : e.date.dmy();
-  std::string line = rt::padRight(e.agency, 3) + " " + rt::padRight(e.lottery, 3) + " " + e.shortName + " " + date + " ";
+  std::string line = rt::padRight(e.agency, 3) + " " + dictionary::lotteryCode(e.lottery) + " " + e.shortName + " " + date + " ";
   scr.write(row, 11, line, a);
   if (!e.state.empty()) {  // no amounts for a file that could not be read
     scr.write(row, 45, std::string(29, ' '), a);
@@ -165,7 +166,7 @@ int editEntry(shell::Session& s, char letter, Entry& e, int row) {
   rt::Screen& scr = s.t.screen();
   rt::forms::FormInput& f = s.t.forms();
   rt::Value agency = rt::Value::text(rt::padRight(e.agency, 3));
-  rt::Value code = rt::Value::text(rt::padRight(e.lottery, 3));
+  rt::Value code = rt::Value::text(dictionary::lotteryCode(e.lottery));
   rt::Value date = rt::Value::date(e.date);
   scr.setCursorShape(rt::CursorShape::Block);
   f.add(rt::forms::Field::over(row, 11, "AGENCIA", agency, "999"));
@@ -176,7 +177,7 @@ int editEntry(shell::Session& s, char letter, Entry& e, int row) {
   const int key = f.lastExitKey();
   if (f.lastExit() == rt::forms::Exit::Escape || f.lastExit() == rt::forms::Exit::Killed) return 0;
   const std::string na = rt::padRight(agency.asText(), 3).substr(0, 3);
-  const std::string nc = rt::padRight(code.asText(), 3).substr(0, 3);
+  const std::string nc = dictionary::lotteryCode(code.asText());
   if (!plainText(na) || !plainText(nc)) {
     alert(s, "La agencia y la loter\xa1" "a llevan letras, d\xa1gitos y blancos.", "No se cambia nada.");
     return key;
@@ -196,7 +197,7 @@ int editEntry(shell::Session& s, char letter, Entry& e, int row) {
                        rt::Value::number(std::stod(na), 0)});
   const std::string oldCode = e.lottery;
   if (nc != e.lottery)
-    changes.push_back({"COD_LOT", [oldCode](const rt::Value& v) { return rt::padRight(v.asText(), 3) == oldCode; },
+    changes.push_back({"COD_LOT", [oldCode](const rt::Value& v) { return dictionary::lotteryCode(v.asText()) == oldCode; },
                        rt::Value::text(nc)});
   const rt::Date oldDate = e.date;
   if (date.asDate() != e.date)

@@ -28,6 +28,7 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "exchange/transfercheck.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/datasync.h"
@@ -74,7 +75,7 @@ namespace {
 
 // The register's line of a file without its serial.
 std::string registerKey(rt::Date day, const std::string& agency, const std::string& lottery) {
-  return rt::expr::DTON(day) + rt::padRight(agency, 3).substr(0, 3) + rt::padRight(lottery, 3).substr(0, 3);
+  return rt::expr::DTON(day) + rt::padRight(agency, 3).substr(0, 3) + dictionary::lotteryCode(lottery);
 }
 
 bool registered(const rt::fs::Names& names, const std::string& key) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "lists/soldrows.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/dbf/worktable.h"
@@ -35,7 +36,7 @@ bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how,
   std::vector<GroupedRow>& rows = out.rows;
   rows.clear();
   s.t.areas().closeAll();
-  const std::string lottery = rt::padRight(c.lot, 3);
+  const std::string lottery = dictionary::lotteryCode(c.lot);
   const std::string mode = how != Gather::WholeLottery ? rt::padRight(c.modo, 1) : "";
   std::vector<SoldRow> sold;
   if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold, out.soldFields)) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -59,7 +60,7 @@ bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& s
   const bool single = !c.filtered && lotteries.recCount() == 1;
   if (single) {
     lotteries.goTop();
-    c.lot = rt::padRight(lotteries.field("LOTERIA").asText(), 3);
+    c.lot = dictionary::lotteryCode(lotteries.field("LOTERIA").asText());
     s.t.keyboard().stuff(rt::key::Enter);
   }
   if (!openIn(s, kModes, "TIPOLOTE", {"TIPOLOTE"})) return false;
@@ -83,13 +84,13 @@ bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& s
 Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   rt::forms::FormInput& forms = s.t.forms();
   rt::Value date = rt::Value::date(c.fec);
-  rt::Value lot = rt::Value::text(rt::padRight(c.lot, 3));
+  rt::Value lot = rt::Value::text(dictionary::lotteryCode(c.lot));
   if (withDate) forms.add(rt::forms::Field::over(10, 28, "FEC", date));
   forms.add(rt::forms::Field::over(12, 28, "LOT", lot, "@!"));
   forms.read(c.filtered ? "LIST_MAY" : "LISTA_SL");
   if (withDate) c.fec = date.asDate();
   withDate = false;
-  c.lot = rt::padRight(lot.asText(), 3);
+  c.lot = dictionary::lotteryCode(lot.asText());
   s.t.screen().write(12, 28, c.lot, rt::firstPairAttr(s.g.colrvent));
   if (forms.lastExitKey() == rt::key::Esc) return Step::End;
 

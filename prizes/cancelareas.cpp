@@ -2,6 +2,7 @@
 #include "prizes/cancelareas.h"
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -54,7 +55,7 @@ std::vector<Line> readLines(shell::Session& s, double ser) {
     Line l;
     l.recno = a.recno();
     l.date = a.field("FECHA").asDate();
-    l.lottery = rt::padRight(a.field("LOTERIA").asText(), 3);
+    l.lottery = dictionary::lotteryCode(a.field("LOTERIA").asText());
     l.mode = rt::padRight(a.field("TIPO").asText(), 1);
     l.number = rt::padRight(a.field("NUMERO").asText(), 3);
     l.sign = rt::padRight(a.field("SIGNO").asText(), 1);

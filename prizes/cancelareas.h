@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/value/date.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 
 namespace prizes::cancel {
@@ -36,7 +37,7 @@ struct Line {
   std::string sign;     // 1 character
   std::string seller;   // VENDEDOR as stored (field width)
   int64_t cents = 0;    // BOLIVARES
-  bool run() const { return number.find('*') != std::string::npos; }
+  bool run() const { return shell::isRun(number); }
   // What the line counts for in the ticket's amount: ten times its amount for a run.
   int64_t counted() const { return run() ? 10 * cents : cents; }
   // The numbers it covers: its own, or the ten of a run.

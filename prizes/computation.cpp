@@ -37,6 +37,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
+#include "shell/bettexts.h"
 #include "shell/session.h"
 #include "store/gatelock.h"
 #include "store/hotjournals.h"
@@ -447,8 +448,7 @@ class Scan {
     if (!f.stakes.cents(r, stake)) stake = rt::toCents(f.stakes.number(r));
     const bool ofSign = f.sign.in(r);
     const std::string_view numberText = bytesAt(r, f.number);
-    bool run = false;
-    for (size_t i = 0; ofSign && i < numberText.size(); ++i) run = run || numberText[i] == '*';
+    const bool run = ofSign && shell::isRun(numberText);
     const int passes = run ? 10 : 1;
     for (int32_t t = first; t >= 0; t = tickets_.next(t)) part.stakes += stake * passes;
     if (!ofSign) return;

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "dictionary/lotterycode.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
 
@@ -20,7 +21,7 @@ constexpr int kComputeAttempts = 50;
 constexpr useconds_t kComputePause = 20000;
 
 off_t drawOffset(rt::Date date, const std::string& lottery) {
-  const std::string code = rt::padRight(lottery, 3).substr(0, 3);
+  const std::string code = dictionary::lotteryCode(lottery);
   off_t v = static_cast<off_t>(date.julian());
   for (unsigned char c : code) v = (v << 8) | c;  // Julian day (< 2^25) and 24 bits of code
   return rt::fs::kDrawLockBase + v;
@@ -59,7 +60,7 @@ DrawsHeld::DrawsHeld(shell::Session& s, const std::vector<DrawId>& draws) {
 }
 
 void addDraw(std::vector<DrawId>& draws, rt::Date date, const std::string& lottery) {
-  DrawId d{date, rt::padRight(lottery, 3)};
+  DrawId d{date, dictionary::lotteryCode(lottery)};
   for (const DrawId& e : draws)
     if (e == d) return;
   draws.push_back(std::move(d));

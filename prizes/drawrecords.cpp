@@ -1,18 +1,13 @@
 // Prize amounts and the record writes of the draw and prize tables.
 #include "prizes/drawrecords.h"
 
+#include "dictionary/lotterycode.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "store/gatelock.h"
 #include "store/hotjournals.h"
 
 namespace prizes {
-
-namespace {
-
-std::string lot3(const std::string& lottery) { return rt::padRight(lottery, 3); }
-
-}  // namespace
 
 int64_t prizeCents(double stake, double payout, double unit) {
   const int64_t den = rt::toCents(unit);
@@ -52,7 +47,7 @@ bool lockTerminalTotal(shell::Session& s, rt::WorkArea& t, rt::Date date, const 
 }
 
 bool blockedOn(rt::WorkArea& b, const std::string& lottery, int number, rt::Date day) {
-  const std::string code = lot3(lottery);
+  const std::string code = dictionary::lotteryCode(lottery);
   const int fLot = b.fieldIndex("LOTERIA"), fNum = b.fieldIndex("NUMERO"), fDate = b.fieldIndex("FECHA");
   for (b.goTop(); !b.eof(); b.skip()) {
     if (b.field(fLot).asText() == code && static_cast<int>(b.field(fNum).asNumber()) == number &&

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "prizes/drawlock.h"
 #include "prizes/paymentareas.h"
 #include "prizes/paymentmark.h"
@@ -36,7 +37,7 @@ constexpr int kLinesPerPage = kLastRow - kFirstRow + 1;
 // "AAA P-1 123 Bs.    700": lottery, place, the number with the game mode's digits, the prize
 // rounded to a whole number in 7 characters.
 std::string prizeLine(const rt::WorkArea& p, int digits) {
-  return rt::padRight(p.field("LOTERIA").asText(), 3) + " P-" + rt::numberText(p.field("LUGAR").asNumber(), 1, 0) + " " +
+  return dictionary::lotteryCode(p.field("LOTERIA").asText()) + " P-" + rt::numberText(p.field("LUGAR").asNumber(), 1, 0) + " " +
          rt::expr::NTOS(p.field("NUMERO").asNumber(), digits) + " Bs." +
          shell::widenedNumber(p.field("MONTO_PAGA").asNumber(), 7, 0);
 }

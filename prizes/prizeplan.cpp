@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "dictionary/codes.h"
+#include "dictionary/lotterycode.h"
 #include "prizes/wintest.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/value/error.h"
@@ -168,7 +169,7 @@ void planTerminalTotals(WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& m
 }
 
 void planBlock(WritePlan& plan, rt::WorkArea& b, const std::string& lottery, int number, rt::Date today) {
-  const std::string code = rt::padRight(lottery, 3);
+  const std::string code = dictionary::lotteryCode(lottery);
   const int fLot = b.fieldIndex("LOTERIA");
   std::string* rec = nullptr;
   for (b.goTop(); !b.eof() && !rec; b.skip())

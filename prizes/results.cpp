@@ -8,6 +8,7 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "prizes/computation.h"
 #include "prizes/drawlock.h"
 #include "prizes/drawrecords.h"
@@ -125,7 +126,7 @@ class Screen {
     shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
     rt::Value lot = rt::Value::text(d_.lottery);
     const Exit exit = entry(8, kCol, "LOT", lot, "!!!");
-    d_.lottery = rt::padRight(lot.asText(), 3);
+    d_.lottery = dictionary::lotteryCode(lot.asText());
     scr().write(8, kCol, d_.lottery, hilite());
     if (exit == Exit::Escape || exit == Exit::Up) return true;
     // The lottery record.

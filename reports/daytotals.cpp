@@ -10,6 +10,7 @@
 #include "config/limittables.h"
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "prizes/drawrecords.h"
 #include "reports/daysums.h"
 #include "runtime/dbf/partscan.h"
@@ -115,7 +116,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   // A prize computation, payment or ticket's store a stop left is finished before its tables are
   // summed: the TOTALES records written below would otherwise be written over by it.
   if (writeTotals) store::finishHotJournals(s, {"TOTALES", "GANADORE", "NUM_JUGA"});
-  const std::string one = rt::trim(lottery).empty() ? std::string() : rt::padRight(lottery, 3);
+  const std::string one = rt::trim(lottery).empty() ? std::string() : dictionary::lotteryCode(lottery);
 
   DayTotals day;
   if (!sold.seek(Value::text(dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one)))) return day;

@@ -17,6 +17,7 @@
 #include "runtime/memfile/memfile.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
+#include "shell/bettexts.h"
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
 
@@ -39,7 +40,7 @@ struct SellerStart {
 
 double lineAmount(const rt::WorkArea& lines) {
   const double amount = lines.field("BOLIVARES").asNumber();
-  return lines.field("NUMERO").asText().find('*') != std::string::npos ? amount * 10 : amount;
+  return shell::isRun(lines.field("NUMERO").asText()) ? amount * 10 : amount;
 }
 
 class ExtractWalk {

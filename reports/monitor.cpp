@@ -11,6 +11,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "shell/bettexts.h"
 #include "shell/bigdigits.h"
 #include "shell/indexedopen.h"
 #include "shell/screenscope.h"
@@ -27,7 +28,7 @@ constexpr double kRefreshSeconds = 60;
 // The amount of a ticket line: a run ("*" in the number) stands for ten numbers.
 double lineAmount(const rt::WorkArea& lines) {
   const double amount = lines.field("BOLIVARES").asNumber();
-  return lines.field("NUMERO").asText().find('*') != std::string::npos ? amount * 10 : amount;
+  return shell::isRun(lines.field("NUMERO").asText()) ? amount * 10 : amount;
 }
 
 class Monitor {

@@ -8,6 +8,7 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/menus/lightbar.h"
@@ -60,7 +61,7 @@ class SalesList {
       f.add(Field::over(10, 42, "LOTERIA", code, "@!", [&code] { return !shell::ticket::blank(code.asText()); }));
       f.read("LIST_TIC");
       if (f.lastExit() == Exit::Escape) return;
-      lottery_ = rt::padRight(code.asText(), 3);
+      lottery_ = dictionary::lotteryCode(code.asText());
       const int chosen = chooseMode();
       if (chosen < 0) continue;
       if (chosen == 0) {
@@ -100,7 +101,7 @@ class SalesList {
     }
     rt::menus::LightBar bar(scr_, s_.t.keyboard());
     std::vector<std::string> kinds;
-    for (int row = 12; !modes.eof() && rt::padRight(modes.field("LOTERIA").asText(), 3) == lottery_; modes.skip()) {
+    for (int row = 12; !modes.eof() && dictionary::lotteryCode(modes.field("LOTERIA").asText()) == lottery_; modes.skip()) {
       bar.add(row++, 42, rt::padRight(modes.field("NOMBRE").asText(), 30).substr(0, 20));
       kinds.push_back(rt::padRight(modes.field("TIPO").asText(), 1));
     }
@@ -132,7 +133,7 @@ class SalesList {
     int c = m + 2;
     const rt::Date day = today();
     while (!sold.eof() && sold.field("FECHA").asDate() == day &&
-           rt::padRight(sold.field("LOTERIA").asText(), 3) == lottery_ &&
+           dictionary::lotteryCode(sold.field("LOTERIA").asText()) == lottery_ &&
            rt::padRight(sold.field("TIPO").asText(), 1) == mode_) {
       const double amount = sold.field("BOLIVARES").asNumber();
       out_.same(c, rt::expr::NTOS(sold.field("NUMERO").asNumber(), digits) + "x");

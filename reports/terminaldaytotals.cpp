@@ -11,6 +11,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "shell/bettexts.h"
 #include "shell/beeps.h"
 #include "shell/indexedopen.h"
 #include "shell/numbertexts.h"
@@ -124,7 +125,7 @@ class TerminalDayTotals {
   // The line's amount in cents: a run stands for ten numbers.
   int64_t amount(rt::WorkArea& l) {
     const int64_t cents = rt::toCents(l.field("BOLIVARES").asNumber());
-    return shell::ticket::isRun(l.field("NUMERO").asText()) ? 10 * cents : cents;
+    return shell::isRun(l.field("NUMERO").asText()) ? 10 * cents : cents;
   }
   bool ours(rt::WorkArea& l) {
     return !l.eof() && l.field("FECHA").asDate() == today_ && l.field("VENDEDOR").asText() == terminal_;

@@ -6,6 +6,7 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "reports/daytotals.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/expr/variable_scope.h"
@@ -87,11 +88,11 @@ class DayTotalsScreen {
       const shell::LotteryPick pick = shell::VER_LOT(s_, kEntryLotteries, "N");
       if (pick.empty) return false;
       scr_.restoreAll(under);
-      lot = Value::text(rt::padRight(pick.lastOr(lot.asText()), 3));
+      lot = Value::text(dictionary::lotteryCode(pick.lastOr(lot.asText())));
       forms.add(Field::over(9, 35, "LOT", lot, "@!"));
       forms.read("TOTALDIA");  // Esc here goes on with the code shown
     }
-    lottery_ = rt::padRight(lot.asText(), 3);
+    lottery_ = dictionary::lotteryCode(lot.asText());
     if (rt::trim(lottery_).empty()) {
       lottery_.clear();
       return true;

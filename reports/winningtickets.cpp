@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "prizes/drawrecords.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
@@ -86,11 +87,11 @@ class WinningTickets {
       if (lotteries.seek(Value::text(dictionary::lotteryKey(code.asText())))) break;
       shell::doubleBeep(s_, 1);
     }
-    lottery_ = rt::padRight(code.asText(), 3);
+    lottery_ = dictionary::lotteryCode(code.asText());
     return true;
   }
 
-  bool ofLottery(rt::WorkArea& g) const { return rt::padRight(g.field("LOTERIA").asText(), 3) == lottery_; }
+  bool ofLottery(rt::WorkArea& g) const { return dictionary::lotteryCode(g.field("LOTERIA").asText()) == lottery_; }
   bool ofDate(rt::WorkArea& g) const { return !g.eof() && g.field("FECHA").asDate() == date_; }
 
   void print() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/value/text.h"
 #include "sales/salestables.h"
 #include "shell/session.h"
@@ -86,7 +87,7 @@ bool lotteryMaySell(shell::Session& s, SalesState& st) {
 }
 
 std::optional<ClosedLottery> closedNow(shell::Session& s, const SalesState& st, const std::string& lottery) {
-  const std::string code = rt::padRight(lottery, 3);
+  const std::string code = dictionary::lotteryCode(lottery);
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& lot = areas.area(area::LOTERIAS);
   if (!lot.isOpen() || !lot.seek(rt::Value::text(dictionary::lotteryKey(code)))) return std::nullopt;
@@ -104,7 +105,7 @@ std::vector<ClosedLottery> closedLotteries(shell::Session& s, const SalesState& 
   std::vector<std::string> seen;
   std::vector<ClosedLottery> closed;
   for (const shell::Bet& bet : st.ticket) {
-    const std::string code = rt::padRight(bet.lottery, 3);
+    const std::string code = dictionary::lotteryCode(bet.lottery);
     if (std::find(seen.begin(), seen.end(), code) != seen.end()) continue;
     seen.push_back(code);
     if (std::optional<ClosedLottery> c = closedNow(s, st, code)) closed.push_back(*c);
@@ -115,7 +116,7 @@ std::vector<ClosedLottery> closedLotteries(shell::Session& s, const SalesState& 
 void refuseClosedBets(shell::Session& s, SalesState& st, const std::vector<ClosedLottery>& closed) {
   auto isClosed = [&](const shell::Bet& bet) {
     return std::any_of(closed.begin(), closed.end(),
-                       [&](const ClosedLottery& c) { return c.lottery == rt::padRight(bet.lottery, 3); });
+                       [&](const ClosedLottery& c) { return c.lottery == dictionary::lotteryCode(bet.lottery); });
   };
   st.ticket.erase(std::remove_if(st.ticket.begin(), st.ticket.end(), isClosed), st.ticket.end());
   for (const ClosedLottery& c : closed) {

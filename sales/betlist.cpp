@@ -12,9 +12,9 @@
 #include "runtime/value/text.h"
 #include "sales/frame.h"
 #include "sales/limitcheck.h"
+#include "sales/tickettotal.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
-#include "shell/uncounted.h"
 
 namespace sales {
 
@@ -94,33 +94,15 @@ void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<she
 }
 
 void TOTAL_TICK(shell::Session& s, SalesState& st) {
-  int64_t cents = 0;
-  int triples = 0;
-  int terminals = 0;
-  int runs = 0;
-  for (const shell::Bet& bet : st.ticket) {
-    if (shell::leftOutOfTotals(bet.lottery)) continue;
-    const std::string& number = bet.number;
-    const int64_t amount = rt::toCents(bet.amount);
-    if (number.find('*') != std::string::npos) {
-      ++runs;
-      cents += 10 * amount;
-    } else {
-      cents += amount;
-      if (noBlanks(number).size() > 2)
-        ++triples;
-      else
-        ++terminals;
-    }
-  }
-  st.total_bs = rt::fromCents(cents);
+  const TicketTotal total = ticketTotal(st.ticket);
+  st.total_bs = rt::fromCents(total.cents);
   rt::Screen& scr = s.t.screen();
   const uint8_t hi = rt::firstPairAttr(s.g.colrvent);
   scr.write(st.mr - 6, 51, "Total =            Bs. ", rt::firstPairAttr(s.g.colvent));
   writeRowAmount(s, st.mr - 6, 65, 58, st.total_bs, hi);
-  scr.write(3, 14, rt::pictureNumber(triples, "9999"), hi);
-  scr.write(3, 37, rt::pictureNumber(terminals, "9999"), hi);
-  scr.write(3, 59, rt::pictureNumber(runs, "999"), hi);
+  scr.write(3, 14, rt::pictureNumber(total.triples, "9999"), hi);
+  scr.write(3, 37, rt::pictureNumber(total.terminals, "9999"), hi);
+  scr.write(3, 59, rt::pictureNumber(total.runs, "999"), hi);
 }
 
 }  // namespace sales

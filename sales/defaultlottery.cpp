@@ -2,6 +2,7 @@
 #include "sales/defaultlottery.h"
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -44,7 +45,7 @@ void byGroups(shell::Session& s, SalesState& st, bool ilistas) {
   const rt::Date today = s.t.clock().today();
   for (groups.goTop(); !groups.eof(); groups.skip()) {
     if (groups.field("PRIORIDAD").asNumber() <= 0) continue;
-    st.pl = rt::padRight(groups.field("LOTERIA").asText(), 3);
+    st.pl = dictionary::lotteryCode(groups.field("LOTERIA").asText());
     lot.seek(rt::Value::text(dictionary::lotteryKey(st.pl)));
     if (now >= rt::expr::IHORA(lot.field("HORA_CIERR").asText())) continue;
     if (!ilistas) return;
@@ -112,7 +113,7 @@ void chooseDefaultLottery(shell::Session& s, SalesState& st) {
     byClosingTime(s, st, ilistas);
     areas.closeAll();
   }
-  st.pl = rt::padRight(st.pl, 3);
+  st.pl = dictionary::lotteryCode(st.pl);
 }
 
 void LOT_ACT(shell::Session& s, SalesState& st) {
@@ -125,7 +126,7 @@ void LOT_ACT(shell::Session& s, SalesState& st) {
     st.pl = lot.field("LOTERIA").asText();
     if (now < rt::expr::IHORA(lot.field("HORA_CIERR").asText()) && !issuedToday(s, st, st.pl)) break;
   }
-  st.pl = rt::padRight(st.pl, 3);
+  st.pl = dictionary::lotteryCode(st.pl);
   if (st.pl != "   ") {
     s.t.keyboard().stuff(st.pl);
     s.t.keyboard().stuff(rt::key::Enter);

@@ -5,6 +5,7 @@
 
 #include "config/limittables.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -35,11 +36,11 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
   for (size_t k = 0; k < upTo && k < ticket.size(); ++k) {
     if (static_cast<long>(k) == skip) continue;
     const shell::Bet& held = ticket[k];
-    if (rt::padRight(held.lottery, 3) != rt::padRight(bet.lottery, 3) || one(held.mode) != one(bet.mode) ||
+    if (dictionary::lotteryCode(held.lottery) != dictionary::lotteryCode(bet.lottery) || one(held.mode) != one(bet.mode) ||
         one(held.sign) != one(bet.sign))
       continue;
     const std::string& text = held.number;
-    const bool run = text.find('*') != std::string::npos;
+    const bool run = shell::isRun(text);
     bool covers = false;
     for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? shell::runNumber(text, d) : shell::numberValue(text)) == bet.number;
     if (covers) cents += rt::toCents(held.amount);
@@ -169,7 +170,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
   for (size_t j = 0; j < tk.size(); ++j) {
     shell::Bet& held = tk[j];
     const std::string& text = held.number;
-    const bool run = text.find('*') != std::string::npos;
+    const bool run = shell::isRun(text);
     const int digits = held.mode == "2" ? 2 : 3;
     check.countTicket(&tk, j);  // the bets before this one count as sold
     for (int d = 0; d <= (run ? 9 : 0); ++d) {

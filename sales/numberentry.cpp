@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -52,7 +53,7 @@ int pickLottery(shell::Session& s, SalesState& st) {
   const std::string saved = scr.saveAll();
   const shell::LotteryPick pick = shell::VER_LOT(s, area::LOTERIAS, "N");
   if (!pick.marked.empty()) {
-    st.l = rt::padRight(pick.marked.back(), 3);
+    st.l = dictionary::lotteryCode(pick.marked.back());
     st._l = st.l;
   }
   scr.restoreAll(saved);
@@ -62,7 +63,7 @@ int pickLottery(shell::Session& s, SalesState& st) {
   rt::Value value = rt::Value::text(st.l);
   forms.add(rt::forms::Field::over(st.linea, st.col, "L", value, "@K!!!"));
   forms.read("VENTAS6");
-  st.l = rt::padRight(value.asText(), 3);
+  st.l = dictionary::lotteryCode(value.asText());
   scr.write(st.linea, st.col, st.l, rt::firstPairAttr(s.g.colrvent));
   return forms.lastExitKey();
 }
@@ -155,9 +156,9 @@ std::string modeOf(std::string_view number) {
 
 bool blockedToday(shell::Session& s, const std::string& lottery, int value, rt::Date today) {
   rt::WorkArea& a = s.t.areas().area(area::BLOQUEO);
-  const std::string code = rt::padRight(lottery, 3);
+  const std::string code = dictionary::lotteryCode(lottery);
   for (a.goTop(); !a.eof(); a.skip()) {
-    if (rt::padRight(a.field("LOTERIA").asText(), 3) == code &&
+    if (dictionary::lotteryCode(a.field("LOTERIA").asText()) == code &&
         static_cast<int>(a.field("NUMERO").asNumber()) == value && a.field("FECHA").asDate() == today)
       return true;
   }
@@ -184,7 +185,7 @@ int readNumber(shell::Session& s, SalesState& st) {
 
 NumberOutcome settleNumber(shell::Session& s, SalesState& st) {
   if (rt::trim(st.n).size() <= 1) return NumberOutcome::Restart;
-  if (st.n.find('*') == std::string::npos) return plainNumber(s, st);
+  if (!shell::isRun(st.n)) return plainNumber(s, st);
 
   rt::Screen& scr = s.t.screen();
   const int row = st.mr - 6;

@@ -26,7 +26,7 @@ namespace {
 int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_t j, int64_t cents) {
   const shell::Bet& held = st.ticket[j];
   const std::string& text = held.number;
-  const bool run = text.find('*') != std::string::npos;
+  const bool run = shell::isRun(text);
   int64_t allowed = cents;
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
     const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1), cents};

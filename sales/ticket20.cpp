@@ -5,11 +5,11 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/tickettotal.h"
 #include "shell/bettexts.h"
 #include "shell/printcodes.h"
 #include "shell/session.h"
 #include "shell/ticketprinter.h"
-#include "shell/uncounted.h"
 
 namespace sales {
 
@@ -58,7 +58,6 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   const bool several = g.tiptic == 2;
   std::string group = "   ";
   int cell = 11;
-  long long totalCents = 0;
   double expiry = 0;
   std::string signName;
   for (const shell::Bet& bet : st.ticket) {
@@ -67,7 +66,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     const std::string& num = bet.number;
     const std::string& sign = bet.sign;
     const double amount = bet.amount;
-    const bool run = ticket::isRun(num);
+    const bool run = shell::isRun(num);
 
     if (lot != group) {  // the lottery's name before its first bet
       group = lot;
@@ -116,13 +115,12 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       out.same(mar + cell + 3, "x");
       out.same(mar + cell + 3, ticket::amount6(amount));
     }
-    if (!shell::leftOutOfTotals(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // a run counts ten times
   }
 
   // Footer
   textRow(out, mar, tx.lin4);
   out.next(mar, "Bs.=" + std::string(kSO) + "  ");
-  out.same(mar + 7, ticket::amount6(static_cast<double>(totalCents) / 100) + kDC4);
+  out.same(mar + 7, ticket::amount6(rt::fromCents(ticketTotal(st.ticket).cents)) + kDC4);
   out.next(mar + 2, "Serial : " + rt::expr::NTOS(ticket.ser, 6));
   if (g.cod_barras) {
     out.next(mar + 2, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");

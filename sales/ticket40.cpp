@@ -4,6 +4,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/tickettotal.h"
 #include "shell/bettexts.h"
 #include "shell/printcodes.h"
 #include "shell/session.h"
@@ -19,9 +20,9 @@ namespace ticket = shell::ticket;
 using shell::printcodes::kDC4;
 using shell::printcodes::kSO;
 
-// Counted in the total unless the lottery code begins with "N" or with "\xa5".
-bool counts40(const std::string& lottery) {
-  return !lottery.empty() && lottery[0] != 'N' && lottery[0] != '\xa5';
+// Left out of this layout's total: a lottery code beginning with "N" or with "\xa5" (or none).
+bool leftOutOf40Total(const std::string& lottery) {
+  return lottery.empty() || lottery[0] == 'N' || lottery[0] == '\xa5';
 }
 
 // One header or footer row: printed only when the text is not blank; converted, maybe trimmed.
@@ -63,14 +64,13 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   std::string group = "   ";
   int cell = 14;
   int paused = 0;
-  long long totalCents = 0;
   double expiry = 0;
   for (const shell::Bet& bet : st.ticket) {
     const std::string& lot = bet.lottery;
     const std::string& tip = bet.mode;
     const std::string& num = bet.number;
     const double amount = bet.amount;
-    const bool run = ticket::isRun(num);
+    const bool run = shell::isRun(num);
 
     if (++paused > 24) {  // a pause for the printer every 24 bets
       paused = 0;
@@ -112,14 +112,13 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       out.same(mar + cell + 3, "x");
       out.same(mar + cell + 4, ticket::amount6(amount));
     }
-    if (counts40(lot)) totalCents += rt::toCents(amount) * (run ? 10 : 1);  // a run counts ten times
   }
   out.pause();
 
   // Footer
   textRow(out, mar, tx.lin4, true);
   out.next(mar + 6, "Bs.=" + std::string(7, ' ') + out.code(g.init_gra) +
-                        ticket::amountIn(static_cast<double>(totalCents) / 100, 8, 2) + out.code(g.init_nor));
+                        ticket::amountIn(rt::fromCents(ticketTotal(st.ticket, leftOutOf40Total).cents), 8, 2) + out.code(g.init_nor));
   out.next(mar + 12, "Serial : " + rt::expr::NTOS(ticket.ser, 8));
   if (g.cod_barras) {
     out.next(mar + 10, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");

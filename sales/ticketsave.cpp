@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "dictionary/lotterycode.h"
 #include "runtime/keys/keyboard.h"
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
@@ -12,6 +13,7 @@
 #include "sales/availability.h"
 #include "sales/limitcheck.h"
 #include "sales/ticketprint.h"
+#include "shell/bettexts.h"
 #include "shell/errorwindow.h"
 #include "shell/printercheck.h"
 #include "shell/progress.h"
@@ -115,13 +117,13 @@ void sortTicket(shell::Session& s, SalesState& st) {
     work.setField("NUMERO", rt::Value::text(num));
     work.setField("MONTO", rt::Value::number(st.ticket[j].amount, 2));
     work.setField("SIGNO", rt::Value::text(st.ticket[j].sign));
-    work.setField("ORDEN", rt::Value::text(num.find('*') != std::string::npos ? "3" : tip == "2" ? "2" : "1"));
+    work.setField("ORDEN", rt::Value::text(shell::isRun(num) ? "3" : tip == "2" ? "2" : "1"));
     work.unlock();
   }
   std::vector<shell::Bet> sorted;
   work.setOrder(1);
   for (work.goTop(); !work.eof(); work.skip()) {
-    sorted.push_back({rt::padRight(work.field("LOTERIA").asText(), 3), rt::padRight(work.field("TIPO").asText(), 1),
+    sorted.push_back({dictionary::lotteryCode(work.field("LOTERIA").asText()), rt::padRight(work.field("TIPO").asText(), 1),
                       rt::padRight(work.field("NUMERO").asText(), 3),
                       rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
                       rt::padRight(work.field("SIGNO").asText(), 1)});

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
@@ -44,7 +45,7 @@ int readLottery(shell::Session& s, SalesState& st) {
   SalesState* state = &st;
   forms.add(rt::forms::Field(
       st.linea, st.col, "L", [state]() { return rt::Value::text(state->l); },
-      [state](const rt::Value& v) { state->l = rt::padRight(v.asText(), 3); }, "@K!!!"));
+      [state](const rt::Value& v) { state->l = dictionary::lotteryCode(v.asText()); }, "@K!!!"));
   forms.read("VENTAS6");
   s.t.screen().write(st.linea, st.col, st.l, rt::firstPairAttr(s.g.colrvent));
   return forms.lastExitKey();

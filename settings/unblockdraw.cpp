@@ -3,6 +3,7 @@
 #include "settings/unblockdraw.h"
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -55,13 +56,13 @@ void DLISTAS(shell::Session& s) {
       const std::string saved = scr.saveAll();
       shell::LotteryPick pick = shell::VER_LOT(s, 1, "S");
       if (pick.empty) break;
-      code = rt::Value::text(rt::padRight(pick.lastOr(code.asText()), 3));
+      code = rt::Value::text(dictionary::lotteryCode(pick.lastOr(code.asText())));
       scr.restoreAll(saved);
       editCode(s, code);
     }
     areas.select(2);
     rt::WorkArea& il = areas.current();
-    const std::string lottery = rt::padRight(code.asText(), 3);
+    const std::string lottery = dictionary::lotteryCode(code.asText());
     if (!il.seek(rt::Value::text(dictionary::issuedListKey(today, lottery)))) continue;
     if (!shell::SN(s, 13, 28)) continue;
     deleteToday(s, il, lottery, today);

@@ -15,9 +15,9 @@ std::string withStarsAs(std::string_view text, char digit) {
   return out;
 }
 
-bool hasStar(std::string_view text) { return text.find('*') != std::string_view::npos; }
-
 }  // namespace
+
+bool isRun(std::string_view number) { return number.find('*') != std::string_view::npos; }
 
 int CANT_AST(std::string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '*'));
@@ -39,14 +39,14 @@ double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::strin
   // Plain bets on exactly this number.
   for (size_t k = 0; k < count; ++k) {
     const std::string& num = ticket[k].number;
-    if (sameGame(k) && rt::textEquals(num, number) && !hasStar(num) && notSkipped(k)) {
+    if (sameGame(k) && rt::textEquals(num, number) && !isRun(num) && notSkipped(k)) {
       cents += rt::toCents(ticket[k].amount);
     }
   }
   // Bets on the same run, and runs that cover the number once per digit that gives it.
   for (size_t k = 0; k < count; ++k) {
     const std::string& num = ticket[k].number;
-    if (!hasStar(num)) continue;
+    if (!isRun(num)) continue;
     if (rt::textEquals(num, number)) {
       if (sameGame(k) && notSkipped(k)) cents += rt::toCents(ticket[k].amount);
     } else if (sameGame(k)) {

@@ -9,6 +9,9 @@
 
 namespace shell {
 
+// True when the number text holds a "*": the bet is a run, ten numbers, and counts ten times.
+bool isRun(std::string_view number);
+
 // How many "*" the text holds.
 int CANT_AST(std::string_view text);
 

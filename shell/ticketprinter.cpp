@@ -127,6 +127,4 @@ std::string numberNamesField(shell::Session& s, const std::string& field) {
 
 std::string daysText(double days) { return rt::trimLeft(amountIn(days, 10, 0)); }
 
-bool isRun(const std::string& number) { return number.find('*') != std::string::npos; }
-
 }  // namespace shell::ticket

@@ -97,7 +97,4 @@ std::string numberNamesField(shell::Session& s, const std::string& field);
 // The expiry days without leading blanks.
 std::string daysText(double days);
 
-// True when the number text holds a "*" (a run).
-bool isRun(const std::string& number);
-
 }  // namespace shell::ticket

@@ -57,7 +57,7 @@ rt::Value amountValue(int64_t cents) { return rt::Value::number(rt::fromCents(ce
 
 // The numbers a bet covers: its own value, or for a run its ten numbers, "*" as 0 to 9.
 std::vector<int> coveredNumbers(const std::string& text) {
-  if (text.find('*') == std::string::npos) return {shell::numberValue(text)};
+  if (!shell::isRun(text)) return {shell::numberValue(text)};
   std::vector<int> out;
   for (int d = 0; d <= 9; ++d) out.push_back(shell::runNumber(text, d));
   return out;

@@ -1,4 +1,4 @@
-// Counting the "*" of a number, the range of a run, and the amount a ticket holds on a number.
+// Counting the "*" of a number (a run), the range of a run, and the amount a ticket holds on a number.
 #include "shell/bettexts.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@ namespace {
 TEST(CantAst, CountsStars) {
   struct Case { const char* text; int stars; };
   const Case cases[] = {{"123", 0}, {"1*3", 1}, {"*5 ", 1}, {"**3", 2}, {"***", 3}, {"", 0}, {"12 ", 0}};
-  for (const auto& c : cases) EXPECT_EQ(CANT_AST(c.text), c.stars) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(CANT_AST(c.text), c.stars) << c.text;
+    EXPECT_EQ(isRun(c.text), c.stars > 0) << c.text;
+  }
 }
 
 TEST(Icorrida, RangeOfARun) {
