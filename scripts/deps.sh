@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, when any is missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev ccache libgtest-dev libgmock-dev libbenchmark-dev
+pkgs=(cmake ninja-build g++ lld clang libclang-rt-14-dev ccache libgtest-dev libgmock-dev libbenchmark-dev
       libncurses-dev libsqlite3-dev libsodium-dev python3-dbfread libdbd-xbase-perl tmux locales)
 missing=()
 for p in "${pkgs[@]}"; do
