@@ -73,6 +73,9 @@ bool openReceivingTables(shell::Session& s) {
 
 namespace {
 
+// The receipt's journal file (store/journal.h).
+std::string receiptJournal() { return std::string(kReceiptJournal) + ".JRN"; }
+
 // The register's line of a file without its serial.
 std::string registerKey(rt::Date day, const std::string& agency, const std::string& lottery) {
   return rt::expr::DTON(day) + rt::padRight(agency, 3).substr(0, 3) + dictionary::lotteryCode(lottery);
@@ -166,7 +169,7 @@ void tellUnfinished(shell::Session& s, const std::string& why) {
 // and its local copy erased, a void one's local copy erased; the journal cleared. False when it
 // could not be finished: its journal stays.
 bool finishCutReceipt(shell::Session& s, bool afterCut) {
-  const std::string name = std::string(kReceiptJournal) + ".JRN";
+  const std::string name = receiptJournal();
   const std::optional<store::CutStep> cut = store::cutStep(s, name, afterCut);
   if (!cut) {  // none, or one that could not be finished
     const auto path = s.t.names().find(name);
@@ -219,10 +222,10 @@ bool recoverReceipt(shell::Session& s) {
 }
 
 void recoverReceiptAtStartup(shell::Session& s) {
-  const auto journal = s.t.names().find(std::string(kReceiptJournal) + ".JRN");
-  if (!journal || store::readJournalHead(*journal).state == store::JournalState::None ||
-      store::readJournalHead(*journal).state == store::JournalState::Cleared)
-    return;
+  const auto journal = s.t.names().find(receiptJournal());
+  if (!journal) return;
+  const store::JournalState state = store::readJournalHead(*journal).state;
+  if (state == store::JournalState::None || state == store::JournalState::Cleared) return;
   s.t.areas().closeAll();
   const auto lines = s.t.names().find("DETASERI.DBF");
   if (!lines) return;
@@ -254,7 +257,7 @@ StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, co
   if (!refusal.empty()) return StoreOutcome::Refused;
   serial = 0;
   const store::TicketSource src = receiptSource(s, drivePath, localName, *n, today, serial);
-  const bool stored = store::storeBets(s, betsOf(c, n->lottery), src, std::string(kReceiptJournal) + ".JRN", hor,
+  const bool stored = store::storeBets(s, betsOf(c, n->lottery), src, receiptJournal(), hor,
                                        {"ARCHIVO " + drivePath, "COPIA " + localName}, serial);
   areas.select(shell::salesarea::LOTERIAS);
   return stored ? StoreOutcome::Stored : StoreOutcome::NotStored;

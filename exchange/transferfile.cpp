@@ -80,12 +80,9 @@ struct Slots {
 };
 
 Slots slotsOf(const rt::WorkArea& a) {
-  std::vector<size_t> offsets(static_cast<size_t>(a.fieldCount()) + 1, 1);
-  for (int pos = 1; pos < a.fieldCount(); ++pos)
-    offsets[static_cast<size_t>(pos)] = offsets[static_cast<size_t>(pos - 1)] + static_cast<size_t>(a.fieldDef(pos).length);
   auto slot = [&](const char* name) {
     const int pos = a.fieldIndex(name);
-    return Slot{offsets[static_cast<size_t>(pos - 1)], a.fieldDef(pos)};
+    return Slot{a.fieldOffset(pos), a.fieldDef(pos)};
   };
   return {slot("FECHA"), slot("NRO_AGE"), slot("COD_LOT"), slot("TIP_JUG"), slot("NRO_JUG"), slot("MON_JUG")};
 }

@@ -16,6 +16,7 @@
 #include "dictionary/tables.h"
 #include "install/seed.h"
 #include "runtime/dbf/table.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/text.h"
@@ -90,20 +91,16 @@ void buildTables(const stdfs::path& staging, const std::vector<PlannedTable>& pl
   }
 }
 
-// Puts `from` at `to` only when `to` does not exist. False (errno set) otherwise.
+// Puts `from` at `to` only when `to` does not exist. False (errno set) otherwise. The check first
+// serves file systems without hard links, where the move is a plain rename (no other writer is
+// expected here).
 bool moveNoReplace(const stdfs::path& from, const stdfs::path& to) {
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());  // the staging folder goes anyway
-    return true;
-  }
-  if (errno == EEXIST) return false;
-  // File systems without hard links: test and rename (no other writer is expected here).
   std::error_code ec;
   if (stdfs::exists(to, ec) || ec) {
     errno = EEXIST;
     return false;
   }
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return rt::fs::moveFile(from.string(), to.string());
 }
 
 // Forces a file (or, with O_DIRECTORY, a directory's entries) to disk; best effort.
@@ -141,7 +138,7 @@ std::optional<std::string> stageAndPlace(const stdfs::path& root, const std::str
     const stdfs::path target = root / t.file;
     if (!moveNoReplace(staging / t.file, target)) {
       const std::string why = std::strerror(errno);
-      for (const stdfs::path& p : placed) ::unlink(p.c_str());
+      for (const stdfs::path& p : placed) rt::fs::unlinkFile(p.string());
       return undo("no se puede colocar " + t.file + " en " + dir + ": " + why);
     }
     placed.push_back(target);

@@ -174,7 +174,7 @@ struct Records {
 };
 
 // Every record of `a`.
-Records allOf(rt::WorkArea& a) { return {1, a.recCount()}; }
+Records allOf(rt::WorkArea& a) { return {1, a.recCount(), std::nullopt}; }
 
 // The records of `a` that may hold the keys from `low` to `high` of its open index `index`: those
 // the index's span of them covers (none when no record has such a key), or every record when it
@@ -182,8 +182,8 @@ Records allOf(rt::WorkArea& a) { return {1, a.recCount()}; }
 Records keyRecords(rt::WorkArea& a, const std::string& index, const rt::Value& low, const rt::Value& high) {
   const rt::KeySpan span = a.keySpan(index, low, high);
   if (!span.known) return allOf(a);
-  if (span.empty()) return {1, 0};
-  return {span.first, span.last - span.first + 1};
+  if (span.empty()) return {1, 0, std::nullopt};
+  return {span.first, span.last - span.first + 1, std::nullopt};
 }
 
 // The parts a scan of `records` of `a` reads them in: `wanted`, or with 0 a few for each of the

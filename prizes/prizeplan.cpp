@@ -73,9 +73,7 @@ PrizeRecords::PrizeRecords(rt::WorkArea& g, rt::Date date, rt::Date computed, co
 PrizeRecords::Slot PrizeRecords::slot(const std::string& name) const {
   const int pos = g_.fieldIndex(name);
   if (!pos) throw rt::Error("Unknown field", g_.alias());
-  Slot s{&g_.fieldDef(pos), 1};
-  for (int k = 1; k < pos; ++k) s.at += static_cast<size_t>(g_.fieldDef(k).length);
-  return s;
+  return {&g_.fieldDef(pos), g_.fieldOffset(pos)};
 }
 
 namespace {

@@ -59,16 +59,16 @@ class PrizeTotals {
   std::vector<std::pair<std::string, int64_t>> modes_, sellers_;
 };
 
-// As addToDayTotal, planned: PREMIOS of the first TOTALES record of (date, lottery, mode) in key
-// order, or of the one this plan appends for it, takes `cents` more; when there is none, the record
-// of (date, lottery, mode, sign) is appended with only its key fields. To be planned under the
-// day-totals gate, held until the plan is written.
+// Plans a prize's booking on the day totals: PREMIOS of the first TOTALES record of (date, lottery,
+// mode) in key order, or of the one this plan appends for it, takes `cents` more; when there is
+// none, the record of (date, lottery, mode, sign) is appended with only its key fields. To be
+// planned under the day-totals gate, held until the plan is written.
 void planDayTotal(store::WritePlan& plan, rt::WorkArea& totales, rt::Date date, const std::string& lottery,
                   const std::string& mode, const std::string& sign, int64_t cents);
 
-// As GRAB_PRE, planned: PREMIOS of the TOTALCAJ record of (date, seller, lottery), appended with its
-// key fields when missing, and of the MTOTALES record of that key when it exists. To be planned
-// under the terminal-totals gate, held until the plan is written.
+// Plans a prize's booking on the terminal's totals: PREMIOS of the TOTALCAJ record of (date, seller,
+// lottery), appended with its key fields when missing, and of the MTOTALES record of that key when
+// it exists. To be planned under the terminal-totals gate, held until the plan is written.
 void planTerminalTotals(store::WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
                         const std::string& seller, const std::string& lottery, int64_t cents);
 

@@ -1,4 +1,4 @@
-// Whole reads and writes at an offset; temporary files beside a table, renamed over it.
+// Whole reads at an offset; temporary files beside a table, renamed over it.
 #include "runtime/dbf/fileio.h"
 
 #include <fcntl.h>
@@ -9,7 +9,6 @@
 #include <random>
 
 #include "runtime/fs/datasync.h"
-#include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -35,9 +34,8 @@ int createTempBeside(const std::string& target, std::string* tempPath) {
     std::string name = "QB";
     for (int i = 0; i < 6; ++i) name += hex[(r >> (4 * i)) & 0xF];
     std::string path = dirOf(target) + "/" + name + ".$$$";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = fs::createFile(path, O_RDWR | O_EXCL);
     if (fd >= 0) {
-      fs::noteCreate(path);
       *tempPath = path;
       return fd;
     }
@@ -58,36 +56,11 @@ bool readAllAt(int fd, char* out, size_t size, uint64_t offset) {
   return true;
 }
 
-bool writeAllAt(int fd, const char* data, size_t size, uint64_t offset) {
-  if (int fault = fs::injectedWriteFault()) {
-    errno = fault;
-    return false;
-  }
-  return writeInPlace(fd, data, size, offset);
-}
-
-bool writeInPlace(int fd, const char* data, size_t size, uint64_t offset) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    fs::noteWrite(fd, offset, data, static_cast<size_t>(n));
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
-}
-
 void commitTemp(int tempFd, const std::string& tempPath, const std::string& target) {
-  const bool synced = ::fsync(tempFd) == 0;
-  if (synced) fs::noteSync(tempFd);
-  if (!synced || ::rename(tempPath.c_str(), target.c_str()) != 0) {
-    ::unlink(tempPath.c_str());
-    fs::noteUnlink(tempPath);
+  if (!fs::fileSync(tempFd) || !fs::renameFile(tempPath, target)) {
+    fs::unlinkFile(tempPath);
     throw Error(texts::kWrite, target, true);
   }
-  fs::noteRename(tempPath, target);
   fs::syncDirectoryOf(target);
 }
 

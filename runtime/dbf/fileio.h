@@ -1,5 +1,6 @@
-// Low-level file work of the table engine: whole reads and writes at an offset, and new files
-// written beside a table and renamed over it, so that no half-written table is ever left behind.
+// Low-level file work of the table engine: whole reads at an offset, and new files written beside
+// a table and renamed over it, so that no half-written table is ever left behind (the writes
+// themselves go through runtime/fs/filechanges.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,6 @@ int createTempBeside(const std::string& target, std::string* tempPath);
 
 // Reads exactly `size` bytes at `offset`; false on any failure or a short file.
 bool readAllAt(int fd, char* out, size_t size, uint64_t offset);
-// Writes all `size` bytes at `offset`; false on any failure.
-bool writeAllAt(int fd, const char* data, size_t size, uint64_t offset);
-// The same for bytes the file holds already (a header field changed in place): such a write takes
-// no room on the disk, so the full-disk faults of the tests leave it alone.
-bool writeInPlace(int fd, const char* data, size_t size, uint64_t offset);
 
 // Forces `tempFd` to disk and renames `tempPath` over `target`, then forces the directory entry.
 // rt::Error (the temporary file removed, the target untouched) on failure. Does not close tempFd.

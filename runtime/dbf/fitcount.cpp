@@ -47,14 +47,13 @@ bool fit(int fd, const Shape& s) {
     count = (s.size - s.headerLength) / s.recordLength;
     char c[4];
     putCount(c, static_cast<uint32_t>(count));
-    if (!writeAllAt(fd, c, sizeof c, kCountOffset)) return false;
+    if (fs::writeAt(fd, kCountOffset, c, sizeof c) != 0) return false;
     changed = true;
   }
   const uint64_t end = s.headerLength + count * s.recordLength;
   if (!changed && s.size == end + 1) return true;
   const char eof = '\x1a';
-  if (!writeAllAt(fd, &eof, 1, end) || ::ftruncate(fd, static_cast<off_t>(end + 1)) != 0) return false;
-  fs::noteSize(fd, end + 1);
+  if (fs::writeAt(fd, end, &eof, 1) != 0 || fs::setSize(fd, end + 1) != 0) return false;
   return fs::dataSync(fd);
 }
 

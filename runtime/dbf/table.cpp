@@ -127,11 +127,10 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
   bytes += kEndOfFile;
   std::string temp;
   int fd = createTempBeside(path, &temp);
-  bool ok = writeAllAt(fd, bytes.data(), bytes.size(), 0);
+  bool ok = fs::writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
   if (!ok) {
     ::close(fd);
-    ::unlink(temp.c_str());
-    fs::noteUnlink(temp);
+    fs::unlinkFile(temp);
     throw Error(texts::kWrite, path, true);
   }
   try {
@@ -255,13 +254,13 @@ void Table::writeCountToFile(uint32_t count) {
     char old[4];
     std::memcpy(old, &was, 4);
     const size_t from = at == 1 && std::memcmp(head + 1, b, 3) != 0 ? 1 : 4;
-    if (std::memcmp(old + 1, b + 4, 3) != 0 || !writeInPlace(fd_, b + (from - 1), 5 - from, from)) {
+    if (std::memcmp(old + 1, b + 4, 3) != 0 || fs::rewriteAt(fd_, from, b + (from - 1), 5 - from) != 0) {
       if (at == 1) std::memcpy(head + 1, b, 3);  // the date
       uint32_t v;
       std::memcpy(&v, b + 3, 4);
       __atomic_store_n(reinterpret_cast<uint32_t*>(head + kCountOffset), v, __ATOMIC_RELEASE);
     }
-  } else if (!writeAllAt(fd_, b + (at - 1), 8 - at, at)) {
+  } else if (fs::writeAt(fd_, at, b + (at - 1), 8 - at) != 0) {
     throw Error(texts::kWrite, path_, true);
   }
   if (at == 1) dateOnDisk_ = today_;
@@ -346,7 +345,7 @@ void Table::write(uint32_t recno, const char* rec) {
       std::memcpy(cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rec, rl);
     patchBlocks(recordOffset(recno), rec, rl);
   }
-  if (!writeAllAt(fd_, rec, rl, recordOffset(recno))) {
+  if (fs::writeAt(fd_, recordOffset(recno), rec, rl) != 0) {
     cacheCount_ = 0;
     blocks_.clear();
     throw Error(texts::kWrite, path_, true);
@@ -383,7 +382,7 @@ uint32_t Table::append(const char* rec) {
     if (fs::tryLock(fd_, fs::kRecordLockBase + n, 1, fs::LockKind::Write)) {
       std::string bytes(rec, rl);
       bytes += kEndOfFile;
-      if (!writeAllAt(fd_, bytes.data(), bytes.size(), recordOffset(n))) {
+      if (fs::writeAt(fd_, recordOffset(n), bytes.data(), bytes.size()) != 0) {
         fs::unlock(fd_, fs::kRecordLockBase + n, 1);
         throw Error(texts::kWrite, path_, true);
       }
@@ -425,7 +424,7 @@ uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
     if (fs::tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
       std::string& bytes = recs;
       bytes += kEndOfFile;
-      if (!writeAllAt(fd_, bytes.data(), bytes.size(), recordOffset(next))) {
+      if (fs::writeAt(fd_, recordOffset(next), bytes.data(), bytes.size()) != 0) {
         fs::unlock(fd_, fs::kRecordLockBase + next, n);
         throw Error(texts::kWrite, path_, true);
       }
@@ -467,7 +466,7 @@ void Table::flushTail() {
   const size_t rl = header_.recordLength;
   uint32_t n = static_cast<uint32_t>(tail_.size() / rl);
   tail_ += kEndOfFile;
-  bool ok = writeAllAt(fd_, tail_.data(), tail_.size(), recordOffset(diskCount_ + 1));
+  bool ok = fs::writeAt(fd_, recordOffset(diskCount_ + 1), tail_.data(), tail_.size()) == 0;
   patchBlocks(recordOffset(diskCount_ + 1), tail_.data(), tail_.size());
   tail_.pop_back();
   if (!ok) throw Error(texts::kWrite, path_, true);
@@ -488,7 +487,7 @@ void Table::flush(bool sync) {
     const char* head = countMap_ && map_ ? map_ : nullptr;
     const bool held = head ? std::memcmp(head + 1, d, 3) == 0 : exclusive() && dateOnDisk_ == today_;
     if (!held) {
-      if (!writeAllAt(fd_, d, 3, 1)) throw Error(texts::kWrite, path_, true);
+      if (fs::writeAt(fd_, 1, d, 3) != 0) throw Error(texts::kWrite, path_, true);
       dateOnDisk_ = today_;
     }
   }

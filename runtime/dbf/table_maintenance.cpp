@@ -30,11 +30,10 @@ void Table::zap() {
       return;
   }
   char eof = kEndOfFile;
-  if (!writeAllAt(fd_, &eof, 1, header_.headerLength)) throw Error(texts::kWrite, path_, true);
+  if (fs::writeAt(fd_, header_.headerLength, &eof, 1) != 0) throw Error(texts::kWrite, path_, true);
   writeCountToFile(0);
   diskCount_ = 0;
-  if (::ftruncate(fd_, static_cast<off_t>(header_.headerLength) + 1) != 0) throw Error(texts::kWrite, path_, true);
-  fs::noteSize(fd_, static_cast<uint64_t>(header_.headerLength) + 1);
+  if (fs::setSize(fd_, header_.headerLength + 1ull) != 0) throw Error(texts::kWrite, path_, true);
   changed_ = true;
   unsynced_ = true;
 }
@@ -52,8 +51,7 @@ void Table::pack() {
   if (::fstat(fd_, &st) == 0) ::fchmod(out, st.st_mode & 07777);
   auto fail = [&](const char* what) {
     ::close(out);
-    ::unlink(temp.c_str());
-    fs::noteUnlink(temp);
+    fs::unlinkFile(temp);
     throw Error(what, path_, true);
   };
   uint32_t kept = 0;
@@ -71,13 +69,13 @@ void Table::pack() {
       packed.append(r, rl);
       ++kept;
     }
-    if (!writeAllAt(out, packed.data(), packed.size(), outAt)) fail(texts::kWrite);
+    if (fs::writeAt(out, outAt, packed.data(), packed.size()) != 0) fail(texts::kWrite);
     outAt += packed.size();
   }
   char eof = kEndOfFile;
   if (!today_.empty()) putDate(&head[1], today_);
   putCount(&head[kCountOffset], kept);
-  if (!writeAllAt(out, &eof, 1, outAt) || !writeAllAt(out, head.data(), head.size(), 0)) fail(texts::kWrite);
+  if (fs::writeAt(out, outAt, &eof, 1) != 0 || fs::writeAt(out, 0, head.data(), head.size()) != 0) fail(texts::kWrite);
   // The new file must be ours alone before anyone can find it under the table's name.
   if (!fs::tryLock(out, fs::kOpenLock, 1, fs::LockKind::Write)) fail(texts::kLock);
   try {

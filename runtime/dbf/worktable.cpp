@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 #include "runtime/dbf/fileio.h"
 #include "runtime/dbf/format.h"
@@ -37,8 +36,8 @@ bool writeIntoEmpty(const std::string& path, const std::string& bytes) {
     ::close(fd);
     return false;
   }
-  const bool written = writeAllAt(fd, bytes.data(), bytes.size(), 0);
-  if (!written && ::ftruncate(fd, 0) == 0) fs::noteSize(fd, 0);
+  const bool written = fs::writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
+  if (!written) fs::setSize(fd, 0);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) throw Error(texts::kWrite, path, true);
   return true;
@@ -58,14 +57,12 @@ void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpda
   if (writeIntoEmpty(path, bytes)) return;
   std::string temp;
   const int fd = createTempBeside(path, &temp);
-  const bool written = writeAllAt(fd, bytes.data(), bytes.size(), 0);
+  const bool written = fs::writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
   const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    fs::noteUnlink(temp);
+  if (!written || !closed || !fs::renameFile(temp, path)) {
+    fs::unlinkFile(temp);
     throw Error(texts::kWrite, path, true);
   }
-  fs::noteRename(temp, path);
 }
 
 }  // namespace rt::dbf
