@@ -4,18 +4,24 @@
 // tenth as many prize records, each day's rows lying in the tables in a scattered order, as sales
 // leave them, one day after the other. Timed, as the user waits for it: the tables opened, the
 // totals computed (their TOTALES records written) and the tables closed; several rounds, the
-// least, median and greatest of each figure reported. Beside it, in each round:
-// - "floor": a minimal loop reading the day's records alone (the ranges of NUM_JUGA and GANADORE
-//   the fixture put them in) straight from the files, on as many threads as the totals' scans take
-//   for them, summing the same figures in whole cents (gross, excess over the limit, commission,
-//   prizes per lottery and mode; limits and rates known beforehand); "floor1" the same on one
-//   thread;
+// least, median and greatest of each figure reported, with the three stretches apart ("open_s",
+// "sums_s", "close_s"). Beside it, in each round:
+// - "floor", like for like: the work the totals cannot do without, done the plainest way: the
+//   seven tables and their indexes opened (OpenedFiles: the lock, the header, the root page), the
+//   four small tables they seek in read whole, the day's records alone (the ranges of NUM_JUGA and
+//   GANADORE the fixture put them in) read straight from the files on as many threads as the
+//   totals' scans take for them and summed in whole cents (gross, excess over the limit,
+//   commission, prizes per lottery and mode; limits and rates known beforehand), a TOTALES record
+//   written per game mode (over a file of its own), every file closed;
+// - "floor1": the day's records alone read and summed so, on one thread, nothing opened or written;
 // - "vs_floor" = ours / floor, "vs_floor1" = ours / floor1 (plus the time of the syncs the totals
 //   made, alone, when they made any).
 // "cpu" is the whole process's processor time over the totals (every thread, user and system). At
 // 1,000,000 sold amounts of one day SQLite computes the same figures too: with the key indexes
 // alone and with covering indexes ("sqlite_s"); "vs_sqlite" is over the latter.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +36,7 @@
 #include "bench/baresyncs.h"
 #include "bench/benchsession.h"
 #include "bench/floorread.h"
+#include "bench/plainread.h"
 #include "bench/scratch.h"
 #include "bench/wallcpu.h"
 #include "datafiles/indices.h"
@@ -223,7 +230,7 @@ double sqliteDayTotals(const std::string& dir, Sums& out, double& keyIndexSecond
       " p AS (SELECT loteria, tipo, SUM(monto_paga) AS p FROM ganadore"
       "  WHERE fecha = '02/01/2026' GROUP BY loteria, tipo)"
       " SELECT m.loteria, m.tipo, m.g, m.x,"
-      "  (m.g - m.x) * IFNULL(l.porc_venta, 0) / 100 + m.x * IFNULL(l.porc_desca, 0) / 100,"
+      "  ROUND((m.g - m.x) * IFNULL(l.porc_venta, 0) / 100 + m.x * IFNULL(l.porc_desca, 0) / 100, 2),"
       "  IFNULL(p.p, 0)"
       " FROM m LEFT JOIN loterias l ON l.loteria = m.loteria"
       " LEFT JOIN p ON p.loteria = m.loteria AND p.tipo = m.tipo ORDER BY m.loteria, m.tipo";
@@ -347,9 +354,39 @@ Sums floorSums(qbbench::FloorReader& reader, const Shape& sold, const Shape& pri
     if (!met) continue;
     const double gross = static_cast<double>(m.gross) / 100, excess = static_cast<double>(m.excess) / 100;
     out.gross += gross;
-    out.commission += (gross - excess) * known[slot].rate / 100 + excess * 5 / 100;
+    // the commission of a mode rounded to the cent, as the totals give it
+    out.commission += std::round(((gross - excess) * known[slot].rate + excess * 5)) / 100;
     out.prizes += static_cast<double>(m.prizes) / 100;
     ++out.modes;
+  }
+  return out;
+}
+
+// The like-for-like floor (see the top of the file): `totals` the TOTALES-shaped file it writes
+// its records into, one per game mode the sums met.
+Sums floorWhole(qbbench::FloorReader& reader, const std::string& data, const Shape& sold, const Shape& prizes,
+                const std::vector<Known>& known, const qbbench::TableFile& totals) {
+  Sums out;
+  {
+    qbbench::OpenedFiles files;
+    for (const char* t : {"LOTERIAS", "TIPOLOTE", "NUM_JUGA", "GANADORE", "TOTALES", "NGANADOR", "TODO_POR"}) {
+      const std::string name = data + "/" + t;
+      files.table(name + ".DBF");
+      files.index(data + "/" + (std::string(t) == "GANADORE" ? "GANADOR3" : t) + ".NTX");
+    }
+    for (const char* t : {"LOTERIAS", "TIPOLOTE", "NGANADOR", "TODO_POR"}) {
+      std::string whole(1 << 16, '\0');
+      benchmark::DoNotOptimize(qbbench::plainRead({data + "/" + t + ".DBF"}, whole));
+    }
+    out = floorSums(reader, sold, prizes, known, 0);
+    const int fd = ::open(totals.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("open " + totals.path);
+    std::string record(totals.length, ' ');
+    for (long m = 0; m < out.modes; ++m)
+      if (::pwrite(fd, record.data(), record.size(), static_cast<off_t>(totals.header + m * totals.length)) !=
+          static_cast<ssize_t>(record.size()))
+        throw std::runtime_error("write " + totals.path);
+    ::close(fd);
   }
   return out;
 }
@@ -380,15 +417,27 @@ void AgencyDayTotals(benchmark::State& state) {
       known[static_cast<size_t>(slotOf(lotteryCode(l).c_str(), m[0]))] = {rt::toCents(limitOf(l, m)), 10.0 + l % 3};
   qbbench::FloorReader reader;
   qbbench::BareSyncs bare(dir.path());
+  // the file the like-for-like floor writes its TOTALES records into: TOTALES's header, room for a
+  // record per game mode
+  const qbbench::TableFile floorTotals{dir.path() + "/FLOORTOT.DBF", shapeOf(data + "/TOTALES.DBF", "PREMIOS").file.header,
+                                      shapeOf(data + "/TOTALES.DBF", "PREMIOS").file.length};
+  {
+    std::string blank(floorTotals.header + floorTotals.length * 36 * 36 * 2, ' ');
+    const int fd = ::open(floorTotals.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::pwrite(fd, blank.data(), blank.size(), 0) != static_cast<ssize_t>(blank.size()))
+      throw std::runtime_error("floor totals");
+    ::close(fd);
+  }
   constexpr int kRounds = 9;
 
   for (auto _ : state) {
     qbbench::JobRounds job;
+    std::vector<double> opening, summing, closing;
     Sums got, least;
     uint64_t syncCount = 0;
     for (int round = 0; round < kRounds; ++round) {
       auto t = Clock::now();
-      least = floorSums(reader, sold, won, known, 0);
+      least = floorWhole(reader, data, sold, won, known, floorTotals);
       const double floor = secondsSince(t);
       t = Clock::now();
       if (!agree(floorSums(reader, sold, won, known, 1), least)) state.SkipWithError("the floors disagree");
@@ -397,9 +446,14 @@ void AgencyDayTotals(benchmark::State& state) {
       const uint64_t syncsBefore = rt::fs::dataSyncCount();
       const qbbench::Window window;
       if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
+      const double opened = window.taken().wall;
       const reports::DayTotals totals = reports::computeDayTotals(s, kDay, "");
+      const double summed = window.taken().wall;
       terminal.areas().closeAll();
       const qbbench::WallCpu taken = window.taken();
+      opening.push_back(opened);
+      summing.push_back(summed - opened);
+      closing.push_back(taken.wall - summed);
       syncCount = rt::fs::dataSyncCount() - syncsBefore;
       job.add(taken, floor, floor1, syncCount ? bare.run(syncCount) / 1e6 : 0);
       got = Sums{};
@@ -418,6 +472,9 @@ void AgencyDayTotals(benchmark::State& state) {
     state.counters["threads"] = rt::dbf::scanParts(kSalesPerDay, sold.file.length);
     state.counters["syncs"] = static_cast<double>(syncCount);
     job.report(state);
+    qbbench::reportSpread(state, "open_s", opening);
+    qbbench::reportSpread(state, "sums_s", summing);
+    qbbench::reportSpread(state, "close_s", closing);
     state.counters["load"] = qbbench::loadAverage();
     if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;

@@ -2,7 +2,8 @@
 // for the next ticket, through the key dispatch of the sales screen (the printer check, the look at
 // the ticket's lotteries, the re-check of every bet, the sort, the store, the print, the sales
 // tables made ready again, the frame drawn), on the demo agency whose tables already hold 100,000,
-// 1,000,000 or 3,000,000 ticket lines (a tenth as many tickets, 400 a day) and 126,000 sold amounts.
+// 1,000,000 or 3,000,000 ticket lines (a tenth as many tickets) over 1 day or 30 days, the last of
+// them the day of the sale, and 126,000 sold amounts.
 // Every ticket is ten bets of 1.00 on AUR and OCA.
 // Beside it, in the same run, its syncs alone: every fsync and fdatasync the process makes is
 // counted and timed here (the functions of the C library are stood in for by this file's own, which
@@ -71,15 +72,15 @@ double processCpuNanos() {
   return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
-// The demo agency with `tickets` tickets of ten lines before the day and 63 days of sold amounts
-// of every triple of its two triple lotteries.
-void fill(const std::string& dir, int tickets) {
+// The demo agency with `tickets` tickets of ten lines over `days` days up to the day and 63 days of
+// sold amounts of every triple of its two triple lotteries.
+void fill(const std::string& dir, int tickets, int days) {
   install::SetupOptions options;
   options.today = kDay;
   options.terminals = {"1"};
   install::SetupResult made = install::createDemoDirectory(dir, options);
   if (!made.ok) throw std::runtime_error(made.message);
-  qbbench::fillSales(dir, kDay, tickets, {std::begin(kLots), std::end(kLots)});
+  qbbench::fillSales(dir, kDay, tickets, {std::begin(kLots), std::end(kLots)}, (tickets + days - 1) / days);
 }
 
 // A triple the demo sells up to the lottery's limit (not one of the numbers with a limit of its own).
@@ -111,7 +112,7 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
 void F2AsTheSellerWaits(benchmark::State& state) {
   ScratchDir dir{"qbf2"};
   const std::string data = dir.path() + "/data";
-  fill(data, static_cast<int>(state.range(0) / 10));
+  fill(data, static_cast<int>(state.range(0) / 10), static_cast<int>(state.range(1)));
   rt::printer::DeviceMap devices;
   const std::string printed = dir.path() + "/lpt1.out";
   devices.set("LPT1", printed);
@@ -170,10 +171,15 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   getloadavg(load, 3);
   state.counters["load1"] = load[0];
   state.counters["lines"] = s.t.areas().area(sales::area::DETASERI).recCount();
+  state.counters["days"] = static_cast<double>(state.range(1));
   s.t.areas().closeAll();
 }
 
 }  // namespace
 
-// The ticket lines the tables hold before the first ticket; each iteration is one ticket.
-BENCHMARK(F2AsTheSellerWaits)->Arg(100000)->Arg(1000000)->Arg(3000000)->Iterations(100)->Unit(benchmark::kMillisecond);
+// Arguments: the ticket lines the tables hold before the first ticket, the days they cover; each
+// iteration is one ticket.
+BENCHMARK(F2AsTheSellerWaits)
+    ->ArgsProduct({{100000, 1000000, 3000000}, {1, 30}})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);

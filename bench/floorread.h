@@ -1,14 +1,18 @@
 // How the floors of the jobs over tables read: a range of a table's records straight from its file
 // with pread through a buffer of 256 KB per thread, in contiguous parts on a given number of
 // threads (kept from one read to the next, asleep between reads, as the jobs keep theirs), the
-// calling thread reading the first part. Written apart from the program's own reading: nothing of
-// the project is used but the file's bytes.
+// calling thread reading the first part; and the least a job's opening of its tables costs (each
+// file opened for reading and writing, the lock a shared open takes, the header read, and an
+// index's root page). Written apart from the program's own reading: nothing of the project is
+// used but the file's bytes.
 #pragma once
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -25,6 +29,54 @@ namespace qbbench {
 struct TableFile {
   std::string path;
   size_t header = 0, length = 0;  // the bytes before the first record, and of each record
+};
+
+// Files opened as the least a shared open of a table or an index does: read and write, a read
+// lock on one byte far past any data (where a shared open marks itself), the first bytes read (a
+// table's header, or an index's header and then its root page); closed when destroyed.
+class OpenedFiles {
+ public:
+  OpenedFiles() = default;
+  ~OpenedFiles() {
+    for (int fd : fds_) ::close(fd);
+  }
+  OpenedFiles(const OpenedFiles&) = delete;
+  OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+  // Opens a table: its header read (at most `headerBytes`, the rest of the first read unused).
+  // The file's descriptor.
+  int table(const std::string& path, size_t headerBytes = 8456) {
+    const int fd = open(path);
+    buffer_.resize(std::max(buffer_.size(), headerBytes));
+    if (::pread(fd, buffer_.data(), headerBytes, 0) < 32) throw std::runtime_error("header " + path);
+    return fd;
+  }
+  // Opens an index: its 1 KB header read, then the root page the header names.
+  int index(const std::string& path) {
+    const int fd = open(path);
+    std::array<char, 1024> page;
+    if (::pread(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size())) throw std::runtime_error("header " + path);
+    uint32_t root = 0;
+    std::memcpy(&root, page.data() + 4, sizeof root);
+    if (::pread(fd, page.data(), page.size(), root) != static_cast<ssize_t>(page.size())) throw std::runtime_error("root " + path);
+    return fd;
+  }
+
+ private:
+  int open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("open " + path);
+    fds_.push_back(fd);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x7FFFFFFF00000000LL;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) throw std::runtime_error("lock " + path);
+    return fd;
+  }
+  std::vector<int> fds_;
+  std::string buffer_;
 };
 
 // Reads a range of records in parts on threads of its own.

@@ -5,9 +5,11 @@
 // (4,000 rows, fewer at 100,000 rows over 30 days). Each iteration is one list as the user waits
 // for it: the files taken, NUM_JUGA and its index opened, the index range of the list walked, the
 // rows read and summed per number and sign, and the grouped table with its index written (ours).
-// In the same iteration, the floor: the same index range walked and the same records read (in
-// record order, near ones in one read) and summed per number and sign in cents, with nothing
-// written; one thread, as the list. "vs_floor" is the list's time over it; least, median and
+// In the same iteration, the floor, like for like: the same index range walked and the same records
+// read (in record order, near ones in one read) and summed per number and sign in cents, and the
+// grouped rows written as the list writes them (a table file and an index file taken by creating
+// them exclusively, each written whole in one write, both erased at the end); one thread, as the
+// list. "vs_floor" is the list's time over it; least, median and
 // greatest of the iterations, and "cpu" the whole process's processor time over the list. At
 // 1,000,000 rows of one day SQLite groups the same rows with an index on the same key in the same
 // run (the grouped query read into memory).
@@ -20,11 +22,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -182,6 +186,38 @@ lists::ListContext context(const Fixture& f) {
   return c;
 }
 
+// The floor's grouped rows written: a record per number and sign that sold (`header` and `rl` as
+// NUM_JUGA's), into a table file taken by creating it, and their keys (mode, number, sign and the
+// record number, in order) into an index file of 1 KB pages taken so; both erased.
+std::array<int64_t, 1000 * 256> sums;
+void writeGroupedFloor(const std::string& data, size_t header, size_t rl) {
+  std::string table(header, ' '), index(1024, '\0');
+  std::string record(rl, ' ');
+  size_t inPage = 0;
+  for (size_t slot = 0; slot < sums.size(); ++slot) {
+    if (sums[slot] == 0) continue;
+    const std::string amount = std::to_string(sums[slot]);
+    record.replace(rl - std::min(rl - 1, amount.size()), std::min(rl - 1, amount.size()), amount);
+    table += record;
+    const uint32_t recno = static_cast<uint32_t>((table.size() - header) / rl);
+    const char key[5] = {'3', static_cast<char>('0' + slot / 256 / 100), static_cast<char>('0' + slot / 256 / 10 % 10),
+                         static_cast<char>('0' + slot / 256 % 10), static_cast<char>(slot % 256)};
+    if (inPage == 0) index.append(1024, '\0');
+    std::memcpy(index.data() + index.size() - 1024 + 2 + inPage * 13, &recno, 4);
+    std::memcpy(index.data() + index.size() - 1024 + 10 + inPage * 13, key, 5);
+    inPage = (inPage + 1) % 70;
+  }
+  for (const auto& [name, bytes] : {std::pair{"/TEMPFLOR.DBF", &table}, std::pair{"/TEMPFLOR.NTX", &index}}) {
+    const std::string path = data + name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::pwrite(fd, bytes->data(), bytes->size(), 0) != static_cast<ssize_t>(bytes->size()))
+      throw std::runtime_error("write " + path);
+    ::close(fd);
+  }
+  ::unlink((data + "/TEMPFLOR.DBF").c_str());
+  ::unlink((data + "/TEMPFLOR.NTX").c_str());
+}
+
 // The floor: the list's index range walked, its records read in record order (records up to 64
 // apart in one read) and their amounts summed in cents per number and sign, nothing else.
 size_t floorList(const std::string& data, const std::string& prefix) {
@@ -198,7 +234,6 @@ size_t floorList(const std::string& data, const std::string& prefix) {
   std::vector<uint32_t> recnos;
   index.recnosWithPrefix(prefix, recnos);
   std::sort(recnos.begin(), recnos.end());
-  static std::array<int64_t, 1000 * 256> sums;
   sums.fill(0);
   const int fd = ::open((data + "/NUM_JUGA.DBF").c_str(), O_RDONLY | O_CLOEXEC);
   const size_t rl = table->recordLength(), header = table->header().headerLength;
@@ -227,6 +262,7 @@ size_t floorList(const std::string& data, const std::string& prefix) {
     }
   }
   ::close(fd);
+  writeGroupedFloor(data, header, rl);
   return rows;
 }
 

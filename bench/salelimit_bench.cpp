@@ -146,7 +146,7 @@ void SaleLimitCheckFinal(benchmark::State& state) {
   for (auto _ : state) {
     const sales::LimitBet bet{kLotteries[rng() % 4], "3", static_cast<int>(rng() % 1000), " ", 1000};
     const auto start = std::chrono::steady_clock::now();
-    const sales::LimitOutcome o = check.check(sales::LimitRule::Final, bet);
+    const sales::LimitOutcome o = check.check(sales::limitRule(sales::LimitStep::Recheck), bet);
     found += o.facts.soldFound;
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(o);

@@ -1,5 +1,5 @@
 // The sales the store benchmarks start from, put into a data directory the installation made:
-// `tickets` tickets of ten lines (400 a day, the last ones on `day`) on the lotteries `lots` in
+// `tickets` tickets of ten lines (`perDay` a day, the last ones on `day`) on the lotteries `lots` in
 // turn, and 63 days of sold amounts of every triple of those lotteries.
 #pragma once
 #include <string>
@@ -11,14 +11,15 @@
 
 namespace qbbench {
 
-inline void fillSales(const std::string& dir, rt::Date day, int tickets, const std::vector<std::string>& lots) {
+inline void fillSales(const std::string& dir, rt::Date day, int tickets, const std::vector<std::string>& lots,
+                      int perDay = 400) {
   rt::fs::Names names(dir);
   rt::WorkArea ser(names), det(names), num(names);
   ser.open("SERIALES", rt::OpenMode::Exclusive);
   det.open("DETASERI", rt::OpenMode::Exclusive);
   num.open("NUM_JUGA", rt::OpenMode::Exclusive);
   for (int t = 1; t <= tickets; ++t) {
-    const rt::Value date = rt::Value::date(day.plusDays(-(tickets - t) / 400));
+    const rt::Value date = rt::Value::date(day.plusDays(-(tickets - t) / perDay));
     ser.append();
     ser.setField("SERIAL", rt::Value::number(t));
     ser.setField("FECHA", date);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "betmodes/lotterymove.h"
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
@@ -66,14 +67,14 @@ void CAM_LOT(shell::Session& s, sales::SalesState& st) {
       scr.restoreAll(saved);
       return;
     }
-    if (!lotteries.seek(rt::Value::text(source))) continue;
+    if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(source)))) continue;
     const int key = askCode(s, kTargetCol, "LOT_A", target);
     if (shell::opensLotteryList(target)) {
       pickTarget(s, st, target);
       scr.write(kRow, kTargetCol, target, rt::firstPairAttr(s.g.colrvent));
     }
     if (key == rt::key::Esc || key == rt::key::Up) continue;
-    if (!lotteries.seek(rt::Value::text(target))) {
+    if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(target)))) {
       kb.stuff(rt::key::Enter);
       continue;
     }

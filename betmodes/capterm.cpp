@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/value/number.h"
@@ -42,7 +43,7 @@ bool askAmount(shell::Session& s, sales::SalesState& st) {
 bool isTriple(shell::Session& s, const std::string& lottery, const std::string& mode) {
   rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
   if (!modes.isOpen()) return false;
-  if (!modes.seek(rt::Value::text(rt::padRight(lottery, 3) + rt::padRight(mode, 1)))) return false;
+  if (!modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)))) return false;
   return static_cast<int>(modes.field("NO_DIGITOS").asNumber()) == 3;
 }
 
@@ -61,7 +62,7 @@ void showRefusal(shell::Session& s, const sales::LimitOutcome& o, int number) {
 int64_t plainAllowed(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const std::string& lottery,
                      const std::string& text, const std::string& sign, int64_t cents) {
   const sales::LimitBet bet{lottery, "2", shell::numberValue(text), sign, cents};
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
   if (o.verdict == LimitVerdict::Pass) return cents;
   showRefusal(s, o, bet.number);
   return o.verdict == LimitVerdict::Cut ? o.amountCents : -1;

@@ -28,7 +28,7 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
     const sales::LimitBet bet{target, held.mode, shell::runNumber(held.number, d), rt::padRight(held.sign, 1),
                               cents};
-    const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+    const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
     if (o.verdict == sales::LimitVerdict::Pass) continue;
     sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
     if (o.verdict != sales::LimitVerdict::Cut) return -1;

@@ -32,7 +32,7 @@ void flashLimitWindow(shell::Session& s, const sales::LimitOutcome& o, const std
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
                     const std::string& number) {
   const sales::LimitBet bet{p.lottery, "3", shell::numberValue(number), p.sign, p.fullCents};
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
   if (o.verdict != sales::LimitVerdict::Pass) {
     flashLimitWindow(s, o, number);
     if (o.verdict == sales::LimitVerdict::Cut)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "betmodes/permbets.h"
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -44,7 +45,7 @@ int readField(shell::Session& s, int row, int col, const char* name, rt::Value& 
 // The lottery has signs: the first TIPOLOTE record of the lottery (mode "2" before "3") says so.
 bool lotteryHasSigns(shell::Session& s, const std::string& lottery) {
   rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
-  return modes.seek(rt::Value::text(lottery)) && modes.field("DESC_X_NUM").asLogical();
+  return modes.seek(rt::Value::text(dictionary::lotteryPrefix(lottery))) && modes.field("DESC_X_NUM").asLogical();
 }
 
 // The lottery's closing time has passed (or is blank): the message until a key, screen put back.
@@ -117,7 +118,7 @@ void PERM_NUM(shell::Session& s, sales::SalesState& st) {
     }
     const bool signs = lotteryHasSigns(s, lottery);
     rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
-    if (!lotteries.seek(rt::Value::text(lottery))) continue;
+    if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(lottery)))) continue;
     if (sales::closedByIssuedList(s, st, lottery)) continue;
     if (closedNow(s, lotteries.field("HORA_CIERR").asText())) continue;
 

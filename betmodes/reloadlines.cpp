@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dictionary/keys.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
@@ -23,7 +24,7 @@ int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   using sales::LimitVerdict;
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
   const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), " ", rt::toCents(line.bss)};
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
   if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, code(line.num), 35, 2);
   if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
   return o.amountCents;
@@ -35,7 +36,7 @@ std::vector<OldLine> readOldLines(shell::Session& s, double serial) {
   std::vector<OldLine> out;
   rt::WorkArea& a = s.t.areas().area(sales::area::DETASERI);
   if (!a.isOpen()) return out;
-  const rt::Value key = rt::Value::number(serial, 0);
+  const rt::Value key = dictionary::serialKey(serial);
   if (!a.seek(key)) return out;
   for (; !a.eof() && a.field("SERIAL").asNumber() == serial; a.skip()) {
     out.push_back({code(a.field("LOTERIA").asText()), rt::padRight(a.field("TIPO").asText(), 1),

@@ -15,7 +15,7 @@ namespace {
 // A number without "*": the amount it may join with, or -1 when refused (the message shown).
 int64_t checkedNumber(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
                       const sales::LimitBet& bet, int digits) {
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::LimitRule::OneAmount, bet);
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
   if (o.verdict == sales::LimitVerdict::Pass) return o.amountCents;
   sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
   return o.verdict == sales::LimitVerdict::Cut ? o.amountCents : -1;
@@ -24,7 +24,7 @@ int64_t checkedNumber(shell::Session& s, sales::SalesState& st, sales::LimitChec
 // A run: the amount it may join with, or -1 when the run check refuses it.
 int64_t checkedRun(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
                    const sales::LimitBet& bet, const std::string& run) {
-  const sales::LimitFacts f = check.lookup(sales::LimitRule::Final, bet);
+  const sales::LimitFacts f = check.lookup(sales::limitRule(sales::LimitStep::BetMode), bet);
   if (f.des) return bet.amountCents;  // lays off with no lay-off limit: no test
   if (!sales::VCORRIDA(s, st, bet.lottery, bet.mode, run, rt::fromCents(bet.amountCents), " ")) return -1;
   return rt::toCents(st.b);

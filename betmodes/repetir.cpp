@@ -7,6 +7,7 @@
 #include "betmodes/repeatcopy.h"
 #include "betmodes/repeatstate.h"
 #include "betmodes/todaslot.h"
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/forms/forminput.h"
 #include "runtime/keys/keys.h"
@@ -56,7 +57,7 @@ void showQueue(shell::Session& s, const RepeatState& rs) {
   int row = kQueueTop;
   for (size_t k = first; k < rs.queue.size(); ++k, ++row) {
     const RepeatTarget& t = rs.queue[k];
-    lotteries.seek(rt::Value::text(t.code));
+    lotteries.seek(rt::Value::text(dictionary::lotteryKey(t.code)));
     scr.write(row, 26, rt::padRight(rt::substr(lotteries.field("NOMBRE").asText(), 1, 14), 14), window);
     showAmount(s, row, 42, t.triples);
     showAmount(s, row, 54, t.terminals);
@@ -141,7 +142,7 @@ Collected collectTargets(shell::Session& s, sales::SalesState& st, RepeatState& 
       kb.stuff(rt::key::Enter);
       continue;
     }
-    if (!lotteries.seek(rt::Value::text(target)) || sales::closedByIssuedList(s, st, target)) {
+    if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(target))) || sales::closedByIssuedList(s, st, target)) {
       kb.stuff(rt::key::Enter);
       continue;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "betmodes/reloadlines.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/forms/forminput.h"
@@ -97,7 +98,7 @@ bool Reload::askSerial(double* serial) {
     forms_.read(kProcedure);
     if (forms_.lastExit() == rt::forms::Exit::Escape) return false;
     scr_.write(12, 32, rt::expr::NTOS(nser.asNumber(), 8), rt::firstPairAttr(s_.g.colrvent));
-    if (s_.t.areas().area(sales::area::SERIALES).seek(rt::Value::number(nser.asNumber(), 0))) {
+    if (s_.t.areas().area(sales::area::SERIALES).seek(dictionary::serialKey(nser.asNumber()))) {
       *serial = nser.asNumber();
       return true;
     }
@@ -142,7 +143,7 @@ std::string Reload::pick() {
 // was issued today for anyone but the manager, goes back to the row silently (Enter put back).
 bool Reload::mayTake(const std::string& target) {
   rt::WorkArea& lottery = s_.t.areas().area(sales::area::LOTERIAS);
-  if (!lottery.seek(rt::Value::text(target))) {
+  if (!lottery.seek(rt::Value::text(dictionary::lotteryKey(target)))) {
     kb_.stuff(rt::key::Enter);
     return false;
   }

@@ -1,6 +1,7 @@
 // Line items written under the code gate and the record lock.
 #include "cash/itemstore.h"
 
+#include "dictionary/keys.h"
 #include "runtime/value/text.h"
 #include "shell/waitred.h"
 #include "store/gatelock.h"
@@ -16,7 +17,7 @@ void put(rt::WorkArea& a, const ItemValues& v) {
 
 }  // namespace
 
-rt::Value itemKey(const std::string& code) { return rt::Value::text(rt::padRight(code, 3)); }
+rt::Value itemKey(const std::string& code) { return rt::Value::text(dictionary::fieldKey(rt::padRight(code, 3))); }
 
 ItemWrite addItem(shell::Session& s, const ItemValues& v) {
   rt::WorkArea& a = s.t.areas().current();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/gameparamseed.h"
+#include "dictionary/keys.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
@@ -131,7 +132,7 @@ class Screen {
         continue;
       }
       rt::WorkArea& lotteries = area(kLoterias);
-      if (!lotteries.seek(rt::Value::text(lot()))) {
+      if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(lot())))) {
         scr().write(5, 38, "... No existe esta loter\xa1" "a", hilite());
         shell::doubleBeep(s_);
         continue;
@@ -151,7 +152,7 @@ class Screen {
       if (exit == Exit::Escape || exit == Exit::Up) return false;
       if (rt::trim(mode()).empty()) continue;
       rt::WorkArea& modes = area(kTipolote);
-      const bool existing = modes.seek(rt::Value::text(lot() + mode()));
+      const bool existing = modes.seek(rt::Value::text(dictionary::modeKey(lot(), mode())));
       if (!existing) {
         scr().write(8, 36, "... Nuevo Modo de Juego    ");
       } else {
@@ -218,7 +219,7 @@ class Screen {
     names.setFilter([&names, lottery, game] {
       return names.field("LOTERIA").asText() == lottery && names.field("TIPO").asText() == game;
     });
-    names.seek(rt::Value::text(lottery + game));
+    names.seek(rt::Value::text(dictionary::modeKey(lottery, game)));
     if (!names.eof()) shell::WAITRED(s_);
     s_.t.browse(8, 50, 21, 74);
     s_.t.areas().select(kDescNum);
@@ -237,7 +238,7 @@ class Screen {
     }
     s_.t.areas().select(kTipolote);
     rt::WorkArea& modes = area(kTipolote);
-    if (modes.seek(rt::Value::text(lot() + mode()))) {
+    if (modes.seek(rt::Value::text(dictionary::modeKey(lot(), mode())))) {
       shell::WAITRED(s_);
     } else {
       modes.append();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/value/text.h"
 #include "shell/waitred.h"
 
@@ -15,7 +16,7 @@ namespace {
 bool ofLottery(rt::WorkArea& a, const std::string& lot) { return a.field("LOTERIA").asText() == lot; }
 
 // Positions the area on the first row of the lottery in its controlling order; false when none.
-bool seekLottery(rt::WorkArea& a, const std::string& lot) { return a.seek(rt::Value::text(lot)) && ofLottery(a, lot); }
+bool seekLottery(rt::WorkArea& a, const std::string& lot) { return a.seek(rt::Value::text(dictionary::lotteryPrefix(lot))) && ofLottery(a, lot); }
 
 }  // namespace
 

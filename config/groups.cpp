@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
@@ -98,7 +99,7 @@ class GroupsScreen {
     int row = 8;
     for (g.goTop(); !g.eof() && row <= 15; g.skip()) {
       if (g.field("PRIORIDAD").asNumber() <= 0) continue;
-      l.seek(g.field("LOTERIA"));  // not found: the fields read blank
+      l.seek(Value::text(dictionary::lotteryKey(g.field("LOTERIA").asText())));  // not found: the fields read blank
       scr_.write(row++, 43, rt::padRight(l.field("NOMBRE").asText(), 14), valueAttr());
     }
   }
@@ -108,7 +109,7 @@ class GroupsScreen {
     priorities_.clear();
     records_.clear();
     rt::WorkArea& g = s_.t.areas().area(kGroups);
-    g.seek(Value::text(grp));
+    g.seek(Value::text(dictionary::groupKey(grp)));
     for (; !g.eof() && g.field("GRUPO").asText() == grp; g.skip()) {
       codes_.push_back(g.field("LOTERIA").asText());
       priorities_.push_back(g.field("PRIORIDAD").asNumber());
@@ -141,7 +142,7 @@ class GroupsScreen {
     const Exit x = f.lastExit();
     scr_.write(list_.bar().row(), kCodeCol, code_.asText(), valueAttr());
     if (x == Exit::Escape) return rt::key::Esc;
-    if (rt::trim(code_.asText()).empty() || !s_.t.areas().area(kLotteries).seek(code_)) return 0;
+    if (rt::trim(code_.asText()).empty() || !s_.t.areas().area(kLotteries).seek(Value::text(dictionary::lotteryKey(code_.asText())))) return 0;
     if (x == Exit::Down) return rt::key::Down;
     if (x == Exit::Up) return rt::key::Up;
     return rt::key::Enter;

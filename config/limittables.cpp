@@ -12,9 +12,9 @@ using rt::Value;
 
 namespace {
 
-// TODO_POR's key of a lottery and game mode (its first record, whatever the sign).
-Value modeLimitKey(std::string_view lottery, std::string_view mode) {
-  return Value::text(dictionary::modeLimitKey(std::string(lottery), std::string(mode)));
+// TODO_POR's key of a lottery and game mode (without a sign its first record, whatever the sign).
+Value modeLimitKey(std::string_view lottery, std::string_view mode, std::string_view sign = {}) {
+  return Value::text(dictionary::modeLimitKey(std::string(lottery), std::string(mode), std::string(sign)));
 }
 
 }  // namespace
@@ -23,9 +23,10 @@ bool openModeLimits(shell::Session& s) { return shell::useIndexed(s, "TODO_POR",
 
 bool openNumberLimits(shell::Session& s) { return shell::useIndexed(s, "BS_NUMER", {"BS_NUME2", "BS_NUMER"}); }
 
-ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode) {
+ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
+                          std::string_view sign) {
   ModeLimits out;
-  out.found = todoPor.seek(modeLimitKey(lottery, mode));
+  out.found = todoPor.seek(modeLimitKey(lottery, mode, sign));
   out.normal = todoPor.field("BOLIVARES2").asNumber();  // a failed seek reads 0
   out.layoff = todoPor.field("BOLIVARES1").asNumber();
   return out;

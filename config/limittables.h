@@ -1,6 +1,7 @@
 // The two limit tables: TODO_POR (normal and lay-off limit of a lottery and game mode) and
 // BS_NUMER (a number's own maximum, by sign), their look-ups and writes (their keys are in
-// dictionary/keys.h).
+// dictionary/keys.h). Every reader of the limits reads them here: the sales limit check, the
+// sales-limits screen, the day totals.
 #pragma once
 #include <optional>
 #include <string>
@@ -24,8 +25,11 @@ bool openModeLimits(shell::Session& s);
 // number, sign) and BS_NUMER.NTX; false when given up.
 bool openNumberLimits(shell::Session& s);
 
-// The first TODO_POR record of the lottery and mode (area open with TODO_POR.NTX controlling).
-ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode);
+// The first TODO_POR record of the lottery and mode (area open with TODO_POR.NTX controlling);
+// with a sign, the record of that sign alone (the table's records have a blank one). The area is
+// left on the record found.
+ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
+                          std::string_view sign = {});
 
 // Sets the limits of a lottery and mode: the first record is changed in place under its record
 // lock (waited for), or a record is appended with a blank SIGNO when there is none. Committed and

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/groups.h"
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -67,7 +68,7 @@ class LotteryScreen {
       if (rt::trim(e_.code.asText()).empty()) continue;
       showValue(8, e_.code.asText());
 
-      const bool adding = !a.seek(e_.code);
+      const bool adding = !a.seek(rt::Value::text(dictionary::lotteryKey(e_.code.asText())));
       if (adding) {
         status("... Nueva Loter\xa1" "a    ");
       } else if (!a.lock()) {

@@ -129,7 +129,7 @@ void LimitsScreen::run() {
       return;
     }
     s_.t.areas().select(kLotteryArea);
-    if (!s_.t.areas().current().seek(Value::text(rt::padRight(v_.lot.asText(), 3)))) {
+    if (!s_.t.areas().current().seek(Value::text(dictionary::lotteryKey(v_.lot.asText())))) {
       doubleBeep(s_);
       continue;
     }

@@ -8,6 +8,7 @@
 #include "config/permutations.h"
 #include "config/saleslimits_form.h"
 #include "config/saleslimits_rows.h"
+#include "dictionary/keys.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
@@ -57,7 +58,7 @@ bool PermutaWindow::askLottery() {
     showIn(s_, kRow, kLotteryCol, lo_, "", s_.g.colrvent);
     if (key == rt::key::Esc) return false;
     s_.t.areas().select(kLotteryArea);
-    if (s_.t.areas().current().seek(Value::text(rt::padRight(lo_.asText(), 3)))) return true;
+    if (s_.t.areas().current().seek(Value::text(dictionary::lotteryKey(lo_.asText())))) return true;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/limittables.h"
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
@@ -51,11 +52,10 @@ void appendRow(rt::WorkArea& a, const std::string& lot, const std::string& mode,
 }  // namespace
 
 bool readLimits(shell::Session& s, LimitsVars& v) {
-  rt::WorkArea& a = area(s, kLimitsArea);
-  const bool found = a.seek(Value::text(dictionary::modeLimitKey(v.lot.asText(), v.modo.asText())));
-  v.jug_max2 = Value::number(found ? a.field("BOLIVARES2").asNumber() : 0, 2);
-  v.jug_max1 = Value::number(found ? a.field("BOLIVARES1").asNumber() : 0, 2);
-  return found;
+  const ModeLimits limits = readModeLimits(area(s, kLimitsArea), v.lot.asText(), v.modo.asText());
+  v.jug_max2 = Value::number(limits.normal, 2);  // 0 without a record
+  v.jug_max1 = Value::number(limits.layoff, 2);
+  return limits.found;
 }
 
 void writeLimits(shell::Session& s, const LimitsVars& v, bool exists) {
@@ -77,7 +77,7 @@ bool seekRows(shell::Session& s, const LimitsVars& v) {
 
 void deleteLotteryRows(shell::Session& s, const std::string& lot) {
   rt::WorkArea& a = area(s, kRowsArea);
-  const std::string key = rt::padRight(lot, 3);
+  const std::string key = dictionary::lotteryPrefix(lot);
   if (a.seek(Value::text(key))) deleteFromHere(s, a, key, "");
 }
 

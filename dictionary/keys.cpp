@@ -22,6 +22,8 @@ std::string str(int n, int width) { return rt::numberText(n, width, 0); }
 
 std::string lotteryKey(const std::string& lottery) { return rt::padRight(lottery, 3); }
 
+std::string lotteryPrefix(const std::string& lottery) { return rt::padRight(lottery, 3); }
+
 std::string closingKey(const std::string& closing, const std::string& lottery) {
   return rt::expr::IHORA(closing) + code(lottery, 3);
 }
@@ -42,7 +44,9 @@ std::string numberNamesKey(const std::string& lottery, const std::string& mode, 
   return modeKey(lottery, mode) + str(number, 3);
 }
 
-std::string groupKey(const std::string& group, int priority) { return rt::padRight(group, 1) + str(priority, 1); }
+std::string groupKey(const std::string& group, int priority) {
+  return rt::padRight(group, 1) + (priority < 0 ? std::string() : str(priority, 1));
+}
 
 rt::Value priorityKey(int priority) { return rt::Value::number(priority, 0); }
 

@@ -17,9 +17,13 @@ namespace dictionary {
 // --- Lotteries and game modes -------------------------------------------------------------------
 // LOTERIAS: LOTERIA.
 std::string lotteryKey(const std::string& lottery);
+// TIPOLOTE, TODO_POR, BS_NUMER, BS_NUME2 and DESC_NUM (keys that begin with LOTERIA): the code
+// alone, padded to 3, the first bytes of every key of one lottery.
+std::string lotteryPrefix(const std::string& lottery);
 // HORA: IHORA(HORA_CIERR)+LOTERIA; the closing time as "hh:mmA".
 std::string closingKey(const std::string& closing, const std::string& lottery = "");
-// TIPOLOTE and ORD_TICK: LOTERIA+TIPO.
+// TIPOLOTE and ORD_TICK: LOTERIA+TIPO; also the first bytes of the keys of one lottery and mode in
+// TODO_POR, BS_NUMER, BS_NUME2 and DESC_NUM.
 std::string modeKey(const std::string& lottery, const std::string& mode);
 // TODO_POR and BS_NUMER: LOTERIA+TIPO+SIGNO (the sign left out when empty).
 std::string modeLimitKey(const std::string& lottery, const std::string& mode, const std::string& sign = "");
@@ -28,8 +32,8 @@ std::string numberLimitKey(const std::string& lottery, const std::string& mode, 
                            const std::string& sign = "");
 // DESC_NUM: LOTERIA+TIPO+STR(NUMERO,3), the number padded with blanks.
 std::string numberNamesKey(const std::string& lottery, const std::string& mode, int number);
-// GRUPOS: GRUPO+STR(PRIORIDAD,1).
-std::string groupKey(const std::string& group, int priority);
+// GRUPOS: GRUPO+STR(PRIORIDAD,1) (the priority left out below 0: the lotteries of one group).
+std::string groupKey(const std::string& group, int priority = -1);
 // PRIORIDA: PRIORIDAD (a number key).
 rt::Value priorityKey(int priority);
 

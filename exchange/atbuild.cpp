@@ -69,7 +69,7 @@ bool AT_AADD(shell::Session& s, SendState& st) {
       scr.restoreAll(saved);
       return false;
     }
-    if (!areas.area(area::LOTERIAS).seek(code)) continue;
+    if (!areas.area(area::LOTERIAS).seek(Value::text(dictionary::lotteryKey(code.asText())))) continue;
     if (!areas.area(area::NUM_JUGA).seek(Value::text(soldKeyPrefix(st.fechax, code.asText())))) {
       scr.write(16, 41, "NO HAY JUGADA");
       continue;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "exchange/alert.h"
 #include "exchange/drivecopy.h"
 #include "exchange/transferfile.h"
@@ -52,7 +53,7 @@ std::string stateOf(const TransferContents& c) {
 
 std::string shortNameOf(shell::Session& s, const std::string& code) {
   rt::WorkArea& lot = s.t.areas().area(1);
-  if (!lot.isOpen() || !lot.seek(rt::Value::text(code))) return std::string(14, ' ');
+  if (!lot.isOpen() || !lot.seek(rt::Value::text(dictionary::lotteryKey(code)))) return std::string(14, ' ');
   return rt::padRight(lot.field("NOMBRE").asText(), 14).substr(0, 14);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "exchange/alert.h"
 #include "exchange/atbuild.h"
 #include "exchange/atdir.h"
@@ -118,7 +119,7 @@ class SendScreen {
     for (const std::string& name : st_.listas) {
       const TransferContents c = readSummary(s_.t.areas().area(area::TRANSFER), s_.t.names(), name);
       if (c.status != ReadStatus::Ok) continue;  // gone or taken meanwhile by another terminal
-      const bool known = lotteries.seek(rt::Value::text(c.summary.codLot));
+      const bool known = lotteries.seek(rt::Value::text(dictionary::lotteryKey(c.summary.codLot)));
       readable.push_back(name);
       rows_.push_back({known ? rt::padRight(lotteries.field("NOMBRE").asText(), 14) : std::string(14, ' '),
                        c.summary.monJug});

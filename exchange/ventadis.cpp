@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "exchange/alert.h"
 #include "exchange/discook.h"
 #include "exchange/discox.h"
@@ -55,7 +56,7 @@ void refuseDisk(shell::Session& s, const std::string& first, const std::string& 
 // false); `closed` is true when its closing time has passed or is blank.
 std::string lotteryName(shell::Session& s, const std::string& code, bool& found, bool& closed) {
   rt::WorkArea& lot = s.t.areas().area(shell::salesarea::LOTERIAS);
-  found = lot.seek(rt::Value::text(code));
+  found = lot.seek(rt::Value::text(dictionary::lotteryKey(code)));
   closed = !found || shell::HCIERRE(lot.field("HORA_CIERR").asText(), s.t.clock());
   return found ? rt::padRight(lot.field("NOMBRE").asText(), 14).substr(0, 14) : std::string();
 }

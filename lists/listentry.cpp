@@ -66,7 +66,7 @@ bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& s
   if (single) {
     rt::WorkArea& modes = s.t.areas().area(kModes);
     int count = 0;
-    modes.seek(rt::Value::text(c.lot));
+    modes.seek(rt::Value::text(dictionary::lotteryPrefix(c.lot)));
     for (; !modes.eof() && modes.field("LOTERIA").asText() == c.lot; modes.skip()) ++count;
     if (count == 1) s.t.keyboard().stuff(rt::key::Enter);
     if (count == 0) return false;
@@ -94,7 +94,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   if (forms.lastExitKey() == rt::key::Esc) return Step::End;
 
   rt::WorkArea& lotteries = s.t.areas().area(kLotteries);
-  if (!lotteries.seek(rt::Value::text(c.lot))) {
+  if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(c.lot)))) {
     shell::doubleBeep(s);
     return Step::Back;
   }
@@ -104,7 +104,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   rt::WorkArea& modes = s.t.areas().area(kModes);
   rt::menus::LightBar bar(s.t.screen(), s.t.keyboard());
   std::vector<std::string> types;
-  modes.seek(rt::Value::text(c.lot));
+  modes.seek(rt::Value::text(dictionary::lotteryPrefix(c.lot)));
   for (; !modes.eof() && modes.field("LOTERIA").asText() == c.lot; modes.skip()) {
     bar.add(13 + static_cast<int>(types.size()), 28, modes.field("NOMBRE").asText());
     types.push_back(modes.field("TIPO").asText());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "prizes/cancelareas.h"
 #include "prizes/cancelchecks.h"
 #include "prizes/cancelwrite.h"
@@ -43,7 +44,7 @@ void showCancelled(shell::Session& s) {
 bool readTicket(shell::Session& s, double& ser) {
   rt::WorkArea& tickets = s.t.areas().area(cancel::kTickets);
   while (readSerial(s, ser)) {
-    if (!tickets.seek(rt::Value::number(ser, 0))) {
+    if (!tickets.seek(dictionary::serialKey(ser))) {
       doubleBeep(s);
     } else if (cancel::alreadyCancelled(s, ser)) {
       showCancelled(s);

@@ -50,7 +50,7 @@ std::vector<int> Line::numbers() const {
 std::vector<Line> readLines(shell::Session& s, double ser) {
   rt::WorkArea& a = s.t.areas().area(kLines);
   std::vector<Line> out;
-  for (a.seek(rt::Value::number(ser, 0)); !a.eof() && a.field("SERIAL").asNumber() == ser; a.skip()) {
+  for (a.seek(dictionary::serialKey(ser)); !a.eof() && a.field("SERIAL").asNumber() == ser; a.skip()) {
     Line l;
     l.recno = a.recno();
     l.date = a.field("FECHA").asDate();
@@ -71,7 +71,7 @@ bool alreadyCancelled(shell::Session& s, double ser) {
 
 bool hasPrizes(shell::Session& s, double ser) {
   rt::WorkArea& prizes = s.t.areas().area(kPrizes);
-  return prizes.isOpen() && prizes.seek(rt::Value::number(ser, 0));
+  return prizes.isOpen() && prizes.seek(dictionary::serialKey(ser));
 }
 
 }  // namespace prizes::cancel

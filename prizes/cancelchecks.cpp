@@ -21,7 +21,7 @@ bool isManager(const shell::Session& s) { return rt::trim(s.g.tipo_user) == "GER
 
 bool lotteryClosed(shell::Session& s, const Line& l) {
   rt::WorkArea& lotteries = s.t.areas().area(kLotteries);
-  lotteries.seek(rt::Value::text(l.lottery));  // no record: a blank closing time, which has passed
+  lotteries.seek(rt::Value::text(dictionary::lotteryKey(l.lottery)));  // no record: a blank closing time, which has passed
   return shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock());
 }
 

@@ -127,7 +127,7 @@ Result cancelTicket(shell::Session& s, double ser) {
   const std::vector<Line> lines = readLines(s, ser);
   if (lines.empty()) return {Outcome::NoLines, {}};
   rt::WorkArea& tickets = areas.area(kTickets);
-  tickets.seek(rt::Value::number(ser, 0));
+  tickets.seek(dictionary::serialKey(ser));
   const rt::Date saleDate = tickets.field("FECHA").asDate();
   if (!soldAmountsThere(s, lines, saleDate, r.missing)) {
     r.outcome = Outcome::SoldMissing;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "prizes/drawlock.h"
 #include "prizes/paymentareas.h"
 #include "prizes/paymentmark.h"
@@ -58,7 +59,7 @@ struct Listing {
 Listing listPrizes(shell::Session& s, double ser, std::vector<DrawId>& draws) {
   rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
   Listing l;
-  for (prizes.seek(rt::Value::number(ser, 0)); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser;
+  for (prizes.seek(dictionary::serialKey(ser)); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser;
        prizes.skip()) {
     const pay::PrizeFacts f = pay::factsOfCurrent(s);
     std::string line;
@@ -137,7 +138,7 @@ void nothingMarked(shell::Session& s, const pay::Marked& m, double ser) {
     return;
   }
   rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
-  if (!prizes.seek(rt::Value::number(ser, 0))) doubleBeep(s);  // a re-run took its prizes away
+  if (!prizes.seek(dictionary::serialKey(ser))) doubleBeep(s);  // a re-run took its prizes away
   else if (!hasUnpaid(prizes, ser)) ticketPaidMessage(s);       // another terminal paid it meanwhile
   else doubleBeep(s);
 }
@@ -161,7 +162,7 @@ void GANADOR(shell::Session& s) {
   double ser = 0;
   while (readSerial(s, ser)) {
     rt::WorkArea& prizes = areas.area(pay::kPrizes);
-    if (!prizes.seek(rt::Value::number(ser, 0))) {
+    if (!prizes.seek(dictionary::serialKey(ser))) {
       doubleBeep(s);
       continue;
     }

@@ -40,7 +40,7 @@ PrizeFacts factsOfCurrent(shell::Session& s) {
   rt::WorkArea& modes = areas.area(kModes);
   modes.seek(rt::Value::text(modeKeyOfCurrent(s)));  // a failed seek reads 0
   rt::WorkArea& tickets = areas.area(kTickets);
-  tickets.seek(areas.area(kPrizes).field("SERIAL"));  // a failed seek reads the empty date
+  tickets.seek(dictionary::serialKey(areas.area(kPrizes).field("SERIAL").asNumber()));  // a failed seek reads the empty date
   PrizeFacts f;
   f.digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
   f.expired = prizeExpired(s.t.clock().today(), tickets.field("FECHA").asDate(),

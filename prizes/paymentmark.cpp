@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/keys.h"
 #include "prizes/paymentareas.h"
 #include "prizes/prizerecords.h"
 #include "runtime/value/number.h"
@@ -63,7 +64,7 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
     m.failure = EIO;
     return m;
   }
-  const rt::Value key = rt::Value::number(ser, 0);
+  const rt::Value key = dictionary::serialKey(ser);
   std::vector<DrawId> draws = listed;
   for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
     addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());

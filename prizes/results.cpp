@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "prizes/computation.h"
 #include "prizes/drawlock.h"
 #include "prizes/drawrecords.h"
@@ -129,7 +130,7 @@ class Screen {
     if (exit == Exit::Escape || exit == Exit::Up) return true;
     // The lottery record.
     rt::WorkArea& lotteries = area(area::LOTERIAS);
-    if (!lotteries.seek(rt::Value::text(d_.lottery))) {
+    if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(d_.lottery)))) {
       scr().write(8, 48, "... No existe esta loter\xa1" "a", hilite());
       s_.t.keyboard().stuff(rt::key::Enter);
       doubleBeep();
@@ -141,7 +142,7 @@ class Screen {
     scr().write(9, kCol, d_.name, hilite());
     // Its game parameters.
     rt::WorkArea& modes = area(area::TIPOLOTE);
-    if (!modes.seek(rt::Value::text(d_.lottery))) {
+    if (!modes.seek(rt::Value::text(dictionary::lotteryPrefix(d_.lottery)))) {
       notice(20, 64, 22, "Error ! ... No hay parametros operativos", 4);
       return true;
     }
@@ -207,7 +208,7 @@ class Screen {
       if (d_.list && !shell::IMPRES(s_)) continue;
       if (!yes) continue;
       // Tickets sold on the date.
-      if (!area(area::SERIALES).seek(rt::Value::date(d_.date))) {
+      if (!area(area::SERIALES).seek(dictionary::dateKey(d_.date))) {
         notice(20, 64, 22, "Error ! ... No hay jugada con esta fecha", 4);
         continue;
       }

@@ -70,7 +70,7 @@ class Calendar {
       f.add(Field::over(13, 32, "LOTERIA", code, "!!!", [&code] { return code.asText() != "   "; }));
       f.read("NUM_GANA");
       if (f.lastExit() == Exit::Escape) return false;
-      if (lotteries.seek(Value::text(code.asText()))) break;
+      if (lotteries.seek(Value::text(dictionary::lotteryKey(code.asText())))) break;
       shell::doubleBeep(s_, 1);
     }
     lottery_ = code.asText();

@@ -104,7 +104,7 @@ class CancelledTickets {
 
   std::string lotteryName(const std::string& lottery) {
     rt::WorkArea& l = area(kAreaLotteries);
-    const std::string name = l.seek(Value::text(lottery)) ? l.field("NOMBRE").asText() : "";
+    const std::string name = l.seek(Value::text(dictionary::lotteryKey(lottery))) ? l.field("NOMBRE").asText() : "";
     return rt::padRight(name, 30).substr(0, kInside - 1);
   }
   static std::string item(rt::WorkArea& line) {

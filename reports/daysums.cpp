@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "config/limittables.h"
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "runtime/dbf/centsfield.h"
@@ -263,8 +264,7 @@ class Limits {
     if (const Limit* l = table_.find(key)) return *l;
     const std::string k = keyText(key, 4);
     Limit l;
-    if (limits_.seek(Value::text(dictionary::modeLimitKey(k.substr(0, 3), k.substr(3)))))
-      l.value = limits_.field("BOLIVARES2").asNumber();
+    l.value = config::readModeLimits(limits_, k.substr(0, 3), k.substr(3)).normal;
     l.cents = rt::toCents(l.value);
     return table_.at(key) = l;
   }

@@ -14,6 +14,7 @@
 #include "reports/daysums.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/fs/fs.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -75,6 +76,10 @@ void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const M
 bool openDayTotalTables(shell::Session& s) {
   rt::WorkAreas& areas = s.t.areas();
   areas.closeAll();
+  // The totals read a day's stretch of two tables in large reads and a few records of the others:
+  // mapping seven tables and their indexes, faulting their pages in and taking the maps down when
+  // they close would cost more than all of that.
+  const rt::fs::PlainReads plain;
   struct Open {
     int area;
     const char* table;
@@ -124,7 +129,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
     LotteryFigures l;
     l.code = code;
     l.leftOut = shell::leftOutOfTotals(code);
-    if (lots.seek(Value::text(code))) {
+    if (lots.seek(Value::text(dictionary::lotteryKey(code)))) {
       l.name = rt::padRight(lots.field("NOMBRE").asText(), 14).substr(0, 14);
       l.rateNormal = lots.field("PORC_VENTA").asNumber();
       l.rateExcess = lots.field("PORC_DESCA").asNumber();

@@ -77,7 +77,7 @@ class Monitor {
         lines.skip();
       }
       std::string time(10, ' ');
-      if (serials.seek(Value::number(last, 0))) time = serials.field("HORA").asText();
+      if (serials.seek(dictionary::serialKey(last))) time = serials.field("HORA").asText();
       scr_.write(row, col + 12, time, normal);
       scr_.write(row + 1, col, rt::pictureNumber(gross, "99,999.99"), rt::firstPairAttr(s_.g.colget));
       scr_.write(row + 1, col + 12, rt::expr::NTOS(last, 8), normal);

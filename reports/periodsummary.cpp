@@ -172,7 +172,7 @@ class PeriodSummary {
 
   std::string lotteryName(const std::string& lottery) {
     rt::WorkArea& l = s_.t.areas().area(kAreaLotteries);
-    if (!l.seek(Value::text(lottery))) return std::string(15, ' ');
+    if (!l.seek(Value::text(dictionary::lotteryKey(lottery)))) return std::string(15, ' ');
     return rt::padRight(l.field("NOMBRE").asText(), 15).substr(0, 15);
   }
 

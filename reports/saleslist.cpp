@@ -84,7 +84,7 @@ class SalesList {
   // the beep).
   int chooseMode() {
     rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
-    if (!lotteries.seek(Value::text(lottery_))) {
+    if (!lotteries.seek(Value::text(dictionary::lotteryKey(lottery_)))) {
       shell::doubleBeep(s_, 1);
       return -1;
     }
@@ -93,7 +93,7 @@ class SalesList {
     scr_.write(10, 42, lottery_, shown);
     scr_.write(11, 42, name_.substr(0, 20), shown);
     rt::WorkArea& modes = s_.t.areas().area(kAreaModes);
-    if (!modes.seek(Value::text(lottery_))) {
+    if (!modes.seek(Value::text(dictionary::lotteryPrefix(lottery_)))) {
       shell::doubleBeep(s_, 1);
       s_.t.keyboard().wait(2);
       return -1;

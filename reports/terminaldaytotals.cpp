@@ -56,7 +56,7 @@ class TerminalDayTotals {
       name_ = kAllLotteries;
     } else {
       rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
-      if (!lotteries.seek(Value::text(code.asText()))) {
+      if (!lotteries.seek(Value::text(dictionary::lotteryKey(code.asText())))) {
         s_.t.areas().closeAll();
         shell::doubleBeep(s_, 1);
         return;

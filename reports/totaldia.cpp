@@ -75,7 +75,7 @@ class DayTotalsScreen {
     if (forms.lastExit() == Exit::Escape) return false;
     date_ = date.asDate();
     rt::WorkArea& sold = areas.area(kEntrySold);
-    if (!sold.seek(Value::text(date_.dmy()))) return false;
+    if (!sold.seek(Value::text(dictionary::dayPrefix(date_)))) return false;
 
     scr_.write(9, 25, "Loteria :");
     Value lot = Value::text("   ");
@@ -96,7 +96,7 @@ class DayTotalsScreen {
       lottery_.clear();
       return true;
     }
-    if (!areas.area(kEntryLotteries).seek(Value::text(lottery_))) {
+    if (!areas.area(kEntryLotteries).seek(Value::text(dictionary::lotteryKey(lottery_)))) {
       areas.closeAll();
       shell::doubleBeep(s_);
       return false;

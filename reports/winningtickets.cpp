@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/keys.h"
 #include "prizes/drawrecords.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
@@ -82,7 +83,7 @@ class WinningTickets {
       f.add(Field::over(13, 41, "LOTERIA", code, "!!!"));
       f.read("TICK_GAN");
       if (f.lastExit() == Exit::Escape) return false;
-      if (lotteries.seek(Value::text(code.asText()))) break;
+      if (lotteries.seek(Value::text(dictionary::lotteryKey(code.asText())))) break;
       shell::doubleBeep(s_, 1);
     }
     lottery_ = rt::padRight(code.asText(), 3);
@@ -128,13 +129,13 @@ class WinningTickets {
 
   std::string lotteryName() {
     rt::WorkArea& l = s_.t.areas().area(kAreaLotteries);
-    return l.seek(Value::text(lottery_)) ? l.field("NOMBRE").asText() : std::string();
+    return l.seek(Value::text(dictionary::lotteryKey(lottery_))) ? l.field("NOMBRE").asText() : std::string();
   }
 
   // NO_DIGITOS of the prize's lottery and mode; 0 (the number unpadded) without a TIPOLOTE record.
   int digits(rt::WorkArea& g) {
     rt::WorkArea& modes = s_.t.areas().area(kAreaModes);
-    if (!modes.seek(Value::text(lottery_ + rt::padRight(g.field("TIPO").asText(), 1)))) return 0;
+    if (!modes.seek(Value::text(dictionary::modeKey(lottery_, g.field("TIPO").asText())))) return 0;
     return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
   }
 

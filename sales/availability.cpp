@@ -80,7 +80,7 @@ bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery) {
 
 bool lotteryMaySell(shell::Session& s, SalesState& st) {
   rt::WorkArea& lot = s.t.areas().area(area::LOTERIAS);
-  if (!lot.seek(rt::Value::text(st.l))) return false;
+  if (!lot.seek(rt::Value::text(dictionary::lotteryKey(st.l)))) return false;
   st.des = lot.field("LIMITA_CUP").asLogical();
   return timesAllowSale(s, lot);
 }

@@ -45,7 +45,7 @@ void byGroups(shell::Session& s, SalesState& st, bool ilistas) {
   for (groups.goTop(); !groups.eof(); groups.skip()) {
     if (groups.field("PRIORIDAD").asNumber() <= 0) continue;
     st.pl = rt::padRight(groups.field("LOTERIA").asText(), 3);
-    lot.seek(rt::Value::text(st.pl));
+    lot.seek(rt::Value::text(dictionary::lotteryKey(st.pl)));
     if (now >= rt::expr::IHORA(lot.field("HORA_CIERR").asText())) continue;
     if (!ilistas) return;
     if (!issuedFor(issued, true, today, st.pl)) return;

@@ -1,6 +1,9 @@
 // The sale-limit check over the sales screen's limit tables and sold amounts.
 #include "sales/limitcheck.h"
 
+#include <optional>
+
+#include "config/limittables.h"
 #include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
@@ -17,6 +20,15 @@ namespace {
 std::string one(const std::string& code) { return rt::padRight(code, 1); }
 
 }  // namespace
+
+LimitRule limitRule(LimitStep step) {
+  LimitRule r;
+  r.maximumOfSign = step == LimitStep::SignOfAll || step == LimitStep::RunOnSignOfAll;
+  r.maximumClearsLayOff = step != LimitStep::Recheck && step != LimitStep::BetMode;
+  r.soldOutNeedsRecord = step != LimitStep::Recheck;
+  r.blockedBelowZero = step == LimitStep::SeriesNumber || step == LimitStep::SignOfAll;
+  return r;
+}
 
 int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip) {
   int64_t cents = 0;
@@ -53,41 +65,37 @@ int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool
 }
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
-  rt::WorkArea& a = areas_.area(area::TODO_POR);
-  a.seek(rt::Value::text(dictionary::modeLimitKey(bet.lottery, bet.mode, sign)));
-  f.limitCents = rt::toCents(a.field("BOLIVARES2").asNumber());
-  const int64_t layOff = rt::toCents(a.field("BOLIVARES1").asNumber());
+  const config::ModeLimits limits = config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign);
+  f.limitCents = rt::toCents(limits.normal);
+  const int64_t layOff = rt::toCents(limits.layoff);
   if (f.des && layOff > 0) {
     f.limitCents = layOff;
     f.des = false;
   }
 }
 
-LimitFacts LimitCheck::lookup(LimitRule rule, const LimitBet& bet) {
+LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
   LimitFacts f;
   f.des = layOffFlag(bet.lottery);
-  rt::WorkArea& per = areas_.area(area::BS_NUMER);
-  const bool withSign = rule == LimitRule::AllSigns;
-  if (per.seek(rt::Value::text(
-          dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, withSign ? one(bet.sign) : std::string())))) {
-    f.limitCents = rt::toCents(per.field("BOLIVARES").asNumber());
-    if (rule == LimitRule::Series || rule == LimitRule::AllSigns) f.des = false;
+  const std::string sign = rule.maximumOfSign ? one(bet.sign) : std::string();
+  if (const std::optional<double> maximum =
+          config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, sign)) {
+    f.limitCents = rt::toCents(*maximum);
+    if (rule.maximumClearsLayOff) f.des = false;
   } else {
-    generalLimit(bet, withSign ? one(bet.sign) : std::string(), f);
+    generalLimit(bet, sign, f);
   }
   f.soldCents = soldCents(bet, bet.sign, &f.soldFound);
   if (ticket_) f.soldCents += ticketHolds(*ticket_, upTo_, bet, skip_);
   return f;
 }
 
-LimitOutcome LimitCheck::judge(LimitRule rule, const LimitFacts& f, int64_t amountCents) {
+LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, int64_t amountCents) {
   LimitOutcome o;
   o.facts = f;
-  const bool needsRecord = rule != LimitRule::Final;
-  const bool blockedBelow = rule == LimitRule::Series || rule == LimitRule::AllSigns;
-  if (!f.des && f.soldCents == f.limitCents && (!needsRecord || f.soldFound)) {
+  if (!f.des && f.soldCents == f.limitCents && (!rule.soldOutNeedsRecord || f.soldFound)) {
     o.verdict = LimitVerdict::SoldOut;
-  } else if (f.limitCents == 0 || (blockedBelow && f.limitCents < 0)) {
+  } else if (f.limitCents == 0 || (rule.blockedBelowZero && f.limitCents < 0)) {
     o.verdict = LimitVerdict::Blocked;
   } else if (!f.des && amountCents + f.soldCents > f.limitCents) {
     const int64_t rest = f.limitCents - f.soldCents;
@@ -104,19 +112,15 @@ LimitOutcome LimitCheck::judge(LimitRule rule, const LimitFacts& f, int64_t amou
   return o;
 }
 
-LimitOutcome LimitCheck::check(LimitRule rule, const LimitBet& bet) {
+LimitOutcome LimitCheck::check(const LimitRule& rule, const LimitBet& bet) {
   return judge(rule, lookup(rule, bet), bet.amountCents);
 }
 
 int64_t LimitCheck::entryLimitCents(const LimitBet& bet) {
-  if (one(bet.sign) != " ") {
-    rt::WorkArea& per = areas_.area(area::BS_NUMER);
-    per.seek(rt::Value::text(dictionary::numberLimitKey(bet.lottery, bet.mode, bet.number, one(bet.sign))));
-    return rt::toCents(per.field("BOLIVARES").asNumber());
-  }
-  rt::WorkArea& a = areas_.area(area::TODO_POR);
-  a.seek(rt::Value::text(dictionary::modeLimitKey(bet.lottery, bet.mode)));
-  return rt::toCents(a.field("BOLIVARES2").asNumber());
+  if (one(bet.sign) != " ")
+    return rt::toCents(
+        config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, one(bet.sign)).value_or(0));
+  return rt::toCents(config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode).normal);
 }
 
 std::string amountText(double amount) { return rt::trim(rt::numberText(amount, 12, 2)); }
@@ -137,7 +141,7 @@ std::string limitMessage(const LimitOutcome& o, int* column) {
   return text;
 }
 
-LimitOutcome checkNoting(SalesState& st, LimitCheck& check, LimitRule rule, const LimitBet& bet) {
+LimitOutcome checkNoting(SalesState& st, LimitCheck& check, const LimitRule& rule, const LimitBet& bet) {
   const LimitOutcome o = check.check(rule, bet);
   st.des = o.facts.des;
   st.max_b = rt::fromCents(o.facts.limitCents);
@@ -171,7 +175,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
       const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1),
                          rt::toCents(held.amount)};
-      const LimitOutcome o = checkNoting(st, check, LimitRule::Final, bet);
+      const LimitOutcome o = checkNoting(st, check, limitRule(LimitStep::Recheck), bet);
       if (o.verdict == LimitVerdict::Pass) continue;
       if (o.verdict == LimitVerdict::Cut) held.amount = rt::fromCents(o.amountCents);
       notes.push_back({o, bet.number, digits});

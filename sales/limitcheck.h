@@ -17,14 +17,36 @@ struct Session;
 
 namespace sales {
 
-// The copy of the rule being applied; they differ in a few points.
-enum class LimitRule {
-  Final,      // the re-check before printing: a per-number maximum leaves the lay-off flag as is
-  Series,     // series of ten and the run check: a per-number maximum clears the lay-off flag,
-              // "sold out" needs a sold record, a limit of 0 or below is blocked
-  AllSigns,   // all twelve signs: as Series, the maximum sought with the bet's sign (none: limit 0)
-  OneAmount,  // one amount for all bets: as Final, "sold out" needs a sold record
+// Where a bet meets the limit check. The rule is one, but for a few points that depend on where
+// it is asked; limitRule() gives them.
+enum class LimitStep {
+  Recheck,         // every bet of the ticket again, before the ticket is stored
+  SeriesNumber,    // one number of a series of ten
+  Run,             // the ten numbers of a run, for one common amount (the run check)
+  SignOfAll,       // one number sold on all twelve signs, under one of them
+  RunOnSignOfAll,  // a run sold on all twelve signs, under one of them
+  BetMode,         // a bet that a bet-entry mode or the one-amount entry adds with its amount
 };
+
+// The points in which the rule differs from one step to another.
+struct LimitRule {
+  bool maximumOfSign = false;        // the limits sought with the bet's sign (no per-number maximum
+                                     // of that sign: TODO_POR with the sign, which gives 0); else
+                                     // the number's first maximum, whatever its sign
+  bool maximumClearsLayOff = false;  // a per-number maximum clears the lay-off flag
+  bool soldOutNeedsRecord = false;   // "sold out" needs a sold record
+  bool blockedBelowZero = false;     // a limit below 0 is blocked, as 0 is
+};
+
+// The rule of the check at `step`:
+//   Recheck         a per-number maximum leaves the lay-off flag as is; "sold out" on the amounts alone
+//   SeriesNumber    a per-number maximum clears the lay-off flag, "sold out" needs a sold record, a
+//                   limit of 0 or below is blocked
+//   Run             as SeriesNumber, but only a limit of 0 is blocked
+//   SignOfAll       as SeriesNumber, the limits sought with the bet's sign
+//   RunOnSignOfAll  as Run, the limits sought with the bet's sign
+//   BetMode         as Recheck, but "sold out" needs a sold record
+LimitRule limitRule(LimitStep step);
 
 enum class LimitVerdict { Pass, SoldOut, Blocked, Cut };
 
@@ -70,11 +92,11 @@ class LimitCheck {
   // The day's amount sold of the bet's lottery, mode, number and `sign`; 0 (found false) when none.
   int64_t soldCents(const LimitBet& bet, const std::string& sign, bool* found = nullptr);
   // The limit and the sold amount of the bet under `rule`, before any test is made on them.
-  LimitFacts lookup(LimitRule rule, const LimitBet& bet);
+  LimitFacts lookup(const LimitRule& rule, const LimitBet& bet);
   // The whole check of one number: lookup and the three tests in order.
-  LimitOutcome check(LimitRule rule, const LimitBet& bet);
+  LimitOutcome check(const LimitRule& rule, const LimitBet& bet);
   // The tests alone, over facts already looked up.
-  static LimitOutcome judge(LimitRule rule, const LimitFacts& facts, int64_t amountCents);
+  static LimitOutcome judge(const LimitRule& rule, const LimitFacts& facts, int64_t amountCents);
 
   // From now on the amount sold that lookup() reports counts, besides the stored sales, what
   // `ticket` holds on the number in its bets before `upTo` (ticketHolds, leaving out bet
@@ -111,7 +133,7 @@ std::string amountText(double amount);
 struct SalesState;
 
 // The whole check of one number; st.des, st.max_b and st.acum_b keep what the lookups found.
-LimitOutcome checkNoting(SalesState& st, LimitCheck& check, LimitRule rule, const LimitBet& bet);
+LimitOutcome checkNoting(SalesState& st, LimitCheck& check, const LimitRule& rule, const LimitBet& bet);
 
 // The message window of an outcome that is not a pass (limitMessage at its column on row 13),
 // with `line2` at row 14 from `column2` and a key wait of `seconds`.

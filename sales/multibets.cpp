@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -26,7 +27,7 @@ struct ModeFacts {
 ModeFacts modeFacts(shell::Session& s, const std::string& lottery, const std::string& mode) {
   rt::WorkArea& a = s.t.areas().area(area::TIPOLOTE);
   ModeFacts f;
-  f.found = a.seek(rt::Value::text(rt::padRight(lottery, 3) + mode));
+  f.found = a.seek(rt::Value::text(dictionary::modeKey(lottery, mode)));
   f.digits = static_cast<int>(a.field("NO_DIGITOS").asNumber());
   f.signs = a.field("DESC_X_NUM").asLogical();
   return f;
@@ -34,9 +35,9 @@ ModeFacts modeFacts(shell::Session& s, const std::string& lottery, const std::st
 
 // The check of one number of a series or of a sign; the window for a refusal or a cut. Returns
 // the amount the bet takes (0: no bet).
-int64_t checkOne(shell::Session& s, SalesState& st, LimitRule rule, const LimitBet& bet, int digits) {
+int64_t checkOne(shell::Session& s, SalesState& st, LimitStep step, const LimitBet& bet, int digits) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  const LimitOutcome o = checkNoting(st, check, rule, bet);
+  const LimitOutcome o = checkNoting(st, check, limitRule(step), bet);
   if (o.verdict != LimitVerdict::Pass) showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
   return o.amountCents;
 }
@@ -65,7 +66,7 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
     for (int d = 0; d <= 9; ++d) {
       const int value = seriesValue(number, d, f.digits);
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(st.b)};
-      const int64_t take = checkOne(s, st, LimitRule::Series, bet, f.digits);
+      const int64_t take = checkOne(s, st, LimitStep::SeriesNumber, bet, f.digits);
       if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
     }
   }
@@ -97,7 +98,7 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       st.s = sign;
       const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
       st.VOPC = "D";
-      const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
+      const int64_t take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
       if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
     }
   } else if (f.found && f.digits > 0 && stars == 1) {
@@ -109,7 +110,7 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
       const std::string sign(1, code);
       st.VOPC = sign;
       st.s = sign;
-      const bool kept = runCheck(s, st, st.l, mode, run, amount, sign, LimitRule::AllSigns);
+      const bool kept = runCheck(s, st, st.l, mode, run, amount, sign, LimitStep::RunOnSignOfAll);
       st.VOPC = "D";
       if (kept && rt::toCents(st.b) > 0) {
         st.ticket.push_back({st.l, mode, run, st.b, sign});
@@ -117,7 +118,7 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
         for (int d = 0; d <= 9; ++d) {
           const int value = seriesValue(run, d, f.digits);
           const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
-          const int64_t take = checkOne(s, st, LimitRule::AllSigns, bet, f.digits);
+          const int64_t take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
           if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
         }
       }

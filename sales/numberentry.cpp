@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dictionary/keys.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
@@ -85,7 +86,7 @@ bool droppedAsBlocked(shell::Session& s, SalesState& st) {
 bool gameMode(shell::Session& s, SalesState& st) {
   st.t = modeOf(st.n);
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(rt::padRight(st.l, 3) + st.t))) {
+  if (!modes.seek(rt::Value::text(dictionary::modeKey(st.l, st.t)))) {
     putBack(s, 1);
     return false;
   }

@@ -30,7 +30,7 @@ int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_
   int64_t allowed = cents;
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
     const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1), cents};
-    const LimitOutcome o = checkNoting(st, check, LimitRule::OneAmount, bet);
+    const LimitOutcome o = checkNoting(st, check, limitRule(LimitStep::BetMode), bet);
     if (o.verdict == LimitVerdict::Pass) continue;
     if (o.verdict != LimitVerdict::Cut) {
       showOutcome(s, o, "", 0, 1);

@@ -10,22 +10,14 @@ namespace sales {
 
 RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::string& mode,
                       std::string_view run, int64_t amountCents, const std::string& sign,
-                      LimitRule rule) {
+                      LimitStep step) {
+  const LimitRule rule = limitRule(step);
   RunAmounts out;
   for (int d = 0; d <= 9; ++d) {
     LimitBet bet{lottery, mode, shell::runNumber(run, d), sign, amountCents};
-    // The limit as a series (or one sign of all signs) looks it up: a per-number maximum clears
-    // the lay-off flag.
     const LimitFacts f = check.lookup(rule, bet);
     out.last = f;
-    int64_t take = amountCents;
-    if (!f.des && f.soldFound && f.soldCents == f.limitCents) {
-      take = 0;  // sold out
-    } else if (f.limitCents == 0) {
-      take = 0;  // blocked
-    } else if (!f.des && amountCents + f.soldCents > f.limitCents) {
-      take = f.limitCents - f.soldCents;  // the rest
-    }
+    const int64_t take = LimitCheck::judge(rule, f, amountCents).amountCents;  // 0 when refused
     if (take > 0) out.amounts.push_back(take);
   }
   return out;
@@ -40,11 +32,11 @@ int64_t commonAmount(const std::vector<int64_t>& amounts) {
 
 bool VCORRIDA(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
               const std::string& run, double amount, const std::string& sign) {
-  return runCheck(s, st, lottery, mode, run, amount, sign, LimitRule::Series);
+  return runCheck(s, st, lottery, mode, run, amount, sign, LimitStep::Run);
 }
 
 bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
-              const std::string& run, double amount, const std::string& sign, LimitRule rule) {
+              const std::string& run, double amount, const std::string& sign, LimitStep step) {
   rt::Screen& scr = s.t.screen();
   const int row = st.mr - 6;
   scr.setCursor(row, 23);
@@ -56,7 +48,7 @@ bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, con
   LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   check.countTicket(&st.ticket, st.ticket.size(), st.atFree() ? -1 : st.i - 1);
   const int64_t asked = rt::toCents(amount);
-  const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign, rule);
+  const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign, step);
   st.des = r.last.des;
   st.max_b = rt::fromCents(r.last.limitCents);
   st.acum_b = rt::fromCents(r.last.soldCents);

@@ -12,25 +12,24 @@
 namespace sales {
 
 // What each of the ten numbers can take (0 … 9 in order; only amounts above 0, as the check keeps
-// them), with the facts of the last number looked up under `rule` (Series for a run of one sign;
-// AllSigns for one sign of a run sold on all signs: the maximum sought with the sign, none giving
-// the limit 0). No screen output.
+// them), with the facts of the last number, checked under the rule of `step` (Run for a run of one
+// sign; RunOnSignOfAll for one sign of a run sold on all signs). No screen output.
 struct RunAmounts {
   std::vector<int64_t> amounts;  // xxbss
   LimitFacts last;               // des, max_b, acum_b of the tenth number
 };
 RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::string& mode,
                       std::string_view run, int64_t amountCents, const std::string& sign,
-                      LimitRule rule = LimitRule::Series);
+                      LimitStep step = LimitStep::Run);
 
 // The verdict over the ten amounts: the common amount when there are ten and all are equal,
 // else -1.
 int64_t commonAmount(const std::vector<int64_t>& amounts);
 
-// VCORRIDA under `rule` (VCORRIDA itself is this with the Series rule): the progress marks, the
+// VCORRIDA at `step` (VCORRIDA itself is this at LimitStep::Run): the progress marks, the
 // ten numbers checked, the "queda por" window when the common amount is below `amount`; true with
 // st.b := the common amount when the run may stay one bet.
 bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
-              const std::string& run, double amount, const std::string& sign, LimitRule rule);
+              const std::string& run, double amount, const std::string& sign, LimitStep step);
 
 }  // namespace sales

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dictionary/keys.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/value/text.h"
@@ -50,7 +51,7 @@ void ACCIONES(shell::Session& s) {
   forms.add(rt::forms::Field::over(0, 1, "FEC", fec));
   forms.read("ACCIONES");
   if (forms.lastExit() != rt::forms::Exit::Escape) {
-    a.seek(fec);
+    a.seek(dictionary::dateKey(fec.asDate()));
     rt::Printer& p = s.t.printer();
     p.selectPrinter(true);
     s.t.errors().run([&] { print(s, a, fec.asDate()); });

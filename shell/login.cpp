@@ -1,6 +1,7 @@
 // The cancellation hold and the login by user type.
 #include "shell/login.h"
 
+#include "dictionary/keys.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
 #include "shell/activitylog.h"
@@ -84,7 +85,7 @@ void loginUser(Session& s, const std::string& usuario) {
     g.no_acc2 = users.field("NO_ACCESO2").asText();
   };
 
-  if (users.seek(rt::Value::text(g.tipo_user))) {
+  if (users.seek(rt::Value::text(dictionary::fieldKey(g.tipo_user)))) {
     takeLists();
     if (g.tipo_user.rfind("VENDEDOR", 0) == 0) {
       logLogin(s, " ENTRADA A VENDEDOR", g.tipo_user);
@@ -97,7 +98,7 @@ void loginUser(Session& s, const std::string& usuario) {
     }
   } else {
     g.tipo_user = "GERENTE";
-    if (!users.seek(rt::Value::text("GERENTE"))) {
+    if (!users.seek(rt::Value::text(dictionary::fieldKey("GERENTE")))) {
       g.no_acc1.clear();
       g.no_acc2.clear();
     } else {

@@ -97,7 +97,7 @@ void VGANADOR(Session& s) {
 
   int row = 3, col = 3;
   for (size_t i = 0; i < codes.size(); ++i) {
-    lot.seek(rt::Value::text(codes[i]));
+    lot.seek(rt::Value::text(dictionary::lotteryKey(codes[i])));
     scr.write(row, col, rt::substr(lot.field("NOMBRE").asText(), 1, 14) + "=", boxAttr);
     scr.write(row, col + 16, results[i], boxAttr);
     if (++row > 8) {

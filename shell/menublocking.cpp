@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dictionary/keys.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
@@ -54,7 +55,7 @@ std::optional<UserLists> findUserLists(Session& s, std::string_view type) {
   if (!useIndexed(s, "USUARIOS", {"USUARIOS"})) return std::nullopt;
   rt::WorkArea& a = s.t.areas().current();
   std::optional<UserLists> out;
-  if (a.seek(rt::Value::text(std::string(type))))
+  if (a.seek(rt::Value::text(dictionary::fieldKey(std::string(type)))))
     out = UserLists{a.field("NO_ACCESO1").asText(), a.field("NO_ACCESO2").asText()};
   s.t.areas().closeAll();
   return out;

@@ -109,7 +109,7 @@ ModeFacts readMode(shell::Session& s, const std::string& lottery, const std::str
 
 std::string lotteryName(shell::Session& s, const std::string& lottery) {
   std::string name;
-  if (seekIn(s, area::LOTERIAS, lottery)) name = s.t.areas().area(area::LOTERIAS).field("NOMBRE").asText();
+  if (seekIn(s, area::LOTERIAS, dictionary::lotteryKey(lottery))) name = s.t.areas().area(area::LOTERIAS).field("NOMBRE").asText();
   return rt::padRight(name, 30);
 }
 

@@ -146,7 +146,7 @@ double nextSerial(rt::WorkArea& serials) {
     top = std::max(top, serials.field("SERIAL").asNumber());
   }
   double ser = top + 1;
-  while (serials.seek(rt::Value::number(ser, 0))) ++ser;
+  while (serials.seek(dictionary::serialKey(ser))) ++ser;
   return ser;
 }
 

@@ -90,8 +90,9 @@ bool Table::mapAtLeast(uint64_t end) {
   return true;
 }
 
+// A shared open reads through the map only where it maps the count too (see the constructor).
 bool Table::readMapped(uint64_t offset, char* out, size_t len) {
-  if (!mapAtLeast(offset + len)) return false;
+  if ((access_ == Access::Shared && !countMap_) || !mapAtLeast(offset + len)) return false;
   std::memcpy(out, map_ + offset, len);
   return true;
 }
@@ -205,10 +206,11 @@ Table::Table(std::string path, int fd, Access access, Header header)
   diskCount_ = header_.recordCount;
   if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
   // Shared: the record count is read at every count() and written at every append, through the
-  // map (see countMap_). A network share, a read-only file or a refused mapping, or plain writes
-  // asked for: plain I/O.
-  if (access_ == Access::Shared && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && fs::onLocalFilesystem(fd_) &&
-      !fs::plainWrites()) {
+  // map (see countMap_), and so are records read out of record order. A network share, a read-only
+  // file or a refused mapping, plain writes asked for, or an open under rt::fs::PlainReads: plain
+  // I/O, nothing mapped.
+  if (access_ == Access::Shared && !fs::plainReads() && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR &&
+      fs::onLocalFilesystem(fd_) && !fs::plainWrites()) {
     countMap_ = true;
     if (!mapAtLeast(kCountOffset + 4)) unmap();
   }

@@ -1,9 +1,17 @@
-// Telling local filesystems from network shares by the filesystem's type.
+// Telling local filesystems from network shares by the filesystem's type; the opens that map
+// nothing.
 #include "runtime/fs/localfile.h"
 
 #include <sys/vfs.h>
 
 namespace rt::fs {
+namespace {
+thread_local int plainDepth = 0;  // the PlainReads alive on this thread
+}  // namespace
+
+PlainReads::PlainReads() { ++plainDepth; }
+PlainReads::~PlainReads() { --plainDepth; }
+bool plainReads() { return plainDepth > 0; }
 
 bool onLocalFilesystem(int fd) {
   struct statfs st;

@@ -93,7 +93,11 @@ size_t pageCacheLimit() { return limitSetting().load(); }
 void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }
 
 PageStore::PageStore(const std::string& path, bool shared, PageAccess access)
-    : path_(path), shared_(shared), mapped_(access == PageAccess::Mapped), journal_(path), limit_(pageCacheLimit()) {
+    : path_(path),
+      shared_(shared),
+      mapped_(access == PageAccess::Mapped && !rt::fs::plainReads()),  // under PlainReads: read ahead
+      journal_(path),
+      limit_(pageCacheLimit()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path_);
   if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {

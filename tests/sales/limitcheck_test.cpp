@@ -13,7 +13,7 @@ namespace {
 
 using sales::LimitBet;
 using sales::LimitCheck;
-using sales::LimitRule;
+using sales::LimitStep;
 using sales::LimitVerdict;
 using salestest::Window;
 
@@ -26,7 +26,7 @@ TEST(LimitCheck, NumberValueReadsLeadingDigits) {
 
 TEST(LimitCheck, JudgeAppliesTheTestsInOrder) {
   struct Case {
-    LimitRule rule;
+    LimitStep rule;
     bool des;
     int64_t limit, sold;
     bool found;
@@ -36,27 +36,32 @@ TEST(LimitCheck, JudgeAppliesTheTestsInOrder) {
   };
   const Case cases[] = {
       // sold equal to the limit: sold out (the final rule needs no record)
-      {LimitRule::Final, false, 0, 0, false, 500, LimitVerdict::SoldOut, 0},
-      {LimitRule::Final, false, 10000, 10000, true, 500, LimitVerdict::SoldOut, 0},
-      {LimitRule::Series, false, 0, 0, false, 500, LimitVerdict::Blocked, 0},
-      {LimitRule::OneAmount, false, 0, 0, false, 500, LimitVerdict::Blocked, 0},
-      {LimitRule::Series, false, 10000, 10000, true, 500, LimitVerdict::SoldOut, 0},
+      {LimitStep::Recheck, false, 0, 0, false, 500, LimitVerdict::SoldOut, 0},
+      {LimitStep::Recheck, false, 10000, 10000, true, 500, LimitVerdict::SoldOut, 0},
+      {LimitStep::SeriesNumber, false, 0, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitStep::BetMode, false, 0, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitStep::SeriesNumber, false, 10000, 10000, true, 500, LimitVerdict::SoldOut, 0},
       // limit 0 under the lay-off flag: blocked
-      {LimitRule::Final, true, 0, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitStep::Recheck, true, 0, 0, false, 500, LimitVerdict::Blocked, 0},
       // a negative limit: the series refuse it as blocked, the final check as sold out
-      {LimitRule::Series, false, -100, 0, false, 500, LimitVerdict::Blocked, 0},
-      {LimitRule::Final, false, -100, 0, false, 500, LimitVerdict::SoldOut, 0},
+      {LimitStep::SeriesNumber, false, -100, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitStep::Recheck, false, -100, 0, false, 500, LimitVerdict::SoldOut, 0},
+      // under the lay-off flag, a run's number takes a negative limit's amount; a series' is blocked
+      {LimitStep::Run, true, -100, 0, false, 500, LimitVerdict::Pass, 500},
+      {LimitStep::RunOnSignOfAll, true, -100, 0, false, 500, LimitVerdict::Pass, 500},
+      {LimitStep::SeriesNumber, true, -100, 0, false, 500, LimitVerdict::Blocked, 0},
+      {LimitStep::SignOfAll, true, -100, 0, false, 500, LimitVerdict::Blocked, 0},
       // over the limit: cut to the rest; a rest not above 0 is sold out
-      {LimitRule::Final, false, 10000, 4000, true, 7000, LimitVerdict::Cut, 6000},
-      {LimitRule::Final, false, 10000, 4000, true, 6000, LimitVerdict::Pass, 6000},
-      {LimitRule::Final, false, 8000, 10000, true, 500, LimitVerdict::SoldOut, 0},
-      {LimitRule::Final, false, 30, 20, true, 10, LimitVerdict::Pass, 10},
+      {LimitStep::Recheck, false, 10000, 4000, true, 7000, LimitVerdict::Cut, 6000},
+      {LimitStep::Recheck, false, 10000, 4000, true, 6000, LimitVerdict::Pass, 6000},
+      {LimitStep::Recheck, false, 8000, 10000, true, 500, LimitVerdict::SoldOut, 0},
+      {LimitStep::Recheck, false, 30, 20, true, 10, LimitVerdict::Pass, 10},
       // the lay-off flag skips tests 1 and 3
-      {LimitRule::Final, true, 1000, 5000, true, 50000, LimitVerdict::Pass, 50000},
+      {LimitStep::Recheck, true, 1000, 5000, true, 50000, LimitVerdict::Pass, 50000},
   };
   for (const Case& c : cases) {
     sales::LimitFacts f{c.des, c.limit, c.sold, c.found};
-    const auto o = LimitCheck::judge(c.rule, f, c.amount);
+    const auto o = LimitCheck::judge(sales::limitRule(c.rule), f, c.amount);
     EXPECT_EQ(o.verdict, c.verdict) << c.limit << " " << c.sold << " " << c.amount;
     EXPECT_EQ(o.amountCents, c.take) << c.limit << " " << c.sold << " " << c.amount;
   }
@@ -69,10 +74,10 @@ class LimitTables : public ::testing::Test {
                const std::string& mode = "3") {
     return LimitBet{lot, mode, number, sign, rt::toCents(amount)};
   }
-  sales::LimitOutcome check(LimitRule rule, const LimitBet& b) {
+  sales::LimitOutcome check(LimitStep step, const LimitBet& b) {
     w.openSales();
     LimitCheck c(w.s.t.areas(), w.today(), 2);
-    auto o = c.check(rule, b);
+    auto o = c.check(sales::limitRule(step), b);
     w.s.t.areas().closeAll();
     return o;
   }
@@ -81,35 +86,35 @@ class LimitTables : public ::testing::Test {
 TEST_F(LimitTables, NoRecordsAtAll) {
   w.lottery("AAA");
   w.lottery("LAY", true);
-  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 123, " ", 5)).verdict, LimitVerdict::SoldOut);
-  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 123, " ", 5)).verdict, LimitVerdict::Blocked);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 123, " ", 5)).verdict, LimitVerdict::SoldOut);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 123, " ", 5)).verdict, LimitVerdict::Blocked);
 }
 
 TEST_F(LimitTables, NormalLimitAndTheRest) {
   w.lottery("AAA");
   w.limits("AAA", "3", 100);
   w.sold("AAA", "3", 123, " ", 40);
-  auto o = check(LimitRule::Final, bet("AAA", 123, " ", 70));
+  auto o = check(LimitStep::Recheck, bet("AAA", 123, " ", 70));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
   EXPECT_EQ(o.amountCents, 6000);
   EXPECT_EQ(o.facts.limitCents, 10000);
   EXPECT_EQ(o.facts.soldCents, 4000);
-  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 123, " ", 60)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 123, " ", 60)).verdict, LimitVerdict::Pass);
   // other numbers have nothing sold; a terminal number of the same value is another mode
-  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 124, " ", 100)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 124, " ", 100)).verdict, LimitVerdict::Pass);
 }
 
 TEST_F(LimitTables, LayOffLimit) {
   w.lottery("LAY", true);
   w.limits("LAY", "3", 20, 0);
-  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 5, " ", 900)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 5, " ", 900)).verdict, LimitVerdict::Pass);
 }
 
 TEST_F(LimitTables, LayOffLimitAboveZeroApplies) {
   w.lottery("LAY", true);
   w.limits("LAY", "3", 20, 50);
   w.sold("LAY", "3", 5, " ", 10);
-  auto o = check(LimitRule::Final, bet("LAY", 5, " ", 60));
+  auto o = check(LimitStep::Recheck, bet("LAY", 5, " ", 60));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
   EXPECT_EQ(o.amountCents, 4000);
   EXPECT_FALSE(o.facts.des);
@@ -121,10 +126,10 @@ TEST_F(LimitTables, PerNumberMaximumUnderTheLayOffFlag) {
   w.maximum("LAY", "3", 7, " ", 20);
   w.maximum("LAY", "3", 8, " ", 0);
   // the final check keeps the flag: a per-number maximum does not cut
-  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 7, " ", 500)).verdict, LimitVerdict::Pass);
-  EXPECT_EQ(check(LimitRule::Final, bet("LAY", 8, " ", 5)).verdict, LimitVerdict::Blocked);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 7, " ", 500)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 8, " ", 5)).verdict, LimitVerdict::Blocked);
   // a series clears it: the maximum cuts
-  auto o = check(LimitRule::Series, bet("LAY", 7, " ", 500));
+  auto o = check(LimitStep::SeriesNumber, bet("LAY", 7, " ", 500));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
   EXPECT_EQ(o.amountCents, 2000);
 }
@@ -133,19 +138,19 @@ TEST_F(LimitTables, BlankSignMaximumCountsForEverySign) {
   w.lottery("ZOD");
   w.maximum("ZOD", "3", 123, " ", 10);
   w.maximum("ZOD", "3", 123, "3", 50);
-  auto o = check(LimitRule::Final, bet("ZOD", 123, "3", 20));
+  auto o = check(LimitStep::Recheck, bet("ZOD", 123, "3", 20));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
   EXPECT_EQ(o.amountCents, 1000);
   // all signs seek the sign's own record
-  EXPECT_EQ(check(LimitRule::AllSigns, bet("ZOD", 123, "3", 20)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitStep::SignOfAll, bet("ZOD", 123, "3", 20)).verdict, LimitVerdict::Pass);
 }
 
 TEST_F(LimitTables, SoldAmountsAreKeptPerSign) {
   w.lottery("ZOD");
   w.limits("ZOD", "3", 40);
   w.sold("ZOD", "3", 55, "1", 30);
-  EXPECT_EQ(check(LimitRule::Final, bet("ZOD", 55, "2", 40)).verdict, LimitVerdict::Pass);
-  auto o = check(LimitRule::Final, bet("ZOD", 55, "1", 40));
+  EXPECT_EQ(check(LimitStep::Recheck, bet("ZOD", 55, "2", 40)).verdict, LimitVerdict::Pass);
+  auto o = check(LimitStep::Recheck, bet("ZOD", 55, "1", 40));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
   EXPECT_EQ(o.amountCents, 1000);
 }
@@ -155,8 +160,8 @@ TEST_F(LimitTables, AllSignsWithoutOwnRecordIsBlocked) {
   w.limits("ZOD", "3", 100);
   w.maximum("ZOD", "3", 123, "2", 25);
   w.sold("ZOD", "3", 123, "2", 20);
-  EXPECT_EQ(check(LimitRule::AllSigns, bet("ZOD", 123, "1", 10)).verdict, LimitVerdict::Blocked);
-  auto o = check(LimitRule::AllSigns, bet("ZOD", 123, "2", 10));
+  EXPECT_EQ(check(LimitStep::SignOfAll, bet("ZOD", 123, "1", 10)).verdict, LimitVerdict::Blocked);
+  auto o = check(LimitStep::SignOfAll, bet("ZOD", 123, "2", 10));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
   EXPECT_EQ(o.amountCents, 500);
 }
@@ -165,9 +170,9 @@ TEST_F(LimitTables, TerminalsKeyTheirNumberZeroPadded) {
   w.lottery("AAA");
   w.limits("AAA", "2", 10);
   w.sold("AAA", "2", 7, " ", 10);
-  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 7, " ", 1, "2")).verdict, LimitVerdict::SoldOut);
-  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 7, " ", 1, "3")).verdict, LimitVerdict::SoldOut);  // no limit
-  EXPECT_EQ(check(LimitRule::Final, bet("AAA", 8, " ", 1, "2")).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 7, " ", 1, "2")).verdict, LimitVerdict::SoldOut);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 7, " ", 1, "3")).verdict, LimitVerdict::SoldOut);  // no limit
+  EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 8, " ", 1, "2")).verdict, LimitVerdict::Pass);
 }
 
 TEST_F(LimitTables, EntryLimitTakesOnlyItsOwnSource) {
@@ -189,11 +194,11 @@ TEST_F(LimitTables, AmountSoldAtAnotherTerminalCounts) {
   w.sold("AAA", "3", 321, " ", 40);
   w.openSales();
   LimitCheck c(w.s.t.areas(), w.today(), 2);
-  EXPECT_EQ(c.check(LimitRule::Final, bet("AAA", 321, " ", 40)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(c.check(sales::limitRule(LimitStep::Recheck), bet("AAA", 321, " ", 40)).verdict, LimitVerdict::Pass);
   // the second window stores 30.00 more of the same number
   auto other = Window::sharing(w);
   other->sold("AAA", "3", 321, " ", 30);
-  auto o = c.check(LimitRule::Final, bet("AAA", 321, " ", 40));
+  auto o = c.check(sales::limitRule(LimitStep::Recheck), bet("AAA", 321, " ", 40));
   EXPECT_EQ(o.facts.soldCents, 7000);
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
   EXPECT_EQ(o.amountCents, 3000);

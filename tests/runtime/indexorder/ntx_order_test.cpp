@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "runtime/fs/localfile.h"
 #include "runtime/ntx/builder.h"
 #include "runtime/ntx/keycodec.h"
 #include "runtime/value/error.h"
@@ -353,6 +355,41 @@ TEST_F(OrderTest, TwoTerminalsShareAnIndex) {
   EXPECT_TRUE(b.seek(Value::number(5)));
   addSale(b, Date::fromYmd(2026, 1, 2), 3, "002", "TAC");
   EXPECT_EQ(serialsInOrder(a), (std::vector<double>{3, 5}));
+}
+
+// The maps of this process over files whose path holds `name`.
+size_t mapsOf(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  size_t n = 0;
+  for (std::string line; std::getline(maps, line);) n += line.find(name) != std::string::npos;
+  return n;
+}
+
+TEST_F(OrderTest, AnOpenUnderPlainReadsMapsNothingAndSharesWithAMappedOne) {
+  WorkArea& a = newArea();
+  WorkArea& b = newArea();
+  const Date d = Date::fromYmd(2026, 1, 2);
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
+  a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+  addSale(a, d, 5, "001", "TAC");
+  EXPECT_EQ(serialsInOrder(a), (std::vector<double>{5}));
+  const size_t maps = mapsOf(dir.file("DETASERI"));
+  {
+    const rt::fs::PlainReads plain;
+    ASSERT_TRUE(b.open("DETASERI", OpenMode::Shared));
+    b.addOrder(NtxOrder::open(b, names, "DETASERI", functions));
+  }
+  EXPECT_FALSE(rt::fs::plainReads());
+  EXPECT_TRUE(b.seek(Value::number(5)));
+  addSale(b, d, 3, "002", "TAC");
+  EXPECT_EQ(serialsInOrder(b), (std::vector<double>{3, 5}));
+  EXPECT_EQ(mapsOf(dir.file("DETASERI")), maps);  // b mapped neither the table nor its index
+  addSale(a, d, 9, "003", "ZUL");
+  ASSERT_TRUE(b.seek(Value::number(9)));
+  EXPECT_EQ(b.field("VENDEDOR").asText(), "003");
+  EXPECT_EQ(serialsInOrder(a), (std::vector<double>{3, 5, 9}));
+  EXPECT_EQ(serialsInOrder(b), (std::vector<double>{3, 5, 9}));
 }
 
 TEST_F(OrderTest, ExclusiveAppendsReachTheFileWhenTheAreaCloses) {
