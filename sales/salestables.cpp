@@ -19,6 +19,7 @@
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/waitred.h"
+#include "store/gatelock.h"
 #include "store/powercut.h"
 
 namespace sales {
@@ -31,10 +32,23 @@ bool openIn(shell::Session& s, int area, const std::string& table,
   return shell::useIndexed(s, table, indexes);
 }
 
+// ILISTAS's index opened again in its area: opening an index gives the newest records missing
+// from it their keys (rt::WorkArea::addOrder), which a terminal stopped between a new record and
+// its key leaves out of the index of every terminal that had the table open.
+void reopenIssuedListsIndex(shell::Session& s, rt::WorkArea& il) {
+  il.clearOrders();
+  il.addOrder(rt::indexorder::NtxOrder::open(il, s.t.names(), "ILISTAS", rt::expr::Functions::standard()));
+  il.setOrder(1);
+}
+
 // The closing pass over area 1 in code order: an ILISTAS record for every lottery that has none
 // for today and whose closing time has been reached, each with its disk space set aside first.
 // 0, or the error of a reservation that failed (ENOSPC: the disk is full), the lotteries after it
 // left for the next opening.
+//
+// A closing record is appended under the closing gate, after a second look that would find it
+// had another terminal written it meanwhile, on the index opened again (a terminal stopped after
+// the record and before its key leaves it out of the index), so that no lottery is closed twice.
 int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
   if (!st.ilistas) return 0;
   rt::WorkAreas& areas = s.t.areas();
@@ -44,18 +58,23 @@ int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
   for (lot.goTop(); !lot.eof(); lot.skip()) {
     const std::string code = lot.field("LOTERIA").asText();
     const std::string closing = lot.field("HORA_CIERR").asText();
-    if (il.seek(rt::Value::text(dictionary::issuedListKey(today, code)))) continue;
+    const rt::Value key = rt::Value::text(dictionary::issuedListKey(today, code));
+    if (il.seek(key)) continue;
     if (currentTimeKey(s.t.clock()) < rt::expr::IHORA(closing)) continue;
+    const store::GateLock gate(il.path(), store::Gate::Closing, &areas);
+    if (!gate.held()) continue;  // as an append that cannot take its lock: left for the next pass
+    reopenIssuedListsIndex(s, il);
+    if (il.seek(key)) continue;
     if (int err = il.reserveAppends(1)) return err;
-    if (!il.append()) continue;  // an append that cannot take its lock fails silently
-    il.setField("LOTERIA", rt::Value::text(code));
-    il.setField("TIPO", rt::Value::text("3"));
-    il.setField("FECHA", rt::Value::date(today));
-    il.setField("HORA", rt::Value::text("CIERRE LOT"));
+    // The record appended whole in one write: a stop never leaves it blank or half filled.
+    const std::string record = il.recordWith({{"LOTERIA", rt::Value::text(code)},
+                                              {"TIPO", rt::Value::text("3")},
+                                              {"FECHA", rt::Value::date(today)},
+                                              {"HORA", rt::Value::text("CIERRE LOT")}});
+    if (il.appendRecords({record}) == 0) continue;  // an append that cannot take its lock fails silently
     // The other sales tables hold nothing unwritten here (a ticket's store committed its own), and
     // the work table is never forced: its loss at a stop is harmless.
     il.commit();
-    il.unlock();
   }
   return 0;
 }

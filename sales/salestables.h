@@ -24,7 +24,9 @@ bool markClosedLotteries(shell::Session& s);
 // the next opening builds it again); sets
 // st.ser to the last serial plus one and st.ilistas to whether ILISTAS.DBF exists; appends an
 // ILISTAS record ("CIERRE LOT", mode "3", today) for every lottery without one for today whose
-// closing time has been reached. Area 1 is left selected. False when a table open was given up,
+// closing time has been reached (written whole, under the closing gate after a second look that
+// mends the index: never twice, even after a terminal stopped half-way through one). Area 1 is
+// left selected. False when a table open was given up,
 // or when the disk lacks the room for the work table's index or an ILISTAS record (then "Disco
 // lleno: …" is said until a key; no sale is touched, and the lotteries not yet closed are closed
 // at the next opening).

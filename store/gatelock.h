@@ -1,7 +1,7 @@
 // The locks every terminal takes around a step that must not run at two terminals at once: giving
 // a ticket its serial, checking and adding the day's sold amounts of a ticket, giving a cash line
 // item a code no other item holds, paying a ticket's prizes, cancelling a ticket, appending a day
-// total and adding a terminal's totals record.
+// total, adding a terminal's totals record and closing a lottery for the day.
 #pragma once
 #include <sys/types.h>
 
@@ -21,6 +21,7 @@ enum class Gate {
   Receipt = 5,       // DETASERI: receiving a transfer file, from its test to its erasure
   DayTotals = 6,     // TOTALES: seeking a day total again and appending it when still missing
   TerminalTotals = 7,  // TOTALCAJ: seeking a terminal total again and appending it when still missing
+  Closing = 8,         // ILISTAS: seeking a lottery's closing record again and appending it when still missing
 };
 
 // Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,

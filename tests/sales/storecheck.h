@@ -56,10 +56,13 @@ inline void restart(const std::string& dir) {
   EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));
 }
 
-// The sales screen of terminal `terminal` on `dataDir`, tables open, empty ticket.
-inline std::unique_ptr<SalesScreen> terminalOn(const std::string& dataDir, int terminal) {
+// The sales screen of terminal `terminal` on `dataDir`, opened at `secondsOfDay` of the harness's
+// day, tables open, empty ticket.
+inline std::unique_ptr<SalesScreen> terminalOn(const std::string& dataDir, int terminal,
+                                               int secondsOfDay = rt::testing::HarnessOptions{}.secondsOfDay) {
   rt::testing::HarnessOptions o;
   o.dataDir = dataDir;
+  o.secondsOfDay = secondsOfDay;
   auto w = std::make_unique<SalesScreen>(o);
   w->s.g.arch_tem = "CAJA_" + std::to_string(terminal);
   w->s.g.nven = std::to_string(terminal);

@@ -42,6 +42,7 @@ my %indexes = (
   'DETAVEND' => ['DETASERI', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
   'NUM_JUGA' => ['NUM_JUGA', sub { my $r = $_[0]; dmy($r->{FECHA}).$r->{NO_LISTA}.$r->{LOTERIA}.$r->{TIPO}.num($r->{NUMERO},3).$r->{SIGNO} }],
   'TIPOLOTE' => ['TIPOLOTE', sub { $_[0]{LOTERIA}.$_[0]{TIPO} }],
+  'ILISTAS'  => ['ILISTAS', sub { ($_[0]{FECHA} || '        ').$_[0]{LOTERIA}.$_[0]{TIPO} }],
   'TICKELIM' => ['TICKELIM', sub { ($_[0]{FECHA_ELIM} || '        ').$_[0]{VENDEDOR}.num($_[0]{SERIAL}, 8) }],
   'NUM_ELIM' => ['NUM_ELIM', sub { num($_[0]{SERIAL}, 8).$_[0]{LOTERIA} }],
   'MTOTALES' => ['MTOTALES', sub { ($_[0]{FECHA} || '        ').$_[0]{VENDEDOR}.$_[0]{LOTERIA} }],
