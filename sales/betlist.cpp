@@ -60,7 +60,7 @@ void paintBet(shell::Session& s, const shell::Bet& bet, int linea, int col) {
   }
   if (!named) {
     const std::string shown =
-        number.find('*') != std::string::npos ? number : rt::expr::NTOS(shell::numberValue(number), digits);
+        shell::isRun(number) ? number : rt::expr::NTOS(shell::numberValue(number), digits);
     scr.write(linea, col + 4, shown, hi);
   } else {
     // A lottery whose numbers carry names shows the bet's sign instead: the first four letters of
