@@ -144,7 +144,9 @@ class TmuxDemo : public ::testing::Test {
     conf_ = (dir_ / "tmux.conf").string();
     std::ofstream(conf_) << "set -g status off\nset -g remain-on-exit on\n"
                             "set -g default-terminal " << terminal << "\nset -g escape-time 0\n";
-    socket_ = "qb-term-test-" + std::to_string(getpid());
+    // A server of its own for each test: the previous test's server may still be going away.
+    static int started = 0;
+    socket_ = "qb-term-test-" + std::to_string(getpid()) + "-" + std::to_string(++started);
     int status = -1;
     run({"tmux", "-L", socket_, "-f", conf_, "new-session", "-d", "-x", std::to_string(cols), "-y",
          std::to_string(rows), "-s", "qb",
