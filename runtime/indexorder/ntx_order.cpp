@@ -2,7 +2,9 @@
 
 #include "runtime/ntx/builder.h"
 #include "runtime/ntx/format.h"
+#include "runtime/ntx/journal.h"
 #include "runtime/ntx/keycodec.h"
+#include "runtime/ntx/unsyncedmark.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
@@ -76,19 +78,48 @@ NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName,
   bytes_ = ByteKey::compile(index_.keyText(), area, functions, index_.keySize(), index_.decimals());
 }
 
-std::unique_ptr<NtxOrder> NtxOrder::open(const WorkArea& area, const fs::Names& names, const std::string& name,
+std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names, const std::string& name,
                                          const expr::Functions& functions) {
   std::string file = indexName(name);
   std::optional<std::string> path = names.find(file);
   if (!path) throw rt::Error(rt::texts::kIndexOpen, file);
-  std::unique_ptr<NtxOrder> order(new NtxOrder(area, *path, upper(file), functions));
+  std::unique_ptr<NtxOrder> order;
+  try {
+    order.reset(new NtxOrder(area, *path, upper(file), functions));
+  } catch (const ntx::UntrustedAfterCut&) {
+    buildAgainAfterCut(area, *path, functions);
+    order.reset(new NtxOrder(area, *path, upper(file), functions));
+  }
   order->checkAgainstCatalogue(area);
   return order;
+}
+
+// The terminals that meet the file untrusted wait in turn on its index lock; the first builds the
+// file again (a new file renamed over the name, the old one's journal removed first), the others
+// then find the name on the new file and open that. A stop halfway leaves the old file, mark and
+// all, for the next terminal to build.
+void NtxOrder::buildAgainAfterCut(WorkArea& area, const std::string& path, const expr::Functions& functions) {
+  ntx::AfterCutBuild hold(path);
+  ntx::Header header;
+  if (!hold.stillUntrusted(header)) return;
+  if (!ntx::Journal::discard(path)) throw rt::Error(rt::texts::kIndexWrite, path);
+  const uint32_t at = area.recno();
+  build(area, path, header.keyText, functions);
+  area.goTo(at);
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& names, const std::string& name,
                                            const std::string& keyText, const expr::Functions& functions) {
   std::string file = indexName(name);
+  std::optional<std::string> path = names.pathFor(file);
+  if (!path) throw rt::Error(rt::texts::kIndexWrite, file);
+  build(area, *path, keyText, functions);
+  area.goTo(1);
+  return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));
+}
+
+void NtxOrder::build(WorkArea& area, const std::string& path, const std::string& keyText,
+                     const expr::Functions& functions) {
   if (keyText.size() >= ntx::kKeyTextSize) throw rt::Error(rt::texts::kIndexKey, keyText);
   RecordScope scope(area);
   expr::Expression key = expr::Expression::compile(keyText, functions, scope);
@@ -105,11 +136,7 @@ std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& name
     area.goTo(r);
     builder.add(computeKey(key, scope, keySize, decimals), r);
   }
-  std::optional<std::string> path = names.pathFor(file);
-  if (!path) throw rt::Error(rt::texts::kIndexWrite, file);
-  builder.finish(*path, keyText, decimals);
-  area.goTo(1);
-  return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));
+  builder.finish(path, keyText, decimals);
 }
 
 std::string NtxOrder::keyOf(const WorkArea& area) const {

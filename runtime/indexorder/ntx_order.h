@@ -36,8 +36,11 @@ class NtxOrder final : public Order {
   // refused) or "damaged index" (a damaged file, or a key text that does not compile here). A file
   // the catalogue (setIndexCatalogue) lists must store the catalogue's key text, order the table
   // open in `area`, and have the key size (and decimals) that key gives over this table: else
-  // "foreign index" (rt::texts::kIndexForeign, naming the file) and the file is not used.
-  static std::unique_ptr<NtxOrder> open(const WorkArea& area, const fs::Names& names, const std::string& name,
+  // "foreign index" (rt::texts::kIndexForeign, naming the file) and the file is not used. A file a
+  // power cut left untrusted (ntx/unsyncedmark.h) is first built again from the table, with the
+  // key text it stores, by the first terminal that meets it (the others wait for it); the area's
+  // record is put back where it was.
+  static std::unique_ptr<NtxOrder> open(WorkArea& area, const fs::Names& names, const std::string& name,
                                         const expr::Functions& functions);
 
   // Builds the index file `name` (".NTX" added to a name without extension, an existing file
@@ -92,6 +95,10 @@ class NtxOrder final : public Order {
  private:
   NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions);
   void checkAgainstCatalogue(const WorkArea& area) const;  // throws "foreign index"
+  // The index file at `path` written over every record of the table open in `area` (create()).
+  static void build(WorkArea& area, const std::string& path, const std::string& keyText,
+                    const expr::Functions& functions);
+  static void buildAgainAfterCut(WorkArea& area, const std::string& path, const expr::Functions& functions);
   uint32_t moveTo(std::optional<ntx::Entry> e);
   void settle();  // makes a held-back insert real
 

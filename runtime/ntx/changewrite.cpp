@@ -104,6 +104,47 @@ void PageStore::putBackAfterFailedWrite() {
   }
 }
 
+// Before the first page of a change of several pages is overwritten, the header's unsynced mark
+// is on disk: put on and forced there when missing; when present, forced there by this store once
+// (its writer may have been stopped before forcing it). Held under the index lock (shared).
+void PageStore::relyOnUnsyncedMark() {
+  unsigned char buf[kPageSize];
+  if (!file_.loadHeaderPage(buf)) throw rt::Error(rt::texts::kIndexWrite, path());
+  std::string mark;
+  if (markedUnsynced(buf)) mark.assign(reinterpret_cast<char*>(buf) + kUnsyncedAt, kUnsyncedSize);
+  if (!mark.empty() && mark == durableMark_) {
+    header_.unsynced = mark;
+    return;
+  }
+  if (mark.empty()) {
+    mark = unsyncedMark();
+    std::memcpy(buf + kUnsyncedAt, mark.data(), kUnsyncedSize);
+    file_.write(0, std::string(reinterpret_cast<char*>(buf), kPageSize));
+  }
+  if (!file_.sync()) throw rt::Error(rt::texts::kIndexWrite, path());
+  durableMark_ = mark;
+  header_.unsynced = mark;
+}
+
+// A store that wrote changes relying on the mark, at its close: the whole file forced to disk
+// (every terminal's writes, under the index lock) and then the mark taken off, when no change is
+// pending. Another terminal's next change of several pages puts it on again. A failure leaves the
+// mark: the index is then built again after the next boot, which costs time and loses nothing.
+void PageStore::takeOffUnsyncedMark() {
+  try {
+    if (shared_) lockIndex(true);
+    unsigned char buf[kPageSize];
+    if (file_.loadHeaderPage(buf) && markedUnsynced(buf) && !unsyncedFromAnotherBoot(buf) &&
+        !marked(buf, kPendingAt, kPendingMark) && file_.sync()) {
+      std::memset(buf + kUnsyncedAt, 0, kUnsyncedSize);
+      file_.write(0, std::string(reinterpret_cast<char*>(buf), kPageSize));
+    }
+  } catch (...) {
+  }
+  if (lock_ != IndexLock::None) unlockIndex();
+  wroteUnsynced_ = false;
+}
+
 void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
   const std::vector<uint32_t> offs = cache_.dirtyInOrder();
   const bool scratch = durability_ == Durability::Scratch;
@@ -128,6 +169,11 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
     }
     // A scratch file is written as a change of one page is, whatever it changes.
     bool onePage = scratch || (offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage);
+    if (!onePage) {
+      relyOnUnsyncedMark();
+      old.unsynced = header_.unsynced;
+      if (!shared_) std::memcpy(diskHeader.data() + kUnsyncedAt, header_.unsynced.data(), kUnsyncedSize);
+    }
     std::string h = onePage ? encodeHeader(header_) : shared_ ? encodeHeader(old) : diskHeader;
     if (!onePage) {
       std::vector<std::pair<uint32_t, const std::string*>> before;
@@ -141,9 +187,12 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
         }
         before.emplace_back(off, &c.raw);
       }
-      // Without the overwritten pages on disk no page is written: a stop or a failed write
-      // halfway would leave a tree nobody can put back. The file stays as it was.
+      // Without the overwritten pages in the journal no page is written: a stop or a failed write
+      // halfway would leave a tree nobody can put back. The file stays as it was. The journal is
+      // not forced to disk: what a power cut leaves of this change is not put back but built
+      // again, the header's mark saying so (unsyncedmark.h).
       if (!journal_.record(h, oldSize, before)) throw rt::Error(rt::texts::kIndexWrite, path());
+      wroteUnsynced_ = true;
       std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
       if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
       file_.write(0, h);

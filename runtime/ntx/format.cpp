@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/ntx/damage.h"
+#include "runtime/ntx/unsyncedmark.h"
 
 namespace rt::ntx {
 
@@ -37,6 +38,7 @@ std::string encodeHeader(const Header& h) {
   putU16(p + 20, h.halfPage);
   std::memcpy(p + 22, h.keyText.data(), std::min(h.keyText.size(), kKeyTextSize - 1));
   p[22 + kKeyTextSize] = h.unique ? 1 : 0;
+  if (h.unsynced.size() == kUnsyncedSize) std::memcpy(p + kUnsyncedAt, h.unsynced.data(), kUnsyncedSize);
   return page;
 }
 
@@ -62,6 +64,7 @@ Header decodeHeader(const unsigned char* p, const std::string& subject) {
   if (len == kKeyTextSize) damaged(subject);  // not NUL-terminated
   h.keyText.assign(text, len);
   h.unique = p[22 + kKeyTextSize] != 0;
+  if (markedUnsynced(p)) h.unsynced.assign(reinterpret_cast<const char*>(p + kUnsyncedAt), kUnsyncedSize);
   return h;
 }
 

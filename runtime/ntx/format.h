@@ -15,7 +15,9 @@
 //    20  u16 half a page (maximum / 2)
 //    22  256 bytes: the key expression text, NUL-terminated
 //   278  u8 unique flag (0: equal keys allowed)
-//        the rest of the page is zero.
+//        the rest of the page is zero, but for this program's marks: 1000..1015 the mark of
+//        changes not yet forced to disk (unsyncedmark.h), 1016 and 1020 the marks of a change
+//        being written (sequencelock.h, journal.h).
 //   Every other page:
 //     0  u16 count of keys
 //     2  (maximum + 1) u16 offsets, within the page, of the item slots, in key order
@@ -38,6 +40,8 @@ constexpr uint16_t kSignature = 6;
 constexpr size_t kKeyTextSize = 256;   // bytes of the stored key expression, NUL included
 constexpr size_t kMaxKeySize = 256;    // the widest key we create or accept
 constexpr int kMaxDepth = 40;          // deeper than any real tree: a deeper descent means a cycle
+constexpr size_t kUnsyncedAt = 1000;   // the mark of unsynced changes (unsyncedmark.h)
+constexpr size_t kUnsyncedSize = 16;
 
 // Little-endian access to a byte buffer.
 inline uint16_t getU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -61,6 +65,7 @@ struct Header {
   uint16_t halfPage = 0;
   std::string keyText;      // the key expression, at most 255 bytes
   bool unique = false;
+  std::string unsynced;     // the mark of unsynced changes as the page holds it (kUnsyncedSize bytes), or empty
 };
 
 // The maximum keys per page for a key size: as many (2-byte offset + slot) pairs as fit beside the

@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "runtime/fs/checksum.h"
-#include "runtime/fs/datasync.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/ntx/format.h"
@@ -45,6 +44,11 @@ std::string journalPath(const std::string& indexPath) {
 
 Journal::Journal(const std::string& indexPath) : path_(journalPath(indexPath)) {}
 
+bool Journal::discard(const std::string& indexPath) {
+  const std::string path = journalPath(indexPath);
+  return rt::fs::unlinkFile(path) || ::access(path.c_str(), F_OK) != 0;
+}
+
 Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -54,9 +58,7 @@ bool Journal::openFile(bool create) {
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ >= 0 || !create || errno != ENOENT) return fd_ >= 0;
   fd_ = rt::fs::createFile(path_, O_RDWR);
-  if (fd_ < 0) return false;
-  nameUnsynced_ = true;
-  return true;
+  return fd_ >= 0;
 }
 
 bool Journal::record(const std::string& header, uint64_t fileSize,
@@ -74,13 +76,9 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
     out += *bytes;
   }
   putU64(out, rt::fs::fnv1a(out.data(), out.size()));
-  if (rt::fs::writeAt(fd_, 0, out.data(), out.size()) != 0) return false;
-  // On disk before the marked header can be: a power cut must not leave the mark beside an older
-  // change's journal, or none.
-  if (!rt::fs::dataSync(fd_)) return false;
-  if (nameUnsynced_ && !rt::fs::syncDirectoryOf(path_)) return false;
-  nameUnsynced_ = false;
-  return true;
+  // Not forced to disk: the index's header carries the unsynced mark (unsyncedmark.h), and what a
+  // power cut leaves is built again, not put back. A stopped process's writes are all there.
+  return rt::fs::writeAt(fd_, 0, out.data(), out.size()) == 0;
 }
 
 int Journal::reserve(uint64_t pages) {

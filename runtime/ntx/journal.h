@@ -1,8 +1,9 @@
 // The undo journal of an index file: the pages a change of several pages will overwrite, kept
 // beside the index (same name, extension NTJ) so that a change cut off halfway can be rolled back.
-// A journal is on disk before the header marked for it is written, so that no power cut can leave
-// a marked header beside an older change's journal; and the marked header is the journal's own
-// header with the marks added, so that a roll-back tells a journal that is not the mark's.
+// A journal is written before the header marked for it, and the marked header is the journal's own
+// header with the marks added, so that a roll-back tells a journal that is not the mark's. Neither
+// is forced to disk: the header carries the unsynced mark first (unsyncedmark.h), and an index a
+// power cut stopped in the middle of changes is built again rather than rolled back.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -25,8 +26,7 @@ class Journal {
   Journal& operator=(const Journal&) = delete;
 
   // The state before a change: the header page, the file's size and the pages it overwrites
-  // (offset, page bytes). Written in one write and synced (the file's name too, when this open
-  // made the file); false when the journal cannot be written or synced.
+  // (offset, page bytes). Written in one write; false when the journal cannot be written.
   bool record(const std::string& header, uint64_t fileSize, const std::vector<std::pair<uint32_t, const std::string*>>& pages);
 
   struct Before {
@@ -39,12 +39,14 @@ class Journal {
   int reserve(uint64_t pages);
   // The recorded state; nullopt when there is no journal or it does not check.
   std::optional<Before> load();
+  // Removes the journal beside the index at `indexPath` (an index built again: what it holds is the
+  // old file's). False when it is there still.
+  static bool discard(const std::string& indexPath);
 
  private:
   bool openFile(bool create);
   std::string path_;
   int fd_ = -1;
-  bool nameUnsynced_ = false;  // this open made the file, and its directory entry is not yet synced
   uint64_t reserved_ = 0;  // bytes from the start set aside through fd_
 };
 

@@ -39,6 +39,7 @@ PageStore::~PageStore() {
   } catch (...) {
   }
   if (lock_ != IndexLock::None) unlockIndex();
+  if (wroteUnsynced_) takeOffUnsyncedMark();
 }
 
 void PageStore::lockIndex(bool write) {
@@ -72,10 +73,16 @@ void PageStore::unlockIndex() {
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
   if (!file_.loadHeaderPage(buf)) damaged(path());
+  // Pages written relying on the mark may have been torn by the power cut that ended its boot: no
+  // journal can be trusted to put them back either.
+  if (unsyncedFromAnotherBoot(buf)) throw UntrustedAfterCut(path());
   if (marked(buf, kPendingAt, kPendingMark)) {
     rollBack();
     if (!file_.loadHeaderPage(buf)) damaged(path());
   }
+  // Another terminal may have put the mark on or taken it off: the header this store writes keeps it as it is.
+  if (markedUnsynced(buf)) header_.unsynced.assign(reinterpret_cast<char*>(buf) + kUnsyncedAt, kUnsyncedSize);
+  else header_.unsynced.clear();
   seen_.killedWriterMark = marked(buf, kBusyAt, kBusyMark);  // under the lock: its writer is gone
   std::string bytes(reinterpret_cast<char*>(buf) + 2, 10);
   const int64_t now = coarseNanos();

@@ -16,6 +16,7 @@
 #include "runtime/ntx/pagecache.h"
 #include "runtime/ntx/sequencelock.h"
 #include "runtime/ntx/undolog.h"
+#include "runtime/ntx/unsyncedmark.h"
 
 namespace rt::ntx {
 
@@ -25,9 +26,11 @@ class PageStore {
   // too, so every operation takes the index lock and re-reads the header. Exclusive: nobody else
   // has it open (the caller's table is exclusive); changes are buffered until flush().
   // Throws rt::Error "cannot open index" (missing, unreadable, or held exclusively elsewhere) or
-  // "damaged index" (header or root page that cannot be trusted).
+  // "damaged index" (header or root page that cannot be trusted); UntrustedAfterCut (a "damaged
+  // index" too) when the header carries the unsynced mark of another boot (unsyncedmark.h).
   PageStore(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped);
-  // Flushes buffered changes (errors are swallowed: call flush() to see them) and closes.
+  // Flushes buffered changes (errors are swallowed: call flush() to see them) and closes; a store
+  // that wrote changes under the unsynced mark forces the file to disk and takes the mark off.
   ~PageStore();
   PageStore(const PageStore&) = delete;
   PageStore& operator=(const PageStore&) = delete;
@@ -173,6 +176,8 @@ class PageStore {
   void unlockIndex();
   void rollBack();                      // undoes a change its writer left halfway (header marked), new version
   void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
+  void relyOnUnsyncedMark();            // the header's mark on disk before a change's pages (unsyncedmark.h)
+  void takeOffUnsyncedMark();           // at the close, the file forced to disk and the mark taken off
   void trimCache();
   void dropCache();
   void markDirty(uint32_t offset);
@@ -199,6 +204,8 @@ class PageStore {
   uint64_t mappedUnlockedReads_ = 0;
   UndoLog undo_;
   Batch batch_;
+  std::string durableMark_;             // the unsynced mark this store forced to disk itself (empty: none)
+  bool wroteUnsynced_ = false;          // a change's journal went unsynced, relying on the mark
 };
 
 }  // namespace rt::ntx

@@ -339,9 +339,9 @@ TEST(PlanJournalPowerCut, ACompletedStepIsNeverRunAgainWhateverTheNextStepLeaves
   for (const crashimage::Op& op : ops)
     if (op.name == kName && op.kind == rt::fs::ChangeKind::Write) journalBytes = std::max(journalBytes, op.bytes.size());
   ASSERT_GT(journalBytes, 4096u);  // the next journal spans pages
-  ASSERT_LT(ops.size(), 40u);      // every cut is tried
+  ASSERT_LT(ops.size(), 48u);      // every cut is tried
   qbtest::TempDir scratch;
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), restartAfterTheCut, "print('OK')\n", 40);
+  crashimage::expectEveryImageSound(before, ops, scratch.path(), restartAfterTheCut, "print('OK')\n", 48);
 }
 
 }  // namespace

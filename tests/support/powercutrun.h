@@ -91,9 +91,10 @@ inline std::vector<Image> tryImages(const Files& before, const std::vector<Op>& 
       const std::string dir = scratch + "/images" + id, said = scratch + id + ".said";
       writeFiles(dir, files);
       qbtest::Child restarted([&] {
-        // A restart after a power cut runs in a boot that began after every file of the image was
-        // last changed.
+        // A restart after a power cut runs in another boot, one that began after every file of the
+        // image was last changed.
         rt::fs::bootTimeOverride() = std::time(nullptr) + 1;
+        rt::fs::bootIdentityOverride() = "boot-after-the-cut";
         return restart(dir, said);
       });
       if (!restarted.started()) return tried;

@@ -33,23 +33,27 @@ class OrderTest : public testing::Test {
   // After every test: every index open in a work area of the test holds one key per record,
   // equal to the key its expression gives that record, and reads back through the independent reader.
   void TearDown() override {
-    for (auto& area : areas) {
-      if (!area->isOpen()) continue;
-      for (int i = 1; i <= static_cast<int>(area->orderCount()); ++i) {
-        auto* order = dynamic_cast<rt::indexorder::NtxOrder*>(area->orderAt(i));
-        if (!order) continue;
-        order->flush();
-        NtxScan scan = scanNtx(*names.find(order->fileName()));
-        EXPECT_TRUE(scan.problems.empty()) << order->fileName();
-        std::multimap<uint32_t, std::string> byRecord;
-        for (auto& [k, r] : scan.entries) byRecord.emplace(r, k);
-        uint32_t count = area->recCount();
-        EXPECT_EQ(byRecord.size(), count) << order->fileName();
-        for (uint32_t r = 1; r <= count; ++r) {
-          area->goTo(r);
-          ASSERT_EQ(byRecord.count(r), 1u) << order->fileName() << " record " << r;
-          EXPECT_EQ(byRecord.find(r)->second, order->keyOf(*area)) << order->fileName() << " record " << r;
-        }
+    for (auto& area : areas)
+      if (area->isOpen()) expectIndexesAgree(*area);
+  }
+
+  // Every index open in `area` holds one key per record, equal to the key its expression gives
+  // that record, and reads back through the independent reader.
+  void expectIndexesAgree(rt::WorkArea& area) {
+    for (int i = 1; i <= static_cast<int>(area.orderCount()); ++i) {
+      auto* order = dynamic_cast<rt::indexorder::NtxOrder*>(area.orderAt(i));
+      if (!order) continue;
+      order->flush();
+      NtxScan scan = scanNtx(*names.find(order->fileName()));
+      EXPECT_TRUE(scan.problems.empty()) << order->fileName();
+      std::multimap<uint32_t, std::string> byRecord;
+      for (auto& [k, r] : scan.entries) byRecord.emplace(r, k);
+      uint32_t count = area.recCount();
+      EXPECT_EQ(byRecord.size(), count) << order->fileName();
+      for (uint32_t r = 1; r <= count; ++r) {
+        area.goTo(r);
+        ASSERT_EQ(byRecord.count(r), 1u) << order->fileName() << " record " << r;
+        EXPECT_EQ(byRecord.find(r)->second, order->keyOf(area)) << order->fileName() << " record " << r;
       }
     }
   }

@@ -1,6 +1,8 @@
 // Appends in key order (each entry last in the tree): a full page split by one keeps all but that
 // entry, so the pages such a run leaves stay full and a run splits half as often (each split a
-// change of several pages, its journal synced); entries elsewhere still split pages in the middle.
+// change of several pages, written to the journal first); entries elsewhere still split pages in
+// the middle. Whichever way, a whole run forces the file to disk twice: the header's unsynced mark
+// before its first split and the file at the close.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <cstdio>
 
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
 #include "runtime/ntx/format.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
@@ -28,7 +31,7 @@ uint64_t pagesOf(const std::string& path) {
   return static_cast<uint64_t>(st.st_size) / rt::ntx::kPageSize;
 }
 
-TEST(AppendSplit, KeysInOrderLeaveFullPagesAndFewerJournalSyncs) {
+TEST(AppendSplit, KeysInOrderLeaveFullPagesAndFewerJournalWrites) {
   struct Case {
     const char* name;
     bool inOrder;  // keys ascending with the records, or scattered
@@ -42,6 +45,10 @@ TEST(AppendSplit, KeysInOrderLeaveFullPagesAndFewerJournalSyncs) {
     buildIndex(path, 8, {});
     Model model;
     const uint64_t syncsBefore = rt::fs::dataSyncCount();
+    uint64_t journalled = 0;  // changes of several pages: writes of the journal
+    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& f) {
+      if (f.kind == rt::fs::ChangeKind::Write && f.path.size() > 4 && f.path.substr(f.path.size() - 4) == ".NTJ") ++journalled;
+    };
     {
       Index ix(path, true);
       for (int n = 1; n <= kEntries; ++n) {
@@ -51,15 +58,17 @@ TEST(AppendSplit, KeysInOrderLeaveFullPagesAndFewerJournalSyncs) {
       }
     }
     const uint64_t syncs = rt::fs::dataSyncCount() - syncsBefore;
+    rt::fs::fileChangeHook() = nullptr;
+    EXPECT_EQ(syncs, 2u);
     expectHolds(path, model);
     // The fewest leaves the entries fit in, and as many splits.
     const uint64_t fullPages = kEntries / perPage + 1;
     if (c.inOrder) {
       EXPECT_LE(pagesOf(path), fullPages * 105 / 100 + 3);
-      EXPECT_LE(syncs, fullPages * 105 / 100 + 3);
+      EXPECT_LE(journalled, fullPages * 105 / 100 + 3);
     } else {  // split in the middle: pages half to wholly full
       EXPECT_GE(pagesOf(path), fullPages * 120 / 100);
-      EXPECT_GE(syncs, fullPages * 120 / 100);
+      EXPECT_GE(journalled, fullPages * 120 / 100);
     }
   }
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runtime/ntx/format.h"
+#include "runtime/ntx/unsyncedmark.h"
 #include "runtime/ntx/index.h"
 #include "runtime/ntx/journal.h"
 #include "runtime/ntx/pagestore.h"
@@ -56,6 +57,7 @@ struct HeaderSeen {
   bool busy = false;
   bool pending = false;
   uint16_t version = 0;
+  bool unsynced = false;  // the mark of changes not forced to disk
   bool operator==(const HeaderSeen&) const = default;
 };
 
@@ -69,6 +71,7 @@ HeaderSeen headerOf(const std::string& path) {
   h.busy = std::memcmp(buf + rt::ntx::kBusyAt, rt::ntx::kBusyMark, sizeof rt::ntx::kBusyMark) == 0;
   h.pending = std::memcmp(buf + rt::ntx::kPendingAt, rt::ntx::kPendingMark, sizeof rt::ntx::kPendingMark) == 0;
   h.version = static_cast<uint16_t>(buf[2] | buf[3] << 8);
+  h.unsynced = rt::ntx::markedUnsynced(buf);
   return h;
 }
 
@@ -131,11 +134,16 @@ TEST(Batch, ABatchThatSplitsGoesThroughTheIndexJournal) {
     EXPECT_TRUE(log.seen.empty());
     ix.releaseChanges();
   }
-  ASSERT_GE(log.seen.size(), 4u);
-  EXPECT_FALSE(log.seen[0].busy || log.seen[0].pending);  // the journal first, then the marked header
-  for (size_t i = 1; i + 1 < log.seen.size(); ++i) EXPECT_TRUE(log.seen[i].busy && log.seen[i].pending) << i;
-  EXPECT_TRUE(log.seen.back().busy);
-  EXPECT_FALSE(headerOf(path).busy || headerOf(path).pending);
+  ASSERT_GE(log.seen.size(), 6u);
+  const size_t n = log.seen.size();
+  // The unsynced mark put on first; the journal, then the marked header; the pages; the final
+  // header; the marks off. At the close, the file forced to disk, the unsynced mark off.
+  EXPECT_TRUE(log.seen[0] == (HeaderSeen{false, false, log.seen[0].version, false}));
+  EXPECT_TRUE(log.seen[1] == (HeaderSeen{false, false, log.seen[0].version, true}));
+  for (size_t i = 2; i + 2 < n; ++i) EXPECT_TRUE(log.seen[i].busy && log.seen[i].pending && log.seen[i].unsynced) << i;
+  EXPECT_TRUE(log.seen[n - 2].busy && log.seen[n - 2].unsynced);
+  EXPECT_TRUE(log.seen[n - 1].unsynced && !log.seen[n - 1].busy && !log.seen[n - 1].pending);
+  EXPECT_TRUE(headerOf(path) == (HeaderSeen{false, false, log.seen[n - 1].version, false}));
   expectHolds(path, modelOf({kBase, kMany}));
 }
 

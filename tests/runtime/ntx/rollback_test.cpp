@@ -1,8 +1,8 @@
-// The roll-back of an index change of several pages: after a power cut a header marked for a change
-// finds that change's own journal beside it (the journal is on disk before the mark can be), a
-// journal that is not the marked change's is never used, and a roll-back gives the header a new
-// version, so that a reader without the lock that began before the change does not keep pages of
-// it (a writer in another process, killed or failing on a full disk).
+// The roll-back of an index change of several pages: after a power cut the index is as before the
+// change, as after it, or carries the unsynced mark of the boot the cut ended (to be built again
+// from its table); a journal that is not the marked change's is never used, and a roll-back gives
+// the header a new version, so that a reader without the lock that began before the change does not
+// keep pages of it (a writer in another process, killed or failing on a full disk).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,8 +14,10 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/fs/bootid.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/ntx/journal.h"
+#include "runtime/ntx/unsyncedmark.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 #include "tests/support/crashimage.h"
@@ -54,9 +56,10 @@ Model modelOf(const std::string& path) {
 std::string headerOf(const std::string& bytes) { return bytes.substr(0, rt::ntx::kPageSize); }
 
 // A change recorded as it went to the files: the index's unsynced writes all reached the disk at a
-// cut, the journal's only as far as a sync took them. The change is whole or absent after the
-// restart, never rolled back with the journal of the change before it.
-TEST(IndexJournal, AMarkedHeaderThatReachedTheDiskFindsItsOwnJournalBesideIt) {
+// cut, the journal's only as far as a sync took them. After the restart, in another boot, the change
+// is whole or absent, or the index is not trusted (its header carries the unsynced mark of the boot
+// the cut ended), never rolled back with the journal of the change before it.
+TEST(IndexJournal, AChangeCutByAPowerCutIsWholeAbsentOrNotTrusted) {
   TempDir dir;
   const std::string path = dir.file("J.NTX");
   build(path, 1500);
@@ -69,13 +72,15 @@ TEST(IndexJournal, AMarkedHeaderThatReachedTheDiskFindsItsOwnJournalBesideIt) {
   std::vector<crashimage::Op> ops;
   {
     crashimage::Recorder rec(dir.path());
-    rt::ntx::Index w(path, true);
-    w.insertMany(entries(400, 2, 200000));
+    {
+      rt::ntx::Index w(path, true);
+      w.insertMany(entries(400, 2, 200000));
+    }  // closed: the file forced to disk and the mark taken off
     ops = std::move(rec.ops);
   }
   const Model after = modelOf(path);
   ASSERT_NE(before, after);
-  size_t marked = 0;
+  size_t marked = 0, untrusted = 0, whole = 0;
   for (size_t cut = 0; cut <= ops.size(); ++cut) {
     const crashimage::Disk disk = crashimage::replay(durable, ops, cut);
     crashimage::Files image;
@@ -91,15 +96,23 @@ TEST(IndexJournal, AMarkedHeaderThatReachedTheDiskFindsItsOwnJournalBesideIt) {
     crashimage::writeFiles(restart.path(), image);
     const std::string at = "cut after change " + std::to_string(cut) + " of " + std::to_string(ops.size()) +
                            (cut ? " (" + crashimage::describe(ops[cut - 1]) + ")" : std::string());
+    rt::fs::bootIdentityOverride() = "boot-after-the-cut";
     try {
       const Model got = modelOf(restart.file("J.NTX"));
       EXPECT_TRUE(got == before || got == after) << at << ": " << got.size() << " entries";
       EXPECT_TRUE(scanNtx(restart.file("J.NTX")).problems.empty()) << at;
+      whole += got == after;
+    } catch (const rt::ntx::UntrustedAfterCut&) {
+      EXPECT_TRUE(rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(head.data()))) << at;
+      ++untrusted;
     } catch (const rt::Error& e) {
       ADD_FAILURE() << at << ": " << e.what();
     }
+    rt::fs::bootIdentityOverride().reset();
   }
-  EXPECT_GT(marked, 0u);  // some cuts did leave the marked header on disk
+  EXPECT_GT(marked, 0u);     // some cuts did leave the marked header on disk
+  EXPECT_GT(untrusted, 0u);  // and those are not trusted
+  EXPECT_GT(whole, 0u);      // the mark is off once the file is on disk
 }
 
 // A marked header beside the journal of the change before it (the mark of a later change reached
@@ -185,14 +198,16 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
       failOnce = false;
       return now ? ENOSPC : 0;
     };
+    bool journalled = false;
     rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-      if (c.kind == rt::fs::ChangeKind::Sync && endsWith(c, ".NTJ") && writes == 0) {
-        // The journal is on disk; the marked header comes next.
+      if (c.kind == rt::fs::ChangeKind::Write && endsWith(c, ".NTJ") && !journalled) {
+        // The journal is written; the marked header comes next.
+        journalled = true;
         stage.store(kJournalWritten);
         waitFor(stage, kGo);
         return;
       }
-      if (c.kind != rt::fs::ChangeKind::Write || !endsWith(c, ".NTX") || ++writes != 2) return;
+      if (!journalled || c.kind != rt::fs::ChangeKind::Write || !endsWith(c, ".NTX") || ++writes != 2) return;
       // The marked header and a first run of pages are in the file.
       stage.store(kPagesWritten);
       waitFor(stage, kGoOn);

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "runtime/ntx/format.h"
+#include "runtime/ntx/unsyncedmark.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 #include "tests/support/crashimage.h"
 
@@ -193,13 +194,20 @@ TEST_F(HeaderWrites, AChangeOfSeveralPagesTakesItsMarksOffOnlyAfterItsNewHeaderI
   const std::vector<crashimage::Op> ops = writesOf([&] { w->insertMany(many); });
   std::vector<size_t> headers, pages;
   for (size_t i = 0; i < ops.size(); ++i) (ops[i].offset == 0 ? headers : pages).push_back(i);
-  ASSERT_EQ(headers.size(), 3u);
+  ASSERT_EQ(headers.size(), 4u);
   ASSERT_GE(pages.size(), 2u);
+  // Before all, the unsynced mark put on the header as it was (and forced to disk).
+  const crashimage::Op& unsynced = ops[headers[0]];
+  EXPECT_EQ(headers[0], 0u);
+  EXPECT_TRUE(rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(unsynced.bytes.data())));
+  EXPECT_FALSE(has(unsynced, rt::ntx::kBusyAt, rt::ntx::kBusyMark) || has(unsynced, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  headers.erase(headers.begin());
   const crashimage::Op& first = ops[headers[0]];
   const crashimage::Op& stillBusy = ops[headers[1]];
   const crashimage::Op& last = ops[headers[2]];
+  EXPECT_EQ(unsynced.bytes.substr(2, 10), first.bytes.substr(2, 10));  // no change of the tree in it
   // The old header marked pending and busy, every page, the new header still busy, then unmarked.
-  EXPECT_EQ(headers[0], 0u);
+  EXPECT_EQ(headers[0], 1u);
   EXPECT_GT(headers[1], pages.back());
   EXPECT_EQ(headers[2], ops.size() - 1);
   EXPECT_TRUE(has(first, rt::ntx::kPendingAt, rt::ntx::kPendingMark));

@@ -1,0 +1,79 @@
+// The mark of an index's unsynced changes: its bytes for this boot, and how a header is read for it.
+#include "runtime/ntx/unsyncedmark.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+#include "runtime/fs/bootid.h"
+#include "runtime/fs/checksum.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/ntx/damage.h"
+
+namespace rt::ntx {
+
+namespace {
+
+constexpr char kMagic[4] = {'Q', 'B', 'U', '1'};
+constexpr size_t kBootAt = sizeof kMagic, kBootSize = 8;
+
+std::string bootBytes() {
+  const std::string boot = rt::fs::bootIdentity();
+  const uint64_t digest = rt::fs::fnv1a(boot.data(), boot.size());
+  std::string bytes;
+  for (size_t i = 0; i < kBootSize; ++i) bytes += static_cast<char>(digest >> (8 * i));
+  return bytes;
+}
+
+}  // namespace
+
+std::string unsyncedMark() {
+  static std::atomic<uint64_t> made{0};
+  const uint64_t seed[3] = {static_cast<uint64_t>(::getpid()), made.fetch_add(1),
+                            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  const uint64_t nonce = rt::fs::fnv1a(reinterpret_cast<const char*>(seed), sizeof seed);
+  std::string mark(kMagic, sizeof kMagic);
+  mark += bootBytes();
+  for (size_t i = 0; mark.size() < kUnsyncedSize; ++i) mark += static_cast<char>(nonce >> (8 * i));
+  return mark;
+}
+
+bool markedUnsynced(const unsigned char* header) {
+  return std::memcmp(header + kUnsyncedAt, kMagic, sizeof kMagic) == 0;
+}
+
+bool unsyncedFromAnotherBoot(const unsigned char* header) {
+  if (!markedUnsynced(header)) return false;
+  return std::memcmp(header + kUnsyncedAt + kBootAt, bootBytes().data(), kBootSize) != 0;
+}
+
+AfterCutBuild::AfterCutBuild(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);  // a write lock needs a writable open
+  if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path);
+  if (!rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, rt::fs::LockKind::Write)) {
+    ::close(fd_);
+    throw rt::Error(rt::texts::kIndexLock, path, true);
+  }
+}
+
+AfterCutBuild::~AfterCutBuild() {
+  rt::fs::unlock(fd_, rt::fs::kIndexLock, 1);
+  ::close(fd_);
+}
+
+bool AfterCutBuild::stillUntrusted(Header& header) const {
+  struct stat held, named;
+  if (::fstat(fd_, &held) != 0 || ::stat(path_.c_str(), &named) != 0) return false;
+  if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) return false;  // built meanwhile
+  unsigned char buf[kPageSize];
+  if (::pread(fd_, buf, kPageSize, 0) != static_cast<ssize_t>(kPageSize)) damaged(path_);
+  if (!unsyncedFromAnotherBoot(buf)) return false;
+  header = decodeHeader(buf, path_);
+  return true;
+}
+
+}  // namespace rt::ntx

@@ -1,0 +1,59 @@
+// The mark that lets an index's changes of several pages go without forcing their journal to disk.
+//
+// A change of several pages overwrites pages in place. A stop of the process leaves what it wrote
+// in the system's cache, where the next writer finds the journal and rolls the change back; only a
+// power cut (the machine's boot ends) can lose or tear what was not forced to disk. So before the
+// first such change, the header carries this mark, naming the machine's current boot, and it is
+// forced to disk; from then on the changes and their journals are written without waiting for the
+// disk. A header whose mark names another boot may hold torn pages: the index is not trusted and is
+// built again from its table (runtime/indexorder). The mark comes off when the file is closed by a
+// store that relied on it, after the whole file was forced to disk.
+//
+// On the header page the mark takes bytes kUnsyncedAt.. (format.h: bytes the format leaves zero):
+// "QBU1", eight bytes of the boot's identity and four of the store that put it there, so that a
+// store knows a mark it forced to disk itself from one whose writer may have been killed before
+// forcing it (Header::unsynced holds the bytes; empty: no mark).
+#pragma once
+#include <string>
+
+#include "runtime/ntx/format.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
+
+namespace rt::ntx {
+
+// New mark bytes for the machine's current boot (kUnsyncedSize bytes), each call's its own.
+std::string unsyncedMark();
+
+// Whether `header` (a header page) carries a mark, and whether it is another boot's.
+bool markedUnsynced(const unsigned char* header);
+bool unsyncedFromAnotherBoot(const unsigned char* header);
+
+// An index whose header carries another boot's mark: pages may have been torn by a power cut. The
+// text is the damaged index's; runtime/indexorder builds the file again from its table instead.
+class UntrustedAfterCut : public rt::Error {
+ public:
+  explicit UntrustedAfterCut(const std::string& path) : rt::Error(rt::texts::kIndexDamaged, path) {}
+};
+
+// Held while a terminal builds again an index that another boot's mark left untrusted: the old
+// file's index lock, written. Every terminal that meets the mark waits for it there, and then finds
+// the file at the name built (and goes on with that) or builds it itself.
+class AfterCutBuild {
+ public:
+  // Opens the file at `path` and waits for its index lock. Throws rt::Error "cannot open index".
+  explicit AfterCutBuild(const std::string& path);
+  ~AfterCutBuild();
+  AfterCutBuild(const AfterCutBuild&) = delete;
+  AfterCutBuild& operator=(const AfterCutBuild&) = delete;
+  // Whether the file at the name is still the one held and still carries another boot's mark: then
+  // its header into `header` (the key text to build with). Throws "damaged index" when the header
+  // cannot be read at all.
+  bool stillUntrusted(Header& header) const;
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace rt::ntx

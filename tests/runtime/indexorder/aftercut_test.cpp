@@ -1,0 +1,150 @@
+// Indexes a power cut stopped in the middle of changes of several pages: their headers carry the
+// unsynced mark of the boot that ended, and whoever opens them next builds them again from the
+// table — one terminal at a time, the others going on with the file built; a build stopped at any
+// of its writes leaves the old file for the next terminal to build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runtime/fs/bootid.h"
+#include "runtime/ntx/format.h"
+#include "runtime/ntx/unsyncedmark.h"
+#include "tests/runtime/indexorder/order_fixture.h"
+#include "tests/support/child.h"
+#include "tests/support/killedchild.h"
+
+namespace qbtest {
+namespace {
+
+using rt::OpenMode;
+using rt::indexorder::NtxOrder;
+
+class AfterCutTest : public OrderTest {
+ protected:
+  AfterCutTest() { rt::fs::bootIdentityOverride() = "boot-after-the-cut"; }
+  ~AfterCutTest() override { rt::fs::bootIdentityOverride().reset(); }
+
+  static constexpr uint32_t kSales = 330;  // enough for several splits of each index after the first 200
+
+  // A sale appended and written as a terminal's step does, without forcing anything to disk.
+  static void sell(rt::WorkArea& a, int serial, const char* loteria) {
+    ASSERT_TRUE(a.append());
+    a.setField("FECHA", rt::Value::date(rt::Date::fromYmd(2026, 3, 4)));
+    a.setField("SERIAL", rt::Value::number(serial));
+    a.setField("VENDEDOR", rt::Value::text("V" + std::to_string(serial % 7)));
+    a.setField("LOTERIA", rt::Value::text(loteria));
+    a.unlock();
+  }
+
+  void openSales(rt::WorkArea& a) {
+    ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+    a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+    a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));
+  }
+
+  // Into the test's directory: the files of a terminal selling in another boot as the power went,
+  // its two indexes marked unsynced by their splits, a page of each torn (its second half zeros).
+  void leaveCutSales() {
+    for (const std::string& name : dir.names()) std::filesystem::remove(dir.file(name));
+    TempDir scratch;
+    rt::fs::Names at(scratch.path());
+    rt::dbf::createTable(scratch.file("DETASERI.DBF"),
+                         {{"FECHA", 'D', 8, 0}, {"NO_LISTA", 'C', 1, 0}, {"SERIAL", 'N', 8, 0}, {"NUMERO", 'C', 3, 0},
+                          {"LOTERIA", 'C', 3, 0}, {"TIPO", 'C', 1, 0}, {"BOLIVARES", 'N', 10, 2},
+                          {"VENDEDOR", 'C', 3, 0}, {"SIGNO", 'C', 1, 0}},
+                         rt::Date::fromYmd(2026, 1, 2));
+    rt::fs::bootIdentityOverride() = "boot-of-the-sales";
+    {
+      rt::WorkArea a(at);
+      ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+      for (int k = 1; k <= 200; ++k) sell(a, k, "ZUL");
+      NtxOrder::create(a, at, "DETASERI", "SERIAL", functions);
+      NtxOrder::create(a, at, "DETAVEND", "VENDEDOR+LOTERIA", functions);
+    }
+    rt::WorkArea a(at);
+    ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+    a.addOrder(NtxOrder::open(a, at, "DETASERI", functions));
+    a.addOrder(NtxOrder::open(a, at, "DETAVEND", functions));
+    for (int k = 201; k <= kSales; ++k) sell(a, k, "TAC");
+    for (const std::string& name : scratch.names()) {  // the disk as the power went: the indexes still open
+      std::string bytes = scratch.read(name);
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".NTX") {
+        ASSERT_TRUE(rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(bytes.data()))) << name;
+        const size_t torn = bytes.size() / rt::ntx::kPageSize / 2 * rt::ntx::kPageSize;
+        bytes.replace(torn + 512, 512, std::string(512, '\0'));
+      }
+      dir.put(name, bytes);
+    }
+    rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+  }
+
+  bool markedUnsynced(const std::string& name) {
+    const std::string bytes = dir.read(name);
+    return rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(bytes.data()));
+  }
+};
+
+TEST_F(AfterCutTest, AnIndexLeftUntrustedIsBuiltAgainFromTheTableAtItsOpen) {
+  leaveCutSales();
+  ASSERT_TRUE(dir.has("DETASERI.NTJ") || dir.has("DETAVEND.NTJ"));
+  rt::WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  a.goTo(5);
+  a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+  a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));
+  EXPECT_EQ(a.recno(), 5u);  // the record put back
+  EXPECT_EQ(a.recCount(), kSales);
+  EXPECT_FALSE(markedUnsynced("DETASERI.NTX"));
+  EXPECT_FALSE(markedUnsynced("DETAVEND.NTX"));
+  EXPECT_FALSE(dir.has("DETASERI.NTJ") || dir.has("DETAVEND.NTJ"));  // the old files' journals gone
+  EXPECT_TRUE(a.seek(rt::Value::number(kSales)));
+  // The key of every record, through the independent reader: TearDown.
+}
+
+TEST_F(AfterCutTest, TwoTerminalsMeetingItAtOnceGoOnWithOneFileBuilt) {
+  leaveCutSales();
+  auto terminal = [&](int serial) {
+    return Child([&, serial] {
+      rt::WorkArea a(names);
+      openSales(a);
+      if (::testing::Test::HasFatalFailure()) return 1;
+      sell(a, serial, "CAR");
+      return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+  };
+  Child one = terminal(9001), two = terminal(9002);
+  EXPECT_TRUE(one.wait().exitedWith(0));
+  EXPECT_TRUE(two.wait().exitedWith(0));
+  rt::WorkArea& a = newArea();
+  openSales(a);
+  // Both sales in both indexes: neither terminal went on with a file the other replaced.
+  EXPECT_EQ(a.recCount(), kSales + 2);
+  EXPECT_TRUE(a.seek(rt::Value::number(9001)));
+  EXPECT_TRUE(a.seek(rt::Value::number(9002)));
+}
+
+TEST_F(AfterCutTest, ABuildStoppedAtAnyOfItsWritesLeavesItToTheNextTerminal) {
+  int finished = 0;
+  for (int n = 1; n <= 80 && !finished; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    leaveCutSales();
+    const int code = exitOfChild([&] {
+      killAtWrite(n);
+      rt::WorkArea a(names);
+      openSales(a);
+      return 0;
+    });
+    if (code == 0) finished = n;
+    else ASSERT_EQ(code, kKilledExit);
+    rt::WorkArea a(names);
+    openSales(a);
+    EXPECT_EQ(a.recCount(), kSales);
+    EXPECT_FALSE(markedUnsynced("DETASERI.NTX"));
+    EXPECT_FALSE(markedUnsynced("DETAVEND.NTX"));
+    expectIndexesAgree(a);
+  }
+  EXPECT_GT(finished, 4);  // the build's writes were all tried
+}
+
+}  // namespace
+}  // namespace qbtest
