@@ -98,6 +98,12 @@ bool inUse(const std::string& path) {
   return busy;
 }
 
+bool heldElsewhere(int fd, off_t offset, off_t length) {
+  // The locks of `fd`'s own open file description never conflict with a request made through it.
+  struct flock fl = request(offset, length, F_WRLCK);
+  return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 std::unique_ptr<FileClaim> FileClaim::take(const std::string& path, bool& taken) {
   taken = false;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);

@@ -12,6 +12,9 @@
 //                                 a ticket store keeps it over its lines (Table::holdAppends())
 //   kRecordLockBase + n  1 byte   write lock on record n (1-based) while a terminal changes it
 //   kIndexLock           1 byte   (index files) write lock while a terminal updates the tree
+//   kIndexMarkLock       1 byte   (index files) read lock of every open that wrote changes relying
+//                                 on the header's unsynced mark (runtime/ntx/unsyncedmark.h): a mark
+//                                 nobody holds was left by terminals that are gone
 //   kGateBase + 0 … 12   1 byte   gates the program holds around a step that must not run at two
 //                                 terminals at once (giving a ticket its serial, adding a new
 //                                 sold-amount record)
@@ -38,6 +41,7 @@ constexpr off_t kHeaderLock = kOpenLock + 1;
 constexpr off_t kIndexLock = kOpenLock + 2;
 constexpr off_t kGateBase = kOpenLock + 3;
 constexpr off_t kRecordLockBase = kOpenLock + 16;
+constexpr off_t kIndexMarkLock = kOpenLock - 3;
 constexpr off_t kJournalWriteLock = kOpenLock - 2;
 constexpr off_t kJournalFinishLock = kOpenLock - 1;
 constexpr off_t kDrawLockBase = static_cast<off_t>(1) << 62;
@@ -63,6 +67,9 @@ void unlock(int fd, off_t offset, off_t length);
 // True when some open of `path` (another terminal, or another open in this one) holds its open
 // lock. A missing file is not in use.
 bool inUse(const std::string& path);
+// Whether an open of the file other than `fd`'s (in this process or another) holds a lock on the
+// bytes; false when it cannot be asked.
+bool heldElsewhere(int fd, off_t offset, off_t length);
 
 // Held while alive: the write open lock of a file kept for that purpose alone (made when missing,
 // never opened through a link), which one holder at a time gets, in this process or in another.

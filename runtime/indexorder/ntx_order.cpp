@@ -83,12 +83,16 @@ std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names,
   std::string file = indexName(name);
   std::optional<std::string> path = names.find(file);
   if (!path) throw rt::Error(rt::texts::kIndexOpen, file);
+  // A file found untrusted is built again before it is opened as a store (whose open would hold
+  // back the build); one found so by the store's own look (it became so meanwhile) too, once more.
   std::unique_ptr<NtxOrder> order;
-  try {
-    order.reset(new NtxOrder(area, *path, upper(file), functions));
-  } catch (const ntx::UntrustedAfterCut&) {
-    buildAgainAfterCut(area, *path, functions);
-    order.reset(new NtxOrder(area, *path, upper(file), functions));
+  for (int attempt = 0; !order; ++attempt) {
+    if (ntx::AfterCutBuild::untrusted(*path)) buildAgainAfterCut(area, *path, functions);
+    try {
+      order.reset(new NtxOrder(area, *path, upper(file), functions));
+    } catch (const ntx::UntrustedAfterCut&) {
+      if (attempt == 2) throw;
+    }
   }
   order->checkAgainstCatalogue(area);
   return order;
@@ -97,7 +101,9 @@ std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names,
 // The terminals that meet the file untrusted wait in turn on its index lock; the first builds the
 // file again (a new file renamed over the name, the old one's journal removed first), the others
 // then find the name on the new file and open that. A stop halfway leaves the old file, mark and
-// all, for the next terminal to build.
+// all, for the next terminal to build. No terminal has the old file open as a store meanwhile
+// (each asks first, open()), unless one of another machine had it open since before the cut: the
+// file is then reported damaged rather than replaced under it.
 void NtxOrder::buildAgainAfterCut(WorkArea& area, const std::string& path, const expr::Functions& functions) {
   ntx::AfterCutBuild hold(path);
   ntx::Header header;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/fs/filelock.h"
 #include "runtime/ntx/damage.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -108,6 +109,13 @@ void PageStore::putBackAfterFailedWrite() {
 // is on disk: put on and forced there when missing; when present, forced there by this store once
 // (its writer may have been stopped before forcing it). Held under the index lock (shared).
 void PageStore::relyOnUnsyncedMark() {
+  // Held before the mark is written or taken: a mark is never seen without a holder while its
+  // writer lives.
+  if (!holdingMark_) {
+    if (!rt::fs::tryLock(file_.fd(), rt::fs::kIndexMarkLock, 1, rt::fs::LockKind::Read))
+      throw rt::Error(rt::texts::kIndexWrite, path());
+    holdingMark_ = true;
+  }
   unsigned char buf[kPageSize];
   if (!file_.loadHeaderPage(buf)) throw rt::Error(rt::texts::kIndexWrite, path());
   std::string mark;
@@ -142,7 +150,8 @@ void PageStore::takeOffUnsyncedMark() {
   } catch (...) {
   }
   if (lock_ != IndexLock::None) unlockIndex();
-  wroteUnsynced_ = false;
+  rt::fs::unlock(file_.fd(), rt::fs::kIndexMarkLock, 1);
+  holdingMark_ = wroteUnsynced_ = false;
 }
 
 void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {

@@ -75,7 +75,7 @@ void PageStore::readHeader() {
   if (!file_.loadHeaderPage(buf)) damaged(path());
   // Pages written relying on the mark may have been torn by the power cut that ended its boot: no
   // journal can be trusted to put them back either.
-  if (unsyncedFromAnotherBoot(buf)) throw UntrustedAfterCut(path());
+  if (untrustedAfterCut(file_.fd(), buf)) throw UntrustedAfterCut(path());
   if (marked(buf, kPendingAt, kPendingMark)) {
     rollBack();
     if (!file_.loadHeaderPage(buf)) damaged(path());

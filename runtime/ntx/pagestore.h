@@ -27,7 +27,8 @@ class PageStore {
   // has it open (the caller's table is exclusive); changes are buffered until flush().
   // Throws rt::Error "cannot open index" (missing, unreadable, or held exclusively elsewhere) or
   // "damaged index" (header or root page that cannot be trusted); UntrustedAfterCut (a "damaged
-  // index" too) when the header carries the unsynced mark of another boot (unsyncedmark.h).
+  // index" too) when the header carries another boot's unsynced mark that nobody holds
+  // (unsyncedmark.h), then or at a later look at the header.
   PageStore(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped);
   // Flushes buffered changes (errors are swallowed: call flush() to see them) and closes; a store
   // that wrote changes under the unsynced mark forces the file to disk and takes the mark off.
@@ -206,6 +207,7 @@ class PageStore {
   Batch batch_;
   std::string durableMark_;             // the unsynced mark this store forced to disk itself (empty: none)
   bool wroteUnsynced_ = false;          // a change's journal went unsynced, relying on the mark
+  bool holdingMark_ = false;            // this store holds the mark's lock (rt::fs::kIndexMarkLock)
 };
 
 }  // namespace rt::ntx

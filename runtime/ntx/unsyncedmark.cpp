@@ -51,6 +51,25 @@ bool unsyncedFromAnotherBoot(const unsigned char* header) {
   return std::memcmp(header + kUnsyncedAt + kBootAt, bootBytes().data(), kBootSize) != 0;
 }
 
+bool untrustedAfterCut(int fd, const unsigned char* header) {
+  return unsyncedFromAnotherBoot(header) && !rt::fs::heldElsewhere(fd, rt::fs::kIndexMarkLock, 1);
+}
+
+bool AfterCutBuild::untrusted(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw rt::Error(rt::texts::kIndexOpen, path);
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close{fd};
+  if (!rt::fs::waitLock(fd, rt::fs::kIndexLock, 1, rt::fs::LockKind::Read)) throw rt::Error(rt::texts::kIndexLock, path, true);
+  unsigned char buf[kPageSize];
+  const bool read = ::pread(fd, buf, kPageSize, 0) == static_cast<ssize_t>(kPageSize);
+  const bool untrusted = read && untrustedAfterCut(fd, buf);
+  rt::fs::unlock(fd, rt::fs::kIndexLock, 1);
+  return untrusted;
+}
+
 AfterCutBuild::AfterCutBuild(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);  // a write lock needs a writable open
   if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path);
@@ -71,7 +90,8 @@ bool AfterCutBuild::stillUntrusted(Header& header) const {
   if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) return false;  // built meanwhile
   unsigned char buf[kPageSize];
   if (::pread(fd_, buf, kPageSize, 0) != static_cast<ssize_t>(kPageSize)) damaged(path_);
-  if (!unsyncedFromAnotherBoot(buf)) return false;
+  if (!untrustedAfterCut(fd_, buf)) return false;
+  if (rt::fs::inUse(path_)) damaged(path_);
   header = decodeHeader(buf, path_);
   return true;
 }

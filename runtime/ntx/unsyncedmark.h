@@ -5,9 +5,13 @@
 // power cut (the machine's boot ends) can lose or tear what was not forced to disk. So before the
 // first such change, the header carries this mark, naming the machine's current boot, and it is
 // forced to disk; from then on the changes and their journals are written without waiting for the
-// disk. A header whose mark names another boot may hold torn pages: the index is not trusted and is
-// built again from its table (runtime/indexorder). The mark comes off when the file is closed by a
-// store that relied on it, after the whole file was forced to disk.
+// disk. Every open that writes relying on the mark holds a read lock on its byte of the file
+// (rt::fs::kIndexMarkLock) until it closes. A mark that names another boot and that nobody holds
+// was left by terminals a power cut may have stopped (or by a terminal of another machine that
+// stopped): the pages may be torn, the index is not trusted and is built again from its table
+// (runtime/indexorder). A mark of this boot that nobody holds was left by a killed process, whose
+// writes the system still has. The mark comes off when the file is closed by a store that relied
+// on it, after the whole file was forced to disk.
 //
 // On the header page the mark takes bytes kUnsyncedAt.. (format.h: bytes the format leaves zero):
 // "QBU1", eight bytes of the boot's identity and four of the store that put it there, so that a
@@ -28,6 +32,9 @@ std::string unsyncedMark();
 // Whether `header` (a header page) carries a mark, and whether it is another boot's.
 bool markedUnsynced(const unsigned char* header);
 bool unsyncedFromAnotherBoot(const unsigned char* header);
+// Whether the file open at `fd`, whose header page is `header`, cannot be trusted: it carries
+// another boot's mark that no other open holds.
+bool untrustedAfterCut(int fd, const unsigned char* header);
 
 // An index whose header carries another boot's mark: pages may have been torn by a power cut. The
 // text is the damaged index's; runtime/indexorder builds the file again from its table instead.
@@ -41,14 +48,19 @@ class UntrustedAfterCut : public rt::Error {
 // the file at the name built (and goes on with that) or builds it itself.
 class AfterCutBuild {
  public:
+  // Whether the file at `path` cannot be trusted (untrustedAfterCut()), asked under its index lock
+  // (read) and without opening it as a store does, so that the asking holds back no build.
+  // Throws rt::Error "cannot open index" or "damaged index" (a header that cannot be read).
+  static bool untrusted(const std::string& path);
   // Opens the file at `path` and waits for its index lock. Throws rt::Error "cannot open index".
   explicit AfterCutBuild(const std::string& path);
   ~AfterCutBuild();
   AfterCutBuild(const AfterCutBuild&) = delete;
   AfterCutBuild& operator=(const AfterCutBuild&) = delete;
-  // Whether the file at the name is still the one held and still carries another boot's mark: then
-  // its header into `header` (the key text to build with). Throws "damaged index" when the header
-  // cannot be read at all.
+  // Whether the file at the name is still the one held and still cannot be trusted: then its header
+  // into `header` (the key text to build with). Throws "damaged index" when the header cannot be
+  // read at all, or when another terminal has the file open still (a terminal of another machine
+  // reading it since before the cut): it is not built again under that terminal.
   bool stillUntrusted(Header& header) const;
 
  private:

@@ -4,6 +4,9 @@
 // of its writes leaves the old file for the next terminal to build.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "runtime/fs/bootid.h"
@@ -12,6 +15,7 @@
 #include "tests/runtime/indexorder/order_fixture.h"
 #include "tests/support/child.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/until.h"
 
 namespace qbtest {
 namespace {
@@ -144,6 +148,64 @@ TEST_F(AfterCutTest, ABuildStoppedAtAnyOfItsWritesLeavesItToTheNextTerminal) {
     expectIndexesAgree(a);
   }
   EXPECT_GT(finished, 4);  // the build's writes were all tried
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+// Marks nobody need build again: one another machine's terminal holds while it sells (it has
+// another boot), and one of this boot whose terminal was killed (the system has its writes).
+TEST_F(AfterCutTest, AMarkItsTerminalHoldsOrAKilledTerminalOfThisBootLeftIsTrusted) {
+  {
+    rt::WorkArea a(names);
+    ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+    for (int k = 1; k <= 200; ++k) sell(a, k, "ZUL");
+    NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
+    NtxOrder::create(a, names, "DETAVEND", "VENDEDOR+LOTERIA", functions);
+  }
+  const ino_t serials = inodeOf(dir.file("DETASERI.NTX")), sellers = inodeOf(dir.file("DETAVEND.NTX"));
+  Child other([&] {
+    rt::fs::bootIdentityOverride() = "boot-of-another-machine";
+    rt::WorkArea a(names);
+    openSales(a);
+    for (int k = 201; k <= kSales; ++k) sell(a, k, "TAC");
+    dir.put("SOLD");
+    if (!waitUntil([&] { return dir.has("GO"); })) return 2;
+    sell(a, 9001, "CAR");
+    return 0;
+  });
+  ASSERT_TRUE(waitUntil([&] { return dir.has("SOLD"); }));
+  ASSERT_TRUE(markedUnsynced("DETASERI.NTX"));
+  {
+    rt::WorkArea a(names);
+    openSales(a);  // held by the other machine's terminal: opened as it is
+    sell(a, 9002, "CAR");
+  }
+  dir.put("GO");
+  EXPECT_TRUE(other.wait().exitedWith(0));
+  EXPECT_EQ(inodeOf(dir.file("DETASERI.NTX")), serials);
+  EXPECT_EQ(inodeOf(dir.file("DETAVEND.NTX")), sellers);
+  Child killed([&] {
+    rt::WorkArea a(names);
+    openSales(a);
+    for (int k = 10001; k <= 10200; ++k) sell(a, k, "LEO");
+    ::_exit(0);  // as a kill: nothing closed, the mark left on
+    return 1;
+  });
+  EXPECT_TRUE(killed.wait().exitedWith(0));
+  ASSERT_TRUE(markedUnsynced("DETASERI.NTX"));
+  rt::WorkArea& a = newArea();
+  openSales(a);
+  EXPECT_EQ(inodeOf(dir.file("DETASERI.NTX")), serials);
+  EXPECT_EQ(inodeOf(dir.file("DETAVEND.NTX")), sellers);
+  EXPECT_EQ(a.recCount(), kSales + 2 + 200);
+  EXPECT_TRUE(a.seek(rt::Value::number(9001)));
+  EXPECT_TRUE(a.seek(rt::Value::number(9002)));
+  EXPECT_TRUE(a.seek(rt::Value::number(10200)));
+  // Every record's keys, through the independent reader: TearDown.
 }
 
 }  // namespace
