@@ -201,8 +201,9 @@ void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
 // indexes on the same keys, each insert its own transaction (autocommit), in the set-up a careful
 // agency would choose: write-ahead log, synchronous=NORMAL (no sync at a commit, the log synced
 // when it is copied back), the whole file memory-mapped, a prepared statement. Neither side forces
-// its sales to disk, and both come through a power cut whole (ours: every index change of several
-// pages journalled and the journal synced first; SQLite: its log). The syncs each side made of
+// its sales to disk, and both come through a power cut whole (ours: the index's unsynced mark forced
+// to disk before its first change of several pages, an index a cut left marked built again from its
+// table; SQLite: its log). The syncs each side made of
 // itself are counted and timed ("syncs", "sync_us" ours; "sqlite_syncs", "sqlite_sync_us": each
 // side's sync time per append). Per append: wall time and the whole process's processor time;
 // "vs_sqlite" ours over SQLite's, "vs_sqlite_nosync" the same with each side's syncs taken out;
