@@ -27,6 +27,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ bool tryLock(int fd, off_t offset, off_t length, LockKind kind);
 // than a conflict.
 bool waitLock(int fd, off_t offset, off_t length, LockKind kind);
 void unlock(int fd, off_t offset, off_t length);
+// Record locks (from kRecordLockBase on) asked for by this process so far, granted or not, through
+// tryLock and waitLock: so that tests and benchmarks can tell how many an operation costs.
+uint64_t recordLockRequests();
 
 // True when some open of `path` (another terminal, or another open in this one) holds its open
 // lock. A missing file is not in use.
