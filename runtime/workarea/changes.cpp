@@ -28,11 +28,11 @@ bool WorkArea::isLocked(uint32_t recno) const {
 // the record out of the order. New records are the last ones: the newest few are checked when an
 // order is opened, and one found missing gets its key. A record whose lock is held is being
 // written right now by its terminal and is left to it.
-// The newest records are read in one read and their keys looked up without any record lock: a
-// record read so while its terminal writes it can only give a key the order lacks (the entry for
-// its number is either the key it had or the one it gets), and a key the order lacks sends the
-// record to the locked check, which reads it again under its lock. An open of a sound order thus
-// takes no record lock at all.
+// The newest records are read in one read and their keys looked up without any record lock. A
+// record caught so while its terminal writes it gives either a key the order already holds for it
+// (the one it had, or the one its terminal has just added: that terminal sees to the rest), or a
+// key the order lacks, which sends it to the locked check: read again under its lock, or left to
+// its terminal while that holds the lock. An open of a sound order thus takes no record lock.
 void WorkArea::mendTail(Order& o) {
   constexpr uint32_t kTail = 32;
   const uint32_t n = table_->count();

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/dbf/table.h"
@@ -18,8 +19,6 @@
 namespace qbtest {
 namespace {
 
-using rt::OpenMode;
-using rt::Value;
 using rt::WorkArea;
 using rt::indexorder::NtxOrder;
 
@@ -29,7 +28,7 @@ class NewestRecordsTest : public OrderTest {
  protected:
   void SetUp() override {
     WorkArea& a = newArea();
-    ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+    ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Exclusive));
     a.addOrder(NtxOrder::create(a, names, "DETASERI", "SERIAL", functions));
     a.addOrder(NtxOrder::create(a, names, "DETAVEND", "VENDEDOR+LOTERIA", functions));
     for (int i = 1; i <= kRecords; ++i)
@@ -37,7 +36,7 @@ class NewestRecordsTest : public OrderTest {
     a.close();
   }
 
-  void openBoth(WorkArea& a, OpenMode mode) {
+  void openBoth(WorkArea& a, rt::OpenMode mode) {
     ASSERT_TRUE(a.open("DETASERI", mode));
     a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
     a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));
@@ -45,9 +44,9 @@ class NewestRecordsTest : public OrderTest {
 
   // The new line a terminal appends: serial `serial` of seller 321 on ZUL.
   static void fillNewLine(WorkArea& a, int serial) {
-    a.setField("SERIAL", Value::number(serial));
-    a.setField("VENDEDOR", Value::text("321"));
-    a.setField("LOTERIA", Value::text("ZUL"));
+    a.setField("SERIAL", rt::Value::number(serial));
+    a.setField("VENDEDOR", rt::Value::text("321"));
+    a.setField("LOTERIA", rt::Value::text("ZUL"));
   }
 
   // Writes `bytes` over record `recno` through an open of the table of its own, as a terminal's
@@ -66,7 +65,7 @@ class NewestRecordsTest : public OrderTest {
 };
 
 TEST_F(NewestRecordsTest, AnOpenOfSoundIndexesTakesNoRecordLock) {
-  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+  for (rt::OpenMode mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
     const uint64_t before = rt::fs::recordLockRequests();
     WorkArea& a = newArea();
     openBoth(a, mode);
@@ -79,12 +78,12 @@ TEST_F(NewestRecordsTest, AnOpenOfSoundIndexesTakesNoRecordLock) {
 // gives both indexes the key, asking only for that record's lock (shared), then an open finds
 // nothing missing.
 TEST_F(NewestRecordsTest, ARecordAKilledTerminalLeftWithoutKeysGetsThemAtTheNextOpen) {
-  for (OpenMode mode : {OpenMode::Exclusive, OpenMode::Shared}) {
-    SCOPED_TRACE(mode == OpenMode::Shared ? "shared" : "exclusive");
-    const uint32_t killed = static_cast<uint32_t>(kRecords + (mode == OpenMode::Exclusive ? 1 : 2));
+  for (rt::OpenMode mode : {rt::OpenMode::Exclusive, rt::OpenMode::Shared}) {
+    SCOPED_TRACE(mode == rt::OpenMode::Shared ? "shared" : "exclusive");
+    const uint32_t killed = static_cast<uint32_t>(kRecords + (mode == rt::OpenMode::Exclusive ? 1 : 2));
     Child([&] {
       WorkArea a(names);
-      openBoth(a, OpenMode::Shared);
+      openBoth(a, rt::OpenMode::Shared);
       a.append();
       fillNewLine(a, static_cast<int>(killed));
       writeRecord(a.recno(), a.recordBytes());
@@ -96,9 +95,9 @@ TEST_F(NewestRecordsTest, ARecordAKilledTerminalLeftWithoutKeysGetsThemAtTheNext
     uint64_t before = rt::fs::recordLockRequests();
     WorkArea b(names);
     openBoth(b, mode);
-    EXPECT_EQ(rt::fs::recordLockRequests() - before, mode == OpenMode::Shared ? 2u : 0u);
+    EXPECT_EQ(rt::fs::recordLockRequests() - before, mode == rt::OpenMode::Shared ? 2u : 0u);
     b.setOrder(1);
-    EXPECT_TRUE(b.seek(Value::number(killed)));
+    EXPECT_TRUE(b.seek(rt::Value::number(killed)));
     EXPECT_EQ(b.recno(), killed);
     b.close();
     EXPECT_EQ(entriesOf("DETASERI.NTX", killed), 1u);
@@ -106,7 +105,7 @@ TEST_F(NewestRecordsTest, ARecordAKilledTerminalLeftWithoutKeysGetsThemAtTheNext
 
     before = rt::fs::recordLockRequests();
     WorkArea& c = newArea();
-    openBoth(c, OpenMode::Shared);
+    openBoth(c, rt::OpenMode::Shared);
     EXPECT_EQ(rt::fs::recordLockRequests() - before, 0u);
   }
 }
@@ -141,7 +140,7 @@ TEST_F(NewestRecordsTest, ARecordItsLiveTerminalIsWritingIsLeftToIt) {
     ++recno;
     Child writer([&](const Child::Link& line) {
       WorkArea a(names);
-      openBoth(a, OpenMode::Shared);
+      openBoth(a, rt::OpenMode::Shared);
       if (!a.append()) return 2;
       fillNewLine(a, 500);
       std::string bytes = a.recordBytes();
@@ -160,7 +159,7 @@ TEST_F(NewestRecordsTest, ARecordItsLiveTerminalIsWritingIsLeftToIt) {
     const uint64_t before = rt::fs::recordLockRequests();
     {
       WorkArea b(names);
-      openBoth(b, OpenMode::Shared);
+      openBoth(b, rt::OpenMode::Shared);
       EXPECT_EQ(rt::fs::recordLockRequests() - before, c.firstIndexIn ? 1u : 2u);
       b.close();
     }
@@ -171,9 +170,9 @@ TEST_F(NewestRecordsTest, ARecordItsLiveTerminalIsWritingIsLeftToIt) {
     EXPECT_TRUE(writer.wait().exitedWith(0));
   }
   WorkArea& a = newArea();
-  openBoth(a, OpenMode::Shared);
+  openBoth(a, rt::OpenMode::Shared);
   a.setOrder(2);
-  EXPECT_TRUE(a.seek(Value::text("321ZUL")));
+  EXPECT_TRUE(a.seek(rt::Value::text("321ZUL")));
 }
 
 }  // namespace
