@@ -31,14 +31,17 @@ LockWaitNotice& waitNotice() {
 short lockType(LockKind kind) { return kind == LockKind::Read ? F_RDLCK : F_WRLCK; }
 
 std::atomic<uint64_t> recordLocks{0};
+std::atomic<uint64_t> indexLocks{0};
 
 void countRecordLock(off_t offset) {
   if (offset >= kRecordLockBase) recordLocks.fetch_add(1, std::memory_order_relaxed);
+  else if (offset == kIndexLock) indexLocks.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 uint64_t recordLockRequests() { return recordLocks.load(std::memory_order_relaxed); }
+uint64_t indexLockRequests() { return indexLocks.load(std::memory_order_relaxed); }
 
 bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
   countRecordLock(offset);

@@ -32,7 +32,8 @@ bool WorkArea::isLocked(uint32_t recno) const {
 // record caught so while its terminal writes it gives either a key the order already holds for it
 // (the one it had, or the one its terminal has just added: that terminal sees to the rest), or a
 // key the order lacks, which sends it to the locked check: read again under its lock, or left to
-// its terminal while that holds the lock. An open of a sound order thus takes no record lock.
+// its terminal while that holds the lock. An open of a sound order thus takes no record lock, and
+// its keys are looked up together in one read of the order.
 void WorkArea::mendTail(Order& o) {
   constexpr uint32_t kTail = 32;
   const uint32_t n = table_->count();
@@ -53,10 +54,16 @@ void WorkArea::mendTail(Order& o) {
       dirty = savedDirty;
     }
   } restore{buf_, saved, dirty_, savedDirty};
+  KeyBatch keys;
   for (uint32_t r = first; r <= n; ++r) {
     if (isLocked(r) && !table_->exclusive()) continue;  // ours: this terminal is writing it
     buf_.assign(tail, static_cast<size_t>(r - first) * rl, rl);
-    if (o.position(o.keyOf(*this), r)) continue;
+    o.addKey(*this, r, keys);
+  }
+  const std::vector<bool> held = o.holdsEach(keys);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (held[i]) continue;
+    const uint32_t r = keys.recnos[i];
     if (!table_->tryLockRecord(r)) continue;  // its terminal is writing it and adds its key itself
     try {
       table_->read(r, buf_.data());

@@ -2,16 +2,19 @@
 // killed terminal appended without its keys gets them at the next open, shared or exclusive; one
 // whose terminal is alive and holds its lock is left to it, whatever of it that terminal has
 // written so far, and ends with its right keys once that terminal finishes; and an open of
-// indexes that lack nothing takes no record lock.
+// indexes that lack nothing takes no record lock, and each index's lock once at most.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/dbf/table.h"
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "tests/runtime/indexorder/order_fixture.h"
 #include "tests/support/child.h"
@@ -70,6 +73,26 @@ TEST_F(NewestRecordsTest, AnOpenOfSoundIndexesTakesNoRecordLock) {
     WorkArea& a = newArea();
     openBoth(a, mode);
     EXPECT_EQ(rt::fs::recordLockRequests() - before, 0u);
+    a.close();
+  }
+}
+
+// The check looks the newest records' keys up in one read of each index: at most one hold of the
+// index lock per index (none when the read goes without it), with the pages read from the map or
+// read ahead.
+TEST_F(NewestRecordsTest, TheCheckOfASoundIndexTakesItsLockOnceAtMost) {
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain reads" : "mapped");
+    std::optional<rt::fs::PlainReads> reads;
+    if (plain) reads.emplace();
+    WorkArea& a = newArea();
+    ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+    for (const char* name : {"DETASERI", "DETAVEND"}) {
+      std::unique_ptr<rt::Order> order = NtxOrder::open(a, names, name, functions);
+      const uint64_t before = rt::fs::indexLockRequests();
+      a.addOrder(std::move(order));
+      EXPECT_LE(rt::fs::indexLockRequests() - before, 1u) << name;
+    }
     a.close();
   }
 }
