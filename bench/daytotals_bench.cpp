@@ -18,7 +18,8 @@
 //   made, alone, when they made any).
 // "cpu" is the whole process's processor time over the totals (every thread, user and system);
 // "record_locks" the record locks the totals asked for (their opens' check of the newest records
-// takes none while the indexes lack nothing). At 1,000,000 sold amounts of one day SQLite computes
+// takes none while the indexes lack nothing), "index_locks" the holds of the index lock they asked
+// for (that check asks for one per index at most). At 1,000,000 sold amounts of one day SQLite computes
 // the same figures too: with the key indexes alone and with covering indexes ("sqlite_s");
 // "vs_sqlite" is over the latter.
 #include <fcntl.h>
@@ -437,7 +438,7 @@ void AgencyDayTotals(benchmark::State& state) {
     qbbench::JobRounds job;
     std::vector<double> opening, summing, closing;
     Sums got, least;
-    uint64_t syncCount = 0, lockCount = 0;
+    uint64_t syncCount = 0, lockCount = 0, indexLockCount = 0;
     for (int round = 0; round < kRounds; ++round) {
       auto t = Clock::now();
       least = floorWhole(reader, data, sold, won, known, floorTotals);
@@ -448,6 +449,7 @@ void AgencyDayTotals(benchmark::State& state) {
 
       const uint64_t syncsBefore = rt::fs::dataSyncCount();
       const uint64_t locksBefore = rt::fs::recordLockRequests();
+      const uint64_t indexLocksBefore = rt::fs::indexLockRequests();
       const qbbench::Window window;
       if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
       const double opened = window.taken().wall;
@@ -460,6 +462,7 @@ void AgencyDayTotals(benchmark::State& state) {
       closing.push_back(taken.wall - summed);
       syncCount = rt::fs::dataSyncCount() - syncsBefore;
       lockCount = rt::fs::recordLockRequests() - locksBefore;
+      indexLockCount = rt::fs::indexLockRequests() - indexLocksBefore;
       job.add(taken, floor, floor1, syncCount ? bare.run(syncCount) / 1e6 : 0);
       got = Sums{};
       for (const reports::LotteryFigures& l : totals.lotteries) got.modes += static_cast<long>(l.modes.size());
@@ -477,6 +480,7 @@ void AgencyDayTotals(benchmark::State& state) {
     state.counters["threads"] = rt::dbf::scanParts(kSalesPerDay, sold.file.length);
     state.counters["syncs"] = static_cast<double>(syncCount);
     state.counters["record_locks"] = static_cast<double>(lockCount);
+    state.counters["index_locks"] = static_cast<double>(indexLockCount);
     job.report(state);
     qbbench::reportSpread(state, "open_s", opening);
     qbbench::reportSpread(state, "sums_s", summing);
