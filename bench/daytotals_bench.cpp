@@ -16,9 +16,12 @@
 // - "floor1": the day's records alone read and summed so, on one thread, nothing opened or written;
 // - "vs_floor" = ours / floor, "vs_floor1" = ours / floor1 (plus the time of the syncs the totals
 //   made, alone, when they made any).
-// "cpu" is the whole process's processor time over the totals (every thread, user and system). At
-// 1,000,000 sold amounts of one day SQLite computes the same figures too: with the key indexes
-// alone and with covering indexes ("sqlite_s"); "vs_sqlite" is over the latter.
+// "cpu" is the whole process's processor time over the totals (every thread, user and system);
+// "record_locks" the record locks the totals asked for (their opens' check of the newest records
+// takes none while the indexes lack nothing), "index_locks" the holds of the index lock they asked
+// for (that check asks for one per index at most). At 1,000,000 sold amounts of one day SQLite computes
+// the same figures too: with the key indexes alone and with covering indexes ("sqlite_s");
+// "vs_sqlite" is over the latter.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -45,6 +48,7 @@
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/datasync.h"
+#include "runtime/fs/filelock.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/value/number.h"
@@ -434,7 +438,7 @@ void AgencyDayTotals(benchmark::State& state) {
     qbbench::JobRounds job;
     std::vector<double> opening, summing, closing;
     Sums got, least;
-    uint64_t syncCount = 0;
+    uint64_t syncCount = 0, lockCount = 0, indexLockCount = 0;
     for (int round = 0; round < kRounds; ++round) {
       auto t = Clock::now();
       least = floorWhole(reader, data, sold, won, known, floorTotals);
@@ -444,6 +448,8 @@ void AgencyDayTotals(benchmark::State& state) {
       const double floor1 = secondsSince(t);
 
       const uint64_t syncsBefore = rt::fs::dataSyncCount();
+      const uint64_t locksBefore = rt::fs::recordLockRequests();
+      const uint64_t indexLocksBefore = rt::fs::indexLockRequests();
       const qbbench::Window window;
       if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
       const double opened = window.taken().wall;
@@ -455,6 +461,8 @@ void AgencyDayTotals(benchmark::State& state) {
       summing.push_back(summed - opened);
       closing.push_back(taken.wall - summed);
       syncCount = rt::fs::dataSyncCount() - syncsBefore;
+      lockCount = rt::fs::recordLockRequests() - locksBefore;
+      indexLockCount = rt::fs::indexLockRequests() - indexLocksBefore;
       job.add(taken, floor, floor1, syncCount ? bare.run(syncCount) / 1e6 : 0);
       got = Sums{};
       for (const reports::LotteryFigures& l : totals.lotteries) got.modes += static_cast<long>(l.modes.size());
@@ -471,6 +479,8 @@ void AgencyDayTotals(benchmark::State& state) {
     state.counters["days"] = kDays;
     state.counters["threads"] = rt::dbf::scanParts(kSalesPerDay, sold.file.length);
     state.counters["syncs"] = static_cast<double>(syncCount);
+    state.counters["record_locks"] = static_cast<double>(lockCount);
+    state.counters["index_locks"] = static_cast<double>(indexLockCount);
     job.report(state);
     qbbench::reportSpread(state, "open_s", opening);
     qbbench::reportSpread(state, "sums_s", summing);

@@ -3,6 +3,7 @@
 #include "runtime/fs/filelock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -29,9 +30,21 @@ LockWaitNotice& waitNotice() {
 
 short lockType(LockKind kind) { return kind == LockKind::Read ? F_RDLCK : F_WRLCK; }
 
+std::atomic<uint64_t> recordLocks{0};
+std::atomic<uint64_t> indexLocks{0};
+
+void countRecordLock(off_t offset) {
+  if (offset >= kRecordLockBase) recordLocks.fetch_add(1, std::memory_order_relaxed);
+  else if (offset == kIndexLock) indexLocks.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
+uint64_t recordLockRequests() { return recordLocks.load(std::memory_order_relaxed); }
+uint64_t indexLockRequests() { return indexLocks.load(std::memory_order_relaxed); }
+
 bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
+  countRecordLock(offset);
   struct flock fl = request(offset, length, lockType(kind));
   while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno != EINTR) return false;
@@ -43,6 +56,7 @@ void setLockWaitNotice(LockWaitNotice notice) { waitNotice() = std::move(notice)
 LockWaitNotice lockWaitNotice() { return waitNotice(); }
 
 bool waitLock(int fd, off_t offset, off_t length, LockKind kind) {
+  countRecordLock(offset);
   struct flock fl = request(offset, length, lockType(kind));
   auto attempt = [&]() -> int {  // 1 granted, 0 refused, -1 error
     while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {

@@ -24,6 +24,13 @@ std::string computeKey(const expr::Expression& key, const RecordScope& scope, si
   return ntx::valueKey(key.eval(scope), keySize, decimals);
 }
 
+// True when every key of `batch` is `ks` bytes long, back to back.
+bool packed(const KeyBatch& batch, size_t ks) {
+  bool all = batch.bytes.size() == batch.size() * ks;
+  for (size_t i = 0; all && i < batch.size(); ++i) all = batch.ends[i] == (i + 1) * ks;
+  return all;
+}
+
 std::string indexName(const std::string& name) { return fs::withDefaultExtension(name, ".NTX"); }
 
 // The key size and decimals of an index of `keyText` over the table of `area`, given the key of one
@@ -222,12 +229,15 @@ void NtxOrder::insertMany(std::vector<std::pair<std::string, uint32_t>>&& entrie
 }
 
 void NtxOrder::insertMany(KeyBatch&& batch) {
-  const size_t ks = index_.keySize();
-  bool packed = batch.bytes.size() == batch.size() * ks;
-  for (size_t i = 0; packed && i < batch.size(); ++i) packed = batch.ends[i] == (i + 1) * ks;
-  if (!packed) return Order::insertMany(std::move(batch));  // keys of other sizes: as single entries
+  if (!packed(batch, index_.keySize())) return Order::insertMany(std::move(batch));  // keys of other sizes: as single entries
   settle();
   index_.insertMany(batch.bytes, batch.recnos);
+}
+
+std::vector<bool> NtxOrder::holdsEach(const KeyBatch& batch) {
+  if (!packed(batch, index_.keySize())) return Order::holdsEach(batch);  // keys of other sizes: one by one
+  settle();
+  return index_.containsEach(batch.bytes, batch.recnos);
 }
 
 void NtxOrder::remove(const std::string& key, uint32_t recno) {

@@ -79,6 +79,8 @@ class NtxOrder final : public Order {
   uint32_t next() override;
   uint32_t previous() override;
   bool position(const std::string& key, uint32_t recno) override;
+  // All in one read of the index (ntx::Index::containsEach); the position is left as it was.
+  std::vector<bool> holdsEach(const KeyBatch& batch) override;
   std::string positionKey() const override { return current_ ? current_->key : std::string(); }
   // Writes what an exclusive open still buffers (also done when the order is destroyed).
   void flush() override;

@@ -59,6 +59,11 @@ class Index {
   std::optional<Entry> previous(const Entry& before);
   // True when exactly (key, recno) is in the index.
   bool contains(std::string_view key, uint32_t recno);
+  // For each entry (keys of the key size back to back in `keys`, with their record numbers), true
+  // when exactly it is in the index: all of them looked up in one read of the tree (the tree as it
+  // was at one instant), in key order, each page decoded once and kept, so that a look-up meets in
+  // the cache the pages the ones before it read.
+  std::vector<bool> containsEach(std::string_view keys, const std::vector<uint32_t>& recnos);
 
   // Adds (key, recno); the key is blank-padded or cut to the key size. An entry already present
   // is left as it is. Throws rt::Error on damage or a write failure, leaving the tree as it was.
@@ -96,7 +101,9 @@ class Index {
 
  private:
   enum class Bound { AtLeast, After, Before, First, Last };
-  std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno);
+  // `decoded`: every page taken decoded (and kept in the cache) rather than searched in its bytes,
+  // for look-ups that come back to the same pages.
+  std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, bool decoded = false);
   // One step of descend() on the undecoded bytes of a page: the best entry found there into `best`,
   // the child to go on with (0: the page is a leaf) returned; `at` gets the entry's slot number.
   uint32_t descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,

@@ -28,27 +28,53 @@ bool WorkArea::isLocked(uint32_t recno) const {
 // the record out of the order. New records are the last ones: the newest few are checked when an
 // order is opened, and one found missing gets its key. A record whose lock is held is being
 // written right now by its terminal and is left to it.
+// The newest records are read in one read and their keys looked up without any record lock. A
+// record caught so while its terminal writes it gives either a key the order already holds for it
+// (the one it had, or the one its terminal has just added: that terminal sees to the rest), or a
+// key the order lacks, which sends it to the locked check: read again under its lock, or left to
+// its terminal while that holds the lock. An open of a sound order thus takes no record lock, and
+// its keys are looked up together in one read of the order.
 void WorkArea::mendTail(Order& o) {
   constexpr uint32_t kTail = 32;
-  uint32_t n = table_->count();
-  std::string saved = buf_;
-  bool savedDirty = dirty_;
-  for (uint32_t r = n > kTail ? n - kTail + 1 : 1; r <= n; ++r) {
-    if (isLocked(r) && !table_->exclusive()) continue;
-    if (!table_->tryLockRecord(r)) continue;
+  const uint32_t n = table_->count();
+  if (n == 0) return;
+  const uint32_t first = n > kTail ? n - kTail + 1 : 1;
+  const size_t rl = table_->recordLength();
+  std::string tail(static_cast<size_t>(n - first + 1) * rl, ' ');
+  table_->readRun(first, n - first + 1, tail.data());
+  std::string saved = std::move(buf_);
+  const bool savedDirty = dirty_;
+  struct Restore {
+    std::string& buf;
+    std::string& saved;
+    bool& dirty;
+    bool savedDirty;
+    ~Restore() {
+      buf = std::move(saved);
+      dirty = savedDirty;
+    }
+  } restore{buf_, saved, dirty_, savedDirty};
+  KeyBatch keys;
+  for (uint32_t r = first; r <= n; ++r) {
+    if (isLocked(r) && !table_->exclusive()) continue;  // ours: this terminal is writing it
+    buf_.assign(tail, static_cast<size_t>(r - first) * rl, rl);
+    o.addKey(*this, r, keys);
+  }
+  const std::vector<bool> held = o.holdsEach(keys);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (held[i]) continue;
+    const uint32_t r = keys.recnos[i];
+    if (!table_->tryLockRecord(r)) continue;  // its terminal is writing it and adds its key itself
     try {
       table_->read(r, buf_.data());
-      std::string key = o.keyOf(*this);
+      const std::string key = o.keyOf(*this);
       if (!o.position(key, r)) o.insert(key, r);
     } catch (...) {
       table_->unlockRecord(r);
-      buf_ = saved;
       throw;
     }
     table_->unlockRecord(r);
   }
-  buf_ = saved;
-  dirty_ = savedDirty;
 }
 
 int WorkArea::reserveAppends(uint32_t records) {

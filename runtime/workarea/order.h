@@ -91,6 +91,14 @@ class Order {
   virtual uint32_t previous() = 0;
   // Sets the current position to the entry (key, recno); false when absent.
   virtual bool position(const std::string& key, uint32_t recno) = 0;
+  // For each key of `batch` with its record number, true when the order holds exactly that entry,
+  // as position() tells; an order that cannot look them up together asks position() for each (the
+  // position then moves).
+  virtual std::vector<bool> holdsEach(const KeyBatch& batch) {
+    std::vector<bool> held(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) held[i] = position(std::string(batch.key(i)), batch.recnos[i]);
+    return held;
+  }
   // The key of the entry at the current position ("" when there is none, or the order cannot tell).
   virtual std::string positionKey() const { return {}; }
   // Writes what the order still keeps in memory; the work area calls it on commit and close.

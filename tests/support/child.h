@@ -1,4 +1,4 @@
-// Another process of a test: a function run in a forked copy of the test, or a program run without
+// Another process of a test: a function run in a forked copy of the test, or a program spawned without
 // a shell. A function child and the test tell each other single bytes over a line between them (a
 // program writes its output there); the test waits for the child with a deadline, kills it, and
 // reads how it ended. A child still running when its object goes is killed and reaped, so that a
@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -102,28 +103,35 @@ class Child {
     afterFork();
   }
 
-  // Runs `p` (no shell); exit code 127 when it could not be started.
+  // Runs `p` (no shell); exit code 127 when it could not be started. The program is spawned, not
+  // forked: the test process's pages (many, under the sanitizers) are not copied for a child that
+  // only replaces them, and a test that polls another program does so many times.
   explicit Child(const Program& p) {
     std::vector<char*> args;
     for (const std::string& a : p.argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     if (args.size() < 2 || !openLine()) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int out = p.outFile.empty() ? childFd_ : ::open(p.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = p.errFile.empty() ? 2 : ::open(p.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-      if (!p.cwd.empty() && ::chdir(p.cwd.c_str()) != 0) ::_exit(127);
-      for (const std::string& e : p.env) {
-        const size_t eq = e.find('=');
-        const std::string name = e.substr(0, eq), value = eq == std::string::npos ? "" : e.substr(eq + 1);
-        if (value.empty()) ::unsetenv(name.c_str());
-        else ::setenv(name.c_str(), value.c_str(), 1);
-      }
-      ::execv(args[0], args.data());
-      ::_exit(127);
+    posix_spawn_file_actions_t files;
+    ::posix_spawn_file_actions_init(&files);
+    if (p.outFile.empty()) ::posix_spawn_file_actions_adddup2(&files, childFd_, 1);
+    else ::posix_spawn_file_actions_addopen(&files, 1, p.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!p.errFile.empty())
+      ::posix_spawn_file_actions_addopen(&files, 2, p.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!p.cwd.empty()) ::posix_spawn_file_actions_addchdir_np(&files, p.cwd.c_str());
+    const std::vector<std::string> env = environmentWith(p.env);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, args[0], &files, nullptr, args.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&files);
+    closeFd(childFd_);
+    if (failed) {
+      ending_.exited = true;
+      ending_.code = 127;
+    } else {
+      pid_ = pid;
     }
-    afterFork();
   }
 
   Child(Child&& o) noexcept { *this = std::move(o); }
@@ -217,6 +225,18 @@ class Child {
     fd_ = sv[0];
     childFd_ = sv[1];
     return true;
+  }
+  // This process's environment with `changes` ("NAME=value"; an empty value removes NAME) made.
+  static std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& c : changes) {
+      const size_t eq = c.find('=');
+      const std::string prefix = c.substr(0, eq) + "=";
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+      if (eq != std::string::npos && eq + 1 < c.size()) env.push_back(c);
+    }
+    return env;
   }
   // After the fork: the child's end closed here (both ends when there is no child).
   void afterFork() {

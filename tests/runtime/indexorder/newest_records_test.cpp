@@ -1,0 +1,202 @@
+// The check of the newest records when an order is opened, between real processes: a record a
+// killed terminal appended without its keys gets them at the next open, shared or exclusive; one
+// whose terminal is alive and holds its lock is left to it, whatever of it that terminal has
+// written so far, and ends with its right keys once that terminal finishes; and an open of
+// indexes that lack nothing takes no record lock, and each index's lock once at most.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/dbf/table.h"
+#include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "tests/runtime/indexorder/order_fixture.h"
+#include "tests/support/child.h"
+
+namespace qbtest {
+namespace {
+
+using rt::WorkArea;
+using rt::indexorder::NtxOrder;
+
+constexpr int kRecords = 40;  // more than the newest records an open checks
+
+class NewestRecordsTest : public OrderTest {
+ protected:
+  void SetUp() override {
+    WorkArea& a = newArea();
+    ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Exclusive));
+    a.addOrder(NtxOrder::create(a, names, "DETASERI", "SERIAL", functions));
+    a.addOrder(NtxOrder::create(a, names, "DETAVEND", "VENDEDOR+LOTERIA", functions));
+    for (int i = 1; i <= kRecords; ++i)
+      addSale(a, rt::Date::fromYmd(2026, 1, 2), i, std::to_string(100 + i % 7), i % 2 ? "ZUL" : "TAC");
+    a.close();
+  }
+
+  void openBoth(WorkArea& a, rt::OpenMode mode) {
+    ASSERT_TRUE(a.open("DETASERI", mode));
+    a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+    a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));
+  }
+
+  // The new line a terminal appends: serial `serial` of seller 321 on ZUL.
+  static void fillNewLine(WorkArea& a, int serial) {
+    a.setField("SERIAL", rt::Value::number(serial));
+    a.setField("VENDEDOR", rt::Value::text("321"));
+    a.setField("LOTERIA", rt::Value::text("ZUL"));
+  }
+
+  // Writes `bytes` over record `recno` through an open of the table of its own, as a terminal's
+  // write of the record does before any index has its key.
+  void writeRecord(uint32_t recno, const std::string& bytes) {
+    auto t = rt::dbf::Table::open(dir.file("DETASERI.DBF"), rt::dbf::Access::Shared);
+    t->write(recno, bytes.data());
+  }
+
+  // The entries of record `recno` in the index file `file`.
+  size_t entriesOf(const std::string& file, uint32_t recno) {
+    size_t n = 0;
+    for (const auto& [key, r] : scanNtx(dir.file(file)).entries) n += r == recno;
+    return n;
+  }
+};
+
+TEST_F(NewestRecordsTest, AnOpenOfSoundIndexesTakesNoRecordLock) {
+  for (rt::OpenMode mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
+    const uint64_t before = rt::fs::recordLockRequests();
+    WorkArea& a = newArea();
+    openBoth(a, mode);
+    EXPECT_EQ(rt::fs::recordLockRequests() - before, 0u);
+    a.close();
+  }
+}
+
+// The check looks the newest records' keys up in one read of each index: at most one hold of the
+// index lock per index (none when the read goes without it), with the pages read from the map or
+// read ahead.
+TEST_F(NewestRecordsTest, TheCheckOfASoundIndexTakesItsLockOnceAtMost) {
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain reads" : "mapped");
+    std::optional<rt::fs::PlainReads> reads;
+    if (plain) reads.emplace();
+    WorkArea& a = newArea();
+    ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+    for (const char* name : {"DETASERI", "DETAVEND"}) {
+      std::unique_ptr<rt::Order> order = NtxOrder::open(a, names, name, functions);
+      const uint64_t before = rt::fs::indexLockRequests();
+      a.addOrder(std::move(order));
+      EXPECT_LE(rt::fs::indexLockRequests() - before, 1u) << name;
+    }
+    a.close();
+  }
+}
+
+// A terminal killed after writing a new record whole, before any index has its key: the next open
+// gives both indexes the key, asking only for that record's lock (shared), then an open finds
+// nothing missing.
+TEST_F(NewestRecordsTest, ARecordAKilledTerminalLeftWithoutKeysGetsThemAtTheNextOpen) {
+  for (rt::OpenMode mode : {rt::OpenMode::Exclusive, rt::OpenMode::Shared}) {
+    SCOPED_TRACE(mode == rt::OpenMode::Shared ? "shared" : "exclusive");
+    const uint32_t killed = static_cast<uint32_t>(kRecords + (mode == rt::OpenMode::Exclusive ? 1 : 2));
+    Child([&] {
+      WorkArea a(names);
+      openBoth(a, rt::OpenMode::Shared);
+      a.append();
+      fillNewLine(a, static_cast<int>(killed));
+      writeRecord(a.recno(), a.recordBytes());
+      ::kill(::getpid(), SIGKILL);
+      return 0;
+    }).wait();
+    ASSERT_EQ(entriesOf("DETASERI.NTX", killed) + entriesOf("DETAVEND.NTX", killed), 0u);
+
+    uint64_t before = rt::fs::recordLockRequests();
+    WorkArea b(names);
+    openBoth(b, mode);
+    EXPECT_EQ(rt::fs::recordLockRequests() - before, mode == rt::OpenMode::Shared ? 2u : 0u);
+    b.setOrder(1);
+    EXPECT_TRUE(b.seek(rt::Value::number(killed)));
+    EXPECT_EQ(b.recno(), killed);
+    b.close();
+    EXPECT_EQ(entriesOf("DETASERI.NTX", killed), 1u);
+    EXPECT_EQ(entriesOf("DETAVEND.NTX", killed), 1u);
+
+    before = rt::fs::recordLockRequests();
+    WorkArea& c = newArea();
+    openBoth(c, rt::OpenMode::Shared);
+    EXPECT_EQ(rt::fs::recordLockRequests() - before, 0u);
+  }
+}
+
+// A terminal alive in the middle of storing a new line, its record lock held: an open at that
+// moment reads the record in whatever state the writer has left it and gives it no key; the
+// writer then finishes, and every record has exactly its own key in both indexes (checked after
+// the test).
+TEST_F(NewestRecordsTest, ARecordItsLiveTerminalIsWritingIsLeftToIt) {
+  const auto t = rt::dbf::Table::open(dir.file("DETASERI.DBF"), rt::dbf::Access::Shared);
+  auto offset = [&](const char* field) {
+    for (size_t i = 0; i < t->fields().size(); ++i)
+      if (t->fields()[i].name == field) return t->offsetOf(i);
+    return t->recordLength();
+  };
+  struct Case {
+    const char* what;
+    size_t written;      // the record's bytes written so far (the rest still blank)
+    bool firstIndexIn;   // the first index already has the record's key
+  };
+  const Case cases[] = {
+      {"the blank record alone", 0, false},
+      {"cut inside the serial", offset("SERIAL") + 4, false},
+      {"the serial written, the seller not", offset("NUMERO"), false},
+      {"cut inside the lottery", offset("LOTERIA") + 1, false},
+      {"the record whole, no key yet", t->recordLength(), false},
+      {"the record whole, the first index's key in", t->recordLength(), true},
+  };
+  uint32_t recno = kRecords;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++recno;
+    Child writer([&](const Child::Link& line) {
+      WorkArea a(names);
+      openBoth(a, rt::OpenMode::Shared);
+      if (!a.append()) return 2;
+      fillNewLine(a, 500);
+      std::string bytes = a.recordBytes();
+      std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(c.written), bytes.end(), ' ');
+      writeRecord(a.recno(), bytes);
+      if (c.firstIndexIn) a.orderAt(1)->insert(a.orderAt(1)->keyOf(a), a.recno());
+      line.tell('w');
+      if (line.heard() != 'f') return 3;
+      a.commit();
+      a.unlock();
+      a.close();
+      return 0;
+    });
+    ASSERT_EQ(writer.heard(), 'w');
+
+    const uint64_t before = rt::fs::recordLockRequests();
+    {
+      WorkArea b(names);
+      openBoth(b, rt::OpenMode::Shared);
+      EXPECT_EQ(rt::fs::recordLockRequests() - before, c.firstIndexIn ? 1u : 2u);
+      b.close();
+    }
+    EXPECT_EQ(entriesOf("DETASERI.NTX", recno), c.firstIndexIn ? 1u : 0u);
+    EXPECT_EQ(entriesOf("DETAVEND.NTX", recno), 0u);
+
+    writer.tell('f');
+    EXPECT_TRUE(writer.wait().exitedWith(0));
+  }
+  WorkArea& a = newArea();
+  openBoth(a, rt::OpenMode::Shared);
+  a.setOrder(2);
+  EXPECT_TRUE(a.seek(rt::Value::text("321ZUL")));
+}
+
+}  // namespace
+}  // namespace qbtest
