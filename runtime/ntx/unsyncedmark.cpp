@@ -62,8 +62,12 @@ bool AfterCutBuild::untrusted(const std::string& path) {
     int fd;
     ~Close() { ::close(fd); }
   } close{fd};
-  if (!rt::fs::waitLock(fd, rt::fs::kIndexLock, 1, rt::fs::LockKind::Read)) throw rt::Error(rt::texts::kIndexLock, path, true);
+  // First without the lock, which an open seldom needs: a header without another boot's mark is
+  // trusted as it is (the store's own look under the lock follows), and a header that has one is
+  // never rewritten in place, only replaced whole.
   unsigned char buf[kPageSize];
+  if (::pread(fd, buf, kPageSize, 0) != static_cast<ssize_t>(kPageSize) || !unsyncedFromAnotherBoot(buf)) return false;
+  if (!rt::fs::waitLock(fd, rt::fs::kIndexLock, 1, rt::fs::LockKind::Read)) throw rt::Error(rt::texts::kIndexLock, path, true);
   const bool read = ::pread(fd, buf, kPageSize, 0) == static_cast<ssize_t>(kPageSize);
   const bool untrusted = read && untrustedAfterCut(fd, buf);
   rt::fs::unlock(fd, rt::fs::kIndexLock, 1);

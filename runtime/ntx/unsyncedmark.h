@@ -48,8 +48,9 @@ class UntrustedAfterCut : public rt::Error {
 // the file at the name built (and goes on with that) or builds it itself.
 class AfterCutBuild {
  public:
-  // Whether the file at `path` cannot be trusted (untrustedAfterCut()), asked under its index lock
-  // (read) and without opening it as a store does, so that the asking holds back no build.
+  // Whether the file at `path` cannot be trusted (untrustedAfterCut()): its header read, and when
+  // it carries another boot's mark, read again under the index lock (read); asked without opening
+  // the file as a store does, so that the asking holds back no build.
   // Throws rt::Error "cannot open index" or "damaged index" (a header that cannot be read).
   static bool untrusted(const std::string& path);
   // Opens the file at `path` and waits for its index lock. Throws rt::Error "cannot open index".
