@@ -1,7 +1,7 @@
 // Indexes a power cut stopped in the middle of changes of several pages: their headers carry the
 // unsynced mark of the boot that ended, and whoever opens them next builds them again from the
 // table — one terminal at a time, the others going on with the file built; a build stopped at any
-// of its writes leaves the old file for the next terminal to build.
+// of its writes leaves the old file for the next terminal to build, whoever sells first after it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -82,6 +82,11 @@ class AfterCutTest : public OrderTest {
     rt::fs::bootIdentityOverride() = "boot-after-the-cut";
   }
 
+  bool markedByAnotherBoot(const std::string& name) {
+    const std::string bytes = dir.read(name);
+    return rt::ntx::unsyncedFromAnotherBoot(reinterpret_cast<const unsigned char*>(bytes.data()));
+  }
+
   bool markedUnsynced(const std::string& name) {
     const std::string bytes = dir.read(name);
     return rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(bytes.data()));
@@ -140,11 +145,20 @@ TEST_F(AfterCutTest, ABuildStoppedAtAnyOfItsWritesLeavesItToTheNextTerminal) {
     });
     if (code == 0) finished = n;
     else ASSERT_EQ(code, kKilledExit);
+    // Another terminal sells between the stop and the restart (and so builds what was left).
+    EXPECT_TRUE(Child([&] {
+                  rt::WorkArea b(names);
+                  openSales(b);
+                  sell(b, 20000 + n, "ORO");
+                  return ::testing::Test::HasFailure() ? 1 : 0;
+                }).wait().exitedWith(0));
     rt::WorkArea a(names);
     openSales(a);
-    EXPECT_EQ(a.recCount(), kSales);
-    EXPECT_FALSE(markedUnsynced("DETASERI.NTX"));
-    EXPECT_FALSE(markedUnsynced("DETAVEND.NTX"));
+    sell(a, 30000 + n, "ORO");
+    EXPECT_EQ(a.recCount(), kSales + 2);
+    EXPECT_TRUE(a.seek(rt::Value::number(20000 + n)));
+    EXPECT_FALSE(markedByAnotherBoot("DETASERI.NTX"));  // built again (a sale may have put this boot's on)
+    EXPECT_FALSE(markedByAnotherBoot("DETAVEND.NTX"));
     expectIndexesAgree(a);
   }
   EXPECT_GT(finished, 4);  // the build's writes were all tried
