@@ -33,7 +33,7 @@ short lockType(LockKind kind) { return kind == LockKind::Read ? F_RDLCK : F_WRLC
 std::atomic<uint64_t> recordLocks{0};
 std::atomic<uint64_t> indexLocks{0};
 
-void countRecordLock(off_t offset) {
+void countLockRequest(off_t offset) {
   if (offset >= kRecordLockBase) recordLocks.fetch_add(1, std::memory_order_relaxed);
   else if (offset == kIndexLock) indexLocks.fetch_add(1, std::memory_order_relaxed);
 }
@@ -44,7 +44,7 @@ uint64_t recordLockRequests() { return recordLocks.load(std::memory_order_relaxe
 uint64_t indexLockRequests() { return indexLocks.load(std::memory_order_relaxed); }
 
 bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
-  countRecordLock(offset);
+  countLockRequest(offset);
   struct flock fl = request(offset, length, lockType(kind));
   while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno != EINTR) return false;
@@ -56,7 +56,7 @@ void setLockWaitNotice(LockWaitNotice notice) { waitNotice() = std::move(notice)
 LockWaitNotice lockWaitNotice() { return waitNotice(); }
 
 bool waitLock(int fd, off_t offset, off_t length, LockKind kind) {
-  countRecordLock(offset);
+  countLockRequest(offset);
   struct flock fl = request(offset, length, lockType(kind));
   auto attempt = [&]() -> int {  // 1 granted, 0 refused, -1 error
     while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
