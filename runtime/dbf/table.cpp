@@ -175,15 +175,16 @@ std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access acce
     return nullptr;
   }
   try {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(texts::kOpen, path, true);
     // The header first, the size after: another terminal may be appending meanwhile, and the
-    // file never holds fewer records than its header says once the header is read.
+    // file never holds fewer records than its header says once the header is read. The same look
+    // at the file tells that it is a plain file (what is not fails the read or is refused here).
+    struct stat st {};
     std::string bytes;
     auto readHeaderAndSize = [&] {
       bytes.assign(kMaxHeaderRead, '\0');
       ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
-      if (n < 0 || ::fstat(fd, &st) != 0) throw Error(texts::kRead, path, true);
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(texts::kOpen, path, true);
+      if (n < 0) throw Error(texts::kRead, path, true);
       bytes.resize(static_cast<size_t>(n));
     };
     readHeaderAndSize();

@@ -35,6 +35,10 @@ class Names {
   std::optional<Location> locate(const std::string& programName) const;
   // The full path of an existing file, found case-insensitively; nullopt when absent or not ready.
   std::optional<std::string> find(const std::string& programName) const;
+  // The full path of the name exactly as given, whether a file has it or not (find() tries it
+  // first): for an open whose own failure tells that the file is not there, find() after it.
+  // nullopt when the name is refused or the drive not ready.
+  std::optional<std::string> exactPath(const std::string& programName) const;
   // The full path to create a file at: the existing file's path when one matches case-insensitively,
   // else the directory plus the name in upper case. nullopt when the drive is not ready.
   std::optional<std::string> pathFor(const std::string& programName) const;

@@ -74,6 +74,12 @@ std::optional<Location> Names::locate(const std::string& programName) const {
   return Location{dir, rest};
 }
 
+std::optional<std::string> Names::exactPath(const std::string& programName) const {
+  auto loc = locate(programName);
+  if (!loc || hasWildcard(loc->name)) return std::nullopt;
+  return joinPath(loc->dir, loc->name);
+}
+
 std::optional<std::string> Names::find(const std::string& programName) const {
   auto loc = locate(programName);
   if (!loc || hasWildcard(loc->name)) return std::nullopt;

@@ -1,5 +1,10 @@
 #include "runtime/indexorder/ntx_order.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
 #include "runtime/ntx/builder.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
@@ -32,6 +37,35 @@ bool packed(const KeyBatch& batch, size_t ks) {
 }
 
 std::string indexName(const std::string& name) { return fs::withDefaultExtension(name, ".NTX"); }
+
+// The descriptor of an index file opened for a store, closed unless taken.
+struct HeldFile {
+  int fd = -1;
+  ~HeldFile() { drop(); }
+  void drop() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int take() { return std::exchange(fd, -1); }
+};
+
+int openForStore(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY); }
+
+// Opens the index file `file` names into `held`, its path into `path`: the name as given first,
+// whose open answers whether the file is there, then the name in any case. rt::Error "cannot open
+// index" when there is no such file or it cannot be opened.
+void openIndexFile(const fs::Names& names, const std::string& file, HeldFile& held, std::string& path) {
+  if (std::optional<std::string> exact = names.exactPath(file)) {
+    if ((held.fd = openForStore(*exact)) >= 0) {
+      path = *exact;
+      return;
+    }
+  }
+  std::optional<std::string> found = names.find(file);
+  if (!found) throw rt::Error(rt::texts::kIndexOpen, file);
+  path = *found;
+  if ((held.fd = openForStore(path)) < 0) throw rt::Error(rt::texts::kIndexOpen, path);
+}
 
 // The key size and decimals of an index of `keyText` over the table of `area`, given the key of one
 // record (`sample`): a text the length of its value, a date 8, a logical 1, a number the width and
@@ -75,8 +109,9 @@ void NtxOrder::checkAgainstCatalogue(const WorkArea& area) const {
   }
   if (!sound) throw rt::Error(rt::texts::kIndexForeign, index_.path());
 }
-NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions)
-    : fileName_(std::move(fileName)), index_(path, !area.exclusive()), scope_(area), holdInserts_(area.exclusive()) {
+NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions,
+                   int fd)
+    : fileName_(std::move(fileName)), index_(path, !area.exclusive(), ntx::PageAccess::Mapped, fd), scope_(area), holdInserts_(area.exclusive()) {
   try {
     key_ = expr::Expression::compile(index_.keyText(), functions, scope_);
   } catch (const rt::Error&) {
@@ -87,16 +122,24 @@ NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName,
 
 std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names, const std::string& name,
                                          const expr::Functions& functions) {
-  std::string file = indexName(name);
-  std::optional<std::string> path = names.find(file);
-  if (!path) throw rt::Error(rt::texts::kIndexOpen, file);
+  const std::string file = indexName(name);
+  const std::string fileName = upper(file);
+  HeldFile held;
+  std::string path;
+  openIndexFile(names, file, held, path);
   // A file found untrusted is built again before it is opened as a store (whose open would hold
   // back the build); one found so by the store's own look (it became so meanwhile) too, once more.
+  // A trusted file's store is opened on the descriptor the look read the header on.
   std::unique_ptr<NtxOrder> order;
   for (int attempt = 0; !order; ++attempt) {
-    if (ntx::AfterCutBuild::untrusted(*path)) buildAgainAfterCut(area, *path, functions);
+    if (held.fd < 0 && (held.fd = openForStore(path)) < 0) throw rt::Error(rt::texts::kIndexOpen, path);
+    if (ntx::AfterCutBuild::untrusted(held.fd, path)) {
+      held.drop();  // the file is replaced under its name: the store opens the new one
+      buildAgainAfterCut(area, path, functions);
+      if ((held.fd = openForStore(path)) < 0) throw rt::Error(rt::texts::kIndexOpen, path);
+    }
     try {
-      order.reset(new NtxOrder(area, *path, upper(file), functions));
+      order.reset(new NtxOrder(area, path, fileName, functions, held.take()));
     } catch (const ntx::UntrustedAfterCut&) {
       if (attempt == 2) throw;
     }
@@ -238,6 +281,15 @@ std::vector<bool> NtxOrder::holdsEach(const KeyBatch& batch) {
   if (!packed(batch, index_.keySize())) return Order::holdsEach(batch);  // keys of other sizes: one by one
   settle();
   return index_.containsEach(batch.bytes, batch.recnos);
+}
+
+std::vector<bool> NtxOrder::holdsEachThenFirst(const KeyBatch& batch, uint32_t& top) {
+  if (!packed(batch, index_.keySize())) return Order::holdsEachThenFirst(batch, top);
+  settle();
+  std::optional<ntx::Entry> e;
+  std::vector<bool> held = index_.containsEach(batch.bytes, batch.recnos, &e);
+  top = moveTo(std::move(e));
+  return held;
 }
 
 void NtxOrder::remove(const std::string& key, uint32_t recno) {

@@ -81,6 +81,8 @@ class NtxOrder final : public Order {
   bool position(const std::string& key, uint32_t recno) override;
   // All in one read of the index (ntx::Index::containsEach); the position is left as it was.
   std::vector<bool> holdsEach(const KeyBatch& batch) override;
+  // The same and first(), in that one read.
+  std::vector<bool> holdsEachThenFirst(const KeyBatch& batch, uint32_t& top) override;
   std::string positionKey() const override { return current_ ? current_->key : std::string(); }
   // Writes what an exclusive open still buffers (also done when the order is destroyed).
   void flush() override;
@@ -95,7 +97,9 @@ class NtxOrder final : public Order {
   void setScratch() { index_.setScratch(); }
 
  private:
-  NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions);
+  // `fd` >= 0: the file already opened at `path`, taken over by the store; -1: opened by it.
+  NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions,
+           int fd = -1);
   void checkAgainstCatalogue(const WorkArea& area) const;  // throws "foreign index"
   // The index file at `path` written over every record of the table open in `area` (create()).
   static void build(WorkArea& area, const std::string& path, const std::string& keyText,

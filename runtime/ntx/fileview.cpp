@@ -22,11 +22,11 @@
 
 namespace rt::ntx {
 
-FileView::FileView(const std::string& path, bool shared, PageAccess access)
+FileView::FileView(const std::string& path, bool shared, PageAccess access, int fd)
     : path_(path),
       access_(access == PageAccess::Mapped && !rt::fs::plainReads() ? PageAccess::Mapped
                                                                      : PageAccess::ReadAhead) {  // under PlainReads: read ahead
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  fd_ = fd >= 0 ? fd : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path_);
   if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
     ::close(fd_);

@@ -21,7 +21,9 @@ class FileView {
  public:
   // Opens `path` for reading and writing and takes its open lock (shared: a read lock that other
   // terminals share; else a write lock nobody else may hold). Throws rt::Error "cannot open index".
-  FileView(const std::string& path, bool shared, PageAccess access);
+  // `fd` >= 0: the file already opened at `path` for reading and writing, taken over (closed here
+  // when the open fails too) instead of opened again.
+  FileView(const std::string& path, bool shared, PageAccess access, int fd = -1);
   ~FileView();
   FileView(const FileView&) = delete;
   FileView& operator=(const FileView&) = delete;

@@ -94,7 +94,7 @@ Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.k
 
 }  // namespace
 
-Index::Index(const std::string& path, bool shared, PageAccess access) : store_(path, shared, access) {}
+Index::Index(const std::string& path, bool shared, PageAccess access, int fd) : store_(path, shared, access, fd) {}
 
 std::string Index::normalize(std::string_view key) const {
   std::string k;
@@ -432,9 +432,13 @@ bool Index::contains(std::string_view key, uint32_t recno) {
   });
 }
 
-std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<uint32_t>& recnos) {
+std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<uint32_t>& recnos,
+                                      std::optional<Entry>* first) {
   const size_t ks = keySize();
-  if (recnos.empty()) return {};
+  if (recnos.empty()) {
+    if (first) *first = this->first();
+    return {};
+  }
   const std::vector<uint32_t> order = keyOrder(keys.data(), recnos, ks);
   return withRead(store_, [&] {
     std::vector<bool> found(recnos.size(), false);
@@ -444,6 +448,7 @@ std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<u
       if (store_.missed()) break;  // an unlocked read that must take the lock
       found[at] = e && e->recno == recnos[at] && e->key == key;
     }
+    if (first && !store_.missed()) *first = descend(Bound::First, {}, 0);
     return found;
   });
 }

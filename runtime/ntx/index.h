@@ -22,8 +22,9 @@ struct Entry {
 class Index {
  public:
   // Opens an existing index file; shared when other terminals may use it at the same time.
-  // Throws rt::Error "cannot open index" or "damaged index".
-  Index(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped);
+  // Throws rt::Error "cannot open index" or "damaged index". `fd` >= 0: the file already opened at
+  // `path`, taken over (see FileView).
+  Index(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped, int fd = -1);
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
 
@@ -62,8 +63,10 @@ class Index {
   // For each entry (keys of the key size back to back in `keys`, with their record numbers), true
   // when exactly it is in the index: all of them looked up in one read of the tree (the tree as it
   // was at one instant), in key order, each page decoded once and kept, so that a look-up meets in
-  // the cache the pages the ones before it read.
-  std::vector<bool> containsEach(std::string_view keys, const std::vector<uint32_t>& recnos);
+  // the cache the pages the ones before it read. With `first`, the first entry of the index too,
+  // in the same read (nullopt: an empty index), as first() gives it.
+  std::vector<bool> containsEach(std::string_view keys, const std::vector<uint32_t>& recnos,
+                                 std::optional<Entry>* first = nullptr);
 
   // Adds (key, recno); the key is blank-padded or cut to the key size. An entry already present
   // is left as it is. Throws rt::Error on damage or a write failure, leaving the tree as it was.

@@ -20,8 +20,8 @@
 
 namespace rt::ntx {
 
-PageStore::PageStore(const std::string& path, bool shared, PageAccess access)
-    : file_(path, shared, access), shared_(shared), journal_(path) {
+PageStore::PageStore(const std::string& path, bool shared, PageAccess access, int fd)
+    : file_(path, shared, access, fd), shared_(shared), journal_(path) {
   if (shared_) file_.mapHeader();
   try {
     beginRead();

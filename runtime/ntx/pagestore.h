@@ -29,7 +29,8 @@ class PageStore {
   // "damaged index" (header or root page that cannot be trusted); UntrustedAfterCut (a "damaged
   // index" too) when the header carries another boot's unsynced mark that nobody holds
   // (unsyncedmark.h), then or at a later look at the header.
-  PageStore(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped);
+  // `fd` >= 0: the file already opened at `path`, taken over (see FileView).
+  PageStore(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped, int fd = -1);
   // Flushes buffered changes (errors are swallowed: call flush() to see them) and closes; a store
   // that wrote changes under the unsynced mark forces the file to disk and takes the mark off.
   ~PageStore();

@@ -55,13 +55,7 @@ bool untrustedAfterCut(int fd, const unsigned char* header) {
   return unsyncedFromAnotherBoot(header) && !rt::fs::heldElsewhere(fd, rt::fs::kIndexMarkLock, 1);
 }
 
-bool AfterCutBuild::untrusted(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw rt::Error(rt::texts::kIndexOpen, path);
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } close{fd};
+bool AfterCutBuild::untrusted(int fd, const std::string& path) {
   // First without the lock, which an open seldom needs: a header without another boot's mark is
   // trusted as it is (the store's own look under the lock follows), and a header that has one is
   // never rewritten in place, only replaced whole.

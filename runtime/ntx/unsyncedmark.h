@@ -48,11 +48,12 @@ class UntrustedAfterCut : public rt::Error {
 // the file at the name built (and goes on with that) or builds it itself.
 class AfterCutBuild {
  public:
-  // Whether the file at `path` cannot be trusted (untrustedAfterCut()): its header read, and when
-  // it carries another boot's mark, read again under the index lock (read); asked without opening
-  // the file as a store does, so that the asking holds back no build.
-  // Throws rt::Error "cannot open index" or "damaged index" (a header that cannot be read).
-  static bool untrusted(const std::string& path);
+  // Whether the file opened at `fd` (its path `path`) cannot be trusted (untrustedAfterCut()): its
+  // header read, and when it carries another boot's mark, read again under the index lock (read);
+  // asked before the open lock a store takes, so that the asking holds back no build. The caller
+  // keeps the descriptor (a trusted file's store is opened on it); no lock is left held on it.
+  // Throws rt::Error "cannot take the index lock".
+  static bool untrusted(int fd, const std::string& path);
   // Opens the file at `path` and waits for its index lock. Throws rt::Error "cannot open index".
   explicit AfterCutBuild(const std::string& path);
   ~AfterCutBuild();

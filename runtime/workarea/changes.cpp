@@ -34,9 +34,10 @@ bool WorkArea::isLocked(uint32_t recno) const {
 // key the order lacks, which sends it to the locked check: read again under its lock, or left to
 // its terminal while that holds the lock. An open of a sound order thus takes no record lock, and
 // its keys are looked up together in one read of the order.
-void WorkArea::mendTail(Order& o) {
+void WorkArea::mendTail(Order& o, uint32_t count, std::optional<uint32_t>* top) {
   constexpr uint32_t kTail = 32;
-  const uint32_t n = table_->count();
+  const uint32_t n = count;
+  if (top) top->reset();
   if (n == 0) return;
   const uint32_t first = n > kTail ? n - kTail + 1 : 1;
   const size_t rl = table_->recordLength();
@@ -60,9 +61,12 @@ void WorkArea::mendTail(Order& o) {
     buf_.assign(tail, static_cast<size_t>(r - first) * rl, rl);
     o.addKey(*this, r, keys);
   }
-  const std::vector<bool> held = o.holdsEach(keys);
+  uint32_t topRecno = 0;
+  const std::vector<bool> held = top ? o.holdsEachThenFirst(keys, topRecno) : o.holdsEach(keys);
+  if (top) *top = topRecno;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (held[i]) continue;
+    if (top) top->reset();  // a key given below moves the position and may come first
     const uint32_t r = keys.recnos[i];
     if (!table_->tryLockRecord(r)) continue;  // its terminal is writing it and adds its key itself
     try {

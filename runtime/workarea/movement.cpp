@@ -99,11 +99,15 @@ uint32_t WorkArea::recCount() {
 void WorkArea::goTop() {
   requireOpen();
   flushRecord();
-  countCache_ = table_->count();
+  topAt(table_->count());
+}
+
+void WorkArea::topAt(uint32_t count, std::optional<uint32_t> first) {
+  countCache_ = count;
   found_ = false;
   uint32_t r;
   if (Order* o = activeOrder()) {
-    r = o->first();
+    r = first ? *first : o->first();
     orderInStep_ = true;
   } else {
     r = countCache_ >= 1 ? 1 : 0;
@@ -271,10 +275,27 @@ bool WorkArea::continueLocate() {
 void WorkArea::addOrder(std::unique_ptr<Order> order) {
   requireOpen();
   flushRecord();
-  mendTail(*order);
+  mendTail(*order, table_->count());
   orders_.push_back(std::move(order));
   if (active_ == 0 && orders_.size() == 1) active_ = 1;
   orderInStep_ = false;
+}
+
+void WorkArea::addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders) {
+  requireOpen();
+  flushRecord();
+  // Another terminal may append meanwhile: its records are its own to give keys, and the movement
+  // reads the count again for an entry past this one (inTable()).
+  const uint32_t n = table_->count();
+  std::optional<uint32_t> first;
+  for (std::unique_ptr<Order>& order : orders) {
+    const bool controls = active_ == 0 && orders_.empty();
+    mendTail(*order, n, controls ? &first : nullptr);
+    orders_.push_back(std::move(order));
+    if (controls) active_ = 1;
+  }
+  orderInStep_ = false;
+  topAt(n, first);
 }
 
 void WorkArea::clearOrders() {

@@ -99,6 +99,13 @@ class Order {
     for (size_t i = 0; i < batch.size(); ++i) held[i] = position(std::string(batch.key(i)), batch.recnos[i]);
     return held;
   }
+  // holdsEach(), then the position put on the first entry as first() does, its record number (0:
+  // none) into `top`: both in one look at the order where it can.
+  virtual std::vector<bool> holdsEachThenFirst(const KeyBatch& batch, uint32_t& top) {
+    std::vector<bool> held = holdsEach(batch);
+    top = first();
+    return held;
+  }
   // The key of the entry at the current position ("" when there is none, or the order cannot tell).
   virtual std::string positionKey() const { return {}; }
   // Writes what the order still keeps in memory; the work area calls it on commit and close.

@@ -27,13 +27,25 @@ void WorkArea::requireOpen() const {
 bool WorkArea::open(const std::string& name, OpenMode mode) {
   close();
   std::string withExt = fs::withDefaultExtension(name, ".DBF");
-  std::optional<std::string> path = names_->find(withExt);
-  if (!path) throw Error(texts::kOpen, withExt, true);
   std::optional<fs::Location> loc = names_->locate(withExt);
   // Only the program's own tables are fitted after a power cut; a drive's file is as it was given.
   const bool own = loc && loc->dir == names_->dataDir();
-  auto table = dbf::Table::open(*path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared,
-                                own ? dbf::ShortEnd::FitIfCut : dbf::ShortEnd::Refuse);
+  auto openAt = [&](const std::string& path) {
+    return dbf::Table::open(path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared,
+                            own ? dbf::ShortEnd::FitIfCut : dbf::ShortEnd::Refuse);
+  };
+  // The name as given first, whose open answers whether the file is there; then the name in any case.
+  std::unique_ptr<dbf::Table> table;
+  const std::optional<std::string> exact = names_->exactPath(withExt);
+  try {
+    if (!exact) throw Error(texts::kOpen, withExt, true);
+    table = openAt(*exact);
+  } catch (const Error&) {
+    const std::optional<std::string> path = names_->find(withExt);
+    if (!path) throw Error(texts::kOpen, withExt, true);
+    if (path == exact) throw;  // the file is there and could not be opened: that failure stands
+    table = openAt(*path);
+  }
   if (!table) return false;
   table_ = std::move(table);
   table_->setToday(today_);
@@ -44,7 +56,7 @@ bool WorkArea::open(const std::string& name, OpenMode mode) {
   buf_ = orig_ = blank_;
   dirty_ = false;
   found_ = false;
-  goTop();
+  topAt(table_->header().recordCount);  // the count the open has just read from the header
   return true;
 }
 

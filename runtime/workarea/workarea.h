@@ -99,6 +99,10 @@ class WorkArea {
   // --- Orders ---
   // Adds an open index; the first one added becomes the controlling order.
   void addOrder(std::unique_ptr<Order> order);
+  // Adds the open indexes `orders` as addOrder() does each, then goes to the top as goTop() does:
+  // the record count read once for all of it, and the first entry of the order that comes to
+  // control looked up in the same look at it as its newest records' check.
+  void addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders);
   void clearOrders();
   // Makes order n (1-based) control movement and seeks; 0 means record order.
   void setOrder(int n);
@@ -203,7 +207,11 @@ class WorkArea {
   void settleForward(uint32_t r);   // from candidate r on, the first visible record or eof
   uint32_t settleBackward(uint32_t r);  // from candidate r back, the first visible; 0 when none
   void releaseLocks();
-  void mendTail(Order& o);          // gives the newest records missing from `o` their keys
+  // Gives the newest of the `count` records missing from `o` their keys; with `top`, also puts
+  // `o`'s position on its first entry, whose record number goes there (nullopt: not looked up).
+  void mendTail(Order& o, uint32_t count, std::optional<uint32_t>* top = nullptr);
+  // goTop() on a record count just read; `first`: the controlling order's first() already asked.
+  void topAt(uint32_t count, std::optional<uint32_t> first = std::nullopt);
   // Record `r` as order `o` gave it, checked to lie within the table (the count read again first).
   uint32_t inTable(const Order& o, uint32_t r);
   // True when the entry at `o`'s position (record `r`) and the record disagree for good: read
