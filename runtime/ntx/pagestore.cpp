@@ -226,7 +226,9 @@ const Node& PageStore::page(uint32_t offset) {
   }
   if (attempt_.source != Source::None) return pageFromMap(offset, c);
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path());
-  const unsigned char* src = file_.mappedPage(offset);
+  // Without the map, through the read-ahead buffer: pages looked up one after another (the
+  // newest records' keys) often lie side by side, and one read brings in the next few.
+  const unsigned char* src = file_.mapped() ? file_.mappedPage(offset) : file_.bufferedPage(offset, fileSize_);
   std::string raw;
   if (!src) {
     raw.assign(kPageSize, '\0');

@@ -2,7 +2,9 @@
 // killed terminal appended without its keys gets them at the next open, shared or exclusive; one
 // whose terminal is alive and holds its lock is left to it, whatever of it that terminal has
 // written so far, and ends with its right keys once that terminal finishes; and an open of
-// indexes that lack nothing takes no record lock, and each index's lock once at most.
+// indexes that lack nothing takes no record lock, and each index's lock once at most. Indexes
+// added together and gone to the top of (the open of a table with its indexes) look up the first
+// entry in the same read as the check, and still land on a record the check has just given its key.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/dbf/table.h"
 #include "runtime/fs/filelock.h"
@@ -95,6 +98,67 @@ TEST_F(NewestRecordsTest, TheCheckOfASoundIndexTakesItsLockOnceAtMost) {
     }
     a.close();
   }
+}
+
+// Indexes added with the movement to the top: the controlling one's first entry found in the same
+// hold of its lock as its check, so that the whole takes each index's lock once at most (once each
+// without the map), and lands where a goTop() afterwards lands.
+TEST_F(NewestRecordsTest, IndexesAddedAtTheTopTakeEachIndexLockOnceAtMost) {
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain reads" : "mapped");
+    std::optional<rt::fs::PlainReads> reads;
+    if (plain) reads.emplace();
+    WorkArea& a = newArea();
+    ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+    std::vector<std::unique_ptr<rt::Order>> orders;
+    orders.push_back(NtxOrder::open(a, names, "DETAVEND", functions));
+    orders.push_back(NtxOrder::open(a, names, "DETASERI", functions));
+    const uint64_t before = rt::fs::indexLockRequests(), recordLocks = rt::fs::recordLockRequests();
+    a.addOrdersAtTop(std::move(orders));
+    const uint64_t taken = rt::fs::indexLockRequests() - before;
+    if (plain) EXPECT_EQ(taken, 2u);
+    else EXPECT_LE(taken, 2u);
+    EXPECT_EQ(rt::fs::recordLockRequests() - recordLocks, 0u);
+    EXPECT_EQ(a.order(), 1);
+    const uint32_t top = a.recno();
+    EXPECT_EQ(a.field("VENDEDOR").asText(), "100");
+    a.goTop();
+    EXPECT_EQ(a.recno(), top);
+    a.close();
+  }
+}
+
+// A killed terminal left a new record without keys whose key comes first in the order: the open
+// that adds the indexes at the top gives it its key and lands on it, not on the entry that was
+// first when the check read the index.
+TEST_F(NewestRecordsTest, IndexesAddedAtTheTopLandOnAKeyTheCheckGave) {
+  const uint32_t killed = kRecords + 1;
+  Child([&] {
+    WorkArea a(names);
+    openBoth(a, rt::OpenMode::Shared);
+    a.append();
+    a.setField("SERIAL", rt::Value::number(1));
+    a.setField("VENDEDOR", rt::Value::text("001"));
+    a.setField("LOTERIA", rt::Value::text("AAA"));
+    writeRecord(a.recno(), a.recordBytes());
+    ::kill(::getpid(), SIGKILL);
+    return 0;
+  }).wait();
+  ASSERT_EQ(entriesOf("DETAVEND.NTX", killed), 0u);
+
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  std::vector<std::unique_ptr<rt::Order>> orders;
+  orders.push_back(NtxOrder::open(a, names, "DETAVEND", functions));
+  orders.push_back(NtxOrder::open(a, names, "DETASERI", functions));
+  a.addOrdersAtTop(std::move(orders));
+  EXPECT_EQ(a.recno(), killed);
+  EXPECT_EQ(a.field("VENDEDOR").asText(), "001");
+  a.skip(1);
+  EXPECT_EQ(a.field("VENDEDOR").asText(), "100");
+  a.close();
+  EXPECT_EQ(entriesOf("DETAVEND.NTX", killed), 1u);
+  EXPECT_EQ(entriesOf("DETASERI.NTX", killed), 1u);
 }
 
 // A terminal killed after writing a new record whole, before any index has its key: the next open

@@ -217,6 +217,26 @@ TEST_F(OrderTest, OpenErrors) {
   EXPECT_THROW(NtxOrder::create(a, names, "X", "NOSUCHFIELD", functions), rt::Error);
 }
 
+// The index file's own open tells whether it is there: a name in another case still finds the
+// file; a missing file, or a directory of the name, cannot be opened as an index.
+TEST_F(OrderTest, IndexFileNames) {
+  WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+  NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
+  a.close();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  EXPECT_EQ(NtxOrder::open(a, names, "detaseri", functions)->index().keyText(), "SERIAL");
+  std::filesystem::create_directory(dir.file("HUECO.NTX"));
+  for (const char* name : {"MISSING", "HUECO", "hueco"}) {
+    try {
+      NtxOrder::open(a, names, name, functions);
+      ADD_FAILURE() << name;
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.description(), rt::texts::kIndexOpen) << name;
+    }
+  }
+}
+
 // The catalogue a test gives every open while it lives: DETASERI.NTX (key SERIAL) and DETAVEND.NTX
 // over DETASERI, NGANADOR.NTX over NGANADOR.
 std::optional<rt::indexorder::IndexExpectation> testCatalogue(const std::string& file) {
