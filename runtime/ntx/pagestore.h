@@ -90,7 +90,8 @@ class PageStore {
   // can search them without decoding (and caching) the page; nullptr when the caller must use
   // page(). Throws "damaged index" for an offset that is not a page of the file. The bytes are
   // checked by nobody: the caller checks every count, slot and child it uses. Inside an unlocked
-  // read they may be half-written: the read's end check (finishUnlockedRead()) tells.
+  // read they may be half-written: the read's end check (finishUnlockedRead()) tells. Without the
+  // map they are read ahead and live until the next rawPage() or page() call.
   const unsigned char* rawPage(uint32_t offset);
   // The page for changing inside a write operation (remembered for undo, written at commit).
   Node& modify(uint32_t offset);
