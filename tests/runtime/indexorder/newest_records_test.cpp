@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,19 @@ class NewestRecordsTest : public OrderTest {
     t->write(recno, bytes.data());
   }
 
+  // Runs `check` on a shared open of the table, through maps and then under plain reads (true).
+  void inEachReadMode(const std::function<void(WorkArea&, bool)>& check) {
+    for (const bool plain : {false, true}) {
+      SCOPED_TRACE(plain ? "plain reads" : "mapped");
+      std::optional<rt::fs::PlainReads> reads;
+      if (plain) reads.emplace();
+      WorkArea& a = newArea();
+      ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+      check(a, plain);
+      a.close();
+    }
+  }
+
   // The entries of record `recno` in the index file `file`.
   size_t entriesOf(const std::string& file, uint32_t recno) {
     size_t n = 0;
@@ -84,32 +98,21 @@ TEST_F(NewestRecordsTest, AnOpenOfSoundIndexesTakesNoRecordLock) {
 // index lock per index (none when the read goes without it), with the pages read from the map or
 // read ahead.
 TEST_F(NewestRecordsTest, TheCheckOfASoundIndexTakesItsLockOnceAtMost) {
-  for (const bool plain : {false, true}) {
-    SCOPED_TRACE(plain ? "plain reads" : "mapped");
-    std::optional<rt::fs::PlainReads> reads;
-    if (plain) reads.emplace();
-    WorkArea& a = newArea();
-    ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  inEachReadMode([&](WorkArea& a, bool) {
     for (const char* name : {"DETASERI", "DETAVEND"}) {
       std::unique_ptr<rt::Order> order = NtxOrder::open(a, names, name, functions);
       const uint64_t before = rt::fs::indexLockRequests();
       a.addOrder(std::move(order));
       EXPECT_LE(rt::fs::indexLockRequests() - before, 1u) << name;
     }
-    a.close();
-  }
+  });
 }
 
 // Indexes added with the movement to the top: the controlling one's first entry found in the same
 // hold of its lock as its check, so that the whole takes each index's lock once at most (once each
 // without the map), and lands where a goTop() afterwards lands.
 TEST_F(NewestRecordsTest, IndexesAddedAtTheTopTakeEachIndexLockOnceAtMost) {
-  for (const bool plain : {false, true}) {
-    SCOPED_TRACE(plain ? "plain reads" : "mapped");
-    std::optional<rt::fs::PlainReads> reads;
-    if (plain) reads.emplace();
-    WorkArea& a = newArea();
-    ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  inEachReadMode([&](WorkArea& a, bool plain) {
     std::vector<std::unique_ptr<rt::Order>> orders;
     orders.push_back(NtxOrder::open(a, names, "DETAVEND", functions));
     orders.push_back(NtxOrder::open(a, names, "DETASERI", functions));
@@ -124,8 +127,7 @@ TEST_F(NewestRecordsTest, IndexesAddedAtTheTopTakeEachIndexLockOnceAtMost) {
     EXPECT_EQ(a.field("VENDEDOR").asText(), "100");
     a.goTop();
     EXPECT_EQ(a.recno(), top);
-    a.close();
-  }
+  });
 }
 
 // A killed terminal left a new record without keys whose key comes first in the order: the open
