@@ -34,7 +34,7 @@ std::string runTool(const std::vector<std::string>& argv, int* code) {
     *code = 77;
     return "";
   }
-  Child tool(Program{argv});
+  Child tool(Program{.argv = argv});
   const std::string text = tool.output();
   const Ending end = tool.wait();
   *code = end.exited ? end.code : 1;
