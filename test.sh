@@ -12,8 +12,8 @@ if [ "${CI:-}" = "true" ] || [ "${QB_SANITIZE:-}" = "1" ]; then build=build-san;
 # to start and end); elsewhere each test has a ctest test of its own, for ctest -R.
 if [ "${CI:-}" = "true" ]; then suites=ON; fi
 # The sanitized build is compiled by clang where it is installed: the tests' sources, most of the
-# build, compile in less than half of g++'s time at the tests' level (the product in about four
-# fifths), and the everyday build goes on with g++, so that both compilers see the code.
+# build, compile in about three fifths of g++'s time (the product in four fifths); the everyday
+# build goes on with g++, so that both compilers see the code.
 compilers=()
 if [ $san = ON ] && command -v clang++ >/dev/null 2>&1; then
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
