@@ -49,8 +49,9 @@ class FileView {
   // be mapped: the caller reads it instead).
   const unsigned char* mappedPage(uint32_t offset);
   // The page at `offset` from the read-ahead buffer, read into it with the pages after it (more
-  // each time while reads follow each other) when not there; nullptr when the file, `fileSize`
-  // bytes long, does not hold it. The bytes live until the next call.
+  // each time while reads follow each other, the pages of the last read kept) when not there;
+  // nullptr when the file, `fileSize` bytes long, does not hold it. The bytes live until the next
+  // call.
   const unsigned char* bufferedPage(uint32_t offset, uint64_t fileSize);
   // The bytes of the whole-file map below `mapLen()`: the file's size when the map's reach was last
   // looked at. A page below it may be read from the map.
@@ -104,6 +105,7 @@ class FileView {
   std::string ahead_;      // file bytes from aheadAt_ on (empty: none held)
   uint64_t aheadAt_ = 0;
   size_t aheadSize_ = 0;   // bytes the next read takes: grows while reads follow each other
+  uint64_t lastRead_ = 0;  // where the last read into it began (within it)
   bool unsynced_ = false;  // written since the last sync
 };
 

@@ -80,6 +80,8 @@ class PageStore {
   void beginBatch();
   void endBatch();
   bool inBatch() const { return batch_.stage != BatchStage::None; }
+  // Whether pages are read through maps of the file (PageAccess::Mapped), not in plain reads.
+  bool mapped() const { return file_.mapped(); }
 
   // The page at `offset`, from the cache or the file. Throws "damaged index" for an offset that is
   // not a page of the file or a page that does not decode. The reference lives until the next
