@@ -13,8 +13,10 @@ namespace rt::ntx {
 
 // How a store reads the file's pages. Mapped: through maps of the file (the header page and the
 // whole file), for opens that live long and read all over the tree. ReadAhead: with reads into one
-// buffer, several pages at a time while they come in file order, kept only while the index lock
-// is held; no map to make and unmake, for a job that opens the index to walk one range once.
+// buffer, several pages at a time while they come in file order, kept from one operation to the
+// next only while the header shows nobody changed the tree (as cached pages are, see PageStore);
+// no map to make and unmake, for a job that opens the index to walk one range once or to seek a
+// few keys in it.
 enum class PageAccess { Mapped, ReadAhead };
 
 class FileView {
@@ -59,7 +61,8 @@ class FileView {
   size_t mapLen() const { return fileMapLen_; }
   // The file was cut back: the map's reach is looked at again before it is used.
   void forgetMapReach() { fileMapLen_ = 0; }
-  // Drops the read-ahead buffer (the index lock given up or a write made: it may be stale).
+  // Drops the read-ahead buffer (another terminal's change seen: it may be stale). A write of this
+  // view drops it too.
   void dropReadAhead() { ahead_.clear(); }
 
   // Writes `bytes` at `offset`. The header page of a shared open on a local disk is rewritten in

@@ -202,6 +202,7 @@ class PageStore {
   Journal journal_;
   PageCache cache_;
   uint64_t epoch_ = 1;                  // bumped when another terminal changed the file
+  uint64_t aheadEpoch_ = 0;             // the epoch of the pages the file view read ahead (plain reads)
   uint64_t generation_ = 1;
   uint64_t pageReads_ = 0;
   uint64_t mappedUnlockedReads_ = 0;

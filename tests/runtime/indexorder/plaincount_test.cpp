@@ -1,6 +1,6 @@
-// Counting the keys of a range through an index the work area holds open in plain reads (no map):
-// each count its own bracket, so that what another terminal appended between two counts is in the
-// second one.
+// Counting the keys of a range, and seeking a key, through an index the work area holds open in
+// plain reads (no map): each its own bracket, so that what another terminal appended between two
+// of them is in the second one, whatever the first read ahead.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -49,6 +49,8 @@ TEST_F(OrderTest, ACountThroughAnOrderOpenInPlainReadsMeetsAnotherTerminalsAppen
   auto count = [&](Date d) { return a.keyCount("DETAVEND", Value::date(d), Value::date(d)); };
   uint64_t ofDay = kRecords - (kRecords + 2) / 3;
   ASSERT_EQ(count(day), std::optional<uint64_t>(ofDay));
+  const Value firstOfOther = Value::text("20260102100ZUL");  // the other terminal's first sale
+  EXPECT_FALSE(a.seek(firstOfOther));
 
   // another terminal appends records of the day, a round at a time, between two counts
   Child seller([&](const Child::Link& line) {
@@ -76,6 +78,7 @@ TEST_F(OrderTest, ACountThroughAnOrderOpenInPlainReadsMeetsAnotherTerminalsAppen
     ofDay += kEachRound;
     EXPECT_EQ(count(day), std::optional<uint64_t>(ofDay));
     EXPECT_EQ(count(before), std::optional<uint64_t>((kRecords + 2) / 3));
+    EXPECT_TRUE(a.seek(firstOfOther));
   }
   seller.stopTelling();
   ASSERT_TRUE(seller.wait().exitedWith(0));
