@@ -76,7 +76,9 @@ TEST(OrderedRange, InATableInOrderExactlyTheStretch) {
     const RecordRange got = stretchOf(*t, c.from, c.to, looked);
     const RecordRange want = expected(c.from, c.to);
     EXPECT_EQ(got.count, want.count) << c.from << ".." << c.to;
-    if (want.count > 0) EXPECT_EQ(got.first, want.first) << c.from << ".." << c.to;
+    if (want.count > 0) {
+      EXPECT_EQ(got.first, want.first) << c.from << ".." << c.to;
+    }
     EXPECT_LE(looked, 2 * 16) << c.from << ".." << c.to;  // 2^15 > the 30,465 records
   }
 }
