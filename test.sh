@@ -11,7 +11,15 @@ if [ "${CI:-}" = "true" ] || [ "${QB_SANITIZE:-}" = "1" ]; then build=build-san;
 # Under CI each test suite runs in one process (a sanitized process takes a good part of a second
 # to start and end); elsewhere each test has a ctest test of its own, for ctest -R.
 if [ "${CI:-}" = "true" ]; then suites=ON; fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=$san -DQB_SUITE_TESTS=$suites >/dev/null
+# The sanitized build is compiled by clang where it is installed: the tests' sources, most of the
+# build, compile in about three fifths of g++'s time (the product in four fifths); the everyday
+# build goes on with g++, so that both compilers see the code.
+compilers=()
+if [ $san = ON ] && command -v clang++ >/dev/null 2>&1; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE=$san -DQB_SUITE_TESTS=$suites \
+  "${compilers[@]}" >/dev/null
 # How long each part took, printed as it ends: seconds of wall time, and of processor time
 # (user and system) of the commands it ran.
 cpu() { local s; read -ra s </proc/$$/stat; echo $(((s[15] + s[16]) / $(getconf CLK_TCK))); }

@@ -36,12 +36,23 @@ void holdRecord(rt::WorkArea& t, bool lockEach) {
   if (lockEach) t.waitLock();
 }
 
+// Whether the current TOTALES record is of the date, lottery and mode.
+bool totalOf(rt::WorkArea& t, rt::Date date, const std::string& code, const std::string& mode) {
+  return !t.eof() && t.field("FECHA").asDate() == date && t.field("LOTERIA").asText() == code &&
+         t.field("TIPO").asText() == mode;
+}
+
 // The record of the date, lottery and mode: the first of them in key order whatever its sign (one
 // record holds a mode's figures and prizes), appended when there is none. Later records of the
 // same key (the prize computation's sign records of older runs) give their prizes up to it, so
-// that PREMIOS over TOTALES sums each prize once. Under the day-totals gate.
-void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m, bool lockEach) {
-  if (!t.seek(Value::text(dictionary::dayTotalKey(date, l.code, m.mode)))) {
+// that PREMIOS over TOTALES sums each prize once. Under the day-totals gate. `atFirst`: the area
+// already stands on the first record of that key in key order (the walk past the previous mode's
+// records stopped there), which is then taken as a seek would find it.
+void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m, bool lockEach,
+                bool atFirst) {
+  if (atFirst) {
+    holdRecord(t, lockEach);
+  } else if (!t.seek(Value::text(dictionary::dayTotalKey(date, l.code, m.mode)))) {
     if (!t.append()) return;
   } else {
     holdRecord(t, lockEach);
@@ -179,8 +190,14 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
 }
 
 void writeDayTotals(rt::WorkArea& totals, rt::Date date, const DayTotals& day, bool lockEach) {
+  // The modes come in key order: where the walk past one mode's records stops on the next mode's
+  // first record, that one is not sought again.
+  bool walked = false;
   for (const LotteryFigures& l : day.lotteries)
-    for (const ModeFigures& m : l.modes) writeTotal(totals, date, l, m, lockEach);
+    for (const ModeFigures& m : l.modes) {
+      writeTotal(totals, date, l, m, lockEach, walked && totalOf(totals, date, l.code, m.mode));
+      walked = !l.leftOut;
+    }
 }
 
 }  // namespace reports

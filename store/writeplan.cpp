@@ -49,8 +49,8 @@ std::string& WritePlan::append(rt::WorkArea& a) {
 std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
   if (bytes.size() != a.recordBytes().size()) throw rt::Error("Record length", a.alias());
   const uint32_t place = a.recCount() + ++added_[&a];
-  // made in place: the record's bytes copied once
-  return writes_.emplace_back(&a, a.alias(), place, true, std::string(), bytes).after;
+  // the record's bytes copied once, then moved into the plan
+  return writes_.emplace_back(PlannedWrite{&a, a.alias(), place, true, std::string(), bytes}).after;
 }
 
 std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {

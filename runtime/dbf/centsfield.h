@@ -33,8 +33,8 @@ class CentsField {
       // one before the point, the point and two decimals, read as eight digits without the point
       const uint64_t last = word(p + n - 8);
       uint64_t cents;
-      if ((((last >> 40) & 0xFF) == '.') & (((last >> 36) & 0xF) == 3) & (((word(p) ^ kOnes * ' ') & shortBlanks_) == 0) &
-          digitsOf((last & 0xFFFFFFFFFFull) << 8 | (last & 0xFFFF000000000000ull) | ' ', cents))
+      if (allOf(((last >> 40) & 0xFF) == '.', ((last >> 36) & 0xF) == 3, ((word(p) ^ kOnes * ' ') & shortBlanks_) == 0,
+                digitsOf((last & 0xFFFFFFFFFFull) << 8 | (last & 0xFFFF000000000000ull) | ' ', cents)))
         return static_cast<int64_t>(cents);
     }
     if (word_) {
@@ -44,8 +44,8 @@ class CentsField {
       if constexpr (std::endian::native != std::endian::little) tail = __builtin_bswap32(tail);
       tail >>= 8;  // the point and the decimals, the point lowest
       uint64_t whole;
-      if (((tail & 0xF0F0FF) == 0x30302E) & (((tail + 0x060600) & 0xF0F000) == 0x303000) &
-          (((word(p) ^ kOnes * ' ') & blanksMask_) == 0) & (n > 11 || p[0] == ' ') & eightDigits(p + n - 11, whole))
+      if (allOf((tail & 0xF0F0FF) == 0x30302E, ((tail + 0x060600) & 0xF0F000) == 0x303000,
+                ((word(p) ^ kOnes * ' ') & blanksMask_) == 0, n > 11 || p[0] == ' ', eightDigits(p + n - 11, whole)))
         return static_cast<int64_t>(whole) * 100 + static_cast<int64_t>((tail >> 8 & 0xF) * 10 + (tail >> 16 & 0xF));
     }
     return slowCents(p, n);
@@ -64,6 +64,11 @@ class CentsField {
 
  private:
   static constexpr uint64_t kOnes = 0x0101010101010101ull;
+  // Every condition true: all of them evaluated, with no branch between them.
+  template <typename... Conditions>
+  static constexpr bool allOf(Conditions... c) {
+    return (... & static_cast<unsigned>(c)) != 0;
+  }
   // eightDigits() of the bytes of `v`, the first byte lowest.
   static bool digitsOf(uint64_t v, uint64_t& out) {
     // the blanks in front turned into '0': the lowest bits set in v ^ blanks are those of the first
@@ -72,7 +77,7 @@ class CentsField {
     const uint64_t other = v ^ kOnes * ' ';
     const uint64_t x = v | (kOnes * 0x10 & ((other & (0 - other)) - 1));
     // then every byte must be a digit
-    const bool digits = ((x & kOnes * 0xF0) == kOnes * '0') & (((x + kOnes * 6) & kOnes * 0xF0) == kOnes * '0');
+    const bool digits = allOf((x & kOnes * 0xF0) == kOnes * '0', ((x + kOnes * 6) & kOnes * 0xF0) == kOnes * '0');
     uint64_t d = x & kOnes * 0x0F;
     d = (d * 2561) >> 8 & 0x00FF00FF00FF00FFull;
     d = (d * 6553601) >> 16 & 0x0000FFFF0000FFFFull;

@@ -1,25 +1,76 @@
-// The records of a stretch of a key, found by halving a table that mostly comes in that order.
+// The records of a stretch of a key, found by halving a table that mostly comes in that order:
+// both ends halved together while one record steers both, each on its own once a record in the
+// stretch parts them; a window of records small enough is read in one read and halved in memory.
 #include "runtime/dbf/orderedrange.h"
 
+#include <algorithm>
 #include <string>
 
 namespace rt::dbf {
+namespace {
+
+// Records of `table` as the halving looks at them: one read each, or from the window held.
+class Looker {
+ public:
+  explicit Looker(Table& table) : table_(table), length_(table.recordLength()), one_(length_, ' ') {
+    // A window this many bytes long costs about one read of a single record; an exclusive open
+    // reads a run record by record, so there every record is read on its own.
+    constexpr size_t kWindowBytes = 32 * 1024;
+    window_ = table.exclusive() ? 1 : static_cast<uint32_t>(std::max<size_t>(kWindowBytes / length_, 1));
+  }
+  // Records lo … hi - 1 (within the table) held in one read when they are few enough.
+  void narrowTo(uint32_t lo, uint32_t hi) {
+    if (hi - lo > window_ || (lo >= first_ && hi <= first_ + held_)) return;
+    held_ = 0;
+    run_.resize(static_cast<size_t>(hi - lo) * length_);
+    table_.readRun(lo, hi - lo, run_.data());
+    first_ = lo;
+    held_ = hi - lo;
+  }
+  const char* at(uint32_t recno) {
+    if (recno >= first_ && recno < first_ + held_) return run_.data() + static_cast<size_t>(recno - first_) * length_;
+    table_.readRun(recno, 1, one_.data());
+    return one_.data();
+  }
+
+ private:
+  Table& table_;
+  size_t length_;
+  std::string one_, run_;
+  uint32_t window_ = 1, first_ = 0, held_ = 0;
+};
+
+}  // namespace
 
 RecordRange orderedRange(Table& table, uint32_t count, const std::function<int(const char* record)>& place) {
-  std::string rec(table.recordLength(), ' ');
-  // The first record among 1 … count whose place is above `bound` (count + 1 when none).
-  auto firstAbove = [&](int bound) {
-    uint32_t lo = 1, hi = count + 1;
+  Looker look(table);
+  // The first record above `bound` lies in lo … hi (hi = count + 1: none): the first record among
+  // 1 … count whose place is above `bound` (count + 1 when none).
+  auto firstAbove = [&](int bound, uint32_t lo, uint32_t hi) {
     while (lo < hi) {
+      look.narrowTo(lo, std::min(hi, count + 1));
       const uint32_t mid = lo + (hi - lo) / 2;
-      table.readRun(mid, 1, rec.data());
-      if (place(rec.data()) > bound) hi = mid;
+      if (place(look.at(mid)) > bound) hi = mid;
       else lo = mid + 1;
     }
     return lo;
   };
-  const uint32_t first = firstAbove(-1), end = firstAbove(0);
-  return first < end ? RecordRange{first, end - first} : RecordRange{first, 0};
+  // Both ends together: a record before the stretch raises both, one after it lowers both.
+  uint32_t lo = 1, hi = count + 1;
+  while (lo < hi) {
+    look.narrowTo(lo, std::min(hi, count + 1));
+    const uint32_t mid = lo + (hi - lo) / 2;
+    const int p = place(look.at(mid));
+    if (p < 0) {
+      lo = mid + 1;
+    } else if (p > 0) {
+      hi = mid;
+    } else {
+      const uint32_t first = firstAbove(-1, lo, mid), end = firstAbove(0, mid + 1, hi);
+      return RecordRange{first, end - first};
+    }
+  }
+  return RecordRange{lo, 0};
 }
 
 }  // namespace rt::dbf

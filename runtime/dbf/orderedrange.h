@@ -16,9 +16,12 @@ struct RecordRange {
 
 // The records among 1 … `count` of `table` that the stretch would hold were the records in order:
 // from the first one `place` does not put before it to the last one it does not put after it
-// (place(record bytes): < 0 before the stretch, 0 in it, > 0 after it), found by halving, each
-// record looked at read on its own (about twice the logarithm of the count of them). Where the
-// records are not in order the range may miss some of the stretch's records, or hold others.
+// (place(record bytes): < 0 before the stretch, 0 in it, > 0 after it), found by halving (about
+// twice the logarithm of the count of them looked at, fewer while both ends are halved together):
+// each record read on its own until the records left to halve among fit in a window of a few
+// tens of kilobytes, which a shared open reads in one read. Where the records are not in order the
+// range may miss some of the stretch's records, or hold others; it is the one a halving of each
+// end on its own, a record at a time, would give.
 RecordRange orderedRange(Table& table, uint32_t count, const std::function<int(const char* record)>& place);
 
 }  // namespace rt::dbf

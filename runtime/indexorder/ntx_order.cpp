@@ -320,9 +320,10 @@ KeySpan NtxOrder::keySpan(const std::string& low, const std::string& high) {
 std::optional<uint64_t> NtxOrder::keyCount(const std::string& low, const std::string& high) {
   settle();
   // A count reads a stretch of the file once: in large reads of its own rather than through the
-  // map, each page of which costs a fault the first time. Changes this open holds back, or keeps
+  // map, each page of which costs a fault the first time (an open that reads in plain reads
+  // already counts that way, in one bracket of its own). Changes this open holds back, or keeps
   // unwritten (exclusive), are in its own pages alone.
-  if (!holdInserts_ && !index_.store().inBatch()) {
+  if (!holdInserts_ && !index_.store().inBatch() && index_.store().mapped()) {
     ntx::Index reader(index_.path(), true, ntx::PageAccess::ReadAhead);
     return reader.countBetween(low, high);
   }

@@ -106,23 +106,39 @@ const unsigned char* FileView::bufferedPage(uint32_t offset, uint64_t fileSize) 
   constexpr size_t kFirst = 4 * kPageSize, kMost = 128 * kPageSize;
   if (!ahead_.empty() && offset >= aheadAt_ && uint64_t{offset} + kPageSize <= aheadAt_ + ahead_.size())
     return reinterpret_cast<const unsigned char*>(ahead_.data()) + (offset - aheadAt_);
-  // Pages asked for in file order (a range of a tree built whole): each read takes more.
-  const bool following = !ahead_.empty() && offset == aheadAt_ + ahead_.size();
-  aheadSize_ = following ? std::min(aheadSize_ * 2, kMost) : kFirst;
+  // Pages asked for in file order (a range of a tree built whole): each read takes more, from the
+  // end of the last one. A page a little past it counts too (an upper page, written after the
+  // leaves below it: the walk goes on with the leaves it held), and the last read's pages stay.
+  const uint64_t end = aheadAt_ + ahead_.size();
+  const size_t more = std::min(aheadSize_ * 2, kMost);
+  const bool following = !ahead_.empty() && offset >= end && offset - end < more;
+  aheadSize_ = following ? more : kFirst;
   if (uint64_t{offset} + kPageSize > fileSize) return nullptr;
-  const size_t len = static_cast<size_t>(std::min<uint64_t>(aheadSize_, fileSize - offset));
-  ahead_.resize(len);
+  const uint64_t from = following ? end : offset;
+  const size_t len = static_cast<size_t>(std::min<uint64_t>(aheadSize_, fileSize - from));
+  if (following) {
+    ahead_.erase(0, static_cast<size_t>(lastRead_ - aheadAt_));
+    aheadAt_ = lastRead_;
+  } else {
+    ahead_.clear();
+    aheadAt_ = offset;
+  }
+  const size_t kept = ahead_.size();
+  ahead_.resize(kept + len);
   size_t done = 0;
   while (done < len) {
-    const ssize_t n = ::pread(fd_, ahead_.data() + done, len - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pread(fd_, ahead_.data() + kept + done, len - done, static_cast<off_t>(from + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  ahead_.resize(done / kPageSize * kPageSize);
-  aheadAt_ = offset;
-  if (ahead_.empty()) return nullptr;
-  return reinterpret_cast<const unsigned char*>(ahead_.data());
+  ahead_.resize(kept + done / kPageSize * kPageSize);
+  lastRead_ = from;
+  if (uint64_t{offset} + kPageSize > aheadAt_ + ahead_.size()) {
+    ahead_.clear();
+    return nullptr;
+  }
+  return reinterpret_cast<const unsigned char*>(ahead_.data()) + (offset - aheadAt_);
 }
 
 void FileView::unmapFile() {

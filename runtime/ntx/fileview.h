@@ -13,8 +13,10 @@ namespace rt::ntx {
 
 // How a store reads the file's pages. Mapped: through maps of the file (the header page and the
 // whole file), for opens that live long and read all over the tree. ReadAhead: with reads into one
-// buffer, several pages at a time while they come in file order, kept only while the index lock
-// is held; no map to make and unmake, for a job that opens the index to walk one range once.
+// buffer, several pages at a time while they come in file order, kept from one operation to the
+// next only while the header shows nobody changed the tree (as cached pages are, see PageStore);
+// no map to make and unmake, for a job that opens the index to walk one range once or to seek a
+// few keys in it.
 enum class PageAccess { Mapped, ReadAhead };
 
 class FileView {
@@ -51,8 +53,9 @@ class FileView {
   // be mapped: the caller reads it instead).
   const unsigned char* mappedPage(uint32_t offset);
   // The page at `offset` from the read-ahead buffer, read into it with the pages after it (more
-  // each time while reads follow each other) when not there; nullptr when the file, `fileSize`
-  // bytes long, does not hold it. The bytes live until the next call.
+  // each time while reads follow each other, the pages of the last read kept) when not there;
+  // nullptr when the file, `fileSize` bytes long, does not hold it. The bytes live until the next
+  // call.
   const unsigned char* bufferedPage(uint32_t offset, uint64_t fileSize);
   // The bytes of the whole-file map below `mapLen()`: the file's size when the map's reach was last
   // looked at. A page below it may be read from the map.
@@ -60,7 +63,8 @@ class FileView {
   size_t mapLen() const { return fileMapLen_; }
   // The file was cut back: the map's reach is looked at again before it is used.
   void forgetMapReach() { fileMapLen_ = 0; }
-  // Drops the read-ahead buffer (the index lock given up or a write made: it may be stale).
+  // Drops the read-ahead buffer (another terminal's change seen: it may be stale). A write of this
+  // view drops it too.
   void dropReadAhead() { ahead_.clear(); }
 
   // Writes `bytes` at `offset`. The header page of a shared open on a local disk is rewritten in
@@ -106,6 +110,7 @@ class FileView {
   std::string ahead_;      // file bytes from aheadAt_ on (empty: none held)
   uint64_t aheadAt_ = 0;
   size_t aheadSize_ = 0;   // bytes the next read takes: grows while reads follow each other
+  uint64_t lastRead_ = 0;  // where the last read into it began (within it)
   bool unsynced_ = false;  // written since the last sync
 };
 

@@ -43,7 +43,6 @@ PageStore::~PageStore() {
 }
 
 void PageStore::lockIndex(bool write) {
-  file_.dropReadAhead();
   if (!shared_) return;
   const int fd = file_.fd();
   auto kind = write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read;
@@ -64,7 +63,6 @@ void PageStore::lockIndex(bool write) {
 }
 
 void PageStore::unlockIndex() {
-  file_.dropReadAhead();
   if (lock_ == IndexLock::None) return;
   rt::fs::unlock(file_.fd(), rt::fs::kIndexLock, 1);
   lock_ = IndexLock::None;
@@ -255,6 +253,11 @@ const unsigned char* PageStore::rawPage(uint32_t offset) {
     return file_.map() + offset;
   }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path());
+  if (!file_.mapped() && aheadEpoch_ != epoch_) {
+    // Pages read ahead before another terminal's change was seen may be stale: read again.
+    file_.dropReadAhead();
+    aheadEpoch_ = epoch_;
+  }
   const unsigned char* p = file_.mapped() ? file_.mappedPage(offset) : file_.bufferedPage(offset, fileSize_);
   if (p) ++pageReads_;
   return p;

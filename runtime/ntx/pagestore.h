@@ -81,6 +81,8 @@ class PageStore {
   void beginBatch();
   void endBatch();
   bool inBatch() const { return batch_.stage != BatchStage::None; }
+  // Whether pages are read through maps of the file (PageAccess::Mapped), not in plain reads.
+  bool mapped() const { return file_.mapped(); }
 
   // The page at `offset`, from the cache or the file. Throws "damaged index" for an offset that is
   // not a page of the file or a page that does not decode. The reference lives until the next
@@ -202,6 +204,7 @@ class PageStore {
   Journal journal_;
   PageCache cache_;
   uint64_t epoch_ = 1;                  // bumped when another terminal changed the file
+  uint64_t aheadEpoch_ = 0;             // the epoch of the pages the file view read ahead (plain reads)
   uint64_t generation_ = 1;
   uint64_t pageReads_ = 0;
   uint64_t mappedUnlockedReads_ = 0;

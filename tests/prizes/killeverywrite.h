@@ -75,7 +75,9 @@ inline void killAtEveryWrite(const KilledStep& step, Day& made, double ser, int&
     const bool held = qbtest::journalHeld(journal);
     if (n % 2 == 0) {  // the start-up's recovery; odd kills are left to the next run of the step
       step.recover(*again, ser, held, whole);
-      if (step.journalClearChecked) EXPECT_FALSE(qbtest::journalHeld(journal));
+      if (step.journalClearChecked) {
+        EXPECT_FALSE(qbtest::journalHeld(journal));
+      }
       const std::string now = step.tables(*again);
       EXPECT_TRUE(now == before || now == whole) << now;
       std::snprintf(name, sizeof name, "/%03dr", n);
@@ -83,7 +85,9 @@ inline void killAtEveryWrite(const KilledStep& step, Day& made, double ser, int&
     }
     step.runAgain(*again, ser);
     EXPECT_EQ(step.tables(*again), whole);
-    if (step.journalClearChecked) EXPECT_FALSE(qbtest::journalHeld(journal));
+    if (step.journalClearChecked) {
+      EXPECT_FALSE(qbtest::journalHeld(journal));
+    }
     std::snprintf(name, sizeof name, "/%03df", n);
     step.snapshot(dir, snapshots + name);
     if (code == 0) break;

@@ -91,8 +91,8 @@ const Writer kWriters[] = {
     {"cancellation", [](const Dirs& d) { return cancel(d, 1, kUncancelled); },
      [](const std::string& dir) -> std::string {
        size_t lines = 0, records = 0;
-       for (const auto& r : live(dir, "DETASERI")) lines += number(r, "SERIAL") == kUncancelled;
-       for (const auto& r : live(dir, "TICKELIM")) records += number(r, "SERIAL") == kUncancelled;
+       for (const auto& r : live(dir, "DETASERI")) lines += number(r, "SERIAL") == static_cast<double>(kUncancelled);
+       for (const auto& r : live(dir, "TICKELIM")) records += number(r, "SERIAL") == static_cast<double>(kUncancelled);
        if (lines == 1 && records == 0) return "absent";
        if (lines == 0 && records == 1) return "";
        return "ticket 3: " + std::to_string(lines) + " live lines, " + std::to_string(records) + " cancellations";

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <vector>
 
 #include "prizes/drawrecords.h"
 #include "tests/reports/prizebooking.h"
@@ -643,5 +645,67 @@ TEST(DayTotalsWrite, UnderTheGateTheTablesMatchTheRecordByRecordLocks) {
     }
     EXPECT_EQ(bytes[0][0], bytes[1][0]) << c.name;
     EXPECT_EQ(bytes[0][1], bytes[1][1]) << c.name;
+  }
+}
+
+// TOTALES as earlier runs may leave it around the day's modes (AAA 2, AAA 3, BBB 3): each mode's
+// first record in key order gets its figures, once, whether it is the record after the previous
+// mode's, is missing (appended), or lies after an older sign record or an unrelated one; the other
+// records of a mode give their prizes up; unrelated records are left as they were.
+TEST(DayTotalsWrite, EachModeWritesItsFirstRecordWhateverLiesBetweenThem) {
+  struct Old {
+    const char *lottery, *mode, *sign;
+    int dayOffset;
+    double prizes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Old> old;
+  };
+  const Case cases[] = {
+      {"all there", {{"AAA", "2", " ", 0, 1}, {"AAA", "3", " ", 0, 1}, {"BBB", "3", " ", 0, 1}}},
+      {"the first missing", {{"AAA", "3", " ", 0, 1}, {"BBB", "3", " ", 0, 1}}},
+      {"the middle one missing", {{"AAA", "2", " ", 0, 1}, {"BBB", "3", " ", 0, 1}}},
+      {"the last missing", {{"AAA", "2", " ", 0, 1}, {"AAA", "3", " ", 0, 1}}},
+      {"older sign records after two modes",
+       {{"AAA", "2", " ", 0, 1}, {"AAA", "2", "5", 0, 40}, {"AAA", "3", " ", 0, 1}, {"AAA", "3", "7", 0, 9},
+        {"BBB", "3", " ", 0, 1}}},
+      {"unrelated records between",
+       {{"AAA", "2", " ", 0, 1}, {"AAA", "4", " ", 0, 8}, {"AAA", "3", " ", 0, 1}, {"AAB", "3", " ", 0, 6},
+        {"BBB", "3", " ", 1, 5}, {"BBB", "3", " ", 0, 1}}},
+  };
+  const std::map<std::string, double> gross = {{"AAA2", 20}, {"AAA3", 180}, {"BBB3", 25}};
+  std::map<std::string, double> prizes;  // as the computation gives them
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Day f;
+    f.workedDay();
+    for (const Old& o : c.old)
+      f.add("TOTALES", {"TOTALES"},
+            {{"FECHA", D(kDay.plusDays(o.dayOffset))}, {"LOTERIA", T(o.lottery)}, {"TIPO", T(o.mode)},
+             {"SIGNO", T(o.sign)}, {"VENTA_BRUT", N(99)}, {"PREMIOS", N(o.prizes)}});
+    for (const reports::LotteryFigures& l : f.compute(kDay).lotteries)
+      for (const reports::ModeFigures& m : l.modes) prizes[l.code + m.mode] = m.prizes;
+    ASSERT_EQ(prizes.size(), gross.size());
+    const std::vector<Record> rows = f.records("TOTALES");
+    std::map<std::string, int> written;
+    size_t old = 0;
+    for (const Record& r : rows) {
+      const std::string key = r.at("LOTERIA").asText() + r.at("TIPO").asText();
+      const bool ofDay = r.at("FECHA").asDate() == kDay;
+      const bool blank = r.at("SIGNO").asText() == " ";
+      if (ofDay && gross.count(key) && blank) {
+        ++written[key];
+        EXPECT_DOUBLE_EQ(r.at("VENTA_BRUT").asNumber(), gross.at(key)) << key;
+        EXPECT_DOUBLE_EQ(r.at("PREMIOS").asNumber(), prizes.at(key)) << key;
+      } else {
+        ++old;
+        EXPECT_DOUBLE_EQ(r.at("VENTA_BRUT").asNumber(), 99) << key;
+        if (ofDay && gross.count(key)) EXPECT_DOUBLE_EQ(r.at("PREMIOS").asNumber(), 0) << key;  // given up
+        else EXPECT_NE(r.at("PREMIOS").asNumber(), 0) << key;  // left as it was
+      }
+    }
+    for (const auto& [key, g] : gross) EXPECT_EQ(written[key], 1) << key;
+    EXPECT_EQ(rows.size(), old + 3);
   }
 }

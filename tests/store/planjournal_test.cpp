@@ -226,7 +226,9 @@ TEST(PlanJournal, AFailedWriteOrSyncIsReportedAndLeavesNothingHalfWritten) {
     rt::fs::syncFaultHook() = nullptr;
     rt::fs::writeFaultHook() = nullptr;
     EXPECT_EQ(outcome, c.outcome);
-    if (outcome == Outcome::Refused) EXPECT_EQ(plan.failure(), EIO);
+    if (outcome == Outcome::Refused) {
+      EXPECT_EQ(plan.failure(), EIO);
+    }
     EXPECT_EQ(store::readJournalHead(t.journal).state, c.left);
     t.w.s.t.areas().closeAll();
     EXPECT_EQ(store::finishJournal(t.w.s, kName),

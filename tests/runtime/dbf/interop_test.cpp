@@ -28,7 +28,9 @@ print('deleted %d' % len(list(t.deleted)))
 // Runs the reader on `path`; exit code in `code` (77: no reader), its output returned.
 std::string runReader(const std::string& path, int* code) {
   if (::access("/usr/bin/python3", X_OK) != 0) { *code = 77; return ""; }
-  qbtest::Child reader(qbtest::Program{{"/usr/bin/python3", "-c", kReader, path}});
+  qbtest::Program python;
+  python.argv = {"/usr/bin/python3", "-c", kReader, path};
+  qbtest::Child reader(python);
   const std::string text = reader.output();
   const qbtest::Ending e = reader.wait();
   *code = e.exited ? e.code : 126;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,7 +76,9 @@ TEST(OrderedRange, InATableInOrderExactlyTheStretch) {
     const RecordRange got = stretchOf(*t, c.from, c.to, looked);
     const RecordRange want = expected(c.from, c.to);
     EXPECT_EQ(got.count, want.count) << c.from << ".." << c.to;
-    if (want.count > 0) EXPECT_EQ(got.first, want.first) << c.from << ".." << c.to;
+    if (want.count > 0) {
+      EXPECT_EQ(got.first, want.first) << c.from << ".." << c.to;
+    }
     EXPECT_LE(looked, 2 * 16) << c.from << ".." << c.to;  // 2^15 > the 30,465 records
   }
 }
@@ -102,6 +105,65 @@ TEST(OrderedRange, InATableOutOfOrderARangeWithinTheTable) {
     const RecordRange got = stretchOf(*t, d, d, looked);
     EXPECT_GE(got.first, 1u);
     EXPECT_LE(got.first + got.count, 5001u);
+  }
+}
+
+// The halving as it reads a record at a time: each end sought on its own over the whole table.
+RecordRange halvedRecordByRecord(Table& t, const std::function<int(const char*)>& place) {
+  std::string rec(t.recordLength(), ' ');
+  auto firstAbove = [&](int bound) {
+    uint32_t lo = 1, hi = t.count() + 1;
+    while (lo < hi) {
+      const uint32_t mid = lo + (hi - lo) / 2;
+      t.read(mid, rec.data());
+      if (place(rec.data()) > bound) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
+  const uint32_t first = firstAbove(-1), end = firstAbove(0);
+  return first < end ? RecordRange{first, end - first} : RecordRange{first, 0};
+}
+
+// Records read in windows, both ends halved together: the same range as the halving record by
+// record, in order or not, whether the stretch lies at the first record, the last one (the window
+// then reaching the table's end) or between, in a table smaller or larger than one window, shared
+// or exclusive.
+TEST(OrderedRange, TheSameRangeAsHalvingRecordByRecord) {
+  testing::Scratch dir;
+  struct Shape {
+    const char* name;
+    int records;
+    int disorder;  // every how many records one is of another day (0: none)
+  };
+  for (const Shape shape : {Shape{"small", 300, 0}, Shape{"large", 12000, 0}, Shape{"largeOutOfOrder", 12000, 97},
+                            Shape{"smallOutOfOrder", 300, 7}}) {
+    std::vector<int> days;
+    for (int k = 0; k < shape.records; ++k) {
+      const int day = 1 + k * 20 / shape.records;  // days 1 … 20 in order
+      days.push_back(shape.disorder && k % shape.disorder == 3 ? 1 + (k * 7919) % 20 : day);
+    }
+    const std::string path = dir.file(std::string(shape.name) + ".DBF");
+    tableOf(path, days).reset();
+    for (const Access access : {Access::Shared, Access::Exclusive}) {
+      auto t = Table::open(path, access);
+      for (const int day : {1, 2, 11, 19, 20, 0, 21}) {
+        SCOPED_TRACE(std::string(shape.name) + (access == Access::Shared ? " shared" : " exclusive") + " day " +
+                     std::to_string(day));
+        char want[8];
+        std::snprintf(want, sizeof want, "%04d", day);
+        const auto place = [&](const char* r) { return std::memcmp(r + 1, want, 4); };
+        const RecordRange got = orderedRange(*t, t->count(), place), ref = halvedRecordByRecord(*t, place);
+        EXPECT_EQ(got.first, ref.first);
+        EXPECT_EQ(got.count, ref.count);
+        if (shape.disorder == 0 && day >= 1 && day <= 20) {
+          EXPECT_EQ(got.count, static_cast<uint32_t>(std::count(days.begin(), days.end(), day)));
+          EXPECT_EQ(days.at(got.first - 1), day);
+          EXPECT_EQ(day == 20, got.first + got.count == days.size() + 1);  // the last day ends the table
+          EXPECT_EQ(day == 1, got.first == 1);
+        }
+      }
+    }
   }
 }
 

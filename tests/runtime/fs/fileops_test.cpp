@@ -132,7 +132,9 @@ TEST(FileOps, TheDriveProbeLeavesNothingAndNeverFollowsALink) {
   // Links under every name the probe could choose for itself, to the table as well.
   for (int k = 0; k < 100; ++k) {
     const std::string own = ".QBPROBE" + std::to_string(::getpid()) + "_" + std::to_string(k);
-    if (k % 2 == 0) ASSERT_EQ(::symlink(data.file("SERIALES.DBF").c_str(), drive.file(own).c_str()), 0);
+    if (k % 2 == 0) {
+      ASSERT_EQ(::symlink(data.file("SERIALES.DBF").c_str(), drive.file(own).c_str()), 0);
+    }
   }
   EXPECT_TRUE(probeDrive(names, 'A'));
   EXPECT_EQ(data.read("SERIALES.DBF"), "the day's tickets");
@@ -140,7 +142,9 @@ TEST(FileOps, TheDriveProbeLeavesNothingAndNeverFollowsALink) {
   EXPECT_EQ(drive.names().size(), 52u);  // the links, and nothing else
   // A drive that cannot be written, one that is not mapped, a letter that names no drive.
   ::chmod(drive.path().c_str(), 0555);
-  if (::geteuid() != 0) EXPECT_FALSE(probeDrive(names, 'A'));
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(probeDrive(names, 'A'));
+  }
   ::chmod(drive.path().c_str(), 0755);
   EXPECT_FALSE(probeDrive(names, 'B'));
   EXPECT_FALSE(probeDrive(names, '1'));

@@ -69,7 +69,7 @@ class AfterCutTest : public OrderTest {
     ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
     a.addOrder(NtxOrder::open(a, at, "DETASERI", functions));
     a.addOrder(NtxOrder::open(a, at, "DETAVEND", functions));
-    for (int k = 201; k <= kSales; ++k) sell(a, k, "TAC");
+    for (int k = 201; k <= static_cast<int>(kSales); ++k) sell(a, k, "TAC");
     for (const std::string& name : scratch.names()) {  // the disk as the power went: the indexes still open
       std::string bytes = scratch.read(name);
       if (name.size() > 4 && name.substr(name.size() - 4) == ".NTX") {
@@ -185,7 +185,7 @@ TEST_F(AfterCutTest, AMarkItsTerminalHoldsOrAKilledTerminalOfThisBootLeftIsTrust
     rt::fs::bootIdentityOverride() = "boot-of-another-machine";
     rt::WorkArea a(names);
     openSales(a);
-    for (int k = 201; k <= kSales; ++k) sell(a, k, "TAC");
+    for (int k = 201; k <= static_cast<int>(kSales); ++k) sell(a, k, "TAC");
     dir.put("SOLD");
     if (!waitUntil([&] { return dir.has("GO"); })) return 2;
     sell(a, 9001, "CAR");

@@ -34,7 +34,9 @@ std::string runTool(const std::vector<std::string>& argv, int* code) {
     *code = 77;
     return "";
   }
-  Child tool(Program{argv});
+  Program program;
+  program.argv = argv;
+  Child tool(program);
   const std::string text = tool.output();
   const Ending end = tool.wait();
   *code = end.exited ? end.code : 1;

@@ -189,16 +189,17 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
   stage.store(kReady);
   rt::ntx::PageStore reader(path, true);  // opened first: the writer holds the index lock from its journal on
   Child writer([&] {
-    rt::ntx::Index w(path, true);
-    const std::vector<rt::ntx::Entry> more = entries(20, 1, 100000, 90);  // pages apart in the file
+    // the hooks' state first: the index's close, after the last write, still reports its sync
     int writes = 0;
     bool failOnce = false;
+    bool journalled = false;
+    rt::ntx::Index w(path, true);
+    const std::vector<rt::ntx::Entry> more = entries(20, 1, 100000, 90);  // pages apart in the file
     rt::fs::writeFaultHook() = [&] {
       const bool now = failOnce;
       failOnce = false;
       return now ? ENOSPC : 0;
     };
-    bool journalled = false;
     rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
       if (c.kind == rt::fs::ChangeKind::Write && endsWith(c, ".NTJ") && !journalled) {
         // The journal is written; the marked header comes next.

@@ -119,7 +119,7 @@ TEST_P(ChurnTest, TreeStaysValidThroughSplitsAndMerges) {
   buildIndex(path, keySize, {});
   Model model;
   std::mt19937 rng(static_cast<unsigned>(keySize + count));
-  auto randomKey = [&] {
+  auto randomKey = [&rng, keySize = keySize, count = count] {
     std::string k = std::to_string(rng() % (count / 4 + 1));
     k.resize(keySize, ' ');
     return k;
