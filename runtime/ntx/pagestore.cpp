@@ -226,7 +226,7 @@ const Node& PageStore::page(uint32_t offset) {
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path());
   // Without the map, through the read-ahead buffer: pages looked up one after another (the
   // newest records' keys) often lie side by side, and one read brings in the next few.
-  const unsigned char* src = file_.mapped() ? file_.mappedPage(offset) : file_.bufferedPage(offset, fileSize_);
+  const unsigned char* src = filePage(offset);
   std::string raw;
   if (!src) {
     raw.assign(kPageSize, '\0');
@@ -244,6 +244,16 @@ const Node& PageStore::page(uint32_t offset) {
   return cache_.insert(offset, std::move(n), std::move(raw), epoch_).node;
 }
 
+const unsigned char* PageStore::filePage(uint32_t offset) {
+  if (file_.mapped()) return file_.mappedPage(offset);
+  if (aheadEpoch_ != epoch_) {
+    // Pages read ahead before another terminal's change was seen may be stale: read again.
+    file_.dropReadAhead();
+    aheadEpoch_ = epoch_;
+  }
+  return file_.bufferedPage(offset, fileSize_);
+}
+
 const unsigned char* PageStore::rawPage(uint32_t offset) {
   if (cache_.holds(offset)) return nullptr;
   if (attempt_.source != Source::None) {
@@ -253,12 +263,7 @@ const unsigned char* PageStore::rawPage(uint32_t offset) {
     return file_.map() + offset;
   }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path());
-  if (!file_.mapped() && aheadEpoch_ != epoch_) {
-    // Pages read ahead before another terminal's change was seen may be stale: read again.
-    file_.dropReadAhead();
-    aheadEpoch_ = epoch_;
-  }
-  const unsigned char* p = file_.mapped() ? file_.mappedPage(offset) : file_.bufferedPage(offset, fileSize_);
+  const unsigned char* p = filePage(offset);
   if (p) ++pageReads_;
   return p;
 }

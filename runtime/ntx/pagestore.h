@@ -188,6 +188,9 @@ class PageStore {
   void markDirty(uint32_t offset);
   bool inMap(uint32_t offset) const;
   const Node& pageFromMap(uint32_t offset, PageCache::Cached* cached);
+  // The bytes of the page at `offset` from the map of the file or, without one, read ahead (those
+  // read before another terminal's change was seen read again); nullptr: the caller reads them.
+  const unsigned char* filePage(uint32_t offset);
   bool usable(const PageCache::Cached& c, uint32_t offset) const {
     return c.epoch == epoch_ || cache_.dirty(offset);
   }
