@@ -213,7 +213,9 @@ bool WorkArea::seek(const Value& v) {
   Order* o = activeOrder();
   if (!o) throw Error("La tabla no tiene \xa1ndice activo", alias_);
   flushRecord();
-  countCache_ = table_->count();
+  // No count read here: a table's count never falls while it is open shared (pack and zap need it
+  // alone), inTable() reads it again for an entry past the count known, and a seek that finds
+  // nothing reads it to stand at the end.
   bof_ = false;
   std::string key = o->seekKey(v);
   uint32_t r = o->seek(key);

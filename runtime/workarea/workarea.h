@@ -240,7 +240,7 @@ class WorkArea {
   std::vector<std::unique_ptr<Order>> orders_;
   int active_ = 0;
   bool orderInStep_ = false;  // the controlling order's position is the current record
-  uint32_t countCache_ = 0;   // record count read at the start of the movement in progress
+  uint32_t countCache_ = 0;   // record count as last read (it never falls while the table is open)
   std::vector<uint32_t> locks_;
 };
 

@@ -79,6 +79,10 @@ TEST_F(OrderTest, ACountThroughAnOrderOpenInPlainReadsMeetsAnotherTerminalsAppen
     EXPECT_EQ(count(day), std::optional<uint64_t>(ofDay));
     EXPECT_EQ(count(before), std::optional<uint64_t>((kRecords + 2) / 3));
     EXPECT_TRUE(a.seek(firstOfOther));
+    // a key nobody holds: the end of the table as it is now, past the other terminal's records
+    EXPECT_FALSE(a.seek(Value::text("20991231")));
+    EXPECT_EQ(a.recno(), static_cast<uint32_t>(kRecords + (round + 1) * kEachRound + 1));
+    EXPECT_TRUE(a.eof());
   }
   seller.stopTelling();
   ASSERT_TRUE(seller.wait().exitedWith(0));
