@@ -157,14 +157,25 @@ class DayScan {
   Records all() { return {1, table_->count(), std::nullopt}; }
   // The records to read for the keys of `index` that begin with `prefix` (the day's, or a part of
   // them; the day's records with their date first): every record of a small table, or of one where
-  // the day, the file halved as if it were in date order (a table is appended day after day), is
-  // half the file or more; else that stretch of the file, with the number of entries of those keys
-  // in the index, which a pass over it must meet (the records of the day are then all in it),
-  // else it reads every record again. Every record when the index cannot tell.
+  // the day is half the file or more; else a stretch of the file that holds the day, with the
+  // number of entries of those keys in the index, which a pass over it must meet (the records of
+  // the day are then all in it), else it reads every record again. Every record when the index
+  // cannot tell. The day's stretch: where the records of those entries lie (in one walk of the
+  // index that counts them), when neither middle record of the file is of the day (in a file in
+  // date order, as a table appended day after day is, a day of half the file or more holds one
+  // of them); else the file halved as if it were in date order.
   Records records(const std::string& index, const std::string& prefix) {
     constexpr uint32_t kSmall = 16384;
     const Records whole = all();
     if (whole.count < kSmall) return whole;
+    if (!middleOfDay(whole.count)) {
+      const std::optional<rt::KeyTally> tally = area_.keyTally(index, Value::text(prefix), Value::text(prefix));
+      if (!tally || !tally->span.known) return whole;
+      if (tally->count == 0) return {1, 0, 0};
+      const uint32_t first = tally->span.first, last = std::min(tally->span.last, whole.count);
+      if (first > last || static_cast<uint64_t>(last - first + 1) * 2 >= whole.count) return whole;
+      return {first, last - first + 1, tally->count};
+    }
     const rt::dbf::RecordRange stretch = rt::dbf::orderedRange(
         *table_, whole.count, [&](const char* r) { return std::memcmp(r + date_, dayText_.data(), sizeof day_); });
     if (static_cast<uint64_t>(stretch.count) * 2 >= whole.count) return whole;
@@ -190,6 +201,15 @@ class DayScan {
   }
 
  private:
+  // Whether one of the two middle records of the first `count` ones (two or more) is of the day.
+  bool middleOfDay(uint32_t count) {
+    const size_t rl = table_->recordLength();
+    std::string two(2 * rl, ' ');
+    table_->readRun(count / 2, 2, two.data());
+    return std::memcmp(two.data() + date_, dayText_.data(), sizeof day_) == 0 ||
+           std::memcmp(two.data() + rl + date_, dayText_.data(), sizeof day_) == 0;
+  }
+
   rt::WorkArea& area_;
   std::string path_;
   std::string dayText_;  // the date's eight bytes as the records hold them

@@ -13,7 +13,7 @@ bool useIndexed(Session& s, const std::string& table, std::initializer_list<std:
   if (indexes.size() == 0) return true;
   std::vector<std::unique_ptr<rt::Order>> orders;
   for (const std::string& ix : indexes) orders.push_back(rt::indexorder::NtxOrder::open(a, s.t.names(), ix, functions));
-  a.addOrdersAtTop(std::move(orders));
+  a.addOrdersAtTop(std::move(orders), true);  // the count the open read: nothing moved the area since
   return true;
 }
 

@@ -194,7 +194,9 @@ std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access acce
         fitShortAfterPowerCut(path))
       readHeaderAndSize();
     Header h = parseHeader(bytes, static_cast<uint64_t>(st.st_size), path);
-    return std::unique_ptr<Table>(new Table(path, fd, access, std::move(h)));
+    std::unique_ptr<Table> table(new Table(path, fd, access, std::move(h)));
+    if (access == Access::Shared) table->keepOpenedRecords(std::move(bytes));
+    return table;
   } catch (...) {
     ::close(fd);
     throw;
@@ -273,6 +275,28 @@ uint32_t Table::count() {
   diskCount_ = readCountFromFile();
   header_.recordCount = diskCount_;
   return diskCount_;
+}
+
+void Table::keepOpenedRecords(std::string bytes) {
+  const size_t hl = header_.headerLength, rl = header_.recordLength;
+  if (rl == 0 || bytes.size() < hl + rl) return;
+  const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>((bytes.size() - hl) / rl, header_.recordCount));
+  bytes.erase(0, hl);
+  bytes.resize(static_cast<size_t>(n) * rl);
+  opened_ = std::move(bytes);
+  openedCount_ = n;
+}
+
+bool Table::readAsOpened(uint32_t recno, char* out) const {
+  if (recno == 0 || recno > openedCount_) return false;
+  const size_t rl = header_.recordLength;
+  std::memcpy(out, opened_.data() + static_cast<size_t>(recno - 1) * rl, rl);
+  return true;
+}
+
+void Table::forgetOpenedRecords() {
+  opened_ = std::string();
+  openedCount_ = 0;
 }
 
 void Table::fillCache(uint32_t recno) {

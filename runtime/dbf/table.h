@@ -56,6 +56,12 @@ class Table {
   uint32_t count();
   // Copies record `recno` (1..count) into `out` (recordLength bytes). rt::Error when unreadable.
   void read(uint32_t recno, char* out);
+  // Copies record `recno` into `out` from the bytes the open read with the header (a shared open
+  // keeps the records that read held whole, within the header's count, until
+  // forgetOpenedRecords()), so that a first look at them right after the open reads nothing more;
+  // false when they do not hold it.
+  bool readAsOpened(uint32_t recno, char* out) const;
+  void forgetOpenedRecords();
   // Copies records `first` … `first + n - 1` (all within 1..count) into `out` (n × recordLength
   // bytes): a shared open reads them from the file in one read (several threads may read runs of
   // one shared open at once), an exclusive one record by record. rt::Error when unreadable.
@@ -114,10 +120,13 @@ class Table {
     return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
   }
   uint32_t readCountFromFile();
+  void keepOpenedRecords(std::string bytes);  // the open's read of the header and what followed
   void writeCountToFile(uint32_t count);
   void flushTail();
   void fillCache(uint32_t recno);
 
+  std::string opened_;  // records 1 … openedCount_ as the open read them (see readAsOpened())
+  uint32_t openedCount_ = 0;
   std::string path_;
   int fd_ = -1;
   fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends

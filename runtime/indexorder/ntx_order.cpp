@@ -317,7 +317,8 @@ KeySpan NtxOrder::keySpan(const std::string& low, const std::string& high) {
   return span;
 }
 
-std::optional<uint64_t> NtxOrder::keyCount(const std::string& low, const std::string& high) {
+template <typename Walk>
+auto NtxOrder::readStretch(Walk&& walk) {
   settle();
   // A count reads a stretch of the file once: in large reads of its own rather than through the
   // map, each page of which costs a fault the first time (an open that reads in plain reads
@@ -325,9 +326,25 @@ std::optional<uint64_t> NtxOrder::keyCount(const std::string& low, const std::st
   // unwritten (exclusive), are in its own pages alone.
   if (!holdInserts_ && !index_.store().inBatch() && index_.store().mapped()) {
     ntx::Index reader(index_.path(), true, ntx::PageAccess::ReadAhead);
-    return reader.countBetween(low, high);
+    return walk(reader);
   }
-  return index_.countBetween(low, high);
+  return walk(index_);
+}
+
+std::optional<uint64_t> NtxOrder::keyCount(const std::string& low, const std::string& high) {
+  return readStretch([&](ntx::Index& index) { return index.countBetween(low, high); });
+}
+
+std::optional<KeyTally> NtxOrder::keyTally(const std::string& low, const std::string& high) {
+  const ntx::Index::Tally t = readStretch([&](ntx::Index& index) { return index.tallyBetween(low, high); });
+  KeyTally tally;
+  tally.count = t.count;
+  tally.span.known = true;
+  if (t.count > 0) {
+    tally.span.first = t.least;
+    tally.span.last = t.greatest;
+  }
+  return tally;
 }
 
 uint32_t NtxOrder::first() {

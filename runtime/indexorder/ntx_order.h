@@ -74,6 +74,7 @@ class NtxOrder final : public Order {
   uint32_t seek(const std::string& keyPrefix) override;
   KeySpan keySpan(const std::string& low, const std::string& high) override;
   std::optional<uint64_t> keyCount(const std::string& low, const std::string& high) override;
+  std::optional<KeyTally> keyTally(const std::string& low, const std::string& high) override;
   uint32_t first() override;
   uint32_t last() override;
   uint32_t next() override;
@@ -101,6 +102,9 @@ class NtxOrder final : public Order {
   NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions,
            int fd = -1);
   void checkAgainstCatalogue(const WorkArea& area) const;  // throws "foreign index"
+  // walk(index) for a read over a stretch of the file (keyCount(), keyTally()).
+  template <typename Walk>
+  auto readStretch(Walk&& walk);
   // The index file at `path` written over every record of the table open in `area` (create()).
   static void build(WorkArea& area, const std::string& path, const std::string& keyText,
                     const expr::Functions& functions);

@@ -227,6 +227,14 @@ uint64_t Index::countBetween(std::string_view low, std::string_view high) {
   return n;
 }
 
+Index::Tally Index::tallyBetween(std::string_view low, std::string_view high) {
+  if (low.size() > keySize()) low = low.substr(0, keySize());
+  if (high.size() > keySize()) high = high.substr(0, keySize());
+  Tally tally;
+  withRead(store_, [&] { return walkRange(low, high, nullptr, nullptr, &tally); });
+  return tally;
+}
+
 std::optional<std::pair<uint32_t, uint32_t>> Index::recnoSpan(std::string_view low, std::string_view high) {
   if (low.size() > keySize()) low = low.substr(0, keySize());
   if (high.size() > keySize()) high = high.substr(0, keySize());
@@ -252,13 +260,22 @@ std::optional<std::pair<uint32_t, uint32_t>> Index::recnoSpan(std::string_view l
 // just left, then down the leftmost path of the next child. Pages are read as descendRaw() reads
 // them: the file's bytes, each slot and child checked as it is used (or the cached page). The pages
 // above the leaf are kept (copied when read from the file), so that going back up reads nothing.
-bool Index::walkRange(std::string_view low, std::string_view high, std::vector<uint32_t>* out, uint64_t* counted) {
+bool Index::walkRange(std::string_view low, std::string_view high, std::vector<uint32_t>* out, uint64_t* counted,
+                      Tally* tally) {
   if (out) out->clear();
   if (counted) *counted = 0;
+  if (tally) *tally = Tally{};
   // One entry of the range met.
   auto take = [&](uint32_t recno) {
-    if (out) out->push_back(recno);
-    else ++*counted;
+    if (out) {
+      out->push_back(recno);
+    } else if (tally) {
+      tally->least = tally->count == 0 ? recno : std::min(tally->least, recno);
+      tally->greatest = std::max(tally->greatest, recno);
+      ++tally->count;
+    } else {
+      ++*counted;
+    }
   };
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
@@ -344,9 +361,17 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
   uint32_t recno = 0;
   for (;;) {
     // Counting, a leaf whose last entry is in the range is counted whole (every entry from the
-    // first leaf's on is at or after `low`).
-    if (counted && leaf.count > 0 && from == 0 && inRange(leaf, leaf.count - 1, recno)) {
-      *counted += leaf.count;
+    // first leaf's on is at or after `low`); tallying, its entries are taken without their keys
+    // compared.
+    if ((counted || tally) && leaf.count > 0 && from == 0 && inRange(leaf, leaf.count - 1, recno)) {
+      if (counted) {
+        *counted += leaf.count;
+      } else {
+        for (size_t i = 0; i < leaf.count; ++i) {
+          key(leaf, i, recno);
+          take(recno);
+        }
+      }
       from = leaf.count;
     }
     for (size_t i = from; i < leaf.count; ++i) {

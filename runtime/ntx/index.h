@@ -52,6 +52,14 @@ class Index {
   // How many entries recnosBetween() would give, read as it reads them but with a leaf wholly in
   // the range counted from its entry count and its last entry alone.
   uint64_t countBetween(std::string_view low, std::string_view high);
+  // How many entries recnosBetween() would give and the least and greatest of their record
+  // numbers (0 and 0 when there is none), read as countBetween() reads them: every entry's record
+  // number looked at, no record number kept.
+  struct Tally {
+    uint64_t count = 0;
+    uint32_t least = 0, greatest = 0;
+  };
+  Tally tallyBetween(std::string_view low, std::string_view high);
   std::optional<Entry> first();
   std::optional<Entry> last();
   // The entry right after / before the position (key, recno); the position need not exist any
@@ -113,9 +121,11 @@ class Index {
                       std::optional<Entry>& best, size_t& at);
   // A step from the last answer within its leaf, while the tree has not changed since.
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
-  // One attempt of recnosBetween() (record numbers into `out`) or of countBetween() (their number
-  // into `counted`); false when a page could not be had without the lock.
-  bool walkRange(std::string_view low, std::string_view high, std::vector<uint32_t>* out, uint64_t* counted);
+  // One attempt of recnosBetween() (record numbers into `out`), of countBetween() (their number
+  // into `counted`) or of tallyBetween() (into `tally`); false when a page could not be had without
+  // the lock.
+  bool walkRange(std::string_view low, std::string_view high, std::vector<uint32_t>* out, uint64_t* counted,
+                 Tally* tally = nullptr);
   std::string normalize(std::string_view key) const;  // cut or padded with blanks to the key size
   void appendNormalized(std::string& out, std::string_view key) const;  // the same, added to `out`
   void insertLocked(const std::string& key, uint32_t recno);

@@ -208,6 +208,13 @@ std::optional<uint64_t> WorkArea::keyCount(const std::string& index, const Value
   return o->keyCount(o->seekKey(low), o->seekKey(high));
 }
 
+std::optional<KeyTally> WorkArea::keyTally(const std::string& index, const Value& low, const Value& high) {
+  Order* o = orderOfFile(index);
+  if (!o) return std::nullopt;
+  flushRecord();
+  return o->keyTally(o->seekKey(low), o->seekKey(high));
+}
+
 bool WorkArea::seek(const Value& v) {
   requireOpen();
   Order* o = activeOrder();
@@ -283,12 +290,12 @@ void WorkArea::addOrder(std::unique_ptr<Order> order) {
   orderInStep_ = false;
 }
 
-void WorkArea::addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders) {
+void WorkArea::addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders, bool countJustRead) {
   requireOpen();
   flushRecord();
   // Another terminal may append meanwhile: its records are its own to give keys, and the movement
   // reads the count again for an entry past this one (inTable()).
-  const uint32_t n = table_->count();
+  const uint32_t n = countJustRead ? countCache_ : table_->count();
   std::optional<uint32_t> first;
   for (std::unique_ptr<Order>& order : orders) {
     const bool controls = active_ == 0 && orders_.empty();

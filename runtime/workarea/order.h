@@ -41,6 +41,12 @@ struct KeySpan {
   bool empty() const { return known && first > last; }
 };
 
+// How many entries a range of keys has, and where their records lie (KeySpan).
+struct KeyTally {
+  uint64_t count = 0;
+  KeySpan span;
+};
+
 // An index that orders a work area's table and serves its seeks; the work area keeps every
 // open order in step on every write of a record.
 class Order {
@@ -83,6 +89,11 @@ class Order {
   // How many entries have keys from `low` to `high` (as keySpan() takes them); nullopt when the
   // order cannot tell.
   virtual std::optional<uint64_t> keyCount(const std::string& /*low*/, const std::string& /*high*/) {
+    return std::nullopt;
+  }
+  // keyCount() and keySpan() of the same entries, in one look at the order; nullopt when the
+  // order cannot tell.
+  virtual std::optional<KeyTally> keyTally(const std::string& /*low*/, const std::string& /*high*/) {
     return std::nullopt;
   }
   virtual uint32_t first() = 0;

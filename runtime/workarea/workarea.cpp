@@ -56,7 +56,17 @@ bool WorkArea::open(const std::string& name, OpenMode mode) {
   buf_ = orig_ = blank_;
   dirty_ = false;
   found_ = false;
-  topAt(table_->header().recordCount);  // the count the open has just read from the header
+  // The count the open has just read from the header, and the first records from the same read:
+  // nothing else happened since.
+  asOpened_ = true;
+  struct AsOpened {
+    WorkArea& area;
+    ~AsOpened() {
+      area.asOpened_ = false;
+      area.table_->forgetOpenedRecords();
+    }
+  } asOpened{*this};
+  topAt(table_->header().recordCount);
   return true;
 }
 
@@ -151,7 +161,7 @@ void WorkArea::setField(const std::string& name, const Value& v) {
 // --- Record buffer ---
 
 void WorkArea::load(uint32_t recno) {
-  table_->read(recno, buf_.data());
+  if (!asOpened_ || !table_->readAsOpened(recno, buf_.data())) table_->read(recno, buf_.data());
   orig_ = buf_;
   recno_ = recno;
   eof_ = false;

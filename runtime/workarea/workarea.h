@@ -101,8 +101,11 @@ class WorkArea {
   void addOrder(std::unique_ptr<Order> order);
   // Adds the open indexes `orders` as addOrder() does each, then goes to the top as goTop() does:
   // the record count read once for all of it, and the first entry of the order that comes to
-  // control looked up in the same look at it as its newest records' check.
-  void addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders);
+  // control looked up in the same look at it as its newest records' check. `countJustRead`: the
+  // count the area knows was read just before the orders were opened (by the open of the table)
+  // and is taken as it is, as one read now would be (another terminal's appends since are its own
+  // to give keys, and the movement reads the count again for an entry past it).
+  void addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders, bool countJustRead = false);
   void clearOrders();
   // Makes order n (1-based) control movement and seeks; 0 means record order.
   void setOrder(int n);
@@ -124,6 +127,9 @@ class WorkArea {
   // How many entries of that order have such keys (Order::keyCount); nullopt as keySpan() says
   // not known.
   std::optional<uint64_t> keyCount(const std::string& index, const Value& low, const Value& high);
+  // Both in one look at the order (Order::keyTally); the count not read, the span's last record
+  // may lie past it (records appended since the caller read it, or a damaged order).
+  std::optional<KeyTally> keyTally(const std::string& index, const Value& low, const Value& high);
 
   // --- Changes and locks ---
   // Appends a blank record, makes it current and holds its lock (other locks of the area are
@@ -241,6 +247,7 @@ class WorkArea {
   int active_ = 0;
   bool orderInStep_ = false;  // the controlling order's position is the current record
   uint32_t countCache_ = 0;   // record count as last read (it never falls while the table is open)
+  bool asOpened_ = false;     // load() may take records from the open's read (inside open() only)
   std::vector<uint32_t> locks_;
 };
 

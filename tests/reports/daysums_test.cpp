@@ -3,7 +3,8 @@
 // finer than cents), modes whose limit is known only once read, one lottery alone, tables of 0
 // and 1 records, stretches of amounts all different and of the same few, keys of the highest
 // bytes and many keys, a table cut short after its open; and one day of a long period, its records
-// together in the middle of the file, some of them also at its start or its end, or deleted.
+// together in the middle of the file or near its start, some of them also at its start or its
+// end, or deleted, or one more appended by another terminal after the tables' open.
 #include "reports/daysums.h"
 
 #include <unistd.h>
@@ -17,10 +18,12 @@
 #include <vector>
 
 #include "reports/daytotals.h"
+#include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "shell/indexedopen.h"
 #include "tests/reports/reportsfixture.h"
+#include "tests/support/child.h"
 
 namespace {
 
@@ -299,11 +302,13 @@ TEST_F(DaySums, ATableCutShortAfterItsOpenGivesTheDamagedTableError) {
 }
 
 // One day of a period of 30 days of 700 sold amounts and 700 prizes each, the day's records
-// together in the middle of the tables, as sales leave them; and some more of that day's records
-// at the very start of the tables, at their very end (received late), or deleted among the others.
+// together in the middle of the tables, as sales leave them, or near their start (the period's
+// fourth day); and some more of that day's records at the very start of the tables, at their very
+// end (received late), or deleted among the others.
 struct PeriodLayout {
   const char* name;
   bool early, late, deleted;
+  int first = -15;  // the period's first day, counted from the day summed
 };
 void PrintTo(const PeriodLayout& l, std::ostream* os) { *os << l.name; }
 
@@ -322,7 +327,7 @@ class DaySumsPeriod : public DaySums, public ::testing::WithParamInterface<Perio
       for (int k = 0; k < 5; ++k) out.push_back({0, lottery, k % 2 ? "3" : "2", bs + k});
     };
     if (l.early) extra("AAA", 7);
-    for (int day = -15; day < 15; ++day)
+    for (int day = l.first; day < l.first + 30; ++day)
       for (int k = 0; k < 700; ++k)
         out.push_back({day, k % 2 ? "AAA" : "BBB", k % 3 ? "3" : "2", 0.25 * (1 + (k + day + 20) % 9)});
     if (l.late) extra("BBB", 3);
@@ -344,7 +349,7 @@ class DaySumsPeriod : public DaySums, public ::testing::WithParamInterface<Perio
                                         {prizeTable ? "MONTO_PAGA" : "BOLIVARES", N(r.bs)}}));
       ASSERT_GT(a.appendRecords(records), 0u);
       if (GetParam().deleted) {
-        const uint32_t middle = (GetParam().early ? 5 : 0) + 15 * 700 + 350;
+        const uint32_t middle = (GetParam().early ? 5 : 0) - GetParam().first * 700 + 350;
         for (uint32_t recno : {middle, middle + 1, middle + 2}) {
           a.goTo(recno);
           ASSERT_TRUE(a.lock());
@@ -389,11 +394,48 @@ TEST_P(DaySumsPeriod, TheDayIsSummedWhereverItsRecordsLie) {
   }
 }
 
+// Another terminal (a process of its own) appends one more sold amount of the day, with its keys,
+// after the tables are open and before their sums: the sums have it, wherever the day's other
+// records lie.
+TEST_P(DaySumsPeriod, ARecordAnotherTerminalAppendsAfterTheOpenIsSummed) {
+  fill();
+  ASSERT_TRUE(reports::openDayTotalTables(s));
+  const qbtest::Ending other = qbtest::Child([&] {
+    rt::WorkArea b(s.t.names());
+    if (!b.open("NUM_JUGA", rt::OpenMode::Shared)) return 1;
+    b.addOrder(rt::indexorder::NtxOrder::open(b, s.t.names(), "NUM_JUGA", rt::expr::Functions::standard()));
+    if (!b.append()) return 2;
+    b.setField("FECHA", D(kDay));
+    b.setField("NO_LISTA", T("2"));
+    b.setField("LOTERIA", T("BBB"));
+    b.setField("TIPO", T("3"));
+    b.setField("SIGNO", T(" "));
+    b.setField("BOLIVARES", N(4.25));
+    b.close();
+    return 0;
+  }).wait();
+  ASSERT_TRUE(other.exited && other.code == 0);
+  rt::WorkAreas& areas = s.t.areas();
+  reports::ScanBuffers buffers;
+  std::map<std::string, double> got;
+  for (const auto& [key, m] : reports::sumSold(areas.area(reports::dayarea::NUM_JUGA), areas.area(reports::dayarea::TODO_POR),
+                                               areas.area(reports::dayarea::TIPOLOTE), kDay, "", buffers))
+    got[key] = m.gross;
+  areas.closeAll();
+  std::map<std::string, double> want = expected(false);
+  want["2BBB3"] += 4.25;
+  EXPECT_EQ(got, want);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, DaySumsPeriod,
                          ::testing::Values(PeriodLayout{"Together", false, false, false},
                                            PeriodLayout{"AlsoAtTheStart", true, false, false},
                                            PeriodLayout{"AlsoAtTheEnd", false, true, false},
-                                           PeriodLayout{"SomeDeleted", false, false, true}),
+                                           PeriodLayout{"SomeDeleted", false, false, true},
+                                           PeriodLayout{"NearTheStart", false, false, false, -3},
+                                           PeriodLayout{"NearTheStartAlsoAtTheStart", true, false, false, -3},
+                                           PeriodLayout{"NearTheStartAlsoAtTheEnd", false, true, false, -3},
+                                           PeriodLayout{"NearTheStartSomeDeleted", false, false, true, -3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,9 @@
 // written so far, and ends with its right keys once that terminal finishes; and an open of
 // indexes that lack nothing takes no record lock, and each index's lock once at most. Indexes
 // added together and gone to the top of (the open of a table with its indexes) look up the first
-// entry in the same read as the check, and still land on a record the check has just given its key.
+// entry in the same read as the check, and still land on a record the check has just given its key;
+// what the open read (its first records, the count) serves its landing alone, not the movement
+// after another terminal's change.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -127,6 +129,48 @@ TEST_F(NewestRecordsTest, IndexesAddedAtTheTopTakeEachIndexLockOnceAtMost) {
     EXPECT_EQ(a.field("VENDEDOR").asText(), "100");
     a.goTop();
     EXPECT_EQ(a.recno(), top);
+  });
+}
+
+// The first records and the count an open reads with the header serve its own landing on the
+// top alone: another terminal that changes the first record and appends one (keys and all) after
+// the open and before the indexes are added is seen by the movement that follows, in both read
+// modes.
+TEST_F(NewestRecordsTest, WhatTheOpenReadServesItsOwnLandingAlone) {
+  int round = 0;
+  inEachReadMode([&](WorkArea& a, bool) {
+    const uint32_t appended = kRecords + 1 + round;
+    const int changed = 500 + round++;
+    ASSERT_EQ(a.recno(), 1u);
+    const Ending other = Child([&] {
+      WorkArea b(names);
+      openBoth(b, rt::OpenMode::Shared);
+      b.goTo(1);
+      if (!b.lock()) return 1;
+      b.setField("SERIAL", rt::Value::number(changed));
+      b.unlock();
+      if (!b.append()) return 2;
+      fillNewLine(b, changed + 100);
+      b.close();
+      return 0;
+    }).wait();
+    ASSERT_TRUE(other.exited && other.code == 0);
+    std::vector<std::unique_ptr<rt::Order>> orders;
+    orders.push_back(NtxOrder::open(a, names, "DETASERI", functions));
+    a.addOrdersAtTop(std::move(orders), true);
+    EXPECT_EQ(a.recno(), 2u);  // record 1 now comes after the others
+    EXPECT_EQ(a.field("SERIAL").asNumber(), 2);
+    ASSERT_TRUE(a.seek(rt::Value::number(changed)));
+    EXPECT_EQ(a.recno(), 1u);
+    ASSERT_TRUE(a.seek(rt::Value::number(changed + 100)));
+    EXPECT_EQ(a.recno(), appended);
+    EXPECT_EQ(a.field("VENDEDOR").asText(), "321");
+    a.goBottom();
+    EXPECT_EQ(a.recno(), appended);
+    a.setOrder(0);
+    a.goTo(1);
+    EXPECT_EQ(a.field("SERIAL").asNumber(), changed);
+    EXPECT_EQ(a.recCount(), appended);
   });
 }
 

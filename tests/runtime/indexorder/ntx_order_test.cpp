@@ -95,7 +95,7 @@ TEST_F(OrderTest, AppendsChangesAndDeletionsKeepEveryIndexInStep) {
 }
 
 // Where the records of a range of keys lie, and how many entries it holds, asked of an open index
-// by its file's name: a range of numbers, a prefix of a text key, one whole date key met several
+// by its file's name (apart, and both in one look): a range of numbers, a prefix of a text key, one whole date key met several
 // times (its first and last records), a range no record has, and an index that is not open.
 TEST_F(OrderTest, TheRecordsOfARangeOfKeysAndTheirCount) {
   WorkArea& a = newArea();
@@ -132,12 +132,19 @@ TEST_F(OrderTest, TheRecordsOfARangeOfKeysAndTheirCount) {
     SCOPED_TRACE(std::string(c.index) + " case " + std::to_string(&c - cases));
     const rt::KeySpan span = a.keySpan(c.index, c.low, c.high);
     const std::optional<uint64_t> count = a.keyCount(c.index, c.low, c.high);
+    const std::optional<rt::KeyTally> tally = a.keyTally(c.index, c.low, c.high);
     EXPECT_EQ(span.known, c.known);
     EXPECT_EQ(count.has_value(), c.known);
+    EXPECT_EQ(tally.has_value(), c.known);
     if (!c.known) continue;
     EXPECT_EQ(span.first, c.first);
     EXPECT_EQ(span.last, c.last);
     EXPECT_EQ(*count, c.count);
+    // both in one look
+    EXPECT_TRUE(tally->span.known);
+    EXPECT_EQ(tally->span.first, c.first);
+    EXPECT_EQ(tally->span.last, c.last);
+    EXPECT_EQ(tally->count, c.count);
   }
   EXPECT_EQ(a.recno(), 4u);  // left where it was
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <tuple>
 
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -90,6 +91,17 @@ struct Shape {
 
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
+// The count and the least and greatest record number of `recnos` (0 and 0 when none), and as
+// tallyBetween() gives them.
+std::tuple<uint64_t, uint32_t, uint32_t> tallyOf(const std::vector<uint32_t>& recnos) {
+  const auto span = spanOf(recnos).value_or(std::make_pair(0u, 0u));
+  return {recnos.size(), span.first, span.second};
+}
+std::tuple<uint64_t, uint32_t, uint32_t> tallied(rt::ntx::Index& ix, std::string_view low, std::string_view high) {
+  const rt::ntx::Index::Tally t = ix.tallyBetween(low, high);
+  return {t.count, t.least, t.greatest};
+}
+
 class PrefixWalk : public testing::TestWithParam<Shape> {};
 
 TEST_P(PrefixWalk, GivesWhatASeekAndItsStepsGive) {
@@ -115,6 +127,7 @@ TEST_P(PrefixWalk, GivesWhatASeekAndItsStepsGive) {
     EXPECT_EQ(got, stepped(ix, prefix));
     EXPECT_EQ(ix.recnoSpan(prefix, prefix), spanOf(got));
     EXPECT_EQ(ix.countBetween(prefix, prefix), got.size());
+    EXPECT_EQ(tallied(ix, prefix, prefix), tallyOf(got));
   }
   for (const auto& [low, high] : kRanges) {
     SCOPED_TRACE(std::string(low) + " to " + high);
@@ -123,6 +136,7 @@ TEST_P(PrefixWalk, GivesWhatASeekAndItsStepsGive) {
     EXPECT_EQ(got, steppedBetween(ix, low, high));
     EXPECT_EQ(ix.recnoSpan(low, high), spanOf(got));
     EXPECT_EQ(ix.countBetween(low, high), got.size());
+    EXPECT_EQ(tallied(ix, low, high), tallyOf(got));
   }
   std::vector<uint32_t> got;
   ix.recnosWithPrefix("1017", got);
