@@ -160,20 +160,28 @@ class DayScan {
   // the day is half the file or more; else a stretch of the file that holds the day, with the
   // number of entries of those keys in the index, which a pass over it must meet (the records of
   // the day are then all in it), else it reads every record again. Every record when the index
-  // cannot tell. The day's stretch: where the records of those entries lie (in one walk of the
-  // index that counts them), when neither middle record of the file is of the day (in a file in
-  // date order, as a table appended day after day is, a day of half the file or more holds one
-  // of them); else the file halved as if it were in date order.
+  // cannot tell. A few records looked at tell a day of half the file or more in a file in date
+  // order, as a table appended day after day is (it holds one of the middle records and one of
+  // the records a quarter from either end; a file whose first and last records are of the day is
+  // all of it); when they say the day is less, the stretch is where the records of those entries
+  // lie, found in the walk of the index that counts them; else the file halved as if it were in
+  // date order.
   Records records(const std::string& index, const std::string& prefix) {
     constexpr uint32_t kSmall = 16384;
     const Records whole = all();
     if (whole.count < kSmall) return whole;
-    if (!middleOfDay(whole.count)) {
+    const uint32_t n = whole.count;
+    bool less = !ofDay(n / 2, 2);
+    if (!less) {
+      if (ofDay(1, 1) && ofDay(n, 1)) return whole;
+      less = !ofDay(n / 4, 1) && !ofDay(n - n / 4, 1);
+    }
+    if (less) {
       const std::optional<rt::KeyTally> tally = area_.keyTally(index, Value::text(prefix), Value::text(prefix));
       if (!tally || !tally->span.known) return whole;
       if (tally->count == 0) return {1, 0, 0};
-      const uint32_t first = tally->span.first, last = std::min(tally->span.last, whole.count);
-      if (first > last || static_cast<uint64_t>(last - first + 1) * 2 >= whole.count) return whole;
+      const uint32_t first = tally->span.first, last = std::min(tally->span.last, n);
+      if (first > last || static_cast<uint64_t>(last - first + 1) * 2 >= n) return whole;
       return {first, last - first + 1, tally->count};
     }
     const rt::dbf::RecordRange stretch = rt::dbf::orderedRange(
@@ -201,13 +209,14 @@ class DayScan {
   }
 
  private:
-  // Whether one of the two middle records of the first `count` ones (two or more) is of the day.
-  bool middleOfDay(uint32_t count) {
+  // Whether one of records `first` … `first + n - 1` (within the file) is of the day.
+  bool ofDay(uint32_t first, uint32_t n) {
     const size_t rl = table_->recordLength();
-    std::string two(2 * rl, ' ');
-    table_->readRun(count / 2, 2, two.data());
-    return std::memcmp(two.data() + date_, dayText_.data(), sizeof day_) == 0 ||
-           std::memcmp(two.data() + rl + date_, dayText_.data(), sizeof day_) == 0;
+    look_.resize(n * rl);
+    table_->readRun(first, n, look_.data());
+    for (uint32_t i = 0; i < n; ++i)
+      if (std::memcmp(look_.data() + i * rl + date_, dayText_.data(), sizeof day_) == 0) return true;
+    return false;
   }
 
   rt::WorkArea& area_;
@@ -216,6 +225,7 @@ class DayScan {
   uint64_t day_ = 0;     // ... as one word (see word())
   rt::dbf::Table* table_ = nullptr;
   size_t date_ = 0;
+  std::string look_;  // the records ofDay() read
 };
 
 // The amounts of one part of a scan: looked up in a table of the texts met before while most of
