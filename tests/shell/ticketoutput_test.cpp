@@ -6,41 +6,30 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "shell/session.h"
+#include "tests/shell/hookedbackend.h"
 #include "tests/shell/tempdir.h"
 
 namespace {
 
 using shell::Session;
+using shell::testsupport::HookedBackend;
 using shell::ticket::Output;
-
-// A headless backend that lets the test act each time the program looks for a key.
-class WaitWatcher : public rt::term::HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  std::function<void()> atWait;
-  int poll(double seconds) override {
-    if (atWait) atWait();
-    return HeadlessBackend::poll(seconds);
-  }
-};
 
 // A terminal whose LPT1 is a link the test points at a failing device or at a file.
 struct LinkedPrinter {
   shell::testsupport::TempDir dir;
   rt::VirtualClock clock;
-  WaitWatcher* keys = nullptr;
+  HookedBackend* keys = nullptr;
   std::unique_ptr<rt::Terminal> terminal;
   std::string link = dir.file("lp0");
 
   LinkedPrinter() {
-    auto backend = std::make_unique<WaitWatcher>(clock);
+    auto backend = std::make_unique<HookedBackend>(clock);
     keys = backend.get();
     rt::printer::DeviceMap map;
     map.set("LPT1", link);
@@ -58,7 +47,7 @@ TEST(TicketOutput, HeldBytesReachThePrinterBeforeThePauseWaits) {
   f.pointAt(f.dir.file("paper"));
   Session s{*f.terminal, {}};
   std::string atPause = "(no wait)";
-  f.keys->atWait = [&] { atPause = f.paper(); };
+  f.keys->beforePoll = [&] { atPause = f.paper(); };
   Output out(s);
   out.device(true);
   out.hold();
@@ -79,7 +68,7 @@ TEST(TicketOutput, ARetriedSendPrintsTheTicketOnce) {
   LinkedPrinter f;
   f.pointAt("/dev/full");
   Session s{*f.terminal, {}};
-  f.keys->atWait = [&] { f.pointAt(f.dir.file("paper")); };  // the paper put in while the box shows
+  f.keys->beforePoll = [&] { f.pointAt(f.dir.file("paper")); };  // the paper put in while the box shows
   f.keys->pushKey('R');                                       // Reintentar
   Output out(s);
   out.device(true);
