@@ -27,7 +27,7 @@ std::vector<std::string> Lists::records(const std::string& table, std::initializ
       switch (v.type()) {
         case rt::Type::Number: text = rt::trim(rt::numberText(v.asNumber(), 14, v.decimals())); break;
         case rt::Type::Date: text = v.asDate().dmy(); break;
-        case rt::Type::Logical: text = v.asLogical() ? "T" : "F"; break;
+        case rt::Type::Logical: text.assign(1, v.asLogical() ? 'T' : 'F'); break;
         default: text = rt::trimRight(v.asText()); break;
       }
       rec += (rec.empty() ? "" : "|") + f + "=" + text;
