@@ -61,9 +61,10 @@ class Tickets {
  public:
   // The next ticket of the walk; one with the serial of the ticket before is that ticket again.
   void add(double serial, std::string_view hora) {
-    const Ticket* last = list_.empty() ? nullptr : &list_.back();
-    if (last && last->serial == serial) return;
-    put(list_.emplace_back(), seen_, last, serial, hora);
+    const bool first = list_.empty();
+    const double last = first ? 0 : list_.back().serial;
+    if (!first && last == serial) return;
+    put(list_.emplace_back(), seen_, first ? nullptr : &last, serial, hora);
   }
 
   // The tickets of a read in contiguous parts at once, each part adding its own in the order of the
@@ -83,8 +84,8 @@ class Tickets {
     bool add(size_t p, double serial, std::string_view hora) {
       Ticket* base = into_.list_.data() + starts_[p];
       Part& part = parts_[p];
-      const Ticket* last = part.count ? &base[part.count - 1] : nullptr;
-      if (last && last->serial == serial) return true;
+      const double* last = part.count ? &base[part.count - 1].serial : nullptr;
+      if (last && *last == serial) return true;
       if (starts_[p] + part.count >= starts_[p + 1]) return false;
       put(base[part.count++], part.seen, last, serial, hora);
       return true;
@@ -176,12 +177,13 @@ class Tickets {
   int32_t next(int32_t at) const { return next_.empty() ? -1 : next_[static_cast<size_t>(at)]; }
 
  private:
-  // `t` filled with a new ticket (not the one before, `last`, again) and `seen` told of it.
-  static void put(Ticket& t, Seen& seen, const Ticket* last, double serial, std::string_view hora) {
+  // `t` filled with a new ticket and `seen` told of it; `last`: the serial of the ticket before
+  // (none for the first), another than this one.
+  static void put(Ticket& t, Seen& seen, const double* last, double serial, std::string_view hora) {
     if (!last) {
       seen.least = seen.most = serial;
     } else {
-      seen.inRun = seen.inRun && serial == last->serial + 1;
+      seen.inRun = seen.inRun && serial == *last + 1;
       seen.least = std::min(seen.least, serial);
       seen.most = std::max(seen.most, serial);
     }
