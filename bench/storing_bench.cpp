@@ -87,6 +87,9 @@ void fill(const std::string& dir, int tickets) {
       limits.setField("BOLIVARES2", rt::Value::number(900, 2));
       lot.append();
       lot.setField("LOTERIA", rt::Value::text(l));
+      // open all day, as the demo's lotteries are (a blank closing time counts as passed)
+      lot.setField("HORA_APERT", rt::Value::text("00:00A"));
+      lot.setField("HORA_CIERR", rt::Value::text("11:59P"));
       modes.append();
       modes.setField("LOTERIA", rt::Value::text(l));
       modes.setField("TIPO", rt::Value::text("3"));

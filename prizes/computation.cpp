@@ -36,6 +36,7 @@
 #include "runtime/dbf/recordview.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
@@ -317,7 +318,8 @@ class Scan {
 
  private:
   // The tickets of the draw date, in the order of the walk: read in parts at once, each part's
-  // tickets then joined in part order. Only the records the date's entries of FECHA.NTX span are
+  // tickets put in a stretch of the list of their own, the stretches then closed up in part order
+  // (nothing gathered apart and copied again). Only the records the date's entries of FECHA.NTX span are
   // read, every record when the index cannot tell.
   void readTickets() {
     const FieldPlace serial = placeOf(serials_, "SERIAL"), hora = placeOf(serials_, "HORA");
@@ -325,21 +327,20 @@ class Scan {
     const FieldText ofDay(placeOf(serials_, "FECHA"), d_.date.ymdText(), length);
     ticketRecords_ = keyRecords(serials_, "FECHA", dictionary::dateKey(d_.date), dictionary::dateKey(d_.date));
     const unsigned parts = partsOf(serials_, ticketRecords_, parts_);
-    std::vector<Tickets> gathered(parts);
-    // the first part gathers the others' tickets after its own
-    const uint32_t each = ticketRecords_.count / parts + 1;
-    gathered[0].reserve(ticketRecords_.count);
-    for (unsigned p = 1; p < parts; ++p) gathered[p].reserve(each);
+    // a place in the list for each record of a part, the parts cut as eachRun() cuts them
+    std::vector<size_t> starts(parts + 1);
+    for (unsigned p = 0; p <= parts; ++p)
+      starts[p] = static_cast<size_t>(static_cast<uint64_t>(ticketRecords_.count) * p / parts);
+    Tickets::Parts gathered(tickets_, std::move(starts));
     eachRun(serials_, ticketRecords_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
-      Tickets& part = gathered[at];
       for (const char* r = run; r < run + n * length; r += length)
         if (r[0] != '*' && ofDay.in(r)) {
           int64_t whole = 0;
-          part.add(wholeAt(r, serial, whole) ? static_cast<double>(whole) : numberAt(r, serial), bytesAt(r, hora));
+          const double value = wholeAt(r, serial, whole) ? static_cast<double>(whole) : numberAt(r, serial);
+          if (!gathered.add(at, value, bytesAt(r, hora))) throw rt::Error(rt::texts::kRead, serials_.path());
         }
     });
-    tickets_ = std::move(gathered[0]);
-    for (unsigned p = 1; p < parts; ++p) tickets_.join(gathered[p]);
+    gathered.close();
     tickets_.index();
   }
 

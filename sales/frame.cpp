@@ -92,9 +92,9 @@ void drawFrame(shell::Session& s, SalesState& st) {
 
 bool PANVENTAS(shell::Session& s, SalesState& st, bool choose) {
   rt::Screen& scr = s.t.screen();
-  const std::string before = scr.saveAll();
-  const std::string colour = scr.colourText();
   if (choose) {
+    const std::string before = scr.saveAll();
+    const std::string colour = scr.colourText();
     shell::ventWindow(s, 10, 20, 16, 45, "Modo de Pantalla");
     scr.write(13, 25, "N\xa3mero de Lineas");
     rt::menus::LightBar bar(scr, s.t.keyboard());

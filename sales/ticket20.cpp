@@ -37,6 +37,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
 
   // Opening
   out.device(true);
+  out.hold();  // the ticket reaches the printer in one write
   out.same(1, std::string(kDC2));
   out.start(mar);
 

@@ -43,6 +43,7 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
 
   // Opening
   out.device(true);
+  out.hold();  // the ticket reaches the printer in one write
   out.start(mar);
 
   // Header

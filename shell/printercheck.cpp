@@ -9,6 +9,7 @@
 namespace shell {
 
 bool IMPRES(Session& s) {
+  if (s.t.printer().ready()) return true;  // the screen untouched
   rt::Screen& scr = s.t.screen();
   const std::string screen = scr.saveAll();
   const std::string colour = scr.colourText();

@@ -38,7 +38,13 @@ Output::Output(shell::Session& s)
     : s_(s), functions_(rt::expr::Functions::standard()),
       scope_(std::make_unique<VariableScope>(s.t.variables())) {}
 
-Output::~Output() = default;
+Output::~Output() {
+  if (!holding_) return;
+  try {  // left early: what is held still goes out (or stays for the printer's next send)
+    s_.t.printer().release();
+  } catch (...) {
+  }
+}
 
 int Output::row() const { return s_.t.printer().row(); }
 
@@ -56,12 +62,32 @@ void Output::end(int mar) {
   same(mar, shell::printcodes::kReset);
 }
 
-void Output::at(int row, int col, std::string_view text) {
-  rt::Printer& p = s_.t.printer();
-  if (!s_.t.errors().run([&] { p.say(row, col, text); })) ok_ = false;
+void Output::run(const std::function<void()>& op) {
+  if (s_.t.errors().run(op)) return;
+  s_.t.printer().dropHeld();
+  ok_ = false;
 }
 
-void Output::device(bool printer) { s_.t.printer().selectPrinter(printer); }
+void Output::at(int row, int col, std::string_view text) {
+  rt::Printer& p = s_.t.printer();
+  run([&] { p.say(row, col, text); });
+}
+
+void Output::device(bool printer) {
+  rt::Printer& p = s_.t.printer();
+  p.selectPrinter(printer);
+  if (!holding_) return;
+  if (printer) {
+    p.hold();
+  } else {
+    run([&] { p.release(); });
+  }
+}
+
+void Output::hold() {
+  holding_ = true;
+  if (s_.t.printer().printerSelected()) s_.t.printer().hold();
+}
 
 void Output::pause() {
   device(false);
@@ -71,19 +97,38 @@ void Output::pause() {
 
 void Output::close() {
   rt::Printer& p = s_.t.printer();
-  if (!s_.t.errors().run([&] { p.close(); })) ok_ = false;
+  run([&] { p.close(); });
+}
+
+void Output::evaluate(const std::function<void()>& op) {
+  s_.t.errors().run([&] {
+    try {
+      op();
+    } catch (const rt::Error&) {
+      // The error box waits for a key: what is held goes to the printer before it.
+      if (holding_ && s_.t.printer().printerSelected()) {
+        rt::Printer& p = s_.t.printer();
+        try {
+          p.release();  // a failure keeps the bytes for the next send
+        } catch (const rt::Error&) {
+        }
+        p.hold();
+      }
+      throw;
+    }
+  });
 }
 
 std::string Output::code(const std::string& codeText) {
   std::string bytes;
-  s_.t.errors().run([&] { bytes = rt::expr::printerCodeBytes(codeText, functions_, *scope_); });
+  evaluate([&] { bytes = rt::expr::printerCodeBytes(codeText, functions_, *scope_); });
   return bytes;
 }
 
 std::string Output::convert(const std::string& text) {
   const shell::PrinterCodes codes{s_.g.init_gra, s_.g.init_neg, s_.g.init_xgr, s_.g.init_nor};
   std::string out = text;
-  s_.t.errors().run([&] { out = shell::NVO_TEXT(text, codes, functions_, *scope_); });
+  evaluate([&] { out = shell::NVO_TEXT(text, codes, functions_, *scope_); });
   return out;
 }
 

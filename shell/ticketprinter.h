@@ -1,6 +1,7 @@
 // What the two printed-ticket layouts share: the positioned output of one ticket to the ticket
 // printer, the printer codes and header texts of the settings, and the number and table reads.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ class Output {
   bool ok() const { return ok_; }
   // Makes the printer (true) or the screen (false) the output device.
   void device(bool printer);
+  // Holds what is printed while the printer is the output device, so that it reaches the printer
+  // in one write: when the screen becomes the output device again (device(false), pause()), at
+  // close(), or when the printer's bound for held bytes is reached.
+  void hold();
   // The print pause: the screen becomes the output device, a key is awaited for up to 2 seconds
   // (a key pressed ends the wait and is taken), then the printer is the output device again.
   void pause();
@@ -59,6 +64,11 @@ class Output {
   rt::expr::Functions functions_;
   std::unique_ptr<rt::expr::Scope> scope_;
   bool ok_ = true;
+  bool holding_ = false;
+  // Runs a printer operation through the error box; ignored, the bytes held are given up.
+  void run(const std::function<void()>& op);
+  // Runs an evaluation through the error box, the held bytes sent before the box shows.
+  void evaluate(const std::function<void()>& op);
 };
 
 // True when the text holds nothing but blanks.

@@ -62,15 +62,7 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
 }  // namespace
 
 std::vector<std::string> journalFiles(shell::Session& s) {
-  std::vector<std::string> out;
-  for (const std::string& name : rt::fs::list(s.t.names(), "*.*")) {
-    const std::string n = rt::upper(name);
-    const size_t dot = n.rfind('.');
-    if (dot == std::string::npos) continue;
-    const std::string ext = n.substr(dot);
-    if (ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI") out.push_back(name);
-  }
-  return out;
+  return rt::fs::list(s.t.names(), {"*.JRN", "*.PAG", "*.PRE", "*.ELI"});
 }
 
 Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) {

@@ -46,19 +46,27 @@ bool sameUpper(const std::string& name, const std::string& wanted) {
 }  // namespace
 
 std::vector<std::string> scanDirectory(const std::string& dir) {
-  std::vector<std::string> names;
+  return scanDirectory(dir, [](const std::string&) { return true; });
+}
+
+std::vector<std::string> scanDirectory(const std::string& dir, const std::function<bool(const std::string&)>& keep) {
+  // Each name beside its upper-cased form, made once: the sort compares the keys only.
+  std::vector<std::pair<std::string, std::string>> keyed;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return names;
+  if (!d) return {};
   while (struct dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    if (regularEntry(dir, e, name)) names.push_back(std::move(name));
+    if (name.empty() || name[0] == '.' || !keep(name)) continue;
+    if (regularEntry(dir, e, name)) {
+      std::string key = upper(name);
+      keyed.emplace_back(std::move(key), std::move(name));
+    }
   }
   ::closedir(d);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    std::string ua = upper(a), ub = upper(b);
-    return ua != ub ? ua < ub : a < b;
-  });
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& k : keyed) names.push_back(std::move(k.second));
   return names;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -210,13 +211,21 @@ bool writeAll(const Names& names, const std::string& programName, const std::str
 }
 
 std::vector<std::string> list(const Names& names, const std::string& pattern) {
-  std::vector<std::string> found;
-  auto loc = names.locate(pattern);
-  if (!loc) return found;
-  for (std::string& name : scanDirectory(loc->dir)) {
-    if (wildcardMatch(loc->name, name)) found.push_back(std::move(name));
+  return list(names, std::vector<std::string>{pattern});
+}
+
+std::vector<std::string> list(const Names& names, const std::vector<std::string>& patterns) {
+  if (patterns.empty()) return {};
+  auto loc = names.locate(patterns.front());
+  if (!loc) return {};
+  std::vector<std::string> wanted;
+  for (const std::string& pattern : patterns) {
+    auto l = names.locate(pattern);
+    if (l && l->dir == loc->dir) wanted.push_back(l->name);
   }
-  return found;
+  return scanDirectory(loc->dir, [&](const std::string& name) {
+    return std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return wildcardMatch(w, name); });
+  });
 }
 
 }  // namespace rt::fs

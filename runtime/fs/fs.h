@@ -83,5 +83,9 @@ bool writeAll(const Names& names, const std::string& programName, const std::str
 // The names (as stored on disk) matching a pattern such as "*.DBF", "A:\AT??????.DBF",
 // sorted by name; empty when none or the drive is not ready.
 std::vector<std::string> list(const Names& names, const std::string& pattern);
+// The names (as stored on disk) of one directory matching any of `patterns`, sorted by name, each
+// once; the directory is the first pattern's, and a pattern naming another directory matches
+// nothing. Only the matching names are sorted: the rest of the directory costs one look each.
+std::vector<std::string> list(const Names& names, const std::vector<std::string>& patterns);
 
 }  // namespace rt::fs

@@ -15,7 +15,8 @@
 namespace rt::fs {
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), path_(std::move(other.path_)),
+      known_(std::exchange(other.known_, false)), dev_(other.dev_), ino_(other.ino_) {}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   if (this != &other) {
@@ -23,6 +24,9 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     error_ = other.error_;
     path_ = std::move(other.path_);
+    known_ = std::exchange(other.known_, false);
+    dev_ = other.dev_;
+    ino_ = other.ino_;
   }
   return *this;
 }
@@ -46,6 +50,7 @@ bool OpenFile::open(const std::string& path, Mode mode) {
 void OpenFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  known_ = false;
 }
 
 std::optional<std::string> OpenFile::read(uint64_t offset, size_t n) {
@@ -94,9 +99,16 @@ void OpenFile::unlock(off_t at) {
 }
 
 bool OpenFile::stillAt(const std::string& path) const {
-  struct stat held {}, named {};
-  return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
+  if (fd_ < 0) return false;
+  if (!known_) {
+    struct stat held {};
+    if (::fstat(fd_, &held) != 0) return false;
+    known_ = true;
+    dev_ = held.st_dev;
+    ino_ = held.st_ino;
+  }
+  struct stat named {};
+  return ::stat(path.c_str(), &named) == 0 && dev_ == named.st_dev && ino_ == named.st_ino;
 }
 
 }  // namespace rt::fs

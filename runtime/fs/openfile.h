@@ -60,6 +60,10 @@ class OpenFile {
   int fd_ = -1;
   int error_ = 0;
   std::string path_;
+  // The open file's device and inode, read once (an open file's identity never changes).
+  mutable bool known_ = false;
+  mutable dev_t dev_ = 0;
+  mutable ino_t ino_ = 0;
 };
 
 }  // namespace rt::fs

@@ -72,20 +72,38 @@ void Printer::open() {
 
 void Printer::emit(const std::string& bytes) {
   if (bytes.empty()) return;
+  if (holding_ && held_.size() + bytes.size() <= kHeldLimit) {
+    held_ += bytes;
+    return;
+  }
+  sendNow(bytes);
+}
+
+void Printer::sendNow(const std::string& bytes) {
+  if (held_.empty() && bytes.empty()) return;
+  const std::string joined = held_.empty() ? std::string() : held_ + bytes;
+  const std::string& all = held_.empty() ? bytes : joined;
   if (capture_ && device_) {
-    captured_ += bytes;
+    captured_ += all;
+    held_.clear();
     return;
   }
   open();
-  if (!port_->write(bytes)) {
+  if (!port_->write(all)) {
     port_.reset();
     throw Error(kCantWrite, target_, true, true);
   }
+  held_.clear();
+}
+
+void Printer::release() {
+  holding_ = false;
+  sendNow({});
 }
 
 void Printer::close() {
-  if (!line_.empty()) {
-    emit(line_.bytes());
+  if (!line_.empty() || !held_.empty()) {
+    sendNow(line_.bytes());
     line_.clear();
   }
   if (!port_) return;
@@ -95,6 +113,13 @@ void Printer::close() {
 }
 
 bool Printer::ready() {
+  if (!held_.empty()) {
+    try {
+      sendNow({});
+    } catch (const Error&) {
+      return false;
+    }
+  }
   if (capture_ && device_) return captureReady_;
   if (port_) return true;
   if (device_) {
@@ -142,7 +167,7 @@ void Printer::say(int row, int col, std::string_view text) {
 void Printer::send(std::string_view bytes) { say(row_, col_, bytes); }
 
 void Printer::eject() {
-  emit(line_.bytes() + "\f");
+  sendNow(line_.bytes() + "\f");
   line_.clear();
   row_ = 0;
   col_ = 0;

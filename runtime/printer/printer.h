@@ -20,6 +20,10 @@ namespace rt {
 // row); in a text file the line is kept until the row changes and overlaid (a blank keeps what is
 // under it). A row above the head ejects the page first. The column counter counts every byte.
 // Failures throw rt::Error (retry and ignore allowed); the counters then stay as they were.
+// While output is held (hold()), the bytes stay in memory and go to the target in one write at
+// release(), close(), eject(), a target change, the ready test, or as soon as more than
+// kHeldLimit bytes would be held. A failed send keeps the held bytes (the operation tried again
+// sends each of them once); dropHeld() forgets them.
 class Printer {
  public:
   explicit Printer(const fs::Names& names, printer::DeviceMap devices = printer::DeviceMap::fromEnvironment());
@@ -39,11 +43,22 @@ class Printer {
   std::string deviceFileName(const std::string& device) const;
   // True when the target is a text file (overlaid lines) rather than a device.
   bool targetIsTextFile() const { return !device_; }
-  // Sends any line still held and closes the target; the next output opens it again (a text file
-  // then continues at its end). Throws rt::Error when the target reports a failure.
+  // Sends any line and bytes still held and closes the target; the next output opens it again (a
+  // text file then continues at its end). Throws rt::Error when the target reports a failure.
   void close();
-  // The printer-ready test: true when the target is open or could be opened for writing now.
+  // The printer-ready test: true when the target is open or could be opened for writing now. Held
+  // bytes are sent first; false when they cannot be (they stay held).
   bool ready();
+
+  // The bytes held at most before they are sent on their own.
+  static constexpr size_t kHeldLimit = 4096;
+  // Holds the output from now on until release() (one print job sent in one write).
+  void hold() { holding_ = true; }
+  // Sends the held bytes in one write and ends the holding. Throws rt::Error when they cannot be
+  // sent; they then stay held, and the next send (a release tried again) sends them once.
+  void release();
+  // Forgets the bytes held and not sent (the user gave up on a failed send); the counters stay.
+  void dropHeld() { held_.clear(); }
 
   // Output device selection: true sends positioned output of the program to the printer, false
   // to the screen. Only recorded here; whoever writes positioned output asks it.
@@ -74,6 +89,7 @@ class Printer {
  private:
   void open();
   void emit(const std::string& bytes);
+  void sendNow(const std::string& bytes);  // the held bytes and then `bytes`, in one write
   std::string resolvePath() const;  // the text file's path; throws when the name cannot be used
 
   const fs::Names& names_;
@@ -90,6 +106,8 @@ class Printer {
   bool capture_ = false;
   bool captureReady_ = true;
   std::string captured_;
+  bool holding_ = false;
+  std::string held_;                 // bytes sent while holding, not yet written
 };
 
 }  // namespace rt

@@ -2,6 +2,8 @@
 #include "runtime/screen/screen.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace rt {
 
@@ -120,15 +122,28 @@ void Screen::setAttr(int top, int left, int bottom, int right, uint8_t attr) {
 }
 
 std::string Screen::save(int top, int left, int bottom, int right) const {
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1,
+                "cells lie in memory as their character and attribute pairs");
   std::string out;
   if (bottom < top || right < left) return out;
-  out.reserve(static_cast<size_t>(bottom - top + 1) * (right - left + 1) * 2);
-  for (int row = top; row <= bottom; ++row)
-    for (int col = left; col <= right; ++col) {
-      Cell c = cell(row, col);
-      out += static_cast<char>(c.ch);
-      out += static_cast<char>(c.attr);
+  out.resize(static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1) * 2);
+  char* p = out.data();
+  const Cell blank{};
+  for (int row = top; row <= bottom; ++row) {
+    const bool rowInside = row >= 0 && row <= maxRow();
+    for (int col = left; col <= right;) {
+      if (rowInside && col >= 0 && col <= maxCol()) {  // the rest of the row inside, at once
+        const size_t n = static_cast<size_t>(std::min(right, maxCol()) - col + 1);
+        std::memcpy(p, &at(row, col), n * 2);
+        p += n * 2;
+        col += static_cast<int>(n);
+      } else {
+        *p++ = static_cast<char>(blank.ch);
+        *p++ = static_cast<char>(blank.attr);
+        ++col;
+      }
     }
+  }
   return out;
 }
 

@@ -1,8 +1,10 @@
 #include "runtime/value/number.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace rt {
 
@@ -19,6 +21,27 @@ double roundScaled(double x) {
   double nudge = ax * 8 * std::numeric_limits<double>::epsilon();  // a few units in the last place
   double r = std::floor(ax + 0.5 + nudge);
   return std::copysign(r, x);
+}
+
+// The text of the whole number `k` (below 1e15 in size) read with `decimals` places, right-aligned
+// in `width` (asterisks when it does not fit): what "%*.*f" gives for k / 10^decimals.
+std::string scaledText(double k, int width, int decimals) {
+  uint64_t n = static_cast<uint64_t>(std::fabs(k));
+  char buf[40];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  int digits = 0;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+    if (++digits == decimals) *--p = '.';
+  } while (n > 0 || digits <= decimals);
+  if (k < 0) *--p = '-';
+  const size_t length = static_cast<size_t>(end - p);
+  if (length > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+  std::string out(static_cast<size_t>(width) - length, ' ');
+  out.append(p, length);
+  return out;
 }
 
 }  // namespace
@@ -46,6 +69,12 @@ std::string numberText(double v, int width, int decimals) {
   if (width < 0) width = 10;
   if (decimals < 0) decimals = 0;
   if (!std::isfinite(v)) return std::string(static_cast<size_t>(width), '*');
+  if (decimals <= 15) {
+    // The rounded value as a whole number of its last places: below 1e15 it is exact, and the
+    // quotient printf would be given prints as its digits.
+    const double k = roundScaled(v * pow10(decimals));
+    if (std::fabs(k) < 1e15) return scaledText(k, width, decimals);
+  }
   double r = roundTo(v, decimals);
   if (r == 0) r = 0;  // no "-0"
   char buf[400];

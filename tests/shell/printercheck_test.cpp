@@ -4,35 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "runtime/keys/keys.h"
-#include "runtime/term/headless.h"
-#include "tests/support/harness.h"
+#include "tests/shell/hookedbackend.h"
 #include "tests/shell/tempdir.h"
+#include "tests/support/harness.h"
 
 namespace {
 
 using rt::testing::Harness;
 using rt::testing::HarnessOptions;
 using shell::Session;
+using shell::testsupport::HookedBackend;
 namespace key = rt::key;
 
 const std::string kLine1 = "          La Impresora esta desactivada";
 const std::string kLine2 = "pulse  Esc  para abandonar o ENTER para reintentar";
-
-// A headless backend that lets the test act each time the program looks for a key.
-class HookedBackend : public rt::term::HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  std::function<void()> beforePoll;
-  int poll(double seconds) override {
-    if (beforePoll) beforePoll();
-    return HeadlessBackend::poll(seconds);
-  }
-};
 
 // A terminal whose printer is not ready, on an empty data directory.
 struct HookedTerminal {

@@ -42,6 +42,32 @@ TEST(FileOps, ListSortedByNameWithPatterns) {
   for (const auto& c : cases) EXPECT_EQ(list(names, c.pattern), c.names) << c.pattern;
 }
 
+// Several patterns at once: the same names and the same order as one "*.*" listing filtered by
+// them; names equal but for case in byte order; a pattern of another directory matches nothing.
+TEST(FileOps, ListOfSeveralPatternsKeepsTheOrderOfTheWholeListing) {
+  TempDir data, drive;
+  for (const char* n : {"v07.jrn", "V07.JRN", "P01.PAG", "SERIALES.DBF", "C.ELI", "b.pre", "X.JRN.BAK",
+                        "JRN", "A.PRE"}) {
+    data.put(n);
+  }
+  drive.put("Z.JRN");
+  Names names(data.path());
+  names.mapDrive('A', drive.path());
+  const std::vector<std::string> patterns{"*.JRN", "*.PAG", "*.PRE", "*.ELI", "A:*.JRN"};
+  std::vector<std::string> filtered;
+  for (const std::string& n : list(names, "*.*")) {
+    for (size_t i = 0; i + 1 < patterns.size(); ++i)
+      if (wildcardMatch(patterns[i], n)) {
+        filtered.push_back(n);
+        break;
+      }
+  }
+  EXPECT_EQ(filtered, (std::vector<std::string>{"A.PRE", "b.pre", "C.ELI", "P01.PAG", "V07.JRN", "v07.jrn"}));
+  EXPECT_EQ(list(names, patterns), filtered);
+  EXPECT_EQ(list(names, std::vector<std::string>{"A:*.JRN", "*.JRN"}), (std::vector<std::string>{"Z.JRN"}));
+  EXPECT_TRUE(list(names, std::vector<std::string>{}).empty());
+}
+
 TEST(FileOps, EraseMissingIsNothingAndEraseRemoves) {
   TempDir data;
   data.put("listA001.txt");

@@ -171,6 +171,27 @@ TEST(Screen, SaveAndRestoreRectangles) {
   EXPECT_EQ(s.text(4, 10, 3), "abc");
 }
 
+// A saved rectangle is its cells' pairs row by row, cell by cell, whatever part of it lies off the
+// screen (those cells read as blanks).
+TEST(Screen, SavedPairsAreTheCellsRowByRow) {
+  Screen s;
+  for (int row = 0; row < 25; ++row)
+    s.write(row, 0, std::string(80, static_cast<char>('A' + row)), static_cast<uint8_t>(row + 1));
+  s.write(3, 79, "z", 0x4F);
+  const struct { int top, left, bottom, right; } cases[] = {
+      {0, 0, 24, 79}, {3, 70, 4, 79}, {-2, -3, 1, 2}, {23, 77, 27, 83}, {5, -1, 5, 80}, {-4, 10, -1, 12}, {7, 7, 7, 7},
+  };
+  for (const auto& c : cases) {
+    std::string expected;
+    for (int row = c.top; row <= c.bottom; ++row)
+      for (int col = c.left; col <= c.right; ++col) {
+        expected += static_cast<char>(s.cell(row, col).ch);
+        expected += static_cast<char>(s.cell(row, col).attr);
+      }
+    EXPECT_EQ(s.save(c.top, c.left, c.bottom, c.right), expected) << c.top << "," << c.left << "," << c.bottom << "," << c.right;
+  }
+}
+
 TEST(Screen, CursorAndDisplayKind) {
   Screen s;
   EXPECT_EQ(s.cursorShape(), CursorShape::Underline);

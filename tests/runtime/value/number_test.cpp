@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "runtime/value/number.h"
 
 namespace rt {
@@ -18,6 +24,32 @@ TEST(NumberText, WidthRoundingAndOverflow) {
       {-0.004, 6, 2, "  0.00"},   // no "-0.00"
   };
   for (const auto& c : cases) EXPECT_EQ(numberText(c.v, c.width, c.dec), c.text) << c.v;
+}
+
+// The text is what printf's "%*.*f" makes of the rounded value (no "-0", asterisks when too
+// wide), over values of every size, halves, negatives and the edge of the exact whole numbers.
+TEST(NumberText, SameAsPrintfOfTheRoundedValue) {
+  const auto printed = [](double v, int width, int dec) {
+    double r = roundTo(v, dec);
+    if (r == 0) r = 0;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%*.*f", width, dec, r);
+    const std::string s(buf);
+    return static_cast<int>(s.size()) > width ? std::string(static_cast<size_t>(width), '*') : s;
+  };
+  std::vector<double> values{0, -0.0, 0.5, -0.5, 1.5, 2.5, 0.005, 0.015, 1.005, -1.005, 0.285, 9.995, 99.995,
+                             123456.785, 1e14, 999999999999999.0, 1e15, -1e15, 123456789012.345, 4.35, 0.07, 1e-9,
+                             -1e-9, 1e20, -7.125, 1234.5, 999.999};
+  std::mt19937_64 rng(47);
+  for (int i = 0; i < 3000; ++i) {
+    const double magnitude = std::pow(10.0, static_cast<int>(rng() % 17) - 3);
+    const double v = static_cast<double>(rng() % 2000001) / 1000000.0 * magnitude * (rng() % 2 ? -1 : 1);
+    values.push_back(v);
+    values.push_back(std::round(v * 1000) / 1000 + 0.0005);  // a half at the third place
+  }
+  for (const double v : values)
+    for (const int dec : {0, 1, 2, 3, 4, 8})
+      for (const int width : {1, 6, 10, 18, 24}) ASSERT_EQ(numberText(v, width, dec), printed(v, width, dec)) << v << " " << width << " " << dec;
 }
 
 TEST(TextToNumber, LeadingDigitsAfterBlanks) {
