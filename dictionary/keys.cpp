@@ -57,8 +57,12 @@ rt::Value dateKey(rt::Date date) { return rt::Value::date(date); }
 
 std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode, int number,
                           const std::string& sign) {
-  return soldAmountPrefix(day, list, lotteryCode(lottery), rt::padRight(mode, 1)) + rt::expr::NTOS(number, 3) +
-         rt::padRight(sign, 1);
+  std::string key = soldAmountPrefix(day, list);
+  key += lotteryCode(lottery);
+  key += rt::padRight(mode, 1);
+  key += rt::expr::NTOS(number, 3);
+  key += rt::padRight(sign, 1);
+  return key;
 }
 
 std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery, const std::string& mode) {

@@ -61,7 +61,7 @@ class Output {
 
  private:
   shell::Session& s_;
-  rt::expr::Functions functions_;
+  const rt::expr::Functions& functions_;
   std::unique_ptr<rt::expr::Scope> scope_;
   bool ok_ = true;
   bool holding_ = false;

@@ -132,9 +132,24 @@ bool matchFrom(const std::string& p, const std::string& n) {
   return pi == p.size();
 }
 
+// A pattern of one leading star and no other wildcard ("*.JRN") matches the names that end in its
+// tail: those ends compared alone, from the last character, as matchFrom would find them.
+bool isStarTail(const std::string& p) {
+  return p.size() >= 1 && p[0] == '*' && p.find_first_of("*?", 1) == std::string::npos;
+}
+
+bool endsInTail(const std::string& p, const std::string& n) {
+  const size_t tail = p.size() - 1;
+  if (n.size() < tail) return false;
+  for (size_t i = tail; i > 0; --i)
+    if (!sameChar(p[i], n[n.size() - tail + i - 1])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool wildcardMatch(const std::string& pattern, const std::string& name) {
+  if (isStarTail(pattern)) return endsInTail(pattern, name);
   if (matchFrom(pattern, name)) return true;
   // As in DOS, "NAME.*" also matches a name that has no extension at all.
   if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&

@@ -109,10 +109,21 @@ int WorkArea::fieldCount() const { return table_ ? static_cast<int>(table_->fiel
 
 int WorkArea::fieldIndex(const std::string& name) const {
   if (!table_) return 0;
+  // the name trimmed and upper-cased as it is compared, with no copy made
+  size_t from = 0, to = name.size();
+  while (from < to && name[from] == ' ') ++from;
+  while (to > from && name[to - 1] == ' ') --to;
+  const auto same = [&](const std::string& field) {
+    if (field.size() != to - from) return false;
+    for (size_t j = 0; j < field.size(); ++j) {
+      const char c = name[from + j];
+      if (field[j] != (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)) return false;
+    }
+    return true;
+  };
   const dbf::Layout& fields = table_->fields();
-  std::string want = upper(trim(name));
   for (size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].name == want) return static_cast<int>(i) + 1;
+    if (same(fields[i].name)) return static_cast<int>(i) + 1;
   return 0;
 }
 

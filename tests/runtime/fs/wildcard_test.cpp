@@ -45,6 +45,24 @@ TEST(Wildcard, MatchesLikeDos) {
   }
 }
 
+// A leading star and a plain tail ("*.JRN") is matched by the name's end alone: the same answers
+// as the general matcher gives the same pattern with a doubled star.
+TEST(Wildcard, StarAndTailMatchAsTheGeneralMatcher) {
+  const char* tails[] = {"", ".JRN", ".jrn", "N", "ABC.DBF", ".", "X.Y.Z", "\x81", "\xe9.A"};
+  const char* names[] = {"",         "N",         "n",          ".JRN",     "CAJA_1.JRN", "caja_1.jrn",
+                         "CAJA_1.JR", "CAJA_1.JRNX", "JRN",       "X.JRN.DBF", "ABC.DBF",   "xabc.dbf",
+                         "BC.DBF",   ".",         "X.Y.Z",      "x.y.z.",   "\x81",       "A\x81",
+                         "\xe9.a",   "\xc9.A",     "CAJA 1.JRN", "ABC.DBF "};
+  for (const char* tail : tails) {
+    const std::string pattern = std::string("*") + tail;
+    for (const char* name : names)
+      EXPECT_EQ(wildcardMatch(pattern, name), wildcardMatch("*" + pattern, name)) << pattern << " vs " << name;
+  }
+  EXPECT_TRUE(wildcardMatch("*.JRN", "caja_1.jrn"));
+  EXPECT_FALSE(wildcardMatch("*.JRN", "CAJA_1.JRNX"));
+  EXPECT_TRUE(wildcardMatch("*", ""));
+}
+
 TEST(Wildcard, ManyStarsStayFast) {
   std::string name(200, 'A');
   EXPECT_FALSE(wildcardMatch("*A*A*A*A*A*A*A*A*A*A*B", name));

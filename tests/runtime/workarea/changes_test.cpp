@@ -4,6 +4,7 @@
 
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
+#include "runtime/value/text.h"
 #include "runtime/workarea/workarea.h"
 #include "tests/runtime/workarea/fixture.h"
 
@@ -43,6 +44,29 @@ TEST_F(Changes, FieldsByNameAndPositionAndTheirDescription) {
   ASSERT_TRUE(a.open("VENTAS", OpenMode::Shared));
   EXPECT_EQ(a.field("SERIAL").asNumber(), 99999999);
   EXPECT_EQ(a.field("NUMERO").asText(), "12 ");
+}
+
+// A field is found by its name trimmed of spaces and upper-cased (ASCII letters only), as the
+// name's upper-cased, trimmed copy compared with each field's name would find it.
+TEST_F(Changes, FieldFoundByItsTrimmedUpperCasedName) {
+  WorkArea a{names};
+  ASSERT_TRUE(a.open("VENTAS", OpenMode::Shared));
+  const std::vector<std::string> fields = a.fieldNames();
+  const auto byCopy = [&](const std::string& name) {
+    const std::string want = upper(trim(name));
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i] == want) return static_cast<int>(i) + 1;
+    return 0;
+  };
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"FECHA", 1},      {"fecha", 1},     {"FeChA", 1},        {"  serial ", 2},   {"numero   ", 3},
+      {"   BOLIVARES", 4}, {"pagado", 5},  {"PAGADO ", 5},      {"", 0},            {"   ", 0},
+      {"PAGAD", 0},      {"PAGADOS", 0},   {"PA GADO", 0},      {"\x81PAGADO", 0}, {"pagado\t", 0},
+      {std::string("FECHA\0", 6), 0}, {"\xe9", 0},      {"N", 0},            {"bolivares x", 0}, {"_SERIAL", 0}};
+  for (const auto& [name, pos] : cases) {
+    EXPECT_EQ(a.fieldIndex(name), pos) << "'" << name << "'";
+    EXPECT_EQ(a.fieldIndex(name), byCopy(name)) << "'" << name << "'";
+  }
 }
 
 TEST_F(Changes, ChangesAreWrittenOnMovementUnlockCommitAndClose) {
