@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/value/error.h"
@@ -51,9 +52,18 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
   rt::WorkArea& a = *writes[k].area;
   // Under the step's gate no other terminal appends to the table: its end is where the plan saw it.
   if (a.recCount() + 1 != writes[k].recno) throw rt::Error(kNotPlanned, a.path());
+  // the records lent to the append, not copied, and given back to the plan however it ends
   std::vector<std::string> records;
   records.reserve(end - k);
-  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  for (size_t i = k; i < end; ++i) records.push_back(std::move(writes[i].after));
+  struct GiveBack {
+    std::deque<PlannedWrite>& writes;
+    std::vector<std::string>& records;
+    size_t k;
+    ~GiveBack() {
+      for (size_t i = 0; i < records.size(); ++i) writes[k + i].after = std::move(records[i]);
+    }
+  } giveBack{writes, records, k};
   appendWhenFree(a.path(), [&] { return a.appendRecords(records) != 0; });
 }
 
