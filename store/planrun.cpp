@@ -71,10 +71,10 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
 
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
   size_t count = 0;
-  const std::string text = lines(count);
+  std::string text = lines(count);
   if ((failure_ = reserveRecords()) != 0) return false;
   Journal journal(s_.t.names(), name);
-  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), subject, text, count)) != 0) return false;
+  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), subject, std::move(text), count)) != 0) return false;
   std::vector<rt::WorkArea*> areas;
   {
     rt::HeldIndexChanges held(options.heldIndexes);
