@@ -125,7 +125,7 @@ Journal::Journal(const rt::fs::Names& names, const std::string& name) : names_(n
   if (const auto p = names.pathFor(name)) path_ = *p;
 }
 
-int Journal::begin(const std::string& owner, const std::vector<std::string>& subject, const std::string& lines,
+int Journal::begin(const std::string& owner, const std::vector<std::string>& subject, std::string lines,
                    size_t lineCount) {
   close();
   if (path_.empty()) return ENOENT;
@@ -134,19 +134,19 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   // finishing the journal a stop left in this file is waited for).
   file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write);
   const std::string boot = rt::fs::bootIdentity();
-  std::string text = kMagic;
-  text += static_cast<char>(JournalState::Pending);
-  text += " " + (owner.empty() ? std::string("-") : owner) + " " + (boot.empty() ? std::string("-") : boot) + " " +
+  std::string head = kMagic;
+  head += static_cast<char>(JournalState::Pending);
+  head += " " + (owner.empty() ? std::string("-") : owner) + " " + (boot.empty() ? std::string("-") : boot) + " " +
           nonce() + "\n";
-  size_t bytes = text.size() + lines.size() + 64;
-  for (const std::string& l : subject) bytes += l.size() + 3;
-  text.reserve(bytes);
   for (const std::string& l : subject) {
-    text += "S ";
-    text += l;
-    text += '\n';
+    head += "S ";
+    head += l;
+    head += '\n';
   }
-  text += lines;
+  // the head put before the lines in their own text, which a long step's lines fill by megabytes
+  std::string& text = lines;
+  text.reserve(head.size() + text.size() + 64);
+  text.insert(0, head);
   text += endLine(std::string_view(text).substr(kStateAt + 1), lineCount);
   text += '\n';
   int err = file_.reserve(0, text.size());

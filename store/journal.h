@@ -62,7 +62,7 @@ class Journal {
   // object holds the writer's lock: another terminal finishes the journal only once it is free.
   // 0, or the error (ENOSPC: the disk lacks the space); nothing is pending then (the head cleared,
   // or the file erased, on disk).
-  int begin(const std::string& owner, const std::vector<std::string>& subject, const std::string& lines,
+  int begin(const std::string& owner, const std::vector<std::string>& subject, std::string lines,
             size_t lineCount);
   // The journal's state rewritten, forced to disk when `sync`; false when the write or the sync
   // failed. The journal must be this object's (begin() or takeOver()).

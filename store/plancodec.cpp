@@ -16,9 +16,8 @@ namespace store {
 
 namespace {
 
-// Appends `n` bytes in hexadecimal to `out`.
-void appendHex(std::string& out, const char* bytes, size_t n) {
-  // The two digits of every byte value, side by side.
+// The two hexadecimal digits of every byte value, side by side.
+const std::array<char, 512>& hexPairs() {
   static const auto pairs = [] {
     std::array<char, 512> t{};
     const char* digits = "0123456789ABCDEF";
@@ -28,13 +27,24 @@ void appendHex(std::string& out, const char* bytes, size_t n) {
     }
     return t;
   }();
-  const size_t at = out.size();
-  out.resize(at + n * 2);
-  char* p = out.data() + at;
+  return pairs;
+}
+
+// Writes `n` bytes in hexadecimal at `p`; the end of what it wrote.
+char* putHex(char* p, const char* bytes, size_t n) {
+  const char* pairs = hexPairs().data();
   for (size_t i = 0; i < n; ++i) {
-    std::memcpy(p, pairs.data() + 2 * static_cast<unsigned char>(bytes[i]), 2);
+    std::memcpy(p, pairs + 2 * static_cast<unsigned char>(bytes[i]), 2);
     p += 2;
   }
+  return p;
+}
+
+// Appends `n` bytes in hexadecimal to `out`.
+void appendHex(std::string& out, const char* bytes, size_t n) {
+  const size_t at = out.size();
+  out.resize(at + n * 2);
+  putHex(out.data() + at, bytes, n);
 }
 
 bool unhex(std::string_view text, std::string& out) {
@@ -49,13 +59,21 @@ bool unhex(std::string_view text, std::string& out) {
   return true;
 }
 
-// Appends `offset` in decimal.
-void appendNumber(std::string& out, size_t v) {
+// Writes `v` in decimal at `p`; the end of what it wrote.
+char* putNumber(char* p, size_t v) {
   char digits[24];
   char* d = digits + sizeof digits;
   do *--d = static_cast<char>('0' + v % 10);
   while ((v /= 10) != 0);
-  out.append(d, static_cast<size_t>(digits + sizeof digits - d));
+  const size_t n = static_cast<size_t>(digits + sizeof digits - d);
+  std::memcpy(p, d, n);
+  return p + n;
+}
+
+// Appends `v` in decimal.
+void appendNumber(std::string& out, size_t v) {
+  char digits[24];
+  out.append(digits, static_cast<size_t>(putNumber(digits, v) - digits));
 }
 
 bool readNumber(std::string_view text, size_t& v) {
@@ -68,33 +86,52 @@ bool readNumber(std::string_view text, size_t& v) {
   return true;
 }
 
-// Appends `after` as its differences from `prev`, a record of the same length: "~", then each run
-// of changed bytes as "<offset>:<hex>", the runs parted by commas (changes fewer than five bytes
-// apart go in one run). The new records of a step mostly differ from the one before in a few fields.
-void appendDifference(std::string& out, const std::string& prev, const std::string& after) {
-  out += '~';
-  const char* a = after.data();
-  const char* p = prev.data();
-  const size_t n = after.size();
-  bool first = true;
-  for (size_t i = 0; i < n;) {
-    // the bytes alike passed over a word at a time
-    for (uint64_t x, y; i + 8 <= n && (std::memcpy(&x, a + i, 8), std::memcpy(&y, p + i, 8), x == y);) i += 8;
-    while (i < n && a[i] == p[i]) ++i;
-    if (i == n) break;
-    size_t last = i;  // the run's last changed byte
-    for (size_t k = i + 1; k < n && k - last <= 4; ++k)
-      if (a[k] != p[k]) last = k;
-    if (!first) out += ',';
-    first = false;
-    appendNumber(out, i);
-    out += ':';
-    appendHex(out, a + i, last - i + 1);
-    i = last + 1;
+// The first place from `i` on where the `n` bytes of `a` and `b` differ (`n` when none does),
+// the bytes alike passed over a word at a time.
+size_t firstDifference(const char* a, const char* b, size_t i, size_t n) {
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
   }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
 }
 
-// The record `text` (appendDifference()) describes from `prev`; false when it is not one.
+// The most the text of a new record of `n` bytes takes: "~" and its bytes in hexadecimal, and for
+// each run of differences (each run and the alike bytes after it five bytes at least, so no more
+// than n / 5 + 1 runs) its offset, colon and comma.
+size_t mostTextOf(size_t n) {
+  size_t digits = 1;
+  for (size_t v = n; v >= 10; v /= 10) ++digits;
+  return 1 + 2 * n + (n / 5 + 1) * (digits + 2);
+}
+
+// Writes `after` at `p` as its differences from `prev`, a record of the same length: "~", then
+// each run of changed bytes as "<offset>:<hex>", the runs parted by commas (changes fewer than five
+// bytes apart go in one run); the end of what it wrote. The new records of a step mostly differ
+// from the one before in a few fields.
+char* putDifference(char* p, const std::string& prev, const std::string& after) {
+  *p++ = '~';
+  const char* a = after.data();
+  const char* b = prev.data();
+  const size_t n = after.size();
+  bool first = true;
+  for (size_t i = firstDifference(a, b, 0, n); i < n;) {
+    size_t last = i;  // the run's last changed byte
+    size_t next;      // the first changed byte after the run
+    while ((next = firstDifference(a, b, last + 1, n)) < n && next - last <= 4) last = next;
+    if (!first) *p++ = ',';
+    first = false;
+    p = putNumber(p, i);
+    *p++ = ':';
+    p = putHex(p, a + i, last - i + 1);
+    i = next;
+  }
+  return p;
+}
+
+// The record `text` (putDifference()) describes from `prev`; false when it is not one.
 bool undifference(std::string_view text, const std::string& prev, std::string& out) {
   if (text.empty() || text[0] != '~') return false;
   out = prev;
@@ -163,14 +200,21 @@ void appendChangeLine(std::string& out, const std::string& table, uint32_t recno
 
 void appendNewLine(std::string& out, const std::string& table, uint32_t recno, const std::string& after,
                    const std::string* prev) {
-  out += "A ";
-  out += table;
-  out += ' ';
-  appendNumber(out, recno);
-  out += ' ';
-  if (prev) appendDifference(out, *prev, after);
-  else appendHex(out, after.data(), after.size());
-  out += '\n';
+  // written in place into room for the longest such line, then cut to what it took
+  const size_t at = out.size();
+  out.resize(at + table.size() + 16 + mostTextOf(after.size()));
+  char* const start = out.data() + at;
+  char* p = start;
+  *p++ = 'A';
+  *p++ = ' ';
+  p = std::copy(table.begin(), table.end(), p);
+  *p++ = ' ';
+  p = putNumber(p, recno);
+  *p++ = ' ';
+  if (prev) p = putDifference(p, *prev, after);
+  else p = putHex(p, after.data(), after.size());
+  *p++ = '\n';
+  out.resize(at + static_cast<size_t>(p - start));
 }
 
 bool readWrites(const JournalContents& c, std::vector<JournalWrite>& out) {

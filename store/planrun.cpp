@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/value/error.h"
@@ -51,9 +52,18 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
   rt::WorkArea& a = *writes[k].area;
   // Under the step's gate no other terminal appends to the table: its end is where the plan saw it.
   if (a.recCount() + 1 != writes[k].recno) throw rt::Error(kNotPlanned, a.path());
+  // the records lent to the append, not copied, and given back to the plan however it ends
   std::vector<std::string> records;
   records.reserve(end - k);
-  for (size_t i = k; i < end; ++i) records.push_back(writes[i].after);
+  for (size_t i = k; i < end; ++i) records.push_back(std::move(writes[i].after));
+  struct GiveBack {
+    std::deque<PlannedWrite>& writes;
+    std::vector<std::string>& records;
+    size_t k;
+    ~GiveBack() {
+      for (size_t i = 0; i < records.size(); ++i) writes[k + i].after = std::move(records[i]);
+    }
+  } giveBack{writes, records, k};
   appendWhenFree(a.path(), [&] { return a.appendRecords(records) != 0; });
 }
 
@@ -61,10 +71,10 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
 
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
   size_t count = 0;
-  const std::string text = lines(count);
+  std::string text = lines(count);
   if ((failure_ = reserveRecords()) != 0) return false;
   Journal journal(s_.t.names(), name);
-  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), subject, text, count)) != 0) return false;
+  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), subject, std::move(text), count)) != 0) return false;
   std::vector<rt::WorkArea*> areas;
   {
     rt::HeldIndexChanges held(options.heldIndexes);

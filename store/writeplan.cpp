@@ -49,14 +49,17 @@ std::string& WritePlan::append(rt::WorkArea& a) {
 std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
   if (bytes.size() != a.recordBytes().size()) throw rt::Error("Record length", a.alias());
   const uint32_t place = a.recCount() + ++added_[&a];
+  firstAdded_.try_emplace(&a, writes_.size());
   // the record's bytes copied once, then moved into the plan
   return writes_.emplace_back(PlannedWrite{&a, a.alias(), place, true, std::string(), bytes}).after;
 }
 
 std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   std::vector<std::string*> out;
-  for (PlannedWrite& w : writes_)
-    if (w.area == &a && w.added) out.push_back(&w.after);
+  const auto first = firstAdded_.find(&a);
+  if (first == firstAdded_.end()) return out;
+  for (auto it = writes_.begin() + static_cast<std::ptrdiff_t>(first->second); it != writes_.end(); ++it)
+    if (it->area == &a && it->added) out.push_back(&it->after);
   return out;
 }
 

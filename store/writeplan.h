@@ -96,6 +96,7 @@ class WritePlan {
   shell::Session& s_;
   std::deque<PlannedWrite> writes_;
   std::map<const rt::WorkArea*, uint32_t> added_;  // new records planned per area
+  std::map<const rt::WorkArea*, size_t> firstAdded_;  // the place in writes_ of each area's first new record
   int failure_ = 0;
 };
 
