@@ -4,25 +4,35 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <optional>
 #include <string>
 
+#include "runtime/fs/filechanges.h"
 #include "runtime/printer/printer.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/printer/temp_dir.h"
 
 namespace {
 
-// The write system calls this process has made so far (nullopt where the kernel does not count).
-std::optional<long> writeCalls() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value)
-    if (key == "syscw:") return value;
-  return std::nullopt;
-}
+// Counts the writes that reach the file `name` (each write system call that succeeded), through
+// the file layer's change hook, while it lives.
+class WritesTo {
+ public:
+  explicit WritesTo(std::string name) : name_(std::move(name)) {
+    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) {
+      if (c.kind == rt::fs::ChangeKind::Write && c.path.size() >= name_.size() &&
+          c.path.compare(c.path.size() - name_.size(), name_.size(), name_) == 0)
+        ++count_;
+    };
+  }
+  ~WritesTo() { rt::fs::fileChangeHook() = nullptr; }
+  WritesTo(const WritesTo&) = delete;
+  WritesTo& operator=(const WritesTo&) = delete;
+  int count() const { return count_; }
+
+ private:
+  std::string name_;
+  int count_ = 0;
+};
 
 // A ticket's worth of small positioned output, codes included.
 void printJob(rt::Printer& p) {
@@ -64,13 +74,12 @@ TEST(PrinterHold, AJobOfSmallSaysIsOneWriteWithTheSameBytes) {
   plain.close();
 
   held.hold();
-  const auto before = writeCalls();
-  printJob(held);
-  EXPECT_EQ(dir.read("held"), "") << "nothing written while held";
-  held.release();
-  const auto after = writeCalls();
-  if (before && after) {
-    EXPECT_EQ(*after - *before, 1);
+  {
+    const WritesTo writes("/held");
+    printJob(held);
+    EXPECT_EQ(dir.read("held"), "") << "nothing written while held";
+    held.release();
+    EXPECT_EQ(writes.count(), 1);
   }
   EXPECT_EQ(held.row(), plain.row());
   EXPECT_EQ(held.col(), plain.col());
