@@ -248,11 +248,9 @@ std::optional<std::pair<uint32_t, uint32_t>> Index::recnoSpan(std::string_view l
       return std::make_pair(first->recno, std::max(first->recno, last->recno));
     });
   }
-  std::vector<uint32_t> recnos;
-  recnosBetween(low, high, recnos);
-  if (recnos.empty()) return std::nullopt;
-  const auto [least, greatest] = std::minmax_element(recnos.begin(), recnos.end());
-  return std::make_pair(*least, *greatest);
+  const Tally tally = tallyBetween(low, high);
+  if (tally.count == 0) return std::nullopt;
+  return std::make_pair(tally.least, tally.greatest);
 }
 
 // The range in order from its first entry: down from the root to it, remembering on each page the

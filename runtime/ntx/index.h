@@ -47,7 +47,7 @@ class Index {
   void recnosBetween(std::string_view low, std::string_view high, std::vector<uint32_t>& out);
   // The least and the greatest record number of those entries; nullopt when there is none. For
   // one whole key (`low` == `high`, the key size long) its first and its last entry tell, the
-  // entries of a key lying in record order; any other range is walked as recnosBetween() walks it.
+  // entries of a key lying in record order; any other range is tallied (tallyBetween()).
   std::optional<std::pair<uint32_t, uint32_t>> recnoSpan(std::string_view low, std::string_view high);
   // How many entries recnosBetween() would give, read as it reads them but with a leaf wholly in
   // the range counted from its entry count and its last entry alone.

@@ -56,16 +56,13 @@ bool WorkArea::open(const std::string& name, OpenMode mode) {
   buf_ = orig_ = blank_;
   dirty_ = false;
   found_ = false;
-  // The count the open has just read from the header, and the first records from the same read:
-  // nothing else happened since.
-  asOpened_ = true;
-  struct AsOpened {
-    WorkArea& area;
-    ~AsOpened() {
-      area.asOpened_ = false;
-      area.table_->forgetOpenedRecords();
-    }
-  } asOpened{*this};
+  // The count the open has just read from the header, and the first records from the same read
+  // (load() takes them while the table keeps them): nothing else happened since. They are
+  // forgotten once the open is over.
+  struct ForgetOpened {
+    dbf::Table& table;
+    ~ForgetOpened() { table.forgetOpenedRecords(); }
+  } forget{*table_};
   topAt(table_->header().recordCount);
   return true;
 }
@@ -172,7 +169,7 @@ void WorkArea::setField(const std::string& name, const Value& v) {
 // --- Record buffer ---
 
 void WorkArea::load(uint32_t recno) {
-  if (!asOpened_ || !table_->readAsOpened(recno, buf_.data())) table_->read(recno, buf_.data());
+  if (!table_->readAsOpened(recno, buf_.data())) table_->read(recno, buf_.data());
   orig_ = buf_;
   recno_ = recno;
   eof_ = false;

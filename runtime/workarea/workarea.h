@@ -247,7 +247,6 @@ class WorkArea {
   int active_ = 0;
   bool orderInStep_ = false;  // the controlling order's position is the current record
   uint32_t countCache_ = 0;   // record count as last read (it never falls while the table is open)
-  bool asOpened_ = false;     // load() may take records from the open's read (inside open() only)
   std::vector<uint32_t> locks_;
 };
 
