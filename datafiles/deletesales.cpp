@@ -69,7 +69,7 @@ std::vector<uint32_t> select(rt::WorkArea& a, const std::function<bool()>& selec
 void openIndex(shell::Session& s, rt::WorkArea& a, const char* table) {
   const dictionary::IndexEntry* e = dictionary::indexesOf(table).front();
   if (!rt::fs::exists(s.t.names(), e->indexFile())) shell::buildIndex(s, a, *e);
-  const rt::expr::Functions functions = rt::expr::Functions::standard();
+  const rt::expr::Functions& functions = rt::expr::Functions::standard();
   a.addOrder(rt::indexorder::NtxOrder::open(a, s.t.names(), e->index, functions));
   a.setOrder(1);
 }

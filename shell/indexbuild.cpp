@@ -7,7 +7,7 @@
 namespace shell {
 
 void buildIndex(shell::Session& s, rt::WorkArea& area, const dictionary::IndexEntry& entry) {
-  const rt::expr::Functions functions = rt::expr::Functions::standard();
+  const rt::expr::Functions& functions = rt::expr::Functions::standard();
   // The order the build opens is closed again at once: the caller opens what it needs.
   rt::indexorder::NtxOrder::create(area, s.t.names(), entry.index, entry.key, functions).reset();
 }

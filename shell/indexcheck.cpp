@@ -34,7 +34,7 @@ void buildWhenMissing(Session& s, const char* index, int left, int right) {
 bool buildIndexFile(Session& s, const std::string& table, const std::string& index, const std::string& key) {
   bool opened = s.t.use(table, rt::OpenMode::Exclusive);
   if (opened) {
-    const rt::expr::Functions functions = rt::expr::Functions::standard();
+    const rt::expr::Functions& functions = rt::expr::Functions::standard();
     rt::indexorder::NtxOrder::create(s.t.areas().current(), s.t.names(), index, key, functions);
   }
   s.t.areas().closeAll();

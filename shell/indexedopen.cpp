@@ -9,7 +9,7 @@ bool useIndexed(Session& s, const std::string& table, std::initializer_list<std:
   if (!s.t.use(table, rt::OpenMode::Shared)) return false;
   rt::WorkArea& a = s.t.areas().current();
   // The functions a stored key may call (DTON, NTOS, IHORA and the standard ones).
-  const rt::expr::Functions functions = rt::expr::Functions::standard();
+  const rt::expr::Functions& functions = rt::expr::Functions::standard();
   if (indexes.size() == 0) return true;
   std::vector<std::unique_ptr<rt::Order>> orders;
   for (const std::string& ix : indexes) orders.push_back(rt::indexorder::NtxOrder::open(a, s.t.names(), ix, functions));

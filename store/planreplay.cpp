@@ -39,7 +39,7 @@ class ReplayAreas {
     if (it != open_.end()) return *it->second;
     auto a = std::make_unique<rt::WorkArea>(s_.t.names());
     if (!a->open(table, rt::OpenMode::Shared)) throw rt::Error("Open error", table);
-    const rt::expr::Functions functions = rt::expr::Functions::standard();
+    const rt::expr::Functions& functions = rt::expr::Functions::standard();
     for (const dictionary::IndexEntry* e : dictionary::indexesOf(table))
       if (s_.t.names().find(e->indexFile()))
         a->addOrder(rt::indexorder::NtxOrder::open(*a, s_.t.names(), e->index, functions));

@@ -33,8 +33,8 @@ class Functions {
   std::shared_ptr<const Function> find(std::string_view upperName) const;
 
   // A registry holding the standard functions: CHR, STR, SUBS, SUBSTR, DTOC, DTON, NTOS, IHORA.
-  // (IIF is part of the language itself.)
-  static Functions standard();
+  // (IIF is part of the language itself.) Built once; a caller that adds its own copies it.
+  static const Functions& standard();
 
  private:
   std::map<std::string, std::shared_ptr<const Function>, std::less<>> byName_;

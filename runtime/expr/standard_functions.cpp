@@ -72,17 +72,20 @@ Value ihora(std::span<const Value> a) { return Value::text(IHORA(a[0].asText()))
 
 }  // namespace
 
-Functions Functions::standard() {
-  Functions f;
-  f.add("CHR", "N", 1, Type::Text, chr);
-  f.add("STR", "NNN", 1, Type::Text, str);
-  f.add("SUBS", "CNN", 2, Type::Text, subs);
-  f.add("SUBSTR", "CNN", 2, Type::Text, subs);
-  f.add("DTOC", "D", 1, Type::Text, dtoc);
-  f.add("DTON", "D", 1, Type::Text, dton);
-  f.add("NTOS", "NN", 2, Type::Text, ntos);
-  f.add("IHORA", "C", 1, Type::Text, ihora);
-  return f;
+const Functions& Functions::standard() {
+  static const Functions kStandard = [] {
+    Functions f;
+    f.add("CHR", "N", 1, Type::Text, chr);
+    f.add("STR", "NNN", 1, Type::Text, str);
+    f.add("SUBS", "CNN", 2, Type::Text, subs);
+    f.add("SUBSTR", "CNN", 2, Type::Text, subs);
+    f.add("DTOC", "D", 1, Type::Text, dtoc);
+    f.add("DTON", "D", 1, Type::Text, dton);
+    f.add("NTOS", "NN", 2, Type::Text, ntos);
+    f.add("IHORA", "C", 1, Type::Text, ihora);
+    return f;
+  }();
+  return kStandard;
 }
 
 }  // namespace rt::expr

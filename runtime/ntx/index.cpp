@@ -111,7 +111,7 @@ void Index::appendNormalized(std::string& out, std::string_view key) const {
 // One walk from the root to a leaf. At each page, i is the first entry not "before" the target;
 // the best answer seen so far is kept and a deeper page can only improve it, so the last candidate
 // is the answer. Depth is bounded: a cycle in the pages ends as "damaged index".
-std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t recno, bool decoded) {
+std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t recno, Pages pages) {
   const size_t ks = keySize();
   const bool backward = bound == Bound::Before || bound == Bound::Last;
   std::optional<Entry> best;
@@ -119,7 +119,7 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
-    if (const unsigned char* raw = decoded ? nullptr : store_.rawPage(off)) {
+    if (const unsigned char* raw = store_.rawPage(off, pages == Pages::UpperDecoded)) {
       size_t at = 0;
       uint32_t child = descendRaw(raw, bound, key, recno, best, at);
       if (child != 0) {
@@ -467,7 +467,7 @@ std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<u
     std::vector<bool> found(recnos.size(), false);
     for (const uint32_t at : order) {
       const std::string_view key = keys.substr(static_cast<size_t>(at) * ks, ks);
-      auto e = descend(Bound::AtLeast, key, recnos[at], true);
+      auto e = descend(Bound::AtLeast, key, recnos[at], Pages::UpperDecoded);
       if (store_.missed()) break;  // an unlocked read that must take the lock
       found[at] = e && e->recno == recnos[at] && e->key == key;
     }

@@ -70,8 +70,9 @@ class Index {
   bool contains(std::string_view key, uint32_t recno);
   // For each entry (keys of the key size back to back in `keys`, with their record numbers), true
   // when exactly it is in the index: all of them looked up in one read of the tree (the tree as it
-  // was at one instant), in key order, each page decoded once and kept, so that a look-up meets in
-  // the cache the pages the ones before it read. With `first`, the first entry of the index too,
+  // was at one instant), in key order, each upper page decoded once and kept, so that a look-up
+  // meets in the cache the pages the ones before it read; the leaves, one or two a key, are searched
+  // in their bytes. With `first`, the first entry of the index too,
   // in the same read (nullopt: an empty index), as first() gives it.
   std::vector<bool> containsEach(std::string_view keys, const std::vector<uint32_t>& recnos,
                                  std::optional<Entry>* first = nullptr);
@@ -112,9 +113,11 @@ class Index {
 
  private:
   enum class Bound { AtLeast, After, Before, First, Last };
-  // `decoded`: every page taken decoded (and kept in the cache) rather than searched in its bytes,
-  // for look-ups that come back to the same pages.
-  std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, bool decoded = false);
+  // How descend() takes the pages it meets that the cache lacks: searched in their bytes as the file
+  // holds them, or the upper pages decoded (and kept in the cache) for look-ups that come back to
+  // them, the leaves searched in their bytes.
+  enum class Pages { Raw, UpperDecoded };
+  std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, Pages pages = Pages::Raw);
   // One step of descend() on the undecoded bytes of a page: the best entry found there into `best`,
   // the child to go on with (0: the page is a leaf) returned; `at` gets the entry's slot number.
   uint32_t descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,

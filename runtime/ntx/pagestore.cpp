@@ -254,18 +254,35 @@ const unsigned char* PageStore::filePage(uint32_t offset) {
   return file_.bufferedPage(offset, fileSize_);
 }
 
-const unsigned char* PageStore::rawPage(uint32_t offset) {
+// Whether the bytes of a page are a leaf's: its first slot, within the page, has no child. A slot
+// outside the page says no: the decoded page then tells the damage.
+bool PageStore::rawLeaf(const unsigned char* p) const {
+  const size_t firstSlot = 2 + 2 * (size_t{header_.maxKeys} + 1);
+  const size_t o = getU16(p + 2);
+  return o >= firstSlot && o + header_.keySize + 8 <= kPageSize && getU32(p + o) == 0;
+}
+
+const unsigned char* PageStore::rawPage(uint32_t offset, bool leafOnly) {
   if (cache_.holds(offset)) return nullptr;
   if (attempt_.source != Source::None) {
     if (!inMap(offset)) return nullptr;
     attempt_.tookFromMap = true;
-    ++pageReads_;
-    return file_.map() + offset;
+    const unsigned char* p = file_.map() + offset;
+    if (leafOnly && !rawLeaf(p)) return nullptr;
+    countRaw(offset);
+    return p;
   }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path());
   const unsigned char* p = filePage(offset);
-  if (p) ++pageReads_;
+  if (p && leafOnly && !rawLeaf(p)) return nullptr;  // page() takes it from the same bytes read ahead
+  if (p) countRaw(offset);
   return p;
+}
+
+// A page searched in its bytes again at once (the next key in the same leaf) was not read again.
+void PageStore::countRaw(uint32_t offset) {
+  if (offset != lastRaw_) ++pageReads_;
+  lastRaw_ = offset;
 }
 
 Node& PageStore::modify(uint32_t offset) {

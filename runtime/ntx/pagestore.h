@@ -93,8 +93,10 @@ class PageStore {
   // page(). Throws "damaged index" for an offset that is not a page of the file. The bytes are
   // checked by nobody: the caller checks every count, slot and child it uses. Inside an unlocked
   // read they may be half-written: the read's end check (finishUnlockedRead()) tells. Without the
-  // map they are read ahead and live until the next rawPage() or page() call.
-  const unsigned char* rawPage(uint32_t offset);
+  // map they are read ahead and live until the next rawPage() or page() call. `leafOnly`: nullptr
+  // for an upper page too, so that it is taken decoded (and kept in the cache) while leaves,
+  // seldom met twice, are searched in their bytes.
+  const unsigned char* rawPage(uint32_t offset, bool leafOnly = false);
   // The page for changing inside a write operation (remembered for undo, written at commit).
   Node& modify(uint32_t offset);
   // A new empty page (from the free list, else at the end of the file), ready for modify().
@@ -132,8 +134,12 @@ class PageStore {
   size_t cachedPages() const { return cache_.size(); }
   // Reads answered without the index lock that took pages or the header from the map (tests).
   uint64_t mappedUnlockedReads() const { return mappedUnlockedReads_; }
+  // Reads answered without the index lock from cached pages alone (tests).
+  uint64_t cachedUnlockedReads() const { return cachedUnlockedReads_; }
 
  private:
+  bool rawLeaf(const unsigned char* p) const;
+  void countRaw(uint32_t offset);
   // The index lock this store holds.
   enum class IndexLock { None, Read, Write };
   // Whether changes go through the journal and are forced to disk, or not (setScratch()).
@@ -211,6 +217,8 @@ class PageStore {
   uint64_t generation_ = 1;
   uint64_t pageReads_ = 0;
   uint64_t mappedUnlockedReads_ = 0;
+  uint64_t cachedUnlockedReads_ = 0;
+  uint32_t lastRaw_ = 0;  // the page rawPage() last handed out (pageReads())
   UndoLog undo_;
   Batch batch_;
   std::string durableMark_;             // the unsynced mark this store forced to disk itself (empty: none)

@@ -15,8 +15,12 @@ namespace rt::ntx {
 // Cached pages of a tree unchanged since the last look need no such check: they are in memory.
 bool PageStore::beginUnlockedRead() {
   if (batch_.stage == BatchStage::Holding ||  // the file is not yet what the batch's reads must see
-      !shared_ || !file_.mapped() || fileSize_ == 0 || cache_.anyDirty() || seen_.bytes.size() != 10)
+      !shared_ || fileSize_ == 0 || cache_.anyDirty() || seen_.bytes.size() != 10)
     return false;
+  // Without the map, only a tree held whole in the cache (a small table's index, read once under
+  // the lock): from a larger one most reads would miss a page and pay the look at the header on
+  // top of the lock.
+  if (!file_.mapped() && cache_.size() + 1 < fileSize_ / kPageSize) return false;
   const int64_t now = coarseNanos();
   const unsigned char* headMap = file_.headMap();
   unsigned char head[kPendingAt + sizeof kPendingMark];
@@ -72,6 +76,7 @@ bool PageStore::beginUnlockedRead() {
 bool PageStore::finishUnlockedRead() {
   if (attempt_.outcome == Outcome::Missed) return false;
   if (!attempt_.tookFromMap) {
+    ++cachedUnlockedReads_;
     seen_.at = attempt_.since;
     attempt_.outcome = Outcome::Accepted;
     return true;

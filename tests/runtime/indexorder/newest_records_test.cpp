@@ -114,15 +114,14 @@ TEST_F(NewestRecordsTest, TheCheckOfASoundIndexTakesItsLockOnceAtMost) {
 // hold of its lock as its check, so that the whole takes each index's lock once at most (once each
 // without the map), and lands where a goTop() afterwards lands.
 TEST_F(NewestRecordsTest, IndexesAddedAtTheTopTakeEachIndexLockOnceAtMost) {
-  inEachReadMode([&](WorkArea& a, bool plain) {
+  inEachReadMode([&](WorkArea& a, bool) {
     std::vector<std::unique_ptr<rt::Order>> orders;
     orders.push_back(NtxOrder::open(a, names, "DETAVEND", functions));
     orders.push_back(NtxOrder::open(a, names, "DETASERI", functions));
     const uint64_t before = rt::fs::indexLockRequests(), recordLocks = rt::fs::recordLockRequests();
     a.addOrdersAtTop(std::move(orders));
-    const uint64_t taken = rt::fs::indexLockRequests() - before;
-    if (plain) EXPECT_EQ(taken, 2u);
-    else EXPECT_LE(taken, 2u);
+    // none where the tree is read without the lock (from the map, or wholly cached by the open)
+    EXPECT_LE(rt::fs::indexLockRequests() - before, 2u);
     EXPECT_EQ(rt::fs::recordLockRequests() - recordLocks, 0u);
     EXPECT_EQ(a.order(), 1);
     const uint32_t top = a.recno();

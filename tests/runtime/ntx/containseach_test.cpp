@@ -103,7 +103,7 @@ TEST(ContainsEach, TellsEachEntryAsContainsDoes) {
 
 // The look-ups of one call read each page once, pages read ahead or not: the first reads no more
 // pages than lie on the paths it walks, and the same look-ups again, in a tree nobody changed,
-// read none.
+// find the upper pages in the cache and read only the leaves again.
 TEST(ContainsEach, ReadsEachPageOnce) {
   TempDir dir;
   const std::string path = dir.file("FULL.NTX");
@@ -123,7 +123,7 @@ TEST(ContainsEach, ReadsEachPageOnce) {
     EXPECT_LE(ix.store().pageReads() - before, 5u);  // the path to the last leaf, and the leaf before it
     const uint64_t again = ix.store().pageReads();
     EXPECT_EQ(ix.containsEach(keys, recnos), found);
-    EXPECT_EQ(ix.store().pageReads(), again);
+    EXPECT_LE(ix.store().pageReads() - again, 2u);  // the two leaves
   }
 }
 

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "runtime/fs/filelock.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/unsyncedmark.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
@@ -257,6 +259,68 @@ TEST(UnlockedRead, AVersionComeRoundIsNotTakenForNoChange) {
     auto f = reader.seek(churn(3));
     EXPECT_TRUE(f && f->recno == 999);
   }
+}
+
+// Without the map (a job that reads with plain reads), a tree held whole in the cache is read
+// without the index lock while the header shows it unchanged; another process's change, or a change
+// under way, sends the read to the lock, which then sees it. A larger tree is read under the lock.
+TEST(UnlockedRead, PlainReadsTakeASmallTreeWhollyCachedWithoutTheLockAndSeeAnotherProcesssChange) {
+  TempDir dir;
+  std::string path = dir.file("S.NTX");
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t n = 0; n < 10; ++n) entries.emplace_back(anchor(n), n + 1);
+  buildIndex(path, kKeySize, entries);
+  const rt::fs::PlainReads plain;
+  rt::ntx::Index r(path, true);  // its open reads the one page under the lock
+  ASSERT_EQ(r.store().cachedPages(), 1u);
+  uint64_t locks = rt::fs::indexLockRequests();
+  for (uint32_t n = 0; n < 10; ++n) {
+    auto e = r.seek(anchor(n));
+    EXPECT_TRUE(e && e->recno == n + 1);
+  }
+  EXPECT_EQ(r.store().cachedUnlockedReads(), 10u);
+  EXPECT_EQ(rt::fs::indexLockRequests(), locks);
+
+  Child writer([&] {
+    rt::ntx::Index w(path, true);
+    w.insert(churn(1), 777);
+    return 0;
+  });
+  ASSERT_TRUE(writer.wait().exitedWith(0));
+  auto e = r.seek(churn(1));
+  EXPECT_TRUE(e && e->recno == 777);
+  EXPECT_GT(rt::fs::indexLockRequests(), locks);
+  EXPECT_EQ(r.store().cachedUnlockedReads(), 10u);
+
+  // A writer killed while it wrote leaves its busy mark: the reads go to the lock.
+  {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, rt::ntx::kBusyMark, 4, rt::ntx::kBusyAt), 4);
+    ::close(fd);
+  }
+  locks = rt::fs::indexLockRequests();
+  e = r.seek(churn(1));
+  EXPECT_TRUE(e && e->recno == 777);
+  EXPECT_EQ(r.store().cachedUnlockedReads(), 10u);
+  EXPECT_GT(rt::fs::indexLockRequests(), locks);
+}
+
+TEST(UnlockedRead, PlainReadsOfATreeNotWhollyCachedTakeTheLock) {
+  TempDir dir;
+  std::string path = dir.file("L.NTX");
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t n = 0; n < 2000; ++n) entries.emplace_back(anchor(n), n + 1);
+  buildIndex(path, kKeySize, entries);
+  const rt::fs::PlainReads plain;
+  rt::ntx::Index r(path, true);
+  const uint64_t locks = rt::fs::indexLockRequests();
+  for (uint32_t n = 0; n < 50; ++n) {
+    auto e = r.seek(anchor(n * 37));
+    EXPECT_TRUE(e && e->recno == n * 37 + 1);
+  }
+  EXPECT_EQ(r.store().cachedUnlockedReads(), 0u);
+  EXPECT_EQ(rt::fs::indexLockRequests(), locks + 50);
 }
 
 }  // namespace
