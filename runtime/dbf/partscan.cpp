@@ -117,10 +117,12 @@ unsigned mostThreads() {
 
 unsigned scanParts(uint32_t records, size_t recordLength) {
   const uint64_t parts = static_cast<uint64_t>(records) * recordLength / kBytesPerPart;
-  return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(mostThreads(), parts)));
+  if (parts <= 1) return 1;  // one part whatever the processors: no need to ask for them
+  return static_cast<unsigned>(std::min<uint64_t>(mostThreads(), parts));
 }
 
 void readyParts(unsigned parts) {
+  if (parts <= 1) return;
   const unsigned threads = std::min(parts, mostThreads());
   if (threads <= 1) return;
   if (Workers* workers = Workers::take()) workers->ready(threads - 1);

@@ -178,22 +178,30 @@ std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access acce
     // The header first, the size after: another terminal may be appending meanwhile, and the
     // file never holds fewer records than its header says once the header is read. The same look
     // at the file tells that it is a plain file (what is not fails the read or is refused here).
-    struct stat st {};
+    // A read that ends short has met the end of the file: the file is no longer than what it
+    // gave, as of that read (a small table, read whole with its header), and only files do that
+    // (what else answers so holds no header and fails its check).
+    uint64_t size = 0;
     std::string bytes;
     auto readHeaderAndSize = [&] {
       bytes.assign(kMaxHeaderRead, '\0');
       ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
-      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(texts::kOpen, path, true);
-      if (n < 0) throw Error(texts::kRead, path, true);
+      if (n >= 0 && static_cast<size_t>(n) < bytes.size()) {
+        size = static_cast<uint64_t>(n);
+      } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Error(texts::kOpen, path, true);
+        if (n < 0) throw Error(texts::kRead, path, true);
+        size = static_cast<uint64_t>(st.st_size);
+      }
       bytes.resize(static_cast<size_t>(n));
     };
     readHeaderAndSize();
     // A file short of its records, its header sound otherwise: after a power cut, fitted to the
     // records that reached the disk before anything reads it; then looked at afresh.
-    if (shortEnd == ShortEnd::FitIfCut && shortOfRecords(bytes, static_cast<uint64_t>(st.st_size), path) &&
-        fitShortAfterPowerCut(path))
+    if (shortEnd == ShortEnd::FitIfCut && shortOfRecords(bytes, size, path) && fitShortAfterPowerCut(path))
       readHeaderAndSize();
-    Header h = parseHeader(bytes, static_cast<uint64_t>(st.st_size), path);
+    Header h = parseHeader(bytes, size, path);
     std::unique_ptr<Table> table(new Table(path, fd, access, std::move(h)));
     if (access == Access::Shared) table->keepOpenedRecords(std::move(bytes));
     return table;

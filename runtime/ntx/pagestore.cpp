@@ -274,7 +274,9 @@ const unsigned char* PageStore::rawPage(uint32_t offset, bool leafOnly) {
   }
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileSize_) damaged(path());
   const unsigned char* p = filePage(offset);
-  if (p && leafOnly && !rawLeaf(p)) return nullptr;  // page() takes it from the same bytes read ahead
+  // Without the map an upper page is always kept decoded: the next look-up or walk, which passes
+  // through it again, would read it from the file again. page() takes it from the bytes read ahead.
+  if (p && (leafOnly || !file_.mapped()) && !rawLeaf(p)) return nullptr;
   if (p) countRaw(offset);
   return p;
 }

@@ -93,9 +93,10 @@ class PageStore {
   // page(). Throws "damaged index" for an offset that is not a page of the file. The bytes are
   // checked by nobody: the caller checks every count, slot and child it uses. Inside an unlocked
   // read they may be half-written: the read's end check (finishUnlockedRead()) tells. Without the
-  // map they are read ahead and live until the next rawPage() or page() call. `leafOnly`: nullptr
-  // for an upper page too, so that it is taken decoded (and kept in the cache) while leaves,
-  // seldom met twice, are searched in their bytes.
+  // map they are read ahead and live until the next rawPage() or page() call, and nullptr comes
+  // for an upper page too. `leafOnly`: nullptr for an upper page with the map too, so that it is
+  // taken decoded (and kept in the cache) while leaves, seldom met twice, are searched in their
+  // bytes.
   const unsigned char* rawPage(uint32_t offset, bool leafOnly = false);
   // The page for changing inside a write operation (remembered for undo, written at commit).
   Node& modify(uint32_t offset);

@@ -2,6 +2,8 @@
 #include "runtime/dbf/table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
@@ -182,6 +184,31 @@ TEST(TableMaintenance, ChangedTableGetsTodayInItsHeader) {
   t->append(rec(' ', "001", "  0.00").data());
   t->flush(false);
   EXPECT_EQ(dir.read("T.DBF").substr(1, 3), std::string("\x7E\x0C\x0D", 3));
+}
+
+// A small table is read whole with its header, the read that ends short telling its size; a name
+// that is not a file (a directory, a pipe, a device) is refused with an error, whatever the open.
+TEST(TableOpen, ASmallTableIsReadWholeAndWhatIsNoFileIsRefused) {
+  testing::Scratch dir;
+  createTable(dir.file("T.DBF"), kLayout, Date::fromYmd(2026, 1, 2));
+  {
+    auto t = Table::open(dir.file("T.DBF"), Access::Exclusive);
+    t->append(rec(' ', "001", "  1.50").data());
+    t->append(rec(' ', "002", "  2.50").data());
+  }
+  auto shared = Table::open(dir.file("T.DBF"), Access::Shared);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->count(), 2u);
+  EXPECT_EQ(readRec(*shared, 2), rec(' ', "002", "  2.50"));
+
+  ASSERT_EQ(::mkdir(dir.file("D.DBF").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(dir.file("P.DBF").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", dir.file("N.DBF").c_str()), 0);
+  for (const char* name : {"D.DBF", "P.DBF", "N.DBF"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(Table::openForReading(dir.file(name)), Error);
+    EXPECT_THROW(Table::open(dir.file(name), Access::Shared), Error);
+  }
 }
 
 }  // namespace
