@@ -63,6 +63,28 @@ bool FileView::loadHeaderPage(unsigned char* buf) const {
   return true;
 }
 
+bool FileView::loadHeaderAhead(unsigned char* buf, uint64_t& size) {
+  constexpr size_t kFirst = 4 * kPageSize;
+  size = 0;
+  ahead_.resize(kFirst);
+  ssize_t n = 0;
+  do {
+    n = ::pread(fd_, ahead_.data(), kFirst, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < static_cast<ssize_t>(kPageSize)) {
+    ahead_.clear();
+    return false;
+  }
+  const size_t done = static_cast<size_t>(n);
+  if (done < kFirst) size = done;  // a read of a file ends short only at its end
+  ahead_.resize(done / kPageSize * kPageSize);
+  aheadAt_ = 0;
+  lastRead_ = 0;
+  aheadSize_ = kFirst;
+  std::memcpy(buf, ahead_.data(), kPageSize);
+  return true;
+}
+
 bool FileView::readFull(uint64_t offset, unsigned char* buf, size_t len) const {
   size_t done = 0;
   while (done < len) {

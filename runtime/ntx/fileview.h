@@ -43,6 +43,10 @@ class FileView {
   // The header page as the file holds it now (kPageSize bytes into `buf`): from the map when there
   // is one, else read. False when unreadable.
   bool loadHeaderPage(unsigned char* buf) const;
+  // Without the map: the header page read into `buf` with the pages after it (a few), which stay
+  // in the read-ahead buffer; `size` gets the file's size when the read ended short of what it
+  // asked (it took the whole file), else 0. False when the file holds no whole header page.
+  bool loadHeaderAhead(unsigned char* buf, uint64_t& size);
   // `len` bytes at `offset` read whole into `buf`; false when the file ends first or a read fails.
   bool readFull(uint64_t offset, unsigned char* buf, size_t len) const;
   // The file's size now into `size`; false when it cannot be asked.

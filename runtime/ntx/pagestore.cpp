@@ -70,12 +70,19 @@ void PageStore::unlockIndex() {
 
 void PageStore::readHeader() {
   unsigned char buf[kPageSize];
-  if (!file_.loadHeaderPage(buf)) damaged(path());
+  // A first look without the map reads the pages after the header with it: a small index is
+  // read whole in one read, which tells its size too.
+  uint64_t sizeRead = 0;
+  bool readAhead = !file_.mapped() && fileSize_ == 0;
+  if (readAhead ? !file_.loadHeaderAhead(buf, sizeRead) : !file_.loadHeaderPage(buf)) damaged(path());
   // Pages written relying on the mark may have been torn by the power cut that ended its boot: no
   // journal can be trusted to put them back either.
   if (untrustedAfterCut(file_.fd(), buf)) throw UntrustedAfterCut(path());
   if (marked(buf, kPendingAt, kPendingMark)) {
     rollBack();
+    file_.dropReadAhead();
+    readAhead = false;
+    sizeRead = 0;
     if (!file_.loadHeaderPage(buf)) damaged(path());
   }
   // Another terminal may have put the mark on or taken it off: the header this store writes keeps it as it is.
@@ -94,8 +101,8 @@ void PageStore::readHeader() {
     return;
   }
   Header h = decodeHeader(buf, path());
-  uint64_t size = 0;
-  if (!file_.size(size)) damaged(path());
+  uint64_t size = sizeRead;
+  if (size == 0 && !file_.size(size)) damaged(path());
   auto badOffset = [&](uint32_t off) { return off < kPageSize || off % kPageSize != 0 || off + kPageSize > size; };
   if (badOffset(h.root)) damaged(path());
   if (h.freePage != 0 && badOffset(h.freePage)) h.freePage = 0;  // a broken free list only wastes space
@@ -104,6 +111,7 @@ void PageStore::readHeader() {
   if (cache_.anyDirty()) dropCache();  // cannot happen in shared use; an exclusive store reads once
   ++epoch_;
   ++generation_;
+  if (readAhead) aheadEpoch_ = epoch_;  // read under this look: the pages of this tree
   header_ = std::move(h);
   seen_.bytes = bytes;
   fileSize_ = size;

@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
+#include "runtime/fs/localfile.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
 #include <cstring>
@@ -84,10 +86,14 @@ TEST_P(DamageTest, ReportedAsDamagedNeverACrashOrLoop) {
   Bytes b = readFile(path);
   GetParam().apply(b);
   writeFile(path, b);
-  // Shared: walks first. Exclusive: seeks first, which search pages the cache lacks without
-  // decoding them.
-  for (bool shared : {true, false}) {
-    SCOPED_TRACE(shared ? "shared" : "exclusive");
+  // Shared: walks first, with the file mapped or read with plain reads (whose first look reads
+  // the pages after the header with it). Exclusive: seeks first, which search pages the cache
+  // lacks without decoding them.
+  for (const char* mode : {"shared", "shared, plain reads", "exclusive"}) {
+    SCOPED_TRACE(mode);
+    const bool shared = mode[0] == 's';
+    std::optional<rt::fs::PlainReads> plain;
+    if (std::strchr(mode, 'p')) plain.emplace();
     writeFile(path, b);
     bool reported = false;
     try {
