@@ -357,6 +357,10 @@ void Table::readRun(uint32_t first, uint32_t n, char* out) {
     return;
   }
   if (n == 0) return;
+  if (first != 0 && first - 1 + uint64_t{n} <= openedCount_) {  // within what the open read (readAsOpened())
+    std::memcpy(out, opened_.data() + static_cast<size_t>(first - 1) * rl, rl * n);
+    return;
+  }
   // Straight from the file: a run is read once, so mapping its pages would cost more than the copy.
   if (first == 0 || !readAllAt(fd_, out, rl * n, recordOffset(first)))
     throw Error(texts::damaged("registro ilegible"), path_);

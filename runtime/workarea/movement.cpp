@@ -292,6 +292,11 @@ void WorkArea::addOrder(std::unique_ptr<Order> order) {
 
 void WorkArea::addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders, bool countJustRead) {
   requireOpen();
+  // What the open kept for the newest records' check and the landing on the top serves them alone.
+  struct ForgetOpened {
+    WorkArea& area;
+    ~ForgetOpened() { area.forgetOpened(); }
+  } forget{*this};
   flushRecord();
   // Another terminal may append meanwhile: its records are its own to give keys, and the movement
   // reads the count again for an entry past this one (inTable()).

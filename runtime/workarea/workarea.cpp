@@ -1,6 +1,8 @@
 // A work area: opening and closing, fields, and the record buffer with its orders kept in step.
 #include "runtime/workarea/workarea.h"
 
+#include <utility>
+
 #include <exception>
 
 #include "runtime/dbf/codec.h"
@@ -58,13 +60,22 @@ bool WorkArea::open(const std::string& name, OpenMode mode) {
   found_ = false;
   // The count the open has just read from the header, and the first records from the same read
   // (load() takes them while the table keeps them): nothing else happened since. They are
-  // forgotten once the open is over.
+  // forgotten once the open is over, or once the orders added right after it are
+  // (keepOpenedForOrders()).
   struct ForgetOpened {
     dbf::Table& table;
-    ~ForgetOpened() { table.forgetOpenedRecords(); }
-  } forget{*table_};
+    bool keep;
+    ~ForgetOpened() {
+      if (!keep) table.forgetOpenedRecords();
+    }
+  } forget{*table_, std::exchange(keepOpened_, false)};
   topAt(table_->header().recordCount);
   return true;
+}
+
+void WorkArea::forgetOpened() {
+  keepOpened_ = false;
+  if (table_) table_->forgetOpenedRecords();
 }
 
 void WorkArea::close() {

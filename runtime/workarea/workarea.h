@@ -32,6 +32,11 @@ class WorkArea {
   // because of another open (an exclusive open while any other exists; a shared one while an
   // exclusive one exists). rt::Error when the file is missing or not a sound table.
   bool open(const std::string& name, OpenMode mode);
+  // The next open() keeps the records it read with the table's header (see Table::readAsOpened)
+  // for the orders added right after it: until addOrdersAtTop() ends or forgetOpened(). The
+  // caller calls forgetOpened() whatever happens, so that nothing read later comes from them.
+  void keepOpenedForOrders() { keepOpened_ = true; }
+  void forgetOpened();
   // Writes the record buffer and what memory holds, releases every lock, closes; orders dropped.
   // Does nothing when nothing is open.
   void close();
@@ -246,6 +251,7 @@ class WorkArea {
   std::vector<std::unique_ptr<Order>> orders_;
   int active_ = 0;
   bool orderInStep_ = false;  // the controlling order's position is the current record
+  bool keepOpened_ = false;   // the next open keeps what it read for the orders (keepOpenedForOrders)
   uint32_t countCache_ = 0;   // record count as last read (it never falls while the table is open)
   std::vector<uint32_t> locks_;
 };

@@ -65,13 +65,15 @@ class NewestRecordsTest : public OrderTest {
     t->write(recno, bytes.data());
   }
 
-  // Runs `check` on a shared open of the table, through maps and then under plain reads (true).
-  void inEachReadMode(const std::function<void(WorkArea&, bool)>& check) {
+  // Runs `check` on a shared open of the table, through maps and then under plain reads (true);
+  // `keep`: the open keeps what it read for the orders added after it (keepOpenedForOrders()).
+  void inEachReadMode(const std::function<void(WorkArea&, bool)>& check, bool keep = false) {
     for (const bool plain : {false, true}) {
       SCOPED_TRACE(plain ? "plain reads" : "mapped");
       std::optional<rt::fs::PlainReads> reads;
       if (plain) reads.emplace();
       WorkArea& a = newArea();
+      if (keep) a.keepOpenedForOrders();
       ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
       check(a, plain);
       a.close();
@@ -132,11 +134,13 @@ TEST_F(NewestRecordsTest, IndexesAddedAtTheTopTakeEachIndexLockOnceAtMost) {
 }
 
 // The first records and the count an open reads with the header serve its own landing on the
-// top alone: another terminal that changes the first record and appends one (keys and all) after
-// the open and before the indexes are added is seen by the movement that follows, in both read
-// modes.
+// top alone (and, kept for them, the check and the landing of the orders added right after it):
+// another terminal that changes the first record and appends one (keys and all) after the open and
+// before the indexes are added is seen by the movement that follows, in both read modes.
 TEST_F(NewestRecordsTest, WhatTheOpenReadServesItsOwnLandingAlone) {
   int round = 0;
+  for (const bool keep : {false, true}) {
+  SCOPED_TRACE(keep ? "kept for the orders" : "forgotten after the open");
   inEachReadMode([&](WorkArea& a, bool) {
     const uint32_t appended = kRecords + 1 + round;
     const int changed = 500 + round++;
@@ -170,7 +174,31 @@ TEST_F(NewestRecordsTest, WhatTheOpenReadServesItsOwnLandingAlone) {
     a.goTo(1);
     EXPECT_EQ(a.field("SERIAL").asNumber(), changed);
     EXPECT_EQ(a.recCount(), appended);
-  });
+  }, keep);
+  }
+}
+
+// Kept for orders that never come (an index that cannot be opened), what the open read is
+// forgotten by forgetOpened(): a record another terminal changes afterwards reads as it is now.
+TEST_F(NewestRecordsTest, WhatTheOpenKeptForOrdersThatFailIsForgotten) {
+  WorkArea& a = newArea();
+  a.keepOpenedForOrders();
+  ASSERT_TRUE(a.open("DETASERI", rt::OpenMode::Shared));
+  EXPECT_THROW(NtxOrder::open(a, names, "NOSUCH", functions), rt::Error);
+  a.forgetOpened();
+  const Ending other = Child([&] {
+    WorkArea b(names);
+    openBoth(b, rt::OpenMode::Shared);
+    b.goTo(1);
+    if (!b.lock()) return 1;
+    b.setField("SERIAL", rt::Value::number(777));
+    b.unlock();
+    b.close();
+    return 0;
+  }).wait();
+  ASSERT_TRUE(other.exited && other.code == 0);
+  a.goTo(1);
+  EXPECT_EQ(a.field("SERIAL").asNumber(), 777);
 }
 
 // A killed terminal left a new record without keys whose key comes first in the order: the open
