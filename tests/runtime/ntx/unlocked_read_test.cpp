@@ -36,6 +36,21 @@ std::string absent(uint32_t n) { return wide(1000000 + n * 4 + 2); }  // never t
 std::string churn(uint32_t n) { return wide(1000001 + (n * 2654435761u) % 20000 * 4); }  // between anchors
 uint32_t numberOf(const std::string& key) { return static_cast<uint32_t>(std::stoul(key.substr(1))); }
 
+// An index at `path` of the first `n` anchors, anchor k for record k + 1.
+void buildAnchors(const std::string& path, uint32_t n) {
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  for (uint32_t k = 0; k < n; ++k) entries.emplace_back(anchor(k), k + 1);
+  buildIndex(path, kKeySize, entries);
+}
+
+// The busy mark a writer killed while it wrote leaves on the header.
+void markBusy(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, rt::ntx::kBusyMark, 4, rt::ntx::kBusyAt), 4);
+  ::close(fd);
+}
+
 // Restores the page cache limit a test changed.
 struct CacheLimit {
   explicit CacheLimit(size_t pages) : old(rt::ntx::pageCacheLimit()) { rt::ntx::setPageCacheLimit(pages); }
@@ -47,9 +62,7 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
   TempDir dir;
   std::string path = dir.file("U.NTX");
   constexpr uint32_t kAnchors = 20000;
-  std::vector<std::pair<std::string, uint32_t>> entries;
-  for (uint32_t n = 0; n < kAnchors; ++n) entries.emplace_back(anchor(n), n + 1);
-  buildIndex(path, kKeySize, entries);
+  buildAnchors(path, kAnchors);
   void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mem, MAP_FAILED);
   auto* stop = new (mem) std::atomic<int>(0);
@@ -102,15 +115,7 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
 TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
   TempDir dir;
   std::string path = dir.file("B.NTX");
-  std::vector<std::pair<std::string, uint32_t>> entries;
-  for (uint32_t n = 0; n < 5000; ++n) entries.emplace_back(anchor(n), n + 1);
-  buildIndex(path, kKeySize, entries);
-  auto markBusy = [&] {
-    int fd = ::open(path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, rt::ntx::kBusyMark, 4, rt::ntx::kBusyAt), 4);
-    ::close(fd);
-  };
+  buildAnchors(path, 5000);
   auto busy = [&] {
     std::ifstream in(path, std::ios::binary);
     char head[rt::ntx::kPageSize];
@@ -119,7 +124,7 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
   };
   CacheLimit tiny(16);
   rt::ntx::Index r(path, true);
-  markBusy();
+  markBusy(path);
   uint64_t before = r.store().mappedUnlockedReads();
   for (uint32_t n = 0; n < 5000; n += 7) {
     auto e = r.seek(anchor(n));
@@ -142,9 +147,7 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
 class HeaderWrites : public testing::Test {
  protected:
   HeaderWrites() {
-    std::vector<std::pair<std::string, uint32_t>> entries;
-    for (uint32_t n = 0; n < 5000; ++n) entries.emplace_back(anchor(n), n + 1);
-    buildIndex(path, kKeySize, entries);
+    buildAnchors(path, 5000);
     r.emplace(path, true);
     EXPECT_TRUE(r->seek(anchor(3)));
     w.emplace(path, true);
@@ -234,9 +237,7 @@ TEST_F(HeaderWrites, AChangeOfSeveralPagesTakesItsMarksOffOnlyAfterItsNewHeaderI
 TEST(UnlockedRead, AVersionComeRoundIsNotTakenForNoChange) {
   TempDir dir;
   std::string path = dir.file("V.NTX");
-  std::vector<std::pair<std::string, uint32_t>> entries;
-  for (uint32_t n = 0; n < 10; ++n) entries.emplace_back(anchor(n), n + 1);
-  buildIndex(path, kKeySize, entries);
+  buildAnchors(path, 10);
   rt::ntx::Index reader(path, true), writer(path, true);
   ASSERT_FALSE(reader.seek(churn(1)));  // the one page is cached, without that key
   auto headerBytes = [&] {
@@ -267,9 +268,7 @@ TEST(UnlockedRead, AVersionComeRoundIsNotTakenForNoChange) {
 TEST(UnlockedRead, PlainReadsTakeASmallTreeWhollyCachedWithoutTheLockAndSeeAnotherProcesssChange) {
   TempDir dir;
   std::string path = dir.file("S.NTX");
-  std::vector<std::pair<std::string, uint32_t>> entries;
-  for (uint32_t n = 0; n < 10; ++n) entries.emplace_back(anchor(n), n + 1);
-  buildIndex(path, kKeySize, entries);
+  buildAnchors(path, 10);
   const rt::fs::PlainReads plain;
   rt::ntx::Index r(path, true);  // its open reads the one page under the lock
   ASSERT_EQ(r.store().cachedPages(), 1u);
@@ -293,12 +292,7 @@ TEST(UnlockedRead, PlainReadsTakeASmallTreeWhollyCachedWithoutTheLockAndSeeAnoth
   EXPECT_EQ(r.store().cachedUnlockedReads(), 10u);
 
   // A writer killed while it wrote leaves its busy mark: the reads go to the lock.
-  {
-    int fd = ::open(path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, rt::ntx::kBusyMark, 4, rt::ntx::kBusyAt), 4);
-    ::close(fd);
-  }
+  markBusy(path);
   locks = rt::fs::indexLockRequests();
   e = r.seek(churn(1));
   EXPECT_TRUE(e && e->recno == 777);
@@ -309,9 +303,7 @@ TEST(UnlockedRead, PlainReadsTakeASmallTreeWhollyCachedWithoutTheLockAndSeeAnoth
 TEST(UnlockedRead, PlainReadsOfATreeNotWhollyCachedTakeTheLock) {
   TempDir dir;
   std::string path = dir.file("L.NTX");
-  std::vector<std::pair<std::string, uint32_t>> entries;
-  for (uint32_t n = 0; n < 2000; ++n) entries.emplace_back(anchor(n), n + 1);
-  buildIndex(path, kKeySize, entries);
+  buildAnchors(path, 2000);
   const rt::fs::PlainReads plain;
   rt::ntx::Index r(path, true);
   const uint64_t locks = rt::fs::indexLockRequests();
