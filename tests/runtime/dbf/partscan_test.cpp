@@ -238,7 +238,9 @@ TEST(PartScanThreads, AScanInTheChildOfAFork) {
 }
 
 // Threads between scans sleep: once they have read their parts, and once told a scan comes, the
-// process takes (next to) no processor time while it waits.
+// process takes (next to) no processor time while it waits. The least of three waits is taken: on
+// a machine busy with other work, time the processor was taken away may count in one; a thread that
+// spins would take the whole of every wait.
 double processSeconds() {
   timespec ts;
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -252,9 +254,13 @@ TEST(PartScanThreads, ThreadsWaitingForAScanTakeNoProcessorTime) {
   for (const bool told : {false, true}) {
     expectEveryRecordOnce(*t, 20000, 4);
     if (told) readyParts(4);
-    const double before = processSeconds();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LT(processSeconds() - before, 0.01) << (told ? "after readyParts" : "after a scan");
+    double least = 1;
+    for (int wait = 0; wait < 3 && least >= 0.01; ++wait) {
+      const double before = processSeconds();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      least = std::min(least, processSeconds() - before);
+    }
+    EXPECT_LT(least, 0.01) << (told ? "after readyParts" : "after a scan");
   }
 }
 
