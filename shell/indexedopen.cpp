@@ -9,11 +9,7 @@ bool useIndexed(Session& s, const std::string& table, std::initializer_list<std:
   rt::WorkArea& a = s.t.areas().current();
   // The records the open reads with the header serve the newest records' check and the landing on
   // the top, and nothing after them.
-  a.keepOpenedForOrders();
-  struct ForgetOpened {
-    rt::WorkArea& area;
-    ~ForgetOpened() { area.forgetOpened(); }
-  } forget{a};
+  const rt::WorkArea::OpenedForOrders kept(a);
   if (!s.t.use(table, rt::OpenMode::Shared)) return false;
   // The functions a stored key may call (DTON, NTOS, IHORA and the standard ones).
   const rt::expr::Functions& functions = rt::expr::Functions::standard();

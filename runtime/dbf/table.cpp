@@ -176,11 +176,11 @@ std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access acce
   }
   try {
     // The header first, the size after: another terminal may be appending meanwhile, and the
-    // file never holds fewer records than its header says once the header is read. The same look
-    // at the file tells that it is a plain file (what is not fails the read or is refused here).
-    // A read that ends short has met the end of the file: the file is no longer than what it
-    // gave, as of that read (a small table, read whole with its header), and only files do that
-    // (what else answers so holds no header and fails its check).
+    // file never holds fewer records than its header says once the header is read. A read that
+    // ends short has met the end of the file, which is then no longer than what it gave (a small
+    // table, read whole with its header); else the size is looked at, and that look tells that
+    // the file is a plain one (what is not fails the read or is refused here; what answers short
+    // holds no header and fails its check).
     uint64_t size = 0;
     std::string bytes;
     auto readHeaderAndSize = [&] {

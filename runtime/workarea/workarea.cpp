@@ -1,9 +1,8 @@
 // A work area: opening and closing, fields, and the record buffer with its orders kept in step.
 #include "runtime/workarea/workarea.h"
 
-#include <utility>
-
 #include <exception>
+#include <utility>
 
 #include "runtime/dbf/codec.h"
 #include "runtime/value/error.h"

@@ -37,6 +37,17 @@ class WorkArea {
   // caller calls forgetOpened() whatever happens, so that nothing read later comes from them.
   void keepOpenedForOrders() { keepOpened_ = true; }
   void forgetOpened();
+  // Both in one: keepOpenedForOrders() when made, forgetOpened() when it goes.
+  class OpenedForOrders {
+   public:
+    explicit OpenedForOrders(WorkArea& area) : area_(area) { area_.keepOpenedForOrders(); }
+    ~OpenedForOrders() { area_.forgetOpened(); }
+    OpenedForOrders(const OpenedForOrders&) = delete;
+    OpenedForOrders& operator=(const OpenedForOrders&) = delete;
+
+   private:
+    WorkArea& area_;
+  };
   // Writes the record buffer and what memory holds, releases every lock, closes; orders dropped.
   // Does nothing when nothing is open.
   void close();
