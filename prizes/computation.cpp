@@ -92,15 +92,19 @@ Candidates candidatesOf(shell::Session& s, const Draw& d) {
   return c;
 }
 
-// What identifies a prize of a ticket line: a paid record with the same covers a prize found
-// again, which is then not recorded a second time.
+// What identifies a prize of a ticket line in its draw, whatever its amount: the ticket, the line
+// (mode, sign, the number tested, the stake) and the place won. A line wins at most one prize of a
+// place in a pass (the exact number and its approximations differ in their last digits).
 std::string prizeIdentity(double serial, const std::string& mode, const std::string& sign, int place, int number,
                           int64_t stakeCents) {
   return rt::expr::NTOS(serial, 8) + mode + sign + std::to_string(place) + "/" + std::to_string(number) + "/" +
          std::to_string(stakeCents);
 }
 
-// The paid prize records of the draw (those a re-run kept), each covering one prize.
+// The paid prize records of the draw (those a re-run kept), summed per prize. A prize this
+// computation finds again is owed only what was not paid of it: nothing when the same amount was
+// paid, the difference when the corrected prize is larger (a prize paid in parts sums its parts).
+// What was paid of a prize that shrank or vanished stays paid.
 class PaidCover {
  public:
   PaidCover(rt::WorkArea& prizes, const Draw& d) {
@@ -108,31 +112,46 @@ class PaidCover {
     for (; !prizes.eof() && prizes.field("FECHA").asDate() == d.date && prizes.field("LOTERIA").asText() == d.lottery;
          prizes.skip()) {
       if (!prizes.field("PAGADO").asLogical()) continue;
-      ++left_[prizeIdentity(prizes.field("SERIAL").asNumber(), prizes.field("TIPO").asText(),
-                            prizes.field("SIGNO").asText(), static_cast<int>(prizes.field("LUGAR").asNumber()),
-                            static_cast<int>(prizes.field("NUMERO").asNumber()),
-                            rt::toCents(prizes.field("JUGADO_POR").asNumber()))];
-      ++found_;
+      Paid& p = paid_[prizeIdentity(prizes.field("SERIAL").asNumber(), prizes.field("TIPO").asText(),
+                                    prizes.field("SIGNO").asText(), static_cast<int>(prizes.field("LUGAR").asNumber()),
+                                    static_cast<int>(prizes.field("NUMERO").asNumber()),
+                                    rt::toCents(prizes.field("JUGADO_POR").asNumber()))];
+      p.cents += rt::toCents(prizes.field("MONTO_PAGA").asNumber());
     }
   }
-  // True (and the record used up) when a paid record covers the prize.
-  bool take(double serial, const std::string& mode, const std::string& sign, int place, int number, int64_t stake) {
-    if (left_.empty()) return false;
-    auto it = left_.find(prizeIdentity(serial, mode, sign, place, number, stake));
-    if (it == left_.end() || it->second == 0) return false;
-    --it->second;
-    return true;
+  // What is still owed of a prize of `cents` found by this computation: all of it when nothing of
+  // the same prize was paid, else what the payments leave of it; nothing (no record) when they
+  // cover it.
+  std::optional<int64_t> owed(double serial, const std::string& mode, const std::string& sign, int place, int number,
+                              int64_t stake, int64_t cents) {
+    if (paid_.empty()) return cents;
+    auto it = paid_.find(prizeIdentity(serial, mode, sign, place, number, stake));
+    if (it == paid_.end()) return cents;
+    Paid& p = it->second;
+    p.found += cents;
+    const int64_t covered = std::min(cents, std::max<int64_t>(0, p.cents - p.covered));
+    p.covered += covered;
+    if (covered == cents) return std::nullopt;
+    return cents - covered;
   }
   KeptPaid result() const {
     KeptPaid k;
-    k.paid = found_;
-    for (const auto& [identity, n] : left_) k.notWon += n;
+    for (const auto& [identity, p] : paid_) {
+      ++k.paid;
+      if (p.found == 0) ++k.notWon;
+      else if (p.found < p.cents) ++k.less;
+      else if (p.found > p.cents) ++k.more;
+    }
     return k;
   }
 
  private:
-  std::map<std::string, int> left_;
-  int found_ = 0;
+  struct Paid {
+    int64_t cents = 0;    // paid of the prize
+    int64_t found = 0;    // the prize as this computation finds it
+    int64_t covered = 0;  // of what it found, what the payments cover
+  };
+  std::map<std::string, Paid> paid_;
 };
 
 using rt::dbf::bytesAt;
@@ -496,18 +515,20 @@ class Scan {
       const int64_t amount = prizeCents(rt::fromCents(h.stake), k.payout, k.unit);
       list_.addPrize(k.place, amount);
       pass.lastPrizeCents = amount;
-      // A paid prize stays as it was paid, and the totals already count it.
-      if (paid_->take(ticket.serial, m.mode, d_.sign, k.place, h.number, h.stake)) continue;
+      // A paid prize stays as it was paid, and the totals already count it: only what is owed
+      // beyond it is recorded.
+      const std::optional<int64_t> owed = paid_->owed(ticket.serial, m.mode, d_.sign, k.place, h.number, h.stake, amount);
+      if (!owed) continue;
       Prize& p = prize_;
       p.serial = ticket.serial;
       p.mode = m.mode;
       p.place = k.place;
       p.number = h.number;
       p.stakeCents = h.stake;
-      p.amountCents = amount;
+      p.amountCents = *owed;
       p.seller = seller;
       records.plan(plan_, p);
-      totals.add(m.mode, seller, amount);
+      totals.add(m.mode, seller, *owed);
     }
     list_.winningPass(pass);
   }

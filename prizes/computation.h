@@ -17,11 +17,15 @@ enum class Computed {
   NotWritten,    // the write was refused (`failure`: ENOSPC for a full disk): nothing written
 };
 
-// The paid prize records a computation found for its draw (kept by a re-run): how many, and how
-// many of them no prize of this computation covers (the numbers changed; they stay paid).
+// The paid prizes a computation found for its draw (kept by a re-run), a prize of a ticket line
+// and place paid in one record or several: how many, and how many of them this computation finds
+// no longer won, won for less than was paid (both stay paid) or won for more (the difference
+// recorded, to be paid).
 struct KeptPaid {
   int paid = 0;
   int notWon = 0;
+  int less = 0;
+  int more = 0;
   Computed outcome = Computed::Written;
   int failure = 0;
 };
@@ -29,9 +33,10 @@ struct KeptPaid {
 // Runs on the tables the results screen opened in their areas (area::...), with MTOTALES
 // ordered by MTOTALES.NTX. No key interrupts it. The caller holds the draw's lock. The draw's
 // winning numbers, its prizes, their totals and the block record are written as one journalled
-// write: all or none. A prize that a paid record of the draw already covers (same ticket, mode,
-// sign, place, number and stake) is shown in the list but neither recorded nor added to the totals
-// again. The lines are read in `parts` parts at once (0: as many as their number calls for). With
+// write: all or none. A prize that the paid records of the same prize of the draw (same ticket,
+// mode, sign, place, number and stake) already cover is shown in the list but neither recorded nor
+// added to the totals again; one they cover in part is recorded, and added to the totals, for the
+// difference. The lines are read in `parts` parts at once (0: as many as their number calls for). With
 // `rerun` (a manager computing a processed draw again) the draw's earlier results are taken away
 // (prizes/rerun.h) in the same write: on a full disk the draw stays as it was. Before anything is
 // read, the journals a stop left on the tables are finished (`NotWritten`, EIO, when one could not

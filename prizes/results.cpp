@@ -37,13 +37,28 @@ using rt::forms::Exit;
 constexpr std::array<int, 4> kRows = {11, 12, 13, 14};
 constexpr int kCol = 44;
 
-// "Se mantuvieron 2 premios pagados, 1 ya no gana": the paid prizes a re-run kept, and how many of
-// them the new numbers no longer give.
-std::string keptText(const KeptPaid& k) {
-  std::string t = k.paid == 1 ? "Se mantuvo 1 premio pagado"
-                              : "Se mantuvieron " + std::to_string(k.paid) + " premios pagados";
-  if (k.notWon > 0) t += ", " + std::to_string(k.notWon) + (k.notWon == 1 ? " ya no gana" : " ya no ganan");
-  return t;
+// "Se mantuvieron 3 premios pagados, 1 ya no gana, 1 gana más": the paid prizes a re-run kept, and
+// how many of them the corrected draw no longer gives, gives for less (both stay paid) or gives
+// for more (the difference is now payable). Shortened to "Pagados 3: …" where the long form
+// would not fit the window's `width` columns (and cut there, past 99 of a kind).
+std::string keptText(const KeptPaid& k, size_t width) {
+  auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
+  std::string parts;
+  auto add = [&](int n, const char* one, const char* many) {
+    if (n > 0) parts += ", " + count(n, one, many);
+  };
+  add(k.notWon, " ya no gana", " ya no ganan");
+  add(k.less, " gana menos", " ganan menos");
+  add(k.more, " gana m\xa0s", " ganan m\xa0s");
+  const std::string full =
+      (k.paid == 1 ? std::string("Se mantuvo 1 premio pagado") : count(k.paid, "", "") + " premios pagados") + parts;
+  if (k.paid != 1) {
+    const std::string many = "Se mantuvieron " + full;
+    if (many.size() <= width) return many;
+  } else if (full.size() <= width) {
+    return full;
+  }
+  return ("Pagados " + std::to_string(k.paid) + ":" + parts.substr(1)).substr(0, width);
 }
 
 class Screen {
@@ -256,7 +271,7 @@ class Screen {
         scr().restoreAll(form_);
         return true;
       }
-      if (kept.paid > 0) scr().write(10, 26, keptText(kept), hilite());
+      if (kept.paid > 0) scr().write(10, 26, keptText(kept, 76 - 26 + 1), hilite());
       shell::keyLine(s_, "Premios calculados  [Enter] Otro sorteo");
       // A key, then the form again.
       s_.t.keyboard().wait(0);

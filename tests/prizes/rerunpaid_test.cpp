@@ -12,6 +12,7 @@
 #include "fixture.h"
 #include "prizes/payment.h"
 #include "reports/daytotals.h"
+#include "reports/paidtickets.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/filechanges.h"
 #include "tests/support/child.h"
@@ -50,9 +51,10 @@ std::string payingAgainSays(Day& d, double ser) {
   return d.harness().text(11, 33, 16);
 }
 
-// The manager re-runs the draw with `first` and stops at the list (the screen as it shows then).
-void rerunToTheList(Day& d, const std::string& first) {
-  d.enter("AAA", first, "", "");
+// The manager re-runs the draw with `first` (and `second`) and stops at the list (the screen as it
+// shows then).
+void rerunToTheList(Day& d, const std::string& first, const std::string& second = "") {
+  d.enter("AAA", first, second, "");
   d.harness().press(Enter);  // the re-run message
   d.runToEnd();
   d.s.t.areas().closeAll();
@@ -133,6 +135,147 @@ TEST(RerunUnpaid, ARerunWithoutPaidPrizesSaysNothingOfThem) {
   rerunToTheList(d, "512");
   EXPECT_EQ(d.row(10).substr(26, 45), std::string(45, ' '));
   EXPECT_EQ(d.prizes(), (std::vector<std::string>{"1/1/512/1.00/500.00/1/"}));
+}
+
+// ---- a corrected draw: the same prize found again, larger, smaller ----
+
+// A payout of AAA's triples (PAGAN_BS1 …) set to `payout` (the manager corrects the game
+// parameters).
+void setPayout(Day& d, const std::string& field, double payout) {
+  rt::WorkArea a(d.s.t.names());
+  ASSERT_TRUE(a.open("TIPOLOTE", rt::OpenMode::Shared));
+  a.goTo(1);
+  ASSERT_TRUE(a.lock());
+  a.setField(field, num(payout));
+  a.commit();
+  a.unlock();
+}
+
+// The receipts' amounts ("Monto cancelado" lines' next line), in the order printed.
+std::vector<std::string> receiptAmounts(Day& d) {
+  const std::string bytes = d.s.t.printer().captured();
+  std::vector<std::string> out;
+  for (size_t p = bytes.find("Monto cancelado"); p != std::string::npos; p = bytes.find("Monto cancelado", p + 1)) {
+    const size_t from = bytes.find('\x0e', p);
+    const size_t to = bytes.find_first_of("\r\n", from);
+    out.push_back(rt::trim(bytes.substr(from + 1, to - from - 1)));
+  }
+  return out;
+}
+
+// The agency's prizes of the day as the day totals count them (GANADORE), with 123 sold for 5.00.
+double dayPrizes(Day& d) {
+  d.add("NUM_JUGA", {"NUM_JUGA"},
+        {{"FECHA", rt::Value::date(d.today())}, {"NO_LISTA", txt("2")}, {"LOTERIA", txt("AAA")}, {"TIPO", txt("3")},
+         {"NUMERO", num(123, 0)}, {"SIGNO", txt(" ")}, {"BOLIVARES", num(5)}});
+  EXPECT_TRUE(reports::openDayTotalTables(d.s));
+  const reports::DayTotals day = reports::computeDayTotals(d.s, d.today(), "AAA");
+  d.s.t.areas().closeAll();
+  return day.prizes;
+}
+
+// Ticket 1 (123 for 5.00) was paid 3000.00 at 600 for 1.00; the payout is corrected and the
+// draw computed again with the same number: the prize found again is owed what was not paid of
+// it, a smaller one stays paid, and every record, total and report tells the same.
+struct Corrected {
+  const char* name;
+  double payout;           // PAGAN_BS1 at the re-run
+  const char* says;        // row 10 after the re-run
+  std::vector<std::string> prizes;  // GANADORE after the re-run
+  const char* total;       // TOTALES, TOTALCAJ and MTOTALES PREMIOS
+  const char* paysAgain;   // the second receipt's amount; "" when "Ticket Pagado"
+};
+
+void PrintTo(const Corrected& c, std::ostream* os) { *os << c.name; }
+
+class RerunCorrected : public RerunPaid, public ::testing::WithParamInterface<Corrected> {};
+
+TEST_P(RerunCorrected, ThePaidPrizeStaysAndWhatIsOwedIsPayable) {
+  const Corrected& c = GetParam();
+  setPayout(d, "PAGAN_BS1", c.payout);
+  rerunToTheList(d, "123");
+  EXPECT_EQ(rt::trimRight(d.row(10).substr(26, 51)), c.says);
+  EXPECT_EQ(d.prizes(), c.prizes);
+  EXPECT_EQ(d.records("GANADORE").at(0).at("PAGADO"), "T");
+  EXPECT_EQ(d.records("TOTALES").at(0).at("PREMIOS"), c.total);
+  EXPECT_EQ(d.records("TOTALCAJ").at(0).at("PREMIOS"), c.total);
+  EXPECT_EQ(d.records("MTOTALES").at(0).at("PREMIOS"), c.total);
+  EXPECT_DOUBLE_EQ(dayPrizes(d), std::stod(c.total));
+  if (std::string(c.paysAgain).empty()) {
+    EXPECT_EQ(payingAgainSays(d, first), "Ticket Pagado   ");
+    EXPECT_EQ(receipts(d), 1u);
+  } else {
+    pay(d, first);
+    EXPECT_EQ(receiptAmounts(d), (std::vector<std::string>{"3.000", c.paysAgain}));
+    EXPECT_EQ(payingAgainSays(d, first), "Ticket Pagado   ");
+    for (const Record& r : d.records("GANADORE")) EXPECT_EQ(r.at("PAGADO"), "T");
+    // Paid whole, the prize is found again at the next re-run: nothing owed, nothing recorded.
+    rerunToTheList(d, "123");
+    EXPECT_EQ(rt::trimRight(d.row(10).substr(26, 51)), "Se mantuvo 1 premio pagado");
+    EXPECT_EQ(d.records("GANADORE").size(), 2u);
+    EXPECT_EQ(d.records("TOTALES").at(0).at("PREMIOS"), c.total);
+    EXPECT_EQ(payingAgainSays(d, first), "Ticket Pagado   ");
+  }
+  // The paid-tickets report of the day sums what was paid of the ticket.
+  d.harness().press({Enter, Esc});
+  reports::TICKPAGA(d.s);
+  const std::string printed = d.s.t.printer().captured();
+  std::string paid = std::string(c.paysAgain).empty() ? "3000" : c.total;
+  paid = paid.substr(0, paid.find('.'));
+  EXPECT_NE(printed.find("No.   1 =Bs." + std::string(8 - paid.size(), ' ') + paid), std::string::npos) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payouts, RerunCorrected,
+    ::testing::Values(
+        Corrected{"Same", 600, "Se mantuvo 1 premio pagado", {"1/1/123/5.00/3000.00/1/"}, "3000.00", ""},
+        Corrected{"Larger", 700, "Se mantuvo 1 premio pagado, 1 gana m\xa0s",
+                  {"1/1/123/5.00/3000.00/1/", "1/1/123/5.00/500.00/1/"}, "3500.00", "500"},
+        Corrected{"Smaller", 60, "Se mantuvo 1 premio pagado, 1 gana menos", {"1/1/123/5.00/3000.00/1/"}, "3000.00",
+                  ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An approximation paid (499 for 0.50 near the first prize 500: 25.00), then the corrected draw
+// makes 499 the first prize (250.00): the prize of the first place is owed 225.00 more.
+TEST(RerunCorrected, AnApproximationPaidThenTheExactPrizeIsOwedTheDifference) {
+  Day d;
+  d.lottery("AAA");
+  Params p;
+  p.down = true;
+  d.mode("AAA", "3", p);
+  const double ser = d.ticket({{"499", 0.50}});
+  d.enter("AAA", "500", "", "");
+  d.harness().press({Enter, Esc});
+  d.run();
+  ASSERT_EQ(d.prizes(), (std::vector<std::string>{"1/1/499/0.50/25.00/1/"}));
+  pay(d, ser);
+  rerunToTheList(d, "499");
+  EXPECT_EQ(rt::trimRight(d.row(10).substr(26, 51)), "Se mantuvo 1 premio pagado, 1 gana m\xa0s");
+  EXPECT_EQ(d.prizes(), (std::vector<std::string>{"1/1/499/0.50/25.00/1/", "1/1/499/0.50/225.00/1/"}));
+  EXPECT_EQ(d.records("TOTALES").at(0).at("PREMIOS"), "250.00");
+  pay(d, ser);
+  EXPECT_EQ(receiptAmounts(d), (std::vector<std::string>{"25", "225"}));
+}
+
+// Three paid prizes, the payouts then corrected and the draw computed again: the screen's line
+// counts each kind of change, in its short form where the long one would not fit.
+TEST(RerunCorrected, TheKeptLineCountsEachChange) {
+  Day d;
+  d.lottery("AAA");
+  d.mode("AAA", "3", sixHundred());
+  std::vector<double> serials;
+  for (const char* n : {"123", "124", "125"}) serials.push_back(d.ticket({{n, 1.00}}));
+  d.enter("AAA", "123", "124", "125");
+  d.harness().press({Enter, Esc});
+  d.run();
+  for (double ser : serials) pay(d, ser);
+  setPayout(d, "PAGAN_BS1", 700);
+  setPayout(d, "PAGAN_BS2", 50);
+  rerunToTheList(d, "123", "124");
+  EXPECT_EQ(rt::trimRight(d.row(10).substr(26, 51)), "Pagados 3: 1 ya no gana, 1 gana menos, 1 gana m\xa0s");
+  EXPECT_EQ(d.prizes(), (std::vector<std::string>{"1/1/123/1.00/600.00/1/", "2/2/124/1.00/60.00/1/",
+                                                  "3/3/125/1.00/40.00/1/", "1/1/123/1.00/100.00/1/"}));
+  EXPECT_EQ(d.records("TOTALES").at(0).at("PREMIOS"), "800.00");
 }
 
 // ---- a re-run killed at every write ----
