@@ -30,6 +30,8 @@
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
 #include "exchange/transfercheck.h"
+#include "prizes/prizebound.h"
+#include "runtime/dbf/codec.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
@@ -57,6 +59,7 @@ bool openReceivingTables(shell::Session& s) {
     std::initializer_list<std::string> indexes;
   };
   const Open opens[] = {{shell::salesarea::LOTERIAS, "LOTERIAS", {"LOTERIAS"}},
+                        {shell::salesarea::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}},
                         {shell::salesarea::SERIALES, "SERIALES", {"SERIALES", "FECHA"}},
                         {shell::salesarea::DETASERI, "DETASERI", {"DETASERI", "DETAVEND"}},
                         {shell::salesarea::NUM_JUGA, "NUM_JUGA", {"NUM_JUGA"}}};
@@ -143,10 +146,7 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
 // True when `cents` can be written into the numeric field `name` of `a`.
 bool fits(const rt::WorkArea& a, const char* name, int64_t cents) {
   const int pos = a.fieldIndex(name);
-  if (pos == 0) return false;
-  const auto& def = a.fieldDef(pos);
-  const std::string t = rt::numberText(rt::fromCents(cents), def.length, def.decimals);
-  return t.size() == static_cast<size_t>(def.length) && t.find('*') == std::string::npos;
+  return pos != 0 && rt::dbf::numberFits(a.fieldDef(pos), rt::fromCents(cents));
 }
 
 std::string lineTooWide(const std::string& number) {
@@ -154,6 +154,9 @@ std::string lineTooWide(const std::string& number) {
 }
 std::string soldTooWide(const std::string& number) {
   return "el n\xa3mero " + rt::trim(number) + " con lo ya vendido no cabe en la venta";
+}
+std::string prizeTooWide(const std::string& number) {
+  return "el premio del n\xa3mero " + rt::trim(number) + " no se podr\xa1" "a pagar";
 }
 
 // The notice that tells at start-up that a cut receipt could not be finished (`why`); it is tried
@@ -200,10 +203,15 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
   const rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
   rt::WorkArea& sold = s.t.areas().area(shell::salesarea::NUM_JUGA);
   std::map<std::pair<std::string, std::string>, int64_t> added;  // (mode, number text) -> cents
+  rt::WorkArea& modes = s.t.areas().area(shell::salesarea::TIPOLOTE);
   for (const TransferRecord& r : storedRecords(c)) {
     const int64_t cents = rt::toCents(r.monJug);
     if (!fits(lines, "BOLIVARES", cents)) return lineTooWide(lineNumber(r));
-    added[{r.tipJug == 2 ? "2" : "3", lineNumber(r)}] += cents;
+    const std::string mode = r.tipJug == 2 ? "2" : "3";
+    // No line is taken whose prize could not be recorded and paid.
+    modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)));
+    if (prizes::PrizePrices::of(modes).largestCents(cents) > prizes::mostPrizeCents()) return prizeTooWide(lineNumber(r));
+    added[{mode, lineNumber(r)}] += cents;
   }
   for (const auto& [key, cents] : added) {
     const std::string k = dictionary::soldAmountKey(day, dictionary::kSalesListNumber, lottery, key.first,

@@ -22,7 +22,7 @@ inline constexpr const char* kLocalCopyPrefix = "RECI";
 // True for a name of a local copy (the recovery erases no other name its journal may hold).
 bool isLocalCopyName(const std::string& name);
 
-// Opens LOTERIAS, SERIALES, DETASERI and NUM_JUGA shared in the sales screen's work areas (every
+// Opens LOTERIAS, TIPOLOTE, SERIALES, DETASERI and NUM_JUGA shared in the sales screen's work areas (every
 // table closed first). False when one could not be opened.
 bool openReceivingTables(shell::Session& s);
 
@@ -32,9 +32,10 @@ bool openReceivingTables(shell::Session& s);
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day);
 
 // With the receiving tables open: why the stored lines of `c` (lottery `lottery`, stored on `day`)
-// cannot be written, "" when they can: every amount must fit DETASERI's BOLIVARES, and every
-// number's sold amount of the day in NUM_JUGA, with the file's amounts of that number added,
-// must fit NUM_JUGA's BOLIVARES. The reason names the number.
+// cannot be written, "" when they can: every amount must fit DETASERI's BOLIVARES and its largest
+// prize a prize record (prizes/prizebound.h), and every number's sold amount of the day in
+// NUM_JUGA, with the file's amounts of that number added, must fit NUM_JUGA's BOLIVARES. The
+// reason names the number.
 std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day);
 
 // With the receiving tables open: under the receipt gate, finishes a receipt that a stop cut

@@ -294,6 +294,21 @@ class Scan {
       return refused;
     }
     paid_.emplace(prizes_, d_);
+    try {
+      return planAndWrite();
+    } catch (const TooWide& w) {
+      // Nothing of the plan is written; the list, when open, stays as far as it got.
+      KeptPaid refused;
+      refused.outcome = Computed::TooWide;
+      refused.tooWide = w.what;
+      refused.tooWideIn = w.table;
+      return refused;
+    }
+  }
+
+ private:
+  // Under the gates: the draw's records planned, the list shown, the plan written.
+  KeptPaid planAndWrite() {
     // A re-run takes the earlier results away in the same write as the new ones.
     if (rerun_) planReset(plan_, s_, d_);
     planWinningNumbers(plan_, s_.t.areas().area(area::NGANADOR), d_);
@@ -335,7 +350,6 @@ class Scan {
     return out;
   }
 
- private:
   // The tickets of the draw date, in the order of the walk: read in parts at once, each part's
   // tickets put in a stretch of the list of their own, the stretches then closed up in part order
   // (nothing gathered apart and copied again). Only the records the date's entries of FECHA.NTX span are

@@ -2,6 +2,8 @@
 // three places and their approximations, each prize recorded with its totals, the winners list
 // kept, and the draw's winning numbers and the lottery's block record written with them.
 #pragma once
+#include <string>
+
 #include "prizes/draw.h"
 
 namespace shell {
@@ -15,6 +17,7 @@ enum class Computed {
   Written,       // the draw's winning numbers, prizes and totals written
   GatesRefused,  // the totals' gates could not be taken: nothing computed, nothing written
   NotWritten,    // the write was refused (`failure`: ENOSPC for a full disk): nothing written
+  TooWide,       // a prize or a total its field cannot hold (`tooWide`, `tooWideIn`): nothing written
 };
 
 // The paid prizes a computation found for its draw (kept by a re-run), a prize of a ticket line
@@ -28,6 +31,8 @@ struct KeptPaid {
   int more = 0;
   Computed outcome = Computed::Written;
   int failure = 0;
+  std::string tooWide;    // "El premio del ticket 00000001"
+  std::string tooWideIn;  // the table: "GANADORE"
 };
 
 // Runs on the tables the results screen opened in their areas (area::...), with MTOTALES
@@ -38,7 +43,8 @@ struct KeptPaid {
 // added to the totals again; one they cover in part is recorded, and added to the totals, for the
 // difference. The lines are read in `parts` parts at once (0: as many as their number calls for). With
 // `rerun` (a manager computing a processed draw again) the draw's earlier results are taken away
-// (prizes/rerun.h) in the same write: on a full disk the draw stays as it was. Before anything is
+// (prizes/rerun.h) in the same write: on a full disk the draw stays as it was. A prize or total too
+// wide for its field is told (`TooWide`) and nothing is written. Before anything is
 // read, the journals a stop left on the tables are finished (`NotWritten`, EIO, when one could not
 // be).
 KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts = 0, bool rerun = false);

@@ -9,6 +9,7 @@
 #include "dictionary/lotterycode.h"
 #include "prizes/wintest.h"
 #include "runtime/dbf/codec.h"
+#include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -22,9 +23,13 @@ namespace {
 
 using store::WritePlan;
 
-// Adds cents to a two-decimal amount field of planned record bytes.
+// Adds cents to a two-decimal amount field of planned record bytes; TooWide (the bytes as they
+// were) when the sum does not fit the field.
 void addPlanned(const rt::WorkArea& a, std::string& rec, const std::string& field, int64_t cents) {
-  WritePlan::setField(a, rec, field, centsValue(rt::toCents(WritePlan::field(a, rec, field).asNumber()) + cents));
+  const rt::Value sum = centsValue(rt::toCents(WritePlan::field(a, rec, field).asNumber()) + cents);
+  if (!rt::dbf::numberFits(a.fieldDef(a.fieldIndex(field)), sum.asNumber()))
+    throw TooWide{"El total de premios", rt::upper(a.alias())};
+  WritePlan::setField(a, rec, field, sum);
 }
 
 // The record this plan appends to `a` whose key in `a`'s controlling order starts with `key`.
@@ -92,6 +97,9 @@ void putCents(const rt::dbf::FieldDef& def, int64_t cents, char* out) {
 }  // namespace
 
 void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
+  if (!rt::dbf::numberFits(*amount_.def, rt::fromCents(p.amountCents)) ||
+      !rt::dbf::numberFits(*stake_.def, rt::fromCents(p.stakeCents)))
+    throw TooWide{"El premio del ticket " + rt::expr::NTOS(p.serial, 8), "GANADORE"};
   char* rec = plan.append(g_, shared_).data();
   // a serial is a whole number, but the bytes of any other value are those encodeField writes
   constexpr double kWholeSerials = 1e13;

@@ -19,6 +19,13 @@ struct Session;
 
 namespace prizes {
 
+// An amount the computation meets that a prize record or a total cannot hold: what it is and the
+// table. The planning below throws it before it plans the record; the caller writes nothing.
+struct TooWide {
+  std::string what;   // "El premio del ticket 00000001", "El total de premios"
+  std::string table;  // "GANADORE", "TOTALES", "TOTALCAJ", "MTOTALES"
+};
+
 // The draw's winning-number records appended, one per place whose field is not empty, the first
 // place first.
 void planWinningNumbers(store::WritePlan& plan, rt::WorkArea& nganador, const Draw& d);
@@ -30,6 +37,7 @@ class PrizeRecords {
   PrizeRecords(rt::WorkArea& ganadore, rt::Date date, rt::Date computed, const std::string& lottery,
                const std::string& sign);
   // The record of `p` planned; its date, day of computation, lottery and sign are the draw's.
+  // TooWide (nothing planned) when its amount or stake does not fit the record.
   void plan(store::WritePlan& plan, const Prize& p);
 
  private:
@@ -52,6 +60,7 @@ class PrizeTotals {
  public:
   void add(std::string_view mode, std::string_view seller, int64_t cents);
   // To be planned under the day-totals and terminal-totals gates, held until the plan is written.
+  // TooWide when a total would not fit its field (what is planned then is not to be written).
   void plan(store::WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
             const std::string& lottery, const std::string& sign) const;
 
@@ -62,13 +71,15 @@ class PrizeTotals {
 // Plans a prize's booking on the day totals: PREMIOS of the first TOTALES record of (date, lottery,
 // mode) in key order, or of the one this plan appends for it, takes `cents` more; when there is
 // none, the record of (date, lottery, mode, sign) is appended with only its key fields. To be
-// planned under the day-totals gate, held until the plan is written.
+// planned under the day-totals gate, held until the plan is written. TooWide when PREMIOS would
+// not fit.
 void planDayTotal(store::WritePlan& plan, rt::WorkArea& totales, rt::Date date, const std::string& lottery,
                   const std::string& mode, const std::string& sign, int64_t cents);
 
 // Plans a prize's booking on the terminal's totals: PREMIOS of the TOTALCAJ record of (date, seller,
 // lottery), appended with its key fields when missing, and of the MTOTALES record of that key when
-// it exists. To be planned under the terminal-totals gate, held until the plan is written.
+// it exists. To be planned under the terminal-totals gate, held until the plan is written. TooWide
+// when PREMIOS would not fit.
 void planTerminalTotals(store::WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
                         const std::string& seller, const std::string& lottery, int64_t cents);
 

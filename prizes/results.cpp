@@ -271,6 +271,11 @@ class Screen {
         scr().restoreAll(form_);
         return true;
       }
+      if (kept.outcome == Computed::TooWide) {
+        tellTooWide(s_, kept.tooWide, kept.tooWideIn);
+        scr().restoreAll(form_);
+        return true;
+      }
       if (kept.paid > 0) scr().write(10, 26, keptText(kept, 76 - 26 + 1), hilite());
       shell::keyLine(s_, "Premios calculados  [Enter] Otro sorteo");
       // A key, then the form again.

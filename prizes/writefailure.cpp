@@ -20,4 +20,10 @@ void tellNotWritten(shell::Session& s, int failure, const NotWrittenTexts& texts
   shell::showErrorWindow(s, first, centred(first), second, centred(second), 0);
 }
 
+void tellTooWide(shell::Session& s, const std::string& what, const std::string& table) {
+  const std::string first = what + " no cabe";
+  const std::string second = "en " + table + ". No se grab\xa2 nada.";
+  shell::showErrorWindow(s, first, centred(first), second, centred(second), 0);
+}
+
 }  // namespace prizes

@@ -1,5 +1,5 @@
-// What a prize screen says when the disk refused its step before anything was written: a full
-// disk, or another write failure, in the error window the ticket store uses for its own.
+// What a prize screen says when its step was refused before anything was written: a full disk,
+// another write failure, an amount too wide, in the error window the ticket store uses for its own.
 #pragma once
 #include <string>
 
@@ -26,5 +26,9 @@ inline const NotWrittenTexts kPrizesNotWritten{"grabar los premios. No se grab\x
 
 // The window until a key: `failure` ENOSPC (the disk is full) or any other error.
 void tellNotWritten(shell::Session& s, int failure, const NotWrittenTexts& texts);
+
+// The same window for the prize computation's amount that `table` cannot hold: "`what` no cabe",
+// "en `table`. No se grabó nada."
+void tellTooWide(shell::Session& s, const std::string& what, const std::string& table);
 
 }  // namespace prizes

@@ -79,6 +79,12 @@ void enterAmount(shell::Session& s, SalesState& st) {
 
   const int64_t sold2 = check.soldCents(bet, bet.sign) + held;
   st.acum_b2 = rt::fromCents(sold2);
+  // The amount cut to what may be sold, said and shown.
+  auto cutTo = [&](int64_t cents) {
+    st.b = rt::fromCents(cents);
+    message(s, "Solo lo puedes vender por Bs. " + amountText(st.b), 22, 3);
+    scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+  };
   const int64_t amount = rt::toCents(st.b);
   if (!st.des && amount + sold2 > limit) {
     if (limit < 0) {
@@ -86,13 +92,21 @@ void enterAmount(shell::Session& s, SalesState& st) {
       return;
     }
     const int64_t rest = limit - sold2;
-    st.b = rt::fromCents(rest);
     if (rest <= 0) {
+      st.b = rt::fromCents(rest);
       message(s, kSoldOut, 29, 3);
       return;
     }
-    message(s, "Solo lo puedes vender por Bs. " + amountText(st.b), 22, 3);
-    scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+    cutTo(rest);
+  }
+  // No bet is taken whose prize could not be recorded and paid, whatever the limits.
+  const int64_t most = check.mostStakeCents(bet);
+  if (rt::toCents(st.b) > most) {
+    if (most <= 0) {
+      message(s, kBlocked, 28, 3);
+      return;
+    }
+    cutTo(most);
   }
   joinBet(s, st);
   // F2 ended the amount as Enter does; the bet on the ticket, F2 then prints it (or says why

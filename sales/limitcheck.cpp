@@ -1,11 +1,13 @@
 // The sale-limit check over the sales screen's limit tables and sold amounts.
 #include "sales/limitcheck.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "config/limittables.h"
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
+#include "prizes/prizebound.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -88,7 +90,19 @@ LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
   }
   f.soldCents = soldCents(bet, bet.sign, &f.soldFound);
   if (ticket_) f.soldCents += ticketHolds(*ticket_, upTo_, bet, skip_);
+  f.mostStakeCents = mostStakeCents(bet);
   return f;
+}
+
+int64_t LimitCheck::mostStakeCents(const LimitBet& bet) {
+  const std::string key = dictionary::modeKey(bet.lottery, bet.mode);
+  if (key != boundOf_) {
+    rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
+    modes.seek(rt::Value::text(key));
+    mostStake_ = prizes::PrizePrices::of(modes).mostStakeCents();
+    boundOf_ = key;
+  }
+  return mostStake_;
 }
 
 LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, int64_t amountCents) {
@@ -109,6 +123,11 @@ LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, int64
   } else {
     o.verdict = LimitVerdict::Pass;
     o.amountCents = amountCents;
+  }
+  // No bet is taken whose prize could not be recorded and paid.
+  if ((o.verdict == LimitVerdict::Pass || o.verdict == LimitVerdict::Cut) && o.amountCents > f.mostStakeCents) {
+    o.verdict = f.mostStakeCents > 0 ? LimitVerdict::Cut : LimitVerdict::Blocked;
+    o.amountCents = std::max<int64_t>(f.mostStakeCents, 0);
   }
   return o;
 }

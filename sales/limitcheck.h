@@ -2,6 +2,7 @@
 // and the verdict (passes, sold out, blocked, cut to the rest), all in whole cents.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ struct LimitFacts {
   int64_t limitCents = 0;    // max_b
   int64_t soldCents = 0;     // acum_b
   bool soldFound = false;    // a NUM_JUGA record was found
+  // the largest amount whose largest prize a prize record can hold (prizes/prizebound.h), which
+  // holds whatever the limits and the lay-off flag say
+  int64_t mostStakeCents = std::numeric_limits<int64_t>::max();
 };
 
 struct LimitOutcome {
@@ -95,7 +99,8 @@ class LimitCheck {
   LimitFacts lookup(const LimitRule& rule, const LimitBet& bet);
   // The whole check of one number: lookup and the three tests in order.
   LimitOutcome check(const LimitRule& rule, const LimitBet& bet);
-  // The tests alone, over facts already looked up.
+  // The tests alone, over facts already looked up; an amount that passes them, or the rest it is
+  // cut to, above the largest payable stake is cut to it (blocked when that is 0).
   static LimitOutcome judge(const LimitRule& rule, const LimitFacts& facts, int64_t amountCents);
 
   // From now on the amount sold that lookup() reports counts, besides the stored sales, what
@@ -110,6 +115,9 @@ class LimitCheck {
   // The limit at entry time on the sales screen: with a sign, only the BS_NUMER row of that sign;
   // without one, only the normal limit of TODO_POR. 0 when there is no row.
   int64_t entryLimitCents(const LimitBet& bet);
+  // The largest amount of the bet's lottery and mode whose largest prize a prize record can hold
+  // (TIPOLOTE, area::TIPOLOTE).
+  int64_t mostStakeCents(const LimitBet& bet);
 
  private:
   // The general limit of the lottery and mode (TODO_POR, seeking lottery + mode + `sign`),
@@ -119,6 +127,8 @@ class LimitCheck {
   rt::WorkAreas& areas_;
   rt::Date today_;
   double list_;
+  std::string boundOf_;  // the lottery and mode mostStake_ was found for
+  int64_t mostStake_ = 0;
   const std::vector<shell::Bet>* ticket_ = nullptr;
   size_t upTo_ = 0;
   long skip_ = -1;

@@ -86,16 +86,33 @@ bool encodeUnits(const FieldDef& field, int64_t units, int scale, char* out) {
   return writeUnits(u, negative, static_cast<size_t>(field.length), field.decimals, out);
 }
 
+namespace {
+
+// Writes the number `v` into the field's bytes at `out` as encodeField does; false (`out` as it
+// was) when it is too wide for the field.
+bool writeNumber(const FieldDef& field, double v, char* out) {
+  const size_t width = static_cast<size_t>(field.length);
+  if (numberDigits(v, width, field.decimals, out)) return true;
+  std::string s = numberText(v, field.length, field.decimals);
+  if (s.size() != width || s.find('*') != std::string::npos) return false;
+  std::memcpy(out, s.data(), width);
+  return true;
+}
+
+}  // namespace
+
+bool numberFits(const FieldDef& field, double v) {
+  std::string bytes(static_cast<size_t>(field.length), ' ');
+  return writeNumber(field, v, bytes.data());
+}
+
 void encodeField(const FieldDef& field, const Value& v, char* out) {
   const size_t width = static_cast<size_t>(field.length);
   Type want = valueTypeOf(field);
   if (v.type() != want) throw Error(texts::kDataType, field.name);
   switch (want) {
     case Type::Number: {
-      if (numberDigits(v.asNumber(), width, field.decimals, out)) return;
-      std::string s = numberText(v.asNumber(), field.length, field.decimals);
-      if (s.size() != width || s.find('*') != std::string::npos) throw Error(texts::kDataWidth, field.name);
-      std::memcpy(out, s.data(), width);
+      if (!writeNumber(field, v.asNumber(), out)) throw Error(texts::kDataWidth, field.name);
       return;
     }
     case Type::Date: {

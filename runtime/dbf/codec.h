@@ -19,6 +19,10 @@ Value decodeField(const FieldDef& field, std::string_view raw);
 // (then `out` is left as it was).
 void encodeField(const FieldDef& field, const Value& v, char* out);
 
+// True when encodeField would write the number `v` into the numeric field `field`: it is not too
+// wide for it.
+bool numberFits(const FieldDef& field, double v);
+
 // Writes `text` into a text field, cut or blank-padded, as encodeField writes a text value (the
 // same rt::Error for a field of another type).
 void encodeText(const FieldDef& field, std::string_view text, char* out);

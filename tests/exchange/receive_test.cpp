@@ -199,6 +199,17 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
          f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1.00}, {3, 123, 0.50}, {3, 123, 0.50}});
        },
        "el n\xa3mero 123 con lo ya vendido no cabe en la venta"},
+      {"a prize that could not be paid",
+       [&](ReceiveFixture& f) {
+         // 2,000,000.00 on a triple paying 600 for 1.00 would win 1,200,000,000.00: more than a
+         // prize record holds. 1,000,000.00 on a terminal, paying 60, fits.
+         f.add("TIPOLOTE", {{"LOTERIA", T("V  ")}, {"TIPO", T("3")}, {"NO_LUGARES", N(1, 0)}, {"POR_CADA1", N(1, 2)},
+                            {"PAGAN_BS1", N(600, 2)}});
+         f.add("TIPOLOTE", {{"LOTERIA", T("V  ")}, {"TIPO", T("2")}, {"NO_LUGARES", N(1, 0)}, {"POR_CADA1", N(1, 2)},
+                            {"PAGAN_BS1", N(60, 2)}});
+         f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 88, 1000000.00}, {3, 888, 2000000.00}});
+       },
+       "el premio del n\xa3mero 888 no se podr\xa1" "a pagar"},
       {"more numbers than a file holds",
        [&](ReceiveFixture& f) {
          std::vector<Num> nums;

@@ -26,7 +26,7 @@ class ReceiveFixture : public Fixture {
 
   void buildReceivingIndexes() {
     buildIndexes();
-    for (const char* table : {"SERIALES", "DETASERI"})
+    for (const char* table : {"SERIALES", "DETASERI", "TIPOLOTE"})
       for (const dictionary::IndexEntry* e : dictionary::indexesOf(table))
         shell::buildIndexFile(s, e->table, e->index, e->key);
   }

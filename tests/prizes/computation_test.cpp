@@ -310,5 +310,43 @@ TEST(ComputationGates, WithoutItsGatesTheComputationWritesNothing) {
   EXPECT_TRUE(d.records("TOTALCAJ").empty());
 }
 
+// A prize, or a sum of prizes, too wide for its field: the computation names it in the error
+// window, writes nothing (no winning number, prize or total), and the results screen goes on.
+TEST(ComputationTooWide, NamesWhatDoesNotFitWritesNothingAndTheScreenGoesOn) {
+  struct Case {
+    const char* what;
+    std::vector<double> stakes;  // one ticket of 512 each
+    const char* line1;
+    const char* line2;
+  };
+  const Case cases[] = {
+      {"a prize", {1000.00, 2000000.00}, "El premio del ticket 00000002 no cabe", "en GANADORE. No se grab\xa2 nada."},
+      {"the day's total", {1000000.00, 1000000.00}, "El total de premios no cabe", "en TOTALES. No se grab\xa2 nada."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day d;
+    d.lottery("AAA");
+    Params p;
+    p.pay1 = 600;
+    d.mode("AAA", "3", p);
+    for (double stake : c.stakes) d.ticket({{"512", stake}});
+    d.snapOnAltC();
+    d.enter("AAA", "512", "", "");
+    d.harness().press({rt::key::AltC, rt::key::Enter});  // the window, then a key
+    d.harness().press(rt::key::AltC);                     // back at the form
+    d.harness().press(rt::key::Esc);
+    d.run();
+    ASSERT_EQ(d.snaps.size(), 2u);
+    EXPECT_NE(d.snaps[0].find(c.line1), std::string::npos) << d.snaps[0];
+    EXPECT_NE(d.snaps[0].find(c.line2), std::string::npos) << d.snaps[0];
+    EXPECT_EQ(d.snaps[1].find(c.line1), std::string::npos) << d.snaps[1];
+    EXPECT_TRUE(d.records("NGANADOR").empty());
+    EXPECT_TRUE(d.prizes().empty());
+    EXPECT_TRUE(d.records("TOTALES").empty());
+    EXPECT_TRUE(d.records("TOTALCAJ").empty());
+  }
+}
+
 }  // namespace
 }  // namespace prizetest

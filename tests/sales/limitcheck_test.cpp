@@ -120,6 +120,26 @@ TEST_F(LimitTables, LayOffLimitAboveZeroApplies) {
   EXPECT_FALSE(o.facts.des);
 }
 
+// Whatever the limits and the lay-off flag, no bet is taken whose prize a prize record could not
+// hold: 2,000,000.00 on a triple paying 600 for 1.00 would win 1,200,000,000.00; it is cut to the
+// most that wins at most 999,999,999.99. A mode that pays nothing bounds nothing.
+TEST_F(LimitTables, NoBetIsTakenWhosePrizeCouldNotBePaid) {
+  w.lottery("LAY", true);
+  w.limits("LAY", "3", 20, 0);
+  w.limits("LAY", "2", 20, 0);
+  w.add("TIPOLOTE", {"TIPOLOTE"},
+        {{"LOTERIA", salestest::txt("LAY")}, {"TIPO", salestest::txt("3")}, {"NO_DIGITOS", salestest::num(3, 0)},
+         {"NO_LUGARES", salestest::num(1, 0)},
+         {"POR_CADA1", salestest::num(1)}, {"PAGAN_BS1", salestest::num(600)}});
+  for (LimitStep step : {LimitStep::Recheck, LimitStep::BetMode, LimitStep::SeriesNumber}) {
+    const auto o = check(step, bet("LAY", 888, " ", 2000000.00));
+    EXPECT_EQ(o.verdict, LimitVerdict::Cut);
+    EXPECT_EQ(o.amountCents, 166666666);
+  }
+  EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 888, " ", 1666666.66)).verdict, LimitVerdict::Pass);
+  EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 88, " ", 2000000.00, "2")).verdict, LimitVerdict::Pass);
+}
+
 TEST_F(LimitTables, PerNumberMaximumUnderTheLayOffFlag) {
   w.lottery("LAY", true);
   w.limits("LAY", "3", 100, 300);

@@ -107,6 +107,7 @@ TEST(EncodeErrors, RefuseWithoutTouchingTheBytes) {
   }
 }
 
+// Every number as the program writes it, and numberFits agreeing with the write.
 TEST(EncodeNumbers, AgreeWithTheProgramsNumberText) {
   std::mt19937_64 rng(20261213);
   const double magnitudes[] = {1, 10, 1000, 1e6, 1e9, 1e13};
@@ -119,6 +120,8 @@ TEST(EncodeNumbers, AgreeWithTheProgramsNumberText) {
     FieldDef field{"N", 'N', width, decimals};
     std::string expect = numberText(v, width, decimals);
     std::string out(static_cast<size_t>(width), '#');
+    // numberFits tells beforehand what encodeField does
+    ASSERT_EQ(numberFits(field, v), expect.find('*') == std::string::npos) << v << " N" << width << "." << decimals;
     if (expect.find('*') != std::string::npos) {
       EXPECT_THROW(encodeField(field, Value::number(v), out.data()), Error) << v;
     } else {
