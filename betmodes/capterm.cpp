@@ -10,6 +10,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
+#include "sales/betsign.h"
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/salestate.h"
@@ -104,14 +105,18 @@ void CAP_TERM(shell::Session& s, sales::SalesState& st) {
     const std::string lottery = tk[j].lottery;
     if (!isTriple(s, lottery, tk[j].mode)) continue;
     const std::string text = terminalOf(tk[j].number);
-    const std::string sign = rt::padRight(tk[j].sign, 1);
     const int stars = shell::CANT_AST(text);
     if (stars > 1) continue;  // never one bet: the ticket holds series as ten bets
-    const int64_t allowed = stars == 1 ? runAllowed(s, st, lottery, text, sign, cents)
-                                       : plainAllowed(s, st, check, lottery, text, sign, cents);
-    if (allowed < 0) continue;
-    if (rt::toCents(shell::ABUS(tk, lottery, "2", text, 0)) != 0) continue;
-    tk.push_back({lottery, "2", text, rt::fromCents(allowed), tk[j].sign});
+    // The terminal takes the sign its draw pays it under (the triple's), or does not join.
+    const std::vector<std::string> signs = sales::payableSigns(s, lottery, tk[j].sign);
+    if (signs.empty()) sales::tellSignNeeded(s, lottery, text);
+    const bool held = rt::toCents(shell::ABUS(tk, lottery, "2", text, 0)) != 0;
+    for (const std::string& sign : signs) {
+      const int64_t allowed = stars == 1 ? runAllowed(s, st, lottery, text, sign, cents)
+                                         : plainAllowed(s, st, check, lottery, text, sign, cents);
+      if (allowed < 0 || held) continue;
+      tk.push_back({lottery, "2", text, rt::fromCents(allowed), sign});
+    }
   }
 
   sales::showFreePosition(s, st);

@@ -16,7 +16,10 @@ namespace betmodes {
 // CAP_TERM: with bets in the ticket, the window "Terminales de triples" asks an amount over st.b.
 // Esc restores the screen and changes nothing else. Any other end appends, after all existing
 // bets and in the order of their triples, the terminal of each triple that passes the limit
-// check (cut ones take the rest) and that the ticket does not hold yet; then the page of the free
+// check (cut ones take the rest) and that the ticket does not hold yet, under the sign the
+// lottery's draw pays (sales/betsign.h: the triple's where it is drawn with signs, none
+// where it is not; a triple without one gives no terminal, with a 2-second word); then the
+// page of the free
 // position is repainted, st.i is the free position and st.l the lottery of the last bet visited.
 // st.b keeps the amount typed. Writes no table. With an empty ticket it returns at once.
 void CAP_TERM(shell::Session& s, sales::SalesState& st);

@@ -9,6 +9,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/betsign.h"
 #include "sales/limitcheck.h"
 #include "sales/runcheck.h"
 #include "shell/bettexts.h"
@@ -18,18 +19,17 @@ namespace betmodes {
 
 namespace {
 
-// The check of bet j as a bet of `target`: the amount it may keep in cents, or -1 when refused.
-// A run is checked as its ten numbers; a cut on one number holds for the numbers after it.
-int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, size_t j,
-                     const std::string& target) {
-  const shell::Bet& held = st.ticket[j];
+// The check of bet `held` as a bet of `target` under `sign` by the rule of `step`: the amount it
+// may keep in cents, or -1 when refused. A run is checked as its ten numbers; a cut on one number
+// holds for the numbers after it.
+int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const shell::Bet& held,
+                     const std::string& target, const std::string& sign, sales::LimitStep step) {
   const bool run = shell::isRun(held.number);
   const int digits = sales::modeDigits(s, target, held.mode);
   int64_t cents = rt::toCents(held.amount);
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const sales::LimitBet bet{target, held.mode, shell::runNumber(held.number, d), rt::padRight(held.sign, 1),
-                              cents};
-    const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
+    const sales::LimitBet bet{target, held.mode, shell::runNumber(held.number, d), sign, cents};
+    const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
     if (o.verdict == sales::LimitVerdict::Pass) continue;
     sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
     if (o.verdict != sales::LimitVerdict::Cut) return -1;
@@ -41,29 +41,37 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
 }  // namespace
 
 int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source, const std::string& target) {
-  std::vector<shell::Bet>& tk = st.ticket;
-  const size_t count = tk.size();
+  const size_t count = st.ticket.size();
   sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
-  std::vector<bool> refused(count, false);
+  // The ticket as the move leaves it: the bets of other lotteries as they were, each moved bet in
+  // its place under the sign the target's draw pays it (twelve for all signs), the refused ones out.
+  std::vector<shell::Bet> moved;
+  moved.reserve(count);
+  int refused = 0;
   for (size_t j = 0; j < count; ++j) {
-    if (dictionary::lotteryCode(tk[j].lottery) != source) continue;
-    const int64_t cents = allowedCents(s, st, check, j, target);
-    if (cents < 0) {
-      refused[j] = true;
+    const shell::Bet& held = st.ticket[j];
+    if (dictionary::lotteryCode(held.lottery) != source) {
+      moved.push_back(held);
       continue;
     }
-    tk[j].lottery = target;
-    if (cents != rt::toCents(tk[j].amount)) tk[j].amount = rt::fromCents(cents);  // cut to the rest
+    const std::vector<std::string> signs = sales::payableSigns(s, target, held.sign);
+    if (signs.empty()) sales::tellSignNeeded(s, target, held.number);
+    const sales::LimitStep step = signs.size() > 1 ? sales::LimitStep::SignOfAll : sales::LimitStep::BetMode;
+    bool joined = false;
+    for (const std::string& sign : signs) {
+      const int64_t cents = allowedCents(s, st, check, held, target, sign, step);
+      if (cents < 0) continue;
+      shell::Bet bet = held;
+      bet.lottery = target;
+      bet.sign = sign;
+      if (cents != rt::toCents(held.amount)) bet.amount = rt::fromCents(cents);  // cut to the rest
+      moved.push_back(std::move(bet));
+      joined = true;
+    }
+    if (!joined) ++refused;
   }
-  // The refused bets leave the ticket; the others keep their order.
-  size_t kept = 0;
-  for (size_t j = 0; j < count; ++j) {
-    if (refused[j]) continue;
-    if (kept != j) tk[kept] = std::move(tk[j]);
-    ++kept;
-  }
-  tk.resize(kept);
-  return static_cast<int>(count - kept);
+  st.ticket = std::move(moved);
+  return refused;
 }
 
 }  // namespace betmodes

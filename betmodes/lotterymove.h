@@ -8,7 +8,10 @@
 namespace betmodes {
 
 // Visits the bets of st.ticket in order and moves every bet whose lottery is `source` into
-// `target` (both codes of 3 characters), keeping its position, mode, number and sign. Each moved
+// `target` (both codes of 3 characters), keeping its position, mode and number, under the sign
+// the target's draw pays it (sales/betsign.h: none where the target is drawn without signs,
+// else its own, twelve bets for all signs; a bet without one leaves the ticket with a 2-second
+// word). Each moved
 // bet passes the sale-limit check as a bet of `target` with its own amount (a run as its ten
 // numbers, the amount taken again after a cut): a pass keeps the amount, a cut sets the rest, and
 // a refusal (sold out, blocked, no rest above 0) takes the bet out of the ticket once the visit

@@ -5,6 +5,7 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "sales/betlist.h"
+#include "sales/betsign.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -30,24 +31,28 @@ void flashLimitWindow(shell::Session& s, const sales::LimitOutcome& o, const std
 }  // namespace
 
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
-                    const std::string& number) {
-  const sales::LimitBet bet{p.lottery, "3", shell::numberValue(number), p.sign, p.fullCents};
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
-  if (o.verdict != sales::LimitVerdict::Pass) {
-    flashLimitWindow(s, o, number);
-    if (o.verdict == sales::LimitVerdict::Cut)
-      st.nohay.push_back("Queda  -> " + number + "x" + sales::amountText(rt::fromCents(o.amountCents)));
-    else
-      st.nohay.push_back("No Hay -> " + number);
+                    const std::vector<std::string>& signs, const std::string& number) {
+  // All signs are twelve bets, each checked under its own sign as the sales screen checks them.
+  const sales::LimitStep step = signs.size() > 1 ? sales::LimitStep::SignOfAll : sales::LimitStep::BetMode;
+  for (const std::string& sign : signs) {
+    const sales::LimitBet bet{p.lottery, "3", shell::numberValue(number), sign, p.fullCents};
+    const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
+    if (o.verdict != sales::LimitVerdict::Pass) {
+      flashLimitWindow(s, o, number);
+      if (o.verdict == sales::LimitVerdict::Cut)
+        st.nohay.push_back("Queda  -> " + number + "x" + sales::amountText(rt::fromCents(o.amountCents)));
+      else
+        st.nohay.push_back("No Hay -> " + number);
+    }
+    if (o.amountCents <= 0) continue;
+    st.ticket.push_back({p.lottery, "3", number, rt::fromCents(o.amountCents), sign});
+    ++st.i;
   }
-  if (o.amountCents <= 0) return;
-  st.ticket.push_back({p.lottery, "3", number, rt::fromCents(o.amountCents), p.sign});
-  ++st.i;
 }
 
 void PERMUTA3(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
-              const std::string& t, int pos1, int pos2, int _cnum) {
-  for (const std::string& order : config::threeOrders(t, pos1, pos2)) addPermutedBet(s, st, check, p, order);
+              const std::vector<std::string>& signs, const std::string& t, int pos1, int pos2, int _cnum) {
+  for (const std::string& order : config::threeOrders(t, pos1, pos2)) addPermutedBet(s, st, check, p, signs, order);
   if (_cnum == 3) endPermutation(s, st, p.lottery);
 }
 
@@ -56,22 +61,29 @@ void generatePermutations(shell::Session& s, sales::SalesState& st, const Permut
   sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
   const std::string& text = p.number.text;
   const int digits = p.number.digits;
+  // The bets take the sign the lottery's draw pays them under; without one none is made.
+  const std::vector<std::string> signs = sales::payableSigns(s, p.lottery, p.sign);
+  if (signs.empty()) {
+    sales::tellSignNeeded(s, p.lottery, text);
+    endPermutation(s, st, p.lottery);
+    return;
+  }
   if (digits == 3 && static_cast<int>(text.size()) == 3) {
     const auto [pos1, pos2] = config::doubledDigit(text);
     if (pos1 != 0) {
-      PERMUTA3(s, st, check, p, text, pos1, pos2, 3);
+      PERMUTA3(s, st, check, p, signs, text, pos1, pos2, 3);
       return;
     }
   }
   if (p.kind == 'N' || p.kind == 'A') {
     for (const std::string& triple : config::permutations(text, config::PermutationKind::Normal))
-      addPermutedBet(s, st, check, p, triple);
+      addPermutedBet(s, st, check, p, signs, triple);
   }
   if ((p.kind == 'M' || p.kind == 'A') && static_cast<int>(text.size()) == digits) {
     for (int entry : config::morochosTable(digits)) {
       const char doubled = text[static_cast<size_t>(entry / 100 - 1)];
       const char other = text[static_cast<size_t>(entry % 10 - 1)];
-      PERMUTA3(s, st, check, p, std::string{doubled, doubled, other}, 1, 2, digits);
+      PERMUTA3(s, st, check, p, signs, std::string{doubled, doubled, other}, 1, 2, digits);
     }
   }
   endPermutation(s, st, p.lottery);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/permutations.h"
 #include "sales/limitcheck.h"
@@ -19,21 +20,24 @@ struct Permutation {
   char kind = 'N';              // 'N' Normal, 'M' Morochos, 'A' both; anything else adds nothing
 };
 
-// One generated three-digit number: checked under the limits (as one amount for all bets, the sold
-// amount read under the permutation's sign) for the full amount, the refusal or cut shown in the
-// limit window and removed at once (no key wait), "No Hay -> nnn" or "Queda  -> nnnxR.RR" appended
-// to st.nohay, and a bet of mode "3" appended to the ticket (st.i one further) when the amount
-// it may take is above 0. Sets st.des, st.max_b, st.acum_b from the check.
+// One generated three-digit number, once under each of `signs` (the sign the lottery's draw pays,
+// sales/betsign.h: one, or the twelve for all signs): checked under the limits (as one amount for
+// all bets, the sold amount read under that sign; the twelve as the sales screen checks all
+// signs) for the full amount, the refusal or cut shown in the limit window and removed at once
+// (no key wait), "No Hay -> nnn" or "Queda  -> nnnxR.RR" appended to st.nohay, and a bet of mode
+// "3" appended to the ticket (st.i one further) when the amount it may take is above 0. Sets
+// st.des, st.max_b, st.acum_b from the check.
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
-                    const std::string& number);
+                    const std::vector<std::string>& signs, const std::string& number);
 
 // PERMUTA3: the three orders t[pos1]t[pos2]t[pos3], t[pos1]t[pos3]t[pos2], t[pos3]t[pos1]t[pos2]
 // of the three-digit text `t` (pos1 < pos2 the doubled digit's positions), each added as above;
 // when `_cnum` is 3 it then ends the permutation (endPermutation).
 void PERMUTA3(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
-              const std::string& t, int pos1, int pos2, int _cnum);
+              const std::vector<std::string>& signs, const std::string& t, int pos1, int pos2, int _cnum);
 
-// The generation: "Espere ..." at row 12, column 23; a three-digit number with a doubled digit
+// The generation: the signs its bets take (none: a 2-second word, no bet, and the end);
+// "Espere ..." at row 12, column 23; a three-digit number with a doubled digit
 // gives its three orders; otherwise the six orders of every Normal entry (kind N or A), then the
 // three orders of every Morochos entry (kind M or A). A digit count without a table adds nothing.
 // Always ends with endPermutation.

@@ -14,6 +14,7 @@
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "prizes/drawsign.h"
 #include "sales/availability.h"
 #include "sales/functionkeys.h"
 #include "sales/numberentry.h"
@@ -43,10 +44,9 @@ int readField(shell::Session& s, int row, int col, const char* name, rt::Value& 
   return forms.lastExitKey();
 }
 
-// The lottery has signs: the first TIPOLOTE record of the lottery (mode "2" before "3") says so.
+// The lottery has signs: it is drawn with signs (prizes/drawsign.h).
 bool lotteryHasSigns(shell::Session& s, const std::string& lottery) {
-  rt::WorkArea& modes = s.t.areas().area(sales::area::TIPOLOTE);
-  return modes.seek(rt::Value::text(dictionary::lotteryPrefix(lottery))) && modes.field("DESC_X_NUM").asLogical();
+  return prizes::drawnWithSigns(s.t.areas().area(sales::area::TIPOLOTE), lottery);
 }
 
 // The lottery's closing time has passed (or is blank): the message until a key, screen put back.

@@ -9,6 +9,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
+#include "sales/betsign.h"
 #include "sales/limitcheck.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
@@ -19,13 +20,14 @@ namespace {
 
 std::string number3(const std::string& text) { return rt::padRight(text, 3); }
 
-// The amount a number may join with after the sale-limit check (its message shown), or 0 when
-// it is refused.
-int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const OldLine& line) {
+// The amount a number may join with under `sign` after the sale-limit check of `step` (its
+// message shown), or 0 when it is refused.
+int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const OldLine& line,
+                     const std::string& sign, sales::LimitStep step) {
   using sales::LimitVerdict;
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
-  const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), " ", rt::toCents(line.bss)};
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
+  const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), sign, rt::toCents(line.bss)};
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
   if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, number3(line.num), 35, 2);
   if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
   return o.amountCents;
@@ -41,7 +43,8 @@ std::vector<OldLine> readOldLines(shell::Session& s, double serial) {
   if (!a.seek(key)) return out;
   for (; !a.eof() && a.field("SERIAL").asNumber() == serial; a.skip()) {
     out.push_back({dictionary::lotteryCode(a.field("LOTERIA").asText()), rt::padRight(a.field("TIPO").asText(), 1),
-                   number3(a.field("NUMERO").asText()), a.field("BOLIVARES").asNumber()});
+                   number3(a.field("NUMERO").asText()), a.field("BOLIVARES").asNumber(),
+                   rt::padRight(a.field("SIGNO").asText(), 1)});
   }
   return out;
 }
@@ -73,14 +76,20 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
   const std::string* last = nullptr;  // the new lottery of the last line taken up
   for (const OldLine& line : mapped) {
     last = &line.lot;
-    int64_t cents = 0;
-    if (shell::isRun(line.num)) {
-      if (!sales::VCORRIDA(s, st, line.lot, line.tip, line.num, line.bss, " ")) continue;
-      cents = rt::toCents(st.b);
-    } else {
-      cents = checkedCents(s, st, check, line);
+    // The bet takes the sign its new lottery's draw pays it under, or does not join.
+    const std::vector<std::string> signs = sales::payableSigns(s, line.lot, line.sig);
+    if (signs.empty()) sales::tellSignNeeded(s, line.lot, line.num);
+    const sales::LimitStep step = signs.size() > 1 ? sales::LimitStep::SignOfAll : sales::LimitStep::BetMode;
+    for (const std::string& sign : signs) {
+      int64_t cents = 0;
+      if (shell::isRun(line.num)) {
+        if (!sales::VCORRIDA(s, st, line.lot, line.tip, line.num, line.bss, sign)) continue;
+        cents = rt::toCents(st.b);
+      } else {
+        cents = checkedCents(s, st, check, line, sign, step);
+      }
+      if (cents > 0) st.ticket.push_back({line.lot, line.tip, line.num, rt::fromCents(cents), sign});
     }
-    if (cents > 0) st.ticket.push_back({line.lot, line.tip, line.num, rt::fromCents(cents), " "});
   }
   sales::showFreePosition(s, st);
   if (last) st.l = *last;

@@ -14,6 +14,7 @@ struct OldLine {
   std::string tip;  // game mode, 1 character
   std::string num;  // number text, 3 characters (a run keeps its "*")
   double bss = 0;   // amount
+  std::string sig = " ";  // sign code
 };
 
 // One row of the mapping table (sor1, sor2, mon3, mon2).
@@ -35,7 +36,9 @@ std::vector<std::string> oldLotteries(const std::vector<OldLine>& lines);
 // row and given that row's amount for its mode when above 0; the others are left out.
 std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vector<MapRow>& rows);
 
-// Appends the mapped lines to the ticket in progress, each without a sign: a number through the
+// Appends the mapped lines to the ticket in progress, each under the sign its new lottery's draw
+// pays (sales/betsign.h: none where it is drawn without signs, else the line's own, twelve bets
+// for all signs; a line without one is left out with a 2-second word): a number through the
 // sale-limit check (messages per bet, refused ones left out, cut ones with the rest), a run
 // through VCORRIDA (refused ones left out silently); a bet whose amount is not above 0 never
 // joins. Then the page of the free position is repainted (CALC_TOP_I, REPANT), st.i is the free

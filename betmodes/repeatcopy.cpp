@@ -5,6 +5,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "sales/betsign.h"
 #include "sales/limitcheck.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
@@ -13,10 +14,11 @@ namespace betmodes {
 
 namespace {
 
-// A number without "*": the amount it may join with, or -1 when refused (the message shown).
+// A number without "*": the amount it may join with under the rule of `step`, or -1 when refused
+// (the message shown).
 int64_t checkedNumber(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
-                      const sales::LimitBet& bet, int digits) {
-  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
+                      const sales::LimitBet& bet, int digits, sales::LimitStep step) {
+  const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
   if (o.verdict == sales::LimitVerdict::Pass) return o.amountCents;
   sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
   return o.verdict == sales::LimitVerdict::Cut ? o.amountCents : -1;
@@ -27,7 +29,7 @@ int64_t checkedRun(shell::Session& s, sales::SalesState& st, sales::LimitCheck& 
                    const sales::LimitBet& bet, const std::string& run) {
   const sales::LimitFacts f = check.lookup(sales::limitRule(sales::LimitStep::BetMode), bet);
   if (f.des) return bet.amountCents;  // lays off with no lay-off limit: no test
-  if (!sales::VCORRIDA(s, st, bet.lottery, bet.mode, run, rt::fromCents(bet.amountCents), " ")) return -1;
+  if (!sales::VCORRIDA(s, st, bet.lottery, bet.mode, run, rt::fromCents(bet.amountCents), bet.sign)) return -1;
   return rt::toCents(st.b);
 }
 
@@ -45,10 +47,17 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
       int64_t cents = rt::toCents(mode == "3" ? target.triples : target.terminals);
       if (cents == 0) cents = rt::toCents(st.ticket[j].amount);
       const int digits = sales::modeDigits(s, target.code, mode);
-      const sales::LimitBet bet{target.code, mode, shell::numberValue(number), " ", cents};
-      const bool run = shell::isRun(number);
-      const int64_t allowed = run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits);
-      if (allowed >= 0) st.ticket.push_back({target.code, mode, number, rt::fromCents(allowed), " "});
+      // The copy takes the sign the target's draw pays it under, or does not join.
+      const std::vector<std::string> signs = sales::payableSigns(s, target.code, st.ticket[j].sign);
+      if (signs.empty()) sales::tellSignNeeded(s, target.code, number);
+      const sales::LimitStep step = signs.size() > 1 ? sales::LimitStep::SignOfAll : sales::LimitStep::BetMode;
+      for (const std::string& sign : signs) {
+        const sales::LimitBet bet{target.code, mode, shell::numberValue(number), sign, cents};
+        const bool run = shell::isRun(number);
+        const int64_t allowed =
+            run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits, step);
+        if (allowed >= 0) st.ticket.push_back({target.code, mode, number, rt::fromCents(allowed), sign});
+      }
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "prizes/computation.h"
 #include "prizes/drawlock.h"
 #include "prizes/drawrecords.h"
+#include "prizes/drawsign.h"
 #include "prizes/prizeplan.h"
 #include "prizes/wintest.h"
 #include "prizes/writefailure.h"
@@ -162,8 +163,8 @@ class Screen {
       notice(20, 64, 22, "Error ! ... No hay parametros operativos", 4);
       return true;
     }
-    // The sign, where the lottery's numbers carry signs.
-    if (modes.field("DESC_X_NUM").asLogical()) {
+    // The sign, where the lottery is drawn with signs.
+    if (drawnWithSigns(modes, d_.lottery)) {
       d_.sign = chooseSign();
       d_.rerunMode = "3";
     } else {

@@ -31,6 +31,13 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // A sales screen with lotteries AAA, BBB and CCC (triples and terminals, normal limit 100.00), its
 // tables open and its frame drawn, the form input as the sales screen leaves it; the ticket is put
 // in by hand and CAM_LOT called directly.
+// A lottery whose triples carry signs, with a limit of 100.00.
+void signedLottery(Window& w, const std::string& code) {
+  w.lottery(code);
+  w.mode(code, "3", true);
+  w.limits(code, "3", 100);
+}
+
 class CamLot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -403,8 +410,9 @@ TEST_F(CamLot, BetsOfTheSourceStandInTheTargetAtTheirPositionsOthersUntouched) {
   ready();
   moveTo("CCC");
   ASSERT_TRUE(run());
+  // CCC's numbers carry no sign: the moved bet of sign C loses it, as a draw of CCC pays it.
   EXPECT_EQ(bets(), (std::vector<std::string>{"CCC|3|123|1.00| ", "BBB|3|456|2.00|3", "CCC|2|45 |1.50| ",
-                                              "BBB|2|07 |0.50| ", "CCC|3|999|3.00|C"}));
+                                              "BBB|2|07 |0.50| ", "CCC|3|999|3.00| "}));
   EXPECT_EQ(w.st.i, 6);
   EXPECT_EQ(w.st.num_top, 1);
   EXPECT_EQ(w.st.l, "CCC");
@@ -418,9 +426,10 @@ TEST_F(CamLot, BetsOfTheSourceStandInTheTargetAtTheirPositionsOthersUntouched) {
 }
 
 TEST_F(CamLot, ThreeRefusedInARowLeaveAndTheRestMoveUpWithTheirSigns) {
-  w.maximum("CCC", "3", 111, " ", 0);
-  w.maximum("CCC", "3", 222, " ", 0);
-  w.maximum("CCC", "3", 333, " ", 0);
+  signedLottery(w, "SGN");
+  w.maximum("SGN", "3", 111, " ", 0);
+  w.maximum("SGN", "3", 222, " ", 0);
+  w.maximum("SGN", "3", 333, " ", 0);
   open();
   snapAtAltC();
   bet("AAA", "3", "100", 1.00, "1");
@@ -430,10 +439,10 @@ TEST_F(CamLot, ThreeRefusedInARowLeaveAndTheRestMoveUpWithTheirSigns) {
   bet("BBB", "3", "444", 1.00, "5");
   bet("AAA", "3", "555", 1.00, "6");
   ready();
-  moveTo("CCC");
+  moveTo("SGN");
   press({rt::key::AltC, rt::key::AltC, rt::key::AltC});
   ASSERT_TRUE(run());
-  EXPECT_EQ(bets(), (std::vector<std::string>{"CCC|3|100|1.00|1", "BBB|3|444|1.00|5", "CCC|3|555|1.00|6"}));
+  EXPECT_EQ(bets(), (std::vector<std::string>{"SGN|3|100|1.00|1", "BBB|3|444|1.00|5", "SGN|3|555|1.00|6"}));
   EXPECT_EQ(w.st.i, 4);
   EXPECT_EQ(w.at(8, 2, 3), "   ");  // the page holds three bets now
   // One window per refusal.
@@ -598,9 +607,11 @@ TEST_P(MoveLimits, EachBetIsCheckedAsABetOfTheTarget) {
 
 void none(Window&) {}
 void sold97(Window& w) { w.sold("CCC", "3", 123, " ", 97); }
+void signedTarget(Window& w) { signedLottery(w, "SGN"); }
 void soldUnderSign5(Window& w) {
-  w.sold("CCC", "3", 123, "5", 95);
-  w.sold("CCC", "3", 123, " ", 100);  // sold under no sign: counts nothing for sign 5
+  signedTarget(w);
+  w.sold("SGN", "3", 123, "5", 95);
+  w.sold("SGN", "3", 123, " ", 100);  // sold under no sign: counts nothing for sign 5
 }
 void soldOut(Window& w) { w.sold("CCC", "3", 123, " ", 100); }
 void soldBeyond(Window& w) {
@@ -610,8 +621,9 @@ void soldBeyond(Window& w) {
 void blocked7(Window& w) { w.maximum("CCC", "3", 7, " ", 0); }
 void blockedTerminal7(Window& w) { w.maximum("CCC", "2", 7, " ", 0); }
 void twoMaximums(Window& w) {
-  w.maximum("CCC", "3", 123, " ", 2);
-  w.maximum("CCC", "3", 123, "2", 50);
+  signedTarget(w);
+  w.maximum("SGN", "3", 123, " ", 2);
+  w.maximum("SGN", "3", 123, "2", 50);
 }
 void noLimits(Window& w) {
   w.lottery("NOL");
@@ -643,15 +655,19 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"Passes", "CCC", "3", "123", " ", 5.00, none, "CCC|3|123|5.00| ", "", ""},
         LimitCase{"CutToTheRest", "CCC", "3", "123", " ", 5.00, sold97, "CCC|3|123|3.00| ",
                   "Solo lo puedes vender por Bs. 3.00", "123"},
-        LimitCase{"SoldUnderItsOwnSign", "CCC", "3", "123", "5", 10.00, soldUnderSign5, "CCC|3|123|5.00|5",
+        LimitCase{"SoldUnderItsOwnSign", "SGN", "3", "123", "5", 10.00, soldUnderSign5, "SGN|3|123|5.00|5",
                   "Solo lo puedes vender por Bs. 5.00", "123"},
+        LimitCase{"ASignDroppedWhereTheTargetHasNone", "CCC", "3", "123", "5", 1.00, none, "CCC|3|123|1.00| ", "",
+                  ""},
+        LimitCase{"NoSignWhereTheTargetHasSigns", "SGN", "3", "123", " ", 1.00, signedTarget, "",
+                  "SGN se juega con signo", "123"},
         LimitCase{"SoldOut", "CCC", "3", "123", " ", 1.00, soldOut, "", "Monto m\xa0ximo vendido", "123"},
         LimitCase{"SoldBeyondTheLimit", "CCC", "3", "123", " ", 1.00, soldBeyond, "", "Monto m\xa0ximo vendido",
                   "123"},
         LimitCase{"BlockedTriple", "CCC", "3", "007", " ", 1.00, blocked7, "", "El n\xa3mero esta bloqueado", "007"},
         LimitCase{"BlockedTerminalTwoDigits", "CCC", "2", "07 ", " ", 1.00, blockedTerminal7, "",
                   "El n\xa3mero esta bloqueado", "07"},
-        LimitCase{"FirstMaximumWhateverTheSign", "CCC", "3", "123", "2", 5.00, twoMaximums, "CCC|3|123|2.00|2",
+        LimitCase{"FirstMaximumWhateverTheSign", "SGN", "3", "123", "2", 5.00, twoMaximums, "SGN|3|123|2.00|2",
                   "Solo lo puedes vender por Bs. 2.00", "123"},
         LimitCase{"TargetWithoutLimits", "NOL", "3", "123", " ", 1.00, noLimits, "", "El n\xa3mero esta bloqueado",
                   "123"},

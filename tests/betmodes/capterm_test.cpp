@@ -153,8 +153,8 @@ TEST_F(CapTerm, TerminalsOfEachTripleAppendedInOrderWithLotteryAndSign) {
   EXPECT_EQ(bets(), (Bets{bet("BBB", "3", "456", "1.00", "5"), bet("AAA", "2", "77 ", "1.00"),
                           bet("AAA", "3", "123", "2.00"), bet("CCC", "3", "999", "1.00"),
                           bet("AAA", "3", "923", "1.00"), bet("BBB", "3", "301", "1.00"),
-                          bet("BBB", "2", "56 ", "3.00", "5"), bet("AAA", "2", "23 ", "3.00"),
-                          bet("BBB", "2", "01 ", "3.00")}));
+                          bet("BBB", "2", "56 ", "3.00"), bet("AAA", "2", "23 ", "3.00"),
+                          bet("BBB", "2", "01 ", "3.00")}));  // BBB's numbers carry no sign
   EXPECT_EQ(w.st.i, 10);
   EXPECT_EQ(w.st.l, "BBB");  // the lottery of the last bet visited
   EXPECT_EQ(w.st.b, 3.0);
@@ -217,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CapTerm, TheCutToTheRestWithTheSignsOwnSoldAmount) {
   w.lottery("CCC");
-  w.mode("CCC", "3");
-  w.mode("CCC", "2");
+  w.mode("CCC", "3", true);
+  w.mode("CCC", "2", true);
   w.limits("CCC", "2", 10);
   w.sold("CCC", "2", 23, "5", 4);
   w.sold("CCC", "2", 23, " ", 9);  // another sign: not counted
@@ -399,6 +399,27 @@ TEST_F(CapTerm, EntryPositionOnTheNextPage) {
   EXPECT_EQ(w.st.l, "AAA");
 }
 
+// Where the lottery's terminals carry signs, a terminal takes its triple's sign; a triple without
+// one gives no terminal, and the seller is told why.
+TEST_F(CapTerm, WhereTerminalsCarrySignsATripleWithoutOneGivesNone) {
+  w.lottery("ZOD");
+  w.mode("ZOD", "3", true);
+  w.mode("ZOD", "2", true);
+  w.limits("ZOD", "2", 100);
+  open();
+  add("ZOD", "3", "123", 1, "4");
+  add("ZOD", "3", "456", 1);
+  painted();
+  w.harness().type("1");
+  w.harness().press({key::Enter, key::AltC});
+  betmodes::CAP_TERM(w.s, w.st);
+  EXPECT_EQ(bets(), (Bets{bet("ZOD", "3", "123", "1.00", "4"), bet("ZOD", "3", "456", "1.00"),
+                          bet("ZOD", "2", "23 ", "1.00", "4")}));
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_TRUE(contains(snapRow(0, 13), "ZOD se juega con signo"));
+  EXPECT_EQ(snapRow(0, 14).substr(35, 3), "56 ");
+}
+
 // Runs among the triples.
 TEST_F(CapTerm, RunTriplesGiveTerminalRunsOrPlainTerminals) {
   open();
@@ -411,7 +432,7 @@ TEST_F(CapTerm, RunTriplesGiveTerminalRunsOrPlainTerminals) {
   EXPECT_EQ(bets(), (Bets{bet("AAA", "3", "12*", "1.00"), bet("AAA", "3", "*45", "1.00"),
                           bet("BBB", "3", "1*3", "1.00", "3"), bet("AAA", "3", "72*", "1.00"),
                           bet("AAA", "2", "2* ", "2.00"), bet("AAA", "2", "45 ", "2.00"),
-                          bet("BBB", "2", "*3 ", "2.00", "3")}));
+                          bet("BBB", "2", "*3 ", "2.00")}));
   EXPECT_EQ(w.st.b, 2);
   EXPECT_EQ(w.at(9, 2, 14), "AAA 2*    2.00");
 }

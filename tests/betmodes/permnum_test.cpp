@@ -449,9 +449,14 @@ class PermSigns : public ::testing::Test {
   Perm f;
 };
 
-TEST_F(PermSigns, OptionThirteenGivesEveryBetTheSignD) {
+// Option 13 (all signs) sells every number on each of the twelve signs, as the sales screen sells
+// an entry on all signs: each sign checked under its own maximum, a sign without one refused.
+TEST_F(PermSigns, OptionThirteenSellsEveryNumberOnTheTwelveSigns) {
+  f.w.names("SIG", "3", 111);
+  const std::string signs = "123456789AB";  // C has no maximum of its own: blocked
+  for (const char c : signs) f.w.maximum("SIG", "3", 111, std::string(1, c), 50);
   f.start("SIG");
-  f.enter("123");
+  f.enter("111");
   f.enter("1");
   f.snap();
   f.press(key::End);
@@ -460,7 +465,11 @@ TEST_F(PermSigns, OptionThirteenGivesEveryBetTheSignD) {
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_NE(f.snaps[0].find("Seleccione El Signo"), std::string::npos);
   EXPECT_NE(f.snaps[0].find("TODOS"), std::string::npos);
-  EXPECT_EQ(f.signs(), Texts(6, "D"));
+  Texts expected;
+  for (int k = 0; k < 3; ++k)  // "111" gives three bets of 111
+    for (const char c : signs) expected.emplace_back(1, c);
+  EXPECT_EQ(f.signs(), expected);
+  EXPECT_EQ(f.w.st.nohay, Texts(3, "No Hay -> 111"));
   EXPECT_EQ(f.w.st.OPC, 13);
   EXPECT_EQ(f.w.st.VOPC, "D");
   EXPECT_EQ(f.w.st.s, "D");
@@ -688,14 +697,18 @@ TEST(PermNumScreen, F7ThenTheAttentionWindowThenF2StoresTheBets) {
   EXPECT_EQ(sold.count("AAA213 "), 0u);
 }
 
-// Option 13 in a lottery with signs: one bet per number, each with the sign "D", stored so.
-TEST(PermNumScreen, AllSignsStoresOneBetPerNumberUnderD) {
+// Option 13 in a lottery with signs: twelve bets per number, one on each sign, stored so (none
+// under "D", which no draw pays).
+TEST(PermNumScreen, AllSignsStoresTwelveBetsPerNumber) {
   salestest::Sale f;
   f.st.modes.PERM_NUM = betmodes::PERM_NUM;
   f.w.lottery("SIG");
   f.w.mode("SIG", "3", true);
   f.w.limits("SIG", "3", 100);
   f.w.names("SIG", "3", 121);
+  const std::string signs = "123456789ABC";
+  for (int n : {112, 121, 211})
+    for (const char c : signs) f.w.maximum("SIG", "3", n, std::string(1, c), 50);
   f.press(key::Esc);
   f.enter("SIG");
   f.press(key::F7);
@@ -708,13 +721,16 @@ TEST(PermNumScreen, AllSignsStoresOneBetPerNumberUnderD) {
   EXPECT_EQ(f.st.bets(), 0);  // stored and printed: a new ticket
   f.w.s.t.areas().closeAll();
   const std::vector<Line> lines = storedLines(f.w.s);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 36u);
+  std::map<std::string, int64_t> sold;
   for (const Line& l : lines) {
     EXPECT_EQ(l.lot, "SIG");
-    EXPECT_EQ(l.sign, "D");
+    EXPECT_NE(l.sign, "D");
     EXPECT_EQ(l.cents, 200);
   }
-  EXPECT_EQ(soldToday(f.w.s), (std::map<std::string, int64_t>{{"SIG112D", 200}, {"SIG121D", 200}, {"SIG211D", 200}}));
+  for (const char* n : {"112", "121", "211"})
+    for (const char c : signs) sold[std::string("SIG") + n + c] = 200;
+  EXPECT_EQ(soldToday(f.w.s), sold);
 }
 
 // A rest of 100.00 or more is one column wider than the list of "ATENCION": the window grows so

@@ -197,6 +197,29 @@ TEST(Repetir, ASignedSourceBetIsCopiedWithoutSignAndCheckedUnderTheBlankSign) {
   }
 }
 
+// Into a lottery drawn with signs a copy keeps its bet's sign, and a bet without one is not copied
+// (a draw of that lottery would never pay it), with a word to the seller; out of it, into a lottery
+// drawn without signs, a copy carries none.
+TEST(Repetir, ACopyTakesTheSignItsTargetsDrawPaysOrIsLeftOut) {
+  Dialog f;
+  for (const char* code : {"SG1", "SG2"}) {
+    f.w.lottery(code);
+    f.w.mode(code, "3", true);
+    f.w.limits(code, "3", 100);
+  }
+  f.open({{"SG1", "3", "123", "1.00", "4"}, {"SG1", "3", "456", "1.00", " "}});
+  f.target("SG2");
+  f.target("BBB");
+  f.enter();
+  f.snap();  // the word on 456 into SG2
+  f.run();
+  EXPECT_EQ(f.bets(), (Bets{"SG1|3|123|1.00|4", "SG1|3|456|1.00| ", "SG2|3|123|1.00|4", bet("BBB", "3", "123", "1.00"),
+                            bet("BBB", "3", "456", "1.00")}));
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_NE(rowsOf(f.snaps[0])[13].find("SG2 se juega con signo"), std::string::npos) << f.snaps[0];
+  EXPECT_EQ(f.snapAt(0, 14, 35, 4), "456 ");
+}
+
 // A run of the source becomes the same run in the target, with the amount the run check allows.
 TEST(Repetir, RunsTakeTheAmountTheRunCheckAllows) {
   struct Case {

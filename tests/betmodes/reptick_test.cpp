@@ -210,6 +210,31 @@ TEST_F(Reload, EscInTheSourceOrTheFirstFormGoesOnToTheNextForm) {
   EXPECT_EQ(bets(), (std::vector<std::string>{"CCC|3|123|1.00| ", "CCC|2|45 |0.30| ", "CCC|3|12*|0.20| "}));
 }
 
+// Into a lottery drawn with signs a reloaded line keeps its sign, and one without a sign is left
+// out (a draw of that lottery would never pay it), with a word to the seller.
+TEST_F(Reload, IntoALotteryWithSignsALineKeepsItsSignOrIsLeftOut) {
+  for (const char* code : {"SG1", "SG2"}) {
+    w.lottery(code);
+    w.mode(code, "3", true);
+    w.limits(code, "3", 100);
+  }
+  earlier(31, {{"SG1", "3", "123", 1.00, "5"}, {"SG1", "3", "456", 1.00}});
+  open();
+  enter("31");
+  enter();  // the source as filled in
+  enter("SG2");
+  enter();
+  enter();
+  enter();
+  enter();
+  snap();  // the word on 456
+  EXPECT_TRUE(run());
+  EXPECT_EQ(bets(), std::vector<std::string>{"SG2|3|123|1.00|5"});
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_NE(snaps[0].find("SG2 se juega con signo"), std::string::npos) << snaps[0];
+  EXPECT_EQ(snapAt(0, 14, 35, 4), "456 ");
+}
+
 TEST_F(Reload, OneLotteryIsFilledInAndCarriedAfterOneRow) {
   open();
   enter("8");
