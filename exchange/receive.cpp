@@ -46,6 +46,7 @@
 #include "store/gatelock.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
+#include "store/receivedtickets.h"
 #include "store/ticketstore.h"
 
 namespace exchange {
@@ -77,37 +78,11 @@ bool openReceivingTables(shell::Session& s) {
 namespace {
 
 // The receipt's journal file (store/journal.h).
-std::string receiptJournal() { return std::string(kReceiptJournal) + ".JRN"; }
+std::string receiptJournal() { return store::kReceiptJournalFile; }
 
 // The register's line of a file without its serial.
 std::string registerKey(rt::Date day, const std::string& agency, const std::string& lottery) {
-  return rt::expr::DTON(day) + rt::padRight(agency, 3).substr(0, 3) + dictionary::lotteryCode(lottery);
-}
-
-bool registered(const rt::fs::Names& names, const std::string& key) {
-  const std::optional<std::string> all = rt::fs::readAll(names, kReceivedRegister);
-  if (!all) return false;
-  for (size_t p = 0; p < all->size();) {
-    const size_t end = all->find('\n', p);
-    if (end == std::string::npos) break;  // a line never finished
-    if (all->compare(p, key.size(), key) == 0) return true;
-    p = end + 1;
-  }
-  return false;
-}
-
-// Appends the file's line with one write (after a line end when a stop tore the last line).
-void registerFile(const rt::fs::Names& names, const std::string& key, double serial) {
-  if (registered(names, key)) return;
-  const std::optional<std::string> path = names.pathFor(kReceivedRegister);
-  if (!path) return;
-  const std::optional<std::string> was = rt::fs::readAll(names, kReceivedRegister);
-  std::string line = (was && !was->empty() && was->back() != '\n' ? "\n" : "") + key + " " +
-                     rt::trim(rt::numberText(serial, 8, 0)) + "\n";
-  const int fd = rt::fs::createFile(*path, O_WRONLY | O_APPEND);
-  if (fd < 0) return;
-  if (rt::fs::append(fd, line.data(), line.size()) == 0) rt::fs::dataSync(fd);
-  ::close(fd);
+  return store::receivedKey(day, agency, lottery);
 }
 
 std::string baseName(const std::string& path) {
@@ -136,7 +111,7 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
   return {n.agency, false, [&s, drivePath, localName, key, &serial](bool whole) {
             const rt::fs::Names& names = s.t.names();
             if (whole && !key.empty()) {
-              registerFile(names, key, serial);
+              store::registerReceived(names, key, serial);
               if (rt::fs::sameContents(names, drivePath, localName)) rt::fs::erase(names, drivePath);
             }
             if (!localName.empty()) rt::fs::erase(names, localName);
@@ -196,7 +171,7 @@ bool finishCutReceipt(shell::Session& s, bool afterCut) {
 }  // namespace
 
 bool alreadyReceived(shell::Session& s, const std::string& agency, const std::string& lottery, rt::Date day) {
-  return registered(s.t.names(), registerKey(day, agency, lottery));
+  return store::registered(s.t.names(), registerKey(day, agency, lottery));
 }
 
 std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day) {

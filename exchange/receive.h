@@ -7,14 +7,13 @@
 
 #include "exchange/transferfile.h"
 #include "shell/session.h"
+#include "store/receivedtickets.h"
 
 namespace exchange {
 
 // The journal of the receipt in progress (one at a time over all terminals, under the receipt
-// gate), beside the tables, and the register of the files received, one line each:
-// yyyymmdd + agency (3) + lottery code (3) + " " + serial.
-inline constexpr const char* kReceiptJournal = "DISCOREC";  // DISCOREC.JRN (store/journal.h)
-inline constexpr const char* kReceivedRegister = "DISCOREC.TXT";
+// gate) and the register of the files received: beside the tables (store/receivedtickets.h).
+inline constexpr const char* kReceivedRegister = store::kReceivedRegister;
 
 // The local copy of a file being received: this prefix and a counter ("RECI0001.DBF"), a name of
 // its own in the data directory (shell::TEMP).

@@ -17,6 +17,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/windows.h"
+#include "store/receivedtickets.h"
 
 namespace prizes {
 
@@ -55,9 +56,11 @@ bool readTicket(shell::Session& s, double& ser) {
   return false;
 }
 
-// The owner test: the manager cancels any ticket, anyone else only those of this terminal.
-bool mayCancel(const shell::Session& s, const cancel::Line& first) {
-  return rt::trim(s.g.tipo_user) == "GERENTE" || rt::trim(s.g.nven) == rt::trim(first.seller);
+// The owner test: the manager cancels any ticket, anyone else only those sold at this terminal:
+// its lines carry this terminal's id, and it is no ticket received from an agency of that number.
+bool mayCancel(const shell::Session& s, double ser, const cancel::Line& first) {
+  if (rt::trim(s.g.tipo_user) == "GERENTE") return true;
+  return rt::trim(s.g.nven) == rt::trim(first.seller) && !store::ReceivedTickets(s.t.names()).has(ser);
 }
 
 void tellOutcome(shell::Session& s, const cancel::Result& r) {
@@ -94,7 +97,7 @@ void cancelOneTicket(shell::Session& s) {
     cancel::refuse(s, "      no tiene jugadas...");
     return;
   }
-  if (!mayCancel(s, lines.front())) return;
+  if (!mayCancel(s, ser, lines.front())) return;
   if (cancel::hasPrizes(s, ser)) {
     cancel::refuse(s, kHasPrizes);
     return;

@@ -42,6 +42,7 @@
 #include "shell/session.h"
 #include "store/gatelock.h"
 #include "store/hotjournals.h"
+#include "store/receivedtickets.h"
 
 namespace prizes {
 
@@ -321,6 +322,9 @@ class Scan {
       return a.line != b.line ? a.line < b.line : a.pass < b.pass;
     };
     if (!std::is_sorted(hits_.begin(), hits_.end(), walkOrder)) std::sort(hits_.begin(), hits_.end(), walkOrder);
+    // Read after the lines: a receipt's ticket is named by its journal from before its lines are
+    // written until the register names it.
+    receivedTickets_.emplace(s_.t.names());
     PrizeRecords records(prizes_, d_.date, today_, d_.lottery, d_.sign);
     PrizeTotals totals;
     list_.expect(hits_.size());
@@ -542,7 +546,7 @@ class Scan {
       p.amountCents = *owed;
       p.seller = seller;
       records.plan(plan_, p);
-      totals.add(m.mode, seller, *owed);
+      totals.add(m.mode, seller, *owed, !receivedTickets_->has(ticket.serial));
     }
     list_.winningPass(pass);
   }
@@ -560,6 +564,7 @@ class Scan {
   rt::WorkArea& terminals_;
   rt::WorkArea& received_;
   std::optional<PaidCover> paid_;  // read once the journals left on the prizes are finished
+  std::optional<store::ReceivedTickets> receivedTickets_;  // the tickets received from other agencies
   store::WritePlan plan_;
   rt::Date today_;
   std::vector<std::string> buffers_;  // the scans' read buffers, one per thread: the lines read through the tickets' ones

@@ -115,7 +115,7 @@ void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
   rt::dbf::encodeText(*seller_.def, p.seller, rec + seller_.at);
 }
 
-void PrizeTotals::add(std::string_view mode, std::string_view seller, int64_t cents) {
+void PrizeTotals::add(std::string_view mode, std::string_view seller, int64_t cents, bool terminal) {
   auto sum = [cents](std::vector<std::pair<std::string, int64_t>>& keys, std::string_view key) {
     for (auto& [k, total] : keys)
       if (k == key) {
@@ -125,13 +125,15 @@ void PrizeTotals::add(std::string_view mode, std::string_view seller, int64_t ce
     keys.emplace_back(std::string(key), cents);
   };
   sum(modes_, mode);
-  sum(sellers_, seller);
+  sum(terminal ? sellers_ : agencies_, seller);
 }
 
 void PrizeTotals::plan(WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales,
                        rt::Date date, const std::string& lottery, const std::string& sign) const {
   for (const auto& [mode, cents] : modes_) planDayTotal(plan, totales, date, lottery, mode, sign, cents);
   for (const auto& [seller, cents] : sellers_) planTerminalTotals(plan, totalcaj, mtotales, date, seller, lottery, cents);
+  for (const auto& [agency, cents] : agencies_)
+    planTerminalTotals(plan, totalcaj, mtotales, date, agency, lottery, cents, false);
 }
 
 namespace {
@@ -164,13 +166,14 @@ void planDayTotal(WritePlan& plan, rt::WorkArea& t, rt::Date date, const std::st
 }
 
 void planTerminalTotals(WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
-                        const std::string& seller, const std::string& lottery, int64_t cents) {
+                        const std::string& seller, const std::string& lottery, int64_t cents, bool terminal) {
   const std::string key = terminalDayKey(date, seller, lottery);
-  planAddPrizes(plan, totalcaj, key, [&](std::string& rec) {
-    WritePlan::setField(totalcaj, rec, "FECHA", rt::Value::date(date));
-    WritePlan::setField(totalcaj, rec, "LOTERIA", rt::Value::text(lottery));
-    WritePlan::setField(totalcaj, rec, "VENDEDOR", rt::Value::text(seller));
-  }, cents);
+  if (terminal)
+    planAddPrizes(plan, totalcaj, key, [&](std::string& rec) {
+      WritePlan::setField(totalcaj, rec, "FECHA", rt::Value::date(date));
+      WritePlan::setField(totalcaj, rec, "LOTERIA", rt::Value::text(lottery));
+      WritePlan::setField(totalcaj, rec, "VENDEDOR", rt::Value::text(seller));
+    }, cents);
   if (mtotales.seek(rt::Value::text(key))) addPlanned(mtotales, plan.change(mtotales, mtotales.recno()), "PREMIOS", cents);
 }
 

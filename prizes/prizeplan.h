@@ -58,14 +58,18 @@ class PrizeRecords {
 // new record appended in the order its first prize came).
 class PrizeTotals {
  public:
-  void add(std::string_view mode, std::string_view seller, int64_t cents);
+  // A prize of a line sold by `seller`: a terminal's (`terminal`), or another agency's received
+  // under its number, whose prizes no terminal's totals count.
+  void add(std::string_view mode, std::string_view seller, int64_t cents, bool terminal = true);
   // To be planned under the day-totals and terminal-totals gates, held until the plan is written.
   // TooWide when a total would not fit its field (what is planned then is not to be written).
   void plan(store::WritePlan& plan, rt::WorkArea& totales, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
             const std::string& lottery, const std::string& sign) const;
 
  private:
-  std::vector<std::pair<std::string, int64_t>> modes_, sellers_;
+  std::vector<std::pair<std::string, int64_t>> modes_;
+  std::vector<std::pair<std::string, int64_t>> sellers_;   // the terminals'
+  std::vector<std::pair<std::string, int64_t>> agencies_;  // the received lines' agencies
 };
 
 // Plans a prize's booking on the day totals: PREMIOS of the first TOTALES record of (date, lottery,
@@ -77,11 +81,11 @@ void planDayTotal(store::WritePlan& plan, rt::WorkArea& totales, rt::Date date, 
                   const std::string& mode, const std::string& sign, int64_t cents);
 
 // Plans a prize's booking on the terminal's totals: PREMIOS of the TOTALCAJ record of (date, seller,
-// lottery), appended with its key fields when missing, and of the MTOTALES record of that key when
-// it exists. To be planned under the terminal-totals gate, held until the plan is written. TooWide
+// lottery), appended with its key fields when missing (not for a line received from another
+// agency: `terminal` false), and of the MTOTALES record of that key when it exists. To be planned under the terminal-totals gate, held until the plan is written. TooWide
 // when PREMIOS would not fit.
 void planTerminalTotals(store::WritePlan& plan, rt::WorkArea& totalcaj, rt::WorkArea& mtotales, rt::Date date,
-                        const std::string& seller, const std::string& lottery, int64_t cents);
+                        const std::string& seller, const std::string& lottery, int64_t cents, bool terminal = true);
 
 // The lottery's block record (the first with its code, scanning from the top; appended when none)
 // rewritten with today's date and the number.

@@ -9,6 +9,7 @@
 #include "prizes/prizeplan.h"
 #include "runtime/value/number.h"
 #include "shell/session.h"
+#include "store/receivedtickets.h"
 
 namespace prizes {
 
@@ -22,6 +23,7 @@ struct Kept {
   std::string sign;
   std::string seller;
   int64_t cents = 0;
+  bool terminal = true;  // sold at a terminal, not received from another agency
 };
 
 // PREMIOS of the current record set to 0 in the plan.
@@ -31,14 +33,16 @@ void zeroPrizes(WritePlan& plan, rt::WorkArea& a) {
 
 // The unpaid prize records of the draw deleted (every mode and sign, so that no prize of an earlier
 // run under another sign stays payable); the paid ones, which stay, returned.
-std::vector<Kept> dropUnpaidPrizes(WritePlan& plan, rt::WorkArea& prizes, const Draw& d) {
+std::vector<Kept> dropUnpaidPrizes(WritePlan& plan, rt::WorkArea& prizes, const Draw& d,
+                                   const store::ReceivedTickets& received) {
   std::vector<Kept> kept;
   prizes.seek(rt::Value::text(prizeDrawKey(d.date, d.lottery)));
   for (; !prizes.eof() && prizes.field("FECHA").asDate() == d.date && prizes.field("LOTERIA").asText() == d.lottery;
        prizes.skip()) {
     if (prizes.field("PAGADO").asLogical())
       kept.push_back({prizes.field("TIPO").asText(), prizes.field("SIGNO").asText(), prizes.field("VENDIDO").asText(),
-                      rt::toCents(prizes.field("MONTO_PAGA").asNumber())});
+                      rt::toCents(prizes.field("MONTO_PAGA").asNumber()),
+                      !received.has(prizes.field("SERIAL").asNumber())});
     else
       WritePlan::setDeleted(plan.change(prizes, prizes.recno()));
   }
@@ -51,7 +55,7 @@ void planReset(WritePlan& plan, shell::Session& s, const Draw& d) {
   rt::WorkAreas& areas = s.t.areas();
   const std::string lot = d.lottery;
 
-  const std::vector<Kept> kept = dropUnpaidPrizes(plan, areas.area(area::GANADORE), d);
+  const std::vector<Kept> kept = dropUnpaidPrizes(plan, areas.area(area::GANADORE), d, store::ReceivedTickets(s.t.names()));
 
   // The day totals of every mode and sign of the lottery follow the prize records they sum.
   rt::WorkArea& totals = areas.area(area::TOTALES);
@@ -76,7 +80,7 @@ void planReset(WritePlan& plan, shell::Session& s, const Draw& d) {
   received.setOrder(2);
   for (const Kept& k : kept) {
     planDayTotal(plan, totals, d.date, lot, k.mode, k.sign, k.cents);
-    planTerminalTotals(plan, terminals, received, d.date, k.seller, lot, k.cents);
+    planTerminalTotals(plan, terminals, received, d.date, k.seller, lot, k.cents, k.terminal);
   }
 
   rt::WorkArea& numbers = areas.area(area::NGANADOR);

@@ -20,6 +20,7 @@
 #include "shell/bettexts.h"
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
+#include "store/receivedtickets.h"
 
 namespace reports {
 namespace {
@@ -121,6 +122,7 @@ class ExtractWalk {
     rt::WorkArea& lines = s_.t.areas().area(kAreaLines);
     std::vector<std::string> all;
     for (lines.goTop(); !lines.eof(); lines.skip()) {
+      if (received_.has(lines.field("SERIAL").asNumber())) continue;  // another agency's, under its number
       const std::string seller = lines.field("VENDEDOR").asText();
       if (all.empty() || all.back() != seller) all.push_back(seller);
     }
@@ -147,12 +149,15 @@ class ExtractWalk {
       const rt::Date date = lines.field("FECHA").asDate();
       const std::string lottery = lines.field("LOTERIA").asText();
       double sum = 0;
-      while (!lines.eof() && lines.field("VENDEDOR").asText() == seller.stored &&
-             lines.field("FECHA").asDate() == date && lines.field("LOTERIA").asText() == lottery) {
+      bool sold = false;
+      for (; !lines.eof() && lines.field("VENDEDOR").asText() == seller.stored &&
+             lines.field("FECHA").asDate() == date && lines.field("LOTERIA").asText() == lottery;
+           lines.skip()) {
+        if (received_.has(lines.field("SERIAL").asNumber())) continue;  // another agency's
         sum += lineAmount(lines);
-        lines.skip();
+        sold = true;
       }
-      rows.emplace_back(date, lottery, sum);
+      if (sold) rows.emplace_back(date, lottery, sum);
     }
     s_.t.areas().select(kAreaWork);
     if (!s_.t.use("COMISION", rt::OpenMode::Shared)) return "COMISION.DBF";
@@ -238,6 +243,8 @@ class ExtractWalk {
   }
 
   shell::Session& s_;
+  // The tickets received from other agencies: their lines carry the agency's number, no seller's.
+  const store::ReceivedTickets received_{s_.t.names()};
   rt::Screen& scr_;
   const rt::fs::Names& names_;
   rt::expr::Functions functions_;

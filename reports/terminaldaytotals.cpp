@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dictionary/keys.h"
 #include "dictionary/terminalid.h"
@@ -21,6 +22,7 @@
 #include "shell/ticketprinter.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
+#include "store/receivedtickets.h"
 
 namespace reports {
 namespace {
@@ -79,7 +81,7 @@ class TerminalDayTotals {
 
     readAgency();
     if (!openTables()) return;
-    const int64_t gross = lottery_.empty() ? totalEveryLottery() : totalOneLottery();
+    const int64_t gross = total();
 
     if (!shell::IMPRES(s_)) {  // the totals stay written; no ticket
       out.close();
@@ -127,36 +129,46 @@ class TerminalDayTotals {
     const int64_t cents = rt::toCents(l.field("BOLIVARES").asNumber());
     return shell::isRun(l.field("NUMERO").asText()) ? 10 * cents : cents;
   }
-  bool ours(rt::WorkArea& l) {
-    return !l.eof() && l.field("FECHA").asDate() == today_ && l.field("VENDEDOR").asText() == terminal_;
+  // Today's lines under this terminal's id (of one lottery, or of every one): its own, and those
+  // of a ticket received from an agency whose number is that id.
+  struct Line {
+    std::string lottery;
+    double serial = 0;
+    int64_t cents = 0;
+  };
+  std::vector<Line> linesUnderOurId() {
+    rt::WorkArea& l = lines();
+    std::vector<Line> out;
+    l.seek(Value::text(dictionary::terminalDayKey(today_, terminal_, lottery_)));
+    for (; !l.eof() && l.field("FECHA").asDate() == today_ && l.field("VENDEDOR").asText() == terminal_; l.skip()) {
+      const std::string lottery = l.field("LOTERIA").asText();
+      if (!lottery_.empty() && lottery != lottery_) break;
+      out.push_back({lottery, l.field("SERIAL").asNumber(), amount(l)});
+    }
+    return out;
   }
 
-  int64_t totalEveryLottery() {
-    rt::WorkArea& l = lines();
+  // The gross of this terminal's own lines, each lottery's written (every lottery: those with a
+  // line of the terminal; one lottery: that one, also at 0). The received tickets are read after
+  // the lines: a receipt's ticket is named by its journal from before its lines are written until
+  // the register names it.
+  int64_t total() {
+    const std::vector<Line> read = linesUnderOurId();
+    const store::ReceivedTickets received(s_.t.names());
     int64_t gross = 0;
-    l.seek(Value::text(dictionary::terminalDayKey(today_, terminal_)));
-    while (ours(l)) {
-      const std::string lottery = l.field("LOTERIA").asText();
+    for (size_t k = 0; k < read.size();) {
+      const std::string& lottery = read[k].lottery;
       int64_t sum = 0;
-      while (ours(l) && l.field("LOTERIA").asText() == lottery) {
-        sum += amount(l);
-        l.skip();
+      bool sold = false;
+      for (; k < read.size() && read[k].lottery == lottery; ++k) {
+        if (received.has(read[k].serial)) continue;  // another agency's sale
+        sum += read[k].cents;
+        sold = true;
       }
       gross += sum;
-      write(lottery, sum);
+      if (sold && lottery_.empty()) write(lottery, sum);
     }
-    return gross;
-  }
-
-  int64_t totalOneLottery() {
-    rt::WorkArea& l = lines();
-    int64_t gross = 0;
-    l.seek(Value::text(dictionary::terminalDayKey(today_, terminal_, lottery_)));
-    while (ours(l) && l.field("LOTERIA").asText() == lottery_) {
-      gross += amount(l);
-      l.skip();
-    }
-    write(lottery_, gross);
+    if (!lottery_.empty()) write(lottery_, gross);
     return gross;
   }
 

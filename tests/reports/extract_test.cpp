@@ -11,6 +11,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/memfile/memfile.h"
 #include "shell/passwords.h"
+#include "store/receivedtickets.h"
 #include "tests/install/process.h"
 #include "tests/reports/reportsfixture.h"
 #include "tests/support/tempdir.h"
@@ -104,6 +105,34 @@ TEST_F(SellerExtract, EverySellerWithLinesInThePeriodGetsItsFilesOnTheDrive) {
   // No work file of the run is left behind.
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "TCOM*.DBF").empty());
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "*.NTX").size() == 5u) << "only the start-up indexes remain";
+}
+
+// The lines of tickets received from other agencies carry the agency's number: no seller's sales,
+// whether that number is a terminal's id too (001) or not (003).
+TEST(SellerExtractReceived, ReceivedTicketsAreNoSellersSales) {
+  Fixture f;
+  qbtest::TempDir drive;
+  f.s.t.names().mapDrive('A', drive.path());
+  const rt::Date day = ymd(2026, 1, 6);
+  f.line(day, 1, "001", "TRI", "100", 10);
+  f.line(day, 2, "001", "TRI", "200", 5);
+  f.line(day, 3, "003", "ABC", "300", 4);
+  store::registerReceived(f.s.t.names(), store::receivedKey(day, "001", "TRI"), 2);
+  store::registerReceived(f.s.t.names(), store::receivedKey(day, "003", "ABC"), 3);
+  f.s.g.clave_ext = shell::StoredPassword::fromTyped("SECRETO");
+  f.h.type("secreto\r");
+  f.h.type("05012026" "10012026");
+  EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); })) << f.h.dump();
+  rt::WorkArea sales(f.s.t.names());
+  ASSERT_TRUE(sales.open("A:V_001.DBF", rt::OpenMode::Shared));
+  sales.goTop();
+  ASSERT_FALSE(sales.eof());
+  EXPECT_EQ(sales.field("LOTERIA").asText(), "TRI");
+  EXPECT_EQ(sales.field("VENTA_BRUT").asNumber(), 10);
+  sales.skip();
+  EXPECT_TRUE(sales.eof());
+  sales.close();
+  EXPECT_FALSE(rt::fs::exists(f.s.t.names(), "A:V_003.DBF"));
 }
 
 TEST_F(SellerExtract, TheNextRunShowsTheLastPeriod) {

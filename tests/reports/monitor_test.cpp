@@ -3,6 +3,7 @@
 #include "reports/monitor.h"
 
 #include "shell/bigdigits.h"
+#include "store/receivedtickets.h"
 #include "tests/reports/reportsfixture.h"
 
 namespace {
@@ -83,6 +84,28 @@ TEST(SalesMonitor, ASaleAtAnotherTerminalShowsOnThePassAfterTheWait) {
   EXPECT_EQ(shotRow(second_, 8).substr(3, 22), "** 3   **   09:30:00AM");
   EXPECT_EQ(shotRow(second_, 9).substr(3, 33), "   100.00   00000005    NT =    1");
   EXPECT_EQ(shotRow(second_, 23).substr(17, 48), bigDigits(137.5, 23));
+}
+
+// A ticket received from agency 001 carries "001" in its lines as terminal 001's own do: it has a
+// block of its own, marked as the agency's.
+TEST(SalesMonitor, AReceivedTicketIsTheAgencysNotTheTerminalsOfItsNumber) {
+  Fixture f;
+  const rt::Date today = f.s.t.clock().today();
+  f.ticket(1, today, "09:00:00AM");
+  f.ticket(2, today, "09:10:00AM");
+  f.line(today, 1, "001", "TRI", "123", 5);
+  f.line(today, 2, "001", "TRI", "456", 10);
+  store::registerReceived(f.s.t.names(), store::receivedKey(today, "001", "TRI"), 2);
+  f.snap();
+  f.h.press(rt::key::Esc);
+  EXPECT_FALSE(f.runUntilWait([&] { reports::MONITOR(f.s); })) << f.h.dump();
+  ASSERT_EQ(f.snaps.size(), 1u);
+  const std::string& shot = f.snaps[0];
+  EXPECT_EQ(shotRow(shot, 2).substr(3, 22), "** 001 **   09:00:00AM");
+  EXPECT_EQ(shotRow(shot, 3).substr(3, 33), "     5.00   00000001    NT =    1");
+  EXPECT_EQ(shotRow(shot, 5).substr(3, 22), "**Ag.001**  09:10:00AM");
+  EXPECT_EQ(shotRow(shot, 6).substr(3, 33), "    10.00   00000002    NT =    1");
+  EXPECT_EQ(shotRow(shot, 22).substr(17, 48), bigDigits(15, 22));
 }
 
 TEST(SalesMonitor, WithoutAnyTicketItLeavesAtOnce) {

@@ -1,0 +1,85 @@
+// The register of received files and the received tickets it names.
+#include "store/receivedtickets.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <optional>
+
+#include "dictionary/lotterycode.h"
+#include "runtime/expr/keyfuncs.h"
+#include "runtime/fs/datasync.h"
+#include "runtime/fs/filechanges.h"
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
+#include "store/journal.h"
+
+namespace store {
+
+namespace {
+
+// The serial a text holds, as the register and the journal write it; nothing for any other text.
+std::optional<int64_t> serialOf(const std::string& text) {
+  const std::string t = rt::trim(text);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 12) return std::nullopt;
+  return std::stoll(t);
+}
+
+}  // namespace
+
+std::string receivedKey(rt::Date day, const std::string& agency, const std::string& lottery) {
+  return rt::expr::DTON(day) + rt::padRight(agency, 3).substr(0, 3) + dictionary::lotteryCode(lottery);
+}
+
+bool registered(const rt::fs::Names& names, const std::string& key) {
+  const std::optional<std::string> all = rt::fs::readAll(names, kReceivedRegister);
+  if (!all) return false;
+  for (size_t p = 0; p < all->size();) {
+    const size_t end = all->find('\n', p);
+    if (end == std::string::npos) break;  // a line never finished
+    if (all->compare(p, key.size(), key) == 0) return true;
+    p = end + 1;
+  }
+  return false;
+}
+
+void registerReceived(const rt::fs::Names& names, const std::string& key, double serial) {
+  if (registered(names, key)) return;
+  const std::optional<std::string> path = names.pathFor(kReceivedRegister);
+  if (!path) return;
+  const std::optional<std::string> was = rt::fs::readAll(names, kReceivedRegister);
+  std::string line = (was && !was->empty() && was->back() != '\n' ? "\n" : "") + key + " " +
+                     rt::trim(rt::numberText(serial, 8, 0)) + "\n";
+  const int fd = rt::fs::createFile(*path, O_WRONLY | O_APPEND);
+  if (fd < 0) return;
+  if (rt::fs::append(fd, line.data(), line.size()) == 0) rt::fs::dataSync(fd);
+  ::close(fd);
+}
+
+ReceivedTickets::ReceivedTickets(const rt::fs::Names& names) {
+  if (const std::optional<std::string> all = rt::fs::readAll(names, kReceivedRegister)) {
+    for (size_t p = 0; p < all->size();) {
+      const size_t end = all->find('\n', p);
+      if (end == std::string::npos) break;  // a line never finished
+      const size_t blank = all->find(' ', p);
+      if (blank != std::string::npos && blank < end)
+        if (const auto serial = serialOf(all->substr(blank + 1, end - blank - 1))) serials_.insert(*serial);
+      p = end + 1;
+    }
+  }
+  // A receipt whose journal is not cleared may have stored its ticket before the register names it.
+  if (const std::optional<std::string> journal = names.find(kReceiptJournalFile)) {
+    const JournalState state = readJournalHead(*journal).state;
+    if (state != JournalState::None && state != JournalState::Cleared)
+      if (const auto serial = serialOf(subjectValue(readJournal(*journal).subject, "TICKET")))
+        serials_.insert(*serial);
+  }
+}
+
+bool ReceivedTickets::has(double serial) const {
+  if (serials_.empty() || !(serial >= 0) || serial != std::floor(serial)) return false;
+  return serials_.count(static_cast<int64_t>(serial)) != 0;
+}
+
+}  // namespace store
