@@ -14,8 +14,9 @@
 //   commission, prizes per lottery and mode; limits and rates known beforehand), a TOTALES record
 //   written per game mode (over a file of its own), every file closed;
 // - "floor1": the day's records alone read and summed so, on one thread, nothing opened or written;
-// - "vs_floor" = ours / floor, "vs_floor1" = ours / floor1 (plus the time of the syncs the totals
-//   made, alone, when they made any).
+// - "vs_floor" = ours / floor, "vs_floor1" = ours / floor1 (each floor plus the time of one sync,
+//   alone, when the totals forced anything to disk: their records through one durable journal);
+//   "vs_floor_nosync" = ours / floor without that sync.
 // "cpu" is the whole process's processor time over the totals (every thread, user and system);
 // "record_locks" the record locks the totals asked for (their opens' check of the newest records
 // takes none while the indexes lack nothing), "index_locks" the holds of the index lock they asked
@@ -463,7 +464,9 @@ void AgencyDayTotals(benchmark::State& state) {
       syncCount = rt::fs::dataSyncCount() - syncsBefore;
       lockCount = rt::fs::recordLockRequests() - locksBefore;
       indexLockCount = rt::fs::indexLockRequests() - indexLocksBefore;
-      job.add(taken, floor, floor1, syncCount ? bare.run(syncCount) / 1e6 : 0);
+      // A totals that forces its records to disk is set against its floor plus one sync (the
+      // records written through one durable journal), never plus as many syncs as it made.
+      job.add(taken, floor, floor1, syncCount ? bare.run(1) / 1e6 : 0);
       got = Sums{};
       for (const reports::LotteryFigures& l : totals.lotteries) got.modes += static_cast<long>(l.modes.size());
       got.gross = totals.gross;

@@ -200,14 +200,22 @@ void DetaseriAppendAndScanVsSqlite(benchmark::State& state) {
 // record and its keys written under the table's and each index's lock); SQLite's the same rows with
 // indexes on the same keys, each insert its own transaction (autocommit), in the set-up a careful
 // agency would choose: write-ahead log, synchronous=NORMAL (no sync at a commit, the log synced
-// when it is copied back), the whole file memory-mapped, a prepared statement. Neither side forces
-// its sales to disk, and both come through a power cut whole (ours: the index's unsynced mark forced
-// to disk before its first change of several pages, an index a cut left marked built again from its
-// table; SQLite: its log). The syncs each side made of
-// itself are counted and timed ("syncs", "sync_us" ours; "sqlite_syncs", "sqlite_sync_us": each
-// side's sync time per append). Per append: wall time and the whole process's processor time;
-// "vs_sqlite" ours over SQLite's, "vs_sqlite_nosync" the same with each side's syncs taken out;
-// least, median and greatest of the rounds. Small enough at 10,000 to run under strace -c.
+// when it is copied back), the whole file memory-mapped, a prepared statement.
+// The same durability in the same window: neither side forces a sale to disk as it is made, both
+// come through a power cut whole (ours: the index's unsynced mark forced to disk before its first
+// change of several pages, an index a cut left marked built again from its table; SQLite: its log,
+// whose torn end is dropped), and at the end of the window every sale of either side is on disk:
+// ours by the commit of the table and the close of its indexes (each forced, the mark taken off),
+// SQLite's by a full checkpoint (its log synced, copied into the database, the database synced, the
+// log emptied). SQLite copies its log back only then (no automatic checkpoint in the window: each
+// would force the sales so far to disk, which ours do not). "sqlite_autockpt_us" is SQLite with its
+// automatic checkpoints left on (every 1,000 pages of log: more durable than ours in the window, the
+// sales so far forced at each), the same final checkpoint in its window ("vs_sqlite_autockpt").
+// The syncs each side made of itself are counted and timed ("syncs", "sync_us" ours;
+// "sqlite_syncs", "sqlite_sync_us": each side's sync time per append). Per append: wall time and
+// the whole process's processor time; "vs_sqlite" ours over SQLite's, "vs_sqlite_nosync" the same
+// with each side's syncs taken out; least, median and greatest of the rounds. Small enough at
+// 10,000 to run under strace -c.
 
 constexpr int kAppends = 20000;
 const char* const kLots[] = {"ZUL", "TAC", "CAR", "LEO", "CHA", "MAR", "ORO", "TRI"};
@@ -273,14 +281,15 @@ qbbench::WallCpu dbfSharedAppends(const std::string& dir, int records, Syncs& sy
     setSale(a, i);
     a.unlock();
   }
+  a.commit();
+  a.close();
   const qbbench::WallCpu taken = window.taken();
   syncs = {rt::fs::dataSyncCount() - syncsBefore, static_cast<double>(rt::fs::dataSyncNanos() - nanosBefore) / 1e9};
-  a.close();
   return taken;
 }
 
 // SQLite's: the same rows and keys, then the same appends timed.
-qbbench::WallCpu sqliteSharedAppends(const std::string& dir, int records, Syncs& syncs) {
+qbbench::WallCpu sqliteSharedAppends(const std::string& dir, int records, Syncs& syncs, bool autoCheckpoint = false) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2((dir + "/detaseri.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                       qbbench::SqliteSyncs::name()) != SQLITE_OK)
@@ -310,9 +319,12 @@ qbbench::WallCpu sqliteSharedAppends(const std::string& dir, int records, Syncs&
                "COMMIT; CREATE INDEX detaseri_serial ON detaseri(serial);"
                "CREATE INDEX detaseri_vend ON detaseri(fecha, vendedor, loteria); PRAGMA wal_checkpoint(TRUNCATE);",
                nullptr, nullptr, nullptr);
+  if (!autoCheckpoint) sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
   const uint64_t syncsBefore = qbbench::SqliteSyncs::count(), nanosBefore = qbbench::SqliteSyncs::nanos();
   const qbbench::Window window;
   for (int i = records; i < records + kAppends; ++i) insert(i);
+  if (sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw std::runtime_error("sqlite checkpoint");
   const qbbench::WallCpu taken = window.taken();
   syncs = {qbbench::SqliteSyncs::count() - syncsBefore,
            static_cast<double>(qbbench::SqliteSyncs::nanos() - nanosBefore) / 1e9};
@@ -323,12 +335,18 @@ qbbench::WallCpu sqliteSharedAppends(const std::string& dir, int records, Syncs&
 
 void SharedAppendTwoIndexesVsSqlite(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
-  std::vector<double> ours, oursCpu, oursSync, sql, sqlCpu, sqlSync, ratio, ratioNoSync;
-  Syncs syncs, sqlSyncs;
+  std::vector<double> ours, oursCpu, oursSync, sql, sqlCpu, sqlSync, ratio, ratioNoSync, sqlAuto, ratioAuto;
+  Syncs syncs, sqlSyncs, autoSyncs;
   for (auto _ : state) {
     ScratchDir dir{"qbappend"};
     const qbbench::WallCpu d = dbfSharedAppends(dir.path(), records, syncs);
     const qbbench::WallCpu q = sqliteSharedAppends(dir.path(), records, sqlSyncs);
+    {
+      ScratchDir other{"qbappend"};
+      const qbbench::WallCpu a = sqliteSharedAppends(other.path(), records, autoSyncs, true);
+      sqlAuto.push_back(a.wall * 1e6 / kAppends);
+      ratioAuto.push_back(d.wall / a.wall);
+    }
     ours.push_back(d.wall * 1e6 / kAppends);
     oursCpu.push_back(d.cpu * 1e6 / kAppends);
     oursSync.push_back(syncs.seconds * 1e6 / kAppends);
@@ -347,6 +365,9 @@ void SharedAppendTwoIndexesVsSqlite(benchmark::State& state) {
   qbbench::reportSpread(state, "sqlite_sync_us", sqlSync);
   qbbench::reportSpread(state, "vs_sqlite", ratio);
   qbbench::reportSpread(state, "vs_sqlite_nosync", ratioNoSync);
+  qbbench::reportSpread(state, "sqlite_autockpt_us", sqlAuto);
+  qbbench::reportSpread(state, "vs_sqlite_autockpt", ratioAuto);
+  state.counters["sqlite_autockpt_syncs"] = static_cast<double>(autoSyncs.count);
   state.counters["syncs"] = static_cast<double>(syncs.count);
   state.counters["sqlite_syncs"] = static_cast<double>(sqlSyncs.count);
   state.counters["load"] = qbbench::loadAverage();

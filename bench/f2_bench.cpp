@@ -5,12 +5,20 @@
 // 1,000,000 or 3,000,000 ticket lines (a tenth as many tickets) over 1 day or 30 days, the last of
 // them the day of the sale, and 126,000 sold amounts.
 // Every ticket is ten bets of 1.00 on AUR and OCA.
-// Beside it, in the same run, its syncs alone: every fsync and fdatasync the process makes is
-// counted and timed here (the functions of the C library are stood in for by this file's own, which
-// make the same system calls), so that no sync of any layer is missed. Reported per size, over the
-// tickets of the run: least, median and greatest of the whole F2 (wall_ms), of the time inside its
-// syncs (syncs_ms), of their ratio (ratio, ticket by ticket), of the whole process's processor time
-// (cpu_ms); the syncs per ticket, and the load average.
+// Beside it, ticket by ticket in the same run, its floor (bench/onesyncfloor.h), written apart from
+// the program: a plain program that writes the same records and index pages with one durable redo
+// journal, one sync: the ticket record and its count, the ten lines in one write and their count,
+// the counters record of each lottery of the ticket, the sold-amount record of each number (every
+// number the ticket sells has its record today already, as the fixture leaves them), a leaf page of
+// each index the ticket's keys go into (SERIALES, FECHA, DETASERI, DETAVEND), all in a journal
+// forced to disk, then in place in files of its own as large as the tables.
+// Every fsync and fdatasync the process makes is counted and timed here too (the functions of the
+// C library are stood in for by this file's own, which make the same system calls), so that no
+// sync of any layer is missed. Reported per size, over the tickets of the run: least, median and
+// greatest of the whole F2 (wall_ms), of the floor (floor_ms) and of the floor without its sync
+// (floor_nosync_ms), of F2 over the floor (vs_floor, ticket by ticket) and over the floor without
+// its sync (vs_floor_nosync), of the time inside F2's syncs (syncs_ms) and of F2 over it (ratio), of
+// the whole process's processor time (cpu_ms); the syncs per ticket, and the load average.
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchsession.h"
+#include "bench/onesyncfloor.h"
 #include "bench/salesfixture.h"
 #include "bench/scratch.h"
 #include "install/demo.h"
@@ -130,8 +139,16 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   sales::PANVENTAS(s, st, false);
   sales::startTicket(st);
 
+  // The floor's files, beside the data directory.
+  qbbench::FloorTable floorSerials(dir.path(), "SER", data + "/SERIALES.DBF", {data + "/SERIALES.NTX", data + "/FECHA.NTX"});
+  qbbench::FloorTable floorLines(dir.path(), "DET", data + "/DETASERI.DBF", {data + "/DETASERI.NTX", data + "/DETAVEND.NTX"});
+  qbbench::FloorTable floorModes(dir.path(), "MOD", data + "/TIPOLOTE.DBF", {});
+  qbbench::FloorTable floorSold(dir.path(), "NUM", data + "/NUM_JUGA.DBF", {});
+  qbbench::OneSyncStep floorStep(dir.path() + "/FLOOR.JRN");
+  std::mt19937 floorRng(7);
+
   std::mt19937 rng(5);
-  std::vector<double> wall, syncs, ratio, cpu, count;
+  std::vector<double> wall, syncs, ratio, cpu, count, floorMs, floorNoSyncMs, vsFloor, vsFloorNoSync;
   for (auto _ : state) {
     state.PauseTiming();
     s.t.keyboard().clearTypeAhead();
@@ -139,6 +156,7 @@ void F2AsTheSellerWaits(benchmark::State& state) {
     for (int j = 0; j < 10; ++j) st.ticket.push_back({kLots[rng() % 2], "3", freeTriple(rng), 1.0, " "});
     sales::showFreePosition(s, st);
     const double serial = st.ser;
+    const std::vector<shell::Bet> bets = st.ticket;
     state.ResumeTiming();
 
     const uint64_t callsBefore = syncCalls.load();
@@ -149,19 +167,43 @@ void F2AsTheSellerWaits(benchmark::State& state) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double cpuMs = (processCpuNanos() - cpuBefore) / 1e6;
     const double syncMs = static_cast<double>(syncNanos.load() - nanosBefore) / 1e6;
+    const uint64_t calls = syncCalls.load() - callsBefore;
     if (action != sales::KeyAction::Restart || st.bets() != 0 || st.ser <= serial) {
       state.SkipWithError("a ticket was not stored");
       break;
     }
+    // The floor of the same ticket: its records and pages through one durable journal.
+    floorStep.append(floorSerials, 1);
+    for (size_t i = 0; i < floorSerials.indexCount(); ++i) floorStep.page(floorSerials, i, floorRng);
+    floorStep.append(floorLines, 10);
+    for (size_t i = 0; i < floorLines.indexCount(); ++i) floorStep.page(floorLines, i, floorRng);
+    std::vector<std::string> lotteries, numbers;
+    for (const shell::Bet& b : bets) {
+      if (std::find(lotteries.begin(), lotteries.end(), b.lottery) == lotteries.end()) lotteries.push_back(b.lottery);
+      if (std::find(numbers.begin(), numbers.end(), b.lottery + b.number) == numbers.end()) numbers.push_back(b.lottery + b.number);
+    }
+    for (size_t i = 0; i < lotteries.size(); ++i) floorStep.change(floorModes, static_cast<uint32_t>(1 + i));
+    for (size_t i = 0; i < numbers.size(); ++i)
+      floorStep.change(floorSold, 1 + static_cast<uint32_t>(floorRng() % floorSold.count()));
+    const qbbench::OneSyncStep::Taken floor = floorStep.run();
+    floorMs.push_back(floor.whole * 1e3);
+    floorNoSyncMs.push_back((floor.whole - floor.sync) * 1e3);
+    vsFloor.push_back(ms / (floor.whole * 1e3));
+    vsFloorNoSync.push_back(ms / std::max((floor.whole - floor.sync) * 1e3, 1e-3));
+
     wall.push_back(ms);
     syncs.push_back(syncMs);
     ratio.push_back(ms / std::max(syncMs, 1e-3));
     cpu.push_back(cpuMs);
-    count.push_back(static_cast<double>(syncCalls.load() - callsBefore));
+    count.push_back(static_cast<double>(calls));
   }
   if (wall.empty()) return;
   if (std::filesystem::file_size(printed) == 0) state.SkipWithError("nothing printed");
   report(state, "wall_ms", wall);
+  report(state, "floor_ms", floorMs);
+  report(state, "floor_nosync_ms", floorNoSyncMs);
+  report(state, "vs_floor", vsFloor);
+  report(state, "vs_floor_nosync", vsFloorNoSync);
   report(state, "syncs_ms", syncs);
   report(state, "ratio", ratio);
   report(state, "cpu_ms", cpu);

@@ -61,6 +61,8 @@ class OpenedFiles {
     if (::pread(fd, page.data(), page.size(), root) != static_cast<ssize_t>(page.size())) throw std::runtime_error("root " + path);
     return fd;
   }
+  // Opens a file with the lock alone, for a reader that reads its header itself.
+  int plain(const std::string& path) { return open(path); }
 
  private:
   int open(const std::string& path) {

@@ -5,9 +5,10 @@
 // (4,000 rows, fewer at 100,000 rows over 30 days). Each iteration is one list as the user waits
 // for it: the files taken, NUM_JUGA and its index opened, the index range of the list walked, the
 // rows read and summed per number and sign, and the grouped table with its index written (ours).
-// In the same iteration, the floor, like for like: the same index range walked and the same records
-// read (in record order, near ones in one read) and summed per number and sign in cents, and the
-// grouped rows written as the list writes them (a table file and an index file taken by creating
+// In the same iteration, the floor, like for like: NUM_JUGA and its index opened (the lock and the
+// header), the same index range walked by a walk of the index pages written apart from the
+// program's index code (bench/ntxwalk.h), the same records read (in record order, near ones in one
+// read) and summed per number and sign in cents, and the grouped rows written as the list writes them (a table file and an index file taken by creating
 // them exclusively, each written whole in one write, both erased at the end); one thread, as the
 // list. "vs_floor" is the list's time over it; least, median and
 // greatest of the iterations, and "cpu" the whole process's processor time over the list. At
@@ -33,6 +34,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/floorread.h"
+#include "bench/ntxwalk.h"
 #include "bench/scratch.h"
 #include "bench/wallcpu.h"
 #include "datafiles/indices.h"
@@ -40,7 +43,6 @@
 #include "lists/grouping.h"
 #include "lists/listfiles.h"
 #include "runtime/dbf/table.h"
-#include "runtime/ntx/index.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/value/number.h"
@@ -190,12 +192,13 @@ lists::ListContext context(const Fixture& f) {
 // NUM_JUGA's), into a table file taken by creating it, and their keys (mode, number, sign and the
 // record number, in order) into an index file of 1 KB pages taken so; both erased.
 std::array<int64_t, 1000 * 256> sums;
+std::array<bool, 1000 * 256> met;  // a number and sign the list's range holds
 void writeGroupedFloor(const std::string& data, size_t header, size_t rl) {
   std::string table(header, ' '), index(1024, '\0');
   std::string record(rl, ' ');
   size_t inPage = 0;
   for (size_t slot = 0; slot < sums.size(); ++slot) {
-    if (sums[slot] == 0) continue;
+    if (!met[slot]) continue;
     const std::string amount = std::to_string(sums[slot]);
     record.replace(rl - std::min(rl - 1, amount.size()), std::min(rl - 1, amount.size()), amount);
     table += record;
@@ -218,25 +221,35 @@ void writeGroupedFloor(const std::string& data, size_t header, size_t rl) {
   ::unlink((data + "/TEMPFLOR.NTX").c_str());
 }
 
-// The floor: the list's index range walked, its records read in record order (records up to 64
-// apart in one read) and their amounts summed in cents per number and sign, nothing else.
-size_t floorList(const std::string& data, const std::string& prefix) {
+// Where NUM_JUGA's records lie and the fields the list sums, read once before the rounds.
+struct SoldShape {
+  size_t header = 0, length = 0, number = 0, sign = 0, amount = 0, amountLength = 0;
+};
+SoldShape soldShape(const std::string& data) {
   auto table = rt::dbf::Table::open(data + "/NUM_JUGA.DBF", rt::dbf::Access::Shared);
-  rt::ntx::Index index(data + "/NUM_JUGA.NTX", true, rt::ntx::PageAccess::ReadAhead);
-  size_t at[3] = {};
-  size_t length = 0;
+  SoldShape sh{table->header().headerLength, table->recordLength()};
   for (size_t i = 0; i < table->fields().size(); ++i) {
     const std::string& name = table->fields()[i].name;
-    const int k = name == "NUMERO" ? 0 : name == "SIGNO" ? 1 : name == "BOLIVARES" ? 2 : -1;
-    if (k >= 0) at[k] = table->offsetOf(i);
-    if (k == 2) length = static_cast<size_t>(table->fields()[i].length);
+    if (name == "NUMERO") sh.number = table->offsetOf(i);
+    if (name == "SIGNO") sh.sign = table->offsetOf(i);
+    if (name == "BOLIVARES") sh.amount = table->offsetOf(i), sh.amountLength = static_cast<size_t>(table->fields()[i].length);
   }
+  return sh;
+}
+
+// The floor: NUM_JUGA and its index opened as a shared open opens them (qbbench::OpenedFiles),
+// the list's index range walked page by page (qbbench::NtxPrefixWalk, apart from the program's
+// index code), its records read in record order (records up to 64 apart in one read) and their
+// amounts summed in cents per number and sign, the grouped rows written. The rows read.
+size_t floorList(const std::string& data, const SoldShape& sh, const std::string& prefix) {
+  qbbench::OpenedFiles files;
+  const int fd = files.table(data + "/NUM_JUGA.DBF");
   std::vector<uint32_t> recnos;
-  index.recnosWithPrefix(prefix, recnos);
+  qbbench::NtxPrefixWalk(files.plain(data + "/NUM_JUGA.NTX"), prefix, recnos).run();
   std::sort(recnos.begin(), recnos.end());
   sums.fill(0);
-  const int fd = ::open((data + "/NUM_JUGA.DBF").c_str(), O_RDONLY | O_CLOEXEC);
-  const size_t rl = table->recordLength(), header = table->header().headerLength;
+  met.fill(false);
+  const size_t rl = sh.length, header = sh.header;
   std::string run;
   size_t rows = 0;
   auto digits = [](const char* p, size_t n) {
@@ -256,12 +269,13 @@ size_t floorList(const std::string& data, const std::string& prefix) {
     for (; k < end; ++k) {
       const char* rec = run.data() + static_cast<size_t>(recnos[k] - first) * rl;
       if (rec[0] == '*') continue;
-      const int64_t number = digits(rec + at[0], 3) % 1000;
-      sums[static_cast<size_t>(number) * 256 + static_cast<unsigned char>(rec[at[1]])] += digits(rec + at[2], length);
+      const int64_t number = digits(rec + sh.number, 3) % 1000;
+      const size_t slot = static_cast<size_t>(number) * 256 + static_cast<unsigned char>(rec[sh.sign]);
+      sums[slot] += digits(rec + sh.amount, sh.amountLength);
+      met[slot] = true;
       ++rows;
     }
   }
-  ::close(fd);
   writeGroupedFloor(data, header, rl);
   return rows;
 }
@@ -270,11 +284,12 @@ void DailyListOurs(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const lists::ListContext c = context(f);
   const std::string prefix = lists::soldKeyPrefix(c.fec, "2", c.lot, c.modo);
+  const SoldShape shape = soldShape(f.data);
   size_t grouped = 0, floorRows = 0;
   qbbench::JobRounds job;
   for (auto _ : state) {
     auto t = Clock::now();
-    floorRows = floorList(f.data, prefix);
+    floorRows = floorList(f.data, shape, prefix);
     const double floor = secondsSince(t);
 
     const qbbench::Window window;
@@ -287,6 +302,10 @@ void DailyListOurs(benchmark::State& state) {
       grouped = out.rows.size();
     }
     const qbbench::WallCpu taken = window.taken();
+    if (grouped != static_cast<size_t>(std::count(met.begin(), met.end(), true))) {
+      state.SkipWithError("the list and its floor disagree");
+      break;
+    }
     job.add(taken, floor, floor);  // the list reads on one thread
     state.SetIterationTime(taken.wall);
   }

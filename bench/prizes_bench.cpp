@@ -10,9 +10,14 @@
 //   many threads as the computation's scan takes for them, finding the same winning lines, their
 //   prizes and the stakes in the order of the tickets, writing nothing; "floor1" the same on one
 //   thread;
-// - "syncs": as many data syncs as the computation made, alone (bench/baresyncs.h);
-// - "vs_floor" = ours / (floor + syncs), "vs_floor1" = ours / (floor1 + syncs), "vs_read" = ours /
-//   floor (the syncs left out of the yardstick).
+//   each floor then writes what the computation wrote the plainest durable way
+//   (bench/onesyncfloor.h): as many new records as the computation added to each table it writes
+//   (GANADORE, TOTALES, TOTALCAJ, NGANADOR, MTOTALES, BLOQUEO: the counts read from the files'
+//   headers) and the index pages their keys fill (each index's keys per page from its header, one
+//   page more for the first partly filled one), through one redo journal forced to disk: one
+//   sync, never as many as the computation made;
+// - "vs_floor" = ours / floor, "vs_floor1" = ours / floor1, "vs_floor_nosync" = ours / floor
+//   without its one sync ("floor_syncs_s").
 // "cpu" is the whole process's processor time over the computation (every thread, user and
 // system). At 1,000,000 lines of one day SQLite finds the same winning lines ("sqlite_s").
 #include <sched.h>
@@ -26,16 +31,19 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/baresyncs.h"
 #include "bench/benchsession.h"
 #include "bench/floorread.h"
+#include "bench/onesyncfloor.h"
 #include "bench/scratch.h"
 #include "bench/wallcpu.h"
 #include "datafiles/indices.h"
@@ -366,13 +374,33 @@ void PrizesOfOneLottery(benchmark::State& state) {
   const double sqliteSeconds = withSqlite ? sqliteFind(dir.path(), period.tickets, sqliteFound) : 0;
   const Shape tickets = shapeOf(data + "/SERIALES.DBF"), lines = shapeOf(data + "/DETASERI.DBF");
   qbbench::FloorReader reader;
-  qbbench::BareSyncs bare(dir.path());
+  // The tables the computation adds records to, with their index files, and the floor's files.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> grown = {
+      {"GANADORE", {"GANADORE", "GANADOR2", "GANADOR3", "GANADOR4"}},
+      {"TOTALES", {"TOTALES"}},
+      {"TOTALCAJ", {"TOTALCAJ"}},
+      {"NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}},
+      {"MTOTALES", {"MTOTALES", "MTOTALE2"}},
+      {"BLOQUEO", {}}};
+  std::vector<std::unique_ptr<qbbench::FloorTable>> floorTables;
+  std::vector<std::vector<uint32_t>> keysPerPage;
+  for (const auto& [table, indexes] : grown) {
+    std::vector<std::string> paths;
+    keysPerPage.emplace_back();
+    for (const std::string& i : indexes) {
+      paths.push_back(data + "/" + i + ".NTX");
+      keysPerPage.back().push_back(qbbench::ntxKeysPerPage(paths.back()));
+    }
+    floorTables.push_back(std::make_unique<qbbench::FloorTable>(dir.path(), table, data + "/" + table + ".DBF", paths));
+  }
+  qbbench::OneSyncStep floorStep(dir.path() + "/FLOOR.JRN");
+  std::mt19937 floorRng(7);
   const int rounds = state.range(0) >= 3000000 ? 5 : 7;
 
   for (auto _ : state) {
     qbbench::JobRounds job;
     Found got, least;
-    uint64_t syncCount = 0;
+    uint64_t syncCount = 0, floorRecords = 0, floorPages = 0;
     for (int round = 0; round < rounds; ++round) {
       auto t = Clock::now();
       least = floorPrizes(reader, tickets, lines, period, 0);
@@ -382,6 +410,8 @@ void PrizesOfOneLottery(benchmark::State& state) {
       const double floor1 = secondsSince(t);
 
       freshPrizeTables(s);
+      std::vector<uint32_t> countsBefore;
+      for (const auto& w : grown) countsBefore.push_back(qbbench::dbfRecordCount(data + "/" + w.first + ".DBF"));
       const uint64_t syncsBefore = rt::fs::dataSyncCount();
       const qbbench::Window window;
       if (!prizes::openResultTables(s)) throw std::runtime_error("open");
@@ -390,7 +420,20 @@ void PrizesOfOneLottery(benchmark::State& state) {
       s.t.areas().closeAll();
       const qbbench::WallCpu taken = window.taken();
       syncCount = rt::fs::dataSyncCount() - syncsBefore;
-      job.add(taken, floor, floor1, bare.run(syncCount) / 1e6);
+      // The floors' writes: what the computation added, through one durable journal.
+      floorRecords = floorPages = 0;
+      for (size_t k = 0; k < grown.size(); ++k) {
+        const uint32_t added = qbbench::dbfRecordCount(data + "/" + grown[k].first + ".DBF") - countsBefore[k];
+        if (added == 0) continue;
+        qbbench::FloorTable& table = *floorTables[k];
+        floorStep.append(table, added);
+        floorRecords += added;
+        for (size_t i = 0; i < table.indexCount(); ++i)
+          for (uint32_t p = 0; p < added / keysPerPage[k][i] + 1; ++p, ++floorPages) floorStep.page(table, i, floorRng);
+      }
+      const qbbench::OneSyncStep::Taken writes = floorStep.run();
+      const double unsynced = writes.whole - writes.sync;
+      job.add(taken, floor + unsynced, floor1 + unsynced, writes.sync);
       got = written(s, least.stakeCents);
     }
     if (!(got == least)) {
@@ -402,6 +445,8 @@ void PrizesOfOneLottery(benchmark::State& state) {
     state.counters["days"] = period.days;
     state.counters["prizes"] = static_cast<double>(got.prizes);
     state.counters["syncs"] = static_cast<double>(syncCount);
+    state.counters["floor_records"] = static_cast<double>(floorRecords);
+    state.counters["floor_pages"] = static_cast<double>(floorPages);
     state.counters["threads"] = scanThreads(static_cast<uint32_t>(period.perDay() * kLines), lines.file.length);
     job.report(state);
     state.counters["load"] = qbbench::loadAverage();

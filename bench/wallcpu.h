@@ -83,11 +83,12 @@ inline void reportSpread(benchmark::State& state, const std::string& name, const
 }
 
 // The rounds of a job beside its floors: in each round the job (wall and processor time), its floor
-// on the job's threads ("floor") and on one ("floor1"), and the syncs the job forced, made alone
-// ("syncs", 0 for a job that forces none), each floor's ratio taken with the syncs added to it
-// ("vs_floor", "vs_floor1") and without ("vs_read"); reported as least, median and greatest.
+// on the job's threads ("floor") and on one ("floor1"), each without syncs, and the syncs the floor
+// makes ("syncs": 0 for a job that forces nothing to disk, else the floor's own, never the job's
+// count), each floor's ratio taken with the floor's syncs ("vs_floor", "vs_floor1") and without
+// ("vs_floor_nosync"); reported as least, median and greatest.
 struct JobRounds {
-  std::vector<double> ours, cpu, floor, floor1, syncs, vsFloor, vsFloor1, vsRead;
+  std::vector<double> ours, cpu, floor, floor1, syncs, vsFloor, vsFloor1, vsNoSync;
   void add(const WallCpu& job, double floorSeconds, double floor1Seconds, double syncSeconds = 0) {
     ours.push_back(job.wall);
     cpu.push_back(job.cpu);
@@ -96,7 +97,7 @@ struct JobRounds {
     syncs.push_back(syncSeconds);
     vsFloor.push_back(job.wall / (floorSeconds + syncSeconds));
     vsFloor1.push_back(job.wall / (floor1Seconds + syncSeconds));
-    vsRead.push_back(job.wall / floorSeconds);
+    vsNoSync.push_back(job.wall / floorSeconds);
   }
   double median() const { return spreadOf(ours).med; }
   void report(benchmark::State& state) const {
@@ -106,10 +107,8 @@ struct JobRounds {
     reportSpread(state, "floor1_s", floor1);
     reportSpread(state, "vs_floor", vsFloor);
     reportSpread(state, "vs_floor1", vsFloor1);
-    if (spreadOf(syncs).max > 0) {
-      reportSpread(state, "syncs_s", syncs);
-      reportSpread(state, "vs_read", vsRead);
-    }
+    reportSpread(state, "vs_floor_nosync", vsNoSync);
+    reportSpread(state, "floor_syncs_s", syncs);
   }
 };
 
