@@ -43,6 +43,8 @@
 #include "shell/indexedopen.h"
 #include "shell/salesareas.h"
 #include "shell/startupnotices.h"
+#include "shell/timetexts.h"
+#include "store/drawlock.h"
 #include "store/gatelock.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
@@ -229,18 +231,44 @@ StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, co
   const std::optional<TransferName> n = parseTransferName(baseName(drivePath));
   if (!n) return StoreOutcome::NotStored;
   rt::WorkAreas& areas = s.t.areas();
-  store::GateLock gate(areas.area(shell::salesarea::DETASERI).path(), store::Gate::Receipt);
-  if (!gate.held() || !finishCutReceipt(s, false)) return StoreOutcome::NotStored;
+  // One receipt at a time, no sale meanwhile; what a stop left on the tables finished first.
+  store::Step step(s, store::kReceiptStep);
+  if (!step.ready()) {
+    if (step.stuck()) refusal = store::stuckLines(*step.stuck()).front();
+    return StoreOutcome::NotStored;
+  }
+  if (!finishCutReceipt(s, false)) return StoreOutcome::NotStored;
   const rt::Date today = s.t.clock().today();
   if (alreadyReceived(s, n->agency, n->lottery, today)) return StoreOutcome::AlreadyReceived;
-  store::GateLock soldGate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
-  if (!soldGate.held() || !store::finishHotJournals(s, store::kStoreTables)) return StoreOutcome::NotStored;
+  // The file stored is the one read now, under the gates: tested again.
+  rt::WorkArea file(s.t.names());
+  const TransferContents now = readTransfer(file, s.t.names(), localName);
+  file.close();
+  refusal = transferProblem(baseName(drivePath), now, s.g.no_agencia);
+  if (refusal.empty() && (now.summary.fecha != today || now.numbers.size() != c.numbers.size()))
+    refusal = "cambi\xa2 en el disco.";
+  if (!refusal.empty()) return StoreOutcome::Refused;
+  // Its lottery still selling: its closing time, then its draw with the draw held.
+  rt::WorkArea& lotteries = areas.area(shell::salesarea::LOTERIAS);
+  lotteries.setOrder(1);
+  if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(n->lottery))) ||
+      shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
+    refusal = "su hora de cierre ya pas\xa2.";
+    return StoreOutcome::Refused;
+  }
+  const std::vector<shell::Bet> bets = betsOf(now, n->lottery);
+  store::DrawsHeld draws(s, {});
+  if (!store::holdDrawsOfToday(s, step, draws, {{n->lottery, "3", "000", 0, " "}})) return StoreOutcome::NotStored;
+  if (store::drawEntered(s, today, n->lottery)) {
+    refusal = "su sorteo ya se registr\xa2.";
+    return StoreOutcome::Refused;
+  }
   // Every amount against the fields it reaches, before anything is written.
-  refusal = amountProblem(s, c, n->lottery, today);
+  refusal = amountProblem(s, now, n->lottery, today);
   if (!refusal.empty()) return StoreOutcome::Refused;
   serial = 0;
   const store::TicketSource src = receiptSource(s, drivePath, localName, *n, today, serial);
-  const bool stored = store::storeBets(s, betsOf(c, n->lottery), src, receiptJournal(), hor,
+  const bool stored = store::storeBets(s, bets, src, receiptJournal(), hor,
                                        {"ARCHIVO " + drivePath, "COPIA " + localName}, serial);
   areas.select(shell::salesarea::LOTERIAS);
   return stored ? StoreOutcome::Stored : StoreOutcome::NotStored;

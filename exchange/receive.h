@@ -50,13 +50,17 @@ void recoverReceiptAtStartup(shell::Session& s);
 enum class StoreOutcome {
   Stored,
   AlreadyReceived,
-  Refused,    // an amount does not fit a field it reaches (the reason given): nothing written
+  Refused,    // an amount does not fit a field it reaches, the file changed, or its lottery closed
+              // (its closing time passed, its draw entered) (the reason given): nothing written
   NotStored,  // a gate, the journal or the ticket record could not be taken or written
 };
 
-// Under the receipt gate: finishes a cut receipt, tests alreadyReceived, under the sold-amount
-// gate tests amountProblem (`refusal` gets the reason), stores the ticket
-// (serial, today, `hor`) with a line and a sold amount per record of mode 2 or 3, commits,
+// As the step store::kReceiptStep, under the receipt and sold-amount gates (the journals a stop left
+// on the tables finished, a cut receipt settled): tests alreadyReceived; reads the local copy
+// `localName` again (`c` is what was read of it before: the file stored is the one read now) and
+// tests it; tests the lottery's closing time, then, with today's draw of the lottery held, that
+// its draw is not entered; tests amountProblem (`refusal` gets the reason of any refusal); stores
+// the ticket (serial, today, `hor`) with a line and a sold amount per record of mode 2 or 3, commits,
 // registers the file and erases `drivePath` (whose name tells the agency and the lottery) and the
 // local copy `localName`. `serial` gets the new serial. The file must have passed
 // transferProblem().

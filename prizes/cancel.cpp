@@ -9,7 +9,6 @@
 #include "prizes/cancelareas.h"
 #include "prizes/cancelchecks.h"
 #include "prizes/cancelwrite.h"
-#include "prizes/drawlock.h"
 #include "prizes/serialentry.h"
 #include "prizes/writefailure.h"
 #include "runtime/menus/picklist.h"
@@ -71,21 +70,9 @@ void tellOutcome(shell::Session& s, const cancel::Result& r) {
     case Outcome::SoldMissing: cancel::refuse(s, "falta lo vendido de " + r.missing); break;
     case Outcome::GateRefused: cancel::refuse(s, "      intente de nuevo..."); break;
     case Outcome::NotWritten: tellNotWritten(s, r.failure, kCancelNotWritten); break;
-  }
-}
-
-// The cancellation with the ticket's draws held, so that no computation of them runs meanwhile: a
-// ticket whose prizes are computed is never cancelled.
-void cancelHeld(shell::Session& s, double ser, const std::vector<cancel::Line>& lines) {
-  std::vector<DrawId> draws;
-  for (const cancel::Line& l : lines) addDraw(draws, l.date, l.lottery);
-  const DrawsHeld held(s, draws);
-  if (!held.held()) {
-    cancel::refuse(s, kDrawBusy);
-  } else if (cancel::hasPrizes(s, ser)) {
-    cancel::refuse(s, kHasPrizes);
-  } else {
-    tellOutcome(s, cancel::cancelTicket(s, ser));
+    case Outcome::HasPrizes: cancel::refuse(s, kHasPrizes); break;
+    case Outcome::DrawBusy: cancel::refuse(s, kDrawBusy); break;
+    case Outcome::Stuck: store::tellStuck(s, *r.stuck); break;
   }
 }
 
@@ -106,7 +93,8 @@ void cancelOneTicket(shell::Session& s) {
   if (!cancel::checkLines(s, ser, lines, shown)) return;
   rt::menus::PickList(s.t.screen(), s.t.keyboard()).choose(shown, 10, 30, 20, 50);
   if (!shell::SN(s, 22, 26)) return;
-  cancelHeld(s, ser, lines);
+  // Every check is made again by the cancellation itself, under its gates and the draws' holds.
+  tellOutcome(s, cancel::cancelTicket(s, ser));
 }
 
 }  // namespace

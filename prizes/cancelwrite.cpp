@@ -11,16 +11,21 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "store/drawlock.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/timetexts.h"
-#include "store/gatelock.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "store/writeplan.h"
 
 namespace prizes::cancel {
+
+using store::addDraw;
+using store::DrawId;
+using store::DrawLock;
+using store::DrawsHeld;
 
 namespace {
 
@@ -52,6 +57,7 @@ bool soldAmountsThere(shell::Session& s, const std::vector<Line>& lines, rt::Dat
 }
 
 using store::WritePlan;
+
 
 // Every sold amount the line gives back (a row reaching 0 deleted) and the line deleted, planned.
 void giveBack(shell::Session& s, WritePlan& plan, const Line& l, rt::Date saleDate) {
@@ -116,16 +122,30 @@ Interrupted recoverInterrupted(shell::Session& s) {
 Result cancelTicket(shell::Session& s, double ser) {
   rt::WorkAreas& areas = s.t.areas();
   Result r;
-  store::GateLock gate(areas.area(kCancelledLines).path(), store::Gate::Cancellation);
-  if (!gate.held()) return {Outcome::GateRefused, {}};
-  // No sale changes a sold amount between the plan and its write.
-  store::GateLock soldGate(areas.area(kSold).path(), store::Gate::SoldAmounts, &areas);
-  if (!soldGate.held()) return {Outcome::GateRefused, {}};
-  // What a stop left on the tables (a cancellation, a ticket's store, a computation) first.
-  if (!store::finishHotJournals(s, kCancellationTables)) return {Outcome::NotWritten, {}, EIO};
+  // No sale changes a sold amount between the plan and its write; what a stop left on the tables
+  // (a cancellation, a ticket's store, a computation) is finished before anything is read.
+  store::Step step(s, kCancellationStep);
+  if (!step.gatesHeld()) return {Outcome::GateRefused, {}};
+  auto stuck = [&] {
+    Result refused{Outcome::Stuck, {}};
+    refused.stuck = step.stuck();
+    return refused;
+  };
+  if (!step.ready()) return stuck();
   if (alreadyCancelled(s, ser)) return {Outcome::AlreadyCancelled, {}};
-  const std::vector<Line> lines = readLines(s, ser);
+  std::vector<Line> lines = readLines(s, ser);
   if (lines.empty()) return {Outcome::NoLines, {}};
+  // The ticket's draws held, so that no computation of them runs meanwhile; one that stopped
+  // before they were held is finished now.
+  std::vector<DrawId> draws;
+  for (const Line& l : lines) addDraw(draws, l.date, l.lottery);
+  const DrawsHeld held(s, draws, true);
+  if (!held.held()) return {Outcome::DrawBusy, {}};
+  if (!step.finishAgain(held.computations())) return stuck();
+  if (alreadyCancelled(s, ser)) return {Outcome::AlreadyCancelled, {}};
+  lines = readLines(s, ser);
+  if (lines.empty()) return {Outcome::NoLines, {}};
+  if (hasPrizes(s, ser)) return {Outcome::HasPrizes, {}};
   rt::WorkArea& tickets = areas.area(kTickets);
   tickets.seek(dictionary::serialKey(ser));
   const rt::Date saleDate = tickets.field("FECHA").asDate();

@@ -2,11 +2,13 @@
 // sold amount given back to the row of its line's own sign, every line deleted, the cancellation
 // recorded) or not done at all, with the reason.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "prizes/cancelareas.h"
 #include "shell/session.h"
+#include "store/step.h"
 
 namespace prizes::cancel {
 
@@ -17,21 +19,30 @@ enum class Outcome {
   SoldMissing,       // a sold amount to give back is missing or too small: nothing written
   GateRefused,       // the cancellation gate could not be taken: nothing written
   NotWritten,        // the disk refused the write (full, or failing): nothing written
+  HasPrizes,         // a computation recorded a prize of the ticket: nothing written
+  DrawBusy,          // a draw of the ticket could not be held: nothing written
+  Stuck,             // a journal a stop left on the tables could not be finished (`stuck`)
 };
 
 struct Result {
   Outcome outcome = Outcome::Done;
   std::string missing;  // SoldMissing: lottery and number whose sold amount is missing
   int failure = 0;      // NotWritten: ENOSPC when the disk is full, else the error
+  std::optional<store::Stuck> stuck;  // Stuck: the journal and its stopped step
 };
 
 // This terminal's cancellation journal: its work table's name with the extension ELI.
 std::string cancellationJournal(const shell::Session& s);
 
-// The tables a cancellation reads and writes: every journal a stop left on them is finished before
-// the cancellation reads them (store/hotjournals.h).
-inline const std::vector<std::string> kCancellationTables{"SERIALES", "DETASERI", "NUM_JUGA", "TICKELIM",
-                                                           "NUM_ELIM", "MTOTALES", "GANADORE"};
+// The step of a cancellation (store/step.h): under the cancellation and sold-amount gates, and the
+// draws of the ticket's lines held for reading, it reads the ticket, its lines, the sold amounts,
+// the cancelled lines (cancelled already), the prizes (has prizes) and the agency totals, and
+// writes the lines, the sold amounts, the cancellation records and the agency totals.
+inline const store::StepTables kCancellationStep{
+    {{"NUM_ELIM", store::Gate::Cancellation}, {"NUM_JUGA", store::Gate::SoldAmounts}},
+    {"SERIALES", "DETASERI", "NUM_JUGA", "NUM_ELIM", "GANADORE", "MTOTALES"},
+    {"DETASERI", "NUM_JUGA", "TICKELIM", "NUM_ELIM", "MTOTALES"}};
+inline const std::vector<std::string> kCancellationTables = kCancellationStep.finished();
 
 // A cancellation of this terminal that a stop interrupted, and what became of it.
 struct Interrupted {
@@ -45,10 +56,11 @@ struct Interrupted {
 // completed before the stop), what became of it returned and the journal cleared.
 Interrupted recoverInterrupted(shell::Session& s);
 
-// The cancellation's write for ticket `ser` (the cancellation tables open in their areas). Under the gate the
-// journals a stop left on the cancellation's tables are finished, the cancelled test and the lines
-// are read again and every sold amount the lines give back is checked to be there in full before
-// anything is written; then, line by line, the amount of every number
+// The cancellation's write for ticket `ser` (the cancellation tables open in their areas), as the
+// step kCancellationStep: under its gates the journals a stop left on its tables are finished, the
+// lines read, the draws of the lines held for reading (waited for while computed) and the journals
+// finished again; then the cancelled test, the prizes test and every sold amount the lines give
+// back are checked before anything is written; then, line by line, the amount of every number
 // it covers is taken off the sold-amount row of its date, lottery, mode, number and sign (a row
 // reaching 0 is deleted) and the line deleted; then the TICKELIM record, one NUM_ELIM record per
 // line and the deletion of the matching MTOTALES record; all committed.

@@ -40,9 +40,8 @@
 #include "runtime/value/number.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
-#include "store/gatelock.h"
-#include "store/hotjournals.h"
 #include "store/receivedtickets.h"
+#include "store/step.h"
 
 namespace prizes {
 
@@ -269,7 +268,7 @@ struct alignas(64) LinePart {
 class Scan {
  public:
   Scan(shell::Session& s, const Draw& d, unsigned parts, bool rerun)
-      : s_(s), d_(d), rerun_(rerun), list_(s, d), cand_(candidatesOf(s, d)), parts_(parts),
+      : s_(s), d_(d), rerun_(rerun), list_(s, d), parts_(parts),
         serials_(s.t.areas().area(area::SERIALES)), lines_(s.t.areas().area(area::DETASERI)),
         prizes_(s.t.areas().area(area::GANADORE)), totals_(s.t.areas().area(area::TOTALES)),
         terminals_(s.t.areas().area(area::TOTALCAJ)), received_(s.t.areas().area(area::MTOTALES)),
@@ -280,20 +279,15 @@ class Scan {
     if (parts_ != 1) rt::dbf::readyParts(partsOf(lines_, allOf(lines_), parts_));
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; what a stop left on the tables is finished
-    // first (a computation, a payment, a cancellation, a ticket's store).
-    store::GateLock dayGate(totals_.path(), store::Gate::DayTotals);
-    store::GateLock terminalGate(terminals_.path(), store::Gate::TerminalTotals);
-    if (!dayGate.held() || !terminalGate.held()) {
+    // first (a computation, a payment, a cancellation, a ticket's store, the day totals).
+    store::Step step(s_, kComputationStep);
+    if (!step.ready()) {
       KeptPaid refused;
-      refused.outcome = Computed::GatesRefused;
+      refused.outcome = step.gatesHeld() ? Computed::Stuck : Computed::GatesRefused;
+      refused.stuck = step.stuck();
       return refused;
     }
-    if (!store::finishHotJournals(s_, kComputationTables)) {
-      KeptPaid refused;
-      refused.outcome = Computed::NotWritten;
-      refused.failure = EIO;
-      return refused;
-    }
+    cand_ = candidatesOf(s_, d_);
     paid_.emplace(prizes_, d_);
     try {
       return planAndWrite();
@@ -555,7 +549,7 @@ class Scan {
   const Draw& d_;
   bool rerun_;
   WinnersList list_;
-  Candidates cand_;
+  Candidates cand_;  // read once the journals left on the block records are finished
   unsigned parts_;  // the parts the lines are read in; 0: as many as their size calls for
   rt::WorkArea& serials_;
   rt::WorkArea& lines_;

@@ -2,9 +2,11 @@
 // three places and their approximations, each prize recorded with its totals, the winners list
 // kept, and the draw's winning numbers and the lottery's block record written with them.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "prizes/draw.h"
+#include "store/hotjournals.h"
 
 namespace shell {
 struct Session;
@@ -18,6 +20,8 @@ enum class Computed {
   GatesRefused,  // the totals' gates could not be taken: nothing computed, nothing written
   NotWritten,    // the write was refused (`failure`: ENOSPC for a full disk): nothing written
   TooWide,       // a prize or a total its field cannot hold (`tooWide`, `tooWideIn`): nothing written
+  Stuck,         // a journal a stop left on the tables could not be finished (`stuck`): nothing
+                 // computed, nothing written
 };
 
 // The paid prizes a computation found for its draw (kept by a re-run), a prize of a ticket line
@@ -33,6 +37,7 @@ struct KeptPaid {
   int failure = 0;
   std::string tooWide;    // "El premio del ticket 00000001"
   std::string tooWideIn;  // the table: "GANADORE"
+  std::optional<store::Stuck> stuck;
 };
 
 // Runs on the tables the results screen opened in their areas (area::...), with MTOTALES
@@ -44,9 +49,9 @@ struct KeptPaid {
 // difference. The lines are read in `parts` parts at once (0: as many as their number calls for). With
 // `rerun` (a manager computing a processed draw again) the draw's earlier results are taken away
 // (prizes/rerun.h) in the same write: on a full disk the draw stays as it was. A prize or total too
-// wide for its field is told (`TooWide`) and nothing is written. Before anything is
-// read, the journals a stop left on the tables are finished (`NotWritten`, EIO, when one could not
-// be).
+// wide for its field is told (`TooWide`) and nothing is written. Before anything is read, under the
+// totals' gates (store/step.h: prizes::kComputationStep), the journals a stop left on the tables
+// are finished (`Stuck` when one could not be).
 KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts = 0, bool rerun = false);
 
 }  // namespace prizes

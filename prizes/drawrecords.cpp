@@ -1,11 +1,12 @@
 // Prize amounts and the record writes of the draw and prize tables.
 #include "prizes/drawrecords.h"
 
+#include <algorithm>
+
 #include "dictionary/lotterycode.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "store/gatelock.h"
-#include "store/hotjournals.h"
+#include "store/writeplan.h"
 
 namespace prizes {
 
@@ -25,25 +26,33 @@ int64_t prizeCents(double stake, double payout, double unit) {
 
 rt::Value centsValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
-bool lockTerminalTotal(shell::Session& s, rt::WorkArea& t, rt::Date date, const std::string& seller,
-                       const std::string& lottery) {
-  const rt::Value key = rt::Value::text(terminalDayKey(date, seller, lottery));
-  // A computation a stop left on TOTALCAJ writes its records again: finished before one is written.
-  if (!store::finishHotJournals(s, {"TOTALCAJ"})) return false;
-  if (!t.seek(key)) {
-    store::GateLock gate(t.path(), store::Gate::TerminalTotals);
-    if (!gate.held() || !store::finishHotJournals(s, {"TOTALCAJ"})) return false;
-    if (!t.seek(key)) {
-      if (!t.append()) return false;
-      t.setField("FECHA", rt::Value::date(date));
-      t.setField("LOTERIA", rt::Value::text(lottery));
-      t.setField("VENDEDOR", rt::Value::text(seller));
-      t.commit();  // the key is in the index before another terminal may seek it
-      return true;
+bool storeTerminalGross(shell::Session& s, rt::WorkArea& t, rt::Date date, const std::string& seller,
+                        const std::vector<std::pair<std::string, int64_t>>& gross, bool everyLottery,
+                        const std::string& journal) {
+  store::WritePlan plan(s);
+  auto set = [&](std::string bytes, int64_t cents) {
+    store::WritePlan::setField(t, bytes, "VENTA_BRUT", centsValue(cents));
+    if (bytes != t.recordBytes()) plan.change(t, t.recno()) = bytes;
+  };
+  for (const auto& [lottery, cents] : gross) {
+    if (t.seek(rt::Value::text(terminalDayKey(date, seller, lottery)))) {
+      set(t.recordBytes(), cents);
+      continue;
+    }
+    std::string& rec = plan.append(t);
+    store::WritePlan::setField(t, rec, "FECHA", rt::Value::date(date));
+    store::WritePlan::setField(t, rec, "LOTERIA", rt::Value::text(lottery));
+    store::WritePlan::setField(t, rec, "VENDEDOR", rt::Value::text(seller));
+    store::WritePlan::setField(t, rec, "VENTA_BRUT", centsValue(cents));
+  }
+  if (everyLottery && t.seek(rt::Value::text(terminalDayKey(date, seller)))) {
+    for (; !t.eof() && t.field("FECHA").asDate() == date && t.field("VENDEDOR").asText() == seller; t.skip()) {
+      const std::string lottery = t.field("LOTERIA").asText();
+      const bool totalled = std::any_of(gross.begin(), gross.end(), [&](const auto& g) { return g.first == lottery; });
+      if (!totalled) set(t.recordBytes(), 0);
     }
   }
-  t.waitLock();
-  return true;
+  return plan.empty() || plan.run(journal, {"FECHA " + date.dmy()});
 }
 
 bool blockedOn(rt::WorkArea& b, const std::string& lottery, int number, rt::Date day) {

@@ -4,10 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dictionary/keys.h"
 #include "runtime/value/date.h"
 #include "runtime/workarea/workarea.h"
+#include "store/step.h"
 
 namespace shell {
 struct Session;
@@ -62,14 +65,22 @@ struct Prize {
   std::string seller;  // VENDIDO: the line's VENDEDOR as stored
 };
 
-// Makes the TOTALCAJ record of (date, seller, lottery) current and locked (`totalcaj` ordered by
-// TOTALCAJ.NTX, `seller` as the ticket lines hold it), once the journals a stop left on TOTALCAJ are
-// finished (store/hotjournals.h). A record found is locked by waiting; a missing one is sought again
-// under the terminal-totals gate, those journals finished again, and only then appended with its
-// key fields and committed, so that two terminals adding one key never make two records. False when
-// the gate, those journals or the append could not be had (nothing written).
-bool lockTerminalTotal(shell::Session& s, rt::WorkArea& totalcaj, rt::Date date, const std::string& seller,
-                       const std::string& lottery);
+// The step of a terminal's day totals (store/step.h): under the terminal-totals gate they read the
+// terminal's lines of the day and its totals records, and write those records.
+inline const store::StepTables kTerminalTotalsStep{{{"TOTALCAJ", store::Gate::TerminalTotals}},
+                                                   {"DETASERI", "TOTALCAJ"},
+                                                   {"TOTALCAJ"}};
+
+// The caller inside the step kTerminalTotalsStep (`totalcaj` ordered by TOTALCAJ.NTX, `seller` as
+// the ticket lines hold it): the TOTALCAJ record of (date, seller, lottery) of every lottery of
+// `gross` given its VENTA_BRUT (in cents), appended with its key fields when missing; with
+// `everyLottery`, every other record of the date and seller given a VENTA_BRUT of 0 (what the
+// totals print: a lottery whose sales were cancelled sold nothing). The records that change are
+// written as one journalled write (`journal`, store/writeplan.h), on disk before the gate goes.
+// False when the write was refused (nothing written).
+bool storeTerminalGross(shell::Session& s, rt::WorkArea& totalcaj, rt::Date date, const std::string& seller,
+                        const std::vector<std::pair<std::string, int64_t>>& gross, bool everyLottery,
+                        const std::string& journal);
 // The first block record (scan from the top, no lock) with this lottery, number and day.
 bool blockedOn(rt::WorkArea& bloqueo, const std::string& lottery, int number, rt::Date day);
 

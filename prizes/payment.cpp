@@ -7,7 +7,7 @@
 
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
-#include "prizes/drawlock.h"
+#include "store/drawlock.h"
 #include "prizes/paymentareas.h"
 #include "prizes/paymentmark.h"
 #include "prizes/paymentreceipt.h"
@@ -22,8 +22,12 @@
 #include "shell/numbertexts.h"
 #include "shell/windows.h"
 #include "store/hotjournals.h"
+#include "store/step.h"
 
 namespace prizes {
+
+using store::addDraw;
+using store::DrawId;
 
 namespace {
 
@@ -134,6 +138,10 @@ void nothingMarked(shell::Session& s, const pay::Marked& m, double ser) {
     drawBusyMessage(s);
     return;
   }
+  if (m.stuck) {
+    store::tellStuck(s, *m.stuck);
+    return;
+  }
   if (m.failure) {
     tellNotWritten(s, m.failure, kPaymentNotWritten);
     return;
@@ -158,7 +166,11 @@ void GANADOR(shell::Session& s) {
   }
   // What a stop left on the prizes (a computation, a payment) is finished before any is listed; a
   // payment of this terminal that a stop interrupted has its receipt offered again.
-  store::finishHotJournals(s, pay::kPaymentTables);
+  if (const std::optional<store::Stuck> stuck = store::finishHotJournalsOn(s, pay::kPaymentTables)) {
+    store::tellStuck(s, *stuck);
+    areas.closeAll();
+    return;
+  }
   pay::offerReceiptAgain(s, pay::finishInterruptedPayments(s));
   double ser = 0;
   while (readSerial(s, ser)) {

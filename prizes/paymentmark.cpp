@@ -1,6 +1,7 @@
 // Marking a ticket's prizes paid under the payment gate.
 #include "prizes/paymentmark.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -8,11 +9,11 @@
 #include <vector>
 
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "prizes/paymentareas.h"
 #include "prizes/prizerecords.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
-#include "store/gatelock.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "store/writeplan.h"
@@ -56,22 +57,38 @@ Marked markTicketPaid(shell::Session& s, double ser, const std::vector<DrawId>& 
   rt::WorkArea& prizes = areas.area(kPrizes);
   Marked m;
   PayList list;
-  // One terminal at a time pays a ticket.
-  store::GateLock gate(prizes.path(), store::Gate::Payment);
-  if (!gate.held()) return m;
-  // What a stop left on the prizes and counters first (a payment: its prizes are paid).
-  if (!store::finishHotJournals(s, kPaymentTables)) {
-    m.failure = EIO;
+  // One terminal at a time pays a ticket; what a stop left on the prizes and counters first (a
+  // payment: its prizes are paid; a computation: its prizes are there).
+  store::Step step(s, kPaymentStep);
+  if (!step.gatesHeld()) return m;
+  if (!step.ready()) {
+    m.stuck = step.stuck();
     return m;
   }
+  // The draws of the ticket held (those of its lines, which alone can give it a prize, and those its
+  // prize records name), so that no computation of them runs meanwhile; a computation of one that
+  // stopped before its hold is finished then, which may name a draw more.
   const rt::Value key = dictionary::serialKey(ser);
+  DrawsHeld held(s, {});
   std::vector<DrawId> draws = listed;
-  for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
-    addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
-  const DrawsHeld held(s, draws);
-  if (!held.held()) {
-    m.busy = true;
-    return m;
+  for (const DrawId& d : store::drawsOfTicket(s, ser)) addDraw(draws, d.first, d.second);
+  for (;;) {
+    for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip())
+      addDraw(draws, prizes.field("FECHA").asDate(), prizes.field("LOTERIA").asText());
+    if (!held.add(s, draws, true)) {
+      m.busy = true;
+      return m;
+    }
+    if (!step.finishAgain(held.computations())) {
+      m.stuck = step.stuck();
+      return m;
+    }
+    bool more = false;
+    for (prizes.seek(key); !more && !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip()) {
+      const DrawId d{prizes.field("FECHA").asDate(), dictionary::lotteryCode(prizes.field("LOTERIA").asText())};
+      more = std::find(draws.begin(), draws.end(), d) == draws.end();
+    }
+    if (!more) break;
   }
   store::WritePlan plan(s);
   for (prizes.seek(key); !prizes.eof() && prizes.field("SERIAL").asNumber() == ser; prizes.skip()) {

@@ -11,6 +11,7 @@
 #include "prizes/draw.h"
 #include "prizes/drawrecords.h"
 #include "runtime/dbf/field.h"
+#include "store/step.h"
 #include "store/writeplan.h"
 
 namespace shell {
@@ -94,10 +95,16 @@ void planBlock(store::WritePlan& plan, rt::WorkArea& bloqueo, const std::string&
 // This terminal's prize-computation journal: its work table's name with the extension PRE.
 std::string computationJournal(const shell::Session& s);
 
-// The tables a computation reads and writes: every journal a stop left on them is finished before
-// the computation reads them (store/hotjournals.h).
-inline const std::vector<std::string> kComputationTables{"NGANADOR", "GANADORE", "TOTALES", "TOTALCAJ",
-                                                          "MTOTALES", "BLOQUEO",  "SERIALES", "DETASERI"};
+// The step of a prize computation or re-run (store/step.h), its draw's lock held by the caller:
+// under the day-totals and terminal-totals gates it reads the draw's tickets and lines, the
+// winning numbers (entered already), the prizes (paid ones kept), the totals, the received totals
+// and the block records, and writes the winning numbers, the prizes, the totals (received ones
+// included) and the block record.
+inline const store::StepTables kComputationStep{
+    {{"TOTALES", store::Gate::DayTotals}, {"TOTALCAJ", store::Gate::TerminalTotals}},
+    {"SERIALES", "DETASERI", "NGANADOR", "GANADORE", "TOTALES", "TOTALCAJ", "MTOTALES", "BLOQUEO"},
+    {"NGANADOR", "GANADORE", "TOTALES", "TOTALCAJ", "MTOTALES", "BLOQUEO"}};
+inline const std::vector<std::string> kComputationTables = kComputationStep.finished();
 
 // A computation of this terminal that a stop interrupted, and what became of it.
 struct InterruptedDraw {

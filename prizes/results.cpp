@@ -10,7 +10,7 @@
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
 #include "prizes/computation.h"
-#include "prizes/drawlock.h"
+#include "store/drawlock.h"
 #include "prizes/drawrecords.h"
 #include "prizes/drawsign.h"
 #include "prizes/prizeplan.h"
@@ -28,8 +28,11 @@
 #include "shell/session.h"
 #include "shell/windows.h"
 #include "store/hotjournals.h"
+#include "store/step.h"
 
 namespace prizes {
+
+using store::DrawLock;
 
 namespace {
 
@@ -229,43 +232,55 @@ class Screen {
         notice(20, 64, 22, "Error ! ... No hay jugada con esta fecha", 4);
         continue;
       }
-      // Only one terminal processes a draw at a time.
-      DrawLock lock(area(area::NGANADOR).path(), d_.date, d_.lottery);
-      if (!lock.held()) {
-        notice(21, 59, 23, "Este sorteo se procesa en otra caja", 3);
-        continue;
+      // Only one terminal processes a draw at a time; the lock is held for the check and the
+      // computation alone (the steps that decide on the draw wait for it meanwhile).
+      KeptPaid kept;
+      {
+        DrawLock lock(area(area::NGANADOR).path(), d_.date, d_.lottery);
+        if (!lock.held()) {
+          notice(21, 59, 23, "Este sorteo se procesa en otra caja", 3);
+          continue;
+        }
+        // What a stop left on the draw's tables is finished first (a computation, a payment): the
+        // re-run check sees the draw as it is.
+        if (const std::optional<store::Stuck> stuck = store::finishHotJournalsOn(s_, kComputationTables)) {
+          store::tellStuck(s_, *stuck);
+          continue;
+        }
+        // Re-run check: the earlier results are taken away by the computation, in its own write.
+        const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
+        if (rerun) {
+          const std::string saved = scr().saveAll();
+          shell::WINDOW(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+          scr().write(12, 23, "Este proceso se hiso con esta fecha");
+          s_.t.keyboard().wait(3);
+          if (s_.g.tipo_user != "GERENTE") return false;
+          scr().write(12, 23, "  Modificando lista de ganadores   ", rt::firstPairAttr(s_.g.colvauxi));
+          s_.t.refresh();
+          scr().restoreAll(saved);
+        }
+        // The received totals by terminal for the computation.
+        area(area::MTOTALES).setOrder(2);
+        // The winning numbers, written by the computation with the prizes.
+        for (int k = 0; k < 3; ++k) {
+          std::string& f = d_.fields[static_cast<size_t>(k)];
+          const std::optional<int> v = fieldValue(f);
+          if (!v) continue;
+          f = rt::expr::NTOS(*v, 3);
+          scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
+        }
+        // The prizes; the paid ones a re-run kept are told.
+        kept = computePrizes(s_, d_, 0, rerun);
       }
-      // What a stop left on the draw's tables is finished first (a computation, a payment): the
-      // re-run check sees the draw as it is.
-      store::finishHotJournals(s_, kComputationTables);
-      // Re-run check: the earlier results are taken away by the computation, in its own write.
-      const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
-      if (rerun) {
-        const std::string saved = scr().saveAll();
-        shell::WINDOW(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
-        scr().write(12, 23, "Este proceso se hiso con esta fecha");
-        s_.t.keyboard().wait(3);
-        if (s_.g.tipo_user != "GERENTE") return false;
-        scr().write(12, 23, "  Modificando lista de ganadores   ", rt::firstPairAttr(s_.g.colvauxi));
-        s_.t.refresh();
-        scr().restoreAll(saved);
-      }
-      // The received totals by terminal for the computation.
-      area(area::MTOTALES).setOrder(2);
-      // The winning numbers, written by the computation with the prizes.
-      for (int k = 0; k < 3; ++k) {
-        std::string& f = d_.fields[static_cast<size_t>(k)];
-        const std::optional<int> v = fieldValue(f);
-        if (!v) continue;
-        f = rt::expr::NTOS(*v, 3);
-        scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
-      }
-      // The prizes; the paid ones a re-run kept are told.
-      const KeptPaid kept = computePrizes(s_, d_, 0, rerun);
       area(area::MTOTALES).setOrder(1);
       if (kept.outcome == Computed::GatesRefused) {
         notice(21, 59, 23, "Totales en uso, intente de nuevo", 3);
         continue;
+      }
+      if (kept.outcome == Computed::Stuck) {
+        store::tellStuck(s_, *kept.stuck);
+        scr().restoreAll(form_);
+        return true;
       }
       if (kept.outcome == Computed::NotWritten) {
         tellNotWritten(s_, kept.failure, kPrizesNotWritten);

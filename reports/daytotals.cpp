@@ -4,6 +4,7 @@
 #include "reports/daytotals.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,8 @@
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 #include "shell/uncounted.h"
-#include "store/gatelock.h"
-#include "store/hotjournals.h"
+#include "store/step.h"
+#include "store/writeplan.h"
 
 namespace reports {
 namespace {
@@ -30,56 +31,52 @@ using rt::Value;
 
 Value amount(double v) { return prizes::centsValue(rt::toCents(v)); }
 
-// Makes the current TOTALES record ready for a change: locked and read again when `lockEach`, else
-// taken as just read (see writeDayTotals).
-void holdRecord(rt::WorkArea& t, bool lockEach) {
-  if (lockEach) t.waitLock();
-}
-
 // Whether the current TOTALES record is of the date, lottery and mode.
 bool totalOf(rt::WorkArea& t, rt::Date date, const std::string& code, const std::string& mode) {
   return !t.eof() && t.field("FECHA").asDate() == date && t.field("LOTERIA").asText() == code &&
          t.field("TIPO").asText() == mode;
 }
 
+using store::WritePlan;
+
+// The current record of `t` planned as `bytes` when they differ from what it holds.
+void planIfChanged(WritePlan& plan, rt::WorkArea& t, const std::string& bytes) {
+  if (bytes != t.recordBytes()) plan.change(t, t.recno()) = bytes;
+}
+
 // The record of the date, lottery and mode: the first of them in key order whatever its sign (one
 // record holds a mode's figures and prizes), appended when there is none. Later records of the
 // same key (the prize computation's sign records of older runs) give their prizes up to it, so
-// that PREMIOS over TOTALES sums each prize once. Under the day-totals gate. `atFirst`: the area
-// already stands on the first record of that key in key order (the walk past the previous mode's
-// records stopped there), which is then taken as a seek would find it.
-void writeTotal(rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m, bool lockEach,
-                bool atFirst) {
-  if (atFirst) {
-    holdRecord(t, lockEach);
-  } else if (!t.seek(Value::text(dictionary::dayTotalKey(date, l.code, m.mode)))) {
-    if (!t.append()) return;
-  } else {
-    holdRecord(t, lockEach);
+// that PREMIOS over TOTALES sums each prize once. Planned under the day-totals gate, a record only
+// when it changes. `atFirst`: the area already stands on the first record of that key in key
+// order (the walk past the previous mode's records stopped there), which is then taken as a seek
+// would find it.
+void planTotal(WritePlan& plan, rt::WorkArea& t, rt::Date date, const LotteryFigures& l, const ModeFigures& m,
+               bool atFirst) {
+  const bool found = atFirst || t.seek(Value::text(dictionary::dayTotalKey(date, l.code, m.mode)));
+  std::string bytes = found ? t.recordBytes() : std::string();
+  std::string& rec = found ? bytes : plan.append(t);
+  WritePlan::setField(t, rec, "FECHA", Value::date(date));
+  WritePlan::setField(t, rec, "LOTERIA", Value::text(l.code));
+  WritePlan::setField(t, rec, "TIPO", Value::text(m.mode));
+  if (!l.leftOut) {
+    WritePlan::setField(t, rec, "VENTA_BRUT", amount(m.gross));
+    WritePlan::setField(t, rec, "VENTA_DESC", amount(m.excess));
+    WritePlan::setField(t, rec, "PORC_NORMA", Value::number(l.rateNormal, 0));
+    WritePlan::setField(t, rec, "PORC_DESCA", Value::number(l.rateExcess, 0));
+    WritePlan::setField(t, rec, "VENTA_NETA", amount(m.net()));
+    WritePlan::setField(t, rec, "PREMIOS", amount(m.prizes));
+    WritePlan::setField(t, rec, "TOTAL_VENT", amount(m.profit()));
   }
-  t.setField("FECHA", Value::date(date));
-  t.setField("LOTERIA", Value::text(l.code));
-  t.setField("TIPO", Value::text(m.mode));
-  if (l.leftOut) {
-    t.unlock();
-    return;
-  }
-  t.setField("VENTA_BRUT", amount(m.gross));
-  t.setField("VENTA_DESC", amount(m.excess));
-  t.setField("PORC_NORMA", Value::number(l.rateNormal, 0));
-  t.setField("PORC_DESCA", Value::number(l.rateExcess, 0));
-  t.setField("VENTA_NETA", amount(m.net()));
-  t.setField("PREMIOS", amount(m.prizes));
-  t.setField("TOTAL_VENT", amount(m.profit()));
-  t.unlock();
+  if (!found) return;
+  planIfChanged(plan, t, bytes);
+  if (l.leftOut) return;
   const int fDate = t.fieldIndex("FECHA"), fLot = t.fieldIndex("LOTERIA"), fMode = t.fieldIndex("TIPO"),
             fPrizes = t.fieldIndex("PREMIOS");
   for (t.skip(); !t.eof(); t.skip()) {
     if (t.field(fDate).asDate() != date || t.field(fLot).asText() != l.code || t.field(fMode).asText() != m.mode) break;
     if (t.field(fPrizes).asNumber() == 0) continue;
-    holdRecord(t, lockEach);
-    t.setField("PREMIOS", prizes::centsValue(0));
-    t.unlock();
+    WritePlan::setField(t, plan.change(t, t.recno()), "PREMIOS", prizes::centsValue(0));
   }
 }
 
@@ -124,9 +121,19 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   rt::WorkArea& numbers = areas.area(dayarea::NGANADOR);
   rt::WorkArea& totals = areas.area(dayarea::TOTALES);
   const bool writeTotals = totals.isOpen();
-  // A prize computation, payment or ticket's store a stop left is finished before its tables are
-  // summed: the TOTALES records written below would otherwise be written over by it.
-  if (writeTotals) store::finishHotJournals(s, {"TOTALES", "GANADORE", "NUM_JUGA"});
+  // The step of the day totals: under their gate, what a stop left on the tables they sum and
+  // write (a prize computation, a payment, a ticket's store, the day totals) finished first, so
+  // that the sums see it and its planned records keep their places.
+  std::optional<store::Step> step;
+  if (writeTotals) {
+    step.emplace(s, kDayTotalsStep);
+    if (!step->ready()) {
+      DayTotals refused;
+      refused.stuck = step->stuck();
+      refused.refused = true;
+      return refused;
+    }
+  }
   const std::string one = rt::trim(lottery).empty() ? std::string() : dictionary::lotteryCode(lottery);
 
   DayTotals day;
@@ -182,22 +189,23 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   }
   day.net = day.gross - day.commission;
   // Every mode's TOTALES record in one hold of the gate, in the order of the report.
-  if (writeTotals) {
-    store::GateLock gate(totals.path(), store::Gate::DayTotals, &totals);
-    writeDayTotals(totals, date, day, !gate.held());
-  }
+  if (writeTotals && !writeDayTotals(s, totals, date, day)) day.refused = true;
   return day;
 }
 
-void writeDayTotals(rt::WorkArea& totals, rt::Date date, const DayTotals& day, bool lockEach) {
+bool writeDayTotals(shell::Session& s, rt::WorkArea& totals, rt::Date date, const DayTotals& day) {
+  WritePlan plan(s);
   // The modes come in key order: where the walk past one mode's records stops on the next mode's
   // first record, that one is not sought again.
   bool walked = false;
   for (const LotteryFigures& l : day.lotteries)
     for (const ModeFigures& m : l.modes) {
-      writeTotal(totals, date, l, m, lockEach, walked && totalOf(totals, date, l.code, m.mode));
+      planTotal(plan, totals, date, l, m, walked && totalOf(totals, date, l.code, m.mode));
       walked = !l.leftOut;
     }
+  // Written through its journal, on disk before the gate goes: a computation that plans against
+  // these records after it finds them there, whatever stops.
+  return plan.empty() || plan.run(store::totalsJournal(s), {"FECHA " + date.dmy()});
 }
 
 }  // namespace reports

@@ -1,11 +1,13 @@
 // The agency's day totals as figures: the walk over a day's sold amounts per lottery and game mode,
 // the lay-off excess, the commissions, the prizes, the sums, and the TOTALES records they write.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/value/date.h"
 #include "shell/session.h"
+#include "store/step.h"
 
 namespace reports {
 
@@ -49,7 +51,17 @@ struct LotteryFigures {
 struct DayTotals {
   std::vector<LotteryFigures> lotteries;  // in the order of the report
   double gross = 0, commission = 0, net = 0, prizes = 0, profit = 0;
+  bool refused = false;                // the TOTALES records could not be written (nothing was)
+  std::optional<store::Stuck> stuck;   // why: a journal left on the tables could not be finished
 };
+
+// The step of the day totals (store/step.h): under the day-totals gate they read the sold amounts,
+// the prizes, the winning numbers and the totals, and write the totals.
+inline const store::StepTables kDayTotalsStep{{{"TOTALES", store::Gate::DayTotals}},
+                                              {"NUM_JUGA", "GANADORE", "NGANADOR", "TOTALES"},
+                                              {"TOTALES"}};
+
+
 
 // Opens the day totals' tables shared, whatever the open mode in force, in the areas above
 // (TOTALES only when its file exists). False when an open was given up.
@@ -57,14 +69,15 @@ bool openDayTotalTables(shell::Session& s);
 
 // Computes the day totals of `date` for one lottery (`lottery` not blank) or all of them over the
 // tables openDayTotalTables() opened, writing each game mode's TOTALES record when the table is
-// open.
+// open, as the step kDayTotalsStep (nothing computed, `refused` and `stuck` set, when a journal
+// left on its tables cannot be finished).
 DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& lottery);
 
 // Writes the TOTALES record of every game mode of `day` (computed for `date`) into `totals`, in
-// the order of the report, under the day-totals gate. Every terminal that writes TOTALES does it
-// holding that gate, so while it is held no other one changes a record: each record as the seek
-// read it is the file's, and is rewritten in one write (whole for any reader) without a lock of
-// its own. `lockEach` (the gate could not be had) locks and reads again each record first.
-void writeDayTotals(rt::WorkArea& totals, rt::Date date, const DayTotals& day, bool lockEach);
+// the order of the report, the caller holding the day-totals gate (every terminal that writes
+// TOTALES holds it, so each record as the seek read it is the file's): the records that change
+// planned and written as one journalled write (store/writeplan.h), on disk before the gate goes.
+// False when the write was refused (nothing written).
+bool writeDayTotals(shell::Session& s, rt::WorkArea& totals, rt::Date date, const DayTotals& day);
 
 }  // namespace reports

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/keys.h"
@@ -23,6 +24,7 @@
 #include "shell/timetexts.h"
 #include "shell/windows.h"
 #include "store/receivedtickets.h"
+#include "store/step.h"
 
 namespace reports {
 namespace {
@@ -81,7 +83,22 @@ class TerminalDayTotals {
 
     readAgency();
     if (!openTables()) return;
-    const int64_t gross = total();
+    // The step of the terminal's totals: what a stop left on the lines and the totals finished
+    // first; the lines summed and the records written under the gate.
+    int64_t gross = 0;
+    {
+      store::Step step(s_, prizes::kTerminalTotalsStep);
+      if (!step.ready()) {
+        if (step.stuck()) store::tellStuck(s_, *step.stuck());
+        out.close();
+        s_.t.areas().closeAll();
+        return;
+      }
+      std::vector<std::pair<std::string, int64_t>> byLottery;
+      gross = total(byLottery);
+      prizes::storeTerminalGross(s_, s_.t.areas().area(kAreaTotals), today_, terminal_, byLottery, lottery_.empty(),
+                                 store::totalsJournal(s_));
+    }
 
     if (!shell::IMPRES(s_)) {  // the totals stay written; no ticket
       out.close();
@@ -148,11 +165,11 @@ class TerminalDayTotals {
     return out;
   }
 
-  // The gross of this terminal's own lines, each lottery's written (every lottery: those with a
-  // line of the terminal; one lottery: that one, also at 0). The received tickets are read after
-  // the lines: a receipt's ticket is named by its journal from before its lines are written until
-  // the register names it.
-  int64_t total() {
+  // The gross of this terminal's own lines, each lottery's into `byLottery` (every lottery: those
+  // with a line of the terminal; one lottery: that one, also at 0). The received tickets are read
+  // after the lines: a receipt's ticket is named by its journal from before its lines are written
+  // until the register names it.
+  int64_t total(std::vector<std::pair<std::string, int64_t>>& byLottery) {
     const std::vector<Line> read = linesUnderOurId();
     const store::ReceivedTickets received(s_.t.names());
     int64_t gross = 0;
@@ -166,17 +183,10 @@ class TerminalDayTotals {
         sold = true;
       }
       gross += sum;
-      if (sold && lottery_.empty()) write(lottery, sum);
+      if (sold && lottery_.empty()) byLottery.emplace_back(lottery, sum);
     }
-    if (!lottery_.empty()) write(lottery_, gross);
+    if (!lottery_.empty()) byLottery.emplace_back(lottery_, gross);
     return gross;
-  }
-
-  void write(const std::string& lottery, int64_t cents) {
-    rt::WorkArea& t = s_.t.areas().area(kAreaTotals);
-    if (!prizes::lockTerminalTotal(s_, t, today_, terminal_, lottery)) return;
-    t.setField("VENTA_BRUT", prizes::centsValue(cents));
-    t.unlock();
   }
 
   void printTicket(shell::ticket::Output& out, int64_t gross) {

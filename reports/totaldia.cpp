@@ -53,6 +53,10 @@ class DayTotalsScreen {
     if (!openDayTotalTables(s_)) return;
     DayTotals totals;
     if (!s_.t.errors().run([&] { totals = computeDayTotals(s_, date_, lottery_); })) return;
+    if (totals.stuck) {
+      store::tellStuck(s_, *totals.stuck);
+      return;
+    }
     showReport(totals);
     scr_.write(24, 1, "Pulse una tecla para continuar o [ F2 ] para imprimir el total ...");
     if (s_.t.keyboard().wait(0) == rt::key::F2) printTicket(totals);

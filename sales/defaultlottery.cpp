@@ -74,6 +74,8 @@ void byClosingTime(shell::Session& s, SalesState& st, bool ilistas) {
   }
 }
 
+}  // namespace
+
 void readAgencyTexts(shell::Session& s, SalesState& st) {
   rt::WorkAreas& areas = s.t.areas();
   areas.select(kLotteries);
@@ -97,8 +99,6 @@ void readAgencyTexts(shell::Session& s, SalesState& st) {
   t.dir1 = f("DIRECCION1");
   t.dir2 = f("DIRECCION2");
 }
-
-}  // namespace
 
 void chooseDefaultLottery(shell::Session& s, SalesState& st) {
   const bool ilistas = rt::fs::exists(s.t.names(), "ILISTAS.DBF");

@@ -13,6 +13,10 @@ namespace sales {
 // then needs Enter to leave a full field. All tables are closed afterwards.
 void chooseDefaultLottery(shell::Session& s, SalesState& st);
 
+// The agency's ticket texts into st.texts and the globals nom1 and nom2 (AGENCIA opened in area 1,
+// left open).
+void readAgencyTexts(shell::Session& s, SalesState& st);
+
 // LOT_ACT: from the current record of area 1 (LOTERIAS as the screen opened it) on, st.pl becomes
 // the first lottery still open by time with no issued list today, else the last one looked at;
 // when st.pl is not blank its code and one Enter go into the type-ahead buffer. The cursor is a

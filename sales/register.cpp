@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "runtime/workarea/workareas.h"
+#include "sales/ticketreprint.h"
 #include "sales/ventas6.h"
 #include "shell/session.h"
-#include "store/storerecovery.h"
 
 namespace sales {
 
 void registerSales(shell::Registry& reg, BetModes modes) {
-  reg.procedures["RECUPERA_TICKET"] = [](shell::Session& s) { store::recoverInterruptedStore(s); };
+  reg.procedures["RECUPERA_TICKET"] = recoverTicketAtStartup;
   reg.screens[21] = [modes = std::move(modes)](shell::Session& s) {
     s.t.areas().select(1);
     if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;

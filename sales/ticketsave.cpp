@@ -3,6 +3,7 @@
 #include "sales/ticketsave.h"
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "dictionary/lotterycode.h"
@@ -20,8 +21,9 @@
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
-#include "store/gatelock.h"
-#include "store/hotjournals.h"
+#include "store/drawlock.h"
+#include "store/journal.h"
+#include "store/step.h"
 #include "store/ticketstore.h"
 
 namespace sales {
@@ -51,7 +53,7 @@ void tellNotStored(shell::Session& s, int failure) {
 
 }  // namespace
 
-StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor) {
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing) {
   AbortHeld held(s.t.keyboard());
   rt::WorkAreas& areas = s.t.areas();
   const int keep = areas.selected();
@@ -60,29 +62,38 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     int n;
     ~Reselect() { a.select(n); }
   } reselect{areas, keep};
-  store::GateLock soldGate(areas.area(area::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
-  // A store, receipt or cancellation a stop left on the sales tables is finished before anything
-  // of them is read.
-  if (!soldGate.held() || !store::finishHotJournals(s, store::kStoreTables)) {
-    tellNotStored(s, 0);
+  // A store, receipt, cancellation or computation a stop left on the tables the ticket reads and
+  // writes is finished before anything of them is read; the draws of the ticket's lotteries are
+  // held, so that no computation of them runs between the look at the draw and the store.
+  store::Step step(s, store::kTicketStep);
+  std::optional<store::DrawsHeld> draws(std::in_place, s, std::vector<store::DrawId>{});
+  auto release = [&] {  // no lock is held while the seller reads the messages
+    draws.reset();
+    step.release();
+  };
+  if (!step.ready() || !store::holdDrawsOfToday(s, step, *draws, st.ticket)) {
+    release();
+    if (step.stuck()) store::tellStuck(s, *step.stuck());
+    else tellNotStored(s, 0);
     return StoreResult::Failed;
   }
   // A lottery that closed (its time, an issued list, an entered draw) since its bets were typed:
   // its bets leave the ticket and nothing is stored.
   if (const std::vector<ClosedLottery> closed = closedLotteries(s, st); !closed.empty()) {
-    soldGate.release();
+    release();
     refuseClosedBets(s, st, closed);
     return StoreResult::Refused;
   }
   const std::vector<LimitNote> notes = finalCheck(s, st);
   if (!notes.empty()) {
-    soldGate.release();  // no lock is held while the seller reads the messages
+    release();
     showLimitNotes(s, notes);
     return StoreResult::Refused;
   }
   const store::TicketSource src = store::soldHere(s);
   const rt::Date today = s.t.clock().today();
   store::StoreProgress progress;
+  progress.keep = printing;
   progress.begun = [&] {
     // The power-off record this ticket would leave (the start-up writes it after a stop).
     s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
@@ -97,8 +108,9 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   progress.stored = [&](size_t done, size_t total) {
     shell::PORC_GRAB(s, 16, 10, static_cast<double>(done), static_cast<double>(total));
   };
-  if (!store::storeBets(s, st.ticket, src, store::ticketJournal(s), hor, {}, st.ser, &progress)) {
-    soldGate.release();
+  const std::vector<std::string> subject = printing ? std::vector<std::string>{"IMPRIMIR"} : std::vector<std::string>{};
+  if (!store::storeBets(s, st.ticket, src, store::ticketJournal(s), hor, subject, st.ser, &progress)) {
+    release();
     tellNotStored(s, progress.failure);
     return StoreResult::Failed;
   }
@@ -145,7 +157,7 @@ TicketOutcome TICKET(shell::Session& s, SalesState& st) {
   const std::vector<shell::Bet> entered = st.ticket;
   sortTicket(s, st);
   const std::string hor = shell::HORA(s.t.clock());
-  switch (storeTicket(s, st, hor)) {
+  switch (storeTicket(s, st, hor, true)) {
     case StoreResult::Stored: break;
     case StoreResult::Refused: return TicketOutcome::Refused;
     case StoreResult::Failed:
@@ -153,6 +165,8 @@ TicketOutcome TICKET(shell::Session& s, SalesState& st) {
       return TicketOutcome::Abandoned;
   }
   const bool printed = printTicket(s, st, TicketToPrint{st.ser, hor});
+  // Printed (or its printer failure told and left): nothing is owed of the ticket any more.
+  store::clearJournal(s.t.names(), store::ticketJournal(s));
   s.t.screen().restoreAll(st.prog);
   return printed ? TicketOutcome::Stored : TicketOutcome::Unprinted;
 }

@@ -25,7 +25,9 @@ enum class StoreResult {
 // amounts of every number it covers (ten for a run), under the "Grabando ..." window and its
 // progress bar; all committed. The disk space of every record and index page the store may add is
 // set aside before the journal is written: a full disk refuses the ticket before anything changes. `hor` is the time text stored with the ticket record.
-StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor);
+// With `printing` (F2) the store's journal is left complete, its subject "IMPRIMIR", for the caller
+// to clear once the ticket is printed (store/ticketstore.h).
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing = false);
 
 // Replaces the ticket by the same bets ordered through the ticket work table (area 12,
 // emptied first): lottery, then mode, then number text, equal keys in their former order.

@@ -2,6 +2,7 @@
 #include "store/hotjournals.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "runtime/fs/bootid.h"
 #include "runtime/fs/fs.h"
@@ -34,10 +35,12 @@ std::vector<std::string> upper(const std::vector<std::string>& names) {
 std::string pathOf(const shell::Session& s, const std::string& name) { return s.t.names().dataDir() + "/" + name; }
 
 Finish finishIf(shell::Session& s, const std::string& name, const std::string& path,
-                const std::vector<std::string>& tables, bool afterCut) {
+                const std::vector<std::string>& tables, bool afterCut, Stuck* stuck = nullptr,
+                const HeldBack* heldBack = nullptr) {
   if (readJournalHead(path).state != JournalState::Pending) return Finish::Nothing;
+  const bool ending = heldBack && *heldBack && (*heldBack)(name, readJournal(path).subject);
   Journal journal(s.t.names(), name);
-  switch (journal.takeOver()) {
+  switch (journal.takeOver(ending)) {
     case Journal::Takeover::Gone: return Finish::Nothing;
     case Journal::Takeover::Live: return Finish::Live;
     case Journal::Takeover::Held: break;
@@ -51,31 +54,59 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
   }
   if (!writesOneOf(c, tables)) return Finish::Nothing;
   if (afterCut && !c.head.boot.empty() && c.head.boot != rt::fs::bootIdentity()) rebuildIndexesOf(s, tablesOf(c));
+  auto failed = [&](const std::string& met) {
+    if (stuck) *stuck = {name, stepOfJournal(name, c.subject), c.head.owner, met};
+    return Finish::Failed;
+  };
   try {
     replayPlan(s, c);
-  } catch (const rt::Error&) {
-    return Finish::Failed;
+  } catch (const rt::Error& e) {
+    return failed(e.subject().empty() ? e.description()
+                                      : e.description() + " " + std::filesystem::path(e.subject()).filename().string());
   }
-  return journal.mark(JournalState::Finished, true) ? Finish::Finished : Finish::Failed;
+  return journal.mark(JournalState::Finished, true) ? Finish::Finished : failed("no se pudo marcar el diario");
 }
 
 }  // namespace
 
 std::vector<std::string> journalFiles(shell::Session& s) {
-  return rt::fs::list(s.t.names(), {"*.JRN", "*.PAG", "*.PRE", "*.ELI"});
+  return rt::fs::list(s.t.names(), {"*.JRN", "*.PAG", "*.PRE", "*.ELI", "*.TOT"});
 }
+
+std::string totalsJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".TOT"; }
 
 Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) {
   const auto path = s.t.names().find(name);
   return path ? finishIf(s, name, *path, {}, afterCut) : Finish::Nothing;
 }
 
-bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut) {
-  bool all = true;
+std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables, bool afterCut,
+                                         const HeldBack& heldBack) {
+  std::optional<Stuck> first;
   const std::vector<std::string> wanted = upper(tables);
-  for (const std::string& name : journalFiles(s))
-    if (finishIf(s, name, pathOf(s, name), wanted, afterCut) == Finish::Failed) all = false;
-  return all;
+  for (const std::string& name : journalFiles(s)) {
+    Stuck stuck;
+    if (finishIf(s, name, pathOf(s, name), wanted, afterCut, &stuck, &heldBack) == Finish::Failed && !first)
+      first = stuck;
+  }
+  return first;
+}
+
+bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut) {
+  return !finishHotJournalsOn(s, tables, afterCut);
+}
+
+std::string stepOfJournal(const std::string& name, const std::vector<std::string>& subject) {
+  const std::string upperName = rt::upper(name);
+  const std::string ext = upperName.size() > 4 ? upperName.substr(upperName.size() - 4) : "";
+  const std::string ticket = subjectValue(subject, "TICKET");
+  const std::string ofTicket = ticket.empty() ? "" : " del ticket N\xa7 " + ticket;
+  if (ext == ".PRE") return "el c\xa0lculo de premios " + subjectValue(subject, "SORTEO");
+  if (ext == ".PAG") return "el pago" + ofTicket;
+  if (ext == ".ELI") return "la eliminaci\xa2n" + ofTicket;
+  if (ext == ".TOT") return "los totales del d\xa1" "a";
+  if (!subjectValue(subject, "ARCHIVO").empty()) return "la recepci\xa2n de ventas" + ofTicket;
+  return "la grabaci\xa2n" + ofTicket;
 }
 
 std::optional<CutStep> cutStep(shell::Session& s, const std::string& name, bool afterCut) {

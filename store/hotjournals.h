@@ -5,16 +5,17 @@
 // finishHotJournals under its gate before it reads what it will write; the terminal that wrote a
 // journal finds, at its next start-up, what became of it (store/journal.h: Finished, Void).
 //
-// The writers that call it, each with the tables it reads and writes: a ticket's store and a
-// receipt under the sold-amount gate (store::kStoreTables), a cancellation under its gates
-// (prizes::cancel::kCancellationTables), a payment under the payment gate (prizes::pay::
-// kPaymentTables), a prize computation or re-run under the totals' gates and the draw's lock
-// (prizes::kComputationTables), the day totals under their gate (TOTALES), a terminal's totals
-// (TOTALCAJ), the table browser (the table it opens), and the work on whole tables (compaction,
-// re-indexing, "Eliminar listas": datafiles/tablehold.cpp). Writers that change only fields no
-// journal writes (a game mode's parameters) need not. The start-up finishes every one
-// (store/storerecovery.h).
+// Every step that decides and writes does it through store::Step (store/step.h), which finishes
+// the journals of the tables it reads as well as those it writes, under its gates: a ticket's store
+// (store::kTicketStep) and a receipt (store::kReceiptStep), a cancellation
+// (prizes::cancel::kCancellationStep), a payment (prizes::pay::kPaymentStep), a prize computation or
+// re-run (prizes::kComputationStep), the day totals (reports::kDayTotalsStep) and a terminal's
+// totals (prizes::kTerminalTotalsStep). The table browser (the table it opens) and the work on
+// whole tables (compaction, re-indexing, "Eliminar listas": datafiles/tablehold.cpp) call
+// finishHotJournals themselves. Writers that change only fields no journal writes (a game mode's
+// parameters) need not. The start-up finishes every one (store/storerecovery.h).
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,12 @@ namespace store {
 
 // The journal files beside the tables: every step's journal is named "<name>.JRN" (a ticket's
 // store, a diskette's receipt), "<name>.PAG" (a payment), "<name>.PRE" (a prize computation) or
-// "<name>.ELI" (a cancellation).
+// "<name>.ELI" (a cancellation) or "<name>.TOT" (the day totals, a terminal's day totals).
 std::vector<std::string> journalFiles(shell::Session& s);
+
+// The journal of this terminal's totals (the day totals, the terminal's day totals): its work
+// table's name with the extension TOT.
+std::string totalsJournal(const shell::Session& s);
 
 // What finishing one journal came to.
 enum class Finish {
@@ -46,8 +51,30 @@ enum class Finish {
 // files of its tables built again first, when no other terminal has those tables open.
 Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut = false);
 
+// A journal that could not be finished (Failed): the file, the stopped step as the screen names it,
+// the terminal that wrote it, and what its finishing met.
+struct Stuck {
+  std::string journal;  // "CAJA_1.PRE"
+  std::string step;     // "el c\xa0lculo de premios 15/12/2025 AUR"
+  std::string owner;    // "CAJA_1"
+  std::string met;      // what stopped its replay, with the file it met it in
+};
+
+// The step a journal holds, as the screen names it, from its file name and its subject lines.
+std::string stepOfJournal(const std::string& name, const std::vector<std::string>& subject);
+
+// Tells, from a pending journal's name and subject, that its writer cannot be running: the caller
+// holds a lock that writer held for its whole step (a draw's), so that a writer found holding the
+// journal is a process ending, which lets go of its locks one after another. Such a journal is
+// waited for and finished rather than left to its writer.
+using HeldBack = std::function<bool(const std::string& name, const std::vector<std::string>& subject)>;
+
 // Every hot journal beside the tables that writes one of `tables` (any table when empty) finished
-// as finishJournal does. False when one of them could not be (Failed): the caller must not write.
+// as finishJournal does (those `heldBack` names waited for). The first one that could not be
+// (Failed), when one could not: the caller must not decide nor write.
+std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables,
+                                         bool afterCut = false, const HeldBack& heldBack = {});
+// The same, only whether every one was finished.
 bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut = false);
 
 // What a terminal's own journal tells of a step a stop cut.

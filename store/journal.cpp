@@ -183,11 +183,13 @@ void Journal::close() { file_.close(); }
 
 void clearJournal(const rt::fs::Names& names, const std::string& name) { Journal(names, name).clear(); }
 
-Journal::Takeover Journal::takeOver() {
+Journal::Takeover Journal::takeOver(bool waitForWriter) {
   close();
   if (path_.empty() || !file_.open(path_, rt::fs::OpenFile::Mode::Write)) return Takeover::Gone;
   file_.waitLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write);
-  if (file_.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)) return Takeover::Held;
+  if (waitForWriter ? file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)
+                    : file_.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write))
+    return Takeover::Held;
   close();
   return Takeover::Live;
 }

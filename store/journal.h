@@ -82,8 +82,10 @@ class Journal {
     Live,  // its writer is running and holds it: not to be touched
     Held,  // this object holds it until close(): read it again and finish it
   };
-  // Waits until no other terminal is finishing the journal, then tries its writer's lock.
-  Takeover takeOver();
+  // Waits until no other terminal is finishing the journal, then tries its writer's lock; with
+  // `waitForWriter` waits for it (for a writer that is known to be ending: a step whose lock the
+  // caller now holds, which its process let go of first as it died).
+  Takeover takeOver(bool waitForWriter = false);
 
  private:
   const rt::fs::Names& names_;

@@ -1,6 +1,8 @@
 // Start-up's recovery of interrupted steps and of this terminal's ticket store.
 #include "store/storerecovery.h"
 
+#include <algorithm>
+
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/activitylog.h"
@@ -28,26 +30,34 @@ void tell(shell::Session& s, const std::string& serial, bool whole) {
 
 }  // namespace
 
-void recoverInterruptedStore(shell::Session& s) {
+std::optional<CutTicket> recoverInterruptedStore(shell::Session& s) {
   rt::WorkAreas& areas = s.t.areas();
   areas.closeAll();
   finishHotJournals(s, {}, true);
+  // The totals leave nothing to tell: a stop of theirs finished above is done with.
+  if (const std::optional<std::string> totals = s.t.names().find(totalsJournal(s))) {
+    const JournalState state = readJournalHead(*totals).state;
+    if (state == JournalState::Finished || state == JournalState::Void || state == JournalState::Complete)
+      clearJournal(s.t.names(), totalsJournal(s));
+  }
   fitWorkTable(s);
   const std::string name = ticketJournal(s);
   const std::optional<CutStep> cut = cutStep(s, name);
-  if (!cut) return;
+  if (!cut) return std::nullopt;
   areas.select(area::TEMPORAL);
   if (s.t.use(s.g.arch_tem, rt::OpenMode::Exclusive)) soldHere(s).settle(cut->whole);
   areas.closeAll();
   clearJournal(s.t.names(), name);
   const std::string serial = subjectValue(cut->subject, "TICKET");
-  if (serial.empty()) return;  // a journal torn before its subject: no serial was taken
+  if (serial.empty()) return std::nullopt;  // a journal torn before its subject: no serial was taken
   areas.select(1);
   shell::ActivityRecord rec{"SE APAGO LA COMPUTADORA GRABANDO", rt::textToNumber(serial),
                             subjectValue(cut->subject, "HORA"), rt::Date::fromDmy(subjectValue(cut->subject, "FECHA")),
                             s.g.nven, s.g.tipo_user};
   shell::logActivity(s, rec);
   tell(s, serial, cut->whole);
+  const bool toPrint = std::find(cut->subject.begin(), cut->subject.end(), "IMPRIMIR") != cut->subject.end();
+  return CutTicket{rec.serial, cut->whole, toPrint};
 }
 
 }  // namespace store

@@ -1,6 +1,7 @@
 // Start-up's recovery: every step a stop left pending finished (any terminal's), and what became of
 // this terminal's interrupted ticket store told: logged and shown to the seller with its serial.
 #pragma once
+#include <optional>
 
 namespace shell {
 struct Session;
@@ -16,6 +17,13 @@ namespace store {
 // with the serial, the time and the date of the store appended to the activity log, the serial
 // and the outcome left as a start-up notice ("A L E R T A", shown over the main screen until a
 // key), and the journal cleared. A journal that could not be finished stays for the next start-up.
-void recoverInterruptedStore(shell::Session& s);
+// The ticket of the cut store returned: its serial, whether it is whole, and whether F2 stored it
+// to print it (it was not printed then).
+struct CutTicket {
+  double serial = 0;
+  bool whole = false;
+  bool toPrint = false;
+};
+std::optional<CutTicket> recoverInterruptedStore(shell::Session& s);
 
 }  // namespace store

@@ -21,15 +21,17 @@
 //  5. every table the ticket wrote and its index files forced to disk once each, the journal
 //     marked complete (synced), the work table emptied, the journal cleared (not synced: the file
 //     stays for the next store), the sold-amount gate released;
-//  6. F2 only: the ticket printed. A printer that fails leaves the ticket stored and unprinted.
+//  6. F2 only: the journal is kept complete (subject "IMPRIMIR") until the ticket is printed, then
+//     cleared. A printer that fails leaves the ticket stored and unprinted.
 // What a stop leaves behind: before the journal is on disk, nothing of the ticket (a journal whose
 // write a power cut tore is void: no serial used); from then on until step 5, a pending journal
 // that names every record the ticket writes. The next terminal to take the sold-amount gate
 // finishes it before it reads a sold amount (store/hotjournals.h), or this terminal's start-up
 // does; either writes exactly what the plan says. A ticket is known by its serial and the journal
 // that made it: no record is ever looked for by its values. The terminal's next start-up tells the
-// serial and that the ticket is whole and unprinted. So every ticket is whole or absent, and no
-// ticket is printed before it is whole.
+// serial and that the ticket is whole and unprinted, and offers F2's ticket for printing: a stop
+// after the store and before the print leaves the journal complete. So every ticket is whole or
+// absent, no ticket is printed before it is whole, and a stored ticket of F2 is printed or offered.
 #include "store/ticketstore.h"
 
 #include <cstdint>
@@ -165,6 +167,12 @@ TicketSource soldHere(shell::Session& s) {
           }};
 }
 
+bool holdDrawsOfToday(shell::Session& s, Step& step, DrawsHeld& held, const std::vector<shell::Bet>& bets) {
+  std::vector<DrawId> draws;
+  for (const shell::Bet& b : bets) addDraw(draws, s.t.clock().today(), b.lottery);
+  return held.add(s, draws, true) && step.finishAgain(held.computations());
+}
+
 std::string ticketJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".JRN"; }
 
 bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const TicketSource& src,
@@ -182,6 +190,7 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   std::vector<std::string> lines{"TICKET " + rt::trim(rt::numberText(ser, 8, 0)), "FECHA " + today.dmy(), "HORA " + hor};
   lines.insert(lines.end(), subject.begin(), subject.end());
   WritePlan::Options options;
+  options.keep = progress && progress->keep;
   options.heldIndexes = {&areas.area(area::DETASERI), &areas.area(area::NUM_JUGA)};
   options.progress = [&](size_t written, size_t total) {
     if (serialGate.held()) {  // the ticket record is written: the next serial is free

@@ -9,6 +9,8 @@
 
 #include "runtime/workarea/workarea.h"
 #include "shell/bettexts.h"
+#include "store/drawlock.h"
+#include "store/step.h"
 
 namespace shell {
 struct Session;
@@ -19,6 +21,25 @@ namespace store {
 // The tables a ticket's store writes: every writer of them finishes the journals a stop left on
 // them first (store/hotjournals.h).
 inline const std::vector<std::string> kStoreTables{"SERIALES", "DETASERI", "NUM_JUGA", "TIPOLOTE"};
+
+// The step of a ticket's store from the sales window (store/step.h): under the sold-amount gate,
+// and the draws of today of the ticket's lotteries held for reading (drawsOfToday), it reads the
+// sold amounts (limits), the winning numbers (draw entered) and the tables it writes (the serial
+// under the serial gate, storeBets), and writes the ticket, its lines, the counters and the sold
+// amounts.
+inline const StepTables kTicketStep{{{"NUM_JUGA", Gate::SoldAmounts}},
+                                    {"SERIALES", "DETASERI", "NUM_JUGA", "TIPOLOTE", "NGANADOR"},
+                                    kStoreTables};
+// A diskette's receipt: the same under the receipt gate first (one receipt at a time).
+inline const StepTables kReceiptStep{{{"DETASERI", Gate::Receipt}, {"NUM_JUGA", Gate::SoldAmounts}},
+                                     {"SERIALES", "DETASERI", "NUM_JUGA", "TIPOLOTE", "NGANADOR"},
+                                     kStoreTables};
+
+// The draws of today of the lotteries of `bets`, held for reading (each waited for while it is
+// computed), so that no computation of them reads the lines while the ticket adds to them, and the
+// step's journals finished again (a computation of one of them that stopped before the hold).
+// False when a hold or a journal could not be had (`step` tells which).
+bool holdDrawsOfToday(shell::Session& s, Step& step, DrawsHeld& held, const std::vector<shell::Bet>& bets);
 
 // What differs between a ticket sold at this terminal and one stored from elsewhere (a transfer
 // file received from another agency).
@@ -43,6 +64,9 @@ struct StoreProgress {
   std::function<void()> begun;                          // the serial taken, the ticket record written
   std::function<void(size_t done, size_t total)> stored;  // after each write of the store
   int failure = 0;  // why nothing was stored: ENOSPC when the disk is full, 0 when no error number applies
+  // The journal left complete once the ticket is whole, for the caller to clear (clearJournal) when
+  // it has printed the ticket: a stop before that leaves the ticket told as stored unprinted.
+  bool keep = false;
 };
 
 // Stores `bets` as one ticket of today with the journal file `journal` (beside the tables), the

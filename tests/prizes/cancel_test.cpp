@@ -2,7 +2,8 @@
 // sign, the lines deleted, the cancellation recorded; and every refusal, which changes nothing.
 #include <gtest/gtest.h>
 
-#include "prizes/drawlock.h"
+#include "runtime/fs/filelock.h"
+#include "store/drawlock.h"
 #include "prizesfixture.h"
 #include "shell/login.h"
 #include "shell/passwords.h"
@@ -211,25 +212,34 @@ TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
   }
 }
 
-TEST_F(Cancel, ACancellationConfirmedWhileItsDrawIsComputedIsRefused) {
+// A cancellation confirmed while another terminal computes the ticket's draw waits for the
+// computation (the lock-wait notice shows), and is refused when the computation gave the ticket a
+// prize.
+TEST_F(Cancel, ACancellationConfirmedWhileItsDrawIsComputedWaitsAndIsRefusedForItsPrize) {
   const double ser = d.sell({{"AAA", "3", "123", 1.0}});
-  const std::string before = tables();
-  std::unique_ptr<prizes::DrawLock> computing;
+  std::unique_ptr<store::DrawLock> computing;
+  bool waited = false;
   d.onSnap = [&] {
     if (!computing)  // the lines shown: another terminal starts computing the draw
-      computing = std::make_unique<prizes::DrawLock>(d.w.harness().path("NGANADOR.DBF"), Day::base(), "AAA");
+      computing = std::make_unique<store::DrawLock>(d.w.harness().path("NGANADOR.DBF"), Day::base(), "AAA");
   };
+  rt::fs::setLockWaitNotice([&](bool waiting) {
+    if (!waiting || !computing) return;
+    waited = true;
+    d.prize(ser, {"AAA", "3", 1, 123, 700});  // the computation gives the ticket a prize and ends
+    computing.reset();
+  });
   d.enter(rt::expr::NTOS(ser, 0));
   d.snap();
   d.press(Enter);  // leaves the list of lines
   d.press(Enter);  // confirmed
   d.snap();
   EXPECT_FALSE(d.cancel());
-  ASSERT_TRUE(computing && computing->held());
+  rt::fs::setLockWaitNotice(nullptr);
+  EXPECT_TRUE(waited);
   ASSERT_EQ(d.snaps.size(), 2u);
   EXPECT_NE(d.snaps[1].find("Este ticket no se puede eliminar"), std::string::npos) << d.snaps[1];
-  EXPECT_NE(d.snaps[1].find("sorteo en c\xa0lculo, intente de nuevo"), std::string::npos) << d.snaps[1];
-  EXPECT_EQ(tables(), before);
+  EXPECT_NE(d.snaps[1].find("tiene premios calculados"), std::string::npos) << d.snaps[1];
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include "fixture.h"
 #include "prizes/prizeplan.h"
+#include "reports/daytotals.h"
 #include "runtime/fs/bootid.h"
+#include "store/hotjournals.h"
 #include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
@@ -130,15 +132,27 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 int computeRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
+    store::finishHotJournals(d->s, {}, true);  // as every start-up does first
     prizes::recoverInterruptedComputation(d->s);
-    return !qbtest::anyJournalHeld(d->s.t.names(), "*.PRE");
+    return !qbtest::anyJournalHeld(d->s.t.names(), "*.PRE") && !qbtest::anyJournalHeld(d->s.t.names(), "*.TOT");
   });
 }
 
-// Every power-cut image of the computation of AAA sound; with `earlier`, the terminal's journal
-// file holds the cleared journal of a computation of AAA with other winning numbers, made on a copy
-// of the day before, so that the new journal is written over another plan.
-void expectEveryCutSound(bool earlier) {
+// What comes before the computation of AAA.
+enum class Before {
+  Nothing,
+  // the terminal's journal file holds the cleared journal of a computation of AAA with other
+  // winning numbers, made on a copy of the day before, so that the new journal is written over
+  // another plan
+  EarlierJournal,
+  // the day totals of AAA run just before, in the same recording: the computation plans against
+  // the TOTALES record they appended
+  DayTotals,
+};
+
+// Every power-cut image of the computation of AAA (and what comes before it) sound.
+void expectEveryCutSound(Before before) {
+  const bool earlier = before == Before::EarlierJournal;
   prizeswriters::CutGround ground;
   const std::string& dir = ground.dir;
   {
@@ -158,22 +172,35 @@ void expectEveryCutSound(bool earlier) {
     fs::copy_file(other.path() + "/data" + journal, dir + journal);
     ASSERT_FALSE(qbtest::journalHeld(dir + journal));
   }
-  const crashimage::Files before = crashimage::snapshot(dir);
+  const crashimage::Files files = crashimage::snapshot(dir);
   std::vector<crashimage::Op> ops;
   {
     auto d = terminalOn(dir);
     crashimage::Recorder rec(dir);
+    if (before == Before::DayTotals) {
+      ASSERT_TRUE(reports::openDayTotalTables(d->s));
+      EXPECT_FALSE(reports::computeDayTotals(d->s, d->today(), "AAA").refused);
+      d->s.t.areas().closeAll();
+    }
     compute(*d, "AAA", "512");
     ops = std::move(rec.ops);
   }
   ASSERT_GT(ops.size(), 20u) << "the computation's changes were not seen";
-  crashimage::expectEveryImageSound(before, ops, ground.scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
+  crashimage::expectEveryImageSound(files, ops, ground.scratch.path(), computeRestartOn, prizeswriters::kComputationCheck,
                                     60);
 }
 
-TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) { expectEveryCutSound(false); }
+TEST(ComputePowerCut, AComputationCutAtAnyPointIsWholeOrAbsentAfterTheRestart) { expectEveryCutSound(Before::Nothing); }
 
-TEST(ComputePowerCut, AComputationWrittenOverAnEarlierJournalCutAtAnyPointIsWholeOrAbsent) { expectEveryCutSound(true); }
+TEST(ComputePowerCut, AComputationWrittenOverAnEarlierJournalCutAtAnyPointIsWholeOrAbsent) {
+  expectEveryCutSound(Before::EarlierJournal);
+}
+
+// The day totals' records are on disk before their gate goes: a computation that journals against
+// them right after finds them there after any cut.
+TEST(ComputePowerCut, AComputationRightAfterTheDayTotalsCutAtAnyPointIsWholeOrAbsent) {
+  expectEveryCutSound(Before::DayTotals);
+}
 
 }  // namespace
 }  // namespace prizetest

@@ -4,7 +4,8 @@
 
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
-#include "prizes/drawlock.h"
+#include "runtime/fs/filelock.h"
+#include "store/drawlock.h"
 #include "prizes/prizerecords.h"
 #include "shell/numbertexts.h"
 #include "prizesfixture.h"
@@ -267,29 +268,29 @@ TEST_F(Payment, ACancelledTicketIsNeverPaid) {
   EXPECT_EQ(d.printed(), "");
 }
 
-TEST_F(Payment, APaymentConfirmedWhileItsDrawIsComputedPaysNothingAndSaysSo) {
+// A payment confirmed while another terminal computes the ticket's draw waits for the computation
+// (the lock-wait notice shows), then pays once.
+TEST_F(Payment, APaymentConfirmedWhileItsDrawIsComputedWaitsForItThenPays) {
   const double ser = d.sell({{"AAA", "3", "123", 1.0}});
   d.prize(ser, {"AAA", "3", 1, 123, 700});
-  std::unique_ptr<prizes::DrawLock> computing;
+  std::unique_ptr<store::DrawLock> computing;
+  bool waited = false;
   int snapsTaken = 0;
   d.onSnap = [&] {
     if (++snapsTaken == 1)  // the listing shown: another terminal starts computing the draw
-      computing = std::make_unique<prizes::DrawLock>(d.w.harness().path("NGANADOR.DBF"), Day::base(), "AAA");
+      computing = std::make_unique<store::DrawLock>(d.w.harness().path("NGANADOR.DBF"), Day::base(), "AAA");
   };
+  rt::fs::setLockWaitNotice([&](bool waiting) {
+    if (!waiting || !computing) return;
+    waited = true;
+    computing.reset();  // the computation ends
+  });
   d.enter(rt::expr::NTOS(ser, 0));
   d.snap();
   d.press(Enter);  // confirmed while the draw is computed
-  d.snap();        // the message
   ASSERT_TRUE(d.pay());
-  ASSERT_TRUE(computing && computing->held());
-  ASSERT_EQ(d.snaps.size(), 2u);
-  EXPECT_NE(d.snaps[1].find("Sorteo en c\xa0lculo, intente de nuevo"), std::string::npos) << d.snaps[1];
-  EXPECT_EQ(d.snapRow(1, 11).find("Ticket Pagado"), std::string::npos);
-  EXPECT_EQ(d.rows("GANADORE", {"PAGADO"}), std::vector<std::string>{"F"});
-  EXPECT_EQ(d.printed(), "");
-  // Once the computation has ended, the same payment goes through.
-  computing.reset();
-  payWith(ser);
+  rt::fs::setLockWaitNotice(nullptr);
+  EXPECT_TRUE(waited);
   EXPECT_EQ(d.rows("GANADORE", {"PAGADO"}), std::vector<std::string>{"T"});
   const std::string printed = d.printed();
   EXPECT_EQ(printed.find("Ticket cancelado"), printed.rfind("Ticket cancelado")) << printed;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fs/filelock.h"
+
 #include "fixture.h"
 #include "prizes/payment.h"
 #include "reports/daytotals.h"
@@ -398,7 +400,9 @@ int rerunPausedInTheReset(const std::string& dir, const qbtest::Child::Link& lin
   return paused ? 0 : 5;
 }
 
-TEST(RerunAndPayment, APaymentConfirmedDuringARerunInAnotherProcessIsRefusedThenPaidOnce) {
+// A payment confirmed while the manager's re-run of its draw runs in another process waits for the
+// re-run (the lock-wait notice shows), then pays the prize record the re-run made, once.
+TEST(RerunAndPayment, APaymentConfirmedDuringARerunInAnotherProcessWaitsThenPaysOnce) {
   Day d;
   d.lottery("AAA");
   d.mode("AAA", "3", sixHundred());
@@ -409,29 +413,30 @@ TEST(RerunAndPayment, APaymentConfirmedDuringARerunInAnotherProcessIsRefusedThen
   qbtest::Child rerun(
       [&](const qbtest::Child::Link& line) { return rerunPausedInTheReset(d.harness().dataDir(), line); });
   qbtest::Ending rerunEnd;
-  std::vector<std::string> snaps;
+  int snaps = 0;
+  bool waited = false;
   d.s.t.keyboard().setAbortEnabled(true);
   d.s.t.keyboard().setAbortHandler([&] {
-    snaps.push_back(d.harness().dump());
-    if (snaps.size() == 1) {  // the prize listed: the manager's re-run starts and stops in its reset
+    if (++snaps == 1) {  // the prize listed: the manager's re-run starts and stops in its reset
       rerun.tell('g');
       ASSERT_EQ(rerun.heard(), 'p');
-    } else if (snaps.size() == 2) {  // the payment refused: the re-run goes on to its end
-      rerun.tell('g');
-      rerunEnd = rerun.wait();
     }
+  });
+  rt::fs::setLockWaitNotice([&](bool waiting) {
+    if (!waiting || waited) return;
+    waited = true;  // the payment waits for the draw: the re-run goes on to its end
+    rerun.tell('g');
+    rerunEnd = rerun.wait();
   });
   const std::string serial = rt::expr::NTOS(ser, 0);
   d.harness().type(serial);
-  d.harness().press({Enter, rt::key::AltC, Enter, rt::key::AltC, Enter});  // listed, confirmed, the message
-  d.harness().type(serial);
-  d.harness().press({Enter, Enter, Esc});  // listed again, confirmed
+  d.harness().press({Enter, rt::key::AltC, Enter, Esc});  // listed, confirmed
   prizes::GANADOR(d.s);
-  ASSERT_EQ(snaps.size(), 2u);
+  rt::fs::setLockWaitNotice(nullptr);
+  ASSERT_EQ(snaps, 1);
+  EXPECT_TRUE(waited);
   ASSERT_TRUE(rerunEnd.exited);
   EXPECT_EQ(rerunEnd.code, 0);
-  EXPECT_NE(snaps[1].find("Sorteo en c\xa0lculo, intente de nuevo"), std::string::npos) << snaps[1];
-  EXPECT_EQ(snaps[1].find("Ticket Pagado"), std::string::npos) << snaps[1];
   // Paid once, against the prize record the re-run made.
   const auto g = d.records("GANADORE");
   ASSERT_EQ(g.size(), 1u);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "prizes/drawlock.h"
+#include "store/drawlock.h"
 #include "prizes/winnerslist.h"
 #include "runtime/screen/colour.h"
 
@@ -341,7 +341,7 @@ TEST(ResultsEntry, DrawHeldByAnotherTerminalIsRefused) {
   d.lottery("AAA");
   d.mode("AAA", "3");
   d.ticket({{"512", 1.00}});
-  prizes::DrawLock other(d.harness().path("NGANADOR.DBF"), d.today(), "AAA");
+  store::DrawLock other(d.harness().path("NGANADOR.DBF"), d.today(), "AAA");
   ASSERT_TRUE(other.held());
   d.enter("AAA", "512", "", "");
   const double start = d.s.t.clock().monotonic();
@@ -350,7 +350,7 @@ TEST(ResultsEntry, DrawHeldByAnotherTerminalIsRefused) {
   EXPECT_EQ(d.harness().terminal().screen().cursorRow(), 11);
   EXPECT_TRUE(d.records("NGANADOR").empty());
   EXPECT_TRUE(d.records("GANADORE").empty());
-  prizes::DrawLock otherLottery(d.harness().path("NGANADOR.DBF"), d.today(), "AAB");
+  store::DrawLock otherLottery(d.harness().path("NGANADOR.DBF"), d.today(), "AAB");
   EXPECT_TRUE(otherLottery.held());
 }
 

@@ -40,7 +40,7 @@ namespace stoppedtest {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kTransferFile = "A:\\AT001AUR.DBF";
+inline constexpr const char* kTransferFile = "A:\\AT001CAR.DBF";
 inline constexpr const char* kLocalCopy = "RECI0001.DBF";
 
 // The tickets of the day, sold at terminal 3 before the test: 1 AUR 123 1.00; 2 AUR 789 1.00; 3 AUR
@@ -48,7 +48,8 @@ inline constexpr const char* kLocalCopy = "RECI0001.DBF";
 // was drawn with 123, 300 and 047 (tickets 1, 4 and 5 won 500.00, 250.00 and 50.00), ticket 1 was
 // paid and the draw run again with the same numbers: the tables hold deleted records, which a
 // compaction takes away, moving the records after them. CAR, never drawn, is the lottery that
-// terminals 1 and 2 sell during the test, as no lottery sells once its draw is entered.
+// terminals 1 and 2 sell during the test, as no lottery sells once its draw is entered; the
+// diskette's file, of agency 001, holds CAR 456 1.00 and CAR 999 0.50.
 enum Ticket { kPaid = 1, kCancelled = 2, kUncancelled = 3, kUnpaid = 4, kRun = 5, kUndrawn = 6 };
 
 // A data directory and the diskette beside it.
@@ -308,9 +309,9 @@ inline const Dirs& madeDay() {
     exchange::TransferWriter w(out, t->s.t.names());
     EXPECT_TRUE(w.begin(templ));
     const rt::Date today = t->s.t.clock().today();
-    EXPECT_TRUE(w.add({today, 1, "AUR", 3, 456, 1.00}));
-    EXPECT_TRUE(w.add({today, 1, "AUR", 3, 999, 0.50}));
-    EXPECT_TRUE(w.finish({today, 1, "AUR", 0, 2, 1.50}, kTransferFile));
+    EXPECT_TRUE(w.add({today, 1, "CAR", 3, 456, 1.00}));
+    EXPECT_TRUE(w.add({today, 1, "CAR", 3, 999, 0.50}));
+    EXPECT_TRUE(w.finish({today, 1, "CAR", 0, 2, 1.50}, kTransferFile));
     return d;
   }();
   return made;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,6 +13,7 @@
 #include "prizes/drawrecords.h"
 #include "tests/reports/prizebooking.h"
 #include "reports/daytotals.h"
+#include "store/hotjournals.h"
 #include "reports/totaldia.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
@@ -603,9 +605,10 @@ TEST(DayTotalsTwoProcesses, TwoWritersOfOneTotalsKeyMakeOneRecord) {
 
 }  // namespace
 
-// The TOTALES records written under the held gate (each as its seek read it, no lock of its own)
-// are, with their index, byte for byte those of the records locked and read again one by one.
-TEST(DayTotalsWrite, UnderTheGateTheTablesMatchTheRecordByRecordLocks) {
+// The TOTALES records are written through a journalled plan, a record only when it changes: a
+// second run over the same day writes nothing (the table and its index byte for byte as the first
+// run left them, no journal written), whatever the table held before the first.
+TEST(DayTotalsWrite, ASecondRunOverTheSameDayChangesNothing) {
   struct Case {
     const char* name;
     bool existing;       // the modes' records are there from an earlier run, with other figures
@@ -615,36 +618,33 @@ TEST(DayTotalsWrite, UnderTheGateTheTablesMatchTheRecordByRecordLocks) {
   for (const Case c : {Case{"new modes", false, false, ""}, Case{"existing records", true, false, ""},
                        Case{"an older sign record", true, true, ""}, Case{"one lottery, new", false, false, "AAA"},
                        Case{"one lottery, existing", true, true, "AAA"}}) {
+    Day f;
+    f.workedDay();
+    if (c.existing) {
+      f.total(kDay, "AAA", "3", 1, 1, 7);
+      f.total(kDay, "BBB", "3", 2, 2, 0);
+      f.total(kDay.plusDays(1), "AAA", "3", 3, 3, 3);
+    }
+    if (c.olderSign)
+      f.add("TOTALES", {"TOTALES"},
+            {{"FECHA", D(kDay)}, {"LOTERIA", T("AAA")}, {"TIPO", T("3")}, {"SIGNO", T("5")}, {"PREMIOS", N(40)}});
     std::string bytes[2][2];
-    for (const bool lockEach : {false, true}) {
-      Day f;
-      f.workedDay();
-      if (c.existing) {
-        f.total(kDay, "AAA", "3", 1, 1, 7);
-        f.total(kDay, "BBB", "3", 2, 2, 0);
-        f.total(kDay.plusDays(1), "AAA", "3", 3, 3, 3);
-      }
-      if (c.olderSign)
-        f.add("TOTALES", {"TOTALES"},
-              {{"FECHA", D(kDay)}, {"LOTERIA", T("AAA")}, {"TIPO", T("3")}, {"SIGNO", T("5")}, {"PREMIOS", N(40)}});
+    for (int run = 0; run < 2; ++run) {
+      if (run == 1) std::filesystem::remove(f.h.path(store::totalsJournal(f.s)));
       ASSERT_TRUE(reports::openDayTotalTables(f.s));
-      rt::WorkArea& totals = f.s.t.areas().area(reports::dayarea::TOTALES);
-      // the figures computed with TOTALES set aside, then written by the one path or the other
-      totals.close();
       const reports::DayTotals day = reports::computeDayTotals(f.s, kDay, c.lottery);
-      f.s.t.areas().select(reports::dayarea::TOTALES);
-      ASSERT_TRUE(shell::useIndexed(f.s, "TOTALES", {"TOTALES"}));
-      reports::writeDayTotals(f.s.t.areas().area(reports::dayarea::TOTALES), kDay, day, lockEach);
+      EXPECT_FALSE(day.refused) << c.name;
       f.s.t.areas().closeAll();
       for (int i = 0; i < 2; ++i) {
         std::ifstream in(f.h.path(i == 0 ? "TOTALES.DBF" : "TOTALES.NTX"), std::ios::binary);
-        bytes[lockEach][i].assign(std::istreambuf_iterator<char>(in), {});
-        EXPECT_FALSE(bytes[lockEach][i].empty()) << c.name;
+        bytes[run][i].assign(std::istreambuf_iterator<char>(in), {});
+        EXPECT_FALSE(bytes[run][i].empty()) << c.name;
       }
       EXPECT_FALSE(f.records("TOTALES").empty()) << c.name;
     }
     EXPECT_EQ(bytes[0][0], bytes[1][0]) << c.name;
     EXPECT_EQ(bytes[0][1], bytes[1][1]) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(f.h.path(store::totalsJournal(f.s)))) << c.name;
   }
 }
 

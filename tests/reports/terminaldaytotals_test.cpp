@@ -101,11 +101,18 @@ TEST_F(TerminalDayTotals, ASecondRunReplacesTheGrossAndKeepsThePrizes) {
   EXPECT_EQ(t["02/01/2026 1  NAC"].prizes, 300);
 }
 
-TEST_F(TerminalDayTotals, ALotteryCancelledSinceKeepsItsGrossUnlessChosenAlone) {
-  run("");
-  f.dropLines(2);  // the NAC ticket cancelled
+// The totals store what they print: a lottery whose sales were all cancelled since the last run
+// has a gross of 0 after a run of every lottery, as after a run of that lottery alone; its prizes
+// stay.
+TEST_F(TerminalDayTotals, ALotteryCancelledSinceHasNoGrossLeftWhetherChosenAloneOrNot) {
   run("");
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].gross, 2.5);
+  f.dropLines(2);  // the NAC ticket cancelled
+  f.h.clearPrinted();
+  run("");
+  EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].gross, 0);
+  EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].prizes, 300);
+  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::MONTO_STR(15)), std::string::npos);
   f.h.clearPrinted();
   run("NAC");
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].gross, 0);

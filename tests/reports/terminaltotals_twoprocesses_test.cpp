@@ -1,7 +1,7 @@
 // Two real processes adding to the same TOTALCAJ keys at once, one booking prizes as the prize
 // computation does, the
-// other storing gross sales as the terminal's day totals do: every key ends with one record holding
-// both figures.
+// other storing gross sales as the terminal's day totals do (each as its own step): every key ends
+// with one record holding both figures.
 #include <unistd.h>
 
 #include <fstream>
@@ -52,9 +52,10 @@ int terminal(const std::string& dir, const qbtest::Child::Link& go, bool prizes)
     if (prizes) {
       if (!bookTerminalTotal(s, totals, s.t.areas().area(2), dayOf(k), "7  ", lotteryOf(k), 125)) return 5;
     } else {
-      if (!prizes::lockTerminalTotal(s, totals, dayOf(k), "7  ", lotteryOf(k))) return 4;
-      totals.setField("VENTA_BRUT", rt::Value::number(40, 2));
-      totals.unlock();
+      const store::Step step(s, prizes::kTerminalTotalsStep);
+      if (!step.ready() ||
+          !prizes::storeTerminalGross(s, totals, dayOf(k), "7  ", {{lotteryOf(k), 4000}}, false, "CAJA_2.TOT"))
+        return 4;
     }
   }
   s.t.areas().closeAll();

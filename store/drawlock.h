@@ -1,0 +1,80 @@
+// The lock a terminal holds while it processes one draw (date and lottery), so that two terminals
+// never store the results and compute the prizes of the same draw at once, and the shared hold a
+// step takes on the draws it decides on (a payment, a cancellation, a ticket's store, a receipt),
+// so that no computation of those draws runs under it.
+#pragma once
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/fs/filelock.h"
+#include "runtime/value/date.h"
+#include "store/hotjournals.h"
+
+namespace shell {
+struct Session;
+}
+
+namespace store {
+
+// Held while alive: a lock on one byte of NGANADOR.DBF that stands for the draw, on its own
+// descriptor (it holds between processes and between two terminals of one process, and goes with
+// the process that dies holding it). A computation takes it for writing: it waits about a second
+// for the steps that hold the draw for reading to end, then gives up. A step that decides on the
+// draw (a payment, a cancellation, a ticket's store) takes it for reading: in one attempt, or
+// with `wait` until the computation that holds it ends (it holds it for the computation alone).
+class DrawLock {
+ public:
+  // `tablePath`: the path of the NGANADOR table.
+  DrawLock(const std::string& tablePath, rt::Date date, const std::string& lottery,
+           rt::fs::LockKind kind = rt::fs::LockKind::Write, bool wait = false);
+  ~DrawLock();
+  DrawLock(const DrawLock&) = delete;
+  DrawLock& operator=(const DrawLock&) = delete;
+
+  // False when another terminal is processing the draw (or the file could not be opened).
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  off_t offset_ = 0;
+  bool held_ = false;
+};
+
+// One draw: its date and lottery code.
+using DrawId = std::pair<rt::Date, std::string>;
+
+// Read holds on several draws while alive, each waited for while its computation runs (`wait`) or
+// tried once; held() is false when one of them could not be had (all others are then let go at
+// once). Without a NGANADOR table no draw can be computed: nothing is held and held() is true.
+class DrawsHeld {
+ public:
+  DrawsHeld(shell::Session& s, const std::vector<DrawId>& draws, bool wait = false);
+  // The draws of `more` not held yet held too; false (every hold let go) when one could not be.
+  bool add(shell::Session& s, const std::vector<DrawId>& more, bool wait = false);
+  bool held() const { return held_; }
+  // The computations of the draws held (their journals' subject "SORTEO dd/mm/yyyy LOT"): none can
+  // be running while they are held (store/hotjournals.h: HeldBack).
+  HeldBack computations() const;
+
+ private:
+  std::vector<std::unique_ptr<DrawLock>> locks_;
+  std::vector<DrawId> draws_;
+  bool held_ = true;
+};
+
+// True when the winning numbers of the draw are entered (NGANADOR holds a record of it), read from
+// the table's file and its index. False without the table.
+bool drawEntered(shell::Session& s, rt::Date date, const std::string& lottery);
+
+// The draws of the lines of ticket `ser` (their dates and lotteries), read from DETASERI and its
+// index: the only draws that can give the ticket a prize. None without the table.
+std::vector<DrawId> drawsOfTicket(shell::Session& s, double ser);
+
+// Adds the draw to the list when it is not there yet.
+void addDraw(std::vector<DrawId>& draws, rt::Date date, const std::string& lottery);
+
+}  // namespace store

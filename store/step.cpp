@@ -1,0 +1,78 @@
+// A step's gates and the finishing of the journals on its tables.
+#include "store/step.h"
+
+#include <algorithm>
+
+#include "runtime/value/text.h"
+#include "shell/windows.h"
+#include "shell/session.h"
+
+namespace store {
+
+namespace {
+
+// The lines of the window, each at most 56 characters.
+std::string cut(const std::string& text) { return text.size() > 56 ? text.substr(0, 56) : text; }
+
+}  // namespace
+
+std::vector<std::string> stuckLines(const Stuck& stuck) {
+  return {"Qued\xa2 sin terminar " + stuck.step, "que dej\xa2 la caja " + stuck.owner + " (" + stuck.journal + ").",
+          "Al terminarlo se hall\xa2: " + stuck.met,
+          "No se hizo nada: ese paso debe terminarse primero."};
+}
+
+std::vector<std::string> StepTables::finished() const {
+  std::vector<std::string> out;
+  for (const std::vector<std::string>* list : {&reads, &writes})
+    for (const std::string& t : *list)
+      if (std::find(out.begin(), out.end(), rt::upper(t)) == out.end()) out.push_back(rt::upper(t));
+  return out;
+}
+
+Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.finished()) {
+  for (const GateOn& g : tables.gates) {
+    const std::optional<std::string> path = s.t.names().find(g.table + ".DBF");
+    if (!path) {
+      gatesHeld_ = false;
+      break;
+    }
+    // The terminal's own descriptor of the table, the one every other gate of this terminal uses.
+    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s.t.areas()));
+    if (!gates_.back()->held()) {
+      gatesHeld_ = false;
+      break;
+    }
+  }
+  if (!gatesHeld_) {
+    release();
+    return;
+  }
+  finishAgain();
+}
+
+Step::~Step() { release(); }
+
+bool Step::finishAgain(const HeldBack& heldBack) {
+  if (!gatesHeld_) return false;
+  stuck_ = finishHotJournalsOn(s_, tables_, false, heldBack);
+  return !stuck_;
+}
+
+void Step::release() {
+  // the last taken let go first
+  while (!gates_.empty()) gates_.pop_back();
+}
+
+void tellStuck(shell::Session& s, const Stuck& stuck) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  shell::WINDOW(s, 9, 10, 16, 70, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  int row = 11;
+  for (const std::string& line : stuckLines(stuck)) s.t.say(row++, 12, cut(line));
+  scr.setColour(s.g.colvent);
+  s.t.keyboard().wait(0);
+  scr.restoreAll(saved);
+}
+
+}  // namespace store

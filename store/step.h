@@ -1,0 +1,80 @@
+// A step of a terminal that decides and writes shared tables: what it reads to decide, what it
+// writes and the gates it takes, declared once, and the rule every such step keeps through Step.
+//
+// The rule: a step takes its gates (and any lock of its own, such as a draw's), then finishes the
+// hot journals of every table it reads to decide as well as of every table it writes
+// (store/hotjournals.h), honours the result (a journal that cannot be finished refuses the step,
+// naming the stopped step), and only then checks and writes. A check that decides a write reads
+// under the gate that write takes, so that no other terminal changes what it read before the write;
+// a stopped step whose journal is finished first cannot change it after. A new step declares its
+// StepTables and runs inside a Step: it cannot take its gates without finishing, nor decide on a
+// table whose stopped step is not finished.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/gatelock.h"
+#include "store/hotjournals.h"
+
+namespace shell {
+struct Session;
+}
+
+namespace store {
+
+// A gate and the table whose file holds its byte.
+struct GateOn {
+  std::string table;  // e.g. "NUM_JUGA"
+  Gate gate;
+};
+
+// What a step declares.
+struct StepTables {
+  std::vector<GateOn> gates;        // taken in this order, each waited for
+  std::vector<std::string> reads;   // the tables it reads to decide (those it writes count too)
+  std::vector<std::string> writes;  // the tables it writes
+  // Every table whose hot journals the step finishes: its reads and its writes, each once.
+  std::vector<std::string> finished() const;
+};
+
+// A step under way: its gates held while alive (on descriptors kept per terminal, the same the
+// terminal's other gates use), the hot journals of its tables finished.
+class Step {
+ public:
+  // Takes the gates in order, then finishes the hot journals of the step's tables.
+  Step(shell::Session& s, const StepTables& tables);
+  ~Step();
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+
+  // True when every gate is held and every hot journal of the step's tables was finished: the step
+  // may check and write.
+  bool ready() const { return gatesHeld_ && !stuck_; }
+  // False when a gate could not be had (its table could not be opened for writing).
+  bool gatesHeld() const { return gatesHeld_; }
+  // The journal that could not be finished, when one could not.
+  const std::optional<Stuck>& stuck() const { return stuck_; }
+
+  // The hot journals finished again: after a lock the step took since (a draw's), a journal left
+  // by a step that held that lock and stopped meanwhile. False (stuck() set) when one could not be.
+  bool finishAgain(const HeldBack& heldBack = {});
+  // Lets every gate go (the step's writes are done, or it was refused).
+  void release();
+
+ private:
+  shell::Session& s_;
+  std::vector<std::string> tables_;
+  std::vector<std::unique_ptr<GateLock>> gates_;
+  bool gatesHeld_ = true;
+  std::optional<Stuck> stuck_;
+};
+
+// What the window below says, a line each.
+std::vector<std::string> stuckLines(const Stuck& stuck);
+// The error window of a step refused because the journal `stuck` could not be finished: the
+// stopped step and the terminal that left it, and what its finishing met, until a key.
+void tellStuck(shell::Session& s, const Stuck& stuck);
+
+}  // namespace store
