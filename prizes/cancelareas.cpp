@@ -36,17 +36,7 @@ bool openTables(shell::Session& s) {
 
 bool issuedListsOpen(shell::Session& s) { return s.t.areas().area(kIssued).isOpen(); }
 
-std::vector<int> Line::numbers() const {
-  const size_t star = number.find('*');
-  if (star == std::string::npos) return {shell::numberValue(number)};
-  std::vector<int> out;
-  for (char d = '0'; d <= '9'; ++d) {
-    std::string t = number;
-    t[star] = d;
-    out.push_back(shell::numberValue(t));
-  }
-  return out;
-}
+std::vector<int> Line::numbers() const { return shell::coveredNumbers(number); }
 
 std::vector<Line> readLines(shell::Session& s, double ser) {
   rt::WorkArea& a = s.t.areas().area(kLines);

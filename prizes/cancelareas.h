@@ -39,8 +39,8 @@ struct Line {
   int64_t cents = 0;    // BOLIVARES
   bool run() const { return shell::isRun(number); }
   // What the line counts for in the ticket's amount: ten times its amount for a run.
-  int64_t counted() const { return run() ? 10 * cents : cents; }
-  // The numbers it covers: its own, or the ten of a run.
+  int64_t counted() const { return shell::timesCounted(number) * cents; }
+  // The numbers it covers: its own, or the ten of a run (the ones the sale added to).
   std::vector<int> numbers() const;
 };
 

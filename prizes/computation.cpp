@@ -480,8 +480,8 @@ class Scan {
     if (!f.stakes.cents(r, stake)) stake = rt::toCents(f.stakes.number(r));
     const bool ofSign = f.sign.in(r);
     const std::string_view numberText = bytesAt(r, f.number);
-    const bool run = ofSign && shell::isRun(numberText);
-    const int passes = run ? 10 : 1;
+    const int passes = ofSign ? shell::timesCounted(numberText) : 1;
+    const bool run = passes > 1;
     for (int32_t t = first; t >= 0; t = tickets_.next(t)) part.stakes += stake * passes;
     if (!ofSign) return;
     const int modeAt = f.modes.of(r);
@@ -489,9 +489,7 @@ class Scan {
     for (int pass = 0; pass < passes; ++pass) {
       std::string_view text = numberText;
       if (run) {
-        part.tested.assign(numberText);
-        for (char& c : part.tested)
-          if (c == '*') c = static_cast<char>('0' + pass);
+        part.tested = shell::runWith(numberText, pass);
         text = part.tested;
       }
       const int32_t won = part.wins.of(static_cast<size_t>(modeAt), text);

@@ -41,7 +41,7 @@ struct SellerStart {
 
 double lineAmount(const rt::WorkArea& lines) {
   const double amount = lines.field("BOLIVARES").asNumber();
-  return shell::isRun(lines.field("NUMERO").asText()) ? amount * 10 : amount;
+  return amount * shell::timesCounted(lines.field("NUMERO").asText());
 }
 
 class ExtractWalk {

@@ -32,7 +32,7 @@ constexpr double kRefreshSeconds = 60;
 // The amount of a ticket line: a run ("*" in the number) stands for ten numbers.
 double lineAmount(const rt::WorkArea& lines) {
   const double amount = lines.field("BOLIVARES").asNumber();
-  return shell::isRun(lines.field("NUMERO").asText()) ? amount * 10 : amount;
+  return amount * shell::timesCounted(lines.field("NUMERO").asText());
 }
 
 class Monitor {

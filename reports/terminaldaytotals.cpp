@@ -144,7 +144,7 @@ class TerminalDayTotals {
   // The line's amount in cents: a run stands for ten numbers.
   int64_t amount(rt::WorkArea& l) {
     const int64_t cents = rt::toCents(l.field("BOLIVARES").asNumber());
-    return shell::isRun(l.field("NUMERO").asText()) ? 10 * cents : cents;
+    return shell::timesCounted(l.field("NUMERO").asText()) * cents;
   }
   // Today's lines under this terminal's id (of one lottery, or of every one): its own, and those
   // of a ticket received from an agency whose number is that id.

@@ -45,10 +45,7 @@ int64_t checkOne(shell::Session& s, SalesState& st, LimitStep step, const LimitB
 // The value of the number a run or series text gives with `digit` in place of every "*", cut to
 // the mode's `digits` ("45*" with 3 gives 453; a terminal run "1* " with 2 gives 13).
 int seriesValue(const std::string& number, int digit, int digits) {
-  std::string text = number;
-  for (char& c : text)
-    if (c == '*') c = static_cast<char>('0' + digit);
-  return shell::numberValue(rt::trimLeft(text).substr(0, static_cast<size_t>(digits)));
+  return shell::numberValue(rt::trimLeft(shell::runWith(number, digit)).substr(0, static_cast<size_t>(digits)));
 }
 
 }  // namespace
@@ -87,7 +84,7 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
 void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount) {
   const std::string mode = modeOf(number);
   const ModeFacts f = modeFacts(s, st.l, mode);
-  const size_t stars = static_cast<size_t>(std::count(number.begin(), number.end(), '*'));
+  const int stars = shell::CANT_AST(number);
   if (f.found && f.digits > 0 && stars == 0) {
     const int value = shell::numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
     for (const char code : dictionary::kZodiacSignCodes) {

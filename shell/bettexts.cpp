@@ -7,24 +7,30 @@
 #include "runtime/value/text.h"
 
 namespace shell {
-namespace {
 
-std::string withStarsAs(std::string_view text, char digit) {
-  std::string out(text);
-  std::replace(out.begin(), out.end(), '*', digit);
+bool isRun(std::string_view number) { return number.find('*') != std::string_view::npos; }
+
+int timesCounted(std::string_view number) { return isRun(number) ? 10 : 1; }
+
+std::string runWith(std::string_view run, int digit) {
+  std::string out(run);
+  std::replace(out.begin(), out.end(), '*', static_cast<char>('0' + digit));
   return out;
 }
 
-}  // namespace
-
-bool isRun(std::string_view number) { return number.find('*') != std::string_view::npos; }
+std::vector<int> coveredNumbers(std::string_view number) {
+  if (!isRun(number)) return {numberValue(number)};
+  std::vector<int> out;
+  for (int d = 0; d <= 9; ++d) out.push_back(runNumber(number, d));
+  return out;
+}
 
 int CANT_AST(std::string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '*'));
 }
 
 std::string ICORRIDA(std::string_view run) {
-  return "DEL " + withStarsAs(run, '0') + " AL " + withStarsAs(run, '9');
+  return "DEL " + runWith(run, 0) + " AL " + runWith(run, 9);
 }
 
 double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
@@ -50,8 +56,8 @@ double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::strin
     if (rt::textEquals(num, number)) {
       if (sameGame(k) && notSkipped(k)) cents += rt::toCents(ticket[k].amount);
     } else if (sameGame(k)) {
-      for (char d = '0'; d <= '9'; ++d) {
-        if (rt::textEquals(withStarsAs(num, d), number)) cents += rt::toCents(ticket[k].amount);
+      for (int d = 0; d <= 9; ++d) {
+        if (rt::textEquals(runWith(num, d), number)) cents += rt::toCents(ticket[k].amount);
       }
     }
   }
@@ -69,11 +75,6 @@ int numberValue(std::string_view text) {
   return v;
 }
 
-int runNumber(std::string_view run, int digit) {
-  std::string text(run);
-  for (char& c : text)
-    if (c == '*') c = static_cast<char>('0' + digit);
-  return numberValue(text);
-}
+int runNumber(std::string_view run, int digit) { return numberValue(runWith(run, digit)); }
 
 }  // namespace shell

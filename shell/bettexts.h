@@ -12,6 +12,16 @@ namespace shell {
 // True when the number text holds a "*": the bet is a run, ten numbers, and counts ten times.
 bool isRun(std::string_view number);
 
+// How many times a line on `number` counts in amounts and totals: ten for a run, else once.
+int timesCounted(std::string_view number);
+
+// The text with every "*" as `digit` ("1*3" and 5 give "153"; "*2*" and 4 give "424").
+std::string runWith(std::string_view run, int digit);
+
+// The numbers a bet on `number` covers: its own value, or the ten of a run with every "*" as 0
+// to 9 in turn.
+std::vector<int> coveredNumbers(std::string_view number);
+
 // How many "*" the text holds.
 int CANT_AST(std::string_view text);
 
@@ -28,7 +38,7 @@ double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::strin
 // anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).
 int numberValue(std::string_view text);
 
-// The number of a run for digit d: the run with its "*" replaced by d, read as a number
+// The number of a run for digit d: the run with every "*" replaced by d, read as a number
 // ("12*" and 5 give 125; "1* " and 3 give 13).
 int runNumber(std::string_view run, int digit);
 

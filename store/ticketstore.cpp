@@ -57,14 +57,6 @@ namespace area = shell::salesarea;
 
 rt::Value amountValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
 
-// The numbers a bet covers: its own value, or for a run its ten numbers, "*" as 0 to 9.
-std::vector<int> coveredNumbers(const std::string& text) {
-  if (!shell::isRun(text)) return {shell::numberValue(text)};
-  std::vector<int> out;
-  for (int d = 0; d <= 9; ++d) out.push_back(shell::runNumber(text, d));
-  return out;
-}
-
 // Adds `cents` to the two-decimal amount field `name` of planned record bytes.
 void addCents(const rt::WorkArea& a, std::string& rec, const std::string& name, int64_t cents) {
   WritePlan::setField(a, rec, name, amountValue(rt::toCents(WritePlan::field(a, rec, name).asNumber()) + cents));
@@ -109,7 +101,7 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
   std::vector<std::string> added;
   for (const shell::Bet& b : bets) {
     const int64_t cents = rt::toCents(b.amount);
-    for (int v : coveredNumbers(b.number)) {
+    for (int v : shell::coveredNumbers(b.number)) {
       const std::string key =
           dictionary::soldAmountKey(day, dictionary::kSalesListNumber, b.lottery, b.mode, v, b.sign);
       if (auto it = fresh.find(key); it != fresh.end()) {

@@ -2,6 +2,7 @@
 // sign, the lines deleted, the cancellation recorded; and every refusal, which changes nothing.
 #include <gtest/gtest.h>
 
+#include "prizes/cancelareas.h"
 #include "runtime/fs/filelock.h"
 #include "store/drawlock.h"
 #include "prizesfixture.h"
@@ -240,6 +241,16 @@ TEST_F(Cancel, ACancellationConfirmedWhileItsDrawIsComputedWaitsAndIsRefusedForI
   ASSERT_EQ(d.snaps.size(), 2u);
   EXPECT_NE(d.snaps[1].find("Este ticket no se puede eliminar"), std::string::npos) << d.snaps[1];
   EXPECT_NE(d.snaps[1].find("tiene premios calculados"), std::string::npos) << d.snaps[1];
+}
+
+// A cancelled line gives back to the very numbers its sale added to: each of the ten of a run,
+// every "*" taking the digit (a line with two "*" too, as one received may hold).
+TEST(CancelLine, TakesBackTheNumbersTheSaleAdded) {
+  for (const char* number : {"123", "1*3", "*5 ", "*2*", "**1"}) {
+    prizes::cancel::Line line;
+    line.number = number;
+    EXPECT_EQ(line.numbers(), shell::coveredNumbers(number)) << number;
+  }
 }
 
 }  // namespace

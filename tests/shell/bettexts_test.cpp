@@ -28,6 +28,24 @@ TEST(Icorrida, RangeOfARun) {
   for (const auto& c : cases) EXPECT_EQ(ICORRIDA(c.run), c.range) << c.run;
 }
 
+TEST(Runs, TheNumbersARunCovers) {
+  struct Case { const char* text; int times; std::vector<int> numbers; };
+  const Case cases[] = {
+      {"123", 1, {123}},
+      {" 45", 1, {45}},
+      {"1*3", 10, {103, 113, 123, 133, 143, 153, 163, 173, 183, 193}},
+      {"*5 ", 10, {5, 15, 25, 35, 45, 55, 65, 75, 85, 95}},  // a terminal run
+      {"*2*", 10, {20, 121, 222, 323, 424, 525, 626, 727, 828, 929}},  // every "*" takes the digit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(timesCounted(c.text), c.times) << c.text;
+    EXPECT_EQ(coveredNumbers(c.text), c.numbers) << c.text;
+  }
+  EXPECT_EQ(runWith("1*3", 5), "153");
+  EXPECT_EQ(runWith("*2*", 4), "424");
+  EXPECT_EQ(runWith("12 ", 7), "12 ");
+}
+
 std::vector<Bet> ticket(std::initializer_list<std::tuple<const char*, const char*, const char*, double>> bets) {
   std::vector<Bet> t;
   for (const auto& [lot, tip, num, bss] : bets) t.push_back({lot, tip, num, bss, " "});
