@@ -33,21 +33,12 @@ ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::
   return out;
 }
 
-bool writeModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
-                     double normal, double layoff) {
-  if (todoPor.seek(modeLimitKey(lottery, mode))) {
-    todoPor.waitLock();
-  } else {
-    if (!todoPor.append()) return false;
-    todoPor.setField("LOTERIA", Value::text(dictionary::lotteryCode(lottery)));
-    todoPor.setField("TIPO", Value::text(rt::padRight(mode, 1)));
-    todoPor.setField("SIGNO", Value::text(" "));
-  }
+void setModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode, double normal,
+                   double layoff) {
+  todoPor.setField("LOTERIA", Value::text(dictionary::lotteryCode(lottery)));
+  todoPor.setField("TIPO", Value::text(rt::padRight(mode, 1)));
   todoPor.setField("BOLIVARES2", Value::number(rt::roundTo(normal, 2), 2));
   todoPor.setField("BOLIVARES1", Value::number(rt::roundTo(layoff, 2), 2));
-  todoPor.commit();
-  todoPor.unlock();
-  return true;
 }
 
 std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,

@@ -31,11 +31,10 @@ bool openNumberLimits(shell::Session& s);
 ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
                           std::string_view sign = {});
 
-// Sets the limits of a lottery and mode: the first record is changed in place under its record
-// lock (waited for), or a record is appended with a blank SIGNO when there is none. Committed and
-// unlocked. False only when the append could not lock its new record (nothing written).
-bool writeModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode,
-                     double normal, double layoff);
+// Writes the limits of a lottery and mode into the current TODO_POR record, locked or just
+// appended (its SIGNO is left as it is: blank on a new record). Not committed here.
+void setModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode, double normal,
+                   double layoff);
 
 // A number's own maximum through BS_NUME2 (controlling): with an empty sign, the first row of the
 // number (its blank-sign row when it has one); with a sign, only that sign's row. nullopt when
@@ -44,7 +43,7 @@ std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lott
                                     int number, std::string_view sign = {});
 
 // Appends one BS_NUMER row (it stays locked until the caller unlocks or closes); false when the
-// append could not lock its new record.
+// append could not lock its new record (nothing is written then).
 bool appendNumberLimit(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode, int number,
                        std::string_view sign, double amount);
 

@@ -7,6 +7,7 @@
 #include "config/limittables.h"
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -16,8 +17,6 @@ namespace config::limits {
 namespace {
 
 using rt::Value;
-
-std::string code(const Value& v, size_t width) { return rt::padRight(v.asText(), width); }
 
 rt::WorkArea& area(shell::Session& s, int n) {
   s.t.areas().select(n);
@@ -39,16 +38,6 @@ void deleteFromHere(shell::Session& s, rt::WorkArea& a, const std::string& lot, 
   }
 }
 
-void appendRow(rt::WorkArea& a, const std::string& lot, const std::string& mode, double number,
-               double amount, const std::string& sign) {
-  if (!a.append()) return;  // an append whose lock is refused adds nothing
-  a.setField("LOTERIA", Value::text(lot));
-  a.setField("TIPO", Value::text(mode));
-  a.setField("NUMERO", Value::number(number));
-  a.setField("BOLIVARES", Value::number(rt::roundTo(amount, 2), 2));
-  a.setField("SIGNO", Value::text(sign));
-}
-
 }  // namespace
 
 bool readLimits(shell::Session& s, LimitsVars& v) {
@@ -65,10 +54,7 @@ void writeLimits(shell::Session& s, const LimitsVars& v, bool exists) {
   } else if (!a.append()) {
     return;
   }
-  a.setField("LOTERIA", Value::text(code(v.lot, 3)));
-  a.setField("TIPO", Value::text(code(v.modo, 1)));
-  a.setField("BOLIVARES2", Value::number(rt::roundTo(v.jug_max2.asNumber(), 2), 2));
-  a.setField("BOLIVARES1", Value::number(rt::roundTo(v.jug_max1.asNumber(), 2), 2));
+  setModeLimits(a, v.lot.asText(), v.modo.asText(), v.jug_max2.asNumber(), v.jug_max1.asNumber());
 }
 
 bool seekRows(shell::Session& s, const LimitsVars& v) {
@@ -82,16 +68,16 @@ void deleteLotteryRows(shell::Session& s, const std::string& lot) {
 }
 
 int seedZodiac(shell::Session& s, const LimitsVars& v, bool hasRows) {
-  const std::string mode = code(v.modo, 1);
+  const std::string mode = rt::padRight(v.modo.asText(), 1);
   if (mode == "3" && hasRows) return 0;
   rt::WorkArea& a = area(s, kRowsArea);
-  const std::string lot = code(v.lot, 3);
+  const std::string lot = v.lot.asText();
   const int last = mode == "3" ? 999 : 99;
   int appended = 0;
   for (const char sign : dictionary::kZodiacSignCodes) {
     for (int number = 0; number <= last; ++number) {
-      appendRow(a, lot, mode, number, v.jug_max2.asNumber(), std::string(1, sign));
-      ++appended;
+      // an append whose lock is refused adds nothing and is not counted
+      if (appendNumberLimit(a, lot, mode, number, std::string(1, sign), v.jug_max2.asNumber())) ++appended;
     }
   }
   s.t.areas().commitAll();
@@ -100,8 +86,8 @@ int seedZodiac(shell::Session& s, const LimitsVars& v, bool hasRows) {
 
 int loadRows(shell::Session& s, LimitsVars& v) {
   rt::WorkArea& a = area(s, kRowsArea);
-  const std::string lot = code(v.lot, 3);
-  const std::string mode = code(v.modo, 1);
+  const std::string lot = dictionary::lotteryCode(v.lot.asText());
+  const std::string mode = rt::padRight(v.modo.asText(), 1);
   const uint32_t home = a.recno();
   for (; rowOf(a, lot, mode); a.skip(1))
     v.push(rt::expr::NTOS(a.field("NUMERO").asNumber(), v.ndig), a.field("BOLIVARES").asNumber(),
@@ -112,12 +98,12 @@ int loadRows(shell::Session& s, LimitsVars& v) {
 
 void saveRows(shell::Session& s, const LimitsVars& v) {
   rt::WorkArea& a = area(s, kRowsArea);
-  const std::string lot = code(v.lot, 3);
-  const std::string mode = code(v.modo, 1);
+  const std::string lot = dictionary::lotteryCode(v.lot.asText());
+  const std::string mode = rt::padRight(v.modo.asText(), 1);
   if (a.seek(Value::text(dictionary::modeLimitKey(lot, mode)))) deleteFromHere(s, a, lot, mode);
   for (int i = 0; i < v.size(); ++i) {
     const auto k = static_cast<size_t>(i);
-    appendRow(a, lot, mode, rt::textToNumber(v.anum[k]), v.abol[k], v.asig[k]);
+    appendNumberLimit(a, lot, mode, static_cast<int>(rt::textToNumber(v.anum[k])), v.asig[k], v.abol[k]);
   }
   s.t.areas().commitAll();
 }

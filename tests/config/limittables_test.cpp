@@ -39,6 +39,18 @@ class LimitTables : public ::testing::Test {
     EXPECT_TRUE(numbers ? config::openNumberLimits(f.s) : config::openModeLimits(f.s));
     return f.s.t.areas().current();
   }
+  // The limits of a lottery and mode set as the sales-limits screen sets them: into the record
+  // found, locked, or into one appended; committed.
+  void writeModeLimits(rt::WorkArea& a, const char* lottery, const char* mode, double normal, double layoff) {
+    if (config::readModeLimits(a, lottery, mode).found) {
+      a.waitLock();
+    } else {
+      ASSERT_TRUE(a.append());
+    }
+    config::setModeLimits(a, lottery, mode, normal, layoff);
+    a.commit();
+    a.unlock();
+  }
   Fixture f;
 };
 
@@ -49,9 +61,9 @@ TEST_F(LimitTables, ModeLimitsAreAppendedOnceAndThenChangedInPlace) {
   EXPECT_EQ(none.normal, 0);
   EXPECT_EQ(none.layoff, 0);
 
-  ASSERT_TRUE(config::writeModeLimits(a, "AUR", "3", 50, 80));
-  ASSERT_TRUE(config::writeModeLimits(a, "AUR", "2", 100, 0));
-  ASSERT_TRUE(config::writeModeLimits(a, "AUR", "3", 60.5, 0));
+  writeModeLimits(a, "AUR", "3", 50, 80);
+  writeModeLimits(a, "AUR", "2", 100, 0);
+  writeModeLimits(a, "AUR", "3", 60.5, 0);
   config::ModeLimits got = config::readModeLimits(a, "AUR", "3");
   EXPECT_TRUE(got.found);
   EXPECT_DOUBLE_EQ(got.normal, 60.5);

@@ -3,11 +3,15 @@
 // the zodiac seeding, "Eliminar Limites", and the rows and index files they leave.
 #include "config/saleslimits.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "config/saleslimits_rows.h"
+#include "runtime/fs/filelock.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "saleslimitsfixture.h"
@@ -540,6 +544,24 @@ TEST(SalesLimitsZodiac, TriplesSeedOnlyWithoutRowsAndTheAnswerIsKept) {
   EXPECT_EQ(rows[0], "BBB|3|0.00|1|3.00");
   EXPECT_EQ(rows[11999], "BBB|3|999.00|C|3.00");
   checkAllIndexes(f);
+}
+
+// While another terminal holds the lock of the record an append would take, every append is
+// refused: nothing is written and nothing is counted as seeded.
+TEST(SalesLimitsZodiac, RefusedAppendsAreNotCounted) {
+  Fixture f;
+  f.s.t.areas().select(config::limits::kRowsArea);
+  ASSERT_TRUE(shell::useIndexed(f.s, "BS_NUMER", {"BS_NUMER", "BS_NUME2"}));
+  const int other = ::open(f.h.path("BS_NUMER.DBF").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(rt::fs::tryLock(other, rt::fs::kRecordLockBase + 1, 1, rt::fs::LockKind::Write));
+  config::LimitsVars v;
+  v.lot = rt::Value::text("AAA");
+  v.modo = rt::Value::text("2");
+  v.jug_max2 = rt::Value::number(7, 2);
+  EXPECT_EQ(config::limits::seedZodiac(f.s, v, false), 0);
+  ::close(other);
+  EXPECT_TRUE(f.limitRows().empty());
 }
 
 TEST(SalesLimitsZodiac, SeededListShowsEverySignRowAsALine) {
