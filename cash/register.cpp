@@ -3,12 +3,13 @@
 
 #include "cash/lineitems.h"
 #include "cash/movements.h"
+#include "dictionary/menucodes.h"
 
 namespace cash {
 
 void registerCash(shell::Registry& reg) {
-  reg.screens[210] = TAB_RENG;
-  reg.screens[211] = MOV_INGA;
+  reg.screens[code(dictionary::MenuCode::kCashLineItems)] = TAB_RENG;
+  reg.screens[code(dictionary::MenuCode::kCashMovements)] = MOV_INGA;
 }
 
 }  // namespace cash

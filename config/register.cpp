@@ -6,16 +6,17 @@
 #include "config/lotteries.h"
 #include "config/saleslimits.h"
 #include "config/ticketdesign.h"
+#include "dictionary/menucodes.h"
 
 namespace config {
 
 void registerConfig(shell::Registry& reg) {
-  reg.screens[11] = AM_LOTER;
-  reg.screens[12] = TIPOLOTE;
-  reg.screens[14] = AGENCIA;
-  reg.screens[15] = JUGADA_N;
-  reg.screens[17] = GRUPOS;
-  reg.screens[110] = EQUIVALE;
+  reg.screens[code(dictionary::MenuCode::kLotteries)] = AM_LOTER;
+  reg.screens[code(dictionary::MenuCode::kGameParameters)] = TIPOLOTE;
+  reg.screens[code(dictionary::MenuCode::kTicketDesign)] = AGENCIA;
+  reg.screens[code(dictionary::MenuCode::kSalesLimits)] = JUGADA_N;
+  reg.screens[code(dictionary::MenuCode::kLotteryGroups)] = GRUPOS;
+  reg.screens[code(dictionary::MenuCode::kSystemEquivalences)] = EQUIVALE;
 }
 
 }  // namespace config

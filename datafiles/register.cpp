@@ -5,14 +5,15 @@
 #include "datafiles/deletesales.h"
 #include "datafiles/indices.h"
 #include "datafiles/reindex.h"
+#include "dictionary/menucodes.h"
 
 namespace datafiles {
 
 void registerDataFiles(shell::Registry& reg) {
   reg.procedures["INDICES"] = INDICES;
-  reg.screens[41] = COMPACTA;
-  reg.screens[42] = RE_INDEX;
-  reg.screens[44] = CIERRE;
+  reg.screens[code(dictionary::MenuCode::kCompact)] = COMPACTA;
+  reg.screens[code(dictionary::MenuCode::kReindex)] = RE_INDEX;
+  reg.screens[code(dictionary::MenuCode::kDeleteLists)] = CIERRE;
 }
 
 }  // namespace datafiles

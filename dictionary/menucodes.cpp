@@ -94,13 +94,6 @@ const std::vector<MenuEntry>& mainMenu() {
   return menu;
 }
 
-const MenuRow* findMenuRow(int c) {
-  for (const MenuEntry& e : mainMenu())
-    for (const MenuRow& r : e.rows)
-      if (r.code == c) return &r;
-  return nullptr;
-}
-
 std::vector<int> itemCodes(MenuBar bar) {
   std::vector<int> out;
   for (const MenuEntry& e : mainMenu()) {

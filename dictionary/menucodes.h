@@ -24,6 +24,7 @@ enum class MenuCode : int {
   kTicketDesign = 14,
   kSalesLimits = 15,
   kLotteryGroups = 17,
+  kSystemEquivalences = 110,  // no menu row gives it: the code is reached only by its number
   kSell = 21,
   kReprintTicket = 22,
   kComputePrizes = 24,
@@ -87,9 +88,6 @@ struct MenuEntry {
 
 // The main menu: the bar entries in bar order, each with its rows in drop-down order.
 const std::vector<MenuEntry>& mainMenu();
-
-// The row with `code` in any drop-down; nullptr when no row has it.
-const MenuRow* findMenuRow(int code);
 
 // The codes of the items (not headings, separators or the vacant row) of one drop-down, in order.
 std::vector<int> itemCodes(MenuBar bar);

@@ -1,6 +1,7 @@
 // The exchange screens in the registry.
 #include "exchange/register.h"
 
+#include "dictionary/menucodes.h"
 #include "exchange/chkdisk.h"
 #include "exchange/enviar4.h"
 #include "exchange/receive.h"
@@ -10,10 +11,10 @@
 namespace exchange {
 
 void registerExchange(shell::Registry& reg) {
-  reg.screens[213] = ENVIAR4;
-  reg.screens[214] = CHKDISK;
-  reg.screens[215] = VENTADIS;
-  reg.screens[515] = TELEFONO;
+  reg.screens[code(dictionary::MenuCode::kSendSales)] = ENVIAR4;
+  reg.screens[code(dictionary::MenuCode::kCheckDiskette)] = CHKDISK;
+  reg.screens[code(dictionary::MenuCode::kReceiveSales)] = VENTADIS;
+  reg.screens[code(dictionary::MenuCode::kReceivingPhones)] = TELEFONO;
   reg.procedures["RECUPERA_RECIBO"] = recoverReceiptAtStartup;
 }
 

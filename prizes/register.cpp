@@ -1,6 +1,7 @@
 // The prize screens in the registry.
 #include "prizes/register.h"
 
+#include "dictionary/menucodes.h"
 #include "prizes/cancel.h"
 #include "prizes/payment.h"
 #include "prizes/recovery.h"
@@ -9,9 +10,9 @@
 namespace prizes {
 
 void registerPrizes(shell::Registry& reg) {
-  reg.screens[24] = NGANADOR;
-  reg.screens[25] = GANADOR;
-  reg.screens[27] = ELIMTICK;
+  reg.screens[code(dictionary::MenuCode::kComputePrizes)] = NGANADOR;
+  reg.screens[code(dictionary::MenuCode::kPayWinner)] = GANADOR;
+  reg.screens[code(dictionary::MenuCode::kCancelTicket)] = ELIMTICK;
   reg.procedures["RECUPERA_PREMIOS"] = recoverInterruptedWrites;
 }
 

@@ -1,6 +1,7 @@
 // The reports in the registry.
 #include "reports/register.h"
 
+#include "dictionary/menucodes.h"
 #include "reports/calendar.h"
 #include "reports/cancelledtickets.h"
 #include "reports/monitor.h"
@@ -25,13 +26,13 @@ void DAY_TOTALS(shell::Session& s) {
 }  // namespace
 
 void registerReports(shell::Registry& reg) {
-  reg.screens[32] = DAY_TOTALS;
-  reg.screens[35] = NUM_GANA;
-  reg.screens[37] = RES_VENT;
-  reg.screens[311] = TICKELIM;
-  reg.screens[312] = TICKPAGA;
-  reg.screens[315] = LIST_TIC;
-  reg.screens[517] = MONITOR;
+  reg.screens[code(dictionary::MenuCode::kDayTotals)] = DAY_TOTALS;
+  reg.screens[code(dictionary::MenuCode::kWinningNumbers)] = NUM_GANA;
+  reg.screens[code(dictionary::MenuCode::kPeriodSummary)] = RES_VENT;
+  reg.screens[code(dictionary::MenuCode::kCancelledTickets)] = TICKELIM;
+  reg.screens[code(dictionary::MenuCode::kPaidTickets)] = TICKPAGA;
+  reg.screens[code(dictionary::MenuCode::kTicketSalesList)] = LIST_TIC;
+  reg.screens[code(dictionary::MenuCode::kSalesMonitor)] = MONITOR;
   reg.procedures["EXTRAERT"] = EXTRAERT;
   reg.procedures["TICK_GAN"] = TICK_GAN;
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "dictionary/menucodes.h"
 #include "runtime/workarea/workareas.h"
 #include "sales/ticketreprint.h"
 #include "sales/ventas6.h"
@@ -12,7 +13,7 @@ namespace sales {
 
 void registerSales(shell::Registry& reg, BetModes modes) {
   reg.procedures["RECUPERA_TICKET"] = recoverTicketAtStartup;
-  reg.screens[21] = [modes = std::move(modes)](shell::Session& s) {
+  reg.screens[code(dictionary::MenuCode::kSell)] = [modes = std::move(modes)](shell::Session& s) {
     s.t.areas().select(1);
     if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
     rt::WorkArea& agency = s.t.areas().current();

@@ -1,6 +1,7 @@
 // The settings screens in the registry.
 #include "settings/register.h"
 
+#include "dictionary/menucodes.h"
 #include "settings/activityprint.h"
 #include "settings/clockdate.h"
 #include "settings/colours.h"
@@ -13,17 +14,17 @@
 namespace settings {
 
 void registerSettings(shell::Registry& reg) {
-  reg.screens[51] = CONFIG;
-  reg.screens[52] = SET_PRIN;
-  reg.screens[54] = FECHA;
-  reg.screens[55] = FHORA;
-  reg.screens[58] = CLAV_GER;
-  reg.screens[59] = CLAV_SUP;
-  reg.screens[510] = CAMB_CLA;
-  reg.screens[513] = NOMB_LIS;
-  reg.screens[516] = ACCIONES;
-  reg.screens[518] = DLISTAS;
-  reg.screens[520] = INDAGAR;
+  reg.screens[code(dictionary::MenuCode::kColours)] = CONFIG;
+  reg.screens[code(dictionary::MenuCode::kPrinter)] = SET_PRIN;
+  reg.screens[code(dictionary::MenuCode::kSetDate)] = FECHA;
+  reg.screens[code(dictionary::MenuCode::kSetTime)] = FHORA;
+  reg.screens[code(dictionary::MenuCode::kManagerPassword)] = CLAV_GER;
+  reg.screens[code(dictionary::MenuCode::kSupervisorPassword)] = CLAV_SUP;
+  reg.screens[code(dictionary::MenuCode::kCancelPassword)] = CAMB_CLA;
+  reg.screens[code(dictionary::MenuCode::kListAgencyName)] = NOMB_LIS;
+  reg.screens[code(dictionary::MenuCode::kActivityLog)] = ACCIONES;
+  reg.screens[code(dictionary::MenuCode::kUnblockDraw)] = DLISTAS;
+  reg.screens[code(dictionary::MenuCode::kBrowse)] = INDAGAR;
 }
 
 }  // namespace settings

@@ -54,9 +54,17 @@ std::map<int, std::string> storedTexts() {
   return out;
 }
 
+// The row with `code` in any drop-down; nullptr when no row has it.
+const dictionary::MenuRow* findMenuRow(int c) {
+  for (const dictionary::MenuEntry& e : dictionary::mainMenu())
+    for (const dictionary::MenuRow& r : e.rows)
+      if (r.code == c) return &r;
+  return nullptr;
+}
+
 // The text of the row with `code` as the table holds it, in the form of kDropDownsAsStored.
 std::string tableText(int code) {
-  const dictionary::MenuRow* r = dictionary::findMenuRow(code);
+  const dictionary::MenuRow* r = findMenuRow(code);
   if (r == nullptr) return "(no row)";
   return r->kind == dictionary::MenuRowKind::kSeparator ? "-" : r->text;
 }
@@ -108,7 +116,7 @@ TEST(MenuCodes, TheInstallationsListsNameTheSameItems) {
     EXPECT_EQ(u.items, items) << u.type;
     for (int code : listCodes(u.items)) {
       EXPECT_EQ(tableText(code), stored.at(code)) << u.type << " " << code;
-      EXPECT_EQ(dictionary::findMenuRow(code)->kind, dictionary::MenuRowKind::kItem) << code;
+      EXPECT_EQ(findMenuRow(code)->kind, dictionary::MenuRowKind::kItem) << code;
     }
   }
 }
@@ -129,7 +137,7 @@ TEST(MenuCodes, EveryRegisteredScreenIsTheItemOfItsCode) {
   // runs nothing, "Ticket ganadores" that goes back to the main loop) has its screen.
   const std::vector<int> menuOwn = {22, 34, 61, 63};
   for (const auto& [code, text] : stored) {
-    const dictionary::MenuRow* r = dictionary::findMenuRow(code);
+    const dictionary::MenuRow* r = findMenuRow(code);
     if (r == nullptr || r->kind != dictionary::MenuRowKind::kItem) continue;
     const bool own = std::find(menuOwn.begin(), menuOwn.end(), code) != menuOwn.end();
     EXPECT_EQ(reg.screens.count(code), own ? 0u : 1u) << code << " " << text;
@@ -137,8 +145,8 @@ TEST(MenuCodes, EveryRegisteredScreenIsTheItemOfItsCode) {
   // And no screen is registered under a code that is not an item, but the equivalences screen's
   // 110, which no item gives.
   for (const auto& [code, screen] : reg.screens) {
-    if (code == 110) continue;
-    const dictionary::MenuRow* r = dictionary::findMenuRow(code);
+    if (code == dictionary::code(dictionary::MenuCode::kSystemEquivalences)) continue;
+    const dictionary::MenuRow* r = findMenuRow(code);
     ASSERT_NE(r, nullptr) << code;
     EXPECT_EQ(r->kind, dictionary::MenuRowKind::kItem) << code;
     EXPECT_EQ(tableText(code), stored.at(code)) << code;
