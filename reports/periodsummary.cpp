@@ -19,6 +19,7 @@
 #include "shell/keyline.h"
 #include "shell/indexedopen.h"
 #include "shell/markup.h"
+#include "shell/reportmarkup.h"
 #include "shell/printercheck.h"
 #include "shell/reportfiles.h"
 #include "shell/screenscope.h"
@@ -142,12 +143,7 @@ class PeriodSummary {
     s_.t.errors().run([&] { bytes = rt::expr::printerCodeBytes(text, functions_, scope_); });
     return bytes;
   }
-  std::string convert(const std::string& text) {
-    const shell::PrinterCodes codes{s_.g.init_gra, s_.g.init_neg, s_.g.init_xgr, s_.g.init_nor};
-    std::string out = text;
-    s_.t.errors().run([&] { out = shell::NVO_TEXT(text, codes, functions_, scope_); });
-    return out;
-  }
+  std::string convert(const std::string& text) { return shell::markedText(s_, text, functions_, scope_); }
   void at(int row, int col, const std::string& text) {
     if (text.empty()) return;
     rt::Printer& p = s_.t.printer();

@@ -19,6 +19,7 @@
 #include "shell/indexedopen.h"
 #include "shell/lotterylist.h"
 #include "shell/markup.h"
+#include "shell/reportmarkup.h"
 #include "shell/printcodes.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
@@ -189,12 +190,7 @@ class DayTotalsScreen {
   }
 
   // --- the summary ticket
-  std::string convert(const std::string& text) {
-    const shell::PrinterCodes codes{s_.g.init_gra, s_.g.init_neg, s_.g.init_xgr, s_.g.init_nor};
-    std::string out = text;
-    s_.t.errors().run([&] { out = shell::NVO_TEXT(text, codes, functions_, scope_); });
-    return out;
-  }
+  std::string convert(const std::string& text) { return shell::markedText(s_, text, functions_, scope_); }
   void at(int row, int col, const std::string& text) {
     rt::Printer& p = s_.t.printer();
     s_.t.errors().run([&] { p.say(row, col, text); });

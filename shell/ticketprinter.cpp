@@ -9,6 +9,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/markup.h"
+#include "shell/reportmarkup.h"
 #include "shell/numbertexts.h"
 #include "shell/printcodes.h"
 #include "shell/salesareas.h"
@@ -132,9 +133,8 @@ std::string Output::code(const std::string& codeText) {
 }
 
 std::string Output::convert(const std::string& text) {
-  const shell::PrinterCodes codes{s_.g.init_gra, s_.g.init_neg, s_.g.init_xgr, s_.g.init_nor};
   std::string out = text;
-  evaluate([&] { out = shell::NVO_TEXT(text, codes, functions_, *scope_); });
+  evaluate([&] { out = shell::NVO_TEXT(text, shell::settingsCodes(s_.g), functions_, *scope_); });
   return out;
 }
 
