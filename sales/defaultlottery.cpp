@@ -5,7 +5,6 @@
 #include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
-#include "runtime/keys/keys.h"
 #include "runtime/value/text.h"
 #include "sales/salestables.h"
 #include "shell/indexedopen.h"
@@ -114,24 +113,6 @@ void chooseDefaultLottery(shell::Session& s, SalesState& st) {
     areas.closeAll();
   }
   st.pl = dictionary::lotteryCode(st.pl);
-}
-
-void LOT_ACT(shell::Session& s, SalesState& st) {
-  rt::WorkAreas& areas = s.t.areas();
-  areas.select(area::LOTERIAS);
-  rt::WorkArea& lot = areas.current();
-  const std::string now = currentTimeKey(s.t.clock());
-  st.pl = "   ";
-  for (; !lot.eof(); lot.skip()) {
-    st.pl = lot.field("LOTERIA").asText();
-    if (now < rt::expr::IHORA(lot.field("HORA_CIERR").asText()) && !issuedToday(s, st, st.pl)) break;
-  }
-  st.pl = dictionary::lotteryCode(st.pl);
-  if (st.pl != "   ") {
-    s.t.keyboard().stuff(st.pl);
-    s.t.keyboard().stuff(rt::key::Enter);
-  }
-  s.t.screen().setCursorShape(rt::CursorShape::Block);
 }
 
 }  // namespace sales

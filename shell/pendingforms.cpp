@@ -9,14 +9,10 @@ bool RESTGETS(Session& s, rt::forms::PendingForm form) { return s.t.forms().rest
 
 int COUNTGETS(Session& s) { return s.t.forms().count(); }
 
-int CURRENTGET(Session& s) { return s.t.forms().current(); }
-
 int GETFLDROW(Session& s, int pos) { return s.t.forms().fieldRow(pos); }
 
 int GETFLDCOL(Session& s, int pos) { return s.t.forms().fieldCol(pos); }
 
 std::string GETFLDVAR(Session& s, int pos) { return s.t.forms().fieldVar(pos); }
-
-void KILLREAD(Session& s) { s.g.Static3 = true; }
 
 }  // namespace shell

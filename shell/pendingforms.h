@@ -16,14 +16,10 @@ bool RESTGETS(Session& s, rt::forms::PendingForm form);
 
 // The number of pending fields.
 int COUNTGETS(Session& s);
-// The position (from 1) of the pending field being edited; 0 when none is.
-int CURRENTGET(Session& s);
-// Screen row, screen column and variable name of pending field `pos` (from 1; 0 means
-// CURRENTGET); -1, -1 and "" when the position is out of range.
+// Screen row, screen column and variable name of pending field `pos` (from 1; 0 means the one
+// being edited); -1, -1 and "" when the position is out of range.
 int GETFLDROW(Session& s, int pos = 0);
 int GETFLDCOL(Session& s, int pos = 0);
 std::string GETFLDVAR(Session& s, int pos = 0);
-// Sets the flag Static3 (nothing reads it).
-void KILLREAD(Session& s);
 
 }  // namespace shell

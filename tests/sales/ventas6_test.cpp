@@ -485,28 +485,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{"NoListsAllClosedTheLastToClose", false, false, 16 * 3600, "AAA"}),
     [](const ::testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
 
-TEST(Ventas6, LotActTypesTheNextOpenLottery) {
-  rt::testing::HarnessOptions o;
-  o.secondsOfDay = 11 * 3600;
-  SalesScreen w(o);
-  w.lottery("AAA", false, "06:00A", "10:00A");  // closed by time
-  w.lottery("BBB", false, "06:00A", "01:00P");  // an issued list today
-  w.lottery("CCC", false, "06:00A", "03:00P");
-  w.add("ILISTAS", {"ILISTAS"}, {{"FECHA", rt::Value::date(w.today())}, {"LOTERIA", txt("BBB")}, {"TIPO", txt("3")}});
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  w.s.t.areas().area(sales::area::LOTERIAS).goTop();
-  sales::LOT_ACT(w.s, w.st);
-  EXPECT_EQ(w.st.pl, "CCC");
-  EXPECT_EQ(w.s.t.keyboard().pending(), 4u);
-  // From a record past the last: nothing typed.
-  w.s.t.keyboard().clearTypeAhead();
-  w.s.t.areas().area(sales::area::LOTERIAS).goBottom();
-  w.s.t.areas().area(sales::area::LOTERIAS).skip();
-  sales::LOT_ACT(w.s, w.st);
-  EXPECT_EQ(w.st.pl, "   ");
-  EXPECT_EQ(w.s.t.keyboard().pending(), 0u);
-}
-
 TEST(Ventas6, CopiesTheAgencyTicketTexts) {
   SalesScreen w;
   {

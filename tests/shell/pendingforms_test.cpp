@@ -48,7 +48,7 @@ TEST(PendingForms, QuestionsOutOfRangeOrWithNoActiveField) {
   Session s{h.terminal(), {}};
   Value a = Value::text("aa");
   h.terminal().forms().add(Field::over(5, 10, "A", a));
-  EXPECT_EQ(shell::CURRENTGET(s), 0);
+  EXPECT_EQ(h.terminal().forms().current(), 0);
   EXPECT_EQ(shell::GETFLDROW(s), -1);
   EXPECT_EQ(shell::GETFLDCOL(s), -1);
   EXPECT_EQ(shell::GETFLDVAR(s), "");
@@ -77,7 +77,7 @@ TEST(PendingForms, AHotKeyRoutineRunsItsOwnFormInsideAPendingOne) {
   std::string varSeen;
   int countInside = -1;
   h.terminal().keyboard().hotKeys().set(key::F5, [&](const rt::HotKeyArgs&) {
-    currentSeen = shell::CURRENTGET(s);
+    currentSeen = h.terminal().forms().current();
     rowSeen = shell::GETFLDROW(s);
     varSeen = shell::GETFLDVAR(s);
     rt::forms::PendingForm saved = shell::SAVEGETS(s);
@@ -99,14 +99,6 @@ TEST(PendingForms, AHotKeyRoutineRunsItsOwnFormInsideAPendingOne) {
   EXPECT_EQ(a.asText(), "aa");
   EXPECT_EQ(b.asText(), "xb");
   EXPECT_EQ(h.keys().scriptLeft(), 0u);
-}
-
-TEST(PendingForms, KillreadSetsItsFlag) {
-  Harness h;
-  Session s{h.terminal(), {}};
-  EXPECT_FALSE(s.g.Static3);
-  shell::KILLREAD(s);
-  EXPECT_TRUE(s.g.Static3);
 }
 
 }  // namespace
