@@ -1,15 +1,18 @@
 // The sales screen: its opening, the entry loop over the ticket in progress, and its leaving.
 #include "sales/ventas6.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
+#include "runtime/errors/error_log.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
+#include "runtime/value/error.h"
 #include "runtime/value/text.h"
 #include "sales/availability.h"
 #include "sales/betlist.h"
@@ -25,14 +28,19 @@ namespace sales {
 
 namespace {
 
-// Whatever way the visit ends (an error included): tables closed, a full field ends by itself
-// again, the ten keys released.
+// Whatever way the visit ends: a full field ends by itself again and the ten keys are released.
+// When an error ends it, the tables are closed here too; that error is the one the user is shown,
+// so a second one while closing goes to the error log.
 struct Leaving {
   shell::Session& s;
+  const int unwinding = std::uncaught_exceptions();
   ~Leaving() {
-    try {
-      s.t.areas().closeAll();
-    } catch (...) {
+    if (std::uncaught_exceptions() > unwinding) {
+      try {
+        s.t.areas().closeAll();
+      } catch (const rt::Error& e) {
+        rt::appendErrorLog(s.t.names(), s.t.clock(), e);
+      }
     }
     s.t.forms().setConfirm(false);
     releaseSalesKeys(s);
@@ -101,10 +109,8 @@ bool pass(shell::Session& s, SalesState& st) {
   return true;
 }
 
-}  // namespace
-
-void VENTAS6(shell::Session& s, SalesState& st) {
-  Leaving leaving{s};
+// The visit from the opening to Esc or F10.
+void visit(shell::Session& s, SalesState& st) {
   s.t.areas().current().close();
   if (!markClosedLotteries(s)) return;
   st.OPC = 0;
@@ -120,6 +126,14 @@ void VENTAS6(shell::Session& s, SalesState& st) {
   newTicketKeys(s, st);
   while (pass(s, st)) {
   }
+}
+
+}  // namespace
+
+void VENTAS6(shell::Session& s, SalesState& st) {
+  Leaving leaving{s};
+  visit(s, st);
+  s.t.areas().closeAll();  // a failure here is reported as any error of the screen is
 }
 
 void VENTAS6(shell::Session& s, const BetModes& modes) {
