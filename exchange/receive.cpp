@@ -37,6 +37,7 @@
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/bettexts.h"
@@ -104,6 +105,13 @@ std::vector<shell::Bet> betsOf(const TransferContents& c, const std::string& lot
   return bets;
 }
 
+// The register of received files could not be written when a receipt settled: its ticket is
+// stored, but its journal stays complete, and its file stays on the drive and in the data
+// directory, until the next receipt or start-up registers it.
+struct RegisterNotWritten : rt::Error {
+  RegisterNotWritten() : rt::Error(rt::texts::kWrite, store::kReceivedRegister) {}
+};
+
 // A received file as a ticket: its lines name the sending agency, no game-mode counters; once
 // whole the file is registered and leaves the drive and the data directory, once void only the
 // local copy goes. `serial` is read when the ticket settles.
@@ -113,7 +121,7 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
   return {n.agency, false, [&s, drivePath, localName, key, &serial](bool whole) {
             const rt::fs::Names& names = s.t.names();
             if (whole && !key.empty()) {
-              store::registerReceived(names, key, serial);
+              if (!store::registerReceived(names, key, serial)) throw RegisterNotWritten();
               if (rt::fs::sameContents(names, drivePath, localName)) rt::fs::erase(names, drivePath);
             }
             if (!localName.empty()) rt::fs::erase(names, localName);
@@ -165,7 +173,11 @@ bool finishCutReceipt(shell::Session& s, bool afterCut) {
   const TransferName n = parseTransferName(baseName(drivePath)).value_or(TransferName{});
   const store::TicketSource src = receiptSource(s, drivePath, localName, n,
                                                 rt::Date::fromDmy(store::subjectValue(cut->subject, "FECHA")), serial);
-  src.settle(cut->whole);
+  try {
+    src.settle(cut->whole);
+  } catch (const RegisterNotWritten&) {
+    return false;  // the journal stays complete for the next try
+  }
   store::clearJournal(s.t.names(), name);
   return true;
 }
@@ -268,8 +280,14 @@ StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, co
   if (!refusal.empty()) return StoreOutcome::Refused;
   serial = 0;
   const store::TicketSource src = receiptSource(s, drivePath, localName, *n, today, serial);
-  const bool stored = store::storeBets(s, bets, src, receiptJournal(), hor,
-                                       {"ARCHIVO " + drivePath, "COPIA " + localName}, serial);
+  bool stored = false;
+  try {
+    stored = store::storeBets(s, bets, src, receiptJournal(), hor, {"ARCHIVO " + drivePath, "COPIA " + localName},
+                              serial);
+  } catch (const RegisterNotWritten&) {
+    areas.select(shell::salesarea::LOTERIAS);
+    return StoreOutcome::StoredNotRegistered;
+  }
   areas.select(shell::salesarea::LOTERIAS);
   return stored ? StoreOutcome::Stored : StoreOutcome::NotStored;
 }

@@ -53,6 +53,9 @@ enum class StoreOutcome {
   Refused,    // an amount does not fit a field it reaches, the file changed, or its lottery closed
               // (its closing time passed, its draw entered) (the reason given): nothing written
   NotStored,  // a gate, the journal or the ticket record could not be taken or written
+  StoredNotRegistered,  // stored, but the register of received files could not be written: the
+                        // receipt's journal stays complete, its file on the drive and its local
+                        // copy stay, until the next receipt or start-up registers it
 };
 
 // As the step store::kReceiptStep, under the receipt and sold-amount gates (the journals a stop left

@@ -181,6 +181,10 @@ void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
         rt::fs::erase(s.t.names(), *localName);
         alert(s, "No se pudo grabar " + f.name, "No se recibe.");
         continue;
+      case StoreOutcome::StoredNotRegistered:
+        alert(s, "Se grab\xa2 " + f.name + " pero no se anot\xa2 su recepci\xa2n.",
+              "Se anotar\xa0 al recibir de nuevo o al iniciar.");
+        break;
     }
     int64_t cents = 0;
     for (const TransferRecord& r : storedRecords(c)) cents += rt::toCents(r.monJug);

@@ -44,17 +44,23 @@ bool registered(const rt::fs::Names& names, const std::string& key) {
   return false;
 }
 
-void registerReceived(const rt::fs::Names& names, const std::string& key, double serial) {
-  if (registered(names, key)) return;
+bool registerReceived(const rt::fs::Names& names, const std::string& key, double serial) {
+  if (registered(names, key)) return true;
   const std::optional<std::string> path = names.pathFor(kReceivedRegister);
-  if (!path) return;
+  if (!path) return false;
+  const int fd = rt::fs::createFile(*path, O_RDWR);
+  if (fd < 0) return false;
+  const off_t end = ::lseek(fd, 0, SEEK_END);
   const std::optional<std::string> was = rt::fs::readAll(names, kReceivedRegister);
-  std::string line = (was && !was->empty() && was->back() != '\n' ? "\n" : "") + key + " " +
-                     rt::trim(rt::numberText(serial, 8, 0)) + "\n";
-  const int fd = rt::fs::createFile(*path, O_WRONLY | O_APPEND);
-  if (fd < 0) return;
-  if (rt::fs::append(fd, line.data(), line.size()) == 0) rt::fs::dataSync(fd);
+  bool done = false;
+  if (end >= 0 && was && was->size() == static_cast<size_t>(end)) {
+    const std::string line = (!was->empty() && was->back() != '\n' ? "\n" : "") + key + " " +
+                             rt::trim(rt::numberText(serial, 8, 0)) + "\n";
+    done = rt::fs::writeAt(fd, static_cast<uint64_t>(end), line.data(), line.size()) == 0 && rt::fs::dataSync(fd);
+    if (!done && rt::fs::setSize(fd, static_cast<uint64_t>(end)) == 0) rt::fs::dataSync(fd);
+  }
   ::close(fd);
+  return done;
 }
 
 ReceivedTickets::ReceivedTickets(const rt::fs::Names& names) {

@@ -22,8 +22,9 @@ std::string receivedKey(rt::Date day, const std::string& agency, const std::stri
 // True when the register holds a whole line that starts with `key`.
 bool registered(const rt::fs::Names& names, const std::string& key);
 // Appends the line of `key` and `serial` with one write, synced (after a line end when a stop
-// tore the last line); nothing when the key is there already.
-void registerReceived(const rt::fs::Names& names, const std::string& key, double serial);
+// tore the last line); nothing when the key is there already. False when the register could not
+// be read, written or synced: it is then left as it was (what the write added cut off again).
+bool registerReceived(const rt::fs::Names& names, const std::string& key, double serial);
 
 // The tickets received from other agencies: every serial the register names, and the one a
 // receipt under way, or cut by a stop, stores (its journal not cleared yet: it is registered

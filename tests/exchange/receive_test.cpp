@@ -10,6 +10,7 @@
 #include "exchange/transfercheck.h"
 #include "receivefixture.h"
 #include "runtime/forms/forminput.h"
+#include "runtime/fs/datasync.h"
 #include "runtime/value/number.h"
 #include "tests/support/journalfile.h"
 
@@ -119,6 +120,43 @@ TEST(Receive, ACopyOfAReceivedDisketteStoresNothingNew) {
   EXPECT_EQ(f.records("DETASERI").size(), 5u);
   EXPECT_EQ(f.records("NUM_JUGA").size(), sold.size());
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
+}
+
+// The register of received files cannot be synced: the sales are stored, the screen says the
+// receipt was not noted, the register is left as it was, the file stays on the diskette and the
+// receipt's journal stays. The next receipt notes it first, erases the file and stores nothing twice.
+TEST(Receive, ARegisterThatCannotBeWrittenIsNotedByTheNextReceipt) {
+  ReceiveFixture f;
+  exampleTables(f);
+  const qbtest::TempDir& drive = f.mapDrive('A');
+  exampleFile(f);
+  rt::fs::syncFaultHook() = [](int fd) {
+    std::error_code error;
+    const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    return !error && file.filename() == "DISCOREC.TXT" ? EIO : 0;
+  };
+  f.receive();
+  rt::fs::syncFaultHook() = nullptr;
+  EXPECT_NE(f.shown(12, 14, 54).find("no se anot\xa2 su recepci\xa2n"), std::string::npos) << f.h.dump();
+  EXPECT_EQ(f.records("SERIALES").size(), 1u);
+  EXPECT_EQ(f.records("DETASERI").size(), 5u);
+  EXPECT_FALSE(fs::exists(f.h.path("DISCOREC.TXT")) && fs::file_size(f.h.path("DISCOREC.TXT")) != 0);
+  EXPECT_TRUE(fs::exists(fs::path(drive.path()) / "AT001V__.DBF"));
+  EXPECT_TRUE(qbtest::journalHeld(f.h.path("DISCOREC.JRN")));
+
+  // The next receipt finishes the one left first: the file noted and erased, none left to list.
+  const auto sold = f.records("NUM_JUGA");
+  f.h.press(Enter);  // the keys run out in the message
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::VENTADIS(f.s); }));
+  EXPECT_NE(f.h.dump().find("El disco no contiene lista de ventas."), std::string::npos) << f.h.dump();
+  EXPECT_EQ(f.records("SERIALES").size(), 1u);
+  EXPECT_EQ(f.records("DETASERI").size(), 5u);
+  EXPECT_EQ(f.records("NUM_JUGA").size(), sold.size());
+  EXPECT_FALSE(fs::exists(fs::path(drive.path()) / "AT001V__.DBF"));
+  EXPECT_FALSE(qbtest::journalHeld(f.h.path("DISCOREC.JRN")));
+  ASSERT_TRUE(exchange::openReceivingTables(f.s));
+  EXPECT_TRUE(exchange::alreadyReceived(f.s, "001", "V  ", f.s.t.clock().today()));
+  f.s.t.areas().closeAll();
 }
 
 // A file without stored numbers (only its summary, or only mode 4) is a ticket without lines: the
