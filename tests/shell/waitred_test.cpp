@@ -62,12 +62,20 @@ TEST(Waitred, GrantedAtOnceWhenNobodyHoldsTheRecord) {
   EXPECT_TRUE(mine.isLocked(2));
 }
 
+// Under exclusive use the record is the terminal's already: WAITRED returns at once, on the same
+// record, with no key read and nothing shown.
 TEST(Waitred, GrantedAtOnceUnderExclusiveUse) {
   Harness a;
   Session sa{a.terminal(), {}};
-  openUsers(a, OpenMode::Exclusive);
+  WorkArea& mine = openUsers(a, OpenMode::Exclusive);
+  mine.skip(1);
+  a.press('x');
+  const std::string screen = a.dump();
   shell::WAITRED(sa);
-  SUCCEED();
+  EXPECT_EQ(mine.recno(), 2u);
+  EXPECT_TRUE(mine.isLocked(2));
+  EXPECT_EQ(a.keys().scriptLeft(), 1u);
+  EXPECT_EQ(a.dump(), screen);
 }
 
 }  // namespace
