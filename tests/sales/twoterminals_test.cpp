@@ -3,8 +3,6 @@
 // cut to the 20.00 really left and stored at the next F2. The day's sold amount ends at the
 // limit, equal to the stored lines.
 #include <gtest/gtest.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -14,6 +12,7 @@
 #include "tests/install/process.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmux.h"
+#include "tests/support/until.h"
 
 namespace {
 
@@ -40,17 +39,26 @@ TEST(TwoTerminals, SellingTheSameNumberAtOnceNeverPassesItsLimit) {
   }
   one.keys({"F2"});
   two.keys({"F2"});
-  // One ticket is stored; the other is cut to what is left (at the re-check or under the gate)
-  // and stays on its screen: F2 again stores it. F2 on an empty ticket does nothing.
-  ::sleep(3);
+  // One ticket is stored and its screen starts a new one; the other is cut to what is left (at
+  // the re-check or under the gate), told in a window that goes by itself, and stays on its
+  // screen: F2 again stores it. F2 on an empty ticket does nothing.
+  auto settled = [](const Tmux& stored, const Tmux& cut) {
+    return stored.showing("Total =    0.00") && cut.showing("Total =   20.00") && !cut.showing("E r r o r");
+  };
+  ASSERT_TRUE(qbtest::waitUntil([&] { return settled(one, two) || settled(two, one); }))
+      << dump(one.screen()) << dump(two.screen());
   one.keys({"F2"});
   two.keys({"F2"});
   for (Tmux* t : {&one, &two}) ASSERT_TRUE(t->waitFor("Total =    0.00")) << dump(t->screen());
   for (Tmux* t : {&one, &two}) {
-    // Esc from the number field goes back to the lottery field, Esc there leaves.
+    // Esc from the number field goes back to the lottery field (the cursor to its column, 2), Esc
+    // there leaves.
+    const bool atNumber = t->cursorColumn() != 2;
     t->keys({"Escape"});
-    ::sleep(1);
-    if (!t->showing("Re-imprimir ticket")) t->keys({"Escape"});
+    if (atNumber) {
+      ASSERT_TRUE(t->waitForCursorColumn(2)) << dump(t->screen());
+      t->keys({"Escape"});
+    }
     ASSERT_TRUE(t->waitFor("Re-imprimir ticket")) << dump(t->screen());
     t->keys({"Left"});
     ASSERT_TRUE(t->waitFor("Del Programa")) << dump(t->screen());
