@@ -6,6 +6,7 @@
 
 #include "dictionary/catalogue.h"
 #include "runtime/dbf/centsfield.h"
+#include "runtime/dbf/recordsbynumber.h"
 #include "runtime/dbf/table.h"
 #include "runtime/ntx/index.h"
 #include "runtime/value/error.h"
@@ -38,41 +39,6 @@ rt::dbf::CentsField centsOf(const rt::dbf::Table& t, const char* name) {
   return rt::dbf::CentsField(t.fields()[i], t.offsetOf(i));
 }
 
-// Records read at once: a gap of up to kGap records between two wanted ones is read over, a run
-// holds at most kRun records.
-constexpr uint32_t kGap = 64;
-constexpr uint32_t kRun = 8192;
-
-// The places in `recnos` ordered by their record numbers. The records of one day's range lie close
-// together: each is then put straight into a table spanning them; records far apart, or one met
-// twice (a damaged index), are sorted instead.
-std::vector<uint32_t> inRecordOrder(const std::vector<uint32_t>& recnos) {
-  std::vector<uint32_t> order;
-  order.reserve(recnos.size());
-  if (recnos.empty()) return order;
-  const auto [lowest, highest] = std::minmax_element(recnos.begin(), recnos.end());
-  const size_t span = static_cast<size_t>(*highest - *lowest) + 1;
-  if (span <= 16 * recnos.size() + 4096) {
-    std::vector<uint32_t> placeOf(span, 0);  // the place + 1 of each record of the span
-    bool twice = false;
-    for (uint32_t i = 0; i < recnos.size() && !twice; ++i) {
-      uint32_t& p = placeOf[recnos[i] - *lowest];
-      twice = p != 0;
-      p = i + 1;
-    }
-    if (!twice) {
-      for (const uint32_t p : placeOf)
-        if (p != 0) order.push_back(p - 1);
-      return order;
-    }
-  }
-  std::vector<uint64_t> packed(recnos.size());
-  for (uint32_t i = 0; i < recnos.size(); ++i) packed[i] = uint64_t{recnos[i]} << 32 | i;
-  std::sort(packed.begin(), packed.end());
-  for (const uint64_t p : packed) order.push_back(static_cast<uint32_t>(p));
-  return order;
-}
-
 void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& rows, rt::dbf::Layout& fields) {
   rows.clear();
   const auto tablePath = s.t.names().find("NUM_JUGA.DBF");
@@ -101,32 +67,17 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   recnos.resize(kept);
   // The records read in record order, records near each other in one read (the rows of a day lie
   // near each other in the file), each put in its place in key order.
-  const std::vector<uint32_t> byRecord = inRecordOrder(recnos);
   std::vector<SoldRow> found(recnos.size());
   std::vector<char> live(recnos.size(), 0);
-  const size_t rl = table->recordLength();
-  std::string run;
-  for (size_t k = 0; k < byRecord.size();) {
-    const uint32_t first = recnos[byRecord[k]];
-    size_t end = k + 1;
-    while (end < byRecord.size() && recnos[byRecord[end]] - recnos[byRecord[end - 1]] <= kGap &&
-           recnos[byRecord[end]] - first < kRun)
-      ++end;
-    const uint32_t n = recnos[byRecord[end - 1]] - first + 1;
-    run.resize(static_cast<size_t>(n) * rl);
-    table->readRun(first, n, run.data());
-    for (; k < end; ++k) {
-      const uint32_t at = byRecord[k];
-      const char* rec = run.data() + static_cast<size_t>(recnos[at] - first) * rl;
-      if (rec[0] == '*') continue;  // deleted rows are not there
-      SoldRow& r = found[at];
-      r.tipo.assign(rec + tipo.offset, tipo.length);
-      r.numero = static_cast<int>(rt::textToNumber(std::string_view(rec + numero.offset, numero.length)));
-      r.signo.assign(rec + signo.offset, signo.length);
-      if (!bolivares.cents(rec, r.cents)) r.cents = rt::toCents(bolivares.number(rec));
-      live[at] = 1;
-    }
-  }
+  rt::dbf::readByNumber(*table, recnos, [&](size_t at, const char* rec) {
+    if (rec[0] == '*') return;  // deleted rows are not there
+    SoldRow& r = found[at];
+    r.tipo.assign(rec + tipo.offset, tipo.length);
+    r.numero = static_cast<int>(rt::textToNumber(std::string_view(rec + numero.offset, numero.length)));
+    r.signo.assign(rec + signo.offset, signo.length);
+    if (!bolivares.cents(rec, r.cents)) r.cents = rt::toCents(bolivares.number(rec));
+    live[at] = 1;
+  });
   for (size_t i = 0; i < found.size(); ++i)
     if (live[i]) rows.push_back(std::move(found[i]));
 }

@@ -31,13 +31,13 @@
 #include "prizes/wintest.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
-#include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/recordview.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
+#include "runtime/workarea/rangescan.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
 #include "store/receivedtickets.h"
@@ -186,56 +186,9 @@ class ModeBytes {
   std::array<int, 256> byByte_;
 };
 
-// The records a scan reads: first … first + count - 1, and the number of records it wants that the
-// index holds entries for when those records are only a guess (see Scan::lineRecords()).
-struct Records {
-  uint32_t first = 1, count = 0;
-  std::optional<uint64_t> expected;
-};
-
-// Every record of `a`.
-Records allOf(rt::WorkArea& a) { return {1, a.recCount(), std::nullopt}; }
-
-// The records of `a` that may hold the keys from `low` to `high` of its open index `index`: those
-// the index's span of them covers (none when no record has such a key), or every record when it
-// cannot tell.
-Records keyRecords(rt::WorkArea& a, const std::string& index, const rt::Value& low, const rt::Value& high) {
-  const rt::KeySpan span = a.keySpan(index, low, high);
-  if (!span.known) return allOf(a);
-  if (span.empty()) return {1, 0, std::nullopt};
-  return {span.first, span.last - span.first + 1, std::nullopt};
-}
-
-// The parts a scan of `records` of `a` reads them in: `wanted`, or with 0 a few for each of the
-// threads their number calls for, so that the threads share them out evenly however fast each
-// runs; one for an exclusive open, never more than the records.
-unsigned partsOf(rt::WorkArea& a, Records records, unsigned wanted) {
-  constexpr unsigned kPartsPerThread = 4;
-  rt::dbf::Table& table = a.tableForReads();
-  const uint32_t count = records.count;
-  unsigned parts = wanted ? wanted : rt::dbf::scanParts(count, table.recordLength());
-  if (!wanted && parts > 1) parts *= kPartsPerThread;
-  if (table.exclusive()) parts = 1;
-  return std::max(1u, std::min(parts, std::max(count, 1u)));
-}
-
-// The `records` of `a`, deleted ones too, read in runs in `parts` (partsOf()) contiguous parts at
-// once, part 0 the first records (rt::dbf::readInParts, through `buffers`): each(part, bytes, n,
-// recno of the first), the runs of one part in record order on one thread.
-template <class F>
-void eachRun(rt::WorkArea& a, Records records, unsigned parts, std::vector<std::string>& buffers, F&& each) {
-  rt::dbf::Table& table = a.tableForReads();
-  const uint32_t count = records.count;
-  // where the next run of each part starts: the part's first record, as readInParts splits them
-  std::vector<uint32_t> next(parts);
-  for (unsigned p = 0; p < parts; ++p)
-    next[p] = records.first + static_cast<uint32_t>(static_cast<uint64_t>(count) * p / parts);
-  rt::dbf::readInParts(table, records.first, count, parts, buffers, [&](unsigned p, const char* run, uint32_t n) {
-    const uint32_t first = next[p];
-    next[p] += n;
-    each(p, run, n, first);
-  });
-}
+// The parts a scan reads its records in when nothing else is asked: a few for each of the
+// threads their number calls for, so that the threads share them out evenly however fast each runs.
+constexpr unsigned kPartsPerThread = 4;
 
 // A winning pass the scan found: where the walk meets it, and what the list and the records take.
 struct Hit {
@@ -262,7 +215,6 @@ struct alignas(64) LinePart {
   std::string tested;  // a run line's number with its digit in place of "*"
   int64_t stakes = 0;
   bool anyPass = false;
-  uint64_t met = 0;  // the lines of the tickets' serials met (see Scan::lineRecords()), deleted ones too
 };
 
 class Scan {
@@ -276,7 +228,7 @@ class Scan {
 
   KeptPaid run() {
     // the scan's threads started now, so that they are there by the time the scan starts
-    if (parts_ != 1) rt::dbf::readyParts(partsOf(lines_, allOf(lines_), parts_));
+    if (parts_ != 1) rt::dbf::readyParts(rt::partsOf(lines_, rt::wholeTable(lines_), parts_, kPartsPerThread));
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; what a stop left on the tables is finished
     // first (a computation, a payment, a cancellation, a ticket's store, the day totals).
@@ -356,14 +308,14 @@ class Scan {
     const FieldPlace serial = placeOf(serials_, "SERIAL"), hora = placeOf(serials_, "HORA");
     const size_t length = serials_.recordBytes().size();
     const FieldText ofDay(placeOf(serials_, "FECHA"), d_.date.ymdText(), length);
-    ticketRecords_ = keyRecords(serials_, "FECHA", dictionary::dateKey(d_.date), dictionary::dateKey(d_.date));
-    const unsigned parts = partsOf(serials_, ticketRecords_, parts_);
-    // a place in the list for each record of a part, the parts cut as eachRun() cuts them
+    ticketRecords_ = rt::spanOfKeys(serials_, "FECHA", dictionary::dateKey(d_.date), dictionary::dateKey(d_.date));
+    const unsigned parts = rt::partsOf(serials_, ticketRecords_, parts_, kPartsPerThread);
+    // a place in the list for each record of a part, the parts cut as rt::readRange() cuts them
     std::vector<size_t> starts(parts + 1);
     for (unsigned p = 0; p <= parts; ++p)
       starts[p] = static_cast<size_t>(static_cast<uint64_t>(ticketRecords_.count) * p / parts);
     Tickets::Parts gathered(tickets_, std::move(starts));
-    eachRun(serials_, ticketRecords_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
+    rt::readRange(serials_, ticketRecords_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
       for (const char* r = run; r < run + n * length; r += length)
         if (r[0] != '*' && ofDay.in(r)) {
           int64_t whole = 0;
@@ -382,24 +334,19 @@ class Scan {
   // it, with the number of entries of those serials in DETASERI.NTX, which a pass over it must meet
   // (every line of those serials is then in it), else it reads every record again (readLines()).
   // Every record when the index cannot tell.
-  Records lineRecords(const FieldPlace& serial) {
+  rt::ScanRange lineRecords(const FieldPlace& serial) {
     if (tickets_.size() == 0) return {1, 0, std::nullopt};
-    const Records all = allOf(lines_);
-    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return all;
+    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return rt::wholeTable(lines_);
     const double least = tickets_.least(), most = tickets_.most();
-    if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most)) return all;
+    if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most))
+      return rt::wholeTable(lines_);
     const int64_t lo = static_cast<int64_t>(least), hi = static_cast<int64_t>(most);
-    const rt::dbf::RecordRange stretch =
-        rt::dbf::orderedRange(lines_.tableForReads(), all.count, [&](const char* r) {
-          int64_t v = 0;
-          if (!wholeAt(r, serial, v)) return -1;
-          return v < lo ? -1 : v > hi ? 1 : 0;
-        });
-    if (static_cast<uint64_t>(stretch.count) * 2 >= all.count) return all;
-    const std::optional<uint64_t> entries =
-        lines_.keyCount("DETASERI", dictionary::serialKey(least), dictionary::serialKey(most));
-    if (!entries) return all;
-    return {stretch.first, stretch.count, entries};
+    return rt::orderedStretch(lines_, "DETASERI", dictionary::serialKey(least), dictionary::serialKey(most),
+                              [&](const char* r) {
+                                int64_t v = 0;
+                                if (!wholeAt(r, serial, v)) return -1;
+                                return v < lo ? -1 : v > hi ? 1 : 0;
+                              });
   }
 
   // Every line of those tickets: the stakes of the lottery's lines counted, the lines of its sign
@@ -409,37 +356,37 @@ class Scan {
   void readLines() {
     const size_t length = lines_.recordBytes().size();
     const LineFields f(lines_, d_, length);
-    Records records = lineRecords(f.serial);
     const int64_t lo = static_cast<int64_t>(tickets_.least()), hi = static_cast<int64_t>(tickets_.most());
     std::vector<LinePart> gathered;
-    for (;;) {
-      const unsigned parts = partsOf(lines_, records, parts_);
-      gathered.clear();
-      gathered.reserve(parts);
-      for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
-      const bool counting = records.expected.has_value();
-      eachRun(lines_, records, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
-        LinePart& part = gathered[at];
-        for (uint32_t k = 0; k < n; ++k) {
-          const char* r = run + k * length;
-          if (counting) {
-            int64_t v = 0;
-            if (wholeAt(r, f.serial, v) && v >= lo && v <= hi) ++part.met;
+    bool counting = false;
+    rt::scanChecked(
+        lines_, lineRecords(f.serial),
+        [&](const rt::ScanRange& r) { return rt::partsOf(lines_, r, parts_, kPartsPerThread); }, buffers_,
+        [&](unsigned parts, const rt::ScanRange& r) {
+          gathered.clear();
+          gathered.reserve(parts);
+          for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
+          counting = r.expected.has_value();
+        },
+        [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
+          LinePart& part = gathered[at];
+          uint64_t met = 0;
+          for (uint32_t k = 0; k < n; ++k) {
+            const char* r = run + k * length;
+            if (counting) {
+              int64_t v = 0;
+              if (wholeAt(r, f.serial, v) && v >= lo && v <= hi) ++met;
+            }
+            if (r[0] == '*') continue;
+            if (f.lottery.in(r)) {
+              readLine(part, at, f, r, first + k);
+            } else if (!part.anyPass) {
+              // Only whether any line was met at all: it shows the counters.
+              part.anyPass = ticketOf(r, f.serial) >= 0;
+            }
           }
-          if (r[0] == '*') continue;
-          if (f.lottery.in(r)) {
-            readLine(part, at, f, r, first + k);
-          } else if (!part.anyPass) {
-            // Only whether any line was met at all: it shows the counters.
-            part.anyPass = ticketOf(r, f.serial) >= 0;
-          }
-        }
-      });
-      uint64_t met = 0;
-      for (const LinePart& part : gathered) met += part.met;
-      if (!counting || met == *records.expected) break;
-      records = allOf(lines_);  // the stretch did not hold every line of the serials: every record
-    }
+          return met;
+        });
     size_t hits = 0;
     for (const LinePart& part : gathered) hits += part.hits.size();
     hits_.reserve(hits);
@@ -560,7 +507,7 @@ class Scan {
   store::WritePlan plan_;
   rt::Date today_;
   std::vector<std::string> buffers_;  // the scans' read buffers, one per thread: the lines read through the tickets' ones
-  Records ticketRecords_;  // the records of the tickets read
+  rt::ScanRange ticketRecords_;  // the records of the tickets read
   Tickets tickets_;
   std::vector<LinePart> lineParts_;  // the parts the lines were read in, with their tables of wins
   std::vector<Hit> hits_;

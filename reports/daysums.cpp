@@ -17,7 +17,7 @@
 #include "dictionary/keys.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/centsmemo.h"
-#include "runtime/dbf/orderedrange.h"
+#include "runtime/dbf/keytable.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/recordview.h"
 #include "runtime/dbf/table.h"
@@ -25,6 +25,7 @@
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
+#include "runtime/workarea/rangescan.h"
 
 namespace reports {
 namespace {
@@ -33,112 +34,10 @@ using rt::Value;
 using rt::dbf::CentsField;
 using rt::dbf::CentsMemo;
 
-uint64_t word(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
-  return v;  // the first byte lowest
-}
-
-// The bytes of a key in a record (one byte fields or wider ones given byte by byte) as one number,
-// the first byte lowest: one word read when they lie side by side.
-class KeyBytes {
- public:
-  KeyBytes(std::initializer_list<size_t> at, size_t recordLength) : n_(at.size()) {
-    std::copy(at.begin(), at.end(), at_.begin());
-    together_ = at_[n_ - 1] + 8 <= recordLength;
-    for (size_t i = 1; i < n_; ++i) together_ = together_ && at_[i] == at_[0] + i;
-    mask_ = ~0ull >> (64 - 8 * n_);
-  }
-  uint64_t of(const char* r) const {
-    if (together_) return word(r + at_[0]) & mask_;
-    uint64_t k = 0;
-    for (size_t i = 0; i < n_; ++i) k |= static_cast<uint64_t>(static_cast<unsigned char>(r[at_[i]])) << 8 * i;
-    return k;
-  }
-
- private:
-  std::array<size_t, 7> at_{};
-  size_t n_;
-  bool together_;
-  uint64_t mask_;
-};
-
-// The text of a key of `n` bytes given as KeyBytes gives it.
-std::string keyText(uint64_t key, size_t n) {
-  std::string k(n, ' ');
-  for (size_t i = 0; i < n; ++i) k[i] = static_cast<char>(key >> 8 * i);
-  return k;
-}
-
-// Values kept under keys of at most five bytes, side by side in the order the keys came, found
-// through a table of open addressing kept at most a quarter full whose slots hold each a key and
-// where its value lies in one word (key + 1 in the low bits, so that 0 is a free slot).
-template <typename T>
-class KeyTable {
-  static constexpr int kKeyBits = 41;
-  static constexpr uint64_t kKeyMask = (uint64_t{1} << kKeyBits) - 1;
-  static constexpr size_t kMostValues = size_t{1} << (64 - kKeyBits);
-
- public:
-  // The table as it is (until the next new key), for finding keys in a loop.
-  class View {
-   public:
-    T* find(uint64_t key) const {
-      const uint64_t k = key + 1;
-      for (size_t i = home(key, mask_);; i = (i + 1) & mask_) {
-        const uint64_t s = slots_[i];
-        if ((s & kKeyMask) == k) return &values_[s >> kKeyBits].second;
-        if (s == 0) return nullptr;
-      }
-    }
-
-   private:
-    friend class KeyTable;
-    View(const uint64_t* slots, size_t mask, std::pair<uint64_t, T>* values) : slots_(slots), mask_(mask), values_(values) {}
-    const uint64_t* slots_;
-    size_t mask_;
-    std::pair<uint64_t, T>* values_;
-  };
-
-  KeyTable() : slots_(1024) {}
-  View view() { return View(slots_.data(), slots_.size() - 1, values_.data()); }
-  T* find(uint64_t key) { return view().find(key); }
-  // The value of `key`, made when it has none.
-  T& at(uint64_t key) {
-    if (T* v = find(key)) return *v;
-    if (values_.size() == kMostValues) throw rt::Error(rt::texts::damaged("demasiadas claves"));
-    if ((values_.size() + 1) * 4 > slots_.size()) {
-      std::vector<uint64_t> old(slots_.size() * 2);
-      old.swap(slots_);
-      for (const uint64_t s : old)
-        if (s != 0) place(s, values_[s >> kKeyBits].first);
-    }
-    values_.emplace_back(key, T{});
-    place((key + 1) | static_cast<uint64_t>(values_.size() - 1) << kKeyBits, key);
-    return values_.back().second;
-  }
-  const std::vector<std::pair<uint64_t, T>>& values() const { return values_; }
-
- private:
-  static size_t home(uint64_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull) >> 32 & mask; }
-  void place(uint64_t slot, uint64_t key) {
-    size_t i = home(key, slots_.size() - 1);
-    while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = slot;
-  }
-  std::vector<uint64_t> slots_;
-  std::vector<std::pair<uint64_t, T>> values_;
-};
-
-// The records a pass reads: first … first + count - 1, and the number of records it wants that the
-// index holds entries for when those records are only a guess (see DayScan::records()).
-struct Records {
-  uint32_t first = 1, count = 0;
-  std::optional<uint64_t> expected;
-  // True when the pass over a guess met the wanted records `met`: the index's number of them.
-  bool hold(uint64_t met) const { return !expected || met == *expected; }
-};
+using rt::dbf::KeyBytes;
+using rt::dbf::KeyTable;
+using rt::dbf::keyText;
+using rt::dbf::wordAt;
 
 // The records of one day of the table of an area, read straight from its file in record order (a
 // day of sales or prizes lies scattered over a stretch of the file) in runs: the stretch of the day
@@ -148,13 +47,11 @@ class DayScan {
  public:
   DayScan(rt::WorkArea& area, rt::Date date) : area_(area), path_(area.path()), dayText_(rt::expr::DTON(date)) {
     dayText_.resize(sizeof day_, ' ');
-    day_ = word(dayText_.data());
+    day_ = wordAt(dayText_.data());
     if (!area.isOpen()) return;
     table_ = &area.tableForReads();
     date_ = offset("FECHA", 8);
   }
-  // Every record the file holds now.
-  Records all() { return {1, table_->count(), std::nullopt}; }
   // The records to read for the keys of `index` that begin with `prefix` (the day's, or a part of
   // them; the day's records with their date first): every record of a small table, or of one where
   // the day is half the file or more; else a stretch of the file that holds the day, with the
@@ -166,9 +63,9 @@ class DayScan {
   // all of it); when they say the day is less, the stretch is where the records of those entries
   // lie, found in the walk of the index that counts them; else the file halved as if it were in
   // date order.
-  Records records(const std::string& index, const std::string& prefix) {
+  rt::ScanRange records(const std::string& index, const std::string& prefix) {
     constexpr uint32_t kSmall = 16384;
-    const Records whole = all();
+    const rt::ScanRange whole = rt::wholeTable(area_);
     if (whole.count < kSmall) return whole;
     const uint32_t n = whole.count;
     bool less = !ofDay(n / 2, 2);
@@ -176,20 +73,10 @@ class DayScan {
       if (ofDay(1, 1) && ofDay(n, 1)) return whole;
       less = !ofDay(n / 4, 1) && !ofDay(n - n / 4, 1);
     }
-    if (less) {
-      const std::optional<rt::KeyTally> tally = area_.keyTally(index, Value::text(prefix), Value::text(prefix));
-      if (!tally || !tally->span.known) return whole;
-      if (tally->count == 0) return {1, 0, 0};
-      const uint32_t first = tally->span.first, last = std::min(tally->span.last, n);
-      if (first > last || static_cast<uint64_t>(last - first + 1) * 2 >= n) return whole;
-      return {first, last - first + 1, tally->count};
-    }
-    const rt::dbf::RecordRange stretch = rt::dbf::orderedRange(
-        *table_, whole.count, [&](const char* r) { return std::memcmp(r + date_, dayText_.data(), sizeof day_); });
-    if (static_cast<uint64_t>(stretch.count) * 2 >= whole.count) return whole;
-    const std::optional<uint64_t> entries = area_.keyCount(index, Value::text(prefix), Value::text(prefix));
-    if (!entries) return whole;
-    return {stretch.first, stretch.count, entries};
+    const Value key = Value::text(prefix);
+    if (less) return rt::tallyOfKeys(area_, index, key, key);
+    return rt::orderedStretch(area_, index, key, key,
+                              [&](const char* r) { return std::memcmp(r + date_, dayText_.data(), sizeof day_); });
   }
   bool open() const { return table_ != nullptr; }
   // The offset of a field of the given length in a record (any length with 0).
@@ -199,13 +86,15 @@ class DayScan {
   size_t recordLength() const { return table_->recordLength(); }
   size_t dateOffset() const { return date_; }
   uint64_t day() const { return day_; }  // the date's eight bytes as the records hold them
-  // Calls run(part, first, end) with every run of `records` read, in `parts` contiguous parts (see
-  // rt::dbf::readInParts).
-  template <typename F>
-  void forEachRun(Records records, unsigned parts, ScanBuffers& buffers, F&& run) {
+  // A checked scan of `records` (rt::scanChecked): begin(parts) before each pass, run(part, first,
+  // end) with every run read, returning the records of the day it met.
+  template <typename Begin, typename F>
+  void scan(rt::ScanRange records, unsigned wanted, ScanBuffers& buffers, Begin&& begin, F&& run) {
     const size_t rl = table_->recordLength();
-    rt::dbf::readInParts(*table_, records.first, records.count, parts, buffers,
-                         [&](unsigned part, const char* first, uint32_t n) { run(part, first, first + rl * n); });
+    rt::scanChecked(
+        area_, records, [&](const rt::ScanRange& r) { return wanted ? wanted : rt::dbf::scanParts(r.count, rl); },
+        buffers, [&](unsigned parts, const rt::ScanRange&) { begin(parts); },
+        [&](unsigned part, const char* first, uint32_t n, uint32_t) { return run(part, first, first + rl * n); });
   }
 
  private:
@@ -222,7 +111,7 @@ class DayScan {
   rt::WorkArea& area_;
   std::string path_;
   std::string dayText_;  // the date's eight bytes as the records hold them
-  uint64_t day_ = 0;     // ... as one word (see word())
+  uint64_t day_ = 0;     // ... as one word (see rt::dbf::wordAt())
   rt::dbf::Table* table_ = nullptr;
   size_t date_ = 0;
   std::string look_;  // the records ofDay() read
@@ -259,7 +148,7 @@ struct Reading {
   KeyBytes key;
   CentsField amount;  // its number() for amounts finer than cents
   // Of the day (deleted or not).
-  bool dayOf(const char* r) const { return word(r + date) == day; }
+  bool dayOf(const char* r) const { return wordAt(r + date) == day; }
 };
 
 // A sum of amounts: whole cents when the field's text gives them (always, for a field of two
@@ -421,33 +310,35 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   const CentsMemo memo = scan.memo("BOLIVARES");
   const OneLottery oneLottery{!one.empty(), oList, dictionary::kSalesList[0], KeyBytes({oLot, oLot + 1, oLot + 2}, rl),
                               one.empty() ? 0 : KeyBytes({0, 1, 2}, 0).of(one.c_str())};
-  Records records = scan.records("NUM_JUGA", one.empty() ? dictionary::dayPrefix(date)
-                                                         : dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one));
+  const rt::ScanRange records = scan.records(
+      "NUM_JUGA", one.empty() ? dictionary::dayPrefix(date)
+                              : dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one));
   Limits limits(limitArea);
   std::vector<SoldPart> part;
-  for (const unsigned wanted = parts;;) {
-    parts = wanted ? wanted : rt::dbf::scanParts(records.count, rl);
-    const bool several = parts > 1;
-    if (several) seekModeLimits(modes, one, limits, buffers);
-    // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
-    // known beforehand or not at all (then its amounts are set aside).
-    part.assign(parts, SoldPart{});
-    std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
-    auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
-      const Limit* known = several ? limits.known(key >> 8) : nullptr;
-      if (several && !known) return nullptr;
-      SoldSums& m = p.sums.at(key);
-      m.limit = known ? known->cents : limits.of(key >> 8).cents;
-      return &m;
-    };
-    scan.forEachRun(records, parts, buffers, [&](unsigned at, const char* r, const char* end) {
-      amounts[at].run((end - r) / rl, [&](auto& cents) { sumSoldRun(reading, oneLottery, part[at], r, end, first, cents); });
-    });
-    uint64_t met = 0;
-    for (const SoldPart& p : part) met += p.met;
-    if (records.hold(met)) break;
-    records = scan.all();  // the stretch did not hold the whole day: every record
-  }
+  std::vector<PartAmounts> amounts;
+  bool several = false;
+  // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
+  // known beforehand or not at all (then its amounts are set aside).
+  auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
+    const Limit* known = several ? limits.known(key >> 8) : nullptr;
+    if (several && !known) return nullptr;
+    SoldSums& m = p.sums.at(key);
+    m.limit = known ? known->cents : limits.of(key >> 8).cents;
+    return &m;
+  };
+  scan.scan(
+      records, parts, buffers,
+      [&](unsigned n) {
+        several = n > 1;
+        if (several) seekModeLimits(modes, one, limits, buffers);
+        part.assign(n, SoldPart{});
+        amounts = std::vector<PartAmounts>(n, PartAmounts(memo));
+      },
+      [&](unsigned at, const char* r, const char* end) {
+        const uint64_t before = part[at].met;
+        amounts[at].run((end - r) / rl, [&](auto& cents) { sumSoldRun(reading, oneLottery, part[at], r, end, first, cents); });
+        return part[at].met - before;
+      });
 
   // The parts added up in their order: the whole cents, then what each part set aside.
   KeyTable<SoldTotal> all;
@@ -483,20 +374,19 @@ std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanB
   const Reading reading{rl, scan.dateOffset(), scan.day(), KeyBytes({oLot, oLot + 1, oLot + 2, oMode}, rl),
                         scan.amount("MONTO_PAGA")};
   const CentsMemo memo = scan.memo("MONTO_PAGA");
-  Records records = scan.records("GANADOR3", dictionary::dayPrefix(date));
   std::vector<PrizePart> part;
-  for (const unsigned wanted = parts;;) {
-    parts = wanted ? wanted : rt::dbf::scanParts(records.count, rl);
-    part.assign(parts, PrizePart{});
-    std::vector<PartAmounts> amounts(parts, PartAmounts(memo));
-    scan.forEachRun(records, parts, buffers, [&](unsigned at, const char* r, const char* end) {
-      amounts[at].run((end - r) / rl, [&](auto& cents) { sumPrizeRun(reading, part[at], r, end, cents); });
-    });
-    uint64_t met = 0;
-    for (const PrizePart& p : part) met += p.met;
-    if (records.hold(met)) break;
-    records = scan.all();  // the stretch did not hold the whole day: every record
-  }
+  std::vector<PartAmounts> amounts;
+  scan.scan(
+      scan.records("GANADOR3", dictionary::dayPrefix(date)), parts, buffers,
+      [&](unsigned n) {
+        part.assign(n, PrizePart{});
+        amounts = std::vector<PartAmounts>(n, PartAmounts(memo));
+      },
+      [&](unsigned at, const char* r, const char* end) {
+        const uint64_t before = part[at].met;
+        amounts[at].run((end - r) / rl, [&](auto& cents) { sumPrizeRun(reading, part[at], r, end, cents); });
+        return part[at].met - before;
+      });
   KeyTable<AmountSum> all;
   for (const PrizePart& p : part)
     for (const auto& [key, cents] : p.cents.values()) all.at(key).cents += cents;
