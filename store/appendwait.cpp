@@ -1,37 +1,38 @@
 // Appends that wait for their places.
 #include "store/appendwait.h"
 
-#include <algorithm>
-#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "runtime/fs/filelock.h"
+#include "runtime/fs/lockwaiter.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 
 namespace store {
 
-void appendWhenFree(const std::string& path, const std::function<bool()>& attempt,
+void appendWhenFree(rt::WorkArea& area, uint32_t places, const std::function<bool()>& attempt,
                     std::chrono::milliseconds patience) {
   if (attempt()) return;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  const rt::fs::LockWaitNotice notice = rt::fs::lockWaitNotice();
-  std::chrono::milliseconds pause(1);
-  bool told = false;
+  // The places are waited for through an open of the table's own: its lock requests conflict with
+  // those of every other open (the area's included, which holds none of these places), and closing
+  // it drops nothing but what it took.
+  const int fd = ::open(area.path().c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw rt::Error(rt::texts::kLock, area.path(), true);
   bool done = false;
-  while (!done) {
-    const Clock::duration waited = Clock::now() - start;
-    if (waited >= patience) break;
-    if (!told && waited >= std::chrono::seconds(1)) {
-      told = true;
-      if (notice) notice(true);
+  {
+    rt::fs::LockWaiter waiter;
+    const rt::fs::LockWaiter::Clock::time_point deadline = waiter.started() + patience;
+    for (;;) {
+      // the places of the records appended now: after the count the file holds
+      const off_t first = rt::fs::kRecordLockBase + area.recCount() + 1;
+      if (waiter.wait(fd, first, places, rt::fs::LockKind::Write, deadline) != rt::fs::Waited::Granted) break;
+      rt::fs::unlock(fd, first, places);
+      if ((done = attempt())) break;
+      if (rt::fs::LockWaiter::Clock::now() >= deadline) break;  // taken again each time they were let go
     }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-    done = attempt();
   }
-  if (told && notice) notice(false);
-  if (!done) throw rt::Error(rt::texts::kLock, path, true);
+  ::close(fd);
+  if (!done) throw rt::Error(rt::texts::kLock, area.path(), true);
 }
 
 }  // namespace store

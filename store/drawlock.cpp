@@ -11,6 +11,7 @@
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
 #include "runtime/expr/functions.h"
+#include "runtime/fs/lockwaiter.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
 #include "runtime/workarea/workarea.h"
@@ -23,8 +24,7 @@ namespace {
 
 // How long a computation waits for the payments and cancellations of its draw: they hold it for
 // a few record writes only.
-constexpr int kComputeAttempts = 50;
-constexpr useconds_t kComputePause = 20000;
+constexpr auto kComputePatience = std::chrono::seconds(1);
 
 off_t drawOffset(rt::Date date, const std::string& lottery) {
   const std::string code = dictionary::lotteryCode(lottery);
@@ -44,9 +44,10 @@ DrawLock::DrawLock(const std::string& tablePath, rt::Date date, const std::strin
     held_ = rt::fs::waitLock(fd_, offset_, 1, kind);
     return;
   }
-  const int attempts = kind == rt::fs::LockKind::Write ? kComputeAttempts : 1;
-  for (int k = 0; k < attempts && !held_; ++k) {
-    if (k > 0) ::usleep(kComputePause);
+  if (kind == rt::fs::LockKind::Write) {
+    rt::fs::LockWaiter waiter;
+    held_ = waiter.wait(fd_, offset_, 1, kind, waiter.started() + kComputePatience) == rt::fs::Waited::Granted;
+  } else {
     held_ = rt::fs::tryLock(fd_, offset_, 1, kind);
   }
 }

@@ -109,7 +109,7 @@ void replayPlan(shell::Session& s, const JournalContents& c) {
       if (found != w.after) a.setRecordBytes(w.after);
       a.unlock();
     } else if (w.recno == count + 1) {
-      appendWhenFree(a.path(), [&] { return a.append(); });
+      appendWhenFree(a, 1, [&] { return a.append(); });
       a.setRecordBytes(w.after);
       a.unlock();
     } else {

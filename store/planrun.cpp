@@ -64,7 +64,7 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
       for (size_t i = 0; i < records.size(); ++i) writes[k + i].after = std::move(records[i]);
     }
   } giveBack{writes, records, k};
-  appendWhenFree(a.path(), [&] { return a.appendRecords(records) != 0; });
+  appendWhenFree(a, static_cast<uint32_t>(records.size()), [&] { return a.appendRecords(records) != 0; });
 }
 
 }  // namespace

@@ -2,33 +2,21 @@
 // See filelock.h for the lock layout.
 #include "runtime/fs/filelock.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+
+#include "runtime/fs/lockrequest.h"
+
 namespace rt::fs {
 namespace {
-
-struct flock request(off_t offset, off_t length, short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = length;
-  fl.l_pid = 0;  // required by open-file-description locks
-  return fl;
-}
 
 LockWaitNotice& waitNotice() {
   static LockWaitNotice notice;
   return notice;
 }
-
-short lockType(LockKind kind) { return kind == LockKind::Read ? F_RDLCK : F_WRLCK; }
 
 std::atomic<uint64_t> recordLocks{0};
 std::atomic<uint64_t> indexLocks{0};
@@ -45,7 +33,7 @@ uint64_t indexLockRequests() { return indexLocks.load(std::memory_order_relaxed)
 
 bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
   countLockRequest(offset);
-  struct flock fl = request(offset, length, lockType(kind));
+  struct flock fl = lockRequest(offset, length, lockType(kind));
   while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno != EINTR) return false;
   }
@@ -55,46 +43,8 @@ bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
 void setLockWaitNotice(LockWaitNotice notice) { waitNotice() = std::move(notice); }
 LockWaitNotice lockWaitNotice() { return waitNotice(); }
 
-bool waitLock(int fd, off_t offset, off_t length, LockKind kind) {
-  countLockRequest(offset);
-  struct flock fl = request(offset, length, lockType(kind));
-  auto attempt = [&]() -> int {  // 1 granted, 0 refused, -1 error
-    while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EACCES ? 0 : -1;
-    }
-    return 1;
-  };
-  int got = attempt();
-  if (got != 0) return got > 0;
-  // A short wait is polled with a growing pause; past a second the notice is told and the
-  // kernel queues the request until the other terminal lets go.
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  auto pause = std::chrono::milliseconds(1);
-  bool told = false;
-  while ((got = attempt()) == 0) {
-    if (Clock::now() - start >= std::chrono::seconds(1)) {
-      told = true;
-      if (waitNotice()) waitNotice()(true);
-      got = 1;
-      while (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
-        if (errno != EINTR) {
-          got = -1;
-          break;
-        }
-      }
-      break;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
-  if (told && waitNotice()) waitNotice()(false);
-  return got > 0;
-}
-
 void unlock(int fd, off_t offset, off_t length) {
-  struct flock fl = request(offset, length, F_UNLCK);
+  struct flock fl = lockRequest(offset, length, F_UNLCK);
   while (fcntl(fd, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
   }
 }
@@ -105,7 +55,7 @@ bool inUse(const std::string& path) {
   // (F_OFD_GETLK) works on a read-only descriptor, where taking a write lock would not.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
-  struct flock fl = request(kOpenLock, 1, F_WRLCK);
+  struct flock fl = lockRequest(kOpenLock, 1, F_WRLCK);
   bool busy = false;
   if (fcntl(fd, F_OFD_GETLK, &fl) == 0) busy = fl.l_type != F_UNLCK;
   ::close(fd);
@@ -114,7 +64,7 @@ bool inUse(const std::string& path) {
 
 bool heldElsewhere(int fd, off_t offset, off_t length) {
   // The locks of `fd`'s own open file description never conflict with a request made through it.
-  struct flock fl = request(offset, length, F_WRLCK);
+  struct flock fl = lockRequest(offset, length, F_WRLCK);
   return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 

@@ -24,7 +24,7 @@ inline bool waitUntil(const std::function<bool()>& seen,
 }
 
 // True when some process waits in the kernel for a lock on the file at `path` (a request queued
-// behind a lock another holds: a terminal that has waited past its short polling).
+// behind a lock another holds: a terminal waiting for it).
 inline bool lockQueuedOn(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
