@@ -15,21 +15,18 @@ bool plainReads() { return plainDepth > 0; }
 
 bool onLocalFilesystem(int fd) {
   struct statfs st;
-  if (::fstatfs(fd, &st) != 0) return false;
-  switch (static_cast<unsigned long>(st.f_type)) {
-    case 0x6969UL:      // NFS
-    case 0x517BUL:      // SMB
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x65735546UL:  // FUSE (sshfs and the like)
-    case 0x73757245UL:  // CODA
-    case 0x47504653UL:  // GPFS
-    case 0x00C36400UL:  // CEPH
-    case 0x6B414653UL:  // AFS
-    case 0x5346414FUL:  // AFS
-      return false;
-    default:
+  return ::fstatfs(fd, &st) == 0 && coherentFilesystemType(static_cast<unsigned long>(st.f_type));
+}
+
+bool coherentFilesystemType(unsigned long type) {
+  switch (type) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // XFS
+    case 0x9123683EUL:  // Btrfs
+    case 0x01021994UL:  // tmpfs
       return true;
+    default:
+      return false;  // NFS, SMB/CIFS, FUSE and whatever else: not known to be coherent
   }
 }
 

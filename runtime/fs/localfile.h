@@ -5,8 +5,12 @@
 
 namespace rt::fs {
 
-// False for network filesystems (NFS, SMB/CIFS, and the like) and when it cannot be told.
+// True only for the local filesystems known to keep every reader's view coherent with every
+// writer's (ext2/3/4, XFS, Btrfs, tmpfs); false for network filesystems (NFS, SMB/CIFS and the
+// like), for any other kind, and when it cannot be told.
 bool onLocalFilesystem(int fd);
+// The same told from the filesystem's type (statfs f_type).
+bool coherentFilesystemType(unsigned long type);
 
 // While one lives on a thread, the tables and indexes opened on that thread map nothing and read
 // their files with plain reads, as on a network share: for a job that opens many tables to read a

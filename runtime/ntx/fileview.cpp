@@ -53,7 +53,12 @@ void FileView::mapHeader() {
   void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) return;
   headMap_ = static_cast<const unsigned char*>(m);
-  coherent_ = rt::fs::onLocalFilesystem(fd_) && !rt::fs::plainWrites();
+  coherent_ = coherentFilesystem() && !rt::fs::plainWrites();
+}
+
+bool FileView::coherentFilesystem() const {
+  if (coherentFilesystem_ < 0) coherentFilesystem_ = rt::fs::onLocalFilesystem(fd_) ? 1 : 0;
+  return coherentFilesystem_ == 1;
 }
 
 bool FileView::loadHeaderPage(unsigned char* buf) const {

@@ -40,6 +40,10 @@ class FileView {
   // they happen (a local disk, no plain-write mode): only then may reads without the lock use it.
   const unsigned char* headMap() const { return headMap_; }
   bool coherent() const { return headMap_ && coherent_; }
+  // Whether the file lives on a file system known to show every machine's writes to every reader
+  // as they happen (rt::fs::onLocalFilesystem; asked once): elsewhere no read may skip the lock, as
+  // only taking a lock makes a network share's client look past its cache.
+  bool coherentFilesystem() const;
   // The header page as the file holds it now (kPageSize bytes into `buf`): from the map when there
   // is one, else read. False when unreadable.
   bool loadHeaderPage(unsigned char* buf) const;
@@ -103,6 +107,7 @@ class FileView {
   // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
   const unsigned char* headMap_ = nullptr;
   bool coherent_ = false;
+  mutable int coherentFilesystem_ = -1;  // not yet asked
   // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached
   // page against the file after another terminal's change, is a copy or a compare in memory. The
   // map reaches beyond the end of the file; only bytes below the size the file had when last looked

@@ -17,11 +17,13 @@ bool PageStore::beginUnlockedRead() {
   if (batch_.stage == BatchStage::Holding ||  // the file is not yet what the batch's reads must see
       !shared_ || fileSize_ == 0 || cache_.anyDirty() || seen_.bytes.size() != 10)
     return false;
+  // A network share may serve the header from its client's cache: only under the lock is it
+  // looked at again.
+  if (!file_.coherentFilesystem()) return false;
   // Without the map, only a tree held whole in the cache (a small table's index, read once under
   // the lock): from a larger one most reads would miss a page and pay the look at the header on
   // top of the lock.
   if (!file_.mapped() && cache_.size() + 1 < fileSize_ / kPageSize) return false;
-  const int64_t now = coarseNanos();
   const unsigned char* headMap = file_.headMap();
   unsigned char head[kPendingAt + sizeof kPendingMark];
   const unsigned char* buf = head;
@@ -38,6 +40,10 @@ bool PageStore::beginUnlockedRead() {
   }
   unsigned char bytes[10];
   std::memcpy(bytes, buf + 2, sizeof bytes);
+  // The clock after the header: equal bytes stand for no change only as far as the clock reaches,
+  // and a stall before the header was read (a busy machine) would otherwise fall outside it.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  const int64_t now = coarseNanos();
   const bool fromMap = file_.coherent() && file_.map();
   attempt_.tookFromMap = false;
   if (seen_.takeAgain || !versionTrusted(seen_.at, now) || std::memcmp(bytes, seen_.bytes.data(), sizeof bytes) != 0) {

@@ -262,6 +262,39 @@ TEST(UnlockedRead, AVersionComeRoundIsNotTakenForNoChange) {
   }
 }
 
+// A read without the lock dates what it read by the clock taken after its look at the header: a
+// change written between that look and the clock (as a stall of the reader there would leave it) is
+// not in what the read saw, and the next read sees it. Were the clock taken before the header, a
+// stall there would stretch the time in which equal header bytes are taken for no change.
+TEST(UnlockedRead, TheClockOfAReadIsTakenAfterItsHeader) {
+  TempDir dir;
+  std::string path = dir.file("C.NTX");
+  buildAnchors(path, 10);
+  rt::ntx::Index reader(path, true), writer(path, true);
+  int64_t now = 1'000'000'000;
+  bool changeAtClock = false;
+  struct Unhook {
+    ~Unhook() { rt::ntx::versionClockHook() = nullptr; }
+  } unhook;
+  rt::ntx::versionClockHook() = [&] {
+    if (changeAtClock) {
+      changeAtClock = false;
+      writer.insert(churn(1), 777);
+    }
+    return now;
+  };
+  ASSERT_FALSE(reader.seek(churn(1)));  // the one page is cached
+  ASSERT_FALSE(reader.seek(churn(1)));
+  const uint64_t unlocked = reader.store().cachedUnlockedReads();
+  ASSERT_GT(unlocked, 0u);
+  changeAtClock = true;
+  EXPECT_FALSE(reader.seek(churn(1)));  // its header looked at before the change
+  EXPECT_FALSE(changeAtClock);
+  EXPECT_EQ(reader.store().cachedUnlockedReads(), unlocked + 1);
+  auto e = reader.seek(churn(1));
+  EXPECT_TRUE(e && e->recno == 777);
+}
+
 // Without the map (a job that reads with plain reads), a tree held whole in the cache is read
 // without the index lock while the header shows it unchanged; another process's change, or a change
 // under way, sends the read to the lock, which then sees it. A larger tree is read under the lock.
