@@ -62,7 +62,7 @@ bool mayCancel(const shell::Session& s, double ser, const cancel::Line& first) {
   return rt::trim(s.g.nven) == rt::trim(first.seller) && !store::ReceivedTickets(s.t.names()).has(ser);
 }
 
-void tellOutcome(shell::Session& s, const cancel::Result& r) {
+void tellOutcome(shell::Session& s, double ser, const cancel::Result& r) {
   switch (r.outcome) {
     case Outcome::Done: break;
     case Outcome::AlreadyCancelled: showCancelled(s); s.t.keyboard().wait(5); break;
@@ -73,6 +73,8 @@ void tellOutcome(shell::Session& s, const cancel::Result& r) {
     case Outcome::HasPrizes: cancel::refuse(s, kHasPrizes); break;
     case Outcome::DrawBusy: cancel::refuse(s, kDrawBusy); break;
     case Outcome::Stuck: store::tellStuck(s, *r.stuck); break;
+    case Outcome::Closed: cancel::refuse(s, cancel::kClosed); break;
+    case Outcome::ListIssued: cancel::holdForManager(s, ser); break;
   }
 }
 
@@ -94,7 +96,7 @@ void cancelOneTicket(shell::Session& s) {
   rt::menus::PickList(s.t.screen(), s.t.keyboard()).choose(shown, 10, 30, 20, 50);
   if (!shell::SN(s, 22, 26)) return;
   // Every check is made again by the cancellation itself, under its gates and the draws' holds.
-  tellOutcome(s, cancel::cancelTicket(s, ser));
+  tellOutcome(s, ser, cancel::cancelTicket(s, ser));
 }
 
 }  // namespace

@@ -62,16 +62,18 @@ void holdForManager(shell::Session& s, double ser) {
   rt::fs::erase(s.t.names(), kHoldFile);
 }
 
+LineBar lineBar(shell::Session& s, const Line& l) {
+  if (lotteryClosed(s, l) || l.date < s.t.clock().today()) return LineBar::Closed;
+  if (!isManager(s) && listIssued(s, l)) return LineBar::ListIssued;
+  return LineBar::None;
+}
+
 bool checkLines(shell::Session& s, double ser, const std::vector<Line>& lines, std::vector<std::string>& shown) {
-  const rt::Date today = s.t.clock().today();
   for (const Line& l : lines) {
-    if (lotteryClosed(s, l) || l.date < today) {
-      refuse(s, "      ya cerro el sorteo...");
-      return false;
-    }
-    if (!isManager(s) && listIssued(s, l)) {
-      holdForManager(s, ser);
-      return false;
+    switch (lineBar(s, l)) {
+      case LineBar::Closed: refuse(s, kClosed); return false;
+      case LineBar::ListIssued: holdForManager(s, ser); return false;
+      case LineBar::None: break;
     }
     shown.push_back(shownText(s, l));
   }

@@ -10,6 +10,9 @@
 
 namespace prizes::cancel {
 
+// The refusal of a line whose lottery closed.
+inline constexpr const char* kClosed = "      ya cerro el sorteo...";
+
 // The "E R R O R" window with "Este ticket no se puede eliminar" and `why` below it, shown for 5
 // seconds or until a key.
 void refuse(shell::Session& s, const std::string& why);
@@ -18,6 +21,12 @@ void refuse(shell::Session& s, const std::string& why);
 // LLAME AL GERENTE" shown and the manager password asked until it is typed (Esc does not leave),
 // then BLOQUEO.MEM erased. A terminal switched off meanwhile is held again at its next start-up.
 void holdForManager(shell::Session& s, double ser);
+
+// What keeps a line from being cancelled now: its lottery closed (its closing time passed, or it
+// has none) or the line was sold before today; or, for anyone but the manager, the list of its date,
+// lottery and game mode was issued.
+enum class LineBar { None, Closed, ListIssued };
+LineBar lineBar(shell::Session& s, const Line& l);
 
 // The ticket's lines checked in order: a line whose lottery has closed (or has no closing time) or that
 // was sold before today is refused with "ya cerro el sorteo..."; a line whose date, lottery and game

@@ -11,6 +11,7 @@
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "prizes/cancelchecks.h"
 #include "store/drawlock.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
@@ -146,6 +147,11 @@ Result cancelTicket(shell::Session& s, double ser) {
   lines = readLines(s, ser);
   if (lines.empty()) return {Outcome::NoLines, {}};
   if (hasPrizes(s, ser)) return {Outcome::HasPrizes, {}};
+  // The closing time read now, as the write is made, not when the lines were shown.
+  for (const Line& l : lines) {
+    if (const LineBar bar = lineBar(s, l); bar != LineBar::None)
+      return {bar == LineBar::Closed ? Outcome::Closed : Outcome::ListIssued, {}};
+  }
   rt::WorkArea& tickets = areas.area(kTickets);
   tickets.seek(dictionary::serialKey(ser));
   const rt::Date saleDate = tickets.field("FECHA").asDate();

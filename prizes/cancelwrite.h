@@ -22,6 +22,8 @@ enum class Outcome {
   HasPrizes,         // a computation recorded a prize of the ticket: nothing written
   DrawBusy,          // a draw of the ticket could not be held: nothing written
   Stuck,             // a journal a stop left on the tables could not be finished (`stuck`)
+  Closed,            // a line's lottery closed meanwhile: nothing written
+  ListIssued,        // a line's list was issued meanwhile (a seller waits for the manager): nothing written
 };
 
 struct Result {
@@ -59,7 +61,8 @@ Interrupted recoverInterrupted(shell::Session& s);
 // The cancellation's write for ticket `ser` (the cancellation tables open in their areas), as the
 // step kCancellationStep: under its gates the journals a stop left on its tables are finished, the
 // lines read, the draws of the lines held for reading (waited for while computed) and the journals
-// finished again; then the cancelled test, the prizes test and every sold amount the lines give
+// finished again; then the cancelled test, the prizes test, each line's lottery still open and its
+// list not issued (cancelchecks.h: lineBar, read now, after the confirmation) and every sold amount the lines give
 // back are checked before anything is written; then, line by line, the amount of every number
 // it covers is taken off the sold-amount row of its date, lottery, mode, number and sign (a row
 // reaching 0 is deleted) and the line deleted; then the TICKELIM record, one NUM_ELIM record per

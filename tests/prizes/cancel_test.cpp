@@ -213,6 +213,50 @@ TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
   }
 }
 
+// What closes a line while the confirmation waits is read again as the cancellation is written:
+// the lottery's closing time passing, and (for a seller) the list of the line issued at another
+// terminal. The ticket stays whole and the refusal says why.
+TEST_F(Cancel, WhatClosesALineWhileTheConfirmationWaitsRefusesTheCancellation) {
+  struct Case {
+    std::string name;
+    std::function<void(Day&)> meanwhile;
+    std::string shown;  // what the window says
+  };
+  const std::vector<Case> cases{
+      {"the closing time passes", [](Day& d) { d.w.s.t.clock().set(Day::base(), 23 * 3600 + 60); },
+       "ya cerro el sorteo..."},
+      {"the list is issued",
+       [](Day& d) {
+         d.w.add("ILISTAS", {"ILISTAS"},
+                 {{"FECHA", rt::Value::date(Day::base())}, {"LOTERIA", txt("AAA")}, {"TIPO", txt("3")}});
+       },
+       "POR FAVOR LLAME AL GERENTE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Day day;
+    day.standardDay();
+    day.w.s.g.tipo_user = "VENDEDOR";
+    day.w.s.t.clock().set(Day::base(), 22 * 3600);
+    const double ser = day.sell({{"AAA", "3", "123", 1.0}});
+    const std::map<std::string, std::string> sold = day.sold();
+    day.onSnap = [&] {
+      if (day.snaps.size() == 1) c.meanwhile(day);  // the lines shown, the confirmation not answered yet
+    };
+    day.enter(rt::expr::NTOS(ser, 0));
+    day.snap();
+    day.press(Enter);  // leaves the list of lines
+    day.press(Enter);  // confirmed
+    day.snap();
+    day.cancel();  // ends at the manager's password when the seller is held
+    ASSERT_EQ(day.snaps.size(), 2u);
+    EXPECT_NE(day.snaps[1].find(c.shown), std::string::npos) << day.snaps[1];
+    EXPECT_EQ(day.sold(), sold);
+    EXPECT_EQ(day.rows("TICKELIM", {"SERIAL"}).size(), 0u);
+    EXPECT_EQ(day.rows("DETASERI", {"SERIAL"}).size(), 1u);
+  }
+}
+
 // A cancellation confirmed while another terminal computes the ticket's draw waits for the
 // computation (the lock-wait notice shows), and is refused when the computation gave the ticket a
 // prize.
