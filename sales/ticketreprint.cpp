@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
@@ -42,6 +43,18 @@ bool readStoredTicket(shell::Session& s, double ser, SalesState& st, std::string
   return !st.ticket.empty();
 }
 
+// The tables the ticket's print reads besides its lines (lottery names, game modes, names of
+// numbers), open in the sales screen's areas.
+bool openPrintTables(shell::Session& s) {
+  static const std::pair<int, const char*> kTables[] = {
+      {area::LOTERIAS, "LOTERIAS"}, {area::TIPOLOTE, "TIPOLOTE"}, {area::DESC_NUM, "DESC_NUM"}};
+  for (const auto& [n, table] : kTables) {
+    s.t.areas().select(n);
+    if (!shell::useIndexed(s, table, {table})) return false;
+  }
+  return true;
+}
+
 void offerReprint(shell::Session& s, double ser) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
@@ -55,12 +68,11 @@ void offerReprint(shell::Session& s, double ser) {
   std::string hor;
   readAgencyTexts(s, st);
   s.t.areas().closeAll();
-  const bool read = readStoredTicket(s, ser, st, hor);
+  if (readStoredTicket(s, ser, st, hor) && openPrintTables(s)) {
+    s.t.printer().setTarget(s.g.init_pto);
+    if (shell::IMPRES(s)) printTicket(s, st, TicketToPrint{ser, hor});
+  }
   s.t.areas().closeAll();
-  if (!read) return;
-  s.t.printer().setTarget(s.g.init_pto);
-  if (!shell::IMPRES(s)) return;
-  printTicket(s, st, TicketToPrint{ser, hor});
 }
 
 }  // namespace
