@@ -242,8 +242,10 @@ class Screen {
           continue;
         }
         // What a stop left on the draw's tables is finished first (a computation, a payment): the
-        // re-run check sees the draw as it is.
-        if (const std::optional<store::Stuck> stuck = store::finishHotJournalsOn(s_, kComputationTables)) {
+        // re-run check sees the draw as it is. A computation of this draw found still held is its
+        // dying writer's, waited for and finished.
+        if (const std::optional<store::Stuck> stuck = store::finishHotJournalsOn(
+                s_, kComputationTables, false, store::computationsOf({{d_.date, d_.lottery}}))) {
           store::tellStuck(s_, *stuck);
           continue;
         }

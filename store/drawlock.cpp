@@ -120,9 +120,11 @@ std::vector<DrawId> drawsOfTicket(shell::Session& s, double ser) {
   return out;
 }
 
-HeldBack DrawsHeld::computations() const {
+HeldBack DrawsHeld::computations() const { return computationsOf(draws_); }
+
+HeldBack computationsOf(const std::vector<DrawId>& draws) {
   std::vector<std::string> subjects;
-  for (const auto& [date, lottery] : draws_) subjects.push_back(date.dmy() + " " + lottery);
+  for (const auto& [date, lottery] : draws) subjects.push_back(date.dmy() + " " + dictionary::lotteryCode(lottery));
   return [subjects](const std::string& name, const std::vector<std::string>& subject) {
     const std::string draw = subjectValue(subject, "SORTEO");
     return rt::upper(name).ends_with(".PRE") && std::find(subjects.begin(), subjects.end(), draw) != subjects.end();

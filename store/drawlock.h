@@ -66,6 +66,10 @@ class DrawsHeld {
   bool held_ = true;
 };
 
+// The computations of `draws` (their journals' subject "SORTEO dd/mm/yyyy LOT"), for a caller that
+// holds those draws, for reading or for writing: none can be running (store/hotjournals.h: HeldBack).
+HeldBack computationsOf(const std::vector<DrawId>& draws);
+
 // True when the winning numbers of the draw are entered (NGANADOR holds a record of it), read from
 // the table's file and its index. False without the table.
 bool drawEntered(shell::Session& s, rt::Date date, const std::string& lottery);
