@@ -6,6 +6,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
 #include "store/hotjournals.h"
+#include "store/wayout.h"
 
 namespace datafiles {
 
@@ -76,10 +77,11 @@ void TableHold::releaseAll() {
 bool holdAll(shell::Session& s, TableHold& hold, const std::vector<std::string>& tables,
              const std::vector<std::string>& files, std::string_view consequence) {
   // A step a stop left on the tables is finished first: the job moves or rewrites the records its
-  // journal names.
+  // journal names. One that cannot be finished is told, with its way out offered; declined, the
+  // job is not done.
   std::vector<std::string> names;
   for (const std::string& table : tables) names.push_back(stem(table));
-  store::finishHotJournals(s, names);
+  if (!store::finishOrOfferWayOut(s, names)) return false;
   for (const std::string& table : tables) {
     TableHold::Outcome o = hold.hold(table);
     if (o == TableHold::Outcome::Held) continue;

@@ -16,7 +16,7 @@
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
 #include "shell/waitred.h"
-#include "store/hotjournals.h"
+#include "store/wayout.h"
 
 namespace settings {
 namespace {
@@ -90,7 +90,8 @@ void INDAGAR(shell::Session& s) {
   areas.select(1);
   shell::logActivity(s, shell::activityNow(s, "BROWSE " + table + (index.empty() ? "" : " INDICE " + index)));
   // A step a stop left on the table is finished first: it would write its records over the changes.
-  store::finishHotJournals(s, {table});
+  // One that cannot be finished is told with its way out; declined, the table is not opened.
+  if (!store::finishOrOfferWayOut(s, {table})) return;
   areas.select(1);
   const bool open = index.empty() ? shell::useIndexed(s, table, {}) : shell::useIndexed(s, table, {index});
   if (!open) return;

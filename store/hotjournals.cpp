@@ -96,6 +96,26 @@ bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables
   return !finishHotJournalsOn(s, tables, afterCut);
 }
 
+std::optional<Salvaged> salvageJournal(shell::Session& s, const std::string& name) {
+  const auto path = s.t.names().find(name);
+  if (!path || readJournalHead(*path).state != JournalState::Pending) return std::nullopt;
+  Journal journal(s.t.names(), name);
+  if (journal.takeOver() != Journal::Takeover::Held) return std::nullopt;
+  const JournalContents c = readJournal(*path);
+  if (c.head.state != JournalState::Pending) return std::nullopt;
+  if (!c.sound) {
+    journal.mark(JournalState::Void, false);
+    return Salvaged{};
+  }
+  try {
+    Salvaged out = salvagePlan(s, c);
+    if (!journal.mark(JournalState::Finished, true)) return std::nullopt;
+    return out;
+  } catch (const rt::Error&) {
+    return std::nullopt;
+  }
+}
+
 std::string stepOfJournal(const std::string& name, const std::vector<std::string>& subject) {
   const std::string upperName = rt::upper(name);
   const std::string ext = upperName.size() > 4 ? upperName.substr(upperName.size() - 4) : "";

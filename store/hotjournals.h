@@ -11,14 +11,18 @@
 // (prizes::cancel::kCancellationStep), a payment (prizes::pay::kPaymentStep), a prize computation or
 // re-run (prizes::kComputationStep), the day totals (reports::kDayTotalsStep) and a terminal's
 // totals (prizes::kTerminalTotalsStep). The table browser (the table it opens) and the work on
-// whole tables (compaction, re-indexing, "Eliminar listas": datafiles/tablehold.cpp) call
-// finishHotJournals themselves. Writers that change only fields no journal writes (a game mode's
-// parameters) need not. The start-up finishes every one (store/storerecovery.h).
+// whole tables (compaction, re-indexing, "Eliminar listas": datafiles/tablehold.cpp, which then
+// hold their tables exclusively) finish them themselves, as the start-up finishes every one
+// (store/storerecovery.h); those three offer the way out of one that cannot be finished
+// (store/wayout.h). Writers that change only fields no journal writes (a game mode's parameters)
+// need not.
 #pragma once
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "store/planreplay.h"
 
 namespace shell {
 struct Session;
@@ -59,6 +63,12 @@ struct Stuck {
   std::string owner;    // "CAJA_1"
   std::string met;      // what stopped its replay, with the file it met it in
 };
+
+// The way out of a journal that could not be finished (Failed) and whose writer is gone: under its
+// finisher's lock its plan written as far as it can be (store/planreplay.h: salvagePlan) and the
+// journal marked Finished, so that no step waits on it any more. Nothing (the journal as it was)
+// when it is not hot and pending any more, or a table could not be read or written.
+std::optional<Salvaged> salvageJournal(shell::Session& s, const std::string& name);
 
 // The step a journal holds, as the screen names it, from its file name and its subject lines.
 std::string stepOfJournal(const std::string& name, const std::vector<std::string>& subject);

@@ -5,7 +5,8 @@
 // places a journal names hold, at its replay, what its plan saw or what its own writes left. So the
 // replay writes the plan again, exactly: no value found in a table decides what is written. A new
 // record's place holding another record (which only a writer breaking that rule could have put
-// there) stops the replay rather than be written over.
+// there) stops the replay rather than be written over; the way out of such a journal
+// (salvagePlan) writes what it can and says what it moved or left out.
 //
 // Write order: each record in plan order, its keys put right in every index of its table after
 // it; every table and its index files committed. A stop anywhere leaves the journal pending, and
@@ -71,16 +72,57 @@ void putKeysRight(rt::WorkArea& a, uint32_t r, const std::vector<std::string>& o
   }
 }
 
-}  // namespace
+// The tables that keep one record per key, sums of what the steps add to them: a second record of
+// a key would be counted twice, or missed by whoever seeks the first.
+bool oneRecordPerKey(const std::string& table) {
+  for (const char* t : {"NUM_JUGA", "TOTALES", "TOTALCAJ", "MTOTALES"})
+    if (table == t) return true;
+  return false;
+}
 
-void replayPlan(shell::Session& s, const JournalContents& c) {
+// True when a live record of the area holds the key `bytes` give under its first index.
+bool keyHeld(rt::WorkArea& a, const std::string& bytes) {
+  if (a.orderCount() == 0) return false;
+  rt::Order* o = a.orderAt(1);
+  const std::string key = a.keyOfBytes(*o, bytes);
+  for (uint32_t r = 1; r <= a.recCount(); ++r) {
+    a.goTo(r);
+    const std::string rec = a.recordBytes();  // a copy: the key is made on the area's own buffer
+    if (!a.deleted() && a.keyOfBytes(*o, rec) == key) return true;
+  }
+  return false;
+}
+
+// The replay, or with `salvaged` the way out (salvagePlan).
+void replay(shell::Session& s, const JournalContents& c, Salvaged* salvaged) {
   std::vector<JournalWrite> writes;
   if (!readWrites(c, writes)) throw rt::Error(rt::texts::damaged("diario ilegible"), c.path);
   ReplayAreas areas(s);
+  // A new record that cannot have its place: at the table's end, or left out (salvagePlan).
+  auto elsewhere = [&](rt::WorkArea& a, const JournalWrite& w) {
+    if (!salvaged) throw rt::Error(kNotPlanned, a.path());
+    if (oneRecordPerKey(w.table) && keyHeld(a, w.after)) {
+      salvaged->voided.push_back(w.table);
+      return;
+    }
+    const uint32_t count = a.recCount();
+    a.goTo(count + 1);
+    const std::string blank = a.recordBytes();
+    appendWhenFree(a, 1, [&] { return a.append(); });
+    const uint32_t r = a.recno();
+    a.setRecordBytes(w.after);
+    a.unlock();
+    putKeysRight(a, r, {blank});
+    salvaged->moved.push_back(w.table);
+  };
   for (const JournalWrite& w : writes) {
     rt::WorkArea& a = areas[w.table];
     if (!w.added) {
-      if (w.recno > a.recCount()) throw rt::Error(kNotPlanned, a.path());
+      if (w.recno > a.recCount()) {
+        if (!salvaged) throw rt::Error(kNotPlanned, a.path());
+        salvaged->voided.push_back(w.table);  // the record is gone
+        continue;
+      }
       a.goTo(w.recno);
       a.waitLock();
       const std::string now = a.recordBytes();
@@ -102,9 +144,10 @@ void replayPlan(shell::Session& s, const JournalContents& c) {
       found = a.recordBytes();
       if (found != w.after && !partOf(found, w.after)) {
         // Another terminal's record: only a writer that broke the rule above could have put it
-        // there. Nothing is written over it; the journal stays for someone to look at.
+        // there. Nothing is written over it; the journal stays for the way out (salvagePlan).
         a.unlock();
-        throw rt::Error(kNotPlanned, a.path());
+        elsewhere(a, w);
+        continue;
       }
       if (found != w.after) a.setRecordBytes(w.after);
       a.unlock();
@@ -113,11 +156,22 @@ void replayPlan(shell::Session& s, const JournalContents& c) {
       a.setRecordBytes(w.after);
       a.unlock();
     } else {
-      throw rt::Error(kNotPlanned, a.path());  // records before it are gone
+      elsewhere(a, w);  // records before it are gone
+      continue;
     }
     putKeysRight(a, w.recno, {found, blank});
   }
   areas.commitAll();
+}
+
+}  // namespace
+
+void replayPlan(shell::Session& s, const JournalContents& c) { replay(s, c, nullptr); }
+
+Salvaged salvagePlan(shell::Session& s, const JournalContents& c) {
+  Salvaged out;
+  replay(s, c, &out);
+  return out;
 }
 
 }  // namespace store

@@ -19,7 +19,7 @@ std::string cut(const std::string& text) { return text.size() > 56 ? text.substr
 std::vector<std::string> stuckLines(const Stuck& stuck) {
   return {"Qued\xa2 sin terminar " + stuck.step, "que dej\xa2 la caja " + stuck.owner + " (" + stuck.journal + ").",
           "Al terminarlo se hall\xa2: " + stuck.met,
-          "No se hizo nada: ese paso debe terminarse primero."};
+          "No se hizo nada. Reinicie una caja para terminarlo."};
 }
 
 std::vector<std::string> StepTables::finished() const {

@@ -13,6 +13,7 @@
 #include "store/journal.h"
 #include "store/powercut.h"
 #include "store/ticketstore.h"
+#include "store/wayout.h"
 
 namespace store {
 namespace {
@@ -33,7 +34,8 @@ void tell(shell::Session& s, const std::string& serial, bool whole) {
 std::optional<CutTicket> recoverInterruptedStore(shell::Session& s) {
   rt::WorkAreas& areas = s.t.areas();
   areas.closeAll();
-  finishHotJournals(s, {}, true);
+  // One that cannot be finished is told, with its way out offered.
+  finishOrOfferWayOut(s, {}, true);
   // The totals leave nothing to tell: a stop of theirs finished above is done with.
   if (const std::optional<std::string> totals = s.t.names().find(totalsJournal(s))) {
     const JournalState state = readJournalHead(*totals).state;

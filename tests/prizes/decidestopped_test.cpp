@@ -13,6 +13,8 @@
 #include "prizes/paymentmark.h"
 #include "reports/daytotals.h"
 #include "runtime/fs/filelock.h"
+#include "store/step.h"
+#include "store/storerecovery.h"
 #include "stoppedday.h"
 #include "tests/support/heldchild.h"
 #include "tests/support/killedchild.h"
@@ -30,15 +32,6 @@ int computationKilledAt(const Dirs& d, int n) {
     qbtest::stopKilling();
     return 0;
   });
-}
-
-// The day totals of today at terminal `id`, as the manager's "Totales del día" runs them.
-bool dayTotals(const Dirs& d, int id) {
-  auto t = terminal(d, id);
-  if (!reports::openDayTotalTables(t->s)) return false;
-  const reports::DayTotals day = reports::computeDayTotals(t->s, t->s.t.clock().today(), "");
-  t->s.t.areas().closeAll();
-  return !day.refused;
 }
 
 // What terminal 2 decides between the kill and the restart, and what must hold after the restart
@@ -103,6 +96,55 @@ TEST_P(StoppedComputation, IsFinishedBeforeTheOtherTerminalDecides) {
 INSTANTIATE_TEST_SUITE_P(Decisions, StoppedComputation, ::testing::Values(0, 1, 2), [](const auto& info) {
   return std::string(info.param == 0 ? "CancelTheWinner" : info.param == 1 ? "SellTheDrawnNumber" : "DayTotals");
 });
+
+// A computation stopped after its first table write, and a writer that broke the journals' rule
+// (as the day totals once did) appending a day-totals record at the place the computation planned
+// for its own: no payment decides on the draw meanwhile, and the refusal names the stopped step and
+// what its finishing met; the next start-up says it too and offers the way out, which writes every
+// prize (the ticket is paid then) and leaves out only the day-totals record whose key the other one
+// holds, to be run again.
+TEST(UnfinishableComputation, IsToldAndItsWayOutKeepsEveryPrize) {
+  qbtest::TempDir scratch;
+  const Dirs d = copyOfDay(scratch.path());
+  ASSERT_EQ(computationKilledAt(d, 2), qbtest::kKilledExit);
+  {
+    auto other = terminal(d, 2);
+    other->add("TOTALES", {"TOTALES"},
+               {{"FECHA", rt::Value::date(other->s.t.clock().today())}, {"LOTERIA", prizetest::txt("BRA")},
+                {"TIPO", prizetest::txt("3")}, {"SIGNO", prizetest::txt(" ")}, {"PREMIOS", prizetest::num(1.23)}});
+  }
+  // The payment refused, saying why.
+  EXPECT_EQ(qbtest::exitOfChild([&] {
+              auto t = terminal(d, 2);
+              if (!prizes::pay::openTables(t->s)) return 1;
+              const prizes::pay::Marked m = prizes::pay::markTicketPaid(t->s, kUndrawn);
+              if (m.records != 0 || !m.stuck) return 2;
+              const std::string said = store::stuckLines(*m.stuck)[0] + store::stuckLines(*m.stuck)[2];
+              return said.find("BRA") != std::string::npos && said.find("fuera de lugar") != std::string::npos ? 0 : 3;
+            }),
+            0);
+  EXPECT_EQ(prizesOf(d.data, kUndrawn).count("paid by 2"), 0u);
+  // A start-up: the offer shown, Sí, what was done shown.
+  {
+    auto t = terminal(d, 1);
+    t->snapOnAltC();
+    t->h.press({rt::key::AltC, rt::key::Enter, rt::key::AltC, rt::key::Enter});
+    store::recoverInterruptedStore(t->s);
+    ASSERT_EQ(t->snaps.size(), 2u);
+    EXPECT_NE(t->snaps[0].find("Qued\xa2 sin terminar el c\xa0lculo de premios"), std::string::npos) << t->snaps[0];
+    EXPECT_NE(t->snaps[0].find("\xa8Terminar lo que se pueda y anular el resto?"), std::string::npos) << t->snaps[0];
+    EXPECT_NE(t->snaps[1].find("Anulados (calcule de nuevo sus totales):"), std::string::npos) << t->snaps[1];
+    EXPECT_NE(t->snaps[1].find("TOTALES (1)"), std::string::npos) << t->snaps[1];
+    t->s.t.areas().closeAll();
+  }
+  EXPECT_EQ(numbersOf(d.data, "BRA"), "777 300 47 ");
+  EXPECT_EQ(prizesOf(d.data, kUndrawn), std::multiset<std::string>{"unpaid"});
+  EXPECT_TRUE(pay(d, 2, kUndrawn));
+  EXPECT_EQ(prizesOf(d.data, kUndrawn), std::multiset<std::string>{"paid by 2"});
+  // The day totals run again: every sum agrees.
+  EXPECT_TRUE(dayTotals(d, 3));
+  EXPECT_EQ(invariants(d.data), "");
+}
 
 // A re-run of AUR with its numbers unchanged, stopped while terminal 2 pays ticket 4 (whose prize
 // the re-run writes again): the payment waits for the re-run, finishes what it left, and pays the

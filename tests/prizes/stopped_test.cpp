@@ -31,23 +31,6 @@
 namespace stoppedtest {
 namespace {
 
-// The diskette's file received at terminal `id`.
-bool receive(const Dirs& d, int id) {
-  auto t = terminal(d, id);
-  const rt::fs::Names& names = t->s.t.names();
-  if (!rt::fs::exists(names, kLocalCopy) && !rt::fs::copy(names, kTransferFile, kLocalCopy)) return false;
-  rt::WorkArea file(names);
-  const exchange::TransferContents c = exchange::readTransfer(file, names, kLocalCopy);
-  file.close();
-  if (c.status != exchange::ReadStatus::Ok || !exchange::openReceivingTables(t->s)) return false;
-  double serial = 0;
-  std::string refusal;
-  const exchange::StoreOutcome out =
-      exchange::storeReceived(t->s, kTransferFile, kLocalCopy, c, "10:00:00AM", serial, refusal);
-  t->s.t.areas().closeAll();
-  return out == exchange::StoreOutcome::Stored;
-}
-
 // --- the writers (terminal 1) and what the others do meanwhile (terminal 2) ---
 
 // A step of several records at terminal 1: what it does, and whether the tables hold it whole,
@@ -121,15 +104,56 @@ const Writer kWriters[] = {
        return "AUR drawn with " + numbers + ", ticket 4 " + std::to_string(prizesOf(dir, kUnpaid).size()) +
               " prizes, ticket 3 " + std::to_string(prizesOf(dir, kUncancelled).size());
      }},
+    // The totals hold what they sum (the invariants compare them with the prizes).
+    {"day totals", [](const Dirs& d) { return dayTotals(d, 1); }, [](const std::string&) -> std::string { return ""; }},
+    // Terminal 3 sold the day's tickets: its totals hold its lines, or are run again.
+    {"terminal totals", [](const Dirs& d) { return terminalTotals(d, 3); },
+     [](const std::string& dir) -> std::string { return terminalGrossProblems(dir, "3").empty() ? "" : "absent"; }},
 };
+
+// What the other terminal does between the stop and the restart: every other step in turn (a
+// writer's own kind left out), and the compaction.
+const Between* const kBetweens[] = {&kSells, &kPays, &kCancels, &kComputes, &kReruns,
+                                    &kReceives, &kRunsDayTotals, &kRunsTerminalTotals, &kCompacts};
+
+// The writer's own kind among kBetweens.
+const Between* ownKind(const std::string& writer) {
+  if (writer == "F2" || writer == "F8") return &kSells;
+  if (writer == "receipt") return &kReceives;
+  if (writer == "payment") return &kPays;
+  if (writer == "cancellation") return &kCancels;
+  if (writer == "computation") return &kComputes;
+  if (writer == "re-run") return &kReruns;
+  if (writer == "day totals") return &kRunsDayTotals;
+  return &kRunsTerminalTotals;
+}
+
+// The betweens of `writer`: every one but its own kind.
+std::vector<const Between*> othersOf(const std::string& writer) {
+  std::vector<const Between*> out;
+  for (const Between* b : kBetweens)
+    if (b != ownKind(writer)) out.push_back(b);
+  return out;
+}
 
 // --- one round ---
 
-// Where the writer is killed: at its `n`-th write, or at its first write to the file `file`.
+// Where the writer is killed: at its `n`-th write (counted from its journal's when `journal` is
+// given: the extension of the journal's file), or at its first write to the file `file`.
 struct Kill {
   int n = 0;
   const char* file = nullptr;
+  const char* journal = nullptr;
 };
+
+// The extension of the journal of `writer`'s step.
+const char* journalOf(const std::string& writer) {
+  if (writer == "payment") return ".PAG";
+  if (writer == "cancellation") return ".ELI";
+  if (writer == "computation" || writer == "re-run") return ".PRE";
+  if (writer == "day totals" || writer == "terminal totals") return ".TOT";
+  return ".JRN";  // a ticket's store, a receipt
+}
 
 // Runs `writer` at terminal 1 in a process of its own, killed where `kill` says; exit 86 when it
 // was, 0 when the step ended first.
@@ -141,6 +165,8 @@ int killedStep(const Writer& writer, const Dirs& d, const Kill& kill) {
             c.path.compare(c.path.size() - file.size(), file.size(), file) == 0)
           _exit(qbtest::kKilledExit);
       };
+    } else if (kill.journal) {
+      qbtest::killAtStepWrite(kill.n, kill.journal);
     } else {
       qbtest::killAtWrite(kill.n);
     }
@@ -185,17 +211,28 @@ const Writer& writerNamed(const std::string& name) {
 
 // --- every write of every writer, with another terminal at work between the stop and the restart ---
 
+const char* const kWriterNames[] = {"F2",          "F8",     "receipt",    "payment",        "cancellation",
+                                    "computation", "re-run", "day totals", "terminal totals"};
+
+// A writer's name as a test's name.
+std::string writerTestName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string n = info.param;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
 class EveryWrite : public ::testing::TestWithParam<const char*> {};
 
-// The kill at each write in turn, terminal 2 selling, paying and compacting in turn.
+// The kill at each write in turn, terminal 2 running each other step (and compacting) in turn.
 TEST_P(EveryWrite, TheStepIsWholeOrAbsentAndTheOtherTerminalsWorkStays) {
   const Writer& writer = writerNamed(GetParam());
-  const Between* betweens[] = {&kSells, &kPays, &kCompacts};
+  const std::vector<const Between*> betweens = othersOf(writer.name);
   qbtest::TempDir scratch;
   int n = 1;
   for (bool killed = true; killed; ++n) {
     ASSERT_LT(n, 200) << writer.name << " never ended";
-    const Between& between = *betweens[n % 3];
+    const Between& between = *betweens[static_cast<size_t>(n) % betweens.size()];
     char snapshot[32];
     std::snprintf(snapshot, sizeof snapshot, "/snapshots/%03d", n);
     qbtest::TempDir round_;
@@ -207,13 +244,29 @@ TEST_P(EveryWrite, TheStepIsWholeOrAbsentAndTheOtherTerminalsWorkStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EveryWrite,
-                         ::testing::Values("F2", "F8", "receipt", "payment", "cancellation", "computation", "re-run"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+                         ::testing::ValuesIn(kWriterNames),
+                         writerTestName);
+
+// --- every pair of steps: one stopped with its journal pending, the other deciding meanwhile ---
+
+class EveryOtherStep : public ::testing::TestWithParam<const char*> {};
+
+// The writer killed at its first table write (its journal pending), terminal 2 running each other
+// step in turn before the restart: the other step finishes the stopped one first and decides on it.
+TEST_P(EveryOtherStep, DecidesWithTheStoppedStepFinished) {
+  const Writer& writer = writerNamed(GetParam());
+  for (const Between* between : othersOf(writer.name)) {
+    qbtest::TempDir round_;
+    bool killed = false;
+    const std::string problems = round(writer, {2, nullptr, journalOf(writer.name)}, *between, round_.path(), "", killed);
+    EXPECT_EQ(problems, "") << writer.name << " stopped, terminal 2 " << between->name;
+    EXPECT_TRUE(killed) << writer.name << " ended before its second write, terminal 2 " << between->name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EveryOtherStep,
+                         ::testing::ValuesIn(kWriterNames),
+                         writerTestName);
 
 // --- the cases the stopped terminal once got wrong ---
 

@@ -27,6 +27,8 @@
 #include "prizes/paymentmark.h"
 #include "prizes/recovery.h"
 #include "exchange/receive.h"
+#include "reports/daytotals.h"
+#include "reports/terminaldaytotals.h"
 #include "runtime/expr/keyfuncs.h"
 #include "sales/ticketsave.h"
 #include "store/journal.h"
@@ -44,13 +46,17 @@ inline constexpr const char* kTransferFile = "A:\\AT001CAR.DBF";
 inline constexpr const char* kLocalCopy = "RECI0001.DBF";
 
 // The tickets of the day, sold at terminal 3 before the test: 1 AUR 123 1.00; 2 AUR 789 1.00; 3 AUR
-// 456 2.00; 4 AUR 123 0.50 and 555 1.00; 5 AUR 12* 0.10; 6 BRA 777 1.00. Ticket 2 was cancelled. AUR
+// 456 2.00; 4 AUR 123 0.50 and 555 1.00; 5 AUR 12* 0.10; 6 BRA 777 1.00; 7 to 9 below. Ticket 2
+// was cancelled. AUR
 // was drawn with 123, 300 and 047 (tickets 1, 4 and 5 won 500.00, 250.00 and 50.00), ticket 1 was
 // paid and the draw run again with the same numbers: the tables hold deleted records, which a
 // compaction takes away, moving the records after them. CAR, never drawn, is the lottery that
 // terminals 1 and 2 sell during the test, as no lottery sells once its draw is entered; the
 // diskette's file, of agency 001, holds CAR 456 1.00 and CAR 999 0.50.
-enum Ticket { kPaid = 1, kCancelled = 2, kUncancelled = 3, kUnpaid = 4, kRun = 5, kUndrawn = 6 };
+// DOM and EME are the other terminal's own: 7 DOM 321 1.00 and 8 DOM 654 1.00, DOM drawn with 321
+// (ticket 7 won 500.00); 9 EME 111 1.00, EME never drawn.
+enum Ticket { kPaid = 1, kCancelled = 2, kUncancelled = 3, kUnpaid = 4, kRun = 5, kUndrawn = 6, kDomFirst = 7,
+              kDomAgain = 8, kEme = 9 };
 
 // A data directory and the diskette beside it.
 struct Dirs {
@@ -133,6 +139,46 @@ inline void startUp(const Dirs& d, int id) {
   t->s.t.areas().closeAll();
 }
 
+// The diskette's file received at terminal `id`.
+inline bool receive(const Dirs& d, int id) {
+  auto t = terminal(d, id);
+  const rt::fs::Names& names = t->s.t.names();
+  if (!rt::fs::exists(names, kLocalCopy) && !rt::fs::copy(names, kTransferFile, kLocalCopy)) return false;
+  rt::WorkArea file(names);
+  const exchange::TransferContents c = exchange::readTransfer(file, names, kLocalCopy);
+  file.close();
+  if (c.status != exchange::ReadStatus::Ok || !exchange::openReceivingTables(t->s)) return false;
+  double serial = 0;
+  std::string refusal;
+  const exchange::StoreOutcome out =
+      exchange::storeReceived(t->s, kTransferFile, kLocalCopy, c, "10:00:00AM", serial, refusal);
+  t->s.t.areas().closeAll();
+  return out == exchange::StoreOutcome::Stored;
+}
+
+// The day totals of today at terminal `id`, as the manager's "Totales del día" runs them.
+inline bool dayTotals(const Dirs& d, int id) {
+  auto t = terminal(d, id);
+  if (!reports::openDayTotalTables(t->s)) return false;
+  const reports::DayTotals day = reports::computeDayTotals(t->s, t->s.t.clock().today(), "");
+  t->s.t.areas().closeAll();
+  return !day.refused;
+}
+
+// A terminal's day totals of every lottery at terminal `id`, as its screen runs them (printed).
+inline bool terminalTotals(const Dirs& d, int id) {
+  auto t = terminal(d, id);
+  t->s.g.init_pto = "LPT1";
+  t->h.press(rt::key::Enter);  // every lottery
+  try {
+    reports::TOTALVEN(t->s);
+  } catch (const rt::term::KeysExhausted&) {
+    return false;
+  }
+  t->s.t.areas().closeAll();
+  return true;
+}
+
 // --- what the tables hold ---
 
 using Rows = std::vector<std::map<std::string, rt::Value>>;
@@ -195,7 +241,7 @@ inline std::string invariants(const std::string& dir) {
   std::set<double> serials;
   for (const auto& r : live(dir, "SERIALES"))
     if (!serials.insert(number(r, "SERIAL")).second) problems += "serial " + rt::expr::NTOS(number(r, "SERIAL"), 0) + " twice; ";
-  for (const char* lottery : {"AUR", "BRA"}) {
+  for (const char* lottery : {"AUR", "BRA", "DOM", "EME"}) {
     int64_t prizes = 0, day = 0, terminals = 0;
     for (const auto& r : live(dir, "GANADORE")) {
       if (text(r, "LOTERIA").empty()) problems += "a blank prize record; ";
@@ -216,7 +262,7 @@ inline std::string invariants(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     const std::string ext = e.path().extension().string();
-    if ((ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI") &&
+    if ((ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI" || ext == ".TOT") &&
         store::readJournalHead(e.path().string()).state == store::JournalState::Pending)
       problems += name + " pending; ";
   }
@@ -267,6 +313,60 @@ inline const Between kCompacts{"compacts",
 inline const Between kNothing{"nothing", [](const Dirs&, const std::string&) { return true; },
                               [](const std::string&, const std::string&) -> std::string { return ""; }};
 
+// The grosses of terminal `seller` in TOTALCAJ today, by lottery, with what its live lines sold.
+inline std::string terminalGrossProblems(const std::string& dir, const std::string& seller) {
+  std::map<std::string, int64_t> lines, stored;
+  for (const auto& r : live(dir, "DETASERI"))
+    if (text(r, "VENDEDOR") == seller) lines[text(r, "LOTERIA")] += cents(r, "BOLIVARES") * (text(r, "NUMERO").find('*') == std::string::npos ? 1 : 10);
+  for (const auto& r : live(dir, "TOTALCAJ"))
+    if (text(r, "VENDEDOR") == seller && cents(r, "VENTA_BRUT") != 0) stored[text(r, "LOTERIA")] = cents(r, "VENTA_BRUT");
+  return lines == stored ? "" : "terminal " + seller + "'s day totals differ from its lines; ";
+}
+
+// Terminal 2 sells CAR 888 and cancels that ticket.
+inline const Between kCancels{"cancels a ticket",
+                              [](const Dirs& d, const std::string& serialFile) {
+                                const double ser = sell(d, 2, {{"CAR", "3", "888", 1.00, " "}}, false);
+                                std::ofstream(serialFile) << rt::expr::NTOS(ser, 0);
+                                return ser > 0 && cancel(d, 2, ser);
+                              },
+                              [](const std::string& dir, const std::string&) -> std::string {
+                                return linesOf(dir, "2").empty() ? "" : "terminal 2's cancelled ticket has lines";
+                              }};
+// Terminal 2 computes EME (ticket 9 wins).
+inline const Between kComputes{"computes EME", [](const Dirs& d, const std::string&) { return draw(d, 2, "EME", "111"); },
+                               [](const std::string& dir, const std::string&) -> std::string {
+                                 if (numbersOf(dir, "EME") != "111 300 47 ") return "EME drawn with " + numbersOf(dir, "EME");
+                                 return prizesOf(dir, kEme) == std::multiset<std::string>{"unpaid"} ? "" : "ticket 9 lost its prize";
+                               }};
+// Terminal 2 runs DOM again with 654 (ticket 8 wins instead of ticket 7).
+inline const Between kReruns{"re-runs DOM",
+                             [](const Dirs& d, const std::string&) { return draw(d, 2, "DOM", "654", true); },
+                             [](const std::string& dir, const std::string&) -> std::string {
+                               if (numbersOf(dir, "DOM") != "654 300 47 ") return "DOM drawn with " + numbersOf(dir, "DOM");
+                               if (!prizesOf(dir, kDomFirst).empty()) return "ticket 7 kept its prize";
+                               return prizesOf(dir, kDomAgain) == std::multiset<std::string>{"unpaid"} ? "" : "ticket 8 has no prize";
+                             }};
+// Terminal 2 receives the diskette (stored once, whoever receives it).
+inline const Between kReceives{"receives the diskette",
+                               [](const Dirs& d, const std::string&) {
+                                 return receive(d, 2) || fs::exists(d.data + "/DISCOREC.TXT");
+                               },
+                               [](const std::string& dir, const std::string&) -> std::string {
+                                 return linesOf(dir, "001").size() == 2 ? "" : "the diskette is not stored once";
+                               }};
+inline const Between kRunsDayTotals{"runs the day totals",
+                                    [](const Dirs& d, const std::string&) { return dayTotals(d, 2); },
+                                    [](const std::string&, const std::string&) -> std::string { return ""; }};
+inline const Between kRunsTerminalTotals{"sells and runs its terminal's totals",
+                                         [](const Dirs& d, const std::string&) {
+                                           return sell(d, 2, {{"CAR", "3", "333", 0.50, " "}}, false) > 0 &&
+                                                  terminalTotals(d, 2);
+                                         },
+                                         [](const std::string& dir, const std::string&) -> std::string {
+                                           return terminalGrossProblems(dir, "2");
+                                         }};
+
 // --- the day ---
 
 // The day as the test begins, made once per process and copied for every round.
@@ -277,7 +377,7 @@ inline const Dirs& madeDay() {
     fs::create_directories(d.drive);
     {
       prizetest::Day m;
-      for (const char* lottery : {"AUR", "BRA", "CAR"}) {
+      for (const char* lottery : {"AUR", "BRA", "CAR", "DOM", "EME"}) {
         m.add("LOTERIAS", {"LOTERIAS", "HORA"},
               {{"LOTERIA", prizetest::txt(lottery)}, {"NOMBRE", prizetest::txt(std::string("LOTERIA ") + lottery)},
                {"HORA_APERT", prizetest::txt("06:00A")}, {"HORA_CIERR", prizetest::txt("11:00P")},
@@ -296,12 +396,16 @@ inline const Dirs& madeDay() {
         {{"AUR", "3", "456", 2.00, " "}},
         {{"AUR", "3", "123", 0.50, " "}, {"AUR", "3", "555", 1.00, " "}},
         {{"AUR", "3", "12*", 0.10, " "}},
-        {{"BRA", "3", "777", 1.00, " "}}};
+        {{"BRA", "3", "777", 1.00, " "}},
+        {{"DOM", "3", "321", 1.00, " "}},
+        {{"DOM", "3", "654", 1.00, " "}},
+        {{"EME", "3", "111", 1.00, " "}}};
     for (const auto& bets : tickets) EXPECT_GT(sell(d, 3, bets, false), 0);
     EXPECT_TRUE(cancel(d, 3, kCancelled));
     draw(d, 3, "AUR", "123");
     EXPECT_TRUE(pay(d, 3, kPaid));
     draw(d, 3, "AUR", "123", true);
+    draw(d, 3, "DOM", "321");
     auto t = terminal(d, 3);
     rt::WorkArea templ(t->s.t.names());
     EXPECT_TRUE(templ.open("ENGLOBE.AT", rt::OpenMode::Shared));

@@ -1,0 +1,89 @@
+// The offer of the way out of a journal that cannot be finished, and what it did.
+#include "store/wayout.h"
+
+#include <map>
+#include <set>
+
+#include "shell/confirm.h"
+#include "shell/session.h"
+#include "shell/windows.h"
+#include "store/step.h"
+
+namespace store {
+
+namespace {
+
+// The lines of the windows, each at most 56 characters.
+std::string cut(const std::string& text) { return text.size() > 56 ? text.substr(0, 56) : text; }
+
+// "TOTALES (2), NUM_JUGA (1)": each table once with how many of its records.
+std::string counted(const std::vector<std::string>& tables) {
+  std::map<std::string, int> n;
+  std::vector<std::string> order;
+  for (const std::string& t : tables)
+    if (n[t]++ == 0) order.push_back(t);
+  std::string out;
+  for (const std::string& t : order) out += (out.empty() ? "" : ", ") + t + " (" + std::to_string(n[t]) + ")";
+  return out;
+}
+
+void window(shell::Session& s) {
+  shell::WINDOW(s, 8, 10, 17, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+}
+
+}  // namespace
+
+std::vector<std::string> wayOutLines(const Stuck& stuck) {
+  std::vector<std::string> lines = stuckLines(stuck);
+  lines.pop_back();  // what the refusal of a step says instead of the question
+  return lines;
+}
+
+std::vector<std::string> salvagedLines(const Stuck& stuck, const Salvaged& salvaged) {
+  std::vector<std::string> lines{"Se termin\xa2 " + stuck.step + "."};
+  if (!salvaged.moved.empty()) {
+    lines.push_back("Grabados al final de su tabla:");
+    lines.push_back("  " + counted(salvaged.moved));
+  }
+  if (!salvaged.voided.empty()) {
+    lines.push_back("Anulados (calcule de nuevo sus totales):");
+    lines.push_back("  " + counted(salvaged.voided));
+  }
+  if (salvaged.moved.empty() && salvaged.voided.empty()) lines.push_back("Se grab\xa2 todo lo que dec\xa1" "a.");
+  return lines;
+}
+
+bool offerWayOut(shell::Session& s, const Stuck& stuck) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  window(s);
+  int row = 9;
+  for (const std::string& line : wayOutLines(stuck)) s.t.say(row++, 12, cut(line));
+  s.t.say(row + 1, 12, "\xa8Terminar lo que se pueda y anular el resto?");
+  const bool yes = shell::SN(s, row + 2, 12);
+  scr.restoreAll(saved);
+  if (!yes) return false;
+  const std::optional<Salvaged> salvaged = salvageJournal(s, stuck.journal);
+  window(s);
+  row = 9;
+  const std::vector<std::string> lines =
+      salvaged ? salvagedLines(stuck, *salvaged)
+               : std::vector<std::string>{"No se pudo terminar " + stuck.step + ".", "Queda como estaba."};
+  for (const std::string& line : lines) s.t.say(row++, 12, cut(line));
+  scr.setColour(s.g.colvent);
+  s.t.keyboard().wait(0);
+  scr.restoreAll(saved);
+  return salvaged.has_value();
+}
+
+bool finishOrOfferWayOut(shell::Session& s, const std::vector<std::string>& tables, bool afterCut) {
+  std::set<std::string> offered;
+  for (;;) {
+    const std::optional<Stuck> stuck = finishHotJournalsOn(s, tables, afterCut);
+    if (!stuck) return true;
+    // one offer a journal: one its way out could not settle stays as it is
+    if (!offered.insert(stuck->journal).second || !offerWayOut(s, *stuck)) return false;
+  }
+}
+
+}  // namespace store
