@@ -11,10 +11,22 @@ namespace store {
 
 namespace {
 
-// The lines of the window, each at most 56 characters.
-std::string cut(const std::string& text) { return text.size() > 56 ? text.substr(0, 56) : text; }
-
 }  // namespace
+
+std::vector<std::string> windowLines(const std::vector<std::string>& lines) {
+  constexpr size_t kWidth = 56;
+  std::vector<std::string> out;
+  for (std::string line : lines) {
+    while (line.size() > kWidth) {
+      size_t at = line.rfind(' ', kWidth);
+      if (at == std::string::npos || at == 0) at = kWidth;
+      out.push_back(line.substr(0, at));
+      line = "  " + line.substr(line[at] == ' ' ? at + 1 : at);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
 
 std::vector<std::string> stuckLines(const Stuck& stuck) {
   return {"Qued\xa2 sin terminar " + stuck.step, "que dej\xa2 la caja " + stuck.owner + " (" + stuck.journal + ").",
@@ -67,9 +79,9 @@ void Step::release() {
 void tellStuck(shell::Session& s, const Stuck& stuck) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 9, 10, 16, 70, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::WINDOW(s, 9, 10, 17, 70, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   int row = 11;
-  for (const std::string& line : stuckLines(stuck)) s.t.say(row++, 12, cut(line));
+  for (const std::string& line : windowLines(stuckLines(stuck))) s.t.say(row++, 12, line);
   scr.setColour(s.g.colvent);
   s.t.keyboard().wait(0);
   scr.restoreAll(saved);

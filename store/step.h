@@ -71,6 +71,9 @@ class Step {
   std::optional<Stuck> stuck_;
 };
 
+// `lines` as a window shows them: one longer than 56 characters goes on over the next lines at a
+// space, indented.
+std::vector<std::string> windowLines(const std::vector<std::string>& lines);
 // What the window below says, a line each.
 std::vector<std::string> stuckLines(const Stuck& stuck);
 // The error window of a step refused because the journal `stuck` could not be finished: the

@@ -13,9 +13,6 @@ namespace store {
 
 namespace {
 
-// The lines of the windows, each at most 56 characters.
-std::string cut(const std::string& text) { return text.size() > 56 ? text.substr(0, 56) : text; }
-
 // "TOTALES (2), NUM_JUGA (1)": each table once with how many of its records.
 std::string counted(const std::vector<std::string>& tables) {
   std::map<std::string, int> n;
@@ -28,7 +25,7 @@ std::string counted(const std::vector<std::string>& tables) {
 }
 
 void window(shell::Session& s) {
-  shell::WINDOW(s, 8, 10, 17, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::WINDOW(s, 8, 10, 18, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
 }
 
 }  // namespace
@@ -57,19 +54,19 @@ bool offerWayOut(shell::Session& s, const Stuck& stuck) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   window(s);
-  int row = 9;
-  for (const std::string& line : wayOutLines(stuck)) s.t.say(row++, 12, cut(line));
+  int row = 10;
+  for (const std::string& line : windowLines(wayOutLines(stuck))) s.t.say(row++, 12, line);
   s.t.say(row + 1, 12, "\xa8Terminar lo que se pueda y anular el resto?");
   const bool yes = shell::SN(s, row + 2, 12);
   scr.restoreAll(saved);
   if (!yes) return false;
   const std::optional<Salvaged> salvaged = salvageJournal(s, stuck.journal);
   window(s);
-  row = 9;
+  row = 10;
   const std::vector<std::string> lines =
       salvaged ? salvagedLines(stuck, *salvaged)
                : std::vector<std::string>{"No se pudo terminar " + stuck.step + ".", "Queda como estaba."};
-  for (const std::string& line : lines) s.t.say(row++, 12, cut(line));
+  for (const std::string& line : windowLines(lines)) s.t.say(row++, 12, line);
   scr.setColour(s.g.colvent);
   s.t.keyboard().wait(0);
   scr.restoreAll(saved);

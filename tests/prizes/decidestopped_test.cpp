@@ -133,6 +133,7 @@ TEST(UnfinishableComputation, IsToldAndItsWayOutKeepsEveryPrize) {
     ASSERT_EQ(t->snaps.size(), 2u);
     EXPECT_NE(t->snaps[0].find("Qued\xa2 sin terminar el c\xa0lculo de premios"), std::string::npos) << t->snaps[0];
     EXPECT_NE(t->snaps[0].find("\xa8Terminar lo que se pueda y anular el resto?"), std::string::npos) << t->snaps[0];
+    EXPECT_NE(t->snaps[0].find("de lugar"), std::string::npos) << t->snaps[0];  // what it met, whole
     EXPECT_NE(t->snaps[1].find("Anulados (calcule de nuevo sus totales):"), std::string::npos) << t->snaps[1];
     EXPECT_NE(t->snaps[1].find("TOTALES (1)"), std::string::npos) << t->snaps[1];
     t->s.t.areas().closeAll();
