@@ -76,6 +76,8 @@ fi
 
 cd "$build"
 status=0
-ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
+# A suite runs in one process under CI: the kill rounds of every step, sanitized, take several
+# minutes of a busy core, so the bound that catches a hang is set well above them.
+ctest --output-on-failure -j "$(nproc)" --timeout 1500 || status=$?
 phase "tests"
 exit $status
