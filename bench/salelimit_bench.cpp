@@ -137,7 +137,7 @@ void report(benchmark::State& state, std::vector<double>& micros, const qbbench:
 // The rule of the re-check before printing, one random bet of today per iteration.
 void SaleLimitCheckFinal(benchmark::State& state) {
   Fixture& f = fixture();
-  sales::LimitCheck check(f.terminal->areas(), kToday, 2);
+  sales::LimitCheck check(f.terminal->areas(), kToday);
   std::mt19937 rng(7);
   std::vector<double> micros;
   micros.reserve(static_cast<size_t>(state.max_iterations));
@@ -161,7 +161,7 @@ void SaleLimitCheckFinal(benchmark::State& state) {
 // The amount entry's two readings: its own limit, the sold amount before and after the amount.
 void SaleLimitCheckEntry(benchmark::State& state) {
   Fixture& f = fixture();
-  sales::LimitCheck check(f.terminal->areas(), kToday, 2);
+  sales::LimitCheck check(f.terminal->areas(), kToday);
   std::mt19937 rng(11);
   std::vector<double> micros;
   micros.reserve(static_cast<size_t>(state.max_iterations));

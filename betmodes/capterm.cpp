@@ -98,7 +98,7 @@ void CAP_TERM(shell::Session& s, sales::SalesState& st) {
   }
 
   const int64_t cents = rt::toCents(st.b);
-  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today());
   std::vector<shell::Bet>& tk = st.ticket;
   for (int p = 1; p <= count; ++p) {
     const size_t j = static_cast<size_t>(p - 1);

@@ -42,7 +42,7 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
 
 int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source, const std::string& target) {
   const size_t count = st.ticket.size();
-  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today());
   // The ticket as the move leaves it: the bets of other lotteries as they were, each moved bet in
   // its place under the sign the target's draw pays it (twelve for all signs), the refused ones out.
   std::vector<shell::Bet> moved;

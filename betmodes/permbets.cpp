@@ -58,7 +58,7 @@ void PERMUTA3(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check
 
 void generatePermutations(shell::Session& s, sales::SalesState& st, const Permutation& p) {
   s.t.screen().write(12, 23, "Espere ...", rt::firstPairAttr(s.g.colrvent));
-  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today());
   const std::string& text = p.number.text;
   const int digits = p.number.digits;
   // The bets take the sign the lottery's draw pays them under; without one none is made.

@@ -72,7 +72,7 @@ std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vect
 }
 
 void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldLine>& mapped) {
-  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today());
   const std::string* last = nullptr;  // the new lottery of the last line taken up
   for (const OldLine& line : mapped) {
     last = &line.lot;

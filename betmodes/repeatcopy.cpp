@@ -37,7 +37,7 @@ int64_t checkedRun(shell::Session& s, sales::SalesState& st, sales::LimitCheck& 
 
 void copyBets(shell::Session& s, sales::SalesState& st, const std::string& source,
               const std::vector<RepeatTarget>& queue) {
-  sales::LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  sales::LimitCheck check(s.t.areas(), s.t.clock().today());
   const size_t held = st.ticket.size();
   for (const RepeatTarget& target : queue) {
     for (size_t j = 0; j < held; ++j) {

@@ -39,7 +39,7 @@ int readAmountField(shell::Session& s, SalesState& st) {
 }
 
 void enterAmount(shell::Session& s, SalesState& st) {
-  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  LimitCheck check(s.t.areas(), s.t.clock().today());
   LimitBet bet{st.l, st.t, shell::numberValue(st.n), rt::padRight(st.VOPC, 1), 0};
   const int64_t limit = check.entryLimitCents(bet);
   // What the ticket already holds on this number counts as sold (the bet being replaced aside).

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/limittables.h"
+#include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
 #include "prizes/prizebound.h"
@@ -50,8 +51,7 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
   return cents;
 }
 
-LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, double list)
-    : areas_(areas), today_(today), list_(list) {}
+LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today) : areas_(areas), today_(today) {}
 
 bool LimitCheck::layOffFlag(const std::string& lottery) {
   rt::WorkArea& a = areas_.area(area::LOTERIAS);
@@ -62,7 +62,7 @@ bool LimitCheck::layOffFlag(const std::string& lottery) {
 int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool* found) {
   rt::WorkArea& a = areas_.area(area::NUM_JUGA);
   const bool hit =
-      a.seek(rt::Value::text(dictionary::soldAmountKey(today_, list_, bet.lottery, bet.mode, bet.number, sign)));
+      a.seek(rt::Value::text(dictionary::soldAmountKey(today_, dictionary::kSalesListNumber, bet.lottery, bet.mode, bet.number, sign)));
   if (found) *found = hit;
   return hit ? rt::toCents(a.field("BOLIVARES").asNumber()) : 0;
 }
@@ -183,7 +183,7 @@ int modeDigits(shell::Session& s, const std::string& lottery, const std::string&
 }
 
 std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
-  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  LimitCheck check(s.t.areas(), s.t.clock().today());
   std::vector<shell::Bet>& tk = st.ticket;
   std::vector<LimitNote> notes;
   for (size_t j = 0; j < tk.size(); ++j) {

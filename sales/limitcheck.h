@@ -88,8 +88,8 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
 // changes which area is selected. The areas must outlive the check.
 class LimitCheck {
  public:
-  // `today` dates the sold amounts; `list` is the sales list number (nolista, 2).
-  LimitCheck(rt::WorkAreas& areas, rt::Date today, double list);
+  // `today` dates the sold amounts, read for the sales list of every sale (dictionary/codes.h).
+  LimitCheck(rt::WorkAreas& areas, rt::Date today);
 
   // LIMITA_CUP of the lottery; false when the lottery is unknown.
   bool layOffFlag(const std::string& lottery);
@@ -126,7 +126,6 @@ class LimitCheck {
 
   rt::WorkAreas& areas_;
   rt::Date today_;
-  double list_;
   std::string boundOf_;  // the lottery and mode mostStake_ was found for
   int64_t mostStake_ = 0;
   const std::vector<shell::Bet>* ticket_ = nullptr;

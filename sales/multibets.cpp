@@ -36,7 +36,7 @@ ModeFacts modeFacts(shell::Session& s, const std::string& lottery, const std::st
 // The check of one number of a series or of a sign; the window for a refusal or a cut. Returns
 // the amount the bet takes (0: no bet).
 int64_t checkOne(shell::Session& s, SalesState& st, LimitStep step, const LimitBet& bet, int digits) {
-  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  LimitCheck check(s.t.areas(), s.t.clock().today());
   const LimitOutcome o = checkNoting(st, check, limitRule(step), bet);
   if (o.verdict != LimitVerdict::Pass) showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
   return o.amountCents;

@@ -74,7 +74,7 @@ void CAMB_BS(shell::Session& s, SalesState& st) {
   st.linea = 5;
   st.col = 2;
   st.total_bs = 0;
-  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  LimitCheck check(s.t.areas(), s.t.clock().today());
   for (size_t j = 0; j < st.ticket.size(); ++j) {
     const int64_t allowed = allowedCents(s, st, check, j, cents);
     if (allowed >= 0) st.ticket[j].amount = rt::fromCents(allowed);

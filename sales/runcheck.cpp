@@ -45,7 +45,7 @@ bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, con
   for (int d = 0; d <= 9; ++d) s.t.say(row, 24 + 2 * d, "\xfe");  // progress marks
   scr.setColour(colour);
 
-  LimitCheck check(s.t.areas(), s.t.clock().today(), s.g.nolista);
+  LimitCheck check(s.t.areas(), s.t.clock().today());
   check.countTicket(&st.ticket, st.ticket.size(), st.atFree() ? -1 : st.i - 1);
   const int64_t asked = rt::toCents(amount);
   const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign, step);

@@ -66,7 +66,8 @@ struct Globals {
   StoredPassword passwordd;               // exit and clock screens; blank: nothing asked
 
   // --- lists and menu
-  double nolista = dictionary::kSalesListNumber;  // current sales list
+  // The sales list of every sale: the program's, never a file's.
+  static constexpr double nolista = dictionary::kSalesListNumber;
   std::string desc_list1 = std::string(20, ' ');
   std::string desc_list2 = std::string(20, ' ');
   double opcion = 0;                      // last main-menu option code

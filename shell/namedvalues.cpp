@@ -98,7 +98,6 @@ std::vector<Slot> slots() {
       textSlot("NOM2", &Globals::nom2),           textSlot("ARCH_TEM", &Globals::arch_tem),
       textSlot("ZORRO", &Globals::zorro),         textSlot("IMPRESOR", &Globals::impresor),
       textSlot("NOMB_VEN", &Globals::nomb_ven),   textSlot("DVEN", &Globals::dven),
-      numberSlot("NOLISTA", &Globals::nolista),
       textSlot("DESC_LIST1", &Globals::desc_list1), textSlot("DESC_LIST2", &Globals::desc_list2),
       numberSlot("OPCION", &Globals::opcion),     textSlot("ENTRO", &Globals::entro),
       textSlot("ABIERTA1", &Globals::abierta1),   numberSlot("ABIERTA2", &Globals::abierta2),
@@ -119,10 +118,27 @@ bool isProtected(std::string_view key) {
   return oneOf(key, {"TIPO_USER", "NO_ACC1", "NO_ACC2", "CLAVE_GER", "CLAVE_SUP", "CLAVE_EXT", "PASSWORD", "PASSWORDD"});
 }
 
-// The session's identity, which only the terminal's own start-up gives: the terminal (the seller
-// number of its records), the agency, and the files named after them that the program empties,
-// writes or erases.
-bool isIdentity(std::string_view key) { return oneOf(key, {"NVEN", "NO_AGENCIA", "ARCH_TEM", "ZORRO", "IMPRESOR"}); }
+// What the program alone decides, so that no file can change which records are checked and stored:
+// the sales list of every sale.
+bool isProgramsOwn(std::string_view key) { return key == "NOLISTA"; }
+
+bool isSettingsVariable(const std::vector<Slot>& all, std::string_view key) {
+  for (const Slot& slot : all)
+    if (key == slot.name) return true;
+  return false;
+}
+
+// What a return-state file may give: the state the screens come back to (the menu's option and
+// entry, the colours, title and list names shown) and values of no settings variable. Never the
+// session's identity, the sales list, the user and passwords, nor what another file gives (printer
+// settings, ticket type, agency data, the power-off marker's record).
+bool returnStateHolds(std::string_view key) {
+  if (isProgramsOwn(key) || isProtected(key)) return false;
+  if (!isSettingsVariable(slots(), key)) return true;
+  return oneOf(key, {"COLVENT", "COLTITLE", "COLMENUP", "COLFONDO", "COLPROMT", "COLRVENT", "COLTMENU", "COLESTAD",
+                     "COLVAUXI", "COLBVENT", "BORDVENT", "COLGET", "NCHR", "DESC_LIST1", "DESC_LIST2", "OPCION",
+                     "ENTRO", "TITULO"});
+}
 
 // Which values the named-value file `name` may hold, by the kind of file its name says it is.
 std::function<bool(std::string_view)> mayHold(const std::string& name) {
@@ -141,8 +157,7 @@ std::function<bool(std::string_view)> mayHold(const std::string& name) {
   if (is("DES_LIST.MEM")) return [](std::string_view k) { return oneOf(k, {"DESC_LIST1", "DESC_LIST2"}); };
   if (is("MEN_LIST.MEM")) return [](std::string_view k) { return oneOf(k, {"MENSUPI", "MENSUPD"}); };
   if (is("ARCHIVO.MEM")) return [](std::string_view k) { return k == "NUM_FAX"; };
-  if (is("LOTERIA.*"))  // a return-state file: any value but the session's identity
-    return [](std::string_view k) { return !isIdentity(k); };
+  if (is("LOTERIA.*")) return returnStateHolds;  // a return-state file
   return [](std::string_view) { return false; };
 }
 
@@ -161,11 +176,11 @@ int assignNamedValues(Session& s, const rt::Variables& values, std::vector<std::
   const std::vector<Slot> all = slots();
   int taken = 0;
   for (const auto& [key, value] : values) {
-    if (isProtected(key)) continue;
     if (allowed && !allowed(key)) {
       if (foreign) foreign->push_back(key);
       continue;
     }
+    if (isProtected(key) || isProgramsOwn(key)) continue;
     bool known = false;
     for (const Slot& slot : all) {
       if (key != slot.name) continue;

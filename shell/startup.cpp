@@ -103,7 +103,6 @@ void LOTERIA(Session& s, const StartupEnv& env) {
   setRunSettings(s);
   makeWorkTableFromTemplate(s);
   loadTicketType(s);
-  s.g.nolista = dictionary::kSalesListNumber;
   loadPasswords(s);
   loadListNames(s);
   buildStartupIndexes(s);

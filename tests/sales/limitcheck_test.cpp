@@ -76,7 +76,7 @@ class LimitTables : public ::testing::Test {
   }
   sales::LimitOutcome check(LimitStep step, const LimitBet& b) {
     w.openSales();
-    LimitCheck c(w.s.t.areas(), w.today(), 2);
+    LimitCheck c(w.s.t.areas(), w.today());
     auto o = c.check(sales::limitRule(step), b);
     w.s.t.areas().closeAll();
     return o;
@@ -201,7 +201,7 @@ TEST_F(LimitTables, EntryLimitTakesOnlyItsOwnSource) {
   w.maximum("AAA", "3", 12, " ", 5);
   w.maximum("AAA", "3", 12, "3", 30);
   w.openSales();
-  LimitCheck c(w.s.t.areas(), w.today(), 2);
+  LimitCheck c(w.s.t.areas(), w.today());
   EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, " ", 1)), 10000);  // TODO_POR, not the blank-sign maximum
   EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, "3", 1)), 3000);
   EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, "4", 1)), 0);
@@ -213,7 +213,7 @@ TEST_F(LimitTables, AmountSoldAtAnotherTerminalCounts) {
   w.limits("AAA", "3", 100);
   w.sold("AAA", "3", 321, " ", 40);
   w.openSales();
-  LimitCheck c(w.s.t.areas(), w.today(), 2);
+  LimitCheck c(w.s.t.areas(), w.today());
   EXPECT_EQ(c.check(sales::limitRule(LimitStep::Recheck), bet("AAA", 321, " ", 40)).verdict, LimitVerdict::Pass);
   // the second window stores 30.00 more of the same number
   auto other = Window::sharing(w);

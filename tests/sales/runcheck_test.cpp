@@ -49,7 +49,7 @@ class Runs : public ::testing::Test {
   std::vector<int64_t> amounts(const std::string& lottery, const std::string& mode, const std::string& text,
                                double amount, const std::string& sign = " ") {
     w.openSales();
-    sales::LimitCheck c(w.s.t.areas(), w.today(), 2);
+    sales::LimitCheck c(w.s.t.areas(), w.today());
     auto r = sales::runAmounts(c, lottery, mode, text, rt::toCents(amount), sign);
     w.s.t.areas().closeAll();
     return r.amounts;

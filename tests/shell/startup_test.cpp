@@ -284,6 +284,7 @@ TEST(Startup, ReturnStateFileIsRestoredErasedAndNeverChangesTheUser) {
                              {"NO_ACC2", Value::text("")},
                              {"CLAVE_GER", Value::text("          ")},
                              {"EXTRA", Value::number(7)}});
+  f.h.press(rt::key::Enter);  // the names not taken read
   ASSERT_EQ(f.runAndExit({"1", "", ""}), 0);
   EXPECT_FALSE(f.has("LOTERIA.1"));
   EXPECT_EQ(f.s.g.desc_list1, "RESTAURADA");
