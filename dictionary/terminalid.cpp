@@ -1,6 +1,8 @@
 // The terminal id rule.
 #include "dictionary/terminalid.h"
 
+#include "dictionary/agencyfiles.h"
+
 namespace dictionary {
 
 namespace {
@@ -31,7 +33,15 @@ std::string why(const std::string& id) {
 }  // namespace
 
 bool validTerminalId(const std::string& id) {
-  return !id.empty() && id.size() <= static_cast<size_t>(kTerminalIdWidth) && lettersAndDigits(id);
+  return !id.empty() && id.size() <= static_cast<size_t>(kTerminalIdWidth) && lettersAndDigits(id) &&
+         !fileMetByTerminal(id);
+}
+
+std::optional<std::string> terminalIdClash(const std::string& id) {
+  const std::optional<std::string> met = fileMetByTerminal(id);
+  if (!met) return std::nullopt;
+  return "sus archivos se cruzan con " + *met + ", un archivo de la agencia para otra cosa (claves, colores, "
+         "tablas, \xa1ndices)";
 }
 
 std::optional<std::string> terminalIdProblem(const std::string& value) {
@@ -42,6 +52,9 @@ std::optional<std::string> terminalIdProblem(const std::string& value) {
   if (value.size() > static_cast<size_t>(kTerminalIdWidth)) {
     return "CAJA=\"" + id + "\" no es v\xa0lida: m\xa0ximo " + std::to_string(kTerminalIdWidth) + " caracteres." +
            why(id);
+  }
+  if (std::optional<std::string> clash = terminalIdClash(value)) {
+    return "CAJA=\"" + id + "\" no es v\xa0lida: " + *clash + "." + why(id);
   }
   return std::nullopt;
 }

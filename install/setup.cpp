@@ -162,6 +162,10 @@ bool checkTerminalIds(const std::vector<std::string>& ids, std::string& error) {
     return false;
   }
   for (size_t i = 0; i < ids.size(); ++i) {
+    if (const auto clash = dictionary::terminalIdClash(ids[i])) {
+      error = "caja no v\xa0lida \"" + printable(ids[i]) + "\": " + *clash;
+      return false;
+    }
     if (!dictionary::validTerminalId(ids[i])) {
       error = "caja no v\xa0lida \"" + printable(ids[i]) + "\": una caja es de 1 a " +
               std::to_string(dictionary::kTerminalIdWidth) + " letras o d\xa1gitos";

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "dictionary/agencyfiles.h"
+
 #include "runtime/memfile/variables.h"
 #include "runtime/value/text.h"
 
@@ -30,12 +32,12 @@ void needSodium() {
 
 PasswordFileName passwordFileName(PasswordFile which) {
   switch (which) {
-    case PasswordFile::Gerente: return {"GERENTE.PAS", "CLAVE_GER"};
-    case PasswordFile::Supervisor: return {"SUPERVIS.PAS", "CLAVE_SUP"};
-    case PasswordFile::Extraccion: return {"EXTRAERT.PAS", "CLAVE_EXT"};
+    case PasswordFile::Gerente: return {dictionary::kManagerPasswordFile, "CLAVE_GER"};
+    case PasswordFile::Supervisor: return {dictionary::kSupervisorPasswordFile, "CLAVE_SUP"};
+    case PasswordFile::Extraccion: return {dictionary::kExtractionPasswordFile, "CLAVE_EXT"};
     case PasswordFile::Loteria: break;
   }
-  return {"LOTERIA.PAS", "PASSWORD"};
+  return {dictionary::kCancellationPasswordFile, "PASSWORD"};
 }
 
 std::string passwordText(std::string_view typed) { return rt::padRight(rt::upper(typed), kLength); }

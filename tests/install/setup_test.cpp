@@ -219,6 +219,14 @@ TEST(Setup, TerminalLists) {
     EXPECT_FALSE(parseTerminalList(list, error)) << list;
     EXPECT_FALSE(error.empty()) << list;
   }
+  // An id whose files are other files of the agency: the message names the file it meets.
+  const struct { const char* list; const char* met; } clashes[] = {
+      {"1,2,3,PAS", "LOTERIA.PAS"}, {"clr", "LOTERIA.CLR"}, {"1,DBF", "IMPRESOR.DBF"}, {"MON,2", "CAJA_MON.MEM"}};
+  for (const auto& c : clashes) {
+    std::string error;
+    EXPECT_FALSE(parseTerminalList(c.list, error)) << c.list;
+    EXPECT_NE(error.find(c.met), std::string::npos) << c.list << ": " << error;
+  }
 }
 
 }  // namespace

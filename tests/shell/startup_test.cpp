@@ -3,8 +3,10 @@
 // session's identity that no settings file gives, and the refusal of an unusable terminal id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "dictionary/agencyfiles.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "shell/namedvalues.h"
@@ -71,6 +73,16 @@ TEST(Startup, TerminalWithoutIdUsesTheSharedNames) {
   EXPECT_EQ(shell::returnStateFile(f.s), "LOTERIA.");
   EXPECT_EQ(f.h.terminal().keyboard().pending(), 0u);
   EXPECT_EQ(f.s.t.printer().deviceFileName("LPT1"), "LPT1.PRN");
+}
+
+// The files start-up names after the terminal id are those the terminal-id rule checks.
+TEST(Startup, TheTerminalsFilesAreThoseTheIdRuleChecks) {
+  StartupFixture f;
+  EXPECT_EQ(f.runAndExit({"2", "", ""}), 0);
+  const std::vector<std::string> files = dictionary::terminalFiles("2");
+  for (const std::string& name : {f.s.g.zorro, f.s.g.impresor, shell::returnStateFile(f.s), f.s.g.arch_tem + ".DBF",
+                                  f.s.g.arch_tem + ".JRN", f.s.g.arch_tem + ".LCK"})
+    EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
 }
 
 TEST(Startup, ATerminalPrintsToAFileOfItsOwnByDefault) {
@@ -350,7 +362,7 @@ TEST(Startup, NamesAFileDoesNotHoldAreSaid) {
 }
 
 TEST(Startup, UnusableTerminalIdIsRefusedBeforeAnythingIsTouched) {
-  for (const char* id : {"../1", "1234", "A B"}) {
+  for (const char* id : {"../1", "1234", "A B", "PAS", "clr", "DBF", "MON"}) {
     StartupFixture f;
     f.erase("TEMPORAL.DBF");
     EXPECT_FALSE(shell::startupRefusal({id, "", ""}).empty()) << id;
