@@ -22,6 +22,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "shell/confirm.h"
+#include "shell/currentpassword.h"
 #include "shell/windows.h"
 
 namespace datafiles {
@@ -117,9 +118,10 @@ bool deleteSalesUpTo(shell::Session& s, rt::Date upTo) {
 void CIERRE(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   shell::ventWindow(s, 8, 20, 16, 60, "Eliminar listas");
-  if (!s.g.password.isBlank()) {
+  if (!shell::currentPassword(s, shell::PasswordFile::Loteria).isBlank()) {
     scr.write(12, 27, "Clave :");
-    if (!s.g.password.matches(shell::GETPASS(s, 12, 35, 10, "\xb1"))) return;
+    const std::string typed = shell::GETPASS(s, 12, 35, 10, "\xb1");
+    if (!shell::currentPassword(s, shell::PasswordFile::Loteria).matches(typed)) return;
     scr.clear(11, 21, 12, 59);
     scr.setCursor(11, 21);
   }

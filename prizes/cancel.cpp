@@ -15,6 +15,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
+#include "shell/currentpassword.h"
 #include "shell/windows.h"
 #include "store/receivedtickets.h"
 
@@ -30,10 +31,11 @@ constexpr const char* kDrawBusy = "  sorteo en c\xa0lculo, intente de nuevo";
 
 // The cancellation password, when one is set. False when the text typed is not it.
 bool passwordGiven(shell::Session& s) {
-  if (s.g.password.isBlank()) return true;
+  if (shell::currentPassword(s, shell::PasswordFile::Loteria).isBlank()) return true;
   shell::ventWindow(s, 8, 20, 16, 60, "Acceso");
   s.t.screen().write(12, 27, "Clave :");
-  return s.g.password.matches(shell::GETPASS(s, 12, 35, 10, kMask));
+  const std::string typed = shell::GETPASS(s, 12, 35, 10, kMask);
+  return shell::currentPassword(s, shell::PasswordFile::Loteria).matches(typed);
 }
 
 void showCancelled(shell::Session& s) {

@@ -6,6 +6,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
+#include "shell/currentpassword.h"
 #include "shell/numbertexts.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -57,7 +58,7 @@ void holdForManager(shell::Session& s, double ser) {
   rt::memfile::save(s.t.names(), kHoldFile, marker, "SER");
   shell::ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "    POR FAVOR LLAME AL GERENTE");
-  while (!s.g.clave_ger.matches(shell::GETPASS(s, 13, 35, 10, kMask))) {
+  while (!shell::currentPassword(s, shell::PasswordFile::Gerente).matches(shell::GETPASS(s, 13, 35, 10, kMask))) {
   }
   rt::fs::erase(s.t.names(), kHoldFile);
 }

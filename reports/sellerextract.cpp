@@ -16,6 +16,7 @@
 #include "runtime/value/text.h"
 #include "sales/functionkeys.h"
 #include "shell/confirm.h"
+#include "shell/currentpassword.h"
 #include "shell/screenscope.h"
 #include "shell/windows.h"
 
@@ -65,12 +66,12 @@ class SellerExtract {
 
   // The extraction password, when one is set: a wrong one leaves without a word.
   bool access() {
-    if (s_.g.clave_ext.isBlank()) return true;
+    if (shell::currentPassword(s_, shell::PasswordFile::Extraccion).isBlank()) return true;
     shell::ventWindow(s_, 8, 20, 16, 60, "Acceso");
     scr_.write(12, 27, "Clave :");
     const std::string typed = shell::GETPASS(s_, 12, 35, 10, "\xb1");
     if (s_.t.keyboard().lastKey() == rt::key::Esc) return false;
-    return s_.g.clave_ext.matches(typed);
+    return shell::currentPassword(s_, shell::PasswordFile::Extraccion).matches(typed);
   }
 
   // The terminal id, or at a terminal without one the seller number typed (three digits).

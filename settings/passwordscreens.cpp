@@ -12,6 +12,7 @@
 #include "runtime/value/error.h"
 #include "shell/beeps.h"
 #include "shell/confirm.h"
+#include "shell/currentpassword.h"
 #include "shell/passwords.h"
 #include "shell/windows.h"
 
@@ -42,21 +43,6 @@ struct Dialogue {
   shell::StoredPassword shell::Globals::*global;
 };
 
-// The password file read into the global; a damaged file is reported and can be read again
-// (ignored, it stays a password nothing typed can match).
-shell::StoredPassword& loadGlobal(shell::Session& s, const Dialogue& d) {
-  shell::StoredPassword& global = s.g.*d.global;
-  for (;;) {
-    shell::PasswordLoad load = shell::loadPassword(s.t.names(), d.file);
-    global = load.password;
-    if (load.ok) break;
-    const rt::ErrorChoice choice =
-        s.t.errors().show(rt::Error("Archivo de clave da\xa4" "ado", load.reason, /*canRetry=*/true, /*canIgnore=*/true));
-    if (choice != rt::ErrorChoice::Retry) break;
-  }
-  return global;
-}
-
 // Asks the new password and its repetition from `top` (the prompt's row) until both agree; false
 // after Esc. The agreed text is left in `fresh`.
 bool askNew(shell::Session& s, int top, Typed& fresh) {
@@ -78,7 +64,7 @@ bool askNew(shell::Session& s, int top, Typed& fresh) {
 
 void run(shell::Session& s, const Dialogue& d) {
   shell::ventWindow(s, 10, 20, 18, 60, d.title);
-  shell::StoredPassword& global = loadGlobal(s, d);
+  const shell::StoredPassword& global = shell::currentPassword(s, d.file);
   int top = 13;
   if (!global.isBlank()) {
     s.t.screen().write(12, 27, "Deme clave actual de acceso");
@@ -105,7 +91,7 @@ void run(shell::Session& s, const Dialogue& d) {
     s.t.errors().show(rt::Error("No se grab\xa2 el archivo de la clave", saved.reason));
     return;
   }
-  global = stored;
+  s.g.*d.global = stored;
 }
 
 }  // namespace

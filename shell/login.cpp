@@ -6,6 +6,7 @@
 #include "runtime/value/text.h"
 #include "shell/activitylog.h"
 #include "shell/confirm.h"
+#include "shell/currentpassword.h"
 #include "shell/indexedopen.h"
 #include "shell/mainmenu.h"
 #include "shell/windows.h"
@@ -35,8 +36,8 @@ void logLogin(Session& s, const std::string& text, const std::string& type) {
 // wrong entry logged without its text, the entry logged as " ENTRADA A " + type. Nothing is asked
 // when no password is stored, and the entry is still logged. Esc (or Ctrl-C) leaves the entry and
 // ends the program, as "Del Programa" does: nobody logged in.
-void privilegedEntry(Session& s, const StoredPassword& stored, const std::string& type) {
-  while (!stored.isBlank()) {
+void privilegedEntry(Session& s, PasswordFile which, const std::string& type) {
+  while (!currentPassword(s, which).isBlank()) {
     rt::Screen& screen = s.t.screen();
     const std::string saved = screen.saveAll();
     ventWindow(s, 8, 20, 16, 60, "Acceso");
@@ -47,7 +48,7 @@ void privilegedEntry(Session& s, const StoredPassword& stored, const std::string
       s.t.areas().closeAll();
       endProgram(s);
     }
-    if (stored.matches(typed)) break;
+    if (currentPassword(s, which).matches(typed)) break;
     logLogin(s, " ENTRADA DE CLAVE INVALIDA", type);
   }
   logLogin(s, " ENTRADA A " + type, type);
@@ -64,7 +65,7 @@ void releaseCancellationLock(Session& s) {
   if (!rt::fs::exists(names, "ILISTAS.DBF") || !rt::fs::exists(names, "BLOQUEO.MEM")) return;
   ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "  POR FAVOR LLAME AL GERENTE");
-  while (!s.g.clave_ger.matches(GETPASS(s, 13, 35, 10, kMask))) {
+  while (!currentPassword(s, PasswordFile::Gerente).matches(GETPASS(s, 13, 35, 10, kMask))) {
   }
   rt::fs::erase(names, "BLOQUEO.MEM");
 }
@@ -89,12 +90,12 @@ void loginUser(Session& s, const std::string& usuario) {
     takeLists();
     if (g.tipo_user.rfind("VENDEDOR", 0) == 0) {
       logLogin(s, " ENTRADA A VENDEDOR", g.tipo_user);
-    } else if (isType(users, "GERENTE") && !g.clave_ger.isBlank()) {
+    } else if (isType(users, "GERENTE") && !currentPassword(s, PasswordFile::Gerente).isBlank()) {
       g.tipo_user = "GERENTE";
-      privilegedEntry(s, g.clave_ger, "GERENTE");
-    } else if (isType(users, "SUPERVISOR") && !g.clave_sup.isBlank()) {
+      privilegedEntry(s, PasswordFile::Gerente, "GERENTE");
+    } else if (isType(users, "SUPERVISOR") && !currentPassword(s, PasswordFile::Supervisor).isBlank()) {
       g.tipo_user = "SUPERVISOR";
-      privilegedEntry(s, g.clave_sup, "SUPERVISOR");
+      privilegedEntry(s, PasswordFile::Supervisor, "SUPERVISOR");
     }
   } else {
     g.tipo_user = "GERENTE";
@@ -103,7 +104,7 @@ void loginUser(Session& s, const std::string& usuario) {
       g.no_acc2.clear();
     } else {
       takeLists();
-      privilegedEntry(s, g.clave_ger, "GERENTE");
+      privilegedEntry(s, PasswordFile::Gerente, "GERENTE");
     }
   }
   areas.closeAll();

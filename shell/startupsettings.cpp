@@ -1,6 +1,8 @@
 // Loading the settings of one run at start-up.
 #include "shell/startupsettings.h"
 
+#include "shell/currentpassword.h"
+
 #include "runtime/fs/env.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
@@ -60,24 +62,9 @@ void loadTicketType(Session& s) {
 }
 
 void loadPasswords(Session& s) {
-  struct Target {
-    PasswordFile file;
-    StoredPassword Globals::*member;
-  };
-  const Target targets[] = {{PasswordFile::Gerente, &Globals::clave_ger},
-                            {PasswordFile::Supervisor, &Globals::clave_sup},
-                            {PasswordFile::Extraccion, &Globals::clave_ext},
-                            {PasswordFile::Loteria, &Globals::password}};
-  for (const Target& t : targets) {
-    for (;;) {
-      PasswordLoad load = loadPassword(s.t.names(), t.file);
-      s.g.*t.member = load.password;
-      if (load.ok) break;
-      rt::ErrorChoice choice =
-          s.t.errors().show(rt::Error("Archivo de clave da\xa4" "ado", load.reason, /*canRetry=*/true, /*canIgnore=*/true));
-      if (choice != rt::ErrorChoice::Retry) break;
-    }
-  }
+  for (const PasswordFile which :
+       {PasswordFile::Gerente, PasswordFile::Supervisor, PasswordFile::Extraccion, PasswordFile::Loteria})
+    currentPassword(s, which);
   s.g.passwordd = StoredPassword();
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/screen/colour.h"
 #include "shell/activitylog.h"
 #include "shell/confirm.h"
+#include "shell/currentpassword.h"
 #include "shell/menublocking.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -67,9 +68,9 @@ bool plainSwitch(Session& s, const std::string& type) {
 bool switchUserType(Session& s, int key, std::string_view menuColour) {
   switch (key) {
     case rt::key::AltG:
-      return privilegedSwitch(s, "GERENTE", s.g.clave_ger, menuColour);
+      return privilegedSwitch(s, "GERENTE", currentPassword(s, PasswordFile::Gerente), menuColour);
     case rt::key::AltS:
-      return privilegedSwitch(s, "SUPERVISOR", s.g.clave_sup, menuColour);
+      return privilegedSwitch(s, "SUPERVISOR", currentPassword(s, PasswordFile::Supervisor), menuColour);
     case rt::key::AltV:
       return plainSwitch(s, "VENDEDOR");
     case rt::key::AltT:

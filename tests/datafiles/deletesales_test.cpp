@@ -184,7 +184,10 @@ TEST(DeleteSalesScreen, PasswordDateAndConfirmationDecide) {
     SCOPED_TRACE(c.name);
     Fixture f;
     sell(f);
-    if (*c.stored) f.s.g.password = shell::StoredPassword::fromTyped(c.stored);
+    if (*c.stored) {
+      ASSERT_TRUE(
+          shell::savePassword(f.s.t.names(), shell::PasswordFile::Loteria, shell::StoredPassword::fromTyped(c.stored)).ok);
+    }
     for (const char* k = c.typed; *k; ++k) f.h.press(*k == '>' ? rt::key::Right : static_cast<unsigned char>(*k));
     const auto before = datafilestest::contents(f.names);
     datafiles::CIERRE(f.s);

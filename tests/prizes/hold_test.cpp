@@ -17,7 +17,7 @@ class Hold : public ::testing::Test {
  protected:
   void SetUp() override {
     d.standardDay();
-    d.w.s.g.clave_ger = shell::StoredPassword::fromTyped("JEFE");
+    ASSERT_TRUE(shell::savePassword(d.w.s.t.names(), shell::PasswordFile::Gerente, shell::StoredPassword::fromTyped("JEFE")).ok);
     ser = d.sell({{"AAA", "2", "45 ", 1.0}, {"AAA", "3", "123", 1.0}});
     // The triples of AAA were listed today; the terminals were not.
     d.w.add("ILISTAS", {"ILISTAS"},
@@ -81,7 +81,7 @@ TEST_F(Hold, ATerminalSwitchedOffWhileHeldIsHeldAgainAtStartUp) {
 }
 
 TEST_F(Hold, TheCancellationPasswordIsCheckedAgainstItsStoredHash) {
-  d.w.s.g.password = shell::StoredPassword::fromTyped("BORRAR");
+  ASSERT_TRUE(shell::savePassword(d.w.s.t.names(), shell::PasswordFile::Loteria, shell::StoredPassword::fromTyped("BORRAR")).ok);
   d.w.s.g.tipo_user = "GERENTE";
   d.enter("OTRA");
   EXPECT_FALSE(d.cancel());  // ends at once, before the ticket window

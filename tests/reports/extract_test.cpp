@@ -73,7 +73,7 @@ class SellerExtract : public ::testing::Test {
 
 TEST_F(SellerExtract, EverySellerWithLinesInThePeriodGetsItsFilesOnTheDrive) {
   if (!dbfread()) GTEST_SKIP() << "/usr/bin/python3 cannot import dbfread (Debian package python3-dbfread)";
-  f.s.g.clave_ext = shell::StoredPassword::fromTyped("SECRETO");
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Extraccion, shell::StoredPassword::fromTyped("SECRETO")).ok);
   f.h.type("secreto\r");
   f.h.type("05012026" "10012026");
   EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); })) << f.h.dump();
@@ -119,7 +119,7 @@ TEST(SellerExtractReceived, ReceivedTicketsAreNoSellersSales) {
   f.line(day, 3, "003", "ABC", "300", 4);
   store::registerReceived(f.s.t.names(), store::receivedKey(day, "001", "TRI"), 2);
   store::registerReceived(f.s.t.names(), store::receivedKey(day, "003", "ABC"), 3);
-  f.s.g.clave_ext = shell::StoredPassword::fromTyped("SECRETO");
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Extraccion, shell::StoredPassword::fromTyped("SECRETO")).ok);
   f.h.type("secreto\r");
   f.h.type("05012026" "10012026");
   EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); })) << f.h.dump();
@@ -167,7 +167,7 @@ TEST_F(SellerExtract, AtATerminalWithoutIdAltGEndsTheSellerNumberLikeEnter) {
 }
 
 TEST_F(SellerExtract, AWrongPasswordEndsWithoutWritingAnything) {
-  f.s.g.clave_ext = shell::StoredPassword::fromTyped("SECRETO");
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Extraccion, shell::StoredPassword::fromTyped("SECRETO")).ok);
   f.h.type("otra\r");
   EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "A:*.*").empty());

@@ -235,7 +235,7 @@ TEST_F(MainMenu, TypeSwitchRebuildsTheBlockingAndShowsTheNewType) {
 TEST_F(MainMenu, TheKeyAfterASwitchIsNotLost) {
   f.s.g.no_acc1 = "1,4,5,";
   f.savePassword(shell::PasswordFile::Supervisor, "SUP");
-  f.s.g.clave_sup = shell::StoredPassword::fromTyped("SUP");
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Supervisor, shell::StoredPassword::fromTyped("SUP")).ok);
   // The seller becomes the manager, then at once the supervisor with the password typed straight
   // after Alt+S (before, Alt+S was lost and the password's Enter chose "A\xa4adir/Modificar
   // Loterias"), then at once the seller again.

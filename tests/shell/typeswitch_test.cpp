@@ -68,7 +68,7 @@ TEST(TypeSwitch, ManagerWithoutPassword) {
 TEST(TypeSwitch, ManagerPasswordTypedRight) {
   MenuFixture f;
   becomeSeller(f);
-  f.s.g.clave_ger = shell::StoredPassword::fromTyped("clave");
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Gerente, shell::StoredPassword::fromTyped("clave")).ok);
   EXPECT_EQ(inMenu(f, std::vector<int>{key::AltG} + typed("Clave") + std::vector<int>{key::Enter}),
             shell::kTypeSwitched);
   EXPECT_EQ(f.s.g.tipo_user, "GERENTE");
@@ -85,7 +85,7 @@ TEST(TypeSwitch, WrongPasswordIsLoggedWithoutTheText) {
   MenuFixture f;
   becomeSeller(f);
   f.snapshotsOnF9();
-  f.s.g.clave_ger = oldForm("CLAVE");
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Gerente, oldForm("CLAVE")).ok);
   // The seller's bar starts at "Ventas"; "Calcular premios" is blocked, so the third Down
   // reaches "Pagar al ganador".
   const std::vector<int> keys = std::vector<int>{key::Down, key::Down, key::Down, key::AltG} + typed("secreto") +
@@ -137,7 +137,7 @@ TEST(TypeSwitch, SupervisorWithAndWithoutRecord) {
 TEST(TypeSwitch, SupervisorWrongPasswordKeepsTheType) {
   MenuFixture f;
   becomeSeller(f);
-  f.s.g.clave_sup = oldForm("SUPER");
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Supervisor, oldForm("SUPER")).ok);
   // Esc ends the entry and is compared like any other.
   const std::vector<int> keys =
       std::vector<int>{key::Enter, key::AltS} + typed("SUP") + std::vector<int>{key::Esc, key::Enter};
@@ -156,7 +156,7 @@ TEST(TypeSwitch, SellerAndDescargaWithoutPasswordOrLog) {
   };
   for (const Case& c : {Case{key::AltV, "VENDEDOR"}, Case{key::AltT, "DESCARGA"}}) {
     MenuFixture f;
-    f.s.g.clave_ger = oldForm("CLAVE");
+    ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Gerente, oldForm("CLAVE")).ok);
     EXPECT_EQ(inMenu(f, {c.key}), shell::kTypeSwitched);
     EXPECT_EQ(f.s.g.tipo_user, c.type);
     EXPECT_EQ(f.s.g.no_acc1.substr(0, 6), "1,4,5,");
