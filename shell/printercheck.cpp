@@ -18,6 +18,8 @@ bool IMPRES(Session& s) {
     WINDOW(s, 10, 25, 15, 78, "E R R O R", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
     scr.write(12, 27, "          La Impresora esta desactivada", scr.standardAttr());
     scr.write(13, 27, "pulse  Esc  para abandonar o ENTER para reintentar", scr.standardAttr());
+    if (const std::string& why = s.t.printer().refusal(); !why.empty())
+      scr.write(14, 27, why.substr(0, 50), scr.standardAttr());
     if (s.t.keyboard().wait(0) == rt::key::Esc) {
       ready = false;
       break;

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "dictionary/agencyfiles.h"
 #include "dictionary/codes.h"
 #include "dictionary/terminalid.h"
 #include "runtime/fs/fs.h"
@@ -98,6 +99,8 @@ void runByName(Session& s, const std::string& name) {
 void LOTERIA(Session& s, const StartupEnv& env) {
   if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
   LockWaitsShown lockWaits(s);
+  // The printer never writes into the agency's own files, whatever the printer setting names.
+  s.t.printer().refuseFiles(dictionary::isAgencyFile);
   rt::WorkAreas& areas = s.t.areas();
   loadColours(s);
   setRunSettings(s);

@@ -1,6 +1,7 @@
 // A printer port over a file descriptor: a device node (/dev/lp0, /dev/ttyS0) or a plain file.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/fs/filechanges.h"
@@ -38,10 +39,21 @@ std::string parentDir(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate) {
-  int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
-  int fd = ::open(path.c_str(), flags, 0666);
+std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, const std::function<bool(int fd)>& accept,
+                                   bool* refused) {
+  if (refused) *refused = false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_APPEND, 0666);
   if (fd < 0) return nullptr;
+  if (accept && !accept(fd)) {
+    ::close(fd);
+    if (refused) *refused = true;
+    return nullptr;
+  }
+  struct stat st;
+  if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
   return std::make_unique<FilePort>(fd);
 }
 

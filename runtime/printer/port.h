@@ -1,6 +1,7 @@
 // Where the printer's bytes end up: a device node or file, a spooler command fed through a pipe,
 // or memory (tests). A port is opened once, written in order and closed; it never reinterprets bytes.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +24,10 @@ class Port {
 
 // A file or device node at `path`, opened for writing. `truncate` starts the file empty (report
 // files); otherwise bytes are appended (printer devices and their stand-in files). nullptr when the
-// path cannot be opened for writing.
-std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate);
+// path cannot be opened for writing, or when `accept` (given) refuses the descriptor it was opened
+// on: it is asked before anything is cut or written, and `refused` (given) then says so.
+std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate,
+                                   const std::function<bool(int fd)>& accept = {}, bool* refused = nullptr);
 
 // Starts `/bin/sh -c command` with its standard input fed by the port and its standard output and
 // error sent to /dev/null (so a spooler's chatter never reaches the screen). nullptr when the

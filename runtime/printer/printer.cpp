@@ -1,6 +1,10 @@
 // The printer of one terminal: targets, counters, overprinting and ejects.
 #include "runtime/printer/printer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "runtime/value/error.h"
@@ -52,20 +56,59 @@ std::string Printer::deviceFileName(const std::string& device) const {
   return deviceFileTag_.empty() ? device + ".PRN" : device + "_" + deviceFileTag_ + ".PRN";
 }
 
+std::string Printer::filePath() const {
+  if (device_) {
+    if (auto mapped = devices_.mapping(target_)) return !mapped->empty() && (*mapped)[0] == '|' ? "" : *mapped;
+  }
+  return resolvePath();
+}
+
+std::string Printer::refusedFile(const std::string& path, int fd) const {
+  if (!refused_) return {};
+  const std::string& dir = names_.dataDir();
+  struct stat dirSt, parentSt;
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (::stat(dir.c_str(), &dirSt) == 0 && ::stat(parent.c_str(), &parentSt) == 0 && dirSt.st_dev == parentSt.st_dev &&
+      dirSt.st_ino == parentSt.st_ino && refused_(base))
+    return base;
+  struct stat target;
+  if (fd < 0 || ::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) return {};
+  for (const std::string& name : fs::list(names_, "*")) {
+    struct stat st;
+    if (refused_(name) && ::stat((dir + "/" + name).c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino)
+      return name;
+  }
+  return {};
+}
+
+std::string Printer::ownFileText(const std::string& own) const {
+  return target_ + " es " + own + ", un archivo de la agencia";
+}
+
 void Printer::open() {
   if (port_ || (capture_ && device_)) return;
-  if (device_) {
-    if (auto mapped = devices_.mapping(target_)) {
-      if (!mapped->empty() && (*mapped)[0] == '|')
-        port_ = printer::openPipePort(mapped->substr(1));
-      else
-        port_ = printer::openFilePort(*mapped, false);
-    } else {
-      port_ = printer::openFilePort(resolvePath(), false);
-    }
+  const std::string path = filePath();
+  if (path.empty()) {
+    port_ = printer::openPipePort(devices_.mapping(target_)->substr(1));
   } else {
-    port_ = printer::openFilePort(resolvePath(), truncatePending_);
-    if (port_) truncatePending_ = false;
+    // The agency's own files are never printed into: by name before the file is made, by
+    // identity once it is open and before it is cut.
+    std::string own = refusedFile(path, -1);
+    bool refused = false;
+    if (own.empty()) {
+      port_ = printer::openFilePort(
+          path, !device_ && truncatePending_,
+          [&](int fd) {
+            own = refusedFile(path, fd);
+            return own.empty();
+          },
+          &refused);
+    }
+    if (!own.empty()) throw Error(kCantOpen, ownFileText(own), true, true);
+    if (port_ && !device_) truncatePending_ = false;
   }
   if (!port_) throw Error(kCantOpen, target_, true, true);
 }
@@ -122,14 +165,20 @@ bool Printer::ready() {
   }
   if (capture_ && device_) return captureReady_;
   if (port_) return true;
-  if (device_) {
-    if (auto mapped = devices_.mapping(target_)) {
-      if (!mapped->empty() && (*mapped)[0] == '|') return mapped->size() > 1;
-      return printer::pathWritable(*mapped);
-    }
-  }
+  refusal_.clear();
   try {
-    return printer::pathWritable(resolvePath());
+    const std::string path = filePath();
+    if (path.empty()) return devices_.mapping(target_)->size() > 1;
+    std::string own = refusedFile(path, -1);
+    if (own.empty()) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+      if (fd >= 0) {
+        own = refusedFile(path, fd);
+        ::close(fd);
+      }
+    }
+    if (!own.empty()) refusal_ = ownFileText(own);
+    return own.empty() && printer::pathWritable(path);
   } catch (const Error&) {
     return false;
   }

@@ -1,6 +1,7 @@
 // The printer of one terminal: positioned output to the device or text file the program names,
 // with the row and column counters of the print head, page ejects, and the printer-ready test.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,12 @@ class Printer {
   void setTarget(const std::string& name);
   // The target as named ("LPT1" until one is chosen).
   const std::string& target() const { return target_; }
+  // Names the files of the data directory that are never a target (the program's own tables,
+  // indexes, journals …). A target path that is such a file, by its name in the data directory or
+  // as the same file reached another way (a link, another path to it), is refused before anything
+  // is cut or written: output then throws rt::Error (retry and ignore allowed), and ready() is
+  // false. Unset, nothing is refused.
+  void refuseFiles(std::function<bool(std::string_view name)> isRefused) { refused_ = std::move(isRefused); }
   // The tag in the names of the files that stand for unmapped devices ("" for none: "LPT1.PRN");
   // it applies from the next output on.
   void setDeviceFileTag(const std::string& tag);
@@ -49,6 +56,10 @@ class Printer {
   // The printer-ready test: true when the target is open or could be opened for writing now. Held
   // bytes are sent first; false when they cannot be (they stay held).
   bool ready();
+
+  // Why the last ready() found the target unusable when it is one of the files refuseFiles() names
+  // ("LPT1 es SERIALES.DBF, un archivo de la agencia"); "" otherwise.
+  const std::string& refusal() const { return refusal_; }
 
   // The bytes held at most before they are sent on their own.
   static constexpr size_t kHeldLimit = 4096;
@@ -91,9 +102,16 @@ class Printer {
   void emit(const std::string& bytes);
   void sendNow(const std::string& bytes);  // the held bytes and then `bytes`, in one write
   std::string resolvePath() const;  // the text file's path; throws when the name cannot be used
+  std::string filePath() const;     // the path a file port opens ("" for a spooler pipe)
+  std::string ownFileText(const std::string& own) const;  // the refusal of the agency's file `own`
+  // The data directory's file (by refused_) that `path` names there or that the file open on `fd`
+  // (-1: none) is; "" when it is none of them.
+  std::string refusedFile(const std::string& path, int fd) const;
 
   const fs::Names& names_;
   printer::DeviceMap devices_;
+  std::function<bool(std::string_view)> refused_;  // the data directory's files never written
+  std::string refusal_;                            // why the last ready() refused the target
   std::string target_ = "LPT1";
   std::string deviceFileTag_;        // in the names of unmapped devices' files
   bool device_ = true;               // target is a device (else a text file)
