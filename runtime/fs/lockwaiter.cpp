@@ -77,14 +77,14 @@ class WakeTimer {
   bool made() const { return made_; }
   // Fires at `when` (the steady clock is CLOCK_MONOTONIC), then every kRepeat.
   void at(LockWaiter::Clock::time_point when) {
-    itimerspec spec{};
-    spec.it_value = toTimespec(std::max(when.time_since_epoch(), std::chrono::nanoseconds(1)));
-    spec.it_interval = toTimespec(kRepeat);
-    timer_settime(timer_, TIMER_ABSTIME, &spec, nullptr);
+    itimerspec firing{};
+    firing.it_value = toTimespec(std::max(when.time_since_epoch(), std::chrono::nanoseconds(1)));
+    firing.it_interval = toTimespec(kRepeat);
+    timer_settime(timer_, TIMER_ABSTIME, &firing, nullptr);
   }
   void disarm() {
-    itimerspec spec{};
-    timer_settime(timer_, 0, &spec, nullptr);
+    itimerspec stopped{};
+    timer_settime(timer_, 0, &stopped, nullptr);
   }
 
  private:
