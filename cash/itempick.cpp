@@ -8,7 +8,7 @@
 
 namespace cash {
 
-void CAT_RENG(shell::Session& s, std::string& cod) {
+void pickLineItem(shell::Session& s, std::string& cod) {
   rt::WorkArea& a = s.t.areas().current();
   if (a.recCount() == 0) return;
   rt::Screen& scr = s.t.screen();

@@ -10,6 +10,6 @@ namespace cash {
 // Enter puts the highlighted item's code into `cod` and one Enter key into the type-ahead buffer;
 // Esc leaves `cod` and the buffer as they were. An empty table returns at once. The screen under
 // the window is restored and `colvent` is current afterwards.
-void CAT_RENG(shell::Session& s, std::string& cod);
+void pickLineItem(shell::Session& s, std::string& cod);
 
 }  // namespace cash

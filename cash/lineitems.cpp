@@ -193,7 +193,7 @@ class LineItemEditor {
 
 }  // namespace
 
-void TAB_RENG(shell::Session& s) {
+void editLineItems(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { LineItemEditor(s).run(); });
 }
 

@@ -9,6 +9,6 @@ namespace cash {
 // the entry line. Codes are unique (a duplicate gets "Este código ya existe" when adding, the bell
 // when changing); descriptions are never blank; types are "I" or "G". Every write is locked,
 // committed and unlocked at once. Closes every table when it ends (Esc).
-void TAB_RENG(shell::Session& s);
+void editLineItems(shell::Session& s);
 
 }  // namespace cash

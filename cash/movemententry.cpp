@@ -79,7 +79,7 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
         shell::whyLine(s, "No hay renglones: se agregan en CUADRE DE CAJA, Renglones.");
         continue;
       }
-      CAT_RENG(s, day.cod);
+      pickLineItem(s, day.cod);
       shell::keyLine(s, kCodeKeys);
       continue;
     }

@@ -44,7 +44,7 @@ void writeMovementRow(shell::Session& s, const CashDay& day, uint8_t attr, bool 
   }
 }
 
-void REGEN_IG(shell::Session& s, CashDay& day) {
+void writeMovementRows(shell::Session& s, CashDay& day) {
   s.t.areas().select(kAreaMovements);
   rt::WorkArea& a = s.t.areas().current();
   seekDay(s, day);
@@ -56,7 +56,7 @@ void REGEN_IG(shell::Session& s, CashDay& day) {
   }
 }
 
-void TOTAL_IG(shell::Session& s, const CashDay& day) {
+void writeCashTotals(shell::Session& s, const CashDay& day) {
   s.t.areas().select(kAreaMovements);
   rt::WorkArea& a = s.t.areas().current();
   const uint32_t rec = a.recno();
@@ -77,7 +77,7 @@ void TOTAL_IG(shell::Session& s, const CashDay& day) {
   scr.setColour(s.g.colvent);
 }
 
-void POS_VER(shell::Session& s) {
+void writePositionBar(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   rt::WorkArea& a = s.t.areas().current();
   const uint8_t attr = scr.currentAttr();

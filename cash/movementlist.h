@@ -21,14 +21,14 @@ void writeMovementRow(shell::Session& s, const CashDay& day, uint8_t attr, bool 
 
 // Paints the movements of the date and seller from row `day.linea` down, at most to row 17, in
 // the current colour. The movements area is selected and stands where the painting stopped.
-void REGEN_IG(shell::Session& s, CashDay& day);
+void writeMovementRows(shell::Session& s, CashDay& day);
 
 // The day's income and expense totals (row 19, `colget`) and the balance (row 20, `colvauxi`,
 // with its sign); the movements area stands on the same record afterwards; `colvent` current.
-void TOTAL_IG(shell::Session& s, const CashDay& day);
+void writeCashTotals(shell::Session& s, const CashDay& day);
 
 // The position bar in column 57: "░" on rows 7 to 17 and "█" at the current record's place in the
 // whole table (IGFECHA order); the record is the same afterwards.
-void POS_VER(shell::Session& s);
+void writePositionBar(shell::Session& s);
 
 }  // namespace cash

@@ -102,7 +102,7 @@ class MovementsScreen {
   void list() {
     s_.t.areas().select(kAreaMovements);
     day_.linea = kMoveFirstRow;
-    REGEN_IG(s_, day_);
+    writeMovementRows(s_, day_);
     day_.linea = kMoveFirstRow;
     seekDay(s_, day_);
     list_.run();
@@ -118,8 +118,8 @@ class MovementsScreen {
     s_.t.areas().select(kAreaMovements);
     shell::keyLine(s_, kListKeys);
     writeMovementRow(s_, day_, rt::firstPairAttr(s_.g.colpromt), false);
-    TOTAL_IG(s_, day_);
-    POS_VER(s_);
+    writeCashTotals(s_, day_);
+    writePositionBar(s_);
     scr_.setCursor(day_.linea, 12);
     scr_.setColour(s_.g.colvent);
   }
@@ -186,7 +186,7 @@ class MovementsScreen {
 
 }  // namespace
 
-void MOV_INGA(shell::Session& s) {
+void editCashMovements(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { MovementsScreen(s).run(); });
 }
 

@@ -10,6 +10,6 @@ namespace cash {
 // the day's movements (Down past the last opens a new row, Enter edits the highlighted one under
 // its record lock). Every movement is written committed and unlocked at once. Closes every table
 // when it ends.
-void MOV_INGA(shell::Session& s);
+void editCashMovements(shell::Session& s);
 
 }  // namespace cash

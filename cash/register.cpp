@@ -8,8 +8,8 @@
 namespace cash {
 
 void registerCash(shell::Registry& reg) {
-  reg.screens[code(dictionary::MenuCode::kCashLineItems)] = TAB_RENG;
-  reg.screens[code(dictionary::MenuCode::kCashMovements)] = MOV_INGA;
+  reg.screens[code(dictionary::MenuCode::kCashLineItems)] = editLineItems;
+  reg.screens[code(dictionary::MenuCode::kCashMovements)] = editCashMovements;
 }
 
 }  // namespace cash

@@ -5,7 +5,7 @@
 
 namespace cash {
 
-// Registers TAB_RENG (210) and MOV_INGA (211).
+// Registers the line-item editor (210) and the cash movements screen (211).
 void registerCash(shell::Registry& reg);
 
 }  // namespace cash

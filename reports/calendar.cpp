@@ -134,7 +134,7 @@ class Calendar {
 
 }  // namespace
 
-void NUM_GANA(shell::Session& s) {
+void showWinningNumbersCalendar(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { Calendar(s).run(); });
 }
 

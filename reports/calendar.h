@@ -7,6 +7,6 @@ namespace reports {
 
 // Asks month/year and lottery, then draws the month with each day's first and second prize
 // numbers and waits for a key.
-void NUM_GANA(shell::Session& s);
+void showWinningNumbersCalendar(shell::Session& s);
 
 }  // namespace reports

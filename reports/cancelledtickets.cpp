@@ -70,7 +70,7 @@ class CancelledTickets {
     scr_.setColour(s_.g.colrvent);
     rt::viewer::Viewer viewer(scr_, s_.t.keyboard());
     const rt::Date day = day_;
-    viewer.run(*text, 9, 27, 20, 53, kInside + 3, [this, day] { I_ELIM(s_, day); });
+    viewer.run(*text, 9, 27, 20, 53, kInside + 3, [this, day] { printCancellationSummaryOnF2(s_, day); });
   }
 
  private:
@@ -176,7 +176,7 @@ class CancelledTickets {
 
 }  // namespace
 
-void I_ELIM(shell::Session& s, rt::Date day) {
+void printCancellationSummaryOnF2(shell::Session& s, rt::Date day) {
   if (s.t.keyboard().lastKey() != rt::key::F2) return;
   rt::Printer& p = s.t.printer();
   if (!s.t.errors().run([&] { p.setTarget(s.g.init_pto); })) return;
@@ -211,7 +211,7 @@ void I_ELIM(shell::Session& s, rt::Date day) {
   out.device(false);
 }
 
-void TICKELIM(shell::Session& s) {
+void reportCancelledTickets(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { CancelledTickets(s).run(); });
 }
 

@@ -7,10 +7,10 @@
 namespace reports {
 
 // The screen of option 311.
-void TICKELIM(shell::Session& s);
+void reportCancelledTickets(shell::Session& s);
 
 // The viewer's key handler: on F2 prints the summary of the cancellations of `day` at this
 // terminal, read from TICKELIM held open in work area 2; any other key does nothing.
-void I_ELIM(shell::Session& s, rt::Date day);
+void printCancellationSummaryOnF2(shell::Session& s, rt::Date day);
 
 }  // namespace reports

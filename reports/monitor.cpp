@@ -136,7 +136,7 @@ class Monitor {
 
 }  // namespace
 
-void MONITOR(shell::Session& s) {
+void showSalesMonitor(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { Monitor(s).run(); });
 }
 

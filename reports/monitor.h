@@ -7,6 +7,6 @@ namespace reports {
 
 // Shows a block per terminal with today's ticket lines and the grand total, passes again every
 // 60 seconds or on any key, until Esc.
-void MONITOR(shell::Session& s);
+void showSalesMonitor(shell::Session& s);
 
 }  // namespace reports

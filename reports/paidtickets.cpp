@@ -130,7 +130,7 @@ class PaidTickets {
 
 }  // namespace
 
-void TICKPAGA(shell::Session& s) {
+void printPaidTickets(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { PaidTickets(s).run(); });
 }
 

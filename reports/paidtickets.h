@@ -6,6 +6,6 @@
 namespace reports {
 
 // The screen of option 312.
-void TICKPAGA(shell::Session& s);
+void printPaidTickets(shell::Session& s);
 
 }  // namespace reports

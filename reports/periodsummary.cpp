@@ -99,7 +99,7 @@ class PeriodSummary {
       if (text) {
         shell::keyLine(s_, "[\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");
         rt::viewer::Viewer viewer(scr_, s_.t.keyboard());
-        viewer.run(*text, 0, 0, scr_.maxRow() - 1, 79, kReportWidth, [this] { FIN_INI(s_); });
+        viewer.run(*text, 0, 0, scr_.maxRow() - 1, 79, kReportWidth, [this] { jumpSummaryToLineEnds(s_); });
       }
       rt::fs::erase(s_.t.names(), file);
     }
@@ -220,14 +220,14 @@ class PeriodSummary {
 
 }  // namespace
 
-void FIN_INI(shell::Session& s) {
+void jumpSummaryToLineEnds(shell::Session& s) {
   rt::Keyboard& kb = s.t.keyboard();
   const int key = kb.lastKey();
   if (key != rt::key::Home && key != rt::key::End) return;
   for (int i = 0; i < kReportWidth; ++i) kb.stuff(key == rt::key::Home ? rt::key::Left : rt::key::Right);
 }
 
-void RES_VENT(shell::Session& s) {
+void reportPeriodSummary(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { PeriodSummary(s).run(); });
 }
 

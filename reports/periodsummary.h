@@ -7,10 +7,10 @@ namespace reports {
 
 // Asks the period and the destination, then writes the summary to a report file shown in the
 // viewer (and erased afterwards) or to the printer.
-void RES_VENT(shell::Session& s);
+void reportPeriodSummary(shell::Session& s);
 
 // Key handler of the summary's viewer: Home puts 95 Left keys into the type-ahead buffer, End
 // 95 Right keys; any other key nothing.
-void FIN_INI(shell::Session& s);
+void jumpSummaryToLineEnds(shell::Session& s);
 
 }  // namespace reports

@@ -18,23 +18,23 @@ namespace reports {
 namespace {
 
 // Option 32: the agency's day totals for the manager, this terminal's for every other user type.
-void DAY_TOTALS(shell::Session& s) {
-  if (rt::textEquals(s.g.tipo_user, "GERENTE")) TOTALDIA(s);
-  else TOTALVEN(s);
+void showDayTotals(shell::Session& s) {
+  if (rt::textEquals(s.g.tipo_user, "GERENTE")) showAgencyDayTotals(s);
+  else printTerminalDayTotals(s);
 }
 
 }  // namespace
 
 void registerReports(shell::Registry& reg) {
-  reg.screens[code(dictionary::MenuCode::kDayTotals)] = DAY_TOTALS;
-  reg.screens[code(dictionary::MenuCode::kWinningNumbers)] = NUM_GANA;
-  reg.screens[code(dictionary::MenuCode::kPeriodSummary)] = RES_VENT;
-  reg.screens[code(dictionary::MenuCode::kCancelledTickets)] = TICKELIM;
-  reg.screens[code(dictionary::MenuCode::kPaidTickets)] = TICKPAGA;
-  reg.screens[code(dictionary::MenuCode::kTicketSalesList)] = LIST_TIC;
-  reg.screens[code(dictionary::MenuCode::kSalesMonitor)] = MONITOR;
-  reg.procedures["EXTRAERT"] = EXTRAERT;
-  reg.procedures["TICK_GAN"] = TICK_GAN;
+  reg.screens[code(dictionary::MenuCode::kDayTotals)] = showDayTotals;
+  reg.screens[code(dictionary::MenuCode::kWinningNumbers)] = showWinningNumbersCalendar;
+  reg.screens[code(dictionary::MenuCode::kPeriodSummary)] = reportPeriodSummary;
+  reg.screens[code(dictionary::MenuCode::kCancelledTickets)] = reportCancelledTickets;
+  reg.screens[code(dictionary::MenuCode::kPaidTickets)] = printPaidTickets;
+  reg.screens[code(dictionary::MenuCode::kTicketSalesList)] = printSalesList;
+  reg.screens[code(dictionary::MenuCode::kSalesMonitor)] = showSalesMonitor;
+  reg.procedures["EXTRAERT"] = extractSellerSales;
+  reg.procedures["TICK_GAN"] = printWinningTickets;
 }
 
 }  // namespace reports

@@ -5,8 +5,10 @@
 
 namespace reports {
 
-// Registers the day totals (32: TOTALDIA for the manager, TOTALVEN for the others), NUM_GANA (35),
-// RES_VENT (37), TICKELIM (311), TICKPAGA (312), MONITOR (517) and the procedure EXTRAERT.
+// Registers the day totals (32: the agency's for the manager, the terminal's for the others), the
+// winning numbers calendar (35), the period summary (37), the cancelled (311) and paid (312) tickets,
+// the sales list (315), the sales monitor (517) and the procedures "EXTRAERT" (the seller extract)
+// and "TICK_GAN" (the winning tickets report).
 void registerReports(shell::Registry& reg);
 
 }  // namespace reports

@@ -171,7 +171,7 @@ class SalesList {
 
 }  // namespace
 
-void LIST_TIC(shell::Session& s) {
+void printSalesList(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { SalesList(s).run(); });
 }
 

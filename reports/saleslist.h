@@ -7,6 +7,6 @@ namespace reports {
 
 // Asks the lottery and the game mode, tests the printer (init_pto) and prints the day's numbers
 // of that lottery and mode with their amounts. Writes no table: the lottery goes on selling.
-void LIST_TIC(shell::Session& s);
+void printSalesList(shell::Session& s);
 
 }  // namespace reports

@@ -140,7 +140,7 @@ class SellerExtract {
 
 }  // namespace
 
-void EXTRAERT(shell::Session& s) {
+void extractSellerSales(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { SellerExtract(s).run(); });
 }
 

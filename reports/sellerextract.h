@@ -7,6 +7,6 @@ namespace reports {
 
 // Asks the extraction password (when one is set), the seller at a terminal without an id and the
 // period, then writes and copies the files of every seller with lines in the period.
-void EXTRAERT(shell::Session& s);
+void extractSellerSales(shell::Session& s);
 
 }  // namespace reports

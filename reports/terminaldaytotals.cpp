@@ -216,7 +216,7 @@ class TerminalDayTotals {
 
 }  // namespace
 
-void TOTALVEN(shell::Session& s) {
+void printTerminalDayTotals(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { TerminalDayTotals(s).run(); });
 }
 

@@ -6,6 +6,6 @@
 namespace reports {
 
 // The screen of option 32 for every user type but the manager.
-void TOTALVEN(shell::Session& s);
+void printTerminalDayTotals(shell::Session& s);
 
 }  // namespace reports

@@ -253,7 +253,7 @@ class DayTotalsScreen {
 
 }  // namespace
 
-void TOTALDIA(shell::Session& s) {
+void showAgencyDayTotals(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { DayTotalsScreen(s).run(); });
 }
 

@@ -7,6 +7,6 @@ namespace reports {
 
 // Asks the date and the lottery (blank for all, "V" for the pick list), computes and stores the
 // day totals, shows them page by page and prints the summary ticket on F2.
-void TOTALDIA(shell::Session& s);
+void showAgencyDayTotals(shell::Session& s);
 
 }  // namespace reports

@@ -178,7 +178,7 @@ class WinningTickets {
 
 }  // namespace
 
-void TICK_GAN(shell::Session& s) {
+void printWinningTickets(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { WinningTickets(s).run(); });
 }
 

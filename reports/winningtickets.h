@@ -7,6 +7,6 @@ namespace reports {
 
 // Asks the draw date and the lottery, tests the printer (init_pto) and prints every ticket of the
 // date with prizes in that lottery, in serial order. The main loop calls it by name.
-void TICK_GAN(shell::Session& s);
+void printWinningTickets(shell::Session& s);
 
 }  // namespace reports

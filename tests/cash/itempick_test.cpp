@@ -23,7 +23,7 @@ class ItemPick : public ::testing::Test {
   }
   std::string pick() {
     std::string cod = "XYZ";
-    cash::CAT_RENG(f.s, cod);
+    cash::pickLineItem(f.s, cod);
     return cod;
   }
 

@@ -34,7 +34,7 @@ class LineItems : public ::testing::Test {
     return f.h.shownAttr(row, 33) == rt::firstPairAttr(f.s.g.colpromt) &&
            f.h.shownAttr(row, 54) == rt::firstPairAttr(f.s.g.colpromt);
   }
-  void run() { ASSERT_TRUE(f.runUntilWait([&] { cash::TAB_RENG(f.s); })); }
+  void run() { ASSERT_TRUE(f.runUntilWait([&] { cash::editLineItems(f.s); })); }
 
   Fixture f;
 };
@@ -42,7 +42,7 @@ class LineItems : public ::testing::Test {
 TEST_F(LineItems, AnEmptyTableOpensInTheEntryLineAndEscOrABlankCodeLeavesWithNothingWritten) {
   for (int leave : {int(key::Esc), int(key::Enter)}) {
     f.h.press(leave);
-    cash::TAB_RENG(f.s);  // returns: the screen was left
+    cash::editLineItems(f.s);  // returns: the screen was left
     EXPECT_TRUE(stored().empty());
     EXPECT_NE(f.h.rowText(3).find("Tabla de Renglones"), std::string::npos);
     EXPECT_FALSE(f.s.t.areas().area(1).isOpen());
@@ -140,7 +140,7 @@ TEST_F(LineItems, AddingAnExistingCodeShowsItsWindowAndAsksTheCodeAgain) {
   f.h.keys().pushPause(5);   // they run out
   f.snap();                  // the code asked again, with the typed code
   f.h.press({key::Esc, key::Esc});  // Esc ends the addition, Esc leaves the screen
-  cash::TAB_RENG(f.s);
+  cash::editLineItems(f.s);
   EXPECT_EQ(stored(), (std::vector<Item>{{"A01", "AGUA", "G"}}));
   EXPECT_EQ(f.bells(), 1);
   ASSERT_EQ(f.snaps.size(), 2u);
@@ -217,7 +217,7 @@ TEST_F(LineItems, AnAdditionIsHighlightedBelowOnlyWhileTheTableHoldsFewerThanEle
     g.h.type("a00");  // first in code order
     g.h.type("nuevo\r");
     g.h.type("g");
-    ASSERT_TRUE(g.runUntilWait([&] { cash::TAB_RENG(g.s); }));
+    ASSERT_TRUE(g.runUntilWait([&] { cash::editLineItems(g.s); }));
     const std::string shown = g.shown(c.newRow, 33, 22);
     EXPECT_EQ(shown.substr(0, 3), c.onNew ? "A00" : "B" + std::string(c.downs + 1 < 10 ? "0" : "") + std::to_string(c.downs + 1))
         << c.items << " items";

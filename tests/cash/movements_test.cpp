@@ -33,7 +33,7 @@ class Movements : public ::testing::Test {
                        r.at("MONTO_INGR").asNumber(), r.at("MONTO_GAST").asNumber());
     return out;
   }
-  void run() { ASSERT_TRUE(f.runUntilWait([&] { cash::MOV_INGA(f.s); })); }
+  void run() { ASSERT_TRUE(f.runUntilWait([&] { cash::editCashMovements(f.s); })); }
 
   // A list row as the user saw it: code, description, income and expense (columns 12 to 56).
   std::string listRow(int row) { return rt::trimRight(f.shown(row, 12, 45)); }
@@ -53,7 +53,7 @@ class Movements : public ::testing::Test {
 TEST_F(Movements, ADayWithoutMovementsStartsInTheEntryAndEscLeavesWithNothingWritten) {
   f.snap();
   f.h.press(key::Esc);
-  cash::MOV_INGA(f.s);
+  cash::editCashMovements(f.s);
   EXPECT_TRUE(stored().empty());
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_NE(f.snaps[0].find(" Actualizar INGRESOS y GASTOS "), std::string::npos);
@@ -147,7 +147,7 @@ TEST_F(Movements, AnUnknownCodeRingsTheBellAndIsAskedAgain) {
   f.h.type("zzz");
   f.snap();
   f.h.press(key::Esc);
-  cash::MOV_INGA(f.s);
+  cash::editCashMovements(f.s);
   EXPECT_TRUE(stored().empty());
   EXPECT_EQ(f.bells(), 1);
 }
@@ -175,7 +175,7 @@ TEST(MovementsWithoutItems, EnterOnABlankCodeSaysThereAreNoLineItems) {
   f.h.press(key::Enter);  // a blank code, and no line item at all
   f.snap();
   f.h.press(key::Esc);
-  cash::MOV_INGA(f.s);
+  cash::editCashMovements(f.s);
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_EQ(rt::trimRight(f.snapRow(0, 24)), " No hay renglones: se agregan en CUADRE DE CAJA, Renglones.");
   EXPECT_EQ(f.bells(), 1);
@@ -281,7 +281,7 @@ TEST(MovementsPrinter, F2ChecksThePrinterAndPrintsNothing) {
   f.h.press(rt::key::F2);
   f.snap();
   f.h.press(rt::key::Esc);  // abandon
-  ASSERT_TRUE(f.runUntilWait([&] { cash::MOV_INGA(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { cash::editCashMovements(f.s); }));
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_NE(f.snaps[0].find("La Impresora esta desactivada"), std::string::npos);
   EXPECT_EQ(f.h.printed(), "");

@@ -48,7 +48,7 @@ int terminal001(const std::string& dir) {
   w.s.g.no_agencia = "007";
   w.h.press(rt::key::Enter);  // every lottery
   try {
-    reports::TOTALVEN(w.s);
+    reports::printTerminalDayTotals(w.s);
   } catch (...) {
     return kTotalsNotRun;
   }

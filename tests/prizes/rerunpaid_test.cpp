@@ -220,7 +220,7 @@ TEST_P(RerunCorrected, ThePaidPrizeStaysAndWhatIsOwedIsPayable) {
   }
   // The paid-tickets report of the day sums what was paid of the ticket.
   d.harness().press({Enter, Esc});
-  reports::TICKPAGA(d.s);
+  reports::printPaidTickets(d.s);
   const std::string printed = d.s.t.printer().captured();
   std::string paid = std::string(c.paysAgain).empty() ? "3000" : c.total;
   paid = paid.substr(0, paid.find('.'));

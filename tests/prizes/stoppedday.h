@@ -171,7 +171,7 @@ inline bool terminalTotals(const Dirs& d, int id) {
   t->s.g.init_pto = "LPT1";
   t->h.press(rt::key::Enter);  // every lottery
   try {
-    reports::TOTALVEN(t->s);
+    reports::printTerminalDayTotals(t->s);
   } catch (const rt::term::KeysExhausted&) {
     return false;
   }

@@ -25,7 +25,7 @@ class WinningCalendar : public ::testing::Test {
 
 TEST_F(WinningCalendar, AMonthOfSixWeeksShowsEachDaysFirstAndSecondNumbers) {
   f.h.type("05\rTRI");  // the third letter fills the field and ends the form
-  ASSERT_TRUE(f.runUntilWait([&] { reports::NUM_GANA(f.s); })) << f.h.dump();
+  ASSERT_TRUE(f.runUntilWait([&] { reports::showWinningNumbersCalendar(f.s); })) << f.h.dump();
   EXPECT_EQ(f.at(2, 2, 44), "Numeros ganadores de la loteria TRIPLE ZULIA");
   EXPECT_EQ(f.at(3, 2, 13), "Mayo  de 2026");
   EXPECT_EQ(f.at(4, 1, 12), " Domingo  \xb3 ");
@@ -45,7 +45,7 @@ TEST_F(WinningCalendar, AMonthOfSixWeeksShowsEachDaysFirstAndSecondNumbers) {
 TEST_F(WinningCalendar, AFebruaryOfFourWeeksLeavesTheLastRowsEmpty) {
   f.h.type("022026\r");  // the year typed over the current one
   f.h.type("TRI");
-  ASSERT_TRUE(f.runUntilWait([&] { reports::NUM_GANA(f.s); })) << f.h.dump();
+  ASSERT_TRUE(f.runUntilWait([&] { reports::showWinningNumbersCalendar(f.s); })) << f.h.dump();
   EXPECT_EQ(f.at(3, 2, 15), "Febrero de 2026");
   EXPECT_EQ(f.at(5, 2, 5), "01 1.");     // a Sunday
   EXPECT_EQ(f.at(14, 67, 5), "28 1.");   // the fourth row's Saturday
@@ -58,7 +58,7 @@ TEST_F(WinningCalendar, MonthOutOfRangeAndUnknownLotteryAreAskedAgain) {
   f.h.type("05\r");              // corrected
   f.h.type("XYZ");               // not in LOTERIAS: double beep
   f.h.press(rt::key::Esc);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::NUM_GANA(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showWinningNumbersCalendar(f.s); })) << f.h.dump();
   int tones = 0;
   for (const rt::SoundEvent& e : f.h.keys().sounds()) tones += e.hertz == 700 || e.hertz == 1200;
   EXPECT_EQ(tones, 2);

@@ -53,7 +53,7 @@ class CancelledTickets : public ::testing::Test {
     f.cancelledLine(9, kDay, "TRI", "900", 50);
     f.cancelled(8, ymd(2026, 1, 1), "09:30:00AM", 60, "1");
   }
-  void run() { EXPECT_FALSE(f.runUntilWait([&] { reports::TICKELIM(f.s); })) << f.h.dump(); }
+  void run() { EXPECT_FALSE(f.runUntilWait([&] { reports::reportCancelledTickets(f.s); })) << f.h.dump(); }
   DayReports f;
 };
 
@@ -180,7 +180,7 @@ TEST(CancelledTicketsPrinter, F2WithThePrinterOffPrintsNothingAndTheViewerGoesOn
   f.h.press(rt::key::F2);
   f.h.press(rt::key::Esc);  // the printer error box
   f.h.press(rt::key::Esc);  // the viewer
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TICKELIM(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::reportCancelledTickets(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.h.printed().empty());
 }
 

@@ -221,7 +221,7 @@ TEST(DayTotalsScreen, TwoLotteriesInCodeOrderWithSubTotalsAndTheGeneralTotal) {
   Day f;
   f.workedDay();
   f.enter();
-  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   EXPECT_EQ(f.row(0), screenRow({{1, "AGENCIA PRUEBA"}}));
   EXPECT_EQ(f.row(1), screenRow({{1, "CARACAS"}, {33, "TOTALES DEL DIA"}}));
   EXPECT_EQ(f.row(3), screenRow({{1, "Fecha :02/01/2026"}}));
@@ -266,7 +266,7 @@ TEST(DayTotalsScreen, OneLotteryGivesAGeneralTotalEqualToItsSubTotal) {
   Day f;
   f.workedDay();
   f.enter("BBB");
-  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   EXPECT_EQ(f.row(6), screenRow({{5, "CARACAS       "}, {34, " 12%"}}));
   EXPECT_EQ(f.row(9), screenRow({{3, "Total General --->"}, {23, amt(25)}, {34, com(0)}, {45, amt(25)}, {56, amt(0)},
                                  {67, amt(25)}}));
@@ -283,7 +283,7 @@ TEST(DayTotalsScreen, TheMarkedLotteryOfThePickListIsTheOneReported) {
   // The list: AAA, BBB, VEN. Mark AAA and BBB: the last marked counts.
   f.h.press({rt::key::Ins, rt::key::Down, rt::key::Ins, rt::key::Enter});
   f.h.press(rt::key::Esc);  // Esc on the second prompt goes on with the code shown
-  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   EXPECT_EQ(f.row(6), screenRow({{5, "CARACAS       "}, {34, " 12%"}}));
 }
 
@@ -294,7 +294,7 @@ TEST(DayTotalsScreen, ARealCodeBeginningWithVWithNoMarkIsTakenOnTheSecondPrompt)
   f.sold(kDay, "VEN", "3", 9, 4);
   f.h.type("02012026" "VEN");                              // fills the field: the list opens
   f.h.press({rt::key::Enter, rt::key::Enter});             // no mark; the prompt again, taken
-  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   EXPECT_EQ(f.row(6), screenRow({{5, "VENEZUELA     "}, {34, " 10%"}}));
   EXPECT_EQ(f.row(9).substr(3, 18), "Total General --->");
 }
@@ -316,7 +316,7 @@ TEST(DayTotalsScreen, EarlyEndsWriteNothing) {
     Day f;
     f.workedDay();
     c.keys(f);
-    EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << c.name << f.h.dump();
+    EXPECT_FALSE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << c.name << f.h.dump();
     EXPECT_TRUE(f.records("TOTALES").empty()) << c.name;
     EXPECT_EQ(f.h.keys().sounds().size(), static_cast<size_t>(c.beeps)) << c.name;
   }
@@ -332,7 +332,7 @@ TEST(DayTotalsScreen, LeftOutLotteriesShowTheirModesButCountNowhere) {
   f.drawn(kDay, "\xa5" "AB", 2);
   f.enter();
   f.h.press(rt::key::F2);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   // "-N1" sorts first: its mode line shows its figures, its sub-total zeros.
   const reports::DayTotals t = f.compute(kDay);
   ASSERT_EQ(t.lotteries.size(), 4u);
@@ -369,7 +369,7 @@ TEST(DayTotalsScreen, PagesRepeatTheLotteryNameAfterAPauseInsideItsBlock) {
   f.snap();                   // the first pause
   f.h.press(rt::key::Esc);    // any key, Esc too, goes on
   f.snap();                   // the final prompt
-  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   ASSERT_EQ(f.snaps.size(), 2u);
   auto line = [](const std::string& shot, int row) {
     size_t start = 0;
@@ -406,7 +406,7 @@ TEST(DayTotalsScreen, APauseAfterTheLastModeRepeatsTheNameBeforeTheSubTotal) {
   f.snap();
   f.h.press(rt::key::Enter);
   f.snap();
-  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   ASSERT_EQ(f.snaps.size(), 2u);
   auto line = [](const std::string& shot, int row) {
     size_t start = 0;
@@ -429,7 +429,7 @@ TEST(DayTotalsTicket, TheSummaryTicketWithItsClosingAmountsOverTheLabels) {
   f.workedDay();
   f.enter();
   f.h.press(rt::key::F2);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   const std::string& bytes = f.h.printed();
   std::vector<std::string> expected;
   const std::string dashes(40, '-');
@@ -476,7 +476,7 @@ TEST(DayTotalsTicket, AbandoningThePrinterTestPrintsNothingButTheTotalsAreStored
   f.enter();
   f.h.press(rt::key::F2);
   f.h.press(rt::key::Esc);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.h.printed().empty());
   EXPECT_EQ(f.records("TOTALES").size(), 3u);
 }
@@ -487,7 +487,7 @@ TEST(DayTotalsTicket, ItPrintsOnTheConfiguredPrinter) {
   f.s.g.init_pto = "TICKET.TXT";
   f.enter();
   f.h.press(rt::key::F2);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.h.printed().empty());
   const auto text = rt::fs::readAll(f.s.t.names(), "TICKET.TXT");
   ASSERT_TRUE(text);
@@ -548,7 +548,7 @@ TEST(DayTotalsOpen, TheTablesOpenSharedWhateverTheDefaultOpenMode) {
   ASSERT_TRUE(seller.open("NUM_JUGA", rt::OpenMode::Shared));
   f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);
   f.enter();
-  EXPECT_TRUE(f.runUntilWait([&] { reports::TOTALDIA(f.s); })) << f.h.dump();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
   EXPECT_EQ(f.row(13).substr(3, 18), "Total General --->");
   EXPECT_EQ(f.records("TOTALES").size(), 3u);
 }

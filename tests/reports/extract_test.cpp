@@ -76,7 +76,7 @@ TEST_F(SellerExtract, EverySellerWithLinesInThePeriodGetsItsFilesOnTheDrive) {
   ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Extraccion, shell::StoredPassword::fromTyped("SECRETO")).ok);
   f.h.type("secreto\r");
   f.h.type("05012026" "10012026");
-  EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); })) << f.h.dump();
 
   const std::vector<std::string> fields{"F|FECHA|D", "F|LOTERIA|C", "F|VENTA_BRUT|N", "F|PREMIOS|N"};
   std::vector<std::string> one = fields;
@@ -122,7 +122,7 @@ TEST(SellerExtractReceived, ReceivedTicketsAreNoSellersSales) {
   ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Extraccion, shell::StoredPassword::fromTyped("SECRETO")).ok);
   f.h.type("secreto\r");
   f.h.type("05012026" "10012026");
-  EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); })) << f.h.dump();
   rt::WorkArea sales(f.s.t.names());
   ASSERT_TRUE(sales.open("A:V_001.DBF", rt::OpenMode::Shared));
   sales.goTop();
@@ -137,9 +137,9 @@ TEST(SellerExtractReceived, ReceivedTicketsAreNoSellersSales) {
 
 TEST_F(SellerExtract, TheNextRunShowsTheLastPeriod) {
   f.h.type("05012026" "10012026");
-  ASSERT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); })) << f.h.dump();
+  ASSERT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); })) << f.h.dump();
   f.h.press(rt::key::Esc);
-  ASSERT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  ASSERT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
   EXPECT_EQ(f.at(15, 15, 41), "Ultimo periodo : 06/01/2026 al 10/01/2026");
 }
 
@@ -152,7 +152,7 @@ TEST_F(SellerExtract, ThePeriodFileGivesOnlyItsDates) {
   vars.set("NUM_FAX", rt::Value::text("SERIALES"));
   ASSERT_TRUE(rt::memfile::save(f.s.t.names(), "I_1.MEM", vars).ok);
   f.h.press(rt::key::Esc);
-  ASSERT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  ASSERT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
   EXPECT_EQ(f.at(15, 15, 41), "Ultimo periodo : 06/01/2026 al 10/01/2026");
   EXPECT_FALSE(f.s.t.variables().has("NUM_FAX"));
   EXPECT_FALSE(f.s.t.variables().has("FEC1"));
@@ -162,14 +162,14 @@ TEST_F(SellerExtract, AtATerminalWithoutIdAltGEndsTheSellerNumberLikeEnter) {
   f.s.g.nven = "";
   f.h.type("1");
   f.h.press(rt::key::AltG);
-  EXPECT_TRUE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
   EXPECT_EQ(f.h.dump().find("Vendedor(a) N"), std::string::npos) << f.h.dump();
 }
 
 TEST_F(SellerExtract, AWrongPasswordEndsWithoutWritingAnything) {
   ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Extraccion, shell::StoredPassword::fromTyped("SECRETO")).ok);
   f.h.type("otra\r");
-  EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "A:*.*").empty());
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "V_*.DBF").empty());
 }
@@ -177,7 +177,7 @@ TEST_F(SellerExtract, AWrongPasswordEndsWithoutWritingAnything) {
 TEST_F(SellerExtract, ASellerIdThatCannotNameAFileIsRefusedAndNothingWritten) {
   f.line(ymd(2026, 1, 8), 7, "1/", "TRI", "500", 1);
   f.h.type("05012026" "10012026");
-  EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
   EXPECT_NE(f.h.dump().find("Vendedor(a) no valido: 1/"), std::string::npos) << f.h.dump();
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "A:*.*").empty());
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "V_*.DBF").empty());
@@ -187,7 +187,7 @@ TEST_F(SellerExtract, ASellerIdThatCannotNameAFileIsRefusedAndNothingWritten) {
 TEST_F(SellerExtract, ADriveThatIsNotReadyIsSaidAndNothingWritten) {
   f.s.t.names().mapDrive('A', drive.path() + "/missing");
   f.h.type("05012026" "10012026");
-  EXPECT_FALSE(f.runUntilWait([&] { reports::EXTRAERT(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
   EXPECT_NE(f.h.dump().find("La unidad A: no esta lista"), std::string::npos) << f.h.dump();
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "V_*.DBF").empty());
 }

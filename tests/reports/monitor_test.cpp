@@ -67,7 +67,7 @@ TEST(SalesMonitor, ASaleAtAnotherTerminalShowsOnThePassAfterTheWait) {
   f.snap();
   f.h.press(rt::key::Esc);
   const double before = f.h.clock().monotonic();
-  EXPECT_FALSE(f.runUntilWait([&] { reports::MONITOR(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showSalesMonitor(f.s); })) << f.h.dump();
   EXPECT_GE(f.h.clock().monotonic() - before, 60);
   ASSERT_EQ(f.snaps.size(), 2u);
   const std::string& first = f.snaps[0];
@@ -98,7 +98,7 @@ TEST(SalesMonitor, AReceivedTicketIsTheAgencysNotTheTerminalsOfItsNumber) {
   store::registerReceived(f.s.t.names(), store::receivedKey(today, "001", "TRI"), 2);
   f.snap();
   f.h.press(rt::key::Esc);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::MONITOR(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showSalesMonitor(f.s); })) << f.h.dump();
   ASSERT_EQ(f.snaps.size(), 1u);
   const std::string& shot = f.snaps[0];
   EXPECT_EQ(shotRow(shot, 2).substr(3, 22), "** 001 **   09:00:00AM");
@@ -111,7 +111,7 @@ TEST(SalesMonitor, AReceivedTicketIsTheAgencysNotTheTerminalsOfItsNumber) {
 TEST(SalesMonitor, WithoutAnyTicketItLeavesAtOnce) {
   Fixture f;
   f.s.t.screen().write(5, 5, "MENU");
-  EXPECT_FALSE(f.runUntilWait([&] { reports::MONITOR(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { reports::showSalesMonitor(f.s); }));
   EXPECT_EQ(f.at(5, 5, 4), "MENU");
 }
 
@@ -122,7 +122,7 @@ TEST(SalesMonitor, NoLinesTodayDrawsOnlyTheTotalAndEightTerminalsFillTheSecondCo
   f.line(today.plusDays(-1), 1, "1", "TRI", "100", 5);
   f.snap();
   f.h.press(rt::key::Esc);
-  ASSERT_FALSE(f.runUntilWait([&] { reports::MONITOR(f.s); }));
+  ASSERT_FALSE(f.runUntilWait([&] { reports::showSalesMonitor(f.s); }));
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_EQ(shotRow(f.snaps[0], 2), std::string(80, ' '));
   EXPECT_EQ(shotRow(f.snaps[0], 22).substr(17, 48), bigDigits(0, 22));
@@ -133,7 +133,7 @@ TEST(SalesMonitor, NoLinesTodayDrawsOnlyTheTotalAndEightTerminalsFillTheSecondCo
   }
   g.snap();
   g.h.press(rt::key::Esc);
-  ASSERT_FALSE(g.runUntilWait([&] { reports::MONITOR(g.s); }));
+  ASSERT_FALSE(g.runUntilWait([&] { reports::showSalesMonitor(g.s); }));
   ASSERT_EQ(g.snaps.size(), 1u);
   EXPECT_EQ(shotRow(g.snaps[0], 2).substr(39, 9), "** 8   **");
   EXPECT_EQ(shotRow(g.snaps[0], 20).substr(3, 9), "** 7   **");

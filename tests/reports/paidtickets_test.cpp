@@ -36,7 +36,7 @@ class PaidTickets : public ::testing::Test {
     f.prize(40, ymd(2025, 11, 1), 90, rt::Date(), "CADUCO");            // expired, closed unpaid
     f.prize(41, ymd(2025, 11, 1), 95, kDay, "CADUCO");                  // the same, dated by an older program
   }
-  void run() { EXPECT_FALSE(f.runUntilWait([&] { reports::TICKPAGA(f.s); })) << f.h.dump(); }
+  void run() { EXPECT_FALSE(f.runUntilWait([&] { reports::printPaidTickets(f.s); })) << f.h.dump(); }
   DayReports f;
 };
 
@@ -91,7 +91,7 @@ TEST(PaidTicketsPrinter, ThePrinterIsTestedFirst) {
   f.h.press(rt::key::Enter);
   f.snap();
   f.h.press(rt::key::Esc);  // the printer error box
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TICKPAGA(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::printPaidTickets(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.h.printed().empty());
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_NE(f.snaps[0].find("La Impresora esta desactivada"), std::string::npos) << f.snaps[0];
@@ -104,7 +104,7 @@ TEST(PaidTicketsPrinter, OpensSharedWhateverTheDefaultModeBesideAPayingTerminal)
   ASSERT_TRUE(paying.open("GANADORE", rt::OpenMode::Shared));
   f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);
   f.h.press(rt::key::Enter);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TICKPAGA(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::printPaidTickets(f.s); })) << f.h.dump();
   EXPECT_NE(f.h.printed().find("No.   1 =Bs.    1200"), std::string::npos) << f.h.printed();
 }
 

@@ -100,7 +100,7 @@ TEST_F(PeriodSummary, ThePrinterGetsTheSetUpStringsAndTheReportWithItsFieldsOver
   f.h.type("04012026" "08012026");
   f.h.press(rt::key::Right);
   f.h.press(rt::key::Enter);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::RES_VENT(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::reportPeriodSummary(f.s); })) << f.h.dump();
   const std::string& bytes = f.h.printed();
   ASSERT_EQ(bytes.substr(0, 4), "\x1b@\r\x12");
   EXPECT_EQ(bytes.back(), '\f');
@@ -120,7 +120,7 @@ TEST_F(PeriodSummary, TheViewerShowsTheReportFileWhichIsErasedAfterwards) {
   f.h.press(rt::key::Home);   // back to the left edge
   f.snap();
   f.h.press(rt::key::Esc);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::RES_VENT(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::reportPeriodSummary(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.h.printed().empty());
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "LISTA*.TXT").empty());
   ASSERT_EQ(f.snaps.size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(PeriodSummary, TheViewerShowsTheReportFileWhichIsErasedAfterwards) {
 
 TEST_F(PeriodSummary, APeriodWithoutTotalsLeavesSilently) {
   f.h.type("10012026" "20012026");
-  EXPECT_FALSE(f.runUntilWait([&] { reports::RES_VENT(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::reportPeriodSummary(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.h.printed().empty());
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "LISTA*.TXT").empty());
 }
@@ -155,7 +155,7 @@ TEST_F(PeriodSummary, AnEmptyFirstDateOrAReversedPeriodIsAskedAgain) {
   f.h.type("04012026" "08012026");
   f.h.press(rt::key::Right);
   f.h.press(rt::key::Enter);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::RES_VENT(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::reportPeriodSummary(f.s); })) << f.h.dump();
   EXPECT_NE(f.h.printed().find("PERIODO DEL : 04/01/2026 AL : 08/01/2026"), std::string::npos);
 }
 
@@ -164,7 +164,7 @@ TEST(PeriodSummaryKeys, HomeAndEndPutNinetyFiveSidewaysKeys) {
   rt::Keyboard& kb = f.s.t.keyboard();
   for (int key : {rt::key::Home, rt::key::End, rt::key::Down}) {
     kb.setLastKey(key);
-    reports::FIN_INI(f.s);
+    reports::jumpSummaryToLineEnds(f.s);
     int n = 0, k;
     while ((k = kb.inkey()) != 0) {
       EXPECT_EQ(k, key == rt::key::Home ? rt::key::Left : rt::key::Right);

@@ -63,7 +63,7 @@ class SalesList : public ::testing::Test {
           {{"FECHA", D(date)}, {"NO_LISTA", T("2")}, {"LOTERIA", T(lottery)}, {"TIPO", T(tipo)},
            {"NUMERO", N(number, 0)}, {"SIGNO", T(sign)}, {"BOLIVARES", N(amount)}});
   }
-  bool run() { return f.runUntilWait([&] { reports::LIST_TIC(f.s); }); }
+  bool run() { return f.runUntilWait([&] { reports::printSalesList(f.s); }); }
 
   // The head of the list down to the SI of the first entry line.
   std::string head(const std::string& modeName) const {

@@ -58,7 +58,7 @@ class TerminalDayTotals : public ::testing::Test {
   void run(const std::string& code) {
     f.h.type(code);
     f.h.press(rt::key::Enter);
-    EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
+    EXPECT_FALSE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
   }
   std::string ticket(const std::string& line7, const std::string& line8, double gross) {
     return kSetUp + "  " + pad40("AGENCIA PRUEBA") + "\r\n  " + pad40("CARACAS") + "\r\n  " + pad40("TAQUILLA 1") +
@@ -142,9 +142,9 @@ TEST_F(TerminalDayTotals, BlankBoothTerminalAndNameTailLeaveTheirLinesOut) {
 
 TEST_F(TerminalDayTotals, AnUnknownCodeOrEscLeavesWithNothingWrittenOrPrinted) {
   f.h.type("XYZ");  // the full field ends the form
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
   f.h.press(rt::key::Esc);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
   EXPECT_EQ(totals(f).size(), 1u);
   EXPECT_TRUE(f.h.printed().empty());
 }
@@ -170,7 +170,7 @@ TEST(TerminalDayTotalsPrinter, AbandonedAtTheFirstCheckNothingIsWritten) {
   f.line(kToday, 1, "1", "TRI", "123", 5);
   f.h.press(rt::key::Enter);
   f.h.press(rt::key::Esc);  // the printer error box
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
   EXPECT_TRUE(f.records("TOTALCAJ").empty());
   EXPECT_TRUE(f.h.printed().empty());
 }
@@ -185,7 +185,7 @@ TEST(TerminalDayTotalsPrinter, OpensSharedWhateverTheDefaultModeAndBesideASellin
   ASSERT_TRUE(totalsOpen.open("TOTALCAJ", rt::OpenMode::Shared));
   f.s.t.areas().setDefaultMode(rt::OpenMode::Exclusive);
   f.h.press(rt::key::Enter);
-  EXPECT_FALSE(f.runUntilWait([&] { reports::TOTALVEN(f.s); })) << f.h.dump();
+  EXPECT_FALSE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
   EXPECT_NE(f.h.printed().find("VENTA BRUTA"), std::string::npos);
   EXPECT_EQ(totals(f)["02/01/2026 1  TRI"].gross, 5);
 }

@@ -44,7 +44,7 @@ class WinningTickets : public ::testing::Test {
            {"TIPO", T(tipo)}, {"LUGAR", N(1, 0)}, {"NUMERO", N(number, 0)}, {"SIGNO", T(" ")},
            {"JUGADO_POR", N(stake)}, {"MONTO_PAGA", N(amount)}});
   }
-  void run() { f.runUntilWait([&] { reports::TICK_GAN(f.s); }); }
+  void run() { f.runUntilWait([&] { reports::printWinningTickets(f.s); }); }
 
   Fixture f;
   const rt::Date today = ymd(2026, 1, 2);
