@@ -12,6 +12,7 @@
 #include "shell/activitylog.h"
 #include "shell/indexcheck.h"
 #include "shell/lockwait.h"
+#include "shell/rebuildwindow.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/namedvalues.h"
@@ -99,6 +100,7 @@ void runByName(Session& s, const std::string& name) {
 void LOTERIA(Session& s, const StartupEnv& env) {
   if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
   LockWaitsShown lockWaits(s);
+  RebuildsShown rebuilds(s);
   // The printer never writes into the agency's own files, whatever the printer setting names.
   s.t.printer().refuseFiles(dictionary::isAgencyFile);
   rt::WorkAreas& areas = s.t.areas();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "runtime/ntx/builder.h"
@@ -91,9 +92,19 @@ KeyShape shapeOf(const Value& sample, const WorkArea& area, const std::string& k
 
 IndexCatalogue gCatalogue = nullptr;
 
+RebuildProgress& progressTold() {
+  static RebuildProgress progress;
+  return progress;
+}
+
+// The records read in one run of a build.
+constexpr size_t kBuildRun = 256 * 1024;
+
 }  // namespace
 
 void setIndexCatalogue(IndexCatalogue catalogue) { gCatalogue = catalogue; }
+void setRebuildProgress(RebuildProgress progress) { progressTold() = std::move(progress); }
+RebuildProgress rebuildProgress() { return progressTold(); }
 
 void NtxOrder::checkAgainstCatalogue(const WorkArea& area) const {
   const std::optional<IndexExpectation> want = gCatalogue ? gCatalogue(fileName_) : std::nullopt;
@@ -160,7 +171,19 @@ void NtxOrder::buildAgainAfterCut(WorkArea& area, const std::string& path, const
   if (!hold.stillUntrusted(header)) return;
   if (!ntx::Journal::discard(path)) throw rt::Error(rt::texts::kIndexWrite, path);
   const uint32_t at = area.recno();
-  build(area, path, header.keyText, functions);
+  const RebuildProgress told = rebuildProgress();
+  const std::string file = upper(path.substr(path.rfind('/') + 1));
+  uint32_t done = 0, total = 0;
+  try {
+    build(area, path, header.keyText, functions, [&](uint32_t d, uint32_t t) {
+      done = d;
+      total = t;
+      if (told) told(file, d, t, false);
+    });
+  } catch (...) {
+    if (told) told(file, done, total, true);
+    throw;
+  }
   area.goTo(at);
 }
 
@@ -175,7 +198,7 @@ std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& name
 }
 
 void NtxOrder::build(WorkArea& area, const std::string& path, const std::string& keyText,
-                     const expr::Functions& functions) {
+                     const expr::Functions& functions, const std::function<void(uint32_t done, uint32_t total)>& progress) {
   if (keyText.size() >= ntx::kKeyTextSize) throw rt::Error(rt::texts::kIndexKey, keyText);
   RecordScope scope(area);
   expr::Expression key = expr::Expression::compile(keyText, functions, scope);
@@ -186,11 +209,29 @@ void NtxOrder::build(WorkArea& area, const std::string& path, const std::string&
   const int decimals = shape.decimals;
   if (keySize == 0 || keySize > ntx::kMaxKeySize) throw rt::Error(rt::texts::kIndexKey, keyText);
 
+  // The records read in runs, each key built from the record's bytes where the key allows it, by the
+  // expression on the record made current otherwise.
+  const std::unique_ptr<ByteKey> bytes = ByteKey::compile(keyText, area, functions, keySize, decimals);
+  const size_t length = area.tableForReads().recordLength();
+  const uint32_t perRun = static_cast<uint32_t>(std::max<size_t>(1, kBuildRun / length));
+  std::string records(static_cast<size_t>(perRun) * length, '\0');
+  std::string k;
   ntx::Builder builder(keySize);
-  uint32_t count = area.recCount();
-  for (uint32_t r = 1; r <= count; ++r) {
-    area.goTo(r);
-    builder.add(computeKey(key, scope, keySize, decimals), r);
+  const uint32_t count = area.recCount();
+  if (progress) progress(0, count);
+  for (uint32_t first = 1; first <= count;) {
+    const uint32_t n = std::min(perRun, count - first + 1);
+    area.readRecords(first, n, records.data());
+    for (uint32_t i = 0; i < n; ++i) {
+      k.clear();
+      if (!bytes || !bytes->build(std::string_view(records).substr(static_cast<size_t>(i) * length, length), k)) {
+        area.goTo(first + i);
+        k = computeKey(key, scope, keySize, decimals);
+      }
+      builder.add(k, first + i);
+    }
+    first += n;
+    if (progress) progress(first - 1, count);
   }
   builder.finish(path, keyText, decimals);
 }

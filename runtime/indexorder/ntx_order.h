@@ -1,6 +1,7 @@
 // An NTX index file serving as an order of a work area: the key expression stored in the file,
 // compiled against the table's fields, gives every record's key; seeks and walks go to the tree.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,15 @@ using IndexCatalogue = std::optional<IndexExpectation> (*)(const std::string& fi
 // The catalogue every NtxOrder::open() checks a file against; process-wide, none at first (the
 // program's catalogue sets it when it is linked in).
 void setIndexCatalogue(IndexCatalogue catalogue);
+
+// Told while this process builds again an index file a power cut may have torn (NtxOrder::open):
+// `file` the index file's name (upper case, ".NTX" included), `done` of the table's `total`
+// records read, first with 0 and last with `total` once the file is built (or with `done` as far
+// as it went when the build failed, `failed` true). The terminal shows it; process-wide, none at
+// first.
+using RebuildProgress = std::function<void(const std::string& file, uint32_t done, uint32_t total, bool failed)>;
+void setRebuildProgress(RebuildProgress progress);
+RebuildProgress rebuildProgress();
 
 class NtxOrder final : public Order {
  public:
@@ -105,9 +115,11 @@ class NtxOrder final : public Order {
   // walk(index) for a read over a stretch of the file (keyCount(), keyTally()).
   template <typename Walk>
   auto readStretch(Walk&& walk);
-  // The index file at `path` written over every record of the table open in `area` (create()).
+  // The index file at `path` written over every record of the table open in `area` (create()),
+  // the records read in runs; `progress` (when given) told the records read so far, of how many.
   static void build(WorkArea& area, const std::string& path, const std::string& keyText,
-                    const expr::Functions& functions);
+                    const expr::Functions& functions,
+                    const std::function<void(uint32_t done, uint32_t total)>& progress = {});
   static void buildAgainAfterCut(WorkArea& area, const std::string& path, const expr::Functions& functions);
   uint32_t moveTo(std::optional<ntx::Entry> e);
   void settle();  // makes a held-back insert real

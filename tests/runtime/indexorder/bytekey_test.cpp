@@ -8,6 +8,7 @@
 #include "runtime/indexorder/bytekey.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/indexorder/record_scope.h"
+#include "runtime/ntx/builder.h"
 #include "runtime/ntx/keycodec.h"
 #include "tests/support/tempdir.h"
 
@@ -138,6 +139,65 @@ TEST_F(ByteKeyTest, AnOrderGivesTheEnginesKeyOfEveryRecord) {
   for (uint32_t r = 1; r <= area.recCount(); ++r) {
     area.goTo(r);
     EXPECT_EQ(order->keyOf(area), engineKey(text, 24, 0)) << "record " << r;
+  }
+}
+
+// An index built over a table (its records read in runs, each key from the record's bytes where
+// the key allows it) is the file the engine's key of every record gives, sorted in memory: for
+// keys of numbers, dates and texts, keys the engine alone can build, equal keys, records out of
+// order, and tables whose keys go beyond the builder's memory (sorted in runs on a scratch file).
+TEST_F(ByteKeyTest, ABuiltIndexIsTheFileOfTheEnginesKeys) {
+  const std::vector<Record> all = records();
+  auto fill = [&](uint32_t count) {
+    area.zap();
+    for (uint32_t i = 0; i < count; ++i) {
+      area.append();
+      area.setRecordBytes(all[(i * 7 + i / all.size()) % all.size()].bytes());  // out of order, every key many times
+    }
+    area.commit();
+  };
+  auto engineFile = [&](const std::string& text, size_t keySize, int decimals) {
+    rt::indexorder::RecordScope scope(area);
+    const rt::expr::Expression e = rt::expr::Expression::compile(text, functions, scope);
+    rt::ntx::Builder b(keySize, size_t{1} << 30);
+    for (uint32_t r = 1; r <= area.recCount(); ++r) {
+      area.goTo(r);
+      if (e.type() == rt::Type::Text) {
+        std::string k;
+        e.appendText(scope, k);
+        b.add(k, r);
+      } else {
+        b.add(rt::ntx::valueKey(e.eval(scope), keySize, decimals), r);
+      }
+    }
+    const std::string path = dir.file("ENGINE.NTX");
+    b.finish(path, text, decimals);
+    return dir.read("ENGINE.NTX");
+  };
+  struct Case {
+    const char* text;
+    uint32_t records;
+  };
+  const uint32_t beyond = 600000;  // keys of 19 bytes and more: beyond the builder's 12 MB
+  static_assert(600000 * (19 + 4) > rt::ntx::Builder::kMemory);
+  const Case cases[] = {
+      {"SERIAL", 200},
+      {"FECHA", 200},
+      {"MONTO", 200},
+      {"DTON(FECHA)+LOTERIA+TIPO+SIGNO", 200},
+      {"DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO", 200},
+      {"DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO", beyond},
+      {"DTOC(FECHA)+SUBS(LOTERIA,1,2)+NTOS(SERIAL,8)+SIGNO", beyond},
+  };
+  uint32_t filled = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " over " + std::to_string(c.records));
+    if (filled != c.records) fill(filled = c.records);
+    auto order = rt::indexorder::NtxOrder::create(area, names, "BUILT", c.text, functions);
+    const size_t keySize = order->index().keySize();
+    const int decimals = order->index().decimals();
+    order.reset();
+    EXPECT_TRUE(dir.read("BUILT.NTX") == engineFile(c.text, keySize, decimals));
   }
 }
 

@@ -58,6 +58,25 @@ TEST_P(SortedBuild, GivesTheFileOfTheShuffledEntries) {
   EXPECT_TRUE(walkForward(ix) == sortedEntries(c.count, c.equal));
 }
 
+// Beyond its memory the builder sorts the entries in runs on a scratch file and merges them as it
+// writes the pages: the same file, whatever the order the entries came in and wherever a run ends.
+TEST_P(SortedBuild, GivesTheSameFileThroughSortedRuns) {
+  TempDir dir;
+  const OrderCase& c = GetParam();
+  Entries given = sortedEntries(c.count, c.equal);
+  c.arrange(given);
+  const std::string want = dir.file("WANT.NTX");
+  buildIndex(want, 6, given, "KEY");
+  for (size_t entriesHeld : {1, 7, 1000}) {
+    SCOPED_TRACE(entriesHeld);
+    const std::string got = dir.file("RUNS.NTX");
+    rt::ntx::Builder b(6, entriesHeld * (6 + 4));
+    for (const auto& [k, r] : given) b.add(k, r);
+    b.finish(got, "KEY", 0);
+    EXPECT_EQ(bytesOf(got), bytesOf(want));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Orders, SortedBuild,
     testing::Values(OrderCase{"sorted", 0, 1, [](Entries&) {}}, OrderCase{"sorted", 1, 1, [](Entries&) {}},

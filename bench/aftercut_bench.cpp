@@ -1,0 +1,208 @@
+// The first sales screen after a power cut: the five sales indexes (SERIALES, FECHA, DETASERI,
+// DETAVEND, NUM_JUGA) carry the unsynced mark of another boot, as a cut in the middle of their
+// changes leaves them, and the terminal that opens the sales tables first builds them again (under
+// the window that says so). On the demo agency with 1,000,000 or 3,000,000 ticket lines over 30 days.
+// Beside it, in the same run, its floor (bench/rebuildfloor.h), written apart from the program: the
+// same five indexes built from the same tables by a plain program (read, sort only what is out of
+// order, pages written in a stream, one sync each).
+// Each side runs in a process of its own under /usr/bin/time -v, started afresh (the program's side
+// as a terminal starts: a session on the directory, the tables opened as the sales screen opens
+// them), so that its peak memory is its own: open_ms and floor_ms (least, median and greatest over
+// the iterations), open_peak_mb and floor_peak_mb (the greatest "Maximum resident set size"), and
+// vs_floor (the program's time over the floor's, iteration by iteration).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/benchsession.h"
+#include "bench/rebuildfloor.h"
+#include "bench/salesfixture.h"
+#include "bench/scratch.h"
+#include "install/demo.h"
+#include "install/setup.h"
+#include "runtime/fs/bootid.h"
+#include "runtime/ntx/format.h"
+#include "runtime/ntx/unsyncedmark.h"
+#include "sales/defaultlottery.h"
+#include "sales/salestables.h"
+#include "shell/rebuildwindow.h"
+#include "shell/session.h"
+
+namespace {
+
+using qbbench::ScratchDir;
+
+const rt::Date kDay = rt::Date::fromYmd(2026, 1, 2);
+const char* const kLots[] = {"AUR", "OCA"};
+const char* const kIndexes[] = {"SERIALES", "FECHA", "DETASERI", "DETAVEND", "NUM_JUGA"};
+
+constexpr const char* kDirVar = "QB_AFTERCUT_DIR";
+constexpr const char* kSideVar = "QB_AFTERCUT_SIDE";
+constexpr const char* kOutVar = "QB_AFTERCUT_OUT";
+
+double msSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// ---- the two sides, each in its own process ----
+
+double openAsTheSalesScreen(const std::string& data) {
+  rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+  qbbench::BenchSession bs(data, kDay);
+  shell::Session& s = bs.s;
+  s.g.arch_tem = "CAJA_1";
+  s.g.tipo_user = "VENDEDOR";
+  shell::RebuildsShown window(s);
+  sales::SalesState st;
+  if (!sales::markClosedLotteries(s)) throw std::runtime_error("LOTERIAS");
+  sales::chooseDefaultLottery(s, st);
+  const auto start = std::chrono::steady_clock::now();
+  if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
+  const double ms = msSince(start);
+  s.t.areas().closeAll();
+  return ms;
+}
+
+double floorOfTheFive(const std::string& data) {
+  using Part = qbbench::FloorKeyPart;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string floor = data + "/../FLOOR_";
+  qbbench::RebuildFloor::build(data + "/SERIALES.DBF", floor + "SERIALES.NTX", {Part{"SERIAL"}});
+  qbbench::RebuildFloor::build(data + "/SERIALES.DBF", floor + "FECHA.NTX", {Part{"FECHA"}});
+  qbbench::RebuildFloor::build(data + "/DETASERI.DBF", floor + "DETASERI.NTX", {Part{"SERIAL"}});
+  qbbench::RebuildFloor::build(data + "/DETASERI.DBF", floor + "DETAVEND.NTX",
+                               {Part{"FECHA"}, Part{"VENDEDOR"}, Part{"LOTERIA"}});
+  qbbench::RebuildFloor::build(data + "/NUM_JUGA.DBF", floor + "NUM_JUGA.NTX",
+                               {Part{"FECHA", true}, Part{"NO_LISTA"}, Part{"LOTERIA"}, Part{"TIPO"}, Part{"NUMERO"},
+                                Part{"SIGNO"}});
+  return msSince(start);
+}
+
+// Run only as the child of AfterCutFirstSalesScreen (its variables set): one side, its time
+// written to the file the parent named.
+void AfterCutSide(benchmark::State& state) {
+  const std::string data = std::getenv(kDirVar), side = std::getenv(kSideVar), out = std::getenv(kOutVar);
+  double ms = 0;
+  for (auto _ : state) ms = side == "floor" ? floorOfTheFive(data) : openAsTheSalesScreen(data);
+  std::ofstream(out) << ms << "\n";
+}
+
+// ---- the run ----
+
+// The demo agency with `lines` ticket lines over 30 days and 63 days of sold amounts, every index
+// built.
+void fill(const std::string& data, int lines) {
+  install::SetupOptions options;
+  options.today = kDay;
+  options.terminals = {"1"};
+  install::SetupResult made = install::createDemoDirectory(data, options);
+  if (!made.ok) throw std::runtime_error(made.message);
+  const int tickets = lines / 10;
+  qbbench::fillSales(data, kDay, tickets, {std::begin(kLots), std::end(kLots)}, (tickets + 29) / 30);
+  qbbench::BenchSession bs(data, kDay);
+  bs.buildIndexes();
+}
+
+// The five indexes marked as a power cut in the middle of their changes leaves them.
+void markTorn(const std::string& data) {
+  rt::fs::bootIdentityOverride() = "boot-of-the-sales";
+  for (const char* index : kIndexes) {
+    const std::string mark = rt::ntx::unsyncedMark();
+    std::fstream f(data + "/" + index + ".NTX", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(rt::ntx::kUnsyncedAt));
+    f.write(mark.data(), static_cast<std::streamsize>(mark.size()));
+    if (!f) throw std::runtime_error(std::string("mark ") + index);
+  }
+  rt::fs::bootIdentityOverride().reset();
+}
+
+struct SideRun {
+  double ms;
+  double peakMb;
+};
+
+// Runs one side in a fresh process of this program under /usr/bin/time -v.
+SideRun runSide(const std::string& data, const std::string& side, const std::string& scratch) {
+  const std::string out = scratch + "/side.ms", usage = scratch + "/side.time";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv(kDirVar, data.c_str(), 1);
+    ::setenv(kSideVar, side.c_str(), 1);
+    ::setenv(kOutVar, out.c_str(), 1);
+    ::execl("/usr/bin/time", "time", "-v", "-o", usage.c_str(), "/proc/self/exe", "--benchmark_filter=^AfterCutSide$",
+            "--benchmark_min_time=0", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(side + " side failed");
+  SideRun r{0, 0};
+  std::ifstream(out) >> r.ms;
+  std::ifstream in(usage);
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "Maximum resident set size (kbytes): ";
+    if (const size_t at = line.find(key); at != std::string::npos) r.peakMb = std::stod(line.substr(at + key.size())) / 1024;
+  }
+  return r;
+}
+
+void report(benchmark::State& state, const std::string& name, std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  state.counters[name + "_min"] = v.front();
+  state.counters[name + "_med"] = v[v.size() / 2];
+  state.counters[name + "_max"] = v.back();
+}
+
+void AfterCutFirstSalesScreen(benchmark::State& state) {
+  ScratchDir dir{"qbcut"};
+  const std::string data = dir.path() + "/data";
+  fill(data, static_cast<int>(state.range(0)));
+  std::vector<double> open, floor, vs;
+  double openPeak = 0, floorPeak = 0;
+  for (auto _ : state) {
+    markTorn(data);
+    const SideRun ours = runSide(data, "open", dir.path());
+    const SideRun plain = runSide(data, "floor", dir.path());
+    open.push_back(ours.ms);
+    floor.push_back(plain.ms);
+    vs.push_back(ours.ms / plain.ms);
+    openPeak = std::max(openPeak, ours.peakMb);
+    floorPeak = std::max(floorPeak, plain.peakMb);
+    state.SetIterationTime(ours.ms / 1e3);
+  }
+  report(state, "open_ms", open);
+  report(state, "floor_ms", floor);
+  report(state, "vs_floor", vs);
+  state.counters["open_peak_mb"] = openPeak;
+  state.counters["floor_peak_mb"] = floorPeak;
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  state.counters["load1"] = load[0];
+}
+
+const bool registered = [] {
+  if (std::getenv(kDirVar) && std::getenv(kSideVar) && std::getenv(kOutVar))
+    benchmark::RegisterBenchmark("AfterCutSide", AfterCutSide)->Iterations(1);
+  return true;
+}();
+
+}  // namespace
+
+// Argument: the ticket lines the tables hold; each iteration is one cut met (both sides).
+BENCHMARK(AfterCutFirstSalesScreen)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
