@@ -24,20 +24,48 @@ namespace rt::ntx {
 
 FileView::FileView(const std::string& path, bool shared, PageAccess access, int fd)
     : path_(path),
+      shared_(shared),
       access_(access == PageAccess::Mapped && !rt::fs::plainReads() ? PageAccess::Mapped
-                                                                     : PageAccess::ReadAhead) {  // under PlainReads: read ahead
-  fd_ = fd >= 0 ? fd : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+                                                                     : PageAccess::ReadAhead),  // under PlainReads: read ahead
+      fd_(fd) {
+  openAndLock();
+}
+
+void FileView::openAndLock() {
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path_);
-  if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
+  if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared_ ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
     ::close(fd_);
+    fd_ = -1;
     throw rt::Error(rt::texts::kIndexOpen, path_, true);
   }
+}
+
+bool FileView::atName() const {
+  struct stat held {}, named {};
+  return ::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+void FileView::reopenAtName() {
+  if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
+  headMap_ = nullptr;
+  coherent_ = false;
+  coherentFilesystem_ = -1;
+  unmapFile();
+  ahead_.clear();
+  aheadAt_ = 0;
+  aheadSize_ = 0;
+  lastRead_ = 0;
+  ::close(fd_);
+  fd_ = -1;
+  openAndLock();
 }
 
 FileView::~FileView() {
   if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
   unmapFile();
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 // The header page mapped for reading, so that telling whether another terminal changed the tree is

@@ -32,6 +32,13 @@ class FileView {
 
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
+  // Whether the open file is still the one at its name: another terminal may have put a new file
+  // there (an index built again) between this open and its first lock.
+  bool atName() const;
+  // The open file let go (its maps, its buffer, its locks) and the file at the name opened in its
+  // place, its open lock taken as the first open took it. Only before anything was written. Throws
+  // as the constructor does.
+  void reopenAtName();
   bool mapped() const { return access_ == PageAccess::Mapped; }
 
   // Shared opens: maps the header page for reading (see the definition); nothing for others.
@@ -99,7 +106,10 @@ class FileView {
  private:
   void unmapFile();
 
+  void openAndLock();
+
   std::string path_;
+  bool shared_;
   PageAccess access_;
   int fd_ = -1;
   rt::fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends

@@ -22,9 +22,19 @@ namespace rt::ntx {
 
 PageStore::PageStore(const std::string& path, bool shared, PageAccess access, int fd)
     : file_(path, shared, access, fd), shared_(shared), journal_(path) {
-  if (shared_) file_.mapHeader();
   try {
-    beginRead();
+    // A terminal that builds the file again (after a power cut) holds its index lock until the new
+    // file is at the name: the first look at the header, under the lock, is at the file at the
+    // name, never at one that was replaced meanwhile and that nobody else would see again.
+    for (int replaced = 0;; ++replaced) {
+      if (shared_) file_.mapHeader();
+      lockIndex(false);
+      if (file_.atName()) break;
+      unlockIndex();
+      if (replaced == kReopenings) throw rt::Error(rt::texts::kIndexOpen, path, true);
+      file_.reopenAtName();
+    }
+    refresh();
     page(header_.root);
     endRead();
   } catch (...) {

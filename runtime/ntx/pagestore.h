@@ -139,6 +139,9 @@ class PageStore {
   uint64_t cachedUnlockedReads() const { return cachedUnlockedReads_; }
 
  private:
+  // How many times an open follows a new file put at the name before its first lock, then refused
+  // as busy ("cannot open index", retry offered).
+  static constexpr int kReopenings = 8;
   bool rawLeaf(const unsigned char* p) const;
   void countRaw(uint32_t offset);
   // The index lock this store holds.

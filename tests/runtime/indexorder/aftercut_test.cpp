@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "runtime/fs/bootid.h"
+#include "runtime/fs/filelock.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/unsyncedmark.h"
 #include "tests/runtime/indexorder/order_fixture.h"
@@ -220,6 +222,68 @@ TEST_F(AfterCutTest, AMarkItsTerminalHoldsOrAKilledTerminalOfThisBootLeftIsTrust
   EXPECT_TRUE(a.seek(rt::Value::number(9002)));
   EXPECT_TRUE(a.seek(rt::Value::number(10200)));
   // Every record's keys, through the independent reader: TearDown.
+}
+
+// A terminal of another machine, to which the mark is its own boot's (a terminal of it was killed),
+// opens the index while a terminal of this machine builds it again: it waits for the builder's
+// index lock, and then goes on with the new file at the name, not with the one replaced under it.
+TEST_F(AfterCutTest, AnIndexBuiltAgainWhileItsOpenWaitsIsTheOneItGoesOnWith) {
+  {
+    rt::WorkArea a(names);
+    ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
+    for (int k = 1; k <= 200; ++k) sell(a, k, "ZUL");
+    NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
+  }
+  {
+    rt::WorkArea a(names);  // sales the torn file lacks, as a cut may leave it
+    ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+    for (int k = 201; k <= 210; ++k) sell(a, k, "TAC");
+  }
+  rt::fs::bootIdentityOverride() = "boot-of-the-sales";
+  {
+    const std::string mark = rt::ntx::unsyncedMark();
+    std::string bytes = dir.read("DETASERI.NTX");
+    bytes.replace(rt::ntx::kUnsyncedAt, mark.size(), mark);
+    dir.put("DETASERI.NTX", bytes);
+  }
+  const ino_t old = inodeOf(dir.file("DETASERI.NTX"));
+  Child builder([&] {
+    rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+    rt::ntx::AfterCutBuild hold(dir.file("DETASERI.NTX"));
+    rt::ntx::Header header;
+    if (!hold.stillUntrusted(header)) return 2;
+    {
+      rt::WorkArea a(names);
+      if (!a.open("DETASERI", OpenMode::Shared)) return 3;
+      NtxOrder::create(a, names, "BUILT", header.keyText, functions);
+    }
+    dir.put("READY");
+    if (!waitUntil([&] { return dir.has("GO"); }, std::chrono::minutes(2))) return 4;
+    return std::rename(dir.file("BUILT.NTX").c_str(), dir.file("DETASERI.NTX").c_str()) == 0 ? 0 : 5;
+  });
+  ASSERT_TRUE(waitUntil([&] { return dir.has("READY"); }, std::chrono::minutes(2)));
+  rt::fs::setLockWaitNotice([&](bool waiting) {
+    if (waiting) dir.put("GO");
+  });
+  rt::WorkArea& a = newArea();
+  ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+  a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+  rt::fs::setLockWaitNotice({});
+  EXPECT_TRUE(builder.wait().exitedWith(0));
+  ASSERT_NE(inodeOf(dir.file("DETASERI.NTX")), old);
+  {
+    rt::WorkArea c(names);  // another terminal, on the file at the name, sells after it
+    ASSERT_TRUE(c.open("DETASERI", OpenMode::Shared));
+    c.addOrder(NtxOrder::open(c, names, "DETASERI", functions));
+    sell(a, 9001, "CAR");
+    for (int k = 9002; k <= 9050; ++k) sell(c, k, "CAR");  // more than an open looks back at
+  }
+  rt::WorkArea& b = newArea();
+  ASSERT_TRUE(b.open("DETASERI", OpenMode::Shared));
+  b.addOrder(NtxOrder::open(b, names, "DETASERI", functions));
+  EXPECT_TRUE(b.seek(rt::Value::number(9001)));  // written into the file every terminal opens
+  EXPECT_TRUE(b.seek(rt::Value::number(9050)));
+  // Every record's key in the file at the name, through the independent reader: TearDown.
 }
 
 }  // namespace
