@@ -5,12 +5,14 @@
 // Beside it, in the same run, its floor (bench/rebuildfloor.h), written apart from the program: the
 // same five indexes built from the same tables by a plain program (read, sort only what is out of
 // order, pages written in a stream, one sync each).
-// Each side runs in a process of its own under /usr/bin/time -v, started afresh (the program's side
-// as a terminal starts: a session on the directory, the tables opened as the sales screen opens
-// them), so that its peak memory is its own: open_ms and floor_ms (least, median and greatest over
-// the iterations), open_peak_mb and floor_peak_mb (the greatest "Maximum resident set size"), and
-// vs_floor (the program's time over the floor's, iteration by iteration).
+// Each side runs in a process of its own, started afresh (the program's side as a terminal starts:
+// a session on the directory, the tables opened as the sales screen opens them), so that its peak
+// memory is its own: open_ms and floor_ms (least, median and greatest over the iterations), the
+// program's processor time open_cpu_ms, open_peak_mb and floor_peak_mb (the high-water mark of the
+// side's resident set), and vs_floor (the program's time over the floor's, iteration by
+// iteration); load1, the load average at the end.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,9 +57,21 @@ double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// The processor time of the whole process (every thread, user and system) so far, in ms.
+double cpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// One side's figures: wall and processor time of the timed work, peak memory of its process.
+struct SideRun {
+  double ms = 0, cpuMs = 0, peakMb = 0;
+};
+
 // ---- the two sides, each in its own process ----
 
-double openAsTheSalesScreen(const std::string& data) {
+SideRun openAsTheSalesScreen(const std::string& data) {
   rt::fs::bootIdentityOverride() = "boot-after-the-cut";
   qbbench::BenchSession bs(data, kDay);
   shell::Session& s = bs.s;
@@ -67,15 +81,19 @@ double openAsTheSalesScreen(const std::string& data) {
   sales::SalesState st;
   if (!sales::markClosedLotteries(s)) throw std::runtime_error("LOTERIAS");
   sales::chooseDefaultLottery(s, st);
+  const double cpu = cpuMs();
   const auto start = std::chrono::steady_clock::now();
   if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
-  const double ms = msSince(start);
+  SideRun r;
+  r.ms = msSince(start);
+  r.cpuMs = cpuMs() - cpu;
   s.t.areas().closeAll();
-  return ms;
+  return r;
 }
 
-double floorOfTheFive(const std::string& data) {
+SideRun floorOfTheFive(const std::string& data) {
   using Part = qbbench::FloorKeyPart;
+  const double cpu = cpuMs();
   const auto start = std::chrono::steady_clock::now();
   const std::string floor = data + "/../FLOOR_";
   qbbench::RebuildFloor::build(data + "/SERIALES.DBF", floor + "SERIALES.NTX", {Part{"SERIAL"}});
@@ -86,16 +104,25 @@ double floorOfTheFive(const std::string& data) {
   qbbench::RebuildFloor::build(data + "/NUM_JUGA.DBF", floor + "NUM_JUGA.NTX",
                                {Part{"FECHA", true}, Part{"NO_LISTA"}, Part{"LOTERIA"}, Part{"TIPO"}, Part{"NUMERO"},
                                 Part{"SIGNO"}});
-  return msSince(start);
+  SideRun r;
+  r.ms = msSince(start);
+  r.cpuMs = cpuMs() - cpu;
+  return r;
 }
 
 // Run only as the child of AfterCutFirstSalesScreen (its variables set): one side, its time
 // written to the file the parent named.
 void AfterCutSide(benchmark::State& state) {
   const std::string data = std::getenv(kDirVar), side = std::getenv(kSideVar), out = std::getenv(kOutVar);
-  double ms = 0;
-  for (auto _ : state) ms = side == "floor" ? floorOfTheFive(data) : openAsTheSalesScreen(data);
-  std::ofstream(out) << ms << "\n";
+  SideRun r;
+  for (auto _ : state) r = side == "floor" ? floorOfTheFive(data) : openAsTheSalesScreen(data);
+  // The peak of this process's own memory: the high-water mark of its resident set since its
+  // start (a forked process's count through getrusage would hold its parent's pages too).
+  double peakKb = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) peakKb = std::stod(line.substr(6));
+  std::ofstream(out) << r.ms << " " << r.cpuMs << " " << peakKb / 1024 << "\n";
 }
 
 // ---- the run ----
@@ -127,33 +154,22 @@ void markTorn(const std::string& data) {
   rt::fs::bootIdentityOverride().reset();
 }
 
-struct SideRun {
-  double ms;
-  double peakMb;
-};
-
-// Runs one side in a fresh process of this program under /usr/bin/time -v.
+// Runs one side in a fresh process of this program, which tells its time and its peak memory.
 SideRun runSide(const std::string& data, const std::string& side, const std::string& scratch) {
-  const std::string out = scratch + "/side.ms", usage = scratch + "/side.time";
+  const std::string out = scratch + "/side.ms";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv(kDirVar, data.c_str(), 1);
     ::setenv(kSideVar, side.c_str(), 1);
     ::setenv(kOutVar, out.c_str(), 1);
-    ::execl("/usr/bin/time", "time", "-v", "-o", usage.c_str(), "/proc/self/exe", "--benchmark_filter=^AfterCutSide$",
-            "--benchmark_min_time=0", static_cast<char*>(nullptr));
+    ::execl("/proc/self/exe", "qb_bench", "--benchmark_filter=^AfterCutSide$", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(side + " side failed");
-  SideRun r{0, 0};
-  std::ifstream(out) >> r.ms;
-  std::ifstream in(usage);
-  for (std::string line; std::getline(in, line);) {
-    const std::string key = "Maximum resident set size (kbytes): ";
-    if (const size_t at = line.find(key); at != std::string::npos) r.peakMb = std::stod(line.substr(at + key.size())) / 1024;
-  }
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error(side + " side failed");
+  SideRun r;
+  std::ifstream(out) >> r.ms >> r.cpuMs >> r.peakMb;
   return r;
 }
 
@@ -168,8 +184,7 @@ void AfterCutFirstSalesScreen(benchmark::State& state) {
   ScratchDir dir{"qbcut"};
   const std::string data = dir.path() + "/data";
   fill(data, static_cast<int>(state.range(0)));
-  std::vector<double> open, floor, vs;
-  double openPeak = 0, floorPeak = 0;
+  std::vector<double> open, floor, vs, cpu, openPeak, floorPeak;
   for (auto _ : state) {
     markTorn(data);
     const SideRun ours = runSide(data, "open", dir.path());
@@ -177,15 +192,17 @@ void AfterCutFirstSalesScreen(benchmark::State& state) {
     open.push_back(ours.ms);
     floor.push_back(plain.ms);
     vs.push_back(ours.ms / plain.ms);
-    openPeak = std::max(openPeak, ours.peakMb);
-    floorPeak = std::max(floorPeak, plain.peakMb);
+    cpu.push_back(ours.cpuMs);
+    openPeak.push_back(ours.peakMb);
+    floorPeak.push_back(plain.peakMb);
     state.SetIterationTime(ours.ms / 1e3);
   }
   report(state, "open_ms", open);
   report(state, "floor_ms", floor);
   report(state, "vs_floor", vs);
-  state.counters["open_peak_mb"] = openPeak;
-  state.counters["floor_peak_mb"] = floorPeak;
+  report(state, "open_cpu_ms", cpu);
+  report(state, "open_peak_mb", openPeak);
+  report(state, "floor_peak_mb", floorPeak);
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   state.counters["load1"] = load[0];
