@@ -128,7 +128,7 @@ class Screen {
     showKept();
     scr().setCursorShape(cursor_);
     // The draw's date.
-    shell::keyLine(s_, "Fecha del sorteo  [Enter] Sigue  [Esc] Salir");
+    shell::keyLine(s_, "Fecha del sorteo (completa pasa sola)  [Enter] Sigue  [Esc] Salir");
     for (;;) {
       rt::Value date = rt::Value::date(d_.date);
       const Exit exit = entry(6, kCol, "FECHA", date, "");
@@ -139,19 +139,26 @@ class Screen {
       }
       d_.date = date.asDate();
       scr().write(6, kCol, d_.date.dmy(), hilite());
+      filled_ = exit == Exit::Filled;
       break;
     }
     // The lottery.
-    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
+    shell::keyLine(s_, "Loter\xa1" "a (completa pasa sola)  [Enter] Sigue  [Esc] Vuelve a la fecha");
+    takeConfirmingEnter(8, kCol);
     rt::Value lot = rt::Value::text(d_.lottery);
     const Exit exit = entry(8, kCol, "LOT", lot, "!!!");
+    filled_ = exit == Exit::Filled;
     d_.lottery = dictionary::lotteryCode(lot.asText());
     scr().write(8, kCol, d_.lottery, hilite());
-    if (exit == Exit::Escape || exit == Exit::Up) return true;
+    if (exit == Exit::Escape || exit == Exit::Up) {
+      filled_ = false;
+      return true;
+    }
     // The lottery record.
     rt::WorkArea& lotteries = area(area::LOTERIAS);
     if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(d_.lottery)))) {
       scr().write(8, 48, "... No existe esta loter\xa1" "a", hilite());
+      filled_ = false;
       s_.t.keyboard().stuff(rt::key::Enter);
       doubleBeep();
       return true;
@@ -160,9 +167,16 @@ class Screen {
     scr().write(8, 48, std::string(26, ' '));
     d_.name = lotteries.field("NOMBRE").asText();
     scr().write(9, kCol, d_.name, hilite());
+    // Another lottery's winning numbers are not offered for this one.
+    if (d_.lottery != numbersOf_) {
+      d_.fields = {"   ", "   ", "   "};
+      for (size_t k = 0; k < 3; ++k) scr().write(kRows[k], kCol, d_.fields[k], hilite());
+      numbersOf_ = d_.lottery;
+    }
     // Its game parameters.
     rt::WorkArea& modes = area(area::TIPOLOTE);
     if (!modes.seek(rt::Value::text(dictionary::lotteryPrefix(d_.lottery)))) {
+      filled_ = false;
       notice(20, 64, 22, "Error ! ... No hay parametros operativos", 4);
       return true;
     }
@@ -210,6 +224,7 @@ class Screen {
       if (k <= 12) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), name);
       else bar.add(23, 12, name);
     }
+    takeConfirmingEnter(21, 12);
     const int choice = bar.choose(1, "NGANADOR");
     scr().restoreAll(saved);
     return choice == 0 ? "0" : dictionary::signCode(choice);
@@ -224,6 +239,7 @@ class Screen {
         return true;
       }
       // Confirmation and printer.
+      shell::keyLine(s_, "\xa8" "Es correcto?  [\x1b\x1a] S\xa1 o No  [Enter] Elige  [Esc] No");
       const bool yes = shell::SN(s_, 16, 40);
       if (d_.list && !shell::IMPRES(s_)) continue;
       if (!yes) continue;
@@ -303,13 +319,27 @@ class Screen {
     }
   }
 
-  // The four fields one at a time: true past the fourth, false back out of the first.
+  // After a field that moved on by itself when full, an Enter typed next only confirms that field:
+  // it is taken here, so that it neither passes over the next field nor answers the next question.
+  // Any other key is left for the next step.
+  void takeConfirmingEnter(int row, int col) {
+    if (!filled_) return;
+    filled_ = false;
+    scr().setCursor(row, col);
+    const int key = s_.t.keyboard().wait(0);
+    if (key != rt::key::Enter) s_.t.keyboard().putBack(key);
+  }
+
+  // The four fields one at a time: true past the fourth, false back out of the first. A field
+  // filled to its last place stays current, showing what was typed, until Enter or Down.
   bool enterFields() {
-    shell::keyLine(s_, "Ganadores (en blanco: ninguno), Listar S/N  [Enter] Sigue  [Esc] Anterior");
     int i = 0;
     while (i >= 0 && i < 4) {
       const size_t k = static_cast<size_t>(i);
       Exit exit;
+      shell::keyLine(s_, i < 3 ? "N\xa3mero ganador (vac\xa1o: ninguno)  [Enter] Sigue  [Del] Borra  [Esc] Anterior"
+                               : "Listar ganadores S/N  [Enter] Sigue  [Esc] Anterior");
+      takeConfirmingEnter(kRows[k], kCol);
       if (i < 3) {
         rt::Value v = rt::Value::text(d_.fields[k]);
         exit = entry(kRows[k], kCol, "GAN", v, "999");
@@ -322,7 +352,7 @@ class Screen {
         d_.list = listFlag_ == "S";
         scr().write(kRows[k], kCol, listFlag_, hilite());
       }
-      if (exit == Exit::Enter || exit == Exit::Down || exit == Exit::Filled) ++i;
+      if (exit == Exit::Enter || exit == Exit::Down) ++i;
       else if (exit == Exit::Up || exit == Exit::Escape) --i;
     }
     return i >= 4;
@@ -331,6 +361,8 @@ class Screen {
   shell::Session& s_;
   Draw d_;
   std::string listFlag_ = "S";
+  std::string numbersOf_;  // the lottery whose winning numbers the three fields hold
+  bool filled_ = false;    // the last field moved on by itself when full
   std::string form_;
   rt::CursorShape cursor_ = rt::CursorShape::Underline;
 };

@@ -40,6 +40,10 @@ class Keyboard {
   void stuff(int key) {
     if (key) buffer_.push_back(key);
   }
+  // Puts a key taken by a wait back in front of the type-ahead buffer: the next wait returns it.
+  void putBack(int key) {
+    if (key) buffer_.push_front(key);
+  }
   // Appends every byte of a CP437 text as a key ("\r" is Enter); NUL bytes are skipped.
   void stuff(std::string_view bytes);
   // Empties the type-ahead buffer.

@@ -101,7 +101,7 @@ TEST(ComputationRecords, EveryFieldOfPrizeTotalsAndWinningNumbers) {
   d.harness().press(rt::key::Enter);
   d.harness().press(rt::key::Enter);
   d.harness().type("N");
-  d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Esc});
+  d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter, rt::key::Esc});
   d.run();
   EXPECT_EQ(d.prizes(), (std::vector<std::string>{}));  // 5 is stored as 005: nothing wins
 
@@ -114,9 +114,9 @@ TEST(ComputationRecords, EveryFieldOfPrizeTotalsAndWinningNumbers) {
   e.ticket({{"513", 1.00, "3", " ", "2"}, {"777", 1.00, "3", " ", "2"}}, yesterday);
   e.harness().type(yesterday.dmy());
   e.harness().type("AAA512");
-  e.harness().press({rt::key::Enter, rt::key::Enter});
+  e.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter});
   e.harness().type("N");
-  e.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Esc});
+  e.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter, rt::key::Esc});
   e.run();
 
   const auto g = e.records("GANADORE");
@@ -258,9 +258,9 @@ TEST(ComputationSigns, OnlyLinesOfTheChosenSignWin) {
   d.harness().type("AAA");
   d.harness().press({rt::key::Right, rt::key::Right, rt::key::Enter});  // the third sign
   d.harness().type("512");
-  d.harness().press({rt::key::Enter, rt::key::Enter});
+  d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter});
   d.harness().type("N");
-  d.harness().press(rt::key::Enter);
+  d.harness().press({rt::key::Enter, rt::key::Enter});
   d.runToEnd();
   EXPECT_EQ(d.prizes(), (std::vector<std::string>{"1/1/512/1.00/500.00/1/3"}));
   const auto t = d.records("TOTALES");
@@ -280,9 +280,9 @@ TEST(ComputationSigns, EscapingTheSignMenuFindsNoWinnerButStoresTheNumbers) {
   d.harness().type("AAA");
   d.harness().press(rt::key::Esc);
   d.harness().type("512");
-  d.harness().press({rt::key::Enter, rt::key::Enter});
+  d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter});
   d.harness().type("N");
-  d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Esc});
+  d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter, rt::key::Esc});
   d.run();
   EXPECT_TRUE(d.prizes().empty());
   EXPECT_EQ(d.records("NGANADOR").size(), 1u);

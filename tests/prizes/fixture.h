@@ -142,14 +142,11 @@ class Day : public qbtest::Window {
              const std::string& list = "N") {
     h.press(rt::key::Enter);
     h.type(code);
-    for (const std::string& f : {f1, f2, f3}) {
-      if (f.size() == 3) h.type(f);
-      else {
-        h.type(f);
-        h.press(rt::key::Enter);
-      }
+    h.press(rt::key::Enter);  // only confirms the full code
+    for (const std::string& f : {f1, f2, f3, list}) {
+      h.type(f);
+      h.press(rt::key::Enter);
     }
-    h.type(list);
     h.press(rt::key::Enter);  // " Sí "
   }
   // Runs the screen until it ends; every script should end with Esc at the date field.

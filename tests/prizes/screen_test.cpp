@@ -162,10 +162,49 @@ TEST(ResultsEntry, TheStatusLineSaysTheKeysOfEachStep) {
   d.harness().press(rt::key::AltC);  // at the first winning number
   d.runToEnd();
   ASSERT_EQ(d.snaps.size(), 3u);
-  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " Fecha del sorteo  [Enter] Sigue  [Esc] Salir");
-  EXPECT_EQ(rt::trimRight(d.snapRow(1, 24)), " C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve a la fecha");
+  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " Fecha del sorteo (completa pasa sola)  [Enter] Sigue  [Esc] Salir");
+  EXPECT_EQ(rt::trimRight(d.snapRow(1, 24)), " Loter\xa1" "a (completa pasa sola)  [Enter] Sigue  [Esc] Vuelve a la fecha");
   EXPECT_EQ(rt::trimRight(d.snapRow(2, 24)),
-            " Ganadores (en blanco: ninguno), Listar S/N  [Enter] Sigue  [Esc] Anterior");
+            " N\xa3mero ganador (vac\xa1o: ninguno)  [Enter] Sigue  [Del] Borra  [Esc] Anterior");
+}
+
+// The draw is stored as typed: the lottery code moves on by itself when full and the Enter typed
+// after it only confirms it; a full winning number stays until Enter, so no digit and no Enter
+// falls into the next field or answers the list question.
+TEST(ResultsEntry, TheDrawIsStoredAsTyped) {
+  Day d;
+  d.lottery("AAA", "LOTO ORIENTE");
+  d.mode("AAA", "3");
+  d.ticket({{"512", 1.00}});
+  rt::testing::Harness& h = d.harness();
+  h.press(rt::key::Enter);  // the date
+  for (const char* typed : {"AAA", "123", "456", "789", "N"}) {
+    h.type(typed);
+    h.press(rt::key::Enter);
+  }
+  h.press(rt::key::Enter);  // " S\xa1 "
+  d.runToEnd();
+  std::vector<std::string> stored;
+  for (const Record& r : d.records("NGANADOR")) stored.push_back(r.at("LUGAR") + "=" + r.at("NUMERO"));
+  EXPECT_EQ(stored, (std::vector<std::string>{"1=123", "2=456", "3=789"})) << h.dump();
+}
+
+// Another lottery's winning numbers are not offered for the next one: its fields start empty; the
+// same lottery keeps them (a draw corrected by the manager).
+TEST(ResultsEntry, TheNextLotteryStartsWithEmptyNumbers) {
+  Day d;
+  d.lottery("AAA", "LOTO ORIENTE");
+  d.lottery("BBB", "LOTO OCCIDENTE");
+  d.mode("AAA", "3");
+  d.mode("BBB", "3");
+  d.ticket({{"512", 1.00}});
+  d.enter("AAA", "512", "300", "7", "N");
+  rt::testing::Harness& h = d.harness();
+  h.press(rt::key::Esc);  // the key after the winners list
+  h.press(rt::key::Enter);
+  h.type("BBB");
+  d.runToEnd();
+  for (int row : {11, 12, 13}) EXPECT_EQ(h.text(row, 44, 3), "   ") << "row " << row << "\n" << h.dump();
 }
 
 TEST(ResultsEntry, MissingLotteryBeepsAndReturnsToTheLotteryField) {
@@ -219,12 +258,11 @@ TEST(ResultsEntry, AnsweringNoKeepsTheNumbersAndEscGoesBackField) {
   d.harness().type("AAA");
   d.harness().type("5");
   d.harness().press(rt::key::Enter);
-  d.harness().type("300");
-  d.harness().press(rt::key::Esc);  // back to the second field
+  d.harness().type("300");           // full: it stays in the second field
   d.harness().press(rt::key::Esc);  // back to the first
   d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter});
   d.harness().type("N");
-  d.harness().press({rt::key::Right, rt::key::Enter});  // " No "
+  d.harness().press({rt::key::Enter, rt::key::Right, rt::key::Enter});  // " No "
   d.runToEnd();
   EXPECT_EQ(d.harness().text(11, 44, 3), "5  ");
   EXPECT_EQ(d.harness().text(12, 44, 3), "300");
@@ -281,9 +319,9 @@ TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierUnpaidPrize) {
     for (int k = 0; k < rights; ++k) d.harness().press(rt::key::Right);
     d.harness().press(rt::key::Enter);
     d.harness().type("512");
-    d.harness().press({rt::key::Enter, rt::key::Enter});
+    d.harness().press({rt::key::Enter, rt::key::Enter, rt::key::Enter});
     d.harness().type("N");
-    d.harness().press(rt::key::Enter);
+    d.harness().press({rt::key::Enter, rt::key::Enter});
   };
   enterWithSign(3);  // sign 4
   d.harness().press({rt::key::Enter, rt::key::Esc});

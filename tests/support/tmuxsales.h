@@ -50,7 +50,7 @@ inline void computeAurDraw(const Tmux& t, const std::string& first, const std::v
   ASSERT_TRUE(t.waitFor("TRIPLE AURORA")) << dump(t.screen());
   std::vector<std::string> keys;
   for (char c : first) keys.emplace_back(1, c);
-  keys.insert(keys.end(), {"Enter", "Enter", "S", "Enter"});
+  keys.insert(keys.end(), {"Enter", "Enter", "Enter", "S", "Enter", "Enter"});
   t.keys(keys);
   ASSERT_TRUE(t.waitFor("Tickets ganadores")) << dump(t.screen());
   for (const std::string& text : shown) ASSERT_TRUE(t.waitFor(text)) << dump(t.screen());
