@@ -68,6 +68,7 @@ void enterAmount(shell::Session& s, SalesState& st) {
   const int key = readAmountField(s, st);
   if (st.VOPC == "D") {
     SIGNO(s, st, st.n, st.b);
+    s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
     return;
   }
   scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));

@@ -136,6 +136,7 @@ NumberOutcome run(shell::Session& s, SalesState& st) {
   if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
   if (st.VOPC == "D") {  // all signs: one run per sign, each through the run check
     SIGNO(s, st, st.n, st.b);
+    s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
     return NumberOutcome::Restart;
   }
   if (VCORRIDA(s, st, st.l, st.t, st.n, st.b, st.VOPC)) {

@@ -327,6 +327,30 @@ TEST_F(Signs, AllTwelveSigns) {
   EXPECT_EQ(f.st.i, 12);
 }
 
+// After a number or a run sold on all signs the cursor waits in the number field of the next free
+// line, as after a series: the next number typed is sold in the same lottery.
+TEST_F(Signs, AfterAllSignsTheCursorWaitsInTheNumberField) {
+  f.w.names("ZOD", "3", 45);
+  f.w.maximum("ZOD", "3", 123, "D", 100);  // the limit the entry tests sign "D" against
+  for (int n = 450; n <= 459; ++n)
+    for (const char sign : std::string("123456789ABCD")) f.w.maximum("ZOD", "3", n, std::string(1, sign), 50);
+  f.enter("123");
+  f.press(key::End);  // option 13, "TODOS"
+  f.press(key::Enter);
+  f.enter("1");
+  f.snap();
+  f.enter("45*");
+  f.enter("1");
+  f.press(key::End);
+  f.press(key::Enter);
+  f.snap();
+  f.run();
+  EXPECT_EQ(f.bets().size(), 24u);
+  ASSERT_EQ(f.fields.size(), 2u);
+  EXPECT_EQ(f.fields[0], "N");
+  EXPECT_EQ(f.fields[1], "N");
+}
+
 TEST_F(Signs, ARunKeepsItsSignAndIsCheckedUnderIt) {
   // sold under sign "3" only: the run is checked under the sign it takes
   f.w.names("ZOD", "3", 45);
