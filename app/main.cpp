@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<rt::fs::FileClaim> claim;  // held until the program ends
   if (std::string refusal = shell::claimTerminal(here, env, claim); !refusal.empty()) {
-    std::fprintf(stderr, "quimbara: %s\n", refusal.c_str());
+    say(stderr, "quimbara: " + refusal + "\n");
     return 1;
   }
   rt::SystemClock clock;

@@ -20,7 +20,7 @@ void alert(shell::Session& s, const std::string& first, const std::string& secon
 void badAgencyAlert(shell::Session& s, const std::string& nothingDone) {
   std::string shown;
   for (unsigned char c : s.g.no_agencia.substr(0, 12)) shown += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-  alert(s, "N\xa3mero de agencia (AGENCIA) invalido: \"" + shown + "\"",
+  alert(s, "N\xa3mero de agencia (AGENCIA) inv\xa0lido: \"" + shown + "\"",
         "Debe tener 3 d\xa1gitos. " + nothingDone);
 }
 

@@ -27,11 +27,11 @@ std::string recordProblem(const TransferRecord& r, const TransferRecord& sum, si
   if (r.fecha != sum.fecha) return where + "fecha distinta";
   if (r.nroAge != sum.nroAge) return where + "agencia distinta";
   if (r.codLot != sum.codLot) return where + "loter\xa1" "a distinta";
-  if (r.tipJug != 2 && r.tipJug != 3 && r.tipJug != 4) return where + "tipo de jugada invalido";
+  if (r.tipJug != 2 && r.tipJug != 3 && r.tipJug != 4) return where + "tipo de jugada inv\xa0lido";
   const double top = r.tipJug == 2 ? 99 : r.tipJug == 3 ? 999 : 1e9;
   if (!whole(r.nroJug) || r.nroJug < 0 || r.nroJug > top) return where + "n\xa3mero fuera de rango";
   int64_t c = 0;
-  if (!cents(r.monJug, c)) return where + "monto invalido";
+  if (!cents(r.monJug, c)) return where + "monto inv\xa0lido";
   return {};
 }
 
@@ -49,8 +49,8 @@ int64_t sumCents(const TransferContents& c) {
 
 std::string transferProblem(const std::string& fileName, const TransferContents& c, const std::string& ownAgency) {
   std::optional<TransferName> n = parseTransferName(fileName);
-  if (!n) return "nombre de archivo invalido";
-  if (!validAgency(n->agency)) return "agencia del nombre invalida";
+  if (!n) return "nombre de archivo inv\xa0lido";
+  if (!validAgency(n->agency)) return "agencia del nombre inv\xa0lida";
   if (n->agency == ownAgency) return kOwnAgencyProblem;
   switch (c.status) {
     case ReadStatus::Ok: break;
@@ -71,7 +71,7 @@ std::string transferProblem(const std::string& fileName, const TransferContents&
   if (!whole(sum.nroJug) || sum.nroJug != static_cast<double>(c.numbers.size()))
     return "la cantidad de registros no coincide";
   int64_t declared = 0;
-  if (!cents(sum.monJug, declared)) return "total invalido";
+  if (!cents(sum.monJug, declared)) return "total inv\xa0lido";
   if (declared != sumCents(c)) return kTotalProblem;
   return {};
 }

@@ -109,7 +109,7 @@ Third askExportName(shell::Session& s, ListContext& c) {
     if (rt::fs::exists(s.t.names(), exportFileName(name))) {
       scr.clear(13, 16, 16, 64);
       s.t.say(14, 20, "El archivo " + exportFileName(name) + " ya existe");
-      s.t.say(15, 20, "y sera reemplazado.");
+      s.t.say(15, 20, "y ser\x82 reemplazado.");
       if (!shell::SN(s, 16, 20)) continue;
     }
     vars.set("NUM_FAX", rt::Value::text(typed));

@@ -40,7 +40,7 @@ class SellerExtract {
     shell::ventWindow(s_, 10, 10, 18, 70, "Extraer totales de ventas \xb3 Vendedor " + seller_);
     scr_.box(14, 12, 16, 68, "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3", scr_.currentAttr());
     if (!extractSellerIdOk(seller_)) {
-      message("Vendedor(a) no valido: " + seller_);
+      message("Vendedor(a) no v\xa0lido: " + seller_);
       return;
     }
     showLastPeriod();
@@ -51,8 +51,8 @@ class SellerExtract {
     switch (r.end) {
       case ExtractEnd::Written:
       case ExtractEnd::NoLines: break;
-      case ExtractEnd::BadSeller: message("Vendedor(a) no valido: " + rt::trimRight(r.detail)); break;
-      case ExtractEnd::DriveNotReady: message("La unidad A: no esta lista"); break;
+      case ExtractEnd::BadSeller: message("Vendedor(a) no v\xa0lido: " + rt::trimRight(r.detail)); break;
+      case ExtractEnd::DriveNotReady: message("La unidad A: no est\xa0 lista"); break;
       case ExtractEnd::Failed: message("No se pudo escribir " + r.detail); break;
     }
   }

@@ -65,8 +65,8 @@ std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std
   if (!taken) return "no se puede crear " + file + " en " + dir + ": la caja " + env.caja + " no puede marcarse en uso.";
   const std::string lower = rt::lower(env.caja), upper = rt::upper(env.caja);
   const std::string sameCase =
-      lower == upper ? "" : " (las cajas se distinguen sin mayusculas: " + lower + " y " + upper + " son la misma)";
-  return "La caja " + env.caja + " ya esta abierta en otra terminal de " + dir + sameCase +
+      lower == upper ? "" : " (las cajas se distinguen sin may\xa3sculas: " + lower + " y " + upper + " son la misma)";
+  return "La caja " + env.caja + " ya est\xa0 abierta en otra terminal de " + dir + sameCase +
          ".\n  Use otra caja, o salga del programa en aquella.";
 }
 

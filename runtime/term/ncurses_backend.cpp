@@ -165,7 +165,7 @@ bool NcursesBackend::setSize(int rows, int cols) {
   s_->fits = LINES >= rows && COLS >= cols;
   if (!s_->fits) {
     std::string need = "La pantalla necesita " + std::to_string(cols) + " columnas x " + std::to_string(rows) + " filas";
-    std::string has = "y tiene " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": agrandela, por favor.";
+    std::string has = "y tiene " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": agr\xc3\xa1ndela, por favor.";
     mvaddnstr(0, 0, need.c_str(), COLS);
     if (LINES > 1) mvaddnstr(1, 0, has.c_str(), COLS);
     curs_set(0);

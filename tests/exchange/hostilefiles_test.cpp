@@ -210,7 +210,7 @@ TEST(HostileFiles, AnAgencyNumberOfOtherThanThreeDigitsReceivesNothing) {
     f.runUntilWait([&] { exchange::VENTADIS(f.s); });
     std::string seen;
     for (int r = 0; r < 25; ++r) seen += f.h.shownRowText(r) + "\n";
-    EXPECT_NE(seen.find("N\xa3mero de agencia (AGENCIA) invalido"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("N\xa3mero de agencia (AGENCIA) inv\xa0lido"), std::string::npos) << seen;
     EXPECT_NE(seen.find("No se recibe nada."), std::string::npos) << seen;
     EXPECT_EQ(snapshot(f.h.dataDir()), before);
     EXPECT_EQ(drive.names(), std::vector<std::string>{"AT007AUR.DBF"});

@@ -216,7 +216,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
       {"mode 7", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 7, 1, 1})); }, "tipo de jugada"},
       {"terminal 100", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 2, 100, 1})); }, "fuera de rango"},
       {"triple 1000", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 3, 1000, 1})); }, "fuera de rango"},
-      {"negative", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, -1}, one({kDay, 1, "V  ", 2, 1, -1})); }, "monto invalido"},
+      {"negative", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, -1}, one({kDay, 1, "V  ", 2, 1, -1})); }, "monto inv\xa0lido"},
       {"wrong count", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 2, 1}, one({kDay, 1, "V  ", 2, 1, 1})); }, "cantidad"},
       {"lottery of a record", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "M  ", 2, 1, 1})); }, "distinta"},
       {"agency of the records", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 7, "V  ", 0, 1, 1}, one({kDay, 7, "V  ", 2, 1, 1})); }, "agencia"},

@@ -178,7 +178,7 @@ TEST_F(SellerExtract, ASellerIdThatCannotNameAFileIsRefusedAndNothingWritten) {
   f.line(ymd(2026, 1, 8), 7, "1/", "TRI", "500", 1);
   f.h.type("05012026" "10012026");
   EXPECT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
-  EXPECT_NE(f.h.dump().find("Vendedor(a) no valido: 1/"), std::string::npos) << f.h.dump();
+  EXPECT_NE(f.h.dump().find("Vendedor(a) no v\xa0lido: 1/"), std::string::npos) << f.h.dump();
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "A:*.*").empty());
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "V_*.DBF").empty());
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "I_*.MEM").empty());
@@ -188,7 +188,7 @@ TEST_F(SellerExtract, ADriveThatIsNotReadyIsSaidAndNothingWritten) {
   f.s.t.names().mapDrive('A', drive.path() + "/missing");
   f.h.type("05012026" "10012026");
   EXPECT_FALSE(f.runUntilWait([&] { reports::extractSellerSales(f.s); }));
-  EXPECT_NE(f.h.dump().find("La unidad A: no esta lista"), std::string::npos) << f.h.dump();
+  EXPECT_NE(f.h.dump().find("La unidad A: no est\xa0 lista"), std::string::npos) << f.h.dump();
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "V_*.DBF").empty());
 }
 

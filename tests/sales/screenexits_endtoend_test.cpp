@@ -65,22 +65,22 @@ TEST(EndToEndScreenExits, KeysDoNothingWhileTheTerminalIsTooSmall) {
   t.keys({"F5"});
   ASSERT_TRUE(t.waitFor("Modo de Pantalla")) << dump(t.screen());
   t.keys({"Right", "Right", "Enter"});
-  ASSERT_TRUE(t.waitFor("agrandela")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("agr\xc3\xa1ndela")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("La pantalla necesita 80 columnas x 43 filas")) << dump(t.screen());
   t.keys({"1", "2", "3", "Enter", "5", "Enter", "F2"});
 
   t.command({"resize-window", "-t", "qb", "-x", "80", "-y", "43"});
-  ASSERT_TRUE(t.waitGone("agrandela")) << dump(t.screen());
+  ASSERT_TRUE(t.waitGone("agr\xc3\xa1ndela")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("Total =")) << dump(t.screen());
   EXPECT_TRUE(t.waitFor("Serial : 00000001")) << dump(t.screen());  // nothing stored
   EXPECT_FALSE(t.showing("123")) << dump(t.screen());
   EXPECT_TRUE(rowWith(t, "Repetir n", "Cambiar modo de pantalla")) << dump(t.screen());
 
   t.command({"resize-window", "-t", "qb", "-x", "80", "-y", "25"});
-  ASSERT_TRUE(t.waitFor("agrandela")) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("agr\xc3\xa1ndela")) << dump(t.screen());
   t.keys({"4", "5", "Enter"});
   t.keys({"Escape"});
-  ASSERT_TRUE(t.waitGone("agrandela")) << dump(t.screen());
+  ASSERT_TRUE(t.waitGone("agr\xc3\xa1ndela")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("Cambiar modo de pantalla")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("Total =")) << dump(t.screen());
   const std::vector<std::string> rows = t.screen();

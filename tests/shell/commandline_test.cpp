@@ -135,10 +135,10 @@ TEST_F(CommandLine, ATerminalIdAlreadyRunningInAnyCaseIsRefusedBeforeTheScreen) 
     SCOPED_TRACE(id);
     const std::string said = shell::claimTerminal(names, {id, "", ""}, other);
     EXPECT_FALSE(other);
-    EXPECT_NE(said.find(std::string("La caja ") + id + " ya esta abierta en otra terminal"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("La caja ") + id + " ya est\xa0 abierta en otra terminal"), std::string::npos) << said;
     ProcessResult r = quimbara({}, data, {std::string("CAJA=") + id});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("ya esta abierta en otra terminal"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ya est\xc3\xa1 abierta en otra terminal"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("a y A son la misma"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");  // the screen never opened
   }
