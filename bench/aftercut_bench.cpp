@@ -7,10 +7,10 @@
 // order, pages written in a stream, one sync each).
 // Each side runs in a process of its own, started afresh (the program's side as a terminal starts:
 // a session on the directory, the tables opened as the sales screen opens them), so that its peak
-// memory is its own: open_ms and floor_ms (least, median and greatest over the iterations), the
-// program's processor time open_cpu_ms, open_peak_mb and floor_peak_mb (the high-water mark of the
-// side's resident set), and vs_floor (the program's time over the floor's, iteration by
-// iteration); load1, the load average at the end.
+// memory is its own: open_ms and floor_ms (least, median and greatest over the iterations), their
+// processor times open_cpu_ms and floor_cpu_ms, open_peak_mb and floor_peak_mb (the high-water
+// mark of the side's resident set), and vs_floor (the program's time over the floor's, iteration
+// by iteration); load1, the load average at the end.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -162,14 +162,16 @@ SideRun runSide(const std::string& data, const std::string& side, const std::str
     ::setenv(kDirVar, data.c_str(), 1);
     ::setenv(kSideVar, side.c_str(), 1);
     ::setenv(kOutVar, out.c_str(), 1);
-    ::execl("/proc/self/exe", "qb_bench", "--benchmark_filter=^AfterCutSide$", static_cast<char*>(nullptr));
+    ::execl("/proc/self/exe", "qb_bench", "--benchmark_filter=^AfterCutSide/", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(side + " side failed");
   SideRun r;
-  std::ifstream(out) >> r.ms >> r.cpuMs >> r.peakMb;
+  std::ifstream told(out);
+  if (!(told >> r.ms >> r.cpuMs >> r.peakMb)) throw std::runtime_error(side + " side told nothing");
+  ::unlink(out.c_str());
   return r;
 }
 
@@ -184,7 +186,7 @@ void AfterCutFirstSalesScreen(benchmark::State& state) {
   ScratchDir dir{"qbcut"};
   const std::string data = dir.path() + "/data";
   fill(data, static_cast<int>(state.range(0)));
-  std::vector<double> open, floor, vs, cpu, openPeak, floorPeak;
+  std::vector<double> open, floor, vs, cpu, floorCpu, openPeak, floorPeak;
   for (auto _ : state) {
     markTorn(data);
     const SideRun ours = runSide(data, "open", dir.path());
@@ -193,6 +195,7 @@ void AfterCutFirstSalesScreen(benchmark::State& state) {
     floor.push_back(plain.ms);
     vs.push_back(ours.ms / plain.ms);
     cpu.push_back(ours.cpuMs);
+    floorCpu.push_back(plain.cpuMs);
     openPeak.push_back(ours.peakMb);
     floorPeak.push_back(plain.peakMb);
     state.SetIterationTime(ours.ms / 1e3);
@@ -201,6 +204,7 @@ void AfterCutFirstSalesScreen(benchmark::State& state) {
   report(state, "floor_ms", floor);
   report(state, "vs_floor", vs);
   report(state, "open_cpu_ms", cpu);
+  report(state, "floor_cpu_ms", floorCpu);
   report(state, "open_peak_mb", openPeak);
   report(state, "floor_peak_mb", floorPeak);
   double load[3] = {0, 0, 0};
@@ -220,6 +224,6 @@ const bool registered = [] {
 BENCHMARK(AfterCutFirstSalesScreen)
     ->Arg(1000000)
     ->Arg(3000000)
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

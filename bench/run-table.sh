@@ -58,7 +58,7 @@ for size in $sizes; do
       } else if (job == "AfterCutFirstSalesScreen") {
         row("first sales screen after a cut", "/ plain rebuild floor", num("vs_floor_min"), num("vs_floor_med"), num("vs_floor_max"), num("open_ms_med"), num("open_cpu_ms_med"), num("load1"), "ms")
         row("first sales screen after a cut", "peak memory, MB", num("open_peak_mb_min"), num("open_peak_mb_med"), num("open_peak_mb_max"), num("open_ms_med"), num("open_cpu_ms_med"), num("load1"), "ms")
-        row("first sales screen after a cut", "plain rebuild floor's peak memory, MB", num("floor_peak_mb_min"), num("floor_peak_mb_med"), num("floor_peak_mb_max"), num("floor_ms_med"), 0, num("load1"), "ms")
+        row("first sales screen after a cut", "plain rebuild floor's peak memory, MB", num("floor_peak_mb_min"), num("floor_peak_mb_med"), num("floor_peak_mb_max"), num("floor_ms_med"), num("floor_cpu_ms_med"), num("load1"), "ms")
       } else if (job == "SharedAppendTwoIndexesVsSqlite") {
         row("shared appends", "/ SQLite, same durability", num("vs_sqlite_min"), num("vs_sqlite"), num("vs_sqlite_max"), num("us_per_append"), num("cpu_us_per_append"), num("load"), "µs")
         row("shared appends", "/ SQLite, without syncs", num("vs_sqlite_nosync_min"), num("vs_sqlite_nosync"), num("vs_sqlite_nosync_max"), num("us_per_append"), num("cpu_us_per_append"), num("load"), "µs")
