@@ -197,16 +197,24 @@ struct Layout {
   }
 };
 
-// A scratch file for sorted runs, gone as soon as it is closed: unnamed in the system's place for
-// temporary files.
-int makeScratch(const std::string& subject) {
+// The directory of the scratch file: TMPDIR when set, else /var/tmp (on disk where /tmp may be
+// held in memory), else /tmp.
+std::string scratchDir() {
   const char* env = std::getenv("TMPDIR");
-  const std::string dir = env && *env ? env : "/tmp";
+  if (env && *env) return env;
+  return ::access("/var/tmp", W_OK | X_OK) == 0 ? "/var/tmp" : "/tmp";
+}
+
+// A scratch file for sorted runs, gone as soon as it is closed: unnamed in the scratch directory
+// (a name removed at once where the system cannot make an unnamed file). Throws "cannot write
+// index" naming the directory when none can be made.
+int makeScratch(std::string& dir) {
+  dir = scratchDir();
   int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   std::string name = dir + "/.ntxsort.XXXXXX";
   fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) throw rt::Error(rt::texts::kIndexWrite, subject);
+  if (fd < 0) throw rt::Error(rt::texts::kIndexWrite, dir);
   ::unlink(name.c_str());
   return fd;
 }
@@ -266,7 +274,7 @@ std::vector<uint32_t> Builder::orderHeld() const {
 
 void Builder::spill() {
   const size_t width = keySize_ + 4;
-  if (scratch_ < 0) scratch_ = makeScratch("");
+  if (scratch_ < 0) scratch_ = makeScratch(scratchDir_);
   const uint64_t at = runs_.empty() ? 0 : runs_.back().at + runs_.back().entries * width;
   const std::vector<uint32_t> order = orderHeld();
   std::string slice;
@@ -277,7 +285,7 @@ void Builder::spill() {
     for (size_t done = 0; done < slice.size();) {
       const ssize_t n = ::pwrite(scratch_, slice.data() + done, slice.size() - done, static_cast<off_t>(written + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw rt::Error(rt::texts::kIndexWrite);
+      if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, scratchDir_);
       done += static_cast<size_t>(n);
     }
     written += slice.size();

@@ -56,6 +56,7 @@ class Builder {
   bool heldInOrder_ = true;  // the entries held came in order
   std::string last_;         // the last entry spilled (order is checked across runs)
   int scratch_ = -1;         // the scratch file of the runs (already unlinked), -1 while none
+  std::string scratchDir_;   // the directory it was made in
   std::vector<Run> runs_;
 };
 

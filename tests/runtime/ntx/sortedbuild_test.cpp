@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "runtime/fs/filechanges.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -110,6 +114,33 @@ TEST(SortedBuild, AWorkIndexIsTheSameFileWrittenWithoutASync) {
   b.finish(work, "KEY", 0, false);
   EXPECT_EQ(watch.syncs, 1);
   EXPECT_EQ(bytesOf(work), bytesOf(synced));
+}
+
+// Without a place for its scratch file a build beyond its memory stops with "cannot write index"
+// naming the directory, and leaves no file; a build that stays within its memory needs none.
+TEST(SortedBuild, NoPlaceForTheSortedRunsIsSaidAndLeavesNoFile) {
+  TempDir dir;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  const std::string none = dir.file("nowhere");
+  ::setenv("TMPDIR", none.c_str(), 1);
+  const Entries entries = sortedEntries(50, 1);
+  try {
+    rt::ntx::Builder b(6, 10 * (6 + 4));
+    for (const auto& [k, r] : entries) b.add(k, r);
+    b.finish(dir.file("RUNS.NTX"), "KEY", 0);
+    ADD_FAILURE() << "built without a scratch file";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.description(), rt::texts::kIndexWrite);
+    EXPECT_EQ(e.subject(), none);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("RUNS.NTX")));
+  rt::ntx::Builder small(6);
+  for (const auto& [k, r] : entries) small.add(k, r);
+  small.finish(dir.file("HELD.NTX"), "KEY", 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("HELD.NTX")));
+  if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
 }
 
 }  // namespace
