@@ -15,10 +15,10 @@ namespace {
 
 // What the program keeps beside a table or index of the same stem: the index, the index journal,
 // the journals of the steps that write several records, and a running claim.
-constexpr std::string_view kCompanions[] = {"NTX", "NTJ", "JRN", "PAG", "PRE", "ELI", "TOT", "LCK"};
+constexpr std::string_view kCompanions[] = {"NTX", "NTJ", "JRN", "PAG", "PRE", "ELI", "TOT", "CIE", "LCK"};
 // The extensions of the agency's tables, indexes, journals, locks and named-value files.
-constexpr std::string_view kOwnExtensions[] = {"DBF", "NTX", "NTJ", "JRN", "PAG", "PRE",
-                                               "ELI", "TOT", "LCK", "MEM", "PAS", "CLR"};
+constexpr std::string_view kOwnExtensions[] = {"DBF", "NTX", "NTJ", "JRN", "PAG", "PRE", "ELI",
+                                               "TOT", "CIE", "LCK", "MEM", "PAS", "CLR"};
 
 std::string_view stemOf(std::string_view name) { return name.substr(0, name.rfind('.')); }
 std::string_view extensionOf(std::string_view name) {
@@ -79,7 +79,7 @@ std::vector<std::string> terminalFiles(const std::string& id) {
   if (id.empty()) return {};
   const std::string work = "CAJA_" + id;
   return {work + ".DBF", work + ".JRN", work + ".PAG", work + ".PRE", work + ".ELI", work + ".TOT",
-          work + ".MEM", work + ".LCK", "IMPRESOR." + id,  "LOTERIA." + id};
+          work + ".CIE", work + ".MEM", work + ".LCK", "IMPRESOR." + id,  "LOTERIA." + id};
 }
 
 std::optional<std::string> fileMetByTerminal(const std::string& id) {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <optional>
 
-#include "dictionary/keys.h"
 #include "exchange/alert.h"
 #include "exchange/transferfile.h"
 #include "runtime/forms/field.h"
@@ -12,29 +11,24 @@
 #include "runtime/keys/keys.h"
 #include "shell/indexedopen.h"
 #include "shell/windows.h"
+#include "store/lotteryclosing.h"
 
 namespace exchange {
 namespace {
 
 std::string driveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
-// The ILISTAS record of a lottery sent today, unless it has one (any mode); skipped when the
-// installation has no ILISTAS.
+// The ILISTAS record of a lottery sent today, unless it has one (any mode), as the step of the
+// issued lists (store/lotteryclosing.h); skipped when the installation has no ILISTAS. A gate or
+// an append that cannot be had writes nothing, as before.
 void closeForToday(shell::Session& s, const std::string& lottery) {
   if (!rt::fs::exists(s.t.names(), "ILISTAS.DBF")) return;
   rt::WorkAreas& areas = s.t.areas();
   areas.select(area::TEMPLATE);
   if (!shell::useIndexed(s, "ILISTAS", {"ILISTAS"})) return;
-  rt::WorkArea& il = areas.current();
-  const rt::Date today = s.t.clock().today();
-  if (il.seek(rt::Value::text(dictionary::issuedListKey(today, lottery)))) return;
-  if (!il.append()) return;  // an append that cannot take its lock writes nothing
-  il.setField("FECHA", rt::Value::date(today));
-  il.setField("HORA", rt::Value::text(s.t.clock().time()));
-  il.setField("LOTERIA", rt::Value::text(lottery));
-  il.setField("TIPO", rt::Value::text("3"));
-  il.commit();
-  il.unlock();
+  const store::Closing c =
+      store::closeForDay(s, areas.current(), {s.t.clock().today(), lottery, "3", s.t.clock().time()});
+  if (c.stuck) store::tellStuck(s, *c.stuck);
 }
 
 // The probe with its retry window; `ask` runs before every probe (the letter prompt of EPEND).

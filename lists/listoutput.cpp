@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "lists/issuedlist.h"
 #include "lists/layouts.h"
 #include "runtime/fs/fs.h"
 #include "runtime/viewer/viewer.h"
 #include "shell/indexedopen.h"
 #include "shell/keyline.h"
 #include "shell/ticketprinter.h"
+#include "store/lotteryclosing.h"
 
 namespace lists {
 
@@ -41,7 +41,11 @@ void print(shell::Session& s, const ListContext& c, const std::vector<GroupedRow
   rt::WorkArea& issued = s.t.areas().area(kIssued);
   IssueHook issue;
   if (!c.filtered && c.ip == kPrinter && issued.isOpen())
-    issue = [&](const std::string& hora) { writeIssuedList(issued, c.fec, c.lot, c.modo, hora); };
+    issue = [&](const std::string& hora) {
+      // Once per date, lottery and mode; an existing record (the closing-time one) stays.
+      const store::Closing closing = store::closeForDay(s, issued, {c.fec, c.lot, c.modo, hora, false});
+      if (closing.stuck) store::tellStuck(s, *closing.stuck);
+    };
   switch (layout) {
     case Layout::Grid: printGrid(out, c, rows); break;
     case Layout::SixColumns: printSixColumns(out, c, rows, issue); break;

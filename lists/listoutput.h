@@ -17,7 +17,8 @@ void agencyLines(shell::Session& s);
 // The list on the screen or the printer: collects the rows of the list date (today for the
 // amount-filtered list), prints them in the layout the mode asks for, shows the screen list in the
 // viewer, and for the daily list printed on the printer in the six-column or names layout writes
-// the issued-list record. Nothing sold: the screen ends without output.
+// the issued-list record (as the step of the issued lists, store/lotteryclosing.h). Nothing sold:
+// the screen ends without output.
 void produceList(shell::Session& s, ListContext& c, ListFiles& files, const std::string& saved);
 
 }  // namespace lists

@@ -38,11 +38,12 @@ std::string cancellationJournal(const shell::Session& s);
 
 // The step of a cancellation (store/step.h): under the cancellation and sold-amount gates, and the
 // draws of the ticket's lines held for reading, it reads the ticket, its lines, the sold amounts,
-// the cancelled lines (cancelled already), the prizes (has prizes) and the agency totals, and
-// writes the lines, the sold amounts, the cancellation records and the agency totals.
+// the cancelled lines (cancelled already), the prizes (has prizes), the issued lists (written under
+// the sold-amount gate: store/lotteryclosing.h) and the agency totals, and writes the lines, the
+// sold amounts, the cancellation records and the agency totals.
 inline const store::StepTables kCancellationStep{
     {{"NUM_ELIM", store::Gate::Cancellation}, {"NUM_JUGA", store::Gate::SoldAmounts}},
-    {"SERIALES", "DETASERI", "NUM_JUGA", "NUM_ELIM", "GANADORE", "MTOTALES"},
+    {"SERIALES", "DETASERI", "NUM_JUGA", "NUM_ELIM", "GANADORE", "MTOTALES", "ILISTAS"},
     {"DETASERI", "NUM_JUGA", "TICKELIM", "NUM_ELIM", "MTOTALES"}};
 inline const std::vector<std::string> kCancellationTables = kCancellationStep.finished();
 

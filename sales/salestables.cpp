@@ -19,7 +19,7 @@
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/waitred.h"
-#include "store/gatelock.h"
+#include "store/lotteryclosing.h"
 #include "store/powercut.h"
 
 namespace sales {
@@ -32,23 +32,13 @@ bool openIn(shell::Session& s, int area, const std::string& table,
   return shell::useIndexed(s, table, indexes);
 }
 
-// ILISTAS's index opened again in its area: opening an index gives the newest records missing
-// from it their keys (rt::WorkArea::addOrder), which a terminal stopped between a new record and
-// its key leaves out of the index of every terminal that had the table open.
-void reopenIssuedListsIndex(shell::Session& s, rt::WorkArea& il) {
-  il.clearOrders();
-  il.addOrder(rt::indexorder::NtxOrder::open(il, s.t.names(), "ILISTAS", rt::expr::Functions::standard()));
-  il.setOrder(1);
-}
-
 // The closing pass over area 1 in code order: an ILISTAS record for every lottery that has none
-// for today and whose closing time has been reached, each with its disk space set aside first.
-// 0, or the error of a reservation that failed (ENOSPC: the disk is full), the lotteries after it
-// left for the next opening.
-//
-// A closing record is appended under the closing gate, after a second look that would find it
-// had another terminal written it meanwhile, on the index opened again (a terminal stopped after
-// the record and before its key leaves it out of the index), so that no lottery is closed twice.
+// for today and whose closing time has been reached, each as the step of the issued lists
+// (store/lotteryclosing.h: its gates, a second look that would find it had another terminal
+// written it meanwhile, its journal), so that no lottery is closed twice and none while a ticket
+// of it is being stored. 0, or the error of a write that found no room (ENOSPC: the disk is
+// full), the lotteries after it left for the next opening; a journal on ILISTAS that cannot be
+// finished is told and leaves them too.
 int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
   if (!st.ilistas) return 0;
   rt::WorkAreas& areas = s.t.areas();
@@ -61,20 +51,13 @@ int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
     const rt::Value key = rt::Value::text(dictionary::issuedListKey(today, code));
     if (il.seek(key)) continue;
     if (currentTimeKey(s.t.clock()) < rt::expr::IHORA(closing)) continue;
-    const store::GateLock gate(il.path(), store::Gate::Closing, &areas);
-    if (!gate.held()) continue;  // as an append that cannot take its lock: left for the next pass
-    reopenIssuedListsIndex(s, il);
-    if (il.seek(key)) continue;
-    if (int err = il.reserveAppends(1)) return err;
-    // The record appended whole in one write: a stop never leaves it blank or half filled.
-    const std::string record = il.recordWith({{"LOTERIA", rt::Value::text(code)},
-                                              {"TIPO", rt::Value::text("3")},
-                                              {"FECHA", rt::Value::date(today)},
-                                              {"HORA", rt::Value::text("CIERRE LOT")}});
-    if (il.appendRecords({record}) == 0) continue;  // an append that cannot take its lock fails silently
-    // The other sales tables hold nothing unwritten here (a ticket's store committed its own), and
-    // the work table is never forced: its loss at a stop is harmless.
-    il.commit();
+    const store::Closing c = store::closeForDay(s, il, {today, code, "3", "CIERRE LOT"});
+    if (c.stuck) {
+      store::tellStuck(s, *c.stuck);
+      return 0;
+    }
+    // A gate or an append that cannot be had is left for the next pass, as one that fails silently.
+    if (c.failure == ENOSPC) return c.failure;
   }
   return 0;
 }

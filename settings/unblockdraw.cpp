@@ -1,5 +1,6 @@
 // The lottery code asked (or picked from the closed lotteries), today's ILISTAS records of it
-// sought, and after the confirmation every one of them deleted under its record lock.
+// sought, and after the confirmation every one of them deleted as the step of the issued lists
+// (store/lotteryclosing.h).
 #include "settings/unblockdraw.h"
 
 #include "dictionary/keys.h"
@@ -11,8 +12,8 @@
 #include "shell/confirm.h"
 #include "shell/indexedopen.h"
 #include "shell/lotterylist.h"
-#include "shell/waitred.h"
 #include "shell/windows.h"
+#include "store/lotteryclosing.h"
 
 namespace settings {
 namespace {
@@ -25,13 +26,6 @@ bool editCode(shell::Session& s, rt::Value& code) {
   return forms.lastExit() != rt::forms::Exit::Escape;
 }
 
-void deleteToday(shell::Session& s, rt::WorkArea& il, const std::string& code, rt::Date today) {
-  while (!il.eof() && il.field("LOTERIA").asText() == code && il.field("FECHA").asDate() == today) {
-    shell::WAITRED(s);
-    il.markDeleted();
-    il.skip();
-  }
-}
 
 }  // namespace
 
@@ -65,7 +59,8 @@ void DLISTAS(shell::Session& s) {
     const std::string lottery = dictionary::lotteryCode(code.asText());
     if (!il.seek(rt::Value::text(dictionary::issuedListKey(today, lottery)))) continue;
     if (!shell::SN(s, 13, 28)) continue;
-    deleteToday(s, il, lottery, today);
+    const store::Closing c = store::reopenForDay(s, il, today, lottery);
+    if (c.stuck) store::tellStuck(s, *c.stuck);
     break;
   }
   areas.closeAll();

@@ -21,7 +21,7 @@ enum class Gate {
   Receipt = 5,       // DETASERI: receiving a transfer file, from its test to its erasure
   DayTotals = 6,     // TOTALES: seeking a day total again and appending it when still missing
   TerminalTotals = 7,  // TOTALCAJ: seeking a terminal total again and appending it when still missing
-  Closing = 8,         // ILISTAS: seeking a lottery's closing record again and appending it when still missing
+  Closing = 8,         // ILISTAS: an issued-list record sought again and written, or deleted (after SoldAmounts)
 };
 
 // Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,

@@ -9,8 +9,8 @@
 // the journals of the tables it reads as well as those it writes, under its gates: a ticket's store
 // (store::kTicketStep) and a receipt (store::kReceiptStep), a cancellation
 // (prizes::cancel::kCancellationStep), a payment (prizes::pay::kPaymentStep), a prize computation or
-// re-run (prizes::kComputationStep), the day totals (reports::kDayTotalsStep) and a terminal's
-// totals (prizes::kTerminalTotalsStep). The table browser (the table it opens) and the work on
+// re-run (prizes::kComputationStep), the day totals (reports::kDayTotalsStep), a terminal's
+// totals (prizes::kTerminalTotalsStep) and the issued lists (store::kClosingStep). The table browser (the table it opens) and the work on
 // whole tables (compaction, re-indexing, "Eliminar listas": datafiles/tablehold.cpp, which then
 // hold their tables exclusively) finish them themselves, as the start-up finishes every one
 // (store/storerecovery.h); those three offer the way out of one that cannot be finished
@@ -32,7 +32,8 @@ namespace store {
 
 // The journal files beside the tables: every step's journal is named "<name>.JRN" (a ticket's
 // store, a diskette's receipt), "<name>.PAG" (a payment), "<name>.PRE" (a prize computation) or
-// "<name>.ELI" (a cancellation) or "<name>.TOT" (the day totals, a terminal's day totals).
+// "<name>.ELI" (a cancellation), "<name>.TOT" (the day totals, a terminal's day totals) or
+// "<name>.CIE" (an issued-list record: store/lotteryclosing.h).
 std::vector<std::string> journalFiles(shell::Session& s);
 
 // The journal of this terminal's totals (the day totals, the terminal's day totals): its work

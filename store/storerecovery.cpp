@@ -11,6 +11,7 @@
 #include "shell/startupnotices.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
+#include "store/lotteryclosing.h"
 #include "store/powercut.h"
 #include "store/ticketstore.h"
 #include "store/wayout.h"
@@ -36,11 +37,14 @@ std::optional<CutTicket> recoverInterruptedStore(shell::Session& s) {
   areas.closeAll();
   // One that cannot be finished is told, with its way out offered.
   finishOrOfferWayOut(s, {}, true);
-  // The totals leave nothing to tell: a stop of theirs finished above is done with.
-  if (const std::optional<std::string> totals = s.t.names().find(totalsJournal(s))) {
-    const JournalState state = readJournalHead(*totals).state;
+  // The totals and the issued lists leave nothing to tell: a stop of theirs finished above is done
+  // with.
+  for (const std::string& quiet : {totalsJournal(s), closingJournal(s)}) {
+    const std::optional<std::string> path = s.t.names().find(quiet);
+    if (!path) continue;
+    const JournalState state = readJournalHead(*path).state;
     if (state == JournalState::Finished || state == JournalState::Void || state == JournalState::Complete)
-      clearJournal(s.t.names(), totalsJournal(s));
+      clearJournal(s.t.names(), quiet);
   }
   fitWorkTable(s);
   const std::string name = ticketJournal(s);

@@ -24,11 +24,12 @@ inline const std::vector<std::string> kStoreTables{"SERIALES", "DETASERI", "NUM_
 
 // The step of a ticket's store from the sales window (store/step.h): under the sold-amount gate,
 // and the draws of today of the ticket's lotteries held for reading (drawsOfToday), it reads the
-// sold amounts (limits), the winning numbers (draw entered) and the tables it writes (the serial
+// sold amounts (limits), the winning numbers (draw entered), the issued lists (every writer of
+// them takes the sold-amount gate: store/lotteryclosing.h) and the tables it writes (the serial
 // under the serial gate, storeBets), and writes the ticket, its lines, the counters and the sold
 // amounts.
 inline const StepTables kTicketStep{{{"NUM_JUGA", Gate::SoldAmounts}},
-                                    {"SERIALES", "DETASERI", "NUM_JUGA", "TIPOLOTE", "NGANADOR"},
+                                    {"SERIALES", "DETASERI", "NUM_JUGA", "TIPOLOTE", "NGANADOR", "ILISTAS"},
                                     kStoreTables};
 // A diskette's receipt: the same under the receipt gate first (one receipt at a time).
 inline const StepTables kReceiptStep{{{"DETASERI", Gate::Receipt}, {"NUM_JUGA", Gate::SoldAmounts}},

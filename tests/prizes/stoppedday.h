@@ -262,7 +262,7 @@ inline std::string invariants(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     const std::string ext = e.path().extension().string();
-    if ((ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI" || ext == ".TOT") &&
+    if ((ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI" || ext == ".TOT" || ext == ".CIE") &&
         store::readJournalHead(e.path().string()).state == store::JournalState::Pending)
       problems += name + " pending; ";
   }

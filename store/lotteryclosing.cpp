@@ -1,0 +1,90 @@
+// The issued-list records written and deleted under their step.
+#include "store/lotteryclosing.h"
+
+#include "dictionary/keys.h"
+#include "runtime/expr/functions.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "runtime/value/text.h"
+#include "shell/session.h"
+#include "store/writeplan.h"
+
+namespace store {
+
+namespace {
+
+// ILISTAS's index opened again in its area: opening an index gives the newest records missing
+// from it their keys (rt::WorkArea::addOrder), which a terminal stopped between a new record and
+// its key (before every record went through a journal) left out of the index of every terminal
+// that had the table open.
+void reopenIndex(shell::Session& s, rt::WorkArea& il) {
+  il.clearOrders();
+  il.addOrder(rt::indexorder::NtxOrder::open(il, s.t.names(), "ILISTAS", rt::expr::Functions::standard()));
+  il.setOrder(1);
+}
+
+std::vector<std::string> subjectOf(rt::Date date, const std::string& lottery) {
+  return {"LOTERIA " + rt::trimRight(lottery), "FECHA " + date.dmy()};
+}
+
+// The plan run as the step's write, through this terminal's journal.
+Closing runPlan(shell::Session& s, WritePlan& plan, rt::Date date, const std::string& lottery) {
+  Closing c;
+  if (plan.empty()) return c;
+  if (!plan.run(closingJournal(s), subjectOf(date, lottery))) {
+    c.failure = plan.failure();
+    return c;
+  }
+  c.written = true;
+  return c;
+}
+
+// The step's gates taken and its journals finished; the index opened again. Nothing when the
+// step may write, else why it may not.
+std::optional<Closing> refused(shell::Session& s, Step& step, rt::WorkArea& il) {
+  if (!step.gatesHeld()) {
+    Closing c;
+    c.gatesHeld = false;
+    return c;
+  }
+  if (!step.ready()) {
+    Closing c;
+    c.stuck = step.stuck();
+    return c;
+  }
+  reopenIndex(s, il);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string closingJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".CIE"; }
+
+Closing closeForDay(shell::Session& s, rt::WorkArea& il, const ClosingRecord& r) {
+  Step step(s, kClosingStep);
+  if (std::optional<Closing> no = refused(s, step, il)) return *no;
+  if (il.seek(rt::Value::text(dictionary::issuedListKey(r.date, r.lottery, r.anyMode ? "" : r.mode))))
+    return {};
+  WritePlan plan(s);
+  // The record whole in its one write: a stop never leaves it blank or half filled.
+  plan.append(il, il.recordWith({{"FECHA", rt::Value::date(r.date)},
+                                 {"HORA", rt::Value::text(r.hora)},
+                                 {"LOTERIA", rt::Value::text(r.lottery)},
+                                 {"TIPO", rt::Value::text(r.mode)}}));
+  return runPlan(s, plan, r.date, r.lottery);
+}
+
+Closing reopenForDay(shell::Session& s, rt::WorkArea& il, rt::Date date, const std::string& lottery) {
+  Step step(s, kClosingStep);
+  if (std::optional<Closing> no = refused(s, step, il)) return *no;
+  WritePlan plan(s);
+  std::vector<uint32_t> found;
+  const std::string code = rt::trimRight(lottery);
+  if (il.seek(rt::Value::text(dictionary::issuedListKey(date, lottery))))
+    for (; !il.eof() && rt::trimRight(il.field("LOTERIA").asText()) == code && il.field("FECHA").asDate() == date;
+         il.skip())
+      found.push_back(il.recno());
+  for (uint32_t recno : found) WritePlan::setDeleted(plan.change(il, recno));
+  return runPlan(s, plan, date, lottery);
+}
+
+}  // namespace store
