@@ -3,6 +3,7 @@
 // every prize and total and its block record are written, once, and every index agrees with its
 // table; cut by a power failure at any point, the draw is entered whole or not at all; checked with
 // readers no code of ours wrote.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -12,7 +13,7 @@
 #include "prizes/prizeplan.h"
 #include "reports/daytotals.h"
 #include "runtime/fs/bootid.h"
-#include "store/hotjournals.h"
+#include "store/storerecovery.h"
 #include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
@@ -132,7 +133,7 @@ TEST(ComputeKilled, AComputationKilledAtEveryWriteIsWholeAfterTheRestart) {
 int computeRestartOn(const std::string& dir, const std::string& said) {
   return prizeswriters::restartUnderNextBoot(said, [&] {
     auto d = terminalOn(dir);
-    store::finishHotJournals(d->s, {}, true);  // as every start-up does first
+    store::recoverInterruptedStore(d->s);  // as every start-up does first: every journal finished
     prizes::recoverInterruptedComputation(d->s);
     return !qbtest::anyJournalHeld(d->s.t.names(), "*.PRE") && !qbtest::anyJournalHeld(d->s.t.names(), "*.TOT");
   });
@@ -145,8 +146,8 @@ enum class Before {
   // winning numbers, made on a copy of the day before, so that the new journal is written over
   // another plan
   EarlierJournal,
-  // the day totals of AAA run just before, in the same recording: the computation plans against
-  // the TOTALES record they appended
+  // the day totals of AAA run just before, in the same recording, on AAA's sold amounts: the
+  // computation plans against the TOTALES record they appended
   DayTotals,
 };
 
@@ -158,6 +159,14 @@ void expectEveryCutSound(Before before) {
   {
     Day made;
     prepare(made);
+    if (before == Before::DayTotals) {
+      // The sold amounts of AAA's lines, which the day totals sum.
+      for (const auto& [number, amount] : {std::pair{512, 1.50}, {300, 2.00}, {47, 1.00}})
+        made.add("NUM_JUGA", {"NUM_JUGA"},
+                 {{"FECHA", rt::Value::date(made.today())}, {"NO_LISTA", txt("2")}, {"LOTERIA", txt("AAA")},
+                  {"TIPO", txt("3")}, {"NUMERO", num(number, 0)}, {"SIGNO", txt(" ")}, {"BOLIVARES", num(amount)}});
+      made.s.t.areas().closeAll();
+    }
     fs::copy(made.harness().dataDir(), dir, fs::copy_options::recursive);
   }
   if (earlier) {
@@ -181,6 +190,10 @@ void expectEveryCutSound(Before before) {
       ASSERT_TRUE(reports::openDayTotalTables(d->s));
       EXPECT_FALSE(reports::computeDayTotals(d->s, d->today(), "AAA").refused);
       d->s.t.areas().closeAll();
+      // The day totals wrote AAA's record: the computation comes after a write of theirs.
+      ASSERT_TRUE(std::any_of(rec.ops.begin(), rec.ops.end(), [](const crashimage::Op& op) {
+        return op.kind == rt::fs::ChangeKind::Write && op.name == "TOTALES.DBF";
+      })) << "the day totals wrote nothing";
     }
     compute(*d, "AAA", "512");
     ops = std::move(rec.ops);
