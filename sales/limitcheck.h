@@ -88,7 +88,9 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
 // changes which area is selected. The areas must outlive the check.
 class LimitCheck {
  public:
-  // `today` dates the sold amounts, read for the sales list of every sale (dictionary/codes.h).
+  // `today` dates the sold amounts, read for the sales list of every sale (dictionary/codes.h). The
+  // index files of those areas are looked at again first (rt::WorkArea::checkOrderFiles():
+  // rt::Error for one that is no longer the file opened).
   LimitCheck(rt::WorkAreas& areas, rt::Date today);
 
   // LIMITA_CUP of the lottery; false when the lottery is unknown.

@@ -60,7 +60,13 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
     release();
     return;
   }
-  finishAgain();
+  if (!finishAgain()) return;
+  // The indexes the step will seek in: the terminal may have had them open for long (the sales
+  // screen between tickets), and a file put at an index's name since, or an old copy of it, is
+  // found here, before anything is read to decide.
+  rt::WorkAreas& areas = s.t.areas();
+  for (const std::string& table : tables_)
+    if (const int n = areas.findAlias(table); n > 0) areas.area(n).checkOrders();
 }
 
 Step::~Step() { release(); }

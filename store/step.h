@@ -43,7 +43,10 @@ struct StepTables {
 // terminal's other gates use), the hot journals of its tables finished.
 class Step {
  public:
-  // Takes the gates in order, then finishes the hot journals of the step's tables.
+  // Takes the gates in order, then finishes the hot journals of the step's tables, then checks the
+  // orders open on those tables in the terminal's work areas against their tables
+  // (rt::WorkArea::checkOrders(): rt::Error for an index file that is no longer the one opened or
+  // does not match its table, the gates let go).
   Step(shell::Session& s, const StepTables& tables);
   ~Step();
   Step(const Step&) = delete;

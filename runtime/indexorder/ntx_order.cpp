@@ -388,6 +388,18 @@ std::optional<KeyTally> NtxOrder::keyTally(const std::string& low, const std::st
   return tally;
 }
 
+std::optional<uint64_t> NtxOrder::entryCount() {
+  settle();
+  return index_.checkedEntries();
+}
+
+std::optional<uint64_t> NtxOrder::entriesSeen() {
+  settle();
+  const ntx::Header& h = index_.store().header();
+  if (!h.counted || h.unique) return std::nullopt;
+  return h.entries;
+}
+
 uint32_t NtxOrder::first() {
   settle();
   return moveTo(index_.first());

@@ -94,6 +94,11 @@ class NtxOrder final : public Order {
   std::vector<bool> holdsEach(const KeyBatch& batch) override;
   // The same and first(), in that one read.
   std::vector<bool> holdsEachThenFirst(const KeyBatch& batch, uint32_t& top) override;
+  // ntx::Index::checkedEntries(); nullopt for a file that keeps one entry per key (unique: made
+  // by another program), whose entries are fewer than the records.
+  std::optional<uint64_t> entryCount() override;
+  // The count the header held at the store's last look under the lock (ntx::Header::entries).
+  std::optional<uint64_t> entriesSeen() override;
   std::string positionKey() const override { return current_ ? current_->key : std::string(); }
   // Writes what an exclusive open still buffers (also done when the order is destroyed).
   void flush() override;

@@ -344,6 +344,8 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
   }
 
   Header h = newHeader(keyText, keySize_, decimals);
+  h.counted = true;
+  h.entries = static_cast<uint32_t>(count_);
   std::vector<uint64_t> capacity{0, h.maxKeys};
   while (capacity.back() < count_) capacity.push_back(h.maxKeys + (uint64_t(h.maxKeys) + 1) * capacity.back());
   size_t height = capacity.size() - 1;

@@ -50,8 +50,7 @@ void PageStore::rollBack() {
       for (const auto& [off, bytes] : before->pages) file_.write(off, bytes);
       file_.forgetMapReach();
       if (file_.setSize(before->fileSize) != 0) damaged(path());
-      auto* version = reinterpret_cast<unsigned char*>(header.data()) + 2;
-      putU16(version, static_cast<uint16_t>(getU16(version) + 1));
+      bumpVersion(reinterpret_cast<unsigned char*>(header.data()));
       if (shared_) {  // as a change ends (writePages()): the new version still marked busy, then the mark off
         std::string stillBusy = header;
         std::memcpy(stillBusy.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
@@ -183,7 +182,12 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
       old.unsynced = header_.unsynced;
       if (!shared_) std::memcpy(diskHeader.data() + kUnsyncedAt, header_.unsynced.data(), kUnsyncedSize);
     }
-    std::string h = onePage ? encodeHeader(header_) : shared_ ? encodeHeader(old) : diskHeader;
+    // The header written before the page of a change of one page keeps no count of entries: a
+    // stop or failed write between the two leaves the old tree under the new version, which a
+    // count would then belie; the final header (below) carries it.
+    Header uncounted = header_;
+    uncounted.counted = false;
+    std::string h = onePage ? encodeHeader(uncounted) : shared_ ? encodeHeader(old) : diskHeader;
     if (!onePage) {
       std::vector<std::pair<uint32_t, const std::string*>> before;
       for (uint32_t off : offs) {
@@ -219,7 +223,7 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
     } else {
       file_.write(0, h);
       seen_.bytes.assign(h.data() + 2, 10);
-      headerDirty_ = false;
+      headerDirty_ = header_.counted;  // the count goes on after the pages
     }
   }
   // Ascending offsets, neighbours written together; the header last. Each page is encoded into
@@ -243,7 +247,14 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
   cache_.markAllClean();
   if (headerDirty_) {
     std::string h = encodeHeader(header_);
-    if (!marked.empty() && marked.compare(0, kBusyAt, h, 0, kBusyAt) != 0) {
+    // The count of entries is read under the lock only (readHeader() takes it afresh there), so it
+    // may change in the write that takes the marks off.
+    auto differs = [&](const std::string& a, const std::string& b) {
+      return a.compare(0, kEntriesAt, b, 0, kEntriesAt) != 0 ||
+             a.compare(kEntriesAt + kEntriesSize, kBusyAt - kEntriesAt - kEntriesSize, b, kEntriesAt + kEntriesSize,
+                       kBusyAt - kEntriesAt - kEntriesSize) != 0;
+    };
+    if (!marked.empty() && differs(marked, h)) {
       // A reader without the lock takes an unmarked header with its version as the sign that no
       // page changed (beginUnlockedRead()). The bytes of one write are not seen in their order
       // by every other processor, so a header changes only between writes that only put the

@@ -38,6 +38,11 @@ std::string encodeHeader(const Header& h) {
   putU16(p + 20, h.halfPage);
   std::memcpy(p + 22, h.keyText.data(), std::min(h.keyText.size(), kKeyTextSize - 1));
   p[22 + kKeyTextSize] = h.unique ? 1 : 0;
+  if (h.counted) {
+    std::memcpy(p + kEntriesAt, kEntriesTag, sizeof kEntriesTag);
+    putU16(p + kEntriesAt + 2, h.version);
+    putU32(p + kEntriesAt + 4, h.entries);
+  }
   if (h.unsynced.size() == kUnsyncedSize) std::memcpy(p + kUnsyncedAt, h.unsynced.data(), kUnsyncedSize);
   return page;
 }
@@ -65,7 +70,20 @@ Header decodeHeader(const unsigned char* p, const std::string& subject) {
   h.keyText.assign(text, len);
   h.unique = p[22 + kKeyTextSize] != 0;
   if (markedUnsynced(p)) h.unsynced.assign(reinterpret_cast<const char*>(p + kUnsyncedAt), kUnsyncedSize);
+  decodeEntries(p, h);
   return h;
+}
+
+void decodeEntries(const unsigned char* p, Header& h) {
+  h.counted = std::memcmp(p + kEntriesAt, kEntriesTag, sizeof kEntriesTag) == 0 && getU16(p + kEntriesAt + 2) == h.version;
+  h.entries = h.counted ? getU32(p + kEntriesAt + 4) : 0;
+}
+
+void bumpVersion(unsigned char* p) {
+  const uint16_t version = getU16(p + 2);
+  const bool counted = std::memcmp(p + kEntriesAt, kEntriesTag, sizeof kEntriesTag) == 0 && getU16(p + kEntriesAt + 2) == version;
+  putU16(p + 2, static_cast<uint16_t>(version + 1));
+  if (counted) putU16(p + kEntriesAt + 2, static_cast<uint16_t>(version + 1));
 }
 
 }  // namespace rt::ntx

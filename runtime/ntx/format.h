@@ -15,7 +15,11 @@
 //    20  u16 half a page (maximum / 2)
 //    22  256 bytes: the key expression text, NUL-terminated
 //   278  u8 unique flag (0: equal keys allowed)
-//        the rest of the page is zero, but for this program's marks: 1000..1015 the mark of
+//        the rest of the page is zero, but for this program's stamp and marks: 992..999 the
+//        count of entries ("QB", the u16 version it was written with, the u32 count), kept by
+//        every change of the tree, which an open holds against its table's record count (a
+//        version other than the header's: a program that does not keep the count changed the
+//        tree since, and the count is not taken); 1000..1015 the mark of
 //        changes not yet forced to disk (unsyncedmark.h), 1016 and 1020 the marks of a change
 //        being written (sequencelock.h, journal.h).
 //   Every other page:
@@ -42,6 +46,13 @@ constexpr size_t kMaxKeySize = 256;    // the widest key we create or accept
 constexpr int kMaxDepth = 40;          // deeper than any real tree: a deeper descent means a cycle
 constexpr size_t kUnsyncedAt = 1000;   // the mark of unsynced changes (unsyncedmark.h)
 constexpr size_t kUnsyncedSize = 16;
+constexpr size_t kEntriesAt = 992;     // "QB", the u16 version of the count, the u32 count of entries
+constexpr size_t kEntriesSize = 8;
+constexpr char kEntriesTag[2] = {'Q', 'B'};
+// The bytes of the header that say what the index is: item and key sizes, decimals, maximum keys,
+// half page, key text and unique flag (an open holds them against the file's header while it lives).
+constexpr size_t kShapeAt = 12;
+constexpr size_t kShapeEnd = 22 + kKeyTextSize + 1;
 
 // Little-endian access to a byte buffer.
 inline uint16_t getU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -66,6 +77,9 @@ struct Header {
   std::string keyText;      // the key expression, at most 255 bytes
   bool unique = false;
   std::string unsynced;     // the mark of unsynced changes as the page holds it (kUnsyncedSize bytes), or empty
+  bool counted = false;     // the header holds the count of entries for its version (a file of
+                            // another program may not)
+  uint32_t entries = 0;     // ... that count
 };
 
 // The maximum keys per page for a key size: as many (2-byte offset + slot) pairs as fit beside the
@@ -77,6 +91,13 @@ Header newHeader(std::string keyText, size_t keySize, int decimals);
 
 // Serializes into exactly kPageSize bytes.
 std::string encodeHeader(const Header& h);
+
+// The count of entries of a header page (bytes kEntriesAt..+8) into `h`, whose version is the
+// page's: Header::counted only when the stamp was written with that version.
+void decodeEntries(const unsigned char* p, Header& h);
+// A header page's version moved on by one (a change put back from the journal is a change too),
+// its count of entries with it when the count was the version's.
+void bumpVersion(unsigned char* p);
 
 // Parses and checks page 0 (`bytes` must hold kPageSize bytes). Throws rt::Error "damaged index"
 // naming `subject` when the signature, sizes or counts are inconsistent. Offsets are checked by the

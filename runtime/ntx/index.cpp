@@ -1,6 +1,7 @@
 #include "runtime/ntx/index.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -476,6 +477,29 @@ std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<u
   });
 }
 
+std::optional<uint64_t> Index::checkedEntries() {
+  const Header& h = store_.checkedHeader();
+  if (h.unique) return std::nullopt;
+  if (h.counted) return h.entries;
+  const uint64_t n = countBetween({}, std::string(keySize(), '\xff'));
+  const uint16_t version = store_.header().version;
+  if (n > UINT32_MAX) return n;
+  // Kept in the header when nobody changed the tree since the count (a file that cannot be
+  // written is counted again at its next open).
+  store_.beginWrite();
+  if (store_.header().counted || store_.header().version != version) {
+    store_.abortWrite();
+    return n;
+  }
+  try {
+    store_.setEntries(static_cast<uint32_t>(n));
+    store_.commitWrite();
+  } catch (const rt::Error&) {
+    store_.abortWrite();
+  }
+  return n;
+}
+
 void Index::insert(std::string_view key, uint32_t recno) {
   std::string k = normalize(key);
   store_.beginWrite();
@@ -558,6 +582,7 @@ void Index::insertMany(std::string_view keys, const std::vector<uint32_t>& recno
             leaf->child.reserve(maxKeys + 1);
           }
           leaf->insertAt(lo, key, recno, 0, ks);
+          store_.countEntries(1);
           changed = true;
           continue;
         }
@@ -613,6 +638,7 @@ bool Index::addEntry(std::string_view key, uint32_t recno, LeafHint* hint) {
     off = n.child[i];
   }
   store_.modify(off).insertAt(i, key, recno, 0, ks);
+  store_.countEntries(1);
   if (hint) hint->leaf = store_.page(off).count() > maxKeys ? 0 : off;
   // Split every page that overflows, from the leaf up; a split root makes a new root.
   size_t at = i;  // where the entry (then the separator above the split) went in the page
@@ -701,6 +727,7 @@ bool Index::removeLocked(const std::string& key, uint32_t recno) {
     off = c;
   }
   rebalance(path, off);
+  store_.countEntries(-1);
   store_.commitWrite();
   return true;
 }

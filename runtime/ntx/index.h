@@ -77,6 +77,13 @@ class Index {
   std::vector<bool> containsEach(std::string_view keys, const std::vector<uint32_t>& recnos,
                                  std::optional<Entry>* first = nullptr);
 
+  // The file looked at again (PageStore::checkedHeader(): ReplacedAtName, or rt::Error "foreign
+  // index" for another key), then how many entries it holds: the count its header keeps, every
+  // change of the tree keeping it; for a file whose header keeps none (written by another
+  // program), counted in one walk and then kept there. nullopt for a unique index (another
+  // program's: one entry per key), which holds no entry for some records.
+  std::optional<uint64_t> checkedEntries();
+
   // Adds (key, recno); the key is blank-padded or cut to the key size. An entry already present
   // is left as it is. Throws rt::Error on damage or a write failure, leaving the tree as it was.
   void insert(std::string_view key, uint32_t recno);

@@ -99,14 +99,17 @@ void PageStore::readHeader() {
   if (markedUnsynced(buf)) header_.unsynced.assign(reinterpret_cast<char*>(buf) + kUnsyncedAt, kUnsyncedSize);
   else header_.unsynced.clear();
   seen_.killedWriterMark = marked(buf, kBusyAt, kBusyMark);  // under the lock: its writer is gone
+  // The key the open found stays the file's: another index copied over it is not taken for it.
+  if (!sameShape(buf)) throw rt::Error(rt::texts::kIndexForeign, path());
   std::string bytes(reinterpret_cast<char*>(buf) + 2, 10);
   const int64_t now = coarseNanos();
   const bool recent = versionTrusted(seen_.at, now);  // else equal bytes may be a version come round
   seen_.at = now;
   if (bytes == seen_.bytes && fileSize_ != 0 && recent) {
     // Nobody changed the tree since our last look; a header taken by an unlocked read leaves only
-    // the size to look at again.
+    // the size, and the count of entries (written with the marks' removal), to look at again.
     if (seen_.sizeOlder && !file_.size(fileSize_)) damaged(path());
+    decodeEntries(buf, header_);
     seen_.sizeOlder = false;
     return;
   }
@@ -126,6 +129,43 @@ void PageStore::readHeader() {
   seen_.bytes = bytes;
   fileSize_ = size;
   seen_.sizeOlder = seen_.takeAgain = false;
+}
+
+bool PageStore::sameShape(const unsigned char* headerPage) {
+  const char* now = reinterpret_cast<const char*>(headerPage) + kShapeAt;
+  const size_t len = kShapeEnd - kShapeAt;
+  if (shape_.empty() || shape_.compare(0, shape_.size(), now, len) == 0) {
+    if (shape_.empty()) shape_.assign(now, len);
+    return true;
+  }
+  // Bytes the key's meaning leaves free may differ (after the key text's end: a file of another
+  // program written again by ours).
+  std::string was(kPageSize, '\0');
+  std::memcpy(was.data(), headerPage, kPageSize);
+  std::memcpy(was.data() + kShapeAt, shape_.data(), len);
+  try {
+    const Header a = decodeHeader(reinterpret_cast<const unsigned char*>(was.data()), path());
+    const Header b = decodeHeader(headerPage, path());
+    if (a.keyText != b.keyText || a.keySize != b.keySize || a.decimals != b.decimals || a.maxKeys != b.maxKeys ||
+        a.halfPage != b.halfPage || a.unique != b.unique)
+      return false;
+  } catch (const rt::Error&) {
+    return false;
+  }
+  shape_.assign(now, len);
+  return true;
+}
+
+const Header& PageStore::checkedHeader() {
+  if (!shared_) {
+    if (!file_.atName()) throw ReplacedAtName(path());
+    return header_;
+  }
+  lockFresh(false);
+  const bool here = file_.atName();
+  unlockIndex();
+  if (!here) throw ReplacedAtName(path());
+  return header_;
 }
 
 void PageStore::dropCache() {

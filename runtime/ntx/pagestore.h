@@ -17,6 +17,8 @@
 #include "runtime/ntx/sequencelock.h"
 #include "runtime/ntx/undolog.h"
 #include "runtime/ntx/unsyncedmark.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 
 namespace rt::ntx {
 
@@ -40,6 +42,24 @@ class PageStore {
   const std::string& path() const { return file_.path(); }
   const Header& header() const { return header_; }
 
+  // The file looked at again under the index lock (shared) between operations: ReplacedAtName
+  // when another file is at the name now; rt::Error kIndexForeign when the header no longer holds
+  // the key it was opened with (another index copied over it; every later look at the header says
+  // so too). Gives the header as it is now.
+  const Header& checkedHeader();
+  // Inside a write operation: the count of entries the header keeps (Header::entries) moved by
+  // `delta` (an entry added or removed); nothing for a file whose header keeps none.
+  void countEntries(int delta) {
+    if (!header_.counted) return;
+    header_.entries = static_cast<uint32_t>(static_cast<int64_t>(header_.entries) + delta);
+    headerDirty_ = true;
+  }
+  // Inside a write operation: the header given the count `entries` (Header::counted set).
+  void setEntries(uint32_t entries) {
+    header_.counted = true;
+    header_.entries = entries;
+    headerDirty_ = true;
+  }
   // Operation brackets. Reads: beginRead() takes the shared index lock and drops the cached pages
   // when the header shows another terminal's change; endRead() releases. Writes: beginWrite() takes
   // the exclusive index lock and refreshes the same way; commitWrite() bumps the update counter and
@@ -181,6 +201,8 @@ class PageStore {
   };
 
   void refresh();                       // re-reads the header when shared; drops stale pages
+  // Whether a header page holds the key the open found (the first look takes it as that).
+  bool sameShape(const unsigned char* headerPage);
   void readHeader();                    // header_ and fileSize_ from the file
   // Every dirty page, then the header, as one change of the file whose header and size were
   // `oldHeader` and `oldFileSize` (shared; an exclusive store reads them back from the file).
@@ -228,6 +250,13 @@ class PageStore {
   std::string durableMark_;             // the unsynced mark this store forced to disk itself (empty: none)
   bool wroteUnsynced_ = false;          // a change's journal went unsynced, relying on the mark
   bool holdingMark_ = false;            // this store holds the mark's lock (rt::fs::kIndexMarkLock)
+  std::string shape_;                   // header bytes kShapeAt..kShapeEnd as the open found them
+};
+
+// The file at an index's name is not the one a store has open.
+class ReplacedAtName : public rt::Error {
+ public:
+  explicit ReplacedAtName(const std::string& path) : rt::Error(rt::texts::kIndexReplaced, path) {}
 };
 
 }  // namespace rt::ntx

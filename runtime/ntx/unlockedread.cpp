@@ -53,6 +53,7 @@ bool PageStore::beginUnlockedRead() {
     unsigned char page[kPageSize];
     std::memcpy(page, headMap, kPageSize);
     if (std::memcmp(page + 2, bytes, sizeof bytes) != 0 || changeUnderWay(page)) return false;
+    if (!sameShape(page)) return false;  // another file's key: the look under the lock tells
     Header h;
     try {
       h = decodeHeader(page, path());
@@ -64,6 +65,10 @@ bool PageStore::beginUnlockedRead() {
     };
     if (outside(h.root)) return false;
     if (h.freePage != 0 && outside(h.freePage)) h.freePage = 0;
+    // The count of entries changes with the marks' removal, in the same write: it is taken under
+    // the lock only (readHeader()).
+    h.counted = false;
+    h.entries = 0;
     ++epoch_;
     ++generation_;
     header_ = std::move(h);

@@ -28,5 +28,10 @@ inline constexpr const char kIndexKey[] = "Clave de \xa1ndice inv\xa0lida";
 // An index file that is not the one the program expects under its name (another key, another
 // table): it is never used.
 inline constexpr const char kIndexForeign[] = "Archivo de \xa1ndice ajeno a su tabla";
+// An index file whose entries are not its table's records (an old copy put back): never used.
+inline constexpr const char kIndexStale[] = "Archivo de \xa1ndice desactualizado";
+// An index file put at its name by another file (copied, moved, built again) while a terminal had
+// it open: that terminal never goes on with the file it had.
+inline constexpr const char kIndexReplaced[] = "Archivo de \xa1ndice reemplazado";
 
 }  // namespace rt::texts

@@ -34,15 +34,14 @@ bool WorkArea::isLocked(uint32_t recno) const {
 // key the order lacks, which sends it to the locked check: read again under its lock, or left to
 // its terminal while that holds the lock. An open of a sound order thus takes no record lock, and
 // its keys are looked up together in one read of the order.
-void WorkArea::mendTail(Order& o, uint32_t count, std::optional<uint32_t>* top) {
-  constexpr uint32_t kTail = 32;
+uint32_t WorkArea::mendTail(Order& o, uint32_t count, uint32_t tail, std::optional<uint32_t>* top) {
   const uint32_t n = count;
   if (top) top->reset();
-  if (n == 0) return;
-  const uint32_t first = n > kTail ? n - kTail + 1 : 1;
+  if (n == 0) return 0;
+  const uint32_t first = n > tail ? n - tail + 1 : 1;
   const size_t rl = table_->recordLength();
-  std::string tail(static_cast<size_t>(n - first + 1) * rl, ' ');
-  table_->readRun(first, n - first + 1, tail.data());
+  std::string records(static_cast<size_t>(n - first + 1) * rl, ' ');
+  table_->readRun(first, n - first + 1, records.data());
   std::string saved = std::move(buf_);
   const bool savedDirty = dirty_;
   struct Restore {
@@ -55,10 +54,14 @@ void WorkArea::mendTail(Order& o, uint32_t count, std::optional<uint32_t>* top) 
       dirty = savedDirty;
     }
   } restore{buf_, saved, dirty_, savedDirty};
+  uint32_t leftToWriters = 0;
   KeyBatch keys;
   for (uint32_t r = first; r <= n; ++r) {
-    if (isLocked(r) && !table_->exclusive()) continue;  // ours: this terminal is writing it
-    buf_.assign(tail, static_cast<size_t>(r - first) * rl, rl);
+    if (isLocked(r) && !table_->exclusive()) {  // ours: this terminal is writing it
+      ++leftToWriters;
+      continue;
+    }
+    buf_.assign(records, static_cast<size_t>(r - first) * rl, rl);
     o.addKey(*this, r, keys);
   }
   uint32_t topRecno = 0;
@@ -68,7 +71,10 @@ void WorkArea::mendTail(Order& o, uint32_t count, std::optional<uint32_t>* top) 
     if (held[i]) continue;
     if (top) top->reset();  // a key given below moves the position and may come first
     const uint32_t r = keys.recnos[i];
-    if (!table_->tryLockRecord(r)) continue;  // its terminal is writing it and adds its key itself
+    if (!table_->tryLockRecord(r)) {  // its terminal is writing it and adds its key itself
+      ++leftToWriters;
+      continue;
+    }
     try {
       table_->read(r, buf_.data());
       const std::string key = o.keyOf(*this);
@@ -79,6 +85,53 @@ void WorkArea::mendTail(Order& o, uint32_t count, std::optional<uint32_t>* top) 
     }
     table_->unlockRecord(r);
   }
+  return leftToWriters;
+}
+
+// An order holds one entry per record of its table, deleted ones included, and its file keeps the
+// count of its entries (Order::entryCount()). A count short of the table's tells of records
+// without their keys: the newest records checked are as many more as are missing, so that an old
+// copy of the index put back (the records added since are the newest) gets every key it lacks.
+// After that, records still missing that no terminal is writing mean a file that does not match
+// its table (a copy from another time, damage): it is not used. More entries than records are
+// left to the reads that meet them (an entry past the table's end is damage there).
+// Other terminals may append meanwhile: the count of records is read before the mend and after
+// the entries, so that their records count neither as missing nor as too few.
+void WorkArea::matchOrder(Order& o, uint32_t count, std::optional<uint32_t>* top, std::optional<uint64_t> before) {
+  constexpr uint32_t kTail = 32;       // the newest records always checked
+  constexpr uint32_t kMostMissing = 4096;  // more missing than this: not mended, the file is refused
+  // The order's open (or the step's look, checkOrders()) has just read the header under the lock.
+  if (!before) before = o.entriesSeen();
+  if (!before) before = o.entryCount();  // a file that keeps no count: counted once
+  uint32_t tail = kTail;
+  if (before && *before < count) {
+    if (count - *before > kMostMissing) throw Error(texts::kIndexStale, o.fileName());
+    tail += static_cast<uint32_t>(count - *before);
+  }
+  const uint32_t leftToWriters = mendTail(o, count, tail, top);
+  if (!before) return;
+  std::optional<uint64_t> entries = o.entriesSeen();  // as the mend's reads and writes left it
+  if (!entries) entries = o.entryCount();
+  if (entries && *entries + leftToWriters < count) throw Error(texts::kIndexStale, o.fileName());
+}
+
+void WorkArea::checkOrderFiles() {
+  if (!isOpen()) return;
+  for (const std::unique_ptr<Order>& o : orders_) o->entryCount();
+}
+
+void WorkArea::checkOrders() {
+  requireOpen();
+  if (orders_.empty()) return;
+  flushRecord();
+  const uint32_t n = table_->count();
+  for (const std::unique_ptr<Order>& o : orders_) {
+    // As many entries as records: nothing to mend (a step's check, unlike an open, then reads no record).
+    const std::optional<uint64_t> entries = o->entryCount();
+    if (entries && *entries == n) continue;
+    matchOrder(*o, n, nullptr, entries);
+  }
+  orderInStep_ = false;
 }
 
 int WorkArea::reserveAppends(uint32_t records) {

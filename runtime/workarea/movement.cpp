@@ -284,7 +284,7 @@ bool WorkArea::continueLocate() {
 void WorkArea::addOrder(std::unique_ptr<Order> order) {
   requireOpen();
   flushRecord();
-  mendTail(*order, table_->count());
+  matchOrder(*order, table_->count());
   orders_.push_back(std::move(order));
   if (active_ == 0 && orders_.size() == 1) active_ = 1;
   orderInStep_ = false;
@@ -304,7 +304,7 @@ void WorkArea::addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders, bool c
   std::optional<uint32_t> first;
   for (std::unique_ptr<Order>& order : orders) {
     const bool controls = active_ == 0 && orders_.empty();
-    mendTail(*order, n, controls ? &first : nullptr);
+    matchOrder(*order, n, controls ? &first : nullptr);
     orders_.push_back(std::move(order));
     if (controls) active_ = 1;
   }

@@ -117,6 +117,13 @@ class Order {
     top = first();
     return held;
   }
+  // The file behind the order looked at again (rt::Error when it is no longer the one opened: another
+  // file at its name, another key), then how many entries it holds; nullopt when the order cannot
+  // tell.
+  virtual std::optional<uint64_t> entryCount() { return std::nullopt; }
+  // How many entries the order's file held at its last look under the lock (no look of its own);
+  // nullopt when it cannot tell so.
+  virtual std::optional<uint64_t> entriesSeen() { return std::nullopt; }
   // The key of the entry at the current position ("" when there is none, or the order cannot tell).
   virtual std::string positionKey() const { return {}; }
   // Writes what the order still keeps in memory; the work area calls it on commit and close.

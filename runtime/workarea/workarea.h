@@ -123,6 +123,13 @@ class WorkArea {
   // to give keys, and the movement reads the count again for an entry past it).
   void addOrdersAtTop(std::vector<std::unique_ptr<Order>> orders, bool countJustRead = false);
   void clearOrders();
+  // Every open order checked against the table as an open checks it (matchOrder()): its file
+  // still the one at its name with its key, its entries those of the records. Made where a step
+  // relies on the orders, since the area may have stayed open long. rt::Error as matchOrder().
+  void checkOrders();
+  // Only that every open order's file is still the one at its name with its key (Order::entryCount()),
+  // its entries left as they are: for reads that write nothing. Nothing for a closed area.
+  void checkOrderFiles();
   // Makes order n (1-based) control movement and seeks; 0 means record order.
   void setOrder(int n);
   int order() const { return active_; }
@@ -229,9 +236,16 @@ class WorkArea {
   void settleForward(uint32_t r);   // from candidate r on, the first visible record or eof
   uint32_t settleBackward(uint32_t r);  // from candidate r back, the first visible; 0 when none
   void releaseLocks();
-  // Gives the newest of the `count` records missing from `o` their keys; with `top`, also puts
-  // `o`'s position on its first entry, whose record number goes there (nullopt: not looked up).
-  void mendTail(Order& o, uint32_t count, std::optional<uint32_t>* top = nullptr);
+  // Gives the newest `tail` of the `count` records missing from `o` their keys; with `top`, also
+  // puts `o`'s position on its first entry, whose record number goes there (nullopt: not looked
+  // up). Returns how many of them were left to the terminals writing them (their locks held).
+  uint32_t mendTail(Order& o, uint32_t count, uint32_t tail, std::optional<uint32_t>* top = nullptr);
+  // mendTail() on the newest records, more of them when `o`'s file holds fewer entries than the
+  // `count` records; then rt::Error "index not up to date" (kIndexStale, naming the file) when
+  // records other than those being written still lack their keys.
+  // `entries`: what o.entryCount() has just given, when asked already.
+  void matchOrder(Order& o, uint32_t count, std::optional<uint32_t>* top = nullptr,
+                  std::optional<uint64_t> entries = std::nullopt);
   // goTop() on a record count just read; `first`: the controlling order's first() already asked.
   void topAt(uint32_t count, std::optional<uint32_t> first = std::nullopt);
   // Record `r` as order `o` gave it, checked to lie within the table (the count read again first).

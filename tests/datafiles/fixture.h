@@ -16,6 +16,7 @@
 #include "runtime/ntx/index.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
+#include "tests/support/indexstamp.h"
 #include "tests/support/window.h"
 
 namespace datafilestest {
@@ -82,9 +83,10 @@ class Fixture : public qbtest::Window {
   void fillCatalogueTables() const;
 
   // Checks one catalogue index file against its table: the key text stored, one entry per record
-  // (deleted ones included) in ascending key order, and every record found under its own key.
-  // Returns the key size.
+  // (deleted ones included) in ascending key order, every record found under its own key, and the
+  // count of entries its header keeps, as its writer left it. Returns the key size.
   size_t checkIndex(const dictionary::IndexEntry& e) const {
+    const std::optional<uint32_t> stamped = qbtest::stampedEntries(*names.find(e.indexFile()));
     rt::WorkArea a(names);
     EXPECT_TRUE(a.open(e.tableFile(), rt::OpenMode::Shared)) << e.table;
     const rt::expr::Functions functions = rt::expr::Functions::standard();
@@ -99,6 +101,7 @@ class Fixture : public qbtest::Window {
       ++entries;
     }
     EXPECT_EQ(entries, a.recCount()) << e.index;
+    EXPECT_EQ(stamped, std::optional<uint32_t>(entries)) << e.index << ": the count its header keeps";
     a.setShowDeleted(true);
     for (a.goTop(); !a.eof(); a.skip())
       EXPECT_TRUE(index.contains(order->keyOf(a), a.recno())) << e.index << " record " << a.recno();

@@ -53,11 +53,15 @@ inline void expectHolds(const std::string& path, const Model& model) {
 }
 
 // The file `now` is `before` put back by a roll-back: every byte as it was, but the header's version,
-// which is a new one.
+// which is a new one, and the version its count of entries was kept with (when it was the old one).
 inline void expectRolledBack(const std::string& now, const std::string& before) {
   ASSERT_EQ(now.size(), before.size());
   EXPECT_NE(now.substr(2, 2), before.substr(2, 2));
-  EXPECT_TRUE(now.substr(0, 2) + now.substr(4) == before.substr(0, 2) + before.substr(4));
+  const size_t stampVersion = rt::ntx::kEntriesAt + 2;
+  auto withoutVersions = [&](const std::string& f) { return f.substr(0, 2) + f.substr(4, stampVersion - 4) + f.substr(stampVersion + 2); };
+  EXPECT_TRUE(withoutVersions(now) == withoutVersions(before));
+  if (before.substr(stampVersion, 2) == before.substr(2, 2)) EXPECT_EQ(now.substr(stampVersion, 2), now.substr(2, 2));
+  else EXPECT_EQ(now.substr(stampVersion, 2), before.substr(stampVersion, 2));
 }
 
 // Runs `writes` in a forked child that ends right after its `cut`-th write to an index file or an

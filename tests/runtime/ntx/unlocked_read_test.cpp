@@ -181,7 +181,13 @@ TEST_F(HeaderWrites, AChangeOfOnePageMarksItsHeaderBeforeItsNewVersionAndTakesTh
   EXPECT_EQ(ops[2].bytes.size(), rt::ntx::kPageSize);
   EXPECT_FALSE(has(ops[3], rt::ntx::kBusyAt, rt::ntx::kBusyMark));
   EXPECT_NE(ops[0].bytes.substr(2, 10), ops[1].bytes.substr(2, 10));  // the version changes under the mark
-  EXPECT_EQ(ops[1].bytes.substr(0, rt::ntx::kBusyAt), ops[3].bytes.substr(0, rt::ntx::kBusyAt));
+  // The count of entries goes on with the mark's removal: a stop before the page leaves none to belie
+  // the tree.
+  const size_t count = rt::ntx::kEntriesAt, countEnd = count + rt::ntx::kEntriesSize;
+  EXPECT_EQ(ops[1].bytes.substr(0, count), ops[3].bytes.substr(0, count));
+  EXPECT_EQ(ops[1].bytes.substr(countEnd, rt::ntx::kBusyAt - countEnd), ops[3].bytes.substr(countEnd, rt::ntx::kBusyAt - countEnd));
+  EXPECT_EQ(ops[1].bytes.substr(count, rt::ntx::kEntriesSize), std::string(rt::ntx::kEntriesSize, '\0'));
+  EXPECT_EQ(ops[3].bytes.substr(count, 2), "QB");
   std::ifstream in(path, std::ios::binary);
   std::string head(rt::ntx::kPageSize, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));

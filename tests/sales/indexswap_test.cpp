@@ -1,0 +1,100 @@
+// The sold-amounts index is the one its table needs whenever a ticket is stored, not only when the
+// sales screen opens: the screen keeps its tables open between tickets, and a file put at the index's
+// name meanwhile, or an old copy put back before a start, never lets a number with a limit of its
+// own be sold past it through a second sold-amount record of its key.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "runtime/fs/fs.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
+#include "runtime/value/number.h"
+#include "sales/salestables.h"
+#include "sales/ticketsave.h"
+#include "screenfixture.h"
+
+namespace salestest {
+namespace {
+
+class IndexSwap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.lottery("AUR");
+    w.mode("AUR", "3");
+    w.limits("AUR", "3", 50);
+    w.maximum("AUR", "3", 777, " ", 5.00);
+    w.maximum("AUR", "3", 778, " ", 5.00);
+  }
+  void openScreen() {
+    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+    sales::PANVENTAS(w.s, w.st, false);
+    sales::startTicket(w.st);
+  }
+  void bet(int number, double amount) {
+    const std::string digits = std::to_string(1000 + number).substr(1);
+    w.st.ticket.push_back({"AUR", "3", digits, amount, " "});
+  }
+  // The records of NUM_JUGA for AUR `number` and their amounts in cents, in record order.
+  std::vector<int64_t> soldOf(int number) {
+    rt::WorkArea a(w.s.t.names());
+    EXPECT_TRUE(a.open("NUM_JUGA", rt::OpenMode::Shared));
+    std::vector<int64_t> out;
+    for (uint32_t r = 1; r <= a.recCount(); ++r) {
+      a.goTo(r);
+      if (a.field("LOTERIA").asText() == "AUR" && a.field("NUMERO").asNumber() == number)
+        out.push_back(rt::toCents(a.field("BOLIVARES").asNumber()));
+    }
+    return out;
+  }
+  std::string path(const std::string& file) { return *w.s.t.names().find(file); }
+  SalesScreen w;
+};
+
+// With the screen open, another table's index copied over NUM_JUGA.NTX: the next ticket's store
+// stops with the box naming the file, and nothing is stored.
+TEST_F(IndexSwap, AnotherIndexCopiedOverTheOpenSoldAmountsIndexStopsTheNextStore) {
+  w.sold("AUR", "3", 777, " ", 1.00);
+  openScreen();
+  std::filesystem::copy_file(path("BS_NUME2.NTX"), path("NUM_JUGA.NTX"),
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto before = rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF");
+  bet(777, 5.00);
+  try {
+    sales::SALVAR(w.s, w.st);
+    ADD_FAILURE() << "the ticket was stored";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.description(), rt::texts::kIndexForeign);
+    EXPECT_NE(e.subject().find("NUM_JUGA.NTX"), std::string::npos) << e.subject();
+  }
+  w.s.t.areas().closeAll();
+  EXPECT_EQ(rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF"), before);
+  EXPECT_EQ(soldOf(777), std::vector<int64_t>{100});
+}
+
+// The index saved, AUR 777 sold to its limit on a ticket with 40 other numbers, the old copy put
+// back (with the screen open, and before a start): 777 is not sold again.
+TEST_F(IndexSwap, AnOldCopyOfTheSoldAmountsIndexPutBackNeverSellsANumberTwice) {
+  for (bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "put back before a start" : "put back under the open screen");
+    openScreen();
+    const std::string saved = *rt::fs::readAll(w.s.t.names(), "NUM_JUGA.NTX");
+    bet(restart ? 778 : 777, 5.00);
+    for (int n = 1; n <= 40; ++n) bet(restart ? 100 + n : n, 1.00);
+    ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+    if (restart) w.s.t.areas().closeAll();
+    std::ofstream(path("NUM_JUGA.NTX"), std::ios::binary | std::ios::trunc) << saved;  // as a copy over it
+    if (restart) openScreen();
+    sales::startTicket(w.st);
+    bet(restart ? 778 : 777, 5.00);
+    EXPECT_FALSE(sales::SALVAR(w.s, w.st));  // over the limit: refused
+    w.st.ticket.clear();
+    w.s.t.areas().closeAll();
+  }
+  EXPECT_EQ(soldOf(777), std::vector<int64_t>{500});
+  EXPECT_EQ(soldOf(778), std::vector<int64_t>{500});
+}
+
+}  // namespace
+}  // namespace salestest
