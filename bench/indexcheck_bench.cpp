@@ -28,6 +28,7 @@
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/keys/keys.h"
 #include "runtime/ntx/format.h"
+#include "sales/betlist.h"
 #include "sales/defaultlottery.h"
 #include "sales/frame.h"
 #include "sales/functionkeys.h"
