@@ -20,9 +20,9 @@ struct BenchSession {
         s{terminal, {}} {
     s.g.nven = "1";
   }
-  // Builds every index of the agency (INDICES) and closes the tables it left open.
+  // Builds every index of the agency (checkIndexesAtStartup) and closes the tables it left open.
   void buildIndexes() {
-    datafiles::INDICES(s);
+    datafiles::checkIndexesAtStartup(s);
     terminal.areas().closeAll();
   }
 

@@ -89,7 +89,7 @@ void ReindexDataDirectory(benchmark::State& state) {
   auto backend = std::make_unique<rt::term::HeadlessBackend>(clock);
   rt::Terminal terminal(clock, data, std::move(backend), rt::printer::DeviceMap{});
   shell::Session session{terminal, {}};
-  datafiles::INDICES(session);  // the directory as a start-up leaves it
+  datafiles::checkIndexesAtStartup(session);  // the directory as a start-up leaves it
   std::vector<std::string> tables;
   for (const auto& e : std::filesystem::directory_iterator(data))
     if (e.path().extension() == ".DBF") tables.push_back(e.path().string());
@@ -97,7 +97,7 @@ void ReindexDataDirectory(benchmark::State& state) {
   qbbench::Least best;
   for (auto _ : state) {
     const qbbench::Window window;
-    datafiles::RE_INDEX(session);
+    datafiles::rebuildAllIndexes(session);
     best.add(window.taken());
     read = std::min(read, qbbench::plainReadSeconds(tables));
   }

@@ -118,7 +118,7 @@ struct Fixture {
     terminal = std::make_unique<rt::Terminal>(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock),
                                               rt::printer::DeviceMap{});
     session = std::make_unique<shell::Session>(shell::Session{*terminal, {}});
-    datafiles::INDICES(*session);  // NUM_JUGA.NTX over every row
+    datafiles::checkIndexesAtStartup(*session);  // NUM_JUGA.NTX over every row
     terminal->areas().closeAll();
   }
   ~Fixture() { sqlite3_close(db); }

@@ -323,7 +323,7 @@ void freshPrizeTables(shell::Session& s) {
   for (const char* index : {"GANADORE.NTX", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX", "TOTALES.NTX",
                             "TOTALCAJ.NTX"})
     rt::fs::erase(terminal.names(), index);
-  datafiles::INDICES(s);
+  datafiles::checkIndexesAtStartup(s);
   terminal.areas().closeAll();
 }
 

@@ -103,7 +103,7 @@ struct Fixture {
     terminal = std::make_unique<rt::Terminal>(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock),
                                               rt::printer::DeviceMap{});
     session = std::make_unique<shell::Session>(shell::Session{*terminal, {}});
-    datafiles::INDICES(*session);
+    datafiles::checkIndexesAtStartup(*session);
     open(sales::area::LOTERIAS, "LOTERIAS", {"LOTERIAS"});
     open(sales::area::TODO_POR, "TODO_POR", {"TODO_POR"});
     open(sales::area::BS_NUMER, "BS_NUMER", {"BS_NUME2", "BS_NUMER"});

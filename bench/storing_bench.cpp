@@ -107,7 +107,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   rt::Terminal& terminal = bs.terminal;
   shell::Session& s = bs.s;
   s.g.arch_tem = "CAJA_1";
-  datafiles::INDICES(s);
+  datafiles::checkIndexesAtStartup(s);
   sales::SalesState st;
   if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
   std::mt19937 rng(3);

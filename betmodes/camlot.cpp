@@ -53,7 +53,7 @@ void pickTarget(shell::Session& s, sales::SalesState& st, std::string& target) {
 
 }  // namespace
 
-void CAM_LOT(shell::Session& s, sales::SalesState& st) {
+void moveBetsToLottery(shell::Session& s, sales::SalesState& st) {
   rt::Screen& scr = s.t.screen();
   rt::Keyboard& kb = s.t.keyboard();
   rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);

@@ -5,13 +5,13 @@
 
 namespace betmodes {
 
-// CAM_LOT: asks the source lottery (first value st.l) and the target (a "V" opens the list of open
+// Asks the source lottery (first value st.l) and the target (a "V" opens the list of open
 // lotteries, whose marked ones also set st.l) until the target is a known lottery that is not
 // closed by an issued list of today (the manager "GERENTE" excepted) nor past its closing time; an
 // unknown code, an issued list, Esc or Up in the target field go back to the source field, a
 // closing time passed is shown first. Esc in the source field puts the screen back and returns
 // with the ticket unchanged. Otherwise moves the source's bets into the target (moveBets), sets
 // st.i from CALC_TOP_I, repaints the bet list with REPANT and sets st.l to the target.
-void CAM_LOT(shell::Session& s, sales::SalesState& st);
+void moveBetsToLottery(shell::Session& s, sales::SalesState& st);
 
 }  // namespace betmodes

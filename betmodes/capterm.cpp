@@ -87,7 +87,7 @@ std::string terminalOf(std::string_view triple) {
   return t.substr(1, 2) + " ";
 }
 
-void CAP_TERM(shell::Session& s, sales::SalesState& st) {
+void addTripleTerminals(shell::Session& s, sales::SalesState& st) {
   const int count = st.bets();
   if (count == 0) return;
   rt::Screen& scr = s.t.screen();

@@ -13,7 +13,7 @@ struct SalesState;
 
 namespace betmodes {
 
-// CAP_TERM: with bets in the ticket, the window "Terminales de triples" asks an amount over st.b.
+// With bets in the ticket, the window "Terminales de triples" asks an amount over st.b.
 // Esc restores the screen and changes nothing else. Any other end appends, after all existing
 // bets and in the order of their triples, the terminal of each triple that passes the limit
 // check (cut ones take the rest) and that the ticket does not hold yet, under the sign the
@@ -22,7 +22,7 @@ namespace betmodes {
 // page of the free
 // position is repainted, st.i is the free position and st.l the lottery of the last bet visited.
 // st.b keeps the amount typed. Writes no table. With an empty ticket it returns at once.
-void CAP_TERM(shell::Session& s, sales::SalesState& st);
+void addTripleTerminals(shell::Session& s, sales::SalesState& st);
 
 // The terminal text of a triple's number text: its second and third characters and a blank
 // ("123" gives "23 ", "12*" the run "2* ", "*23" the plain "23 ").

@@ -50,8 +50,9 @@ void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck&
   }
 }
 
-void PERMUTA3(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
-              const std::vector<std::string>& signs, const std::string& t, int pos1, int pos2, int _cnum) {
+void addDoubledDigitOrders(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
+                           const Permutation& p, const std::vector<std::string>& signs, const std::string& t,
+                           int pos1, int pos2, int _cnum) {
   for (const std::string& order : config::threeOrders(t, pos1, pos2)) addPermutedBet(s, st, check, p, signs, order);
   if (_cnum == 3) endPermutation(s, st, p.lottery);
 }
@@ -71,7 +72,7 @@ void generatePermutations(shell::Session& s, sales::SalesState& st, const Permut
   if (digits == 3 && static_cast<int>(text.size()) == 3) {
     const auto [pos1, pos2] = config::doubledDigit(text);
     if (pos1 != 0) {
-      PERMUTA3(s, st, check, p, signs, text, pos1, pos2, 3);
+      addDoubledDigitOrders(s, st, check, p, signs, text, pos1, pos2, 3);
       return;
     }
   }
@@ -83,7 +84,7 @@ void generatePermutations(shell::Session& s, sales::SalesState& st, const Permut
     for (int entry : config::morochosTable(digits)) {
       const char doubled = text[static_cast<size_t>(entry / 100 - 1)];
       const char other = text[static_cast<size_t>(entry % 10 - 1)];
-      PERMUTA3(s, st, check, p, signs, std::string{doubled, doubled, other}, 1, 2, digits);
+      addDoubledDigitOrders(s, st, check, p, signs, std::string{doubled, doubled, other}, 1, 2, digits);
     }
   }
   endPermutation(s, st, p.lottery);

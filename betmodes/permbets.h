@@ -30,11 +30,12 @@ struct Permutation {
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
                     const std::vector<std::string>& signs, const std::string& number);
 
-// PERMUTA3: the three orders t[pos1]t[pos2]t[pos3], t[pos1]t[pos3]t[pos2], t[pos3]t[pos1]t[pos2]
+// The three orders t[pos1]t[pos2]t[pos3], t[pos1]t[pos3]t[pos2], t[pos3]t[pos1]t[pos2]
 // of the three-digit text `t` (pos1 < pos2 the doubled digit's positions), each added as above;
 // when `_cnum` is 3 it then ends the permutation (endPermutation).
-void PERMUTA3(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
-              const std::vector<std::string>& signs, const std::string& t, int pos1, int pos2, int _cnum);
+void addDoubledDigitOrders(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
+                           const Permutation& p, const std::vector<std::string>& signs, const std::string& t,
+                           int pos1, int pos2, int _cnum);
 
 // The generation: the signs its bets take (none: a 2-second word, no bet, and the end);
 // "Espere ..." at row 12, column 23; a three-digit number with a doubled digit

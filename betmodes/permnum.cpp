@@ -98,7 +98,7 @@ int askKind(shell::Session& s, char& kind) {
 
 }  // namespace
 
-void PERM_NUM(shell::Session& s, sales::SalesState& st) {
+void enterPermutations(shell::Session& s, sales::SalesState& st) {
   rt::Screen& scr = s.t.screen();
   rt::Keyboard& kb = s.t.keyboard();
   const std::string saved = scr.saveAll();

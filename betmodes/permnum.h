@@ -5,7 +5,7 @@
 
 namespace betmodes {
 
-// PERM_NUM: empties st.nohay, then asks lottery (from st.l; an Enter is put back when it is not
+// Empties st.nohay, then asks lottery (from st.l; an Enter is put back when it is not
 // blank), number, amount (from 0.10, never below zero, whole cents), the sign of a lottery with
 // signs (sets st.OPC, st.VOPC, st.s) and, for 4 to 8 digits, the kind N/M/A; then adds the bets
 // (generatePermutations) and returns with the list repainted and st.l the dialogue's lottery.
@@ -13,6 +13,6 @@ namespace betmodes {
 // for every user but "GERENTE" a lottery whose list was issued today, are refused without a
 // message; a closed one shows "Esta loter\xa1a ya cerro por el d\xa1a de hoy" until a key.
 // Writes no table.
-void PERM_NUM(shell::Session& s, sales::SalesState& st);
+void enterPermutations(shell::Session& s, sales::SalesState& st);
 
 }  // namespace betmodes

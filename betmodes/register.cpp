@@ -10,11 +10,11 @@ namespace betmodes {
 
 sales::BetModes modes() {
   sales::BetModes m;
-  m.REPETIR = REPETIR;
-  m.CAP_TERM = CAP_TERM;
-  m.REP_TICK = REP_TICK;
-  m.CAM_LOT = CAM_LOT;
-  m.PERM_NUM = PERM_NUM;
+  m.REPETIR = repeatBetsInLotteries;
+  m.CAP_TERM = addTripleTerminals;
+  m.REP_TICK = repeatEarlierTicket;
+  m.CAM_LOT = moveBetsToLottery;
+  m.PERM_NUM = enterPermutations;
   return m;
 }
 

@@ -1,4 +1,4 @@
-// REPETIR: the F1 dialogue that collects target lotteries and then copies the source's bets.
+// The F1 dialogue that collects target lotteries and then copies the source's bets.
 #include "betmodes/repetir.h"
 
 #include <algorithm>
@@ -139,7 +139,7 @@ Collected collectTargets(shell::Session& s, sales::SalesState& st, RepeatState& 
     if (!ticketHolds(st, rs.sourceCode())) continue;  // back to the source field
     if (target[0] == '*') {
       rs.passOver = rs.sourceCode();
-      TODAS_LOT(s, st, rs);
+      queueAllLotteries(s, st, rs);
       kb.stuff(rt::key::Enter);
       continue;
     }
@@ -165,7 +165,7 @@ Collected collectTargets(shell::Session& s, sales::SalesState& st, RepeatState& 
 
 }  // namespace
 
-void REPETIR(shell::Session& s, sales::SalesState& st) {
+void repeatBetsInLotteries(shell::Session& s, sales::SalesState& st) {
   if (st.bets() == 0) return;
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();

@@ -1,4 +1,4 @@
-// REP_TICK: the "Repetir ticket" window, the serial of the earlier ticket and the mapping rows.
+// The "Repetir ticket" window, the serial of the earlier ticket and the mapping rows.
 #include "betmodes/reptick.h"
 
 #include <algorithm>
@@ -234,7 +234,7 @@ Reload::Pass Reload::askRow() {
 
 }  // namespace
 
-void REP_TICK(shell::Session& s, sales::SalesState& st) {
+void repeatEarlierTicket(shell::Session& s, sales::SalesState& st) {
   Reload reload(s, st);
   reload.run();
 }

@@ -5,12 +5,12 @@
 
 namespace betmodes {
 
-// REP_TICK: enables the abort key (Alt-C) for good, opens the "Repetir ticket" window, asks the
+// Enables the abort key (Alt-C) for good, opens the "Repetir ticket" window, asks the
 // serial and the mapping rows, then carries the mapped lines (see carryLines) and repaints the
 // sales screen. Esc in the serial field or in a row's confirming form, a ticket without lines or
 // an empty first row put the screen back and add nothing. A new lottery is taken only when it is
 // in LOTERIAS, its list was not issued today (the manager excepted), it sells for the list of
 // every sale, has opened and has not closed.
-void REP_TICK(shell::Session& s, sales::SalesState& st);
+void repeatEarlierTicket(shell::Session& s, sales::SalesState& st);
 
 }  // namespace betmodes

@@ -1,4 +1,4 @@
-// TODAS_LOT: the scan of the lottery table that "*" starts in the F1 dialogue.
+// The scan of the lottery table that "*" starts in the F1 dialogue.
 #include "betmodes/todaslot.h"
 
 #include "dictionary/lotterycode.h"
@@ -8,7 +8,7 @@
 
 namespace betmodes {
 
-void TODAS_LOT(shell::Session& s, sales::SalesState& st, RepeatState& rs) {
+void queueAllLotteries(shell::Session& s, sales::SalesState& st, RepeatState& rs) {
   if (!askRepeatAmounts(s, rs)) return;
   rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
   for (lotteries.goTop(); !lotteries.eof(); lotteries.skip(1)) {

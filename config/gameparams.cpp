@@ -269,7 +269,7 @@ class Screen {
 
 }  // namespace
 
-void TIPOLOTE(shell::Session& s) {
+void editGameModes(shell::Session& s) {
   rt::forms::FormInput& forms = s.t.forms();
   const bool edges = forms.edgesLeave();
   forms.setEdgesLeave(true);

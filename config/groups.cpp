@@ -206,12 +206,12 @@ class GroupsScreen {
 
 }  // namespace
 
-void GRUPOS(shell::Session& s) {
+void editLotteryGroups(shell::Session& s) {
   if (!rt::fs::exists(s.t.names(), "GRUPOS.DBF")) return;
   shell::runScreenClosingTables(s, [&] { GroupsScreen(s).run(); });
 }
 
-void EQUIVALE(shell::Session& s) {
+void showSystemEquivalences(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] {
     rt::Screen& scr = s.t.screen();
     shell::ventWindow(s, 1, 0, 23, 78, "EQUIVALENCIAS CON OTROS SISTEMAS");

@@ -247,7 +247,7 @@ class LotteryScreen {
 
 }  // namespace
 
-void AM_LOTER(shell::Session& s) {
+void editLotteries(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { LotteryScreen(s).run(); });
 }
 

@@ -11,6 +11,6 @@ namespace config {
 // is changed under its record lock (asked once; "Registro en uso ..." and nothing written when
 // another terminal holds it). Never deletes a lottery nor changes a code. Closes every table at
 // the end; the index files must exist.
-void AM_LOTER(shell::Session& s);
+void editLotteries(shell::Session& s);
 
 }  // namespace config

@@ -11,12 +11,12 @@
 namespace config {
 
 void registerConfig(shell::Registry& reg) {
-  reg.screens[code(dictionary::MenuCode::kLotteries)] = AM_LOTER;
-  reg.screens[code(dictionary::MenuCode::kGameParameters)] = TIPOLOTE;
-  reg.screens[code(dictionary::MenuCode::kTicketDesign)] = AGENCIA;
-  reg.screens[code(dictionary::MenuCode::kSalesLimits)] = JUGADA_N;
-  reg.screens[code(dictionary::MenuCode::kLotteryGroups)] = GRUPOS;
-  reg.screens[code(dictionary::MenuCode::kSystemEquivalences)] = EQUIVALE;
+  reg.screens[code(dictionary::MenuCode::kLotteries)] = editLotteries;
+  reg.screens[code(dictionary::MenuCode::kGameParameters)] = editGameModes;
+  reg.screens[code(dictionary::MenuCode::kTicketDesign)] = editTicketDesign;
+  reg.screens[code(dictionary::MenuCode::kSalesLimits)] = editSalesLimits;
+  reg.screens[code(dictionary::MenuCode::kLotteryGroups)] = editLotteryGroups;
+  reg.screens[code(dictionary::MenuCode::kSystemEquivalences)] = showSystemEquivalences;
 }
 
 }  // namespace config

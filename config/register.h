@@ -5,8 +5,8 @@
 
 namespace config {
 
-// Registers AM_LOTER (11), TIPOLOTE (12), AGENCIA (14), JUGADA_N (15), GRUPOS (17) and
-// EQUIVALE (110).
+// Registers the lotteries (11), the game modes (12), the ticket design (14), the sales limits (15),
+// the lottery groups (17) and the equivalences with other systems (110).
 void registerConfig(shell::Registry& reg);
 
 }  // namespace config

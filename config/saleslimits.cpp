@@ -179,7 +179,7 @@ void LimitsScreen::run() {
 
 }  // namespace
 
-void JUGADA_N(shell::Session& s) {
+void editSalesLimits(shell::Session& s) {
   LimitsScreen screen(s);
   screen.run();
 }

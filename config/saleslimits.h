@@ -11,6 +11,6 @@ namespace config {
 // limits, then the zodiac seeding or the exception list) until Esc at the lottery, which closes
 // every table; "Eliminar Limites" "S" deletes every per-number row of the lottery and ends the
 // screen with the tables open. The index files must exist.
-void JUGADA_N(shell::Session& s);
+void editSalesLimits(shell::Session& s);
 
 }  // namespace config

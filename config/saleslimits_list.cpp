@@ -93,9 +93,9 @@ void ListEditor::start(bool found) {
     v_.edit = false;
   }
   rt::HotKeys& keys = s_.t.keyboard().hotKeys();
-  keys.set(rt::key::F6, [this](const rt::HotKeyArgs&) { ELINUM(s_, v_); });
+  keys.set(rt::key::F6, [this](const rt::HotKeyArgs&) { deleteLimitLineOnF6(s_, v_); });
   if (rt::padRight(v_.modo.asText(), 1) == "3")
-    keys.set(rt::key::F7, [this](const rt::HotKeyArgs&) { PERM_NUM2(s_, v_); });
+    keys.set(rt::key::F7, [this](const rt::HotKeyArgs&) { addPermutationLimits(s_, v_); });
 }
 
 bool ListEditor::numberValid() const {
@@ -236,7 +236,7 @@ rt::menus::ListNext ListEditor::amountOf() {
   s_.t.screen().write(v_.linea, kAmountCol, rt::pictureNumber(v_.bs.asNumber(), kAmountPicture),
                       rt::firstPairAttr(s_.g.colrvent));
   if (shell::isRun(v_.num.asText())) {
-    SERIE_N(s_, v_);
+    expandRunIntoLimitLines(s_, v_);
   } else if (amountKey == rt::key::Esc) {
     return rt::menus::ListNext::close();  // nothing saved
   } else if (amountKey != rt::key::Up && amountKey != rt::key::Down) {
@@ -266,11 +266,11 @@ void exceptionList(shell::Session& s, LimitsVars& v, bool found, const std::stri
   editor.run(saved);
 }
 
-void ELINUM(shell::Session& s, const LimitsVars& v) {
+void deleteLimitLineOnF6(shell::Session& s, const LimitsVars& v) {
   if (!v.anum.empty()) s.t.forms().endForm();
 }
 
-void SERIE_N(shell::Session& s, LimitsVars& v) {
+void expandRunIntoLimitLines(shell::Session& s, LimitsVars& v) {
   const std::string text = v.num.asText();
   const size_t star = text.find('*');
   if (star == std::string::npos) return;

@@ -16,11 +16,11 @@ void exceptionList(shell::Session& s, LimitsVars& v, bool found, const std::stri
 
 // F6: with at least one line in the list, ends the form being read (the editor then deletes the
 // line under the cursor); with an empty list it does nothing.
-void ELINUM(shell::Session& s, const LimitsVars& v);
+void deleteLimitLineOnF6(shell::Session& s, const LimitsVars& v);
 
 // The run of num: the first "*" replaced by 0 … 9 gives ten lines with the amount bs at the end
 // of the list (each cut to ndig characters and read from its leading digits); num becomes blank,
 // the lines from n on are drawn from row linea, and the cursor goes to the free line.
-void SERIE_N(shell::Session& s, LimitsVars& v);
+void expandRunIntoLimitLines(shell::Session& s, LimitsVars& v);
 
 }  // namespace config

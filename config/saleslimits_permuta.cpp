@@ -153,7 +153,7 @@ void PermutaWindow::run() {
 
 }  // namespace
 
-void PERM_NUM2(shell::Session& s, LimitsVars& v) {
+void addPermutationLimits(shell::Session& s, LimitsVars& v) {
   PermutaWindow window(s, v);
   window.run();
 }

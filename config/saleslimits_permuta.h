@@ -11,6 +11,6 @@ namespace config {
 // morochos question for 4 to 8 digits and the amount; then appends the triples to anum/abol,
 // makes num blank, n the free line, lot the window's lottery, and leaves the new lines for the
 // editor to draw (drawFrom). Restores the screen it covered and the pending form.
-void PERM_NUM2(shell::Session& s, LimitsVars& v);
+void addPermutationLimits(shell::Session& s, LimitsVars& v);
 
 }  // namespace config

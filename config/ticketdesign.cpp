@@ -130,7 +130,7 @@ void TicketDesign::save() {
 void TicketDesign::run() {
   rt::HotKeys& keys = s_.t.keyboard().hotKeys();
   shell::ventWindow(s_, 0, 18, 24, 74, "Dise\xa4o del Ticket");
-  keys.set(rt::key::Tab, [this](const rt::HotKeyArgs&) { CAMTIC(s_); });
+  keys.set(rt::key::Tab, [this](const rt::HotKeyArgs&) { switchTicketType(s_); });
   struct Release {
     rt::HotKeys& keys;
     ~Release() { keys.clear(rt::key::Tab); }
@@ -166,7 +166,7 @@ void TicketDesign::run() {
 
 }  // namespace
 
-void CAMTIC(shell::Session& s) {
+void switchTicketType(shell::Session& s) {
   s.g.tiptic = s.g.tiptic == 1 ? 2 : 1;
   rt::Screen& scr = s.t.screen();
   const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
@@ -174,7 +174,7 @@ void CAMTIC(shell::Session& s) {
   drawSampleBets(s, true);
 }
 
-void AGENCIA(shell::Session& s) {
+void editTicketDesign(shell::Session& s) {
   TicketDesign screen(s);
   screen.run();
 }

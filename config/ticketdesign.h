@@ -6,15 +6,15 @@
 
 namespace config {
 
-// Option code 14. Loads the ticket type (2 without TIP_TICK.MEM), binds Tab to CAMTIC, opens
+// Option code 14. Loads the ticket type (2 without TIP_TICK.MEM), binds Tab to switchTicketType, opens
 // AGENCIA shared and edits the fifteen texts one at a time (Enter/Down on, Up back; past the last
 // or before the first "Es correcto ?"). Sí writes the first record (appended on an empty table),
 // sets nom1, nom2 and taquilla and saves TIP_TICK.MEM; No writes nothing; Esc at a text closes every
 // table and writes nothing. Tab is released on every way out.
-void AGENCIA(shell::Session& s);
+void editTicketDesign(shell::Session& s);
 
 // The Tab handler: the ticket type goes 1 -> 2 and anything else -> 1, and the preview's sample
 // rows are drawn again for it.
-void CAMTIC(shell::Session& s);
+void switchTicketType(shell::Session& s);
 
 }  // namespace config

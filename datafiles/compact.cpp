@@ -31,7 +31,7 @@ void packTable(shell::Session& s, rt::WorkArea& area, const std::string& file) {
 
 }  // namespace
 
-void COMPACTA(shell::Session& s) {
+void compactTables(shell::Session& s) {
   // (the start of the compaction is where a power cut would be noted; nothing is written)
   const rt::fs::Names& names = s.t.names();
   rt::Screen& scr = s.t.screen();

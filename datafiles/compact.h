@@ -12,6 +12,6 @@ namespace datafiles {
 // (8, 20, 11, 60) with "Compactando " and the file name at row 10, column 22, removes its deleted
 // records and builds its catalogue index files again. The whole screen is restored at the end,
 // no table stays open, and opens that name no mode are shared again.
-void COMPACTA(shell::Session& s);
+void compactTables(shell::Session& s);
 
 }  // namespace datafiles

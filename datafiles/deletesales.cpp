@@ -115,7 +115,7 @@ bool deleteSalesUpTo(shell::Session& s, rt::Date upTo) {
   return ok;
 }
 
-void CIERRE(shell::Session& s) {
+void deleteOldSales(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   shell::ventWindow(s, 8, 20, 16, 60, "Eliminar listas");
   if (!shell::currentPassword(s, shell::PasswordFile::Loteria).isBlank()) {

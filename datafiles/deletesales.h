@@ -10,7 +10,7 @@ namespace datafiles {
 // stored ("Clave :", a wrong one leaves silently); "Hasta la fecha :" (Esc leaves); the
 // confirmation; "Espere por favor ..." and deleteSalesUpTo(). Ends with every table closed and work
 // area 1 selected, except after a wrong password or Esc, which leave at once.
-void CIERRE(shell::Session& s);
+void deleteOldSales(shell::Session& s);
 
 // Marks deleted, each table held for exclusive use: SERIALES, DETASERI and NUM_JUGA records whose
 // FECHA is on or before `upTo` (in record order; then their index files are built again),

@@ -75,7 +75,7 @@ void buildMissingIndexes(shell::Session& s, TableHold* hold) {
   }
 }
 
-void INDICES(shell::Session& s) {
+void checkIndexesAtStartup(shell::Session& s) {
   // (the start of the check is where a power cut would be noted; nothing is written)
   buildMissingIndexes(s, nullptr);
   rt::fs::erase(s.t.names(), s.g.zorro);

@@ -15,11 +15,11 @@ namespace datafiles {
 // another terminal has open is named once in the in-use message and its rows are left for the next
 // start-up; a missing or damaged table goes to the standard error box. At the end the power-off
 // marker file (zorro) is erased. When nothing is missing nothing is drawn or opened.
-void INDICES(shell::Session& s);
+void checkIndexesAtStartup(shell::Session& s);
 
 // The building part of the check, for jobs that already hold the tables: rows whose table `hold`
-// holds are built on the held work area (which stays open); any other row as INDICES does, in a
-// free work area closed after it. Nothing is erased.
+// holds are built on the held work area (which stays open); any other row as checkIndexesAtStartup
+// does, in a free work area closed after it. Nothing is erased.
 void buildMissingIndexes(shell::Session& s, TableHold* hold);
 
 }  // namespace datafiles

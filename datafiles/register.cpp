@@ -10,10 +10,10 @@
 namespace datafiles {
 
 void registerDataFiles(shell::Registry& reg) {
-  reg.procedures["INDICES"] = INDICES;
-  reg.screens[code(dictionary::MenuCode::kCompact)] = COMPACTA;
-  reg.screens[code(dictionary::MenuCode::kReindex)] = RE_INDEX;
-  reg.screens[code(dictionary::MenuCode::kDeleteLists)] = CIERRE;
+  reg.procedures["INDICES"] = checkIndexesAtStartup;
+  reg.screens[code(dictionary::MenuCode::kCompact)] = compactTables;
+  reg.screens[code(dictionary::MenuCode::kReindex)] = rebuildAllIndexes;
+  reg.screens[code(dictionary::MenuCode::kDeleteLists)] = deleteOldSales;
 }
 
 }  // namespace datafiles

@@ -5,8 +5,8 @@
 
 namespace datafiles {
 
-// Registers the procedure "INDICES" and the screens 41 (COMPACTA, "Compactación de archivos"),
-// 42 (RE_INDEX, "Re-Indizar archivos") and 44 (CIERRE, "Eliminar listas").
+// Registers the procedure "INDICES" (the index check) and the screens 41 ("Compactación de
+// archivos"), 42 ("Re-Indizar archivos") and 44 ("Eliminar listas").
 void registerDataFiles(shell::Registry& reg);
 
 }  // namespace datafiles

@@ -9,7 +9,7 @@
 
 namespace datafiles {
 
-void RE_INDEX(shell::Session& s) {
+void rebuildAllIndexes(shell::Session& s) {
   const rt::fs::Names& names = s.t.names();
   s.t.areas().closeAll();
   std::vector<std::string> tables;

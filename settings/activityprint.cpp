@@ -39,7 +39,7 @@ void print(shell::Session& s, rt::WorkArea& a, rt::Date fec) {
 
 }  // namespace
 
-void ACCIONES(shell::Session& s) {
+void printActivityLog(shell::Session& s) {
   // The printout goes to the terminal's printer device, as its tickets do.
   const std::string port = rt::trim(s.g.init_pto);
   if (!port.empty() && !s.t.errors().run([&] { s.t.printer().setTarget(port); })) return;

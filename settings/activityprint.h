@@ -4,6 +4,6 @@
 
 namespace settings {
 
-void ACCIONES(shell::Session& s);
+void printActivityLog(shell::Session& s);
 
 }  // namespace settings

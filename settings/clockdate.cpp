@@ -41,7 +41,7 @@ std::vector<int> numbers(std::string_view text, std::string_view separators) {
 }
 
 struct Kind {
-  bool time;              // FHORA (true) or FECHA
+  bool time;              // the time (true) or the date
   const char* title;
   const char* prompt;
   const char* currentLabel;  // row 23 of the dialogue
@@ -149,7 +149,7 @@ std::optional<rt::Date> parseDayDate(std::string_view text) {
   return d;
 }
 
-void FHORA(shell::Session& s) {
+void setClockTime(shell::Session& s) {
   if (!windowForm(s, kTime)) return;
   const std::string before = shell::HORA(s.t.clock());
   const Outcome outcome = askAndSet(s, kTime);
@@ -166,7 +166,7 @@ void FHORA(shell::Session& s) {
   s.t.areas().closeAll();
 }
 
-void FECHA(shell::Session& s) {
+void setClockDate(shell::Session& s) {
   const rt::Date before = s.t.clock().today();
   if (!windowForm(s, kDate)) return;
   if (!shell::openActivityLog(s)) return;

@@ -9,8 +9,8 @@
 
 namespace settings {
 
-void FHORA(shell::Session& s);
-void FECHA(shell::Session& s);
+void setClockTime(shell::Session& s);
+void setClockDate(shell::Session& s);
 
 // "hh:mm" or "hh:mm:ss" (one or two digits each, hours 0 to 23) as seconds of the day.
 std::optional<int> parseTimeOfDay(std::string_view text);

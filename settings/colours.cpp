@@ -217,7 +217,7 @@ std::vector<std::string> colourPairs(bool colourDisplay) {
   return out;
 }
 
-void CONFIG(shell::Session& s) {
+void editColours(shell::Session& s) {
   if (!rt::fs::exists(s.t.names(), "LOTERIA.CLR")) {
     doubleBeep(s);
     return;

@@ -8,7 +8,7 @@
 
 namespace settings {
 
-void CONFIG(shell::Session& s);
+void editColours(shell::Session& s);
 
 // The pairs the editor steps through: for each background code, each foreground code on it
 // (256 on a colour display, 20 on a monochrome one).

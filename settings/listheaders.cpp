@@ -8,7 +8,7 @@
 
 namespace settings {
 
-void NOMB_LIS(shell::Session& s) {
+void editListHeaders(shell::Session& s) {
   if (!s.t.use("AGENCIA", rt::OpenMode::Shared)) return;
   rt::WorkArea& a = s.t.areas().current();
   a.goTop();

@@ -5,6 +5,6 @@
 
 namespace settings {
 
-void NOMB_LIS(shell::Session& s);
+void editListHeaders(shell::Session& s);
 
 }  // namespace settings

@@ -96,15 +96,15 @@ void run(shell::Session& s, const Dialogue& d) {
 
 }  // namespace
 
-void CLAV_GER(shell::Session& s) {
+void changeManagerPassword(shell::Session& s) {
   run(s, {"Cambiar del Gerente", shell::PasswordFile::Gerente, &shell::Globals::clave_ger});
 }
 
-void CLAV_SUP(shell::Session& s) {
+void changeSupervisorPassword(shell::Session& s) {
   run(s, {"Cambiar del Supervisor", shell::PasswordFile::Supervisor, &shell::Globals::clave_sup});
 }
 
-void CAMB_CLA(shell::Session& s) {
+void changeAccessPassword(shell::Session& s) {
   run(s, {"Cambiar de Clave de Acceso", shell::PasswordFile::Loteria, &shell::Globals::password});
 }
 

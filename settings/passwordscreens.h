@@ -5,8 +5,8 @@
 
 namespace settings {
 
-void CLAV_GER(shell::Session& s);
-void CLAV_SUP(shell::Session& s);
-void CAMB_CLA(shell::Session& s);
+void changeManagerPassword(shell::Session& s);
+void changeSupervisorPassword(shell::Session& s);
+void changeAccessPassword(shell::Session& s);
 
 }  // namespace settings

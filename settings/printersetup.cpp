@@ -231,7 +231,7 @@ rt::memfile::Result savePrinterSettings(shell::Session& s) {
   return r;
 }
 
-void SET_PRIN(shell::Session& s) {
+void setUpPrinter(shell::Session& s) {
   s.t.areas().select(1);
   // Shared: the model table serves every terminal's printer set-up.
   if (!s.t.use("IMPRESOR", rt::OpenMode::Shared)) return;

@@ -6,7 +6,7 @@
 
 namespace settings {
 
-void SET_PRIN(shell::Session& s);
+void setUpPrinter(shell::Session& s);
 
 // Writes the eleven printer globals to the printer-settings file named by `impresor`, whole.
 rt::memfile::Result savePrinterSettings(shell::Session& s);

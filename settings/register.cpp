@@ -14,17 +14,17 @@
 namespace settings {
 
 void registerSettings(shell::Registry& reg) {
-  reg.screens[code(dictionary::MenuCode::kColours)] = CONFIG;
-  reg.screens[code(dictionary::MenuCode::kPrinter)] = SET_PRIN;
-  reg.screens[code(dictionary::MenuCode::kSetDate)] = FECHA;
-  reg.screens[code(dictionary::MenuCode::kSetTime)] = FHORA;
-  reg.screens[code(dictionary::MenuCode::kManagerPassword)] = CLAV_GER;
-  reg.screens[code(dictionary::MenuCode::kSupervisorPassword)] = CLAV_SUP;
-  reg.screens[code(dictionary::MenuCode::kCancelPassword)] = CAMB_CLA;
-  reg.screens[code(dictionary::MenuCode::kListAgencyName)] = NOMB_LIS;
-  reg.screens[code(dictionary::MenuCode::kActivityLog)] = ACCIONES;
-  reg.screens[code(dictionary::MenuCode::kUnblockDraw)] = DLISTAS;
-  reg.screens[code(dictionary::MenuCode::kBrowse)] = INDAGAR;
+  reg.screens[code(dictionary::MenuCode::kColours)] = editColours;
+  reg.screens[code(dictionary::MenuCode::kPrinter)] = setUpPrinter;
+  reg.screens[code(dictionary::MenuCode::kSetDate)] = setClockDate;
+  reg.screens[code(dictionary::MenuCode::kSetTime)] = setClockTime;
+  reg.screens[code(dictionary::MenuCode::kManagerPassword)] = changeManagerPassword;
+  reg.screens[code(dictionary::MenuCode::kSupervisorPassword)] = changeSupervisorPassword;
+  reg.screens[code(dictionary::MenuCode::kCancelPassword)] = changeAccessPassword;
+  reg.screens[code(dictionary::MenuCode::kListAgencyName)] = editListHeaders;
+  reg.screens[code(dictionary::MenuCode::kActivityLog)] = printActivityLog;
+  reg.screens[code(dictionary::MenuCode::kUnblockDraw)] = unblockDraw;
+  reg.screens[code(dictionary::MenuCode::kBrowse)] = browseTable;
 }
 
 }  // namespace settings

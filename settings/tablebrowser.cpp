@@ -53,7 +53,7 @@ bool isBareTableName(std::string_view name) {
   return namePart(name.substr(0, dot), 8) && namePart(name.substr(dot + 1), 3);
 }
 
-void INDAGAR(shell::Session& s) {
+void browseTable(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   scr.setColour(s.g.colvent);
   scr.clearAll();

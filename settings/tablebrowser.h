@@ -7,7 +7,7 @@
 
 namespace settings {
 
-void INDAGAR(shell::Session& s);
+void browseTable(shell::Session& s);
 
 // True for a bare file name of the data directory: 1 to 8 letters, digits, "_" or "-", and
 // optionally "." and 1 to 3 of them; no drive, directory or path characters.

@@ -29,7 +29,7 @@ bool editCode(shell::Session& s, rt::Value& code) {
 
 }  // namespace
 
-void DLISTAS(shell::Session& s) {
+void unblockDraw(shell::Session& s) {
   const rt::Date today = s.t.clock().today();
   shell::ventWindow(s, 8, 20, 14, 60, "Desbloquear Sorteo");
   rt::Screen& scr = s.t.screen();

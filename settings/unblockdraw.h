@@ -5,6 +5,6 @@
 
 namespace settings {
 
-void DLISTAS(shell::Session& s);
+void unblockDraw(shell::Session& s);
 
 }  // namespace settings

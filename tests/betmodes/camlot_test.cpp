@@ -30,7 +30,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // A sales screen with lotteries AAA, BBB and CCC (triples and terminals, normal limit 100.00), its
 // tables open and its frame drawn, the form input as the sales screen leaves it; the ticket is put
-// in by hand and CAM_LOT called directly.
+// in by hand and moveBetsToLottery called directly.
 // A lottery whose triples carry signs, with a limit of 100.00.
 void signedLottery(Window& w, const std::string& code) {
   w.lottery(code);
@@ -114,7 +114,7 @@ class CamLot : public ::testing::Test {
     waitingIn = "-";
     w.harness().press(rt::key::AltC);
     try {
-      betmodes::CAM_LOT(w.s, w.st);
+      betmodes::moveBetsToLottery(w.s, w.st);
     } catch (const rt::term::KeysExhausted&) {
       w.s.t.forms().saveForm();
       return false;
@@ -698,7 +698,7 @@ TEST(CamLotInTheSalesScreen, MovedBetsAreStoredInTheTarget) {
     w.limits(code, "3", 100);
   }
   w.sold("CCC", "3", 789, " ", 99.95);
-  w.st.modes.CAM_LOT = betmodes::CAM_LOT;
+  w.st.modes.CAM_LOT = betmodes::moveBetsToLottery;
   rt::testing::Harness& h = w.harness();
   // The default lottery AAA comes in by itself: 123 for 0.10.
   h.type("123");

@@ -65,7 +65,7 @@ class CapTerm : public ::testing::Test {
   void run(const std::string& amount) {
     w.harness().type(amount);
     w.harness().press(key::Enter);
-    betmodes::CAP_TERM(w.s, w.st);
+    betmodes::addTripleTerminals(w.s, w.st);
   }
 
   Bets bets() const {
@@ -92,7 +92,7 @@ TEST(CapTermText, TakesTheLastTwoCharactersOfTheTriple) {
 TEST_F(CapTerm, EmptyTicketReturnsAtOnceDrawingNothing) {
   open();
   const std::string before = w.harness().dump();
-  betmodes::CAP_TERM(w.s, w.st);  // no key scripted: a field read would throw
+  betmodes::addTripleTerminals(w.s, w.st);  // no key scripted: a field read would throw
   EXPECT_EQ(w.harness().dump(), before);
   EXPECT_EQ(w.st.bets(), 0);
   EXPECT_EQ(w.st.i, 1);
@@ -110,7 +110,7 @@ TEST_F(CapTerm, WindowAndAmountFieldStartWithTheCurrentAmount) {
   painted();
   w.st.b = 2.5;
   w.harness().press({key::AltC, key::Esc});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   ASSERT_EQ(snaps.size(), 1u);
   EXPECT_TRUE(contains(snapRow(0, 8), kTitle)) << snapRow(0, 8);
   EXPECT_EQ(snapRow(0, 10).substr(26, 12), "Terminales x");
@@ -129,7 +129,7 @@ TEST_F(CapTerm, EscRestoresTheScreenAndKeepsEverything) {
   const std::string before = w.harness().dump();
   w.harness().type("7");
   w.harness().press(key::Esc);
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   EXPECT_EQ(w.harness().dump(), before);
   EXPECT_EQ(bets(), (Bets{bet("AAA", "3", "123", "1.00"), bet("BBB", "3", "456", "1.00")}));
   EXPECT_EQ(w.st.b, 0.4);
@@ -174,7 +174,7 @@ TEST_F(CapTerm, TicketOfTerminalsOnlyAddsNothingAndRepaints) {
   w.st.i = 1;
   w.st.l = "AAA";
   w.harness().press({key::Enter, key::AltC});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   EXPECT_EQ(w.st.bets(), 2);
   EXPECT_EQ(w.st.i, 3);
   EXPECT_EQ(w.st.l, "BBB");
@@ -227,7 +227,7 @@ TEST_F(CapTerm, TheCutToTheRestWithTheSignsOwnSoldAmount) {
   painted();
   w.harness().type("8");
   w.harness().press({key::Enter, key::AltC});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   ASSERT_EQ(snaps.size(), 1u);
   EXPECT_EQ(snapRow(0, 13).substr(22, 32), "Solo lo puedes vender por Bs. 6 ");
   EXPECT_EQ(snapRow(0, 14).substr(29, 10), "      23  ");
@@ -247,7 +247,7 @@ TEST_F(CapTerm, RestShownAsAWholeNumberButAddedExactly) {
   painted();
   w.harness().type("15");
   w.harness().press({key::Enter, key::AltC});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   ASSERT_EQ(snaps.size(), 1u);
   EXPECT_TRUE(contains(snapRow(0, 13), "Solo lo puedes vender por Bs. 13 ")) << snapRow(0, 13);
   EXPECT_EQ(bets().back(), bet("AAA", "2", "45 ", "12.75"));
@@ -280,7 +280,7 @@ TEST_P(CapTermRefusal, TerminalRefusedAndTheRunGoesOn) {
   painted();
   w.harness().type("5");
   w.harness().press({key::Enter, key::AltC});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   ASSERT_EQ(snaps.size(), 1u) << c.name;
   EXPECT_TRUE(contains(snapRow(0, 13), c.message)) << c.name << ": " << snapRow(0, 13);
   EXPECT_EQ(snapRow(0, 14).substr(35, 2), "23") << c.name;
@@ -336,7 +336,7 @@ TEST_F(CapTerm, NegativeAmountIsAskedAgain) {
   w.st.b = 0.5;
   w.harness().type("-1");
   w.harness().press({key::Enter, key::AltC, key::Esc});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_EQ(fields[0], "B");  // still in the field after Enter
   EXPECT_EQ(w.st.bets(), 1);
@@ -353,7 +353,7 @@ TEST_P(CapTermEndKey, StartsTheRunWithTheAmountTyped) {
   painted();
   w.harness().type("4");
   w.harness().press(GetParam());
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   EXPECT_EQ(bets().back(), bet("AAA", "2", "23 ", "4.00"));
   EXPECT_EQ(w.st.b, 4);
 
@@ -364,7 +364,7 @@ TEST_P(CapTermEndKey, StartsTheRunWithTheAmountTyped) {
   w.harness().press(GetParam());
   if (!hot) w.harness().press(key::Esc);
   add("BBB", "3", "456", 1);
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   EXPECT_EQ(w.st.bets(), hot ? 4 : 3);
   if (hot) {
     EXPECT_EQ(bets().back(), bet("BBB", "2", "56 ", "4.00"));
@@ -412,7 +412,7 @@ TEST_F(CapTerm, WhereTerminalsCarrySignsATripleWithoutOneGivesNone) {
   painted();
   w.harness().type("1");
   w.harness().press({key::Enter, key::AltC});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   EXPECT_EQ(bets(), (Bets{bet("ZOD", "3", "123", "1.00", "4"), bet("ZOD", "3", "456", "1.00"),
                           bet("ZOD", "2", "23 ", "1.00", "4")}));
   ASSERT_EQ(snaps.size(), 1u);
@@ -449,7 +449,7 @@ TEST_F(CapTerm, TerminalRunCheckedOnItsTenNumbers) {
   painted();
   w.harness().type("8");
   w.harness().press({key::Enter, key::AltC});
-  betmodes::CAP_TERM(w.s, w.st);
+  betmodes::addTripleTerminals(w.s, w.st);
   // AAA's run is left out; all ten of CCC's allow 5.00, so the run joins with 5.00.
   EXPECT_EQ(bets(), (Bets{bet("AAA", "3", "12*", "1.00"), bet("CCC", "3", "34*", "1.00"),
                           bet("CCC", "2", "4* ", "5.00")}));
@@ -469,7 +469,7 @@ TEST_P(CapTermStored, TerminalsReachTheTicketLinesAndSoldAmounts) {
   w.limits("AAA", "3", 100);
   w.limits("AAA", "2", 100);
   w.sold("AAA", "2", 56, " ", 99);
-  w.st.modes.CAP_TERM = betmodes::CAP_TERM;
+  w.st.modes.CAP_TERM = betmodes::addTripleTerminals;
   auto& h = w.harness();
   h.type("123");
   h.press(key::Enter);

@@ -41,7 +41,7 @@ std::vector<std::string> rowsOf(const std::string& dump) {
 }
 
 // The sales screen open on lotteries AAA (the source), BBB and CCC, each with triples and
-// terminals limited to 100.00, and a ticket put in; REPETIR called as F1 calls it.
+// terminals limited to 100.00, and a ticket put in; repeatBetsInLotteries called as F1 calls it.
 struct Dialog {
   Dialog() {
     w.mode("AAA", "2");
@@ -94,7 +94,7 @@ struct Dialog {
   // Runs the mode; the script must let it end.
   void run() {
     try {
-      betmodes::REPETIR(w.s, w.st);
+      betmodes::repeatBetsInLotteries(w.s, w.st);
     } catch (const rt::term::KeysExhausted&) {
       ADD_FAILURE() << "the mode still waited for a key\n" << w.harness().dump();
     }
@@ -714,7 +714,7 @@ TEST(Repetir, CopiesAreStoredWithTheTicket) {
   f.w.mode("BBB", "2");
   f.w.limits("BBB", "3", 100);
   f.w.limits("BBB", "2", 100);
-  f.st.modes.REPETIR = betmodes::REPETIR;
+  f.st.modes.REPETIR = betmodes::repeatBetsInLotteries;
   f.enter("123");
   f.enter("1");
   f.enter("45");

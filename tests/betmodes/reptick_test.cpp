@@ -73,7 +73,7 @@ class Reload : public ::testing::Test {
   // Runs the mode; true when it returned, false when it still waited for a key.
   bool run() {
     try {
-      betmodes::REP_TICK(w.s, w.st);
+      betmodes::repeatEarlierTicket(w.s, w.st);
     } catch (const rt::term::KeysExhausted&) {
       w.s.t.forms().saveForm();
       return false;
@@ -785,7 +785,7 @@ TEST(ReloadScreen, StoredTicketReloadedAndPrinted) {
   w.s.t.areas().closeAll();
 
   sales::SalesState st;
-  st.modes.REP_TICK = betmodes::REP_TICK;
+  st.modes.REP_TICK = betmodes::repeatEarlierTicket;
   w.harness().press(rt::key::CtrlF2);
   auto enter = [&](const std::string& text) {
     w.harness().type(text);

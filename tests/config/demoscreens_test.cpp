@@ -50,7 +50,7 @@ class DemoScreens : public ::testing::Test {
     return o;
   }
   DemoScreens() : f(on(demo)) {
-    datafiles::INDICES(f.s);  // what start-up does: every missing index file is built
+    datafiles::checkIndexesAtStartup(f.s);  // what start-up does: every missing index file is built
   }
   DemoDir demo;
   lotteriestest::Fixture f;
@@ -67,14 +67,14 @@ TEST_F(DemoScreens, TheStartUpCheckBuildsTheIndexFilesOfTheDemoTables) {
 
 TEST_F(DemoScreens, TheLotteryScreenShowsADemoLottery) {
   f.h.type("ZOD");
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.shown(8, 36, 21), "... Modificar Loter\xa1" "a");
   EXPECT_EQ(f.shown(9, 31, 30), "ZODIACAL      \xb3" "CON SIGNOS     ");
 }
 
 TEST_F(DemoScreens, TheGroupScreenShowsThePriorityOrder) {
   f.h.type("A");
-  ASSERT_TRUE(f.runUntilWait([&] { config::GRUPOS(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteryGroups(f.s); }));
   EXPECT_EQ(f.shown(8, 43, 14), "TRIPLE AURORA ");
   EXPECT_EQ(f.shown(9, 43, 14), "TRIPLE OCASO  ");
   EXPECT_EQ(f.shown(10, 43, 14), "ZODIACAL      ");
@@ -85,19 +85,19 @@ TEST_F(DemoScreens, TheGroupScreenShowsThePriorityOrder) {
 TEST_F(DemoScreens, TheGameParametersShowTheZodiacTriples) {
   f.h.type("ZOD");
   f.h.type("3");
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   EXPECT_NE(f.h.shownRowText(8).find("Modificar Modo de Juego"), std::string::npos) << f.h.dump();
   EXPECT_EQ(rt::trimRight(f.shown(9, 34, 30)), "TRIPLES CON SIGNO");
 }
 
 TEST_F(DemoScreens, TheSalesLimitsScreenShowsTheDemoLimits) {
   f.h.type("AURN3N");
-  ASSERT_TRUE(f.runUntilWait([&] { config::JUGADA_N(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editSalesLimits(f.s); }));
   EXPECT_NE(f.h.shownRowText(8).find("50.00"), std::string::npos) << f.h.dump();
 }
 
 TEST_F(DemoScreens, TheTicketDesignShowsTheDemoTexts) {
-  ASSERT_TRUE(f.runUntilWait([&] { config::AGENCIA(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editTicketDesign(f.s); }));
   EXPECT_NE(f.h.dump().find("LA QUIMBARA"), std::string::npos) << f.h.dump();
 }
 

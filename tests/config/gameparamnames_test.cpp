@@ -37,7 +37,7 @@ TEST(GameParamNames, SeedsEverySignForBothModesWhateverTheModeEdited) {
   f.h.press(key::Esc);    // leaves the names browser
   f.h.press(key::Enter);  // " Sí "
   f.h.press(key::Esc);
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
 
   const auto limits = f.rows("BS_NUMER", {"LOTERIA", "TIPO", "NUMERO", "SIGNO", "BOLIVARES"});
   ASSERT_EQ(limits.size(), 14300u);
@@ -72,14 +72,14 @@ TEST(GameParamNames, ExistingLimitsStayAndTheDefaultIsTheFirstRow) {
   {
     Fixture f;
     withRows(f);
-    ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+    ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
     EXPECT_EQ(f.shown(22, 10, 14), "Limite:   3.00");
   }
   Fixture f;
   withRows(f);
   f.h.type("8.00");
   f.h.press({key::Esc, key::Enter, key::Esc});
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.rows("BS_NUMER", {"TIPO", "NUMERO", "SIGNO", "BOLIVARES"}),
             (std::vector<std::string>{"3|5.00||7.50", "2|9.00|1|3.00"}));
   EXPECT_EQ(f.countOf("DESC_NUM", "ZOD"), 1100u);  // the names are still seeded
@@ -98,7 +98,7 @@ TEST(GameParamNames, LimitZeroDeletesOnlyOnceConfirmed) {
   toTheLimit(f, "ZOD", "3");
   f.h.type("0");
   f.h.press({key::Enter, key::Right, key::Enter, key::Esc, key::Esc});
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.countOf("BS_NUMER", "ZOD"), 14300u);
   EXPECT_EQ(modesStored(f), 0u);
 
@@ -106,7 +106,7 @@ TEST(GameParamNames, LimitZeroDeletesOnlyOnceConfirmed) {
   toTheLimit(f, "ZOD", "3");
   f.h.type("0");
   f.h.press({key::Enter, key::Enter, key::Esc});
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.countOf("BS_NUMER", "ZOD"), 0u);
   EXPECT_EQ(f.countOf("BS_NUMER", "OTR"), 1u);
   EXPECT_EQ(f.seek("BS_NUMER", {"BS_NUME2", "BS_NUMER"}, "ZOD", {"LOTERIA"}), "");
@@ -122,7 +122,7 @@ TEST(GameParamNames, EscAtTheLimitChangesNothing) {
   f.h.press(key::Esc);  // abandons the step: back to the mode
   f.h.press(key::Esc);  // mode -> lottery
   f.h.press(key::Esc);  // leaves
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.countOf("BS_NUMER", "ZOD"), 1u);
   EXPECT_EQ(f.countOf("DESC_NUM", "ZOD"), 0u);
   EXPECT_EQ(modesStored(f), 0u);
@@ -135,7 +135,7 @@ TEST(GameParamNames, NoAfterTheSeedingKeepsTheSeededRows) {
   f.h.type("1.00");
   f.h.press({key::Esc, key::Right, key::Enter});  // browser left, " No "
   f.h.press({key::Esc, key::Esc});
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.countOf("BS_NUMER", "ZOD"), 14300u);
   EXPECT_EQ(f.countOf("DESC_NUM", "ZOD"), 1100u);
   EXPECT_EQ(modesStored(f), 0u);
@@ -145,7 +145,7 @@ TEST(GameParamNames, LotteryAHasNoLimitAndBrowsesAtOnce) {
   Fixture f;
   f.addLottery("A", "LOTERIA A");
   toTheLimit(f, "A  ", "3");
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   EXPECT_EQ(f.shown(22, 10, 7), "       ");
   EXPECT_EQ(f.countOf("BS_NUMER", "A  "), 0u);
   EXPECT_EQ(f.countOf("DESC_NUM", "A  "), 0u);
@@ -160,7 +160,7 @@ TEST(GameParamNames, BrowserShowsOnlyTheLotteryAndMode) {
   f.s.t.areas().closeAll();
   toTheLimit(f, "ZOD", "2");
   f.h.type("1.00");
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   const std::string page = f.h.dump();
   EXPECT_EQ(page.find("OTR"), std::string::npos) << page;
   EXPECT_NE(f.h.shownRowText(10).find("ZOD"), std::string::npos) << page;

@@ -29,7 +29,7 @@ void passForm(Fixture& f, int fields = 18) {
 TEST(GameParams, WindowLabelsAndTheEscapeAtTheLottery) {
   Fixture f;
   f.h.press(key::Esc);
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_NE(f.h.shownRowText(3).find("Definir parametros de operaci\xa2n"), std::string::npos);
   EXPECT_EQ(f.shown(5, 7, 26), "                 Loter\xa1" "a :");
   const std::string digits = "           N\xa7 de digitos :     Caduca a :    d\xa1" "as";
@@ -71,7 +71,7 @@ TEST(GameParams, NewModeIsStoredWithTheFormValues) {
   f.h.press(key::Enter);  // DESC_X_NUM
   f.h.press(key::Enter);  // " Sí "
   f.h.press(key::Esc);    // the lottery again: leave
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.rows("TIPOLOTE", modeFields()),
             std::vector<std::string>{"TAC|3|TRIPLES DEL TACHIRA|3.00|7.00|5.00|1.00|600.00|50.00|0.00|0.00|0.00|0.00|"
                                      "0.00|0.00|T|F|0.00|999.00|F"});
@@ -83,7 +83,7 @@ TEST(GameParams, UnknownLotteryShowsTheMessageAndBeeps) {
   Fixture f;
   f.addLottery("TAC", "TRIPLE TACHIRA");
   f.h.type("ZZZ");
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   EXPECT_EQ(f.shown(5, 38, 28), "... No existe esta loter\xa1" "a  ");
   EXPECT_EQ(f.h.keys().sounds(), (std::vector<rt::SoundEvent>{{700, 0}, {1200, 0}}));
   EXPECT_EQ(f.s.t.screen().cursorRow(), 5);  // the code is asked again
@@ -95,7 +95,7 @@ TEST(GameParams, FoundLotteryClearsTheMessageUpBeepsOnce) {
   f.h.type("ZZZ");
   f.h.press(key::Up);  // Up at the code: one beep, the code again
   f.h.type("TAC");
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   EXPECT_EQ(f.shown(5, 38, 26), std::string(26, ' '));
   EXPECT_EQ(f.shown(6, 34, 14), "TRIPLE TACHIRA");
   EXPECT_EQ(f.h.shownAttr(5, 34), rt::parsePair("W+/B"));  // both in colrvent
@@ -117,7 +117,7 @@ TEST(GameParams, ExistingModeIsShownAndChangedInPlace) {
   f.h.type("TRIPLEX");
   f.h.press(key::Enter);
   passForm(f, 17);
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   EXPECT_EQ(f.shown(8, 36, 27), "... Modificar Modo de Juego");
   EXPECT_EQ(f.shown(9, 34, 8), "TRIPLEX ");
   EXPECT_EQ(f.shown(22, 28, 13), "Es correcto ?");
@@ -126,7 +126,7 @@ TEST(GameParams, ExistingModeIsShownAndChangedInPlace) {
   f.h.press(key::Enter);
   passForm(f, 17);
   f.h.press({key::Enter, key::Esc});
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.rows("TIPOLOTE", {"LOTERIA", "TIPO", "NOMBRE"}), std::vector<std::string>{"TAC|3|TRIPLEX"});
 }
 
@@ -147,7 +147,7 @@ TEST(GameParams, NewModeAfterAnExistingOneStartsWithItsValues) {
   f.h.type("4");          // any character is a mode
   passForm(f);
   f.h.press({key::Enter, key::Esc});
-  config::TIPOLOTE(f.s);
+  config::editGameModes(f.s);
   EXPECT_EQ(f.rows("TIPOLOTE", {"LOTERIA", "TIPO", "NOMBRE", "CADUCA_DIA"}),
             (std::vector<std::string>{"TAC|3|TRIPLES|7.00", "TAC|4|TRIPLES|7.00"}));
 }
@@ -167,7 +167,7 @@ TEST(GameParams, FieldsMoveOnOnlyWithEnterOrDownAndGoBackWithUpOrEsc) {
     f.addLottery("TAC", "TRIPLE TACHIRA");
     f.h.type("TAC3");
     for (int k : c.keys) f.h.press(k);
-    ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+    ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
     EXPECT_EQ(f.s.t.screen().cursorRow(), c.row) << c.keys.size();
     EXPECT_EQ(f.s.t.screen().cursorCol(), c.col) << c.keys.size();
   }
@@ -178,7 +178,7 @@ TEST(GameParams, ModeEscGoesBackToTheLotteryWithTheScreenKept) {
   f.addLottery("TAC", "TRIPLE TACHIRA");
   f.h.type("TAC");
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   EXPECT_EQ(f.s.t.screen().cursorRow(), 5);
   EXPECT_EQ(f.shown(6, 34, 14), "TRIPLE TACHIRA");
 }
@@ -191,7 +191,7 @@ TEST(GameParams, PickListGivesTheLastMarkedLottery) {
   f.h.type("VEN");
   f.h.press({key::Down, key::Ins, key::Enter});  // BBB marked
   f.h.press(key::Enter);                         // the code entered once more
-  ASSERT_TRUE(f.runUntilWait([&] { config::TIPOLOTE(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editGameModes(f.s); }));
   EXPECT_EQ(f.shown(5, 34, 3), "BBB");
   EXPECT_EQ(f.shown(6, 34, 7), "SEGUNDA");
   EXPECT_EQ(f.s.t.screen().cursorRow(), 8);

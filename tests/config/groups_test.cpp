@@ -63,7 +63,7 @@ TEST_F(Groups, ANewGroupWithPrioritiesIsStoredAndThePanelShowsTheNewOrder) {
   f.h.type("AAA1");
   f.h.type("CCC0");
   f.h.press({key::Esc, key::Enter});  // end of the editing, " Sí "
-  ASSERT_TRUE(f.runUntilWait([&] { config::GRUPOS(f.s); }));  // back at the group code
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteryGroups(f.s); }));  // back at the group code
 
   EXPECT_EQ(stored(), (Rows{{"A", "BBB", 2}, {"A", "AAA", 1}, {"A", "CCC", 0}}));
   EXPECT_EQ(indexKeys("GRUPOS.NTX"), (std::vector<std::string>{"A0@3", "A1@2", "A2@1"}));
@@ -83,7 +83,7 @@ TEST_F(Groups, ChangingAGroupRewritesItsOwnRecordsInOrderAndAppendsTheRest) {
   f.h.type("EEE3");         // BBB replaced by EEE
   f.h.type("FFF6");         // a new entry
   f.h.press({key::Esc, key::Enter, key::Esc});
-  config::GRUPOS(f.s);
+  config::editLotteryGroups(f.s);
   EXPECT_EQ(stored(), (Rows{{"A", "AAA", 5}, {"B", "DDD", 4}, {"A", "EEE", 3}, {"A", "FFF", 6}}));
   EXPECT_EQ(indexKeys("GRUPOS.NTX"), (std::vector<std::string>{"A3@3", "A5@1", "A6@4", "B4@2"}));
   EXPECT_FALSE(f.s.t.areas().area(2).isOpen());
@@ -94,7 +94,7 @@ TEST_F(Groups, TheGroupIsLoadedInPriorityOrderAndThePanelShowsTheFirstEight) {
                    {"C", "EEE", 5}, {"C", "FFF", 6}, {"C", "GGG", 7}, {"C", "HHH", 8}, {"C", "III", 9},
                    {"X", "ZZZ", 1}});
   f.h.type("A");
-  ASSERT_TRUE(f.runUntilWait([&] { config::GRUPOS(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteryGroups(f.s); }));
   EXPECT_EQ(f.shown(9, 24, 3), "AAA");
   EXPECT_EQ(f.shown(9, 32, 1), "1");
   EXPECT_EQ(f.shown(10, 24, 3), "CCC");
@@ -122,7 +122,7 @@ TEST_F(Groups, UnknownOrBlankOrLowerCaseCodesAreAskedAgainWithoutAMessage) {
   f.h.type("ZZZ");         // not in LOTERIAS
   f.h.type("BBB7");
   f.h.press({key::Esc, key::Enter, key::Esc});
-  config::GRUPOS(f.s);
+  config::editLotteryGroups(f.s);
   EXPECT_EQ(stored(), (Rows{{"A", "BBB", 7}}));
 }
 
@@ -138,7 +138,7 @@ TEST_F(Groups, EscInThePriorityLeavesTheEntryAndNoAnswerWritesNothing) {
   f.h.type("4");
   f.h.press({key::Esc, key::Esc});  // Esc at "Es correcto ?" writes nothing either
   f.h.press(key::Esc);
-  config::GRUPOS(f.s);
+  config::editLotteryGroups(f.s);
   EXPECT_EQ(stored(), (Rows{{"A", "AAA", 1}}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(Groups, DownStopsOnTheEmptyRowAndAGroupOfMoreThanSevenScrolls) {
   addGroupRecords(rows);
   f.h.type("A");
   for (int i = 0; i < 12; ++i) f.h.press(key::Down);  // past the ninth entry: the empty row stays
-  ASSERT_TRUE(f.runUntilWait([&] { config::GRUPOS(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteryGroups(f.s); }));
   EXPECT_EQ(f.h.keys().cursorRow(), 15);
   EXPECT_EQ(f.shown(15, 24, 3), "   ");
   EXPECT_EQ(f.shown(14, 24, 3), "III");
@@ -164,7 +164,7 @@ TEST_F(Groups, DownStopsOnTheEmptyRowAndAGroupOfMoreThanSevenScrolls) {
   g.h.type("A");
   for (int i = 0; i < 8; ++i) g.h.press(key::Down);  // on the ninth entry, the list scrolled twice
   for (int i = 0; i < 7; ++i) g.h.press(key::Up);    // back to the second entry: scrolled down again
-  ASSERT_TRUE(g.runUntilWait([&] { config::GRUPOS(g.s); }));
+  ASSERT_TRUE(g.runUntilWait([&] { config::editLotteryGroups(g.s); }));
   EXPECT_EQ(g.h.keys().cursorRow(), 9);
   EXPECT_EQ(g.shown(9, 24, 3), "BBB");
   EXPECT_EQ(g.shown(15, 24, 3), "HHH");
@@ -173,20 +173,20 @@ TEST_F(Groups, DownStopsOnTheEmptyRowAndAGroupOfMoreThanSevenScrolls) {
 TEST_F(Groups, WithoutTheTableTheScreenDoesNothing) {
   rt::fs::erase(f.s.t.names(), "GRUPOS.DBF");
   const std::string before = f.h.rowText(6);
-  config::GRUPOS(f.s);  // no key is read: a wait would throw
+  config::editLotteryGroups(f.s);  // no key is read: a wait would throw
   EXPECT_EQ(f.h.rowText(6), before);
 }
 
 TEST_F(Groups, TheGroupCodeCannotBeBlank) {
   f.h.press(key::Enter);  // blank: refused, the field stays
-  ASSERT_TRUE(f.runUntilWait([&] { config::GRUPOS(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteryGroups(f.s); }));
   EXPECT_EQ(f.h.keys().cursorRow(), 6);
 }
 
 TEST(Equivalences, ShowsItsHeadingsAndReturnsOnAKey) {
   Fixture f;
   f.h.press('x');
-  config::EQUIVALE(f.s);
+  config::showSystemEquivalences(f.s);
   EXPECT_NE(f.h.shownRowText(1).find("EQUIVALENCIAS CON OTROS SISTEMAS"), std::string::npos);
   EXPECT_EQ(f.shown(3, 2, 9), "Sistema :");
   EXPECT_EQ(f.shown(4, 1, 10), "  Campo   ");

@@ -50,7 +50,7 @@ class Lotteries : public ::testing::Test {
 
   void run() {
     f.h.press(key::Esc);
-    config::AM_LOTER(f.s);
+    config::editLotteries(f.s);
   }
 
   Fixture f;
@@ -161,7 +161,7 @@ TEST_F(Lotteries, ChangesALotteryUnderItsLockAndKeepsCodeClosedFlagAndListOneTim
   f.h.type("0900p");
   f.h.press(key::Enter);    // lay-off flag "N" kept
   f.h.press({key::Esc, key::Enter});
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.shown(10, 31, 1), " ");  // the form was put back: labels only
   EXPECT_EQ(f.shown(8, 31, 3), "XYZ");
 
@@ -185,7 +185,7 @@ TEST_F(Lotteries, StatusTextsAndTheXShownWhileChanging) {
   f.h.type("XYZ");
   f.h.press(key::Enter);
   f.h.type("x");
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.shown(8, 36, 21), "... Modificar Loter\xa1" "a");
   EXPECT_EQ(f.shown(10, 31, 2), "X ");
   EXPECT_EQ(f.shown(9, 31, 30), twoLines("VIEJA"));
@@ -195,7 +195,7 @@ TEST_F(Lotteries, StatusTextsAndTheXShownWhileChanging) {
   g.h.type("NEW");
   g.h.press(key::Enter);
   g.h.type("S");
-  ASSERT_TRUE(g.runUntilWait([&] { config::AM_LOTER(g.s); }));
+  ASSERT_TRUE(g.runUntilWait([&] { config::editLotteries(g.s); }));
   EXPECT_EQ(g.shown(8, 36, 21), "... Nueva Loter\xa1" "a    ");
   EXPECT_EQ(g.shown(10, 31, 2), "Si");
   EXPECT_NE(g.h.shownRowText(5).find("A\xa4" "adir/Modificar Loterias"), std::string::npos);
@@ -208,7 +208,7 @@ TEST_F(Lotteries, UpAtTheCommissionOfAChangeDropsTheNameTypedAndAsksTheNameAgain
   f.h.type("XYZ");
   f.h.type("OTRO NOMBRE");
   f.h.press({key::Enter, key::Enter, key::Up});
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.h.keys().cursorRow(), 9);
   EXPECT_EQ(f.shown(9, 31, 30), twoLines("GUARDADA"));
 }
@@ -219,7 +219,7 @@ TEST_F(Lotteries, UpAtATimeOfANewLotteryGoesBackToTheBlockFlag) {
   f.h.press(key::Enter);
   f.h.type("S");
   f.h.press({key::Enter, key::Enter, key::Up});  // commission, opening time, Up at the closing time
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.h.keys().cursorRow(), 10);
 }
 
@@ -231,7 +231,7 @@ TEST_F(Lotteries, NoAtTheQuestionWritesNothingAndTheCodeStaysInItsField) {
   f.h.press(key::Enter);
   f.h.type("0800A0800PN");
   f.h.press({key::Esc, key::Right, key::Enter});  // " No "
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_TRUE(f.records("LOTERIAS").empty());
   EXPECT_EQ(f.shown(8, 31, 3), "NEW");
   EXPECT_EQ(f.shown(9, 31, 5), "     ");
@@ -241,7 +241,7 @@ TEST_F(Lotteries, EscAtALaterFieldGoesBackToTheCodeAndReleasesTheRecord) {
   f.addLottery("XYZ", twoLines("GUARDADA"), "08:00A", "08:00P");
   f.h.type("XYZ");
   f.h.press({key::Enter, key::Enter, key::Esc});  // Esc at the commission
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.h.keys().cursorRow(), 8);
   EXPECT_EQ(f.shown(8, 36, 21), std::string(21, ' '));
 }
@@ -257,7 +257,7 @@ TEST_F(Lotteries, ALotteryLockedAtAnotherTerminalIsNotChanged) {
 
   f.h.type("XYZ");
   const int before = f.h.clock().secondsOfDay();
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.h.clock().secondsOfDay() - before, 2);  // the message stood 2 seconds
   EXPECT_EQ(f.h.keys().cursorRow(), 8);                // and the code is asked again
   EXPECT_EQ(f.shown(9, 31, 8), "        ");           // nothing loaded
@@ -267,7 +267,7 @@ TEST_F(Lotteries, ALotteryLockedAtAnotherTerminalIsNotChanged) {
 TEST_F(Lotteries, ABlankCodeIsAskedAgainAndEscLeavesWithEveryTableClosed) {
   f.h.press(key::Enter);
   f.h.press(key::Esc);
-  config::AM_LOTER(f.s);
+  config::editLotteries(f.s);
   EXPECT_FALSE(f.s.t.areas().area(1).isOpen());
   EXPECT_TRUE(f.records("LOTERIAS").empty());
 }
@@ -276,7 +276,7 @@ TEST_F(Lotteries, ADayStoredBlankShowsNoAndBecomesSWhenChosen) {
   f.addLottery("XYZ", twoLines("GUARDADA"), "08:00A", "08:00P", {{"LUNES", T(" ")}});
   f.h.type("XYZ");
   f.h.press({key::Enter, key::Enter, key::Enter, key::Enter, key::Enter, key::Enter});
-  ASSERT_TRUE(f.runUntilWait([&] { config::AM_LOTER(f.s); }));
+  ASSERT_TRUE(f.runUntilWait([&] { config::editLotteries(f.s); }));
   EXPECT_EQ(f.shown(17, 31, 6), "No  Si");
 
   Fixture g;
@@ -285,7 +285,7 @@ TEST_F(Lotteries, ADayStoredBlankShowsNoAndBecomesSWhenChosen) {
   g.h.type("XYZ");
   g.h.press({key::Enter, key::Enter, key::Enter, key::Enter, key::Enter, key::Enter});
   g.h.press({key::Enter, key::Right, key::Enter, key::Esc, key::Enter, key::Esc});  // Lun on, Mar off
-  config::AM_LOTER(g.s);
+  config::editLotteries(g.s);
   auto r = g.records("LOTERIAS")[0];
   EXPECT_EQ(text(r, "LUNES"), "S");
   EXPECT_EQ(text(r, "MARTES"), "N");

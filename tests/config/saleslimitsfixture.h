@@ -57,7 +57,7 @@ class Fixture : public qbtest::Window {
   // waiting for a key when the script ran out (the screen is then read with shown()).
   bool run() {
     try {
-      config::JUGADA_N(s);
+      config::editSalesLimits(s);
     } catch (const rt::term::KeysExhausted&) {
       return false;
     }

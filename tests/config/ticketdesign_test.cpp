@@ -34,7 +34,7 @@ class Fixture : public qbtest::Window {
   // Runs the screen; true when it returned, false when it waited for a key after the script.
   bool run() {
     try {
-      config::AGENCIA(s);
+      config::editTicketDesign(s);
     } catch (const rt::term::KeysExhausted&) {
       return false;
     }

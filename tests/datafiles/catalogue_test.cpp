@@ -42,7 +42,7 @@ struct KeyCase {
 TEST(Catalogue, EveryFileBuiltWithItsKeyTextSizeOrderAndCount) {
   Fixture f;
   f.fillCatalogueTables();
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   const KeyCase cases[] = {
       {"LOTERIAS", 3},  {"HORA", 9},      {"TIPOLOTE", 4},  {"SERIALES", 8},  {"FECHA", 8},     {"DETASERI", 8},
       {"DETAVEND", 14}, {"NGANADOR", 14}, {"NGANADO2", 14}, {"NGANADO3", 7},  {"NGANADO4", 7},  {"GANADORE", 8},
@@ -80,7 +80,7 @@ TEST(Catalogue, KeysHoldTheValuesInTheirForms) {
   f.add("GANADORE", {{"FECHA", D(2026, 3, 4)}, {"NO_LISTA", T("2")}, {"SERIAL", N(123)}, {"LOTERIA", T("ZUL")},
                      {"TIPO", T("3")}, {"SIGNO", T(" ")}, {"FECHA_PAGO", D(2026, 3, 5)}});
   f.add("NUM_ELIM", {{"FECHA", D(2026, 3, 4)}, {"SERIAL", N(123)}, {"LOTERIA", T("ZUL")}});
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
 
   using Keys = std::vector<std::pair<std::string, uint32_t>>;
   // Closing times: "A" before "P", noon written with "A" after 11:59 with "A".

@@ -19,7 +19,7 @@ using datafilestest::T;
 // its index files, temporary files and tickets waiting in work tables.
 void prepare(Fixture& f) {
   f.fillCatalogueTables();
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   rt::WorkArea a(f.names);
   a.open("PORAL", rt::OpenMode::Shared);
   a.copyStructure("TEMP0001.DBF");
@@ -42,7 +42,7 @@ TEST(Compact, ErasesTemporariesEmptiesTemporalAndPacksEveryTable) {
   f.s.t.screen().write(0, 0, "main screen");
   const std::string screen = f.h.dump();
 
-  datafiles::COMPACTA(f.s);
+  datafiles::compactTables(f.s);
 
   // The patterns want a zero right after the prefix; TEMPORAL.DBF is no temporary file.
   EXPECT_FALSE(f.has("TEMP0001.DBF"));
@@ -69,9 +69,9 @@ TEST(Compact, ATableWithoutDeletedRecordsKeepsItsRecordNumbers) {
   Fixture f;
   f.add("GUIA_TEL", {{"NOMBRE", T("ZETA")}, {"TELEFONO", T("555")}});
   f.add("GUIA_TEL", {{"NOMBRE", T("ALFA")}, {"TELEFONO", T("111")}});
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   f.erase("GUIA_TE2.NTX");
-  datafiles::COMPACTA(f.s);
+  datafiles::compactTables(f.s);
   using Keys = std::vector<std::pair<std::string, uint32_t>>;
   const std::string pad(36, ' ');
   EXPECT_EQ(f.keys("GUIA_TE1.NTX"), (Keys{{"ALFA" + pad, 2}, {"ZETA" + pad, 1}}));
@@ -98,7 +98,7 @@ TEST(Compact, ChangesNothingWhileAnotherTerminalHoldsAFile) {
     const auto before = datafilestest::contents(f.names);
     const auto ids = datafilestest::inodes(f.names);
     const std::string screen = f.h.dump();
-    datafiles::COMPACTA(f.s);
+    datafiles::compactTables(f.s);
     EXPECT_EQ(datafilestest::contents(f.names), before);
     EXPECT_EQ(datafilestest::inodes(f.names), ids);
     EXPECT_NE(f.h.shownRowText(12).find(std::string("El archivo ") + c.named + " est\xa0 en uso en otra caja"),
@@ -118,7 +118,7 @@ TEST(Compact, ChangesNothingWhileAStepOfAnotherTerminalIsUnderWay) {
   ASSERT_EQ(step.begin("CAJA_2", {"TICKET 1"}, "C SERIALES 1 1:20:31\n", 1), 0);
   const auto before = datafilestest::contents(f.names);
   const auto ids = datafilestest::inodes(f.names);
-  datafiles::COMPACTA(f.s);
+  datafiles::compactTables(f.s);
   EXPECT_EQ(datafilestest::contents(f.names), before);
   EXPECT_EQ(datafilestest::inodes(f.names), ids);
   EXPECT_NE(f.h.shownRowText(12).find("El archivo CAJA_2.ELI est\xa0 en uso en otra caja"), std::string::npos)

@@ -36,7 +36,7 @@ void sell(Fixture& f) {
     f.add("NUM_ELIM", {{"FECHA", cancelled}, {"SERIAL", N(serial)}, {"LOTERIA", T("ZUL")}, {"NUMERO", T("120")}});
   }
   f.add("GANADORE", {{"FECHA", D(2026, 3, 4)}, {"SERIAL", N(4)}, {"LOTERIA", T("ZUL")}, {"TIPO", T("3")}});
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
 }
 
 std::vector<double> numbers(const std::vector<rt::Value>& values) {
@@ -78,7 +78,7 @@ TEST(DeleteSales, DeletesWhatIsDatedUpToTheDayAndKeepsTheRest) {
   EXPECT_EQ(f.checkAllIndexes(), 41);
   for (int n = 1; n <= 20; ++n) EXPECT_FALSE(f.s.t.areas().area(n).isOpen()) << n;
 
-  datafiles::COMPACTA(f.s);
+  datafiles::compactTables(f.s);
   EXPECT_EQ(f.count("SERIALES"), 1u);
   EXPECT_EQ(f.count("DETASERI"), 2u);
   EXPECT_EQ(f.count("TICKELIM"), 1u);
@@ -96,7 +96,7 @@ TEST(DeleteSales, TheHighestSerialStaysSoThatNoSerialIsGivenTwice) {
   EXPECT_EQ(f.count("TICKELIM", true), 0u);
   // The prize of ticket 4 still refers to it; the next ticket gets 5.
   EXPECT_EQ(nextSerial(f), 5);
-  datafiles::COMPACTA(f.s);
+  datafiles::compactTables(f.s);
   EXPECT_EQ(nextSerial(f), 5);
   // A second deletion keeps it again.
   ASSERT_TRUE(datafiles::deleteSalesUpTo(f.s, rt::Date::fromYmd(2026, 12, 31)));
@@ -156,7 +156,7 @@ TEST(DeleteSalesScreen, AsksTheDateAndConfirmationWithoutAPassword) {
   sell(f);
   f.h.type("03032026");
   f.h.press(rt::key::Enter);  // " Sí "
-  datafiles::CIERRE(f.s);
+  datafiles::deleteOldSales(f.s);
   EXPECT_EQ(numbers(f.column("SERIALES", "SERIAL")), (std::vector<double>{4}));
   EXPECT_NE(f.h.rowText(8).find("Eliminar listas"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.h.text(12, 25, 16), "Hasta la fecha :");
@@ -190,7 +190,7 @@ TEST(DeleteSalesScreen, PasswordDateAndConfirmationDecide) {
     }
     for (const char* k = c.typed; *k; ++k) f.h.press(*k == '>' ? rt::key::Right : static_cast<unsigned char>(*k));
     const auto before = datafilestest::contents(f.names);
-    datafiles::CIERRE(f.s);
+    datafiles::deleteOldSales(f.s);
     EXPECT_EQ(f.count("SERIALES", true), c.deleted ? 1u : 4u);
     if (!c.deleted) {
       EXPECT_EQ(datafilestest::contents(f.names), before);

@@ -17,7 +17,7 @@ using datafilestest::Fixture;
 TEST(Indices, BuildsEveryRowWhoseTableExistsAndErasesTheMarker) {
   Fixture f;
   f.write("CAJA_MON.MEM");
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   int built = 0;
   for (const dictionary::IndexEntry& e : dictionary::catalogue()) {
     const bool expected = e.always || f.has(e.tableFile());
@@ -32,14 +32,14 @@ TEST(Indices, BuildsEveryRowWhoseTableExistsAndErasesTheMarker) {
 TEST(Indices, WithSomeFilesMissingBuildsExactlyThose) {
   Fixture f;
   f.fillCatalogueTables();
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   f.write("LOTERIAS.NTX", "not an index");  // a file that is no index is built again
   // Another table's index under the file's name: built again with its own key.
   std::filesystem::copy_file(*f.names.find("BS_NUME2.NTX"), *f.names.find("NUM_JUGA.NTX"),
                              std::filesystem::copy_options::overwrite_existing);
   for (const char* file : {"HORA.NTX", "TOTALES.NTX", "MTOTALE2.NTX", "GUIA_TE2.NTX"}) f.erase(file);
   const auto before = datafilestest::inodes(f.names, "*.NTX");
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   const auto after = datafilestest::inodes(f.names, "*.NTX");
   std::vector<std::string> rebuilt;
   for (const auto& [name, ino] : after)
@@ -55,12 +55,12 @@ TEST(Indices, WithSomeFilesMissingBuildsExactlyThose) {
 
 TEST(Indices, NothingMissingDrawsAndOpensNothing) {
   Fixture f;
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   f.s.t.screen().clearAll();
   const std::string screen = f.h.dump();
   f.write("CAJA_MON.MEM");
   f.s.g.zorro = "CAJA_MON.MEM";
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   EXPECT_EQ(f.h.dump(), screen);
   EXPECT_FALSE(f.has("CAJA_MON.MEM"));
   EXPECT_FALSE(f.s.t.areas().current().isOpen());
@@ -91,12 +91,12 @@ TEST(Indices, RowsAreBuiltAsTheCatalogueSays) {
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
-    datafiles::INDICES(f.s);
+    datafiles::checkIndexesAtStartup(f.s);
     if (*c.eraseTable) f.erase(c.eraseTable);
     if (*c.eraseIndex) f.erase(c.eraseIndex);
     f.s.t.screen().clearAll();
     const std::string blank = f.h.dump();
-    datafiles::INDICES(f.s);
+    datafiles::checkIndexesAtStartup(f.s);
     if (*c.eraseIndex) {
       EXPECT_EQ(f.has(c.eraseIndex), c.built);
     }
@@ -112,13 +112,13 @@ TEST(Indices, RowsAreBuiltAsTheCatalogueSays) {
 
 TEST(Indices, ATableOpenAtAnotherTerminalIsNamedAndLeftForTheNextStart) {
   Fixture f;
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   f.erase("NGANADO2.NTX");
   f.erase("NGANADO4.NTX");
   f.erase("TODO_POR.NTX");
   auto other = rt::testing::Harness::sharing(f.h);
   ASSERT_TRUE(other->terminal().areas().use("NGANADOR", rt::OpenMode::Shared));
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   EXPECT_FALSE(f.has("NGANADO2.NTX"));
   EXPECT_FALSE(f.has("NGANADO4.NTX"));
   EXPECT_TRUE(f.has("TODO_POR.NTX"));  // the rows after it go on
@@ -131,7 +131,7 @@ TEST(Indices, ATableOpenAtAnotherTerminalIsNamedAndLeftForTheNextStart) {
   EXPECT_EQ(f.h.keys().sounds(), (std::vector<rt::SoundEvent>{{700, 0}, {1200, 0}}));
   EXPECT_FALSE(f.s.t.areas().current().isOpen());
   other->terminal().areas().closeAll();
-  datafiles::INDICES(f.s);  // the next start-up builds it
+  datafiles::checkIndexesAtStartup(f.s);  // the next start-up builds it
   EXPECT_TRUE(f.has("NGANADO2.NTX"));
   EXPECT_TRUE(f.has("NGANADO4.NTX"));
 }

@@ -30,11 +30,11 @@ class OtherProgram {
 TEST(OtherProcess, ReindexAndDeletionChangeNothingWhileItHoldsATable) {
   Fixture f;
   f.fillCatalogueTables();
-  datafiles::RE_INDEX(f.s);
+  datafiles::rebuildAllIndexes(f.s);
   OtherProgram other(f.h.dataDir(), "DETASERI");
   ASSERT_TRUE(other.opened());
   const auto before = datafilestest::contents(f.names);
-  datafiles::RE_INDEX(f.s);
+  datafiles::rebuildAllIndexes(f.s);
   EXPECT_FALSE(datafiles::deleteSalesUpTo(f.s, rt::Date::fromYmd(2030, 1, 1)));
   EXPECT_EQ(datafilestest::contents(f.names), before);
   EXPECT_NE(f.h.shownRowText(12).find("El archivo DETASERI.DBF est\xa0 en uso en otra caja"), std::string::npos)

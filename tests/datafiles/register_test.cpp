@@ -30,7 +30,7 @@ TEST(Register, AFileThatIsNoTableStopsCompactionBeforeAnyChange) {
   f.write("JUNK.DBF", "this is not a table");
   const auto before = datafilestest::contents(f.names);
   f.h.press('S');  // " Salir " in the error box: nothing can be done with it
-  EXPECT_THROW(datafiles::COMPACTA(f.s), rt::ProgramExit);
+  EXPECT_THROW(datafiles::compactTables(f.s), rt::ProgramExit);
   EXPECT_EQ(datafilestest::contents(f.names), before);
 }
 

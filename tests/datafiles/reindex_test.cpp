@@ -14,7 +14,7 @@ using datafilestest::Fixture;
 TEST(Reindex, ErasesEveryIndexFileAndBuildsTheCatalogueAgain) {
   Fixture f;
   f.fillCatalogueTables();
-  datafiles::INDICES(f.s);
+  datafiles::checkIndexesAtStartup(f.s);
   f.write("LOTERIAS.NTX", "damaged");   // a damaged catalogue file is built anew
   f.write("TEMP0001.NTX", "temporary");  // index files outside the catalogue are only erased
   f.write("CAJA_1.NTX", "work table");
@@ -28,7 +28,7 @@ TEST(Reindex, ErasesEveryIndexFileAndBuildsTheCatalogueAgain) {
     ASSERT_TRUE(a.open(e.tableFile(), rt::OpenMode::Exclusive));
     rt::indexorder::NtxOrder::create(a, f.names, e.index, "'X'", rt::expr::Functions::standard());
   }
-  datafiles::RE_INDEX(f.s);
+  datafiles::rebuildAllIndexes(f.s);
   EXPECT_FALSE(f.has("TEMP0001.NTX"));
   EXPECT_FALSE(f.has("CAJA_1.NTX"));
   EXPECT_FALSE(f.has("CAJA_1.MEM"));
@@ -57,7 +57,7 @@ TEST(Reindex, ChangesNothingWhileAnotherTerminalHoldsAFile) {
     SCOPED_TRACE(c.name);
     Fixture f;
     f.fillCatalogueTables();
-    datafiles::INDICES(f.s);
+    datafiles::checkIndexesAtStartup(f.s);
     auto other = rt::testing::Harness::sharing(f.h);
     rt::WorkArea& area = other->terminal().areas().current();
     ASSERT_TRUE(area.open(c.table, c.exclusive ? rt::OpenMode::Exclusive : rt::OpenMode::Shared));
@@ -66,7 +66,7 @@ TEST(Reindex, ChangesNothingWhileAnotherTerminalHoldsAFile) {
                                                      rt::expr::Functions::standard()));
     const auto before = datafilestest::inodes(f.names);
     const auto bytes = datafilestest::contents(f.names);
-    datafiles::RE_INDEX(f.s);
+    datafiles::rebuildAllIndexes(f.s);
     EXPECT_EQ(datafilestest::inodes(f.names), before);
     EXPECT_EQ(datafilestest::contents(f.names), bytes);
     bool named = false;

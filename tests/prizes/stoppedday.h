@@ -298,7 +298,7 @@ inline const Between kPays{"pays ticket 5", [](const Dirs& d, const std::string&
 inline const Between kCompacts{"compacts",
                                [](const Dirs& d, const std::string&) {
                                  auto t = terminal(d, 2);
-                                 datafiles::COMPACTA(t->s);
+                                 datafiles::compactTables(t->s);
                                  // Compacted: no record marked deleted is left.
                                  const rt::fs::Names names(d.data);
                                  rt::WorkArea lines(names);

@@ -40,7 +40,7 @@ class Printout : public ::testing::Test {
 
 TEST_F(Printout, RecordsOfTheDateFromEveryTerminal) {
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::ACCIONES));
+  ASSERT_TRUE(f.run(settings::printActivityLog));
   std::string want = "\x0f";
   want += row("\x0e" "FECHA : 02/01/2026");
   want += row("1 TICKETS GANADORES                ");
@@ -61,13 +61,13 @@ TEST_F(Printout, RecordsOfTheDateFromEveryTerminal) {
 TEST_F(Printout, ADateWithoutRecordsPrintsOnlyTheFrame) {
   f.h.type("01/01/2020");
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::ACCIONES));
+  ASSERT_TRUE(f.run(settings::printActivityLog));
   EXPECT_EQ(f.h.printed(), "\x0f" + row("\x0e" "FECHA : 01/01/2020") + "\r\n\r\n\r\n  \x1b@\r\n   ");
 }
 
 TEST_F(Printout, EscOnTheDatePrintsNothing) {
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::ACCIONES));
+  ASSERT_TRUE(f.run(settings::printActivityLog));
   EXPECT_EQ(f.h.printed(), "");
 }
 
@@ -76,7 +76,7 @@ TEST(PrintoutUnready, EscInThePrinterCheckAsksNoDate) {
   o.printerReady = false;
   Fixture f(o, true);
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::ACCIONES));
+  ASSERT_TRUE(f.run(settings::printActivityLog));
   EXPECT_NE(f.h.shownRowText(12).find("La Impresora esta desactivada"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.h.printed(), "");
 }

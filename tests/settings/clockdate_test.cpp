@@ -68,7 +68,7 @@ TEST_F(Clock, TimeSetAndRecordedWithTheNextSerial) {
   f.h.press(key::Enter);
   f.h.type("14:30");
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::FHORA));
+  ASSERT_TRUE(f.run(settings::setClockTime));
   EXPECT_NE(f.h.shownRowText(8).find("Fijar hora actual"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.shown(10, 29, 22), "Hora actual (hh:mm:ss)");
   EXPECT_EQ(f.text(23, 1, 23), "Hora actual  : 09:00:00");
@@ -81,7 +81,7 @@ TEST_F(Clock, TimeSetAndRecordedWithTheNextSerial) {
 
 TEST_F(Clock, EmptySerialsGiveOneAndAKeptTimeIsStillRecorded) {
   f.h.press({key::Enter, key::Enter});
-  ASSERT_TRUE(f.run(settings::FHORA));
+  ASSERT_TRUE(f.run(settings::setClockTime));
   EXPECT_EQ(fake.calls, 0);
   EXPECT_EQ(log(), (Rows{{"CAMBIO DE HORA 09:00:00AM POR 09:00:00AM PROXIMO TICKET : 00000001", "09:00:00AM",
                           "02/01/2026", "1", "GERENTE"}}));
@@ -91,7 +91,7 @@ TEST_F(Clock, InvalidTimeAskedAgain) {
   f.h.press(key::Enter);
   f.h.type("25:00");
   f.h.press(key::Enter);
-  ASSERT_FALSE(f.run(settings::FHORA));
+  ASSERT_FALSE(f.run(settings::setClockTime));
   EXPECT_EQ(f.shown(23, 1, 14), "Hora no v\xa0lida");
   EXPECT_EQ(f.shown(24, 1, 15), "Nueva hora   : ");
   EXPECT_EQ(fake.calls, 0);
@@ -101,7 +101,7 @@ TEST_F(Clock, InvalidTimeAskedAgain) {
   f.h.press(key::Enter);
   f.h.type("10:15:30");
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::FHORA));
+  ASSERT_TRUE(f.run(settings::setClockTime));
   EXPECT_EQ(fake.lastSeconds, 10 * 3600 + 15 * 60 + 30);
   ASSERT_EQ(log().size(), 1u);
 }
@@ -111,7 +111,7 @@ TEST_F(Clock, RefusedTimeIsReportedAndNotRecorded) {
   f.h.press(key::Enter);
   f.h.type("14:30");
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::FHORA));
+  ASSERT_TRUE(f.run(settings::setClockTime));
   EXPECT_EQ(fake.calls, 1);
   EXPECT_EQ(f.text(23, 1, 55), "No se cambi\xa2 la hora: sin permiso para cambiar el reloj");
   EXPECT_EQ(f.s.t.clock().secondsOfDay(), 9 * 3600 + 5);  // only the message's wait went by
@@ -120,14 +120,14 @@ TEST_F(Clock, RefusedTimeIsReportedAndNotRecorded) {
 
 TEST_F(Clock, EscInTheWindowOrTheDialogueChangesAndRecordsNothing) {
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::FHORA));
+  ASSERT_TRUE(f.run(settings::setClockTime));
   EXPECT_EQ(f.text(23, 1, 10), std::string(10, ' '));  // no dialogue
   f.h.press({key::Enter, key::Esc});
-  ASSERT_TRUE(f.run(settings::FHORA));
+  ASSERT_TRUE(f.run(settings::setClockTime));
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::FECHA));
+  ASSERT_TRUE(f.run(settings::setClockDate));
   f.h.press({key::Enter, key::Esc});
-  ASSERT_TRUE(f.run(settings::FECHA));
+  ASSERT_TRUE(f.run(settings::setClockDate));
   EXPECT_EQ(fake.calls, 0);
   EXPECT_TRUE(log().empty());
 }
@@ -136,7 +136,7 @@ TEST_F(Clock, DateSetAndRecorded) {
   f.h.press(key::Enter);
   f.h.type("15/03/26");
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::FECHA));
+  ASSERT_TRUE(f.run(settings::setClockDate));
   EXPECT_NE(f.h.shownRowText(8).find("Fijar fecha actual"), std::string::npos);
   EXPECT_EQ(f.shown(10, 29, 23), "Fecha actual (dd/mm/aa)");
   EXPECT_EQ(f.text(23, 1, 25), "Fecha actual : 02/01/2026");
@@ -150,7 +150,7 @@ TEST_F(Clock, RefusedDateIsReportedAndNotRecorded) {
   f.h.press(key::Enter);
   f.h.type("15/03/26");
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::FECHA));
+  ASSERT_TRUE(f.run(settings::setClockDate));
   EXPECT_EQ(f.text(23, 1, 23), "No se cambi\xa2 la fecha: ");
   EXPECT_EQ(f.s.t.clock().today(), rt::Date::fromYmd(2026, 1, 2));
   EXPECT_TRUE(log().empty());

@@ -59,7 +59,7 @@ TEST(Colours, WithoutTheTableOnlyTwoBeeps) {
   Fixture f;
   ASSERT_TRUE(rt::fs::erase(f.s.t.names(), "LOTERIA.CLR"));
   const std::string before = f.h.dump();
-  ASSERT_TRUE(f.run(settings::CONFIG));
+  ASSERT_TRUE(f.run(settings::editColours));
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(f.h.dump(), before);
 }
@@ -68,7 +68,7 @@ TEST(Colours, WithoutARecordForTheDisplayKindTwoBeepsAndReturns) {
   Fixture f(mono());
   setRecord(f, "M", {{"MONITOR", rt::Value::text("X")}});
   const std::string colvent = f.s.g.colvent;
-  ASSERT_TRUE(f.run(settings::CONFIG));
+  ASSERT_TRUE(f.run(settings::editColours));
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(f.s.g.colvent, colvent);
 }
@@ -76,7 +76,7 @@ TEST(Colours, WithoutARecordForTheDisplayKindTwoBeepsAndReturns) {
 TEST(Colours, PreviewShowsEveryElementInItsColour) {
   Fixture f;
   startColours(f);
-  ASSERT_FALSE(f.run(settings::CONFIG));
+  ASSERT_FALSE(f.run(settings::editColours));
   EXPECT_NE(f.h.shownRowText(2).find("Configurar colores"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.shown(4, 4, 16), "     Ventana    ");
   EXPECT_EQ(f.h.shownAttr(4, 4), rt::parsePair("W/B"));
@@ -99,7 +99,7 @@ TEST(Colours, RightThenF2StoresBothPairsJoinedByOneComma) {
   Fixture f;
   startColours(f);
   f.h.press({key::Right, key::F2, key::Esc});
-  ASSERT_TRUE(f.run(settings::CONFIG));
+  ASSERT_TRUE(f.run(settings::editColours));
   EXPECT_EQ(recordText(f, "C", "COLOR_VENT"), "W+/B,W+/R");
   EXPECT_EQ(recordText(f, "C", "COLOR_MENU"), "N*/W,W+*/R");
   EXPECT_EQ(recordText(f, "C", "BORDE_VENT"), "\xDB\xDF\xDB\xDB\xDC\xDB\xDB");  // left alone
@@ -117,7 +117,7 @@ TEST(Colours, EscWithoutF2LeavesTheColoursAsStored) {
   Fixture f;
   startColours(f);
   f.h.press({key::Down, key::Right, key::Right, key::Down, key::Down, key::Down, key::Left, key::Esc});
-  ASSERT_TRUE(f.run(settings::CONFIG));
+  ASSERT_TRUE(f.run(settings::editColours));
   EXPECT_EQ(f.s.g.colvent, "W/B,W+/R");
   EXPECT_EQ(f.s.g.colget, "W+/R");
   EXPECT_EQ(f.s.g.colmenup, "N*/W,W+*/R");
@@ -129,7 +129,7 @@ TEST(Colours, SavedValuesStayLaterChangesAreDropped) {
   startColours(f);
   // Row 6 (titles) one step on and saved, then one more step not saved.
   f.h.press({key::Down, key::Down, key::Right, key::F2, key::Right, key::Esc});
-  ASSERT_TRUE(f.run(settings::CONFIG));
+  ASSERT_TRUE(f.run(settings::editColours));
   EXPECT_EQ(f.s.g.coltitle, "W*/BG");  // "W+/BG" one step on
   EXPECT_EQ(recordText(f, "C", "COLOR_TITL"), f.s.g.coltitle);
 }
@@ -158,7 +158,7 @@ TEST(Colours, StepsWrapOnTheirList) {
       setRecord(f, c.kind, {{"COLOR_TITL", rt::Value::text(c.stored)}});
       startColours(f);
       f.h.press({key::Down, key::Down, c.key, key::F2, key::Esc});
-      ASSERT_TRUE(f.run(settings::CONFIG));
+      ASSERT_TRUE(f.run(settings::editColours));
       EXPECT_EQ(recordText(f, c.kind, "COLOR_TITL"), c.expected) << c.stored;
     }
   }
@@ -169,7 +169,7 @@ TEST(Colours, FillCharacterWrapsAndIsShown) {
   setRecord(f, "C", {{"CHAR_FONDO", rt::Value::number(255)}});
   startColours(f);
   f.h.press({key::Up, key::Right});
-  ASSERT_FALSE(f.run(settings::CONFIG));
+  ASSERT_FALSE(f.run(settings::editColours));
   EXPECT_EQ(f.shown(17, 4, 12), "    N\xa7 :   0");
   EXPECT_EQ(f.shown(16, 21, 2), "<-");
   EXPECT_EQ(f.shown(15, 4, 1), std::string(1, '\0'));
@@ -177,7 +177,7 @@ TEST(Colours, FillCharacterWrapsAndIsShown) {
   setRecord(g, "C", {{"CHAR_FONDO", rt::Value::number(0)}});
   startColours(g);
   g.h.press({key::Up, key::Left, key::F2, key::Esc});
-  ASSERT_TRUE(g.run(settings::CONFIG));
+  ASSERT_TRUE(g.run(settings::editColours));
   EXPECT_EQ(recordText(g, "C", "CHAR_FONDO"), "255");
   EXPECT_EQ(g.s.g.nchr, 255);
 }
@@ -186,13 +186,13 @@ TEST(Colours, RowPointerWrapsBothWays) {
   Fixture f;
   startColours(f);
   f.h.press(key::Up);
-  ASSERT_FALSE(f.run(settings::CONFIG));
+  ASSERT_FALSE(f.run(settings::editColours));
   EXPECT_EQ(f.shown(16, 21, 2), "<-");
   EXPECT_EQ(f.shown(4, 21, 2), "  ");
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::CONFIG));
+  ASSERT_TRUE(f.run(settings::editColours));
   for (int i = 0; i < 13; ++i) f.h.press(key::Down);
-  ASSERT_FALSE(f.run(settings::CONFIG));
+  ASSERT_FALSE(f.run(settings::editColours));
   EXPECT_EQ(f.shown(4, 21, 2), "<-");
 }
 

@@ -31,7 +31,7 @@ TEST(ListHeaders, WindowAndUpperCaseLinesStored) {
   Fixture f;
   f.h.type("agencia sol");
   f.h.press({key::Enter, key::Enter});
-  ASSERT_TRUE(f.run(settings::NOMB_LIS));
+  ASSERT_TRUE(f.run(settings::editListHeaders));
   EXPECT_NE(f.h.shownRowText(3).find("Nombre de Ag. en Lista"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.shown(5, 20, 20), "Nombre de la agencia");
   EXPECT_EQ(f.shown(6, 20, 11), "AGENCIA SOL");
@@ -44,14 +44,14 @@ TEST(ListHeaders, BothLinesAndClearing) {
   f.h.press(key::Enter);
   f.h.type("dos");
   f.h.press(key::Enter);
-  ASSERT_TRUE(f.run(settings::NOMB_LIS));
+  ASSERT_TRUE(f.run(settings::editListHeaders));
   EXPECT_EQ(lines(f), (std::pair<std::string, std::string>{"UNO", "DOS"}));
   // Both cleared (Del takes every character): the lists print the agency name again.
   for (int field = 0; field < 2; ++field) {
     for (int i = 0; i < 3; ++i) f.h.press(key::Del);
     f.h.press(key::Enter);
   }
-  ASSERT_TRUE(f.run(settings::NOMB_LIS));
+  ASSERT_TRUE(f.run(settings::editListHeaders));
   EXPECT_EQ(lines(f), (std::pair<std::string, std::string>{"", ""}));
 }
 
@@ -60,20 +60,20 @@ TEST(ListHeaders, EscOnTheFirstFieldChangesNothingEscLaterKeepsTheFirst) {
   setLines(f, "A", "B");
   f.h.type("xyz");
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::NOMB_LIS));
+  ASSERT_TRUE(f.run(settings::editListHeaders));
   EXPECT_EQ(lines(f), (std::pair<std::string, std::string>{"A", "B"}));
   f.h.type("nuevo");
   f.h.press(key::Enter);
   f.h.type("otro");
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::NOMB_LIS));
+  ASSERT_TRUE(f.run(settings::editListHeaders));
   EXPECT_EQ(lines(f), (std::pair<std::string, std::string>{"NUEVO", "B"}));
 }
 
 TEST(ListHeaders, RecordLockedWhileTheFormIsOpen) {
   Fixture f;
   f.h.type("x");
-  ASSERT_FALSE(f.run(settings::NOMB_LIS, /*close=*/false));
+  ASSERT_FALSE(f.run(settings::editListHeaders, /*close=*/false));
   auto other = rt::testing::Harness::sharing(f.h);
   rt::WorkArea a(other->terminal().names());
   ASSERT_TRUE(a.open("AGENCIA", rt::OpenMode::Shared));
@@ -89,7 +89,7 @@ TEST(ListHeaders, WithoutAnAgencyRecordNothingIsShown) {
     ASSERT_TRUE(a.open("AGENCIA", rt::OpenMode::Exclusive));
     a.zap();
   }
-  ASSERT_TRUE(f.run(settings::NOMB_LIS));
+  ASSERT_TRUE(f.run(settings::editListHeaders));
   EXPECT_EQ(f.h.shownRowText(3).find("Nombre de Ag."), std::string::npos);
 }
 

@@ -24,7 +24,8 @@ TEST(PasswordReach, APasswordSetAtOneTerminalIsAskedAtAnotherAlreadyRunning) {
     int key;
     const char* type;
   };
-  for (const Case& c : {Case{settings::CLAV_GER, key::AltG, "GERENTE"}, Case{settings::CLAV_SUP, key::AltS, "SUPERVISOR"}}) {
+  for (const Case& c : {Case{settings::changeManagerPassword, key::AltG, "GERENTE"},
+                        Case{settings::changeSupervisorPassword, key::AltS, "SUPERVISOR"}}) {
     Fixture one;
     qbtest::Window two(rt::testing::Harness::sharing(one.h),
                        {.edgesLeave = true, .nven = "2", .user = "VENDEDOR", .allIndexes = true});

@@ -58,9 +58,12 @@ struct Screen {
 };
 
 const Screen kScreens[] = {
-    {settings::CLAV_GER, PasswordFile::Gerente, "GERENTE.PAS", "Cambiar del Gerente", &shell::Globals::clave_ger},
-    {settings::CLAV_SUP, PasswordFile::Supervisor, "SUPERVIS.PAS", "Cambiar del Supervisor", &shell::Globals::clave_sup},
-    {settings::CAMB_CLA, PasswordFile::Loteria, "LOTERIA.PAS", "Cambiar de Clave de Acceso", &shell::Globals::password},
+    {settings::changeManagerPassword, PasswordFile::Gerente, "GERENTE.PAS", "Cambiar del Gerente",
+     &shell::Globals::clave_ger},
+    {settings::changeSupervisorPassword, PasswordFile::Supervisor, "SUPERVIS.PAS", "Cambiar del Supervisor",
+     &shell::Globals::clave_sup},
+    {settings::changeAccessPassword, PasswordFile::Loteria, "LOTERIA.PAS", "Cambiar de Clave de Acceso",
+     &shell::Globals::password},
 };
 
 TEST(Passwords, FirstPasswordAskedTwiceStoredAsHashInEachFile) {
@@ -94,14 +97,14 @@ TEST(Passwords, MismatchBeepsWipesTheRepetitionAndAsksBothAgain) {
   Fixture f;
   typeLine(f, "UNO");
   typeLine(f, "DOS");
-  ASSERT_FALSE(f.run(settings::CLAV_SUP));
+  ASSERT_FALSE(f.run(settings::changeSupervisorPassword));
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(f.shown(15, 27, 25), std::string(25, ' '));  // wiped before the new question
   EXPECT_EQ(f.shown(16, 27, 25), std::string(25, ' '));
   EXPECT_FALSE(rt::fs::exists(f.s.t.names(), "SUPERVIS.PAS"));
   typeLine(f, "TRES");
   typeLine(f, "TRES");
-  ASSERT_TRUE(f.run(settings::CLAV_SUP));
+  ASSERT_TRUE(f.run(settings::changeSupervisorPassword));
   EXPECT_TRUE(fileValue(f, PasswordFile::Supervisor).matches("TRES"));
 }
 
@@ -111,7 +114,7 @@ TEST(Passwords, CurrentPasswordAskedThenChanged) {
   typeLine(f, "vieja");
   typeLine(f, "NUEVA");
   typeLine(f, "NUEVA");
-  ASSERT_TRUE(f.run(settings::CLAV_GER));
+  ASSERT_TRUE(f.run(settings::changeManagerPassword));
   EXPECT_EQ(f.shown(12, 27, 27), "Deme clave actual de acceso");
   EXPECT_EQ(f.shown(14, 27, 22), "   Deme su nueva clave");
   EXPECT_EQ(f.shown(16, 27, 25), "Tipee nuevamente la clave");
@@ -125,7 +128,7 @@ TEST(Passwords, WrongCurrentPasswordBeepsAndEndsWithNothingChanged) {
   saveOldForm(f, PasswordFile::Supervisor, "BUENA");
   const std::string before = fileBytes(f, "SUPERVIS.PAS");
   typeLine(f, "MALA");
-  ASSERT_TRUE(f.run(settings::CLAV_SUP));  // not asked again
+  ASSERT_TRUE(f.run(settings::changeSupervisorPassword));  // not asked again
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(fileBytes(f, "SUPERVIS.PAS"), before);
 }
@@ -136,7 +139,7 @@ TEST(Passwords, OldFormFileIsReadAndReplacedByAHash) {
   typeLine(f, "antigua");
   typeLine(f, "OTRA");
   typeLine(f, "OTRA");
-  ASSERT_TRUE(f.run(settings::CAMB_CLA));
+  ASSERT_TRUE(f.run(settings::changeAccessPassword));
   shell::StoredPassword p = fileValue(f, PasswordFile::Loteria);
   EXPECT_TRUE(p.matches("OTRA"));
   EXPECT_EQ(p.stored().rfind("$argon2id$", 0), 0u);
@@ -148,13 +151,13 @@ TEST(Passwords, BlankNewPasswordRemovesThePassword) {
   saveOldForm(f, PasswordFile::Gerente, "JEFE");
   typeLine(f, "JEFE");
   f.h.press({key::Enter, key::Enter});
-  ASSERT_TRUE(f.run(settings::CLAV_GER));
+  ASSERT_TRUE(f.run(settings::changeManagerPassword));
   EXPECT_TRUE(fileValue(f, PasswordFile::Gerente).isBlank());
   EXPECT_EQ(fileValue(f, PasswordFile::Gerente).stored(), std::string(10, ' '));
   EXPECT_TRUE(f.s.g.clave_ger.isBlank());
   // The next visit asks no current password.
   f.h.keys().clearSounds();
-  ASSERT_FALSE(f.run(settings::CLAV_GER));
+  ASSERT_FALSE(f.run(settings::changeManagerPassword));
   EXPECT_EQ(f.shown(13, 27, 22), "   Deme su nueva clave");
   EXPECT_EQ(f.shown(12, 27, 27), std::string(27, ' '));
 }
@@ -168,7 +171,7 @@ TEST(Passwords, EscAtEveryEntryChangesNothing) {
     if (at > 1) typeLine(f, "NUEVA");
     f.h.type("X");
     f.h.press(key::Esc);
-    ASSERT_TRUE(f.run(settings::CLAV_GER)) << at;
+    ASSERT_TRUE(f.run(settings::changeManagerPassword)) << at;
     EXPECT_EQ(fileBytes(f, "GERENTE.PAS"), before) << at;
     EXPECT_TRUE(f.s.g.clave_ger.matches("JEFE")) << at;
     EXPECT_TRUE(f.tones().empty()) << at;
@@ -181,7 +184,7 @@ TEST(Passwords, ScreenReadsTheFileOnEntryWhateverTheGlobalHeld) {
   // No file: no password is asked, whatever the global held.
   typeLine(f, "A");
   typeLine(f, "A");
-  ASSERT_TRUE(f.run(settings::CAMB_CLA));
+  ASSERT_TRUE(f.run(settings::changeAccessPassword));
   EXPECT_TRUE(f.s.g.password.matches("A"));
 }
 

@@ -70,7 +70,7 @@ class PrinterSetup : public ::testing::Test {
 
 TEST_F(PrinterSetup, FirstVisitWritesTheDefaultsBeforeTheWindowOpens) {
   ASSERT_FALSE(rt::fs::exists(f.s.t.names(), "IMPRESOR.1"));
-  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  ASSERT_FALSE(f.run(settings::setUpPrinter));
   ASSERT_TRUE(rt::fs::exists(f.s.t.names(), "IMPRESOR.1"));
   rt::Variables v = file();
   EXPECT_EQ(v.get("INIT_IMP").asText(), std::string(25, ' '));
@@ -96,7 +96,7 @@ TEST_F(PrinterSetup, ChoosingAModelCopiesItsValuesAndSavingStoresThem) {
   savePrinter();
   f.h.press({key::Enter, key::Down, key::Enter});  // item 1, the second model
   f.h.press({key::End, key::Enter});              // "Guardar configuración"
-  ASSERT_TRUE(f.run(settings::SET_PRIN));
+  ASSERT_TRUE(f.run(settings::setUpPrinter));
   EXPECT_EQ(rt::trimRight(f.s.g.init_imp), "STAR SP200");
   EXPECT_EQ(rt::trimRight(f.s.g.init_l02), "CHR(15)");
   EXPECT_EQ(f.s.g.init_pto, "LPT2");
@@ -113,7 +113,7 @@ TEST_F(PrinterSetup, ChoosingAModelCopiesItsValuesAndSavingStoresThem) {
 
 TEST_F(PrinterSetup, ModelListShowsNumbersAndNames) {
   f.h.press(key::Enter);
-  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  ASSERT_FALSE(f.run(settings::setUpPrinter));
   EXPECT_EQ(f.shown(10, 37, 2), "01");
   EXPECT_EQ(f.shown(10, 40, 13), "EPSON TM-U200");
   EXPECT_EQ(f.shown(11, 37, 2), "02");
@@ -128,7 +128,7 @@ TEST_F(PrinterSetup, StringsPortAndSaveWithACurrentModel) {
   f.h.press(key::Enter);
   f.h.press({key::Down, key::Down, key::Enter, key::Down, key::Down, key::Enter});  // item 4, "COM1"
   f.h.press({key::End, key::Enter});
-  ASSERT_TRUE(f.run(settings::SET_PRIN));
+  ASSERT_TRUE(f.run(settings::setUpPrinter));
   EXPECT_EQ(rt::trimRight(f.s.g.init_l01), "CHR(7)");
   EXPECT_EQ(f.s.g.init_pto, "COM1");
   EXPECT_EQ(f.records("IMPRESOR", {"INIT_LIN01", "PUERTO"})[0], (std::vector<std::string>{"CHR(7)", "COM1"}));
@@ -140,7 +140,7 @@ TEST_F(PrinterSetup, TypedStringOutsideTheLanguageIsRefused) {
   for (int i = 0; i < 11; ++i) f.h.press(key::Del);
   f.h.type("GETENV('PATH')");
   f.h.press(key::Enter);
-  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  ASSERT_FALSE(f.run(settings::setUpPrinter));
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));  // with the message under the window
   EXPECT_EQ(rt::trimRight(f.s.g.init_l01), "CHR(27)+'@'");
 }
@@ -149,7 +149,7 @@ TEST_F(PrinterSetup, ModelWithACodeOutsideTheLanguageIsRefusedAtUse) {
   model("MALA", "CHR(27)", "", "LPT1", false, "CHR(27)+RUN('x')", "");
   const std::string before = f.s.g.init_nor;
   f.h.press({key::Enter, key::Down, key::Down, key::Enter});
-  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  ASSERT_FALSE(f.run(settings::setUpPrinter));
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(f.s.g.init_nor, before);
   EXPECT_EQ(f.s.g.init_imp, std::string(25, ' '));
@@ -158,7 +158,7 @@ TEST_F(PrinterSetup, ModelWithACodeOutsideTheLanguageIsRefusedAtUse) {
 TEST_F(PrinterSetup, ModelWithAPortTheProgramDoesNotKnowIsRefused) {
   model("ARCHIVO", "CHR(27)", "", "ZZ9", false, "", "");
   f.h.press({key::Enter, key::Down, key::Down, key::Enter});
-  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  ASSERT_FALSE(f.run(settings::setUpPrinter));
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(f.s.g.init_pto, "LPT1");
   EXPECT_EQ(f.s.g.init_imp, std::string(25, ' '));
@@ -171,14 +171,14 @@ TEST_F(PrinterSetup, WithoutAModelOnlyFeedAndMarginActAndEscUndoesThem) {
   f.h.press({key::Down, key::Down, key::Down, key::Enter});  // item 5
   f.h.type("12");
   f.h.press({key::End, key::Enter});                         // item 7: nothing
-  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  ASSERT_FALSE(f.run(settings::setUpPrinter));
   EXPECT_EQ(f.s.g.init_sal, 12);
   EXPECT_EQ(f.shown(14, 34, 2), "12");
   EXPECT_EQ(file().get("INIT_SAL").asNumber(), 10);
   f.h.press({key::Down, key::Down, key::Down, key::Down, key::Enter});
   f.h.type("12");
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::SET_PRIN));
+  ASSERT_TRUE(f.run(settings::setUpPrinter));
   EXPECT_EQ(f.s.g.init_sal, 10);  // the file's value again
 }
 
@@ -186,7 +186,7 @@ TEST_F(PrinterSetup, FileNamingNoModelOpensWithoutACurrentModel) {
   f.s.g.init_imp = "NO EXISTE";
   savePrinter();
   f.h.press({key::Down, key::Enter, key::End, key::Enter});  // items 2 and 7 do nothing
-  ASSERT_FALSE(f.run(settings::SET_PRIN));
+  ASSERT_FALSE(f.run(settings::setUpPrinter));
   EXPECT_EQ(f.shown(8, 34, 9), "NO EXISTE");
   EXPECT_EQ(fileText("INIT_IMP"), "NO EXISTE");
   EXPECT_EQ(f.records("IMPRESOR", {"PUERTO"})[0], (std::vector<std::string>{"COM1"}));

@@ -37,24 +37,24 @@ class OtherTerminal {
 
 TEST(SharedSettingsTables, ColourEditorLeavesTheColourTableToTheStartUpOfOthers) {
   Fixture f;
-  OtherTerminal other(f.h.dataDir(), settings::CONFIG);
+  OtherTerminal other(f.h.dataDir(), settings::editColours);
   ASSERT_TRUE(other.waiting());
   f.s.g.colvent.clear();
   ASSERT_TRUE(f.run(shell::loadColours)) << f.h.dump();  // no error box waiting for a key
   EXPECT_EQ(f.s.g.colvent, "W/B,W+/R");                  // the installation's colour record
   // The editor itself opens at a second terminal too.
   f.h.press(rt::key::Esc);
-  ASSERT_TRUE(f.run(settings::CONFIG)) << f.h.dump();
+  ASSERT_TRUE(f.run(settings::editColours)) << f.h.dump();
   EXPECT_NE(f.h.shownRowText(2).find("Configurar colores"), std::string::npos) << f.h.dump();
 }
 
 TEST(SharedSettingsTables, PrinterSetUpOpensAtTwoTerminals) {
   Fixture f;
-  OtherTerminal other(f.h.dataDir(), settings::SET_PRIN);
+  OtherTerminal other(f.h.dataDir(), settings::setUpPrinter);
   ASSERT_TRUE(other.waiting());
   f.s.g.impresor = "IMPRESOR.2";
   f.h.press(rt::key::Esc);
-  ASSERT_TRUE(f.run(settings::SET_PRIN)) << f.h.dump();
+  ASSERT_TRUE(f.run(settings::setUpPrinter)) << f.h.dump();
   EXPECT_NE(f.h.shownRowText(6).find("Instalar Impresora"), std::string::npos) << f.h.dump();
 }
 

@@ -39,7 +39,7 @@ TEST(TableBrowser, BrowsesByNameLogsTheUseAndReleasesEveryChangedRecord) {
   f.h.press({key::Down, key::Enter});  // the second record's first cell (MONITOR)
   f.h.type("X");
   f.h.press(key::Enter);
-  ASSERT_FALSE(f.run(settings::INDAGAR, /*close=*/false));
+  ASSERT_FALSE(f.run(settings::browseTable, /*close=*/false));
   EXPECT_EQ(f.shown(0, 0, 15), "Base de datos :");
   EXPECT_NE(f.h.shownRowText(1).find("MONITOR"), std::string::npos) << f.h.dump();
   auto other = rt::testing::Harness::sharing(f.h);
@@ -58,7 +58,7 @@ TEST(TableBrowser, RecordOrderOrIndexOrder) {
     Fixture f{{}, true};
     for (const char* code : {"BBB", "AAA"}) f.add("LOTERIAS", {"LOTERIAS", "HORA"}, {{"LOTERIA", txt(code)}});
     names(f, "loterias", indexed ? " loterias " : "");
-    ASSERT_FALSE(f.run(settings::INDAGAR));
+    ASSERT_FALSE(f.run(settings::browseTable));
     EXPECT_EQ(f.h.shownRowText(3).substr(1, 3), indexed ? "AAA" : "BBB") << f.h.dump();
     EXPECT_EQ(log(f)[0][0], indexed ? "BROWSE LOTERIAS INDICE LOTERIAS" : "BROWSE LOTERIAS");
   }
@@ -69,7 +69,7 @@ TEST(TableBrowser, PathsAreRefusedWithNothingOpenedOrLogged) {
            {"../AGENCIA", ""}, {"C:AGENCIA", ""}, {"/etc/passwd", ""}, {"AGENCIA", "../LOTERIAS"}}) {
     Fixture f;
     names(f, table, index);
-    ASSERT_TRUE(f.run(settings::INDAGAR)) << table;
+    ASSERT_TRUE(f.run(settings::browseTable)) << table;
     EXPECT_EQ(f.text(4, 0, 20), "Nombre no permitido:") << table;
     EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
     EXPECT_TRUE(log(f).empty());
@@ -96,7 +96,7 @@ TEST(TableBrowser, AMissingTableOrIndexIsSaidAndTheNamesAskedAgain) {
     f.h.press(key::Enter);
     if (c.retypedIndex) f.h.type(c.retypedIndex);
     f.h.press(key::Enter);
-    ASSERT_FALSE(f.run(settings::INDAGAR)) << c.table;  // the browser waits for a key
+    ASSERT_FALSE(f.run(settings::browseTable)) << c.table;  // the browser waits for a key
     EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200})) << c.table;
     EXPECT_EQ(log(f), (Rows{{c.logged, "1", "GERENTE"}})) << c.table;  // the missing name was never used
     EXPECT_NE(f.h.shownRowText(1).find(c.retyped ? "MONITOR" : "LOTERIA"), std::string::npos) << f.h.dump();
@@ -105,7 +105,7 @@ TEST(TableBrowser, AMissingTableOrIndexIsSaidAndTheNamesAskedAgain) {
   Fixture f{{}, true};
   names(f, "NOEXISTE", "");
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::INDAGAR));
+  ASSERT_TRUE(f.run(settings::browseTable));
   EXPECT_EQ(rt::trimRight(f.h.shownRowText(4)), "La tabla NOEXISTE no existe: escriba otro nombre");
   EXPECT_EQ(f.h.shownRowText(0).substr(16, 8), "NOEXISTE");  // the names are kept to be corrected
   EXPECT_TRUE(log(f).empty());
@@ -115,7 +115,7 @@ TEST(TableBrowser, OnlyForAManager) {
   for (const char* type : {"SUPERVISOR", "VENDEDOR", "DESCARGA", ""}) {
     Fixture f;
     f.s.g.tipo_user = type;
-    ASSERT_TRUE(f.run(settings::INDAGAR)) << type;
+    ASSERT_TRUE(f.run(settings::browseTable)) << type;
     EXPECT_EQ(f.text(4, 0, 33), "S\xa2lo el gerente puede usar Browse");
     EXPECT_TRUE(log(f).empty());
   }
@@ -127,7 +127,7 @@ TEST(TableBrowser, EscInEitherFieldOpensNothing) {
     f.h.type("AGENCIA");
     if (second) f.h.press(key::Enter);
     f.h.press(key::Esc);
-    ASSERT_TRUE(f.run(settings::INDAGAR));
+    ASSERT_TRUE(f.run(settings::browseTable));
     EXPECT_TRUE(log(f).empty());
     EXPECT_EQ(f.h.shownRowText(1).find("NOMBRE1"), std::string::npos);
   }

@@ -48,7 +48,7 @@ class Unblock : public ::testing::Test {
 
 TEST_F(Unblock, YesDeletesEveryRecordOfTheLotteryForTodayOnly) {
   f.h.type("aaa");  // a full field ends the form
-  ASSERT_FALSE(f.run(settings::DLISTAS, /*close=*/false));
+  ASSERT_FALSE(f.run(settings::unblockDraw, /*close=*/false));
   EXPECT_NE(f.h.shownRowText(8).find("Desbloquear Sorteo"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.shown(10, 22, 20), "  Fecha : 02/01/2026");
   EXPECT_EQ(f.shown(11, 22, 9), "Loteria :");
@@ -57,7 +57,7 @@ TEST_F(Unblock, YesDeletesEveryRecordOfTheLotteryForTodayOnly) {
   f.s.t.areas().closeAll();
   f.h.type("aaa");
   f.h.press(key::Enter);  // " Sí " is offered first
-  ASSERT_TRUE(f.run(settings::DLISTAS));
+  ASSERT_TRUE(f.run(settings::unblockDraw));
   const std::string y = yesterday().dmy();
   EXPECT_EQ(left(), (Rows{{"02/01/2026", "AAB", "3"}, {y, "AAA", "3"}, {"02/01/2026", "BBB", "3"}}));
 }
@@ -69,14 +69,14 @@ TEST_F(Unblock, NoAndUnknownCodesAskAgainAndEscLeaves) {
   f.h.type("aa");
   f.h.press(key::Enter);                             // "AA " is no lottery with records
   f.h.press(key::Esc);
-  ASSERT_TRUE(f.run(settings::DLISTAS));
+  ASSERT_TRUE(f.run(settings::unblockDraw));
   EXPECT_EQ(left().size(), 5u);
 }
 
 TEST_F(Unblock, PickListOffersTheClosedLotteriesAndTheMarkedCodeGoesIntoTheField) {
   f.h.type("v");
   f.h.press(key::Enter);
-  ASSERT_FALSE(f.run(settings::DLISTAS));
+  ASSERT_FALSE(f.run(settings::unblockDraw));
   EXPECT_NE(f.h.shownRowText(4).find("VER LOTERIAS"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.shown(6, 15, 3), "AAA");
   EXPECT_EQ(f.shown(7, 15, 3), "AAB");
@@ -84,7 +84,7 @@ TEST_F(Unblock, PickListOffersTheClosedLotteriesAndTheMarkedCodeGoesIntoTheField
   // Down to AAB, mark it, Enter: the field holds AAB; Enter again searches it.
   f.h.type("v");
   f.h.press({key::Enter, key::Down, key::Ins, key::Enter, key::Enter, key::Enter});
-  ASSERT_TRUE(f.run(settings::DLISTAS));
+  ASSERT_TRUE(f.run(settings::unblockDraw));
   EXPECT_EQ(left().size(), 4u);
   for (const auto& r : left()) EXPECT_NE(r[1], "AAB");
 }
@@ -96,7 +96,7 @@ TEST_F(Unblock, AVTypedAfterTheListIsSearchedLikeAnyCode) {
   f.h.press({key::Enter, key::Enter});  // the list, nothing marked
   f.h.type("vvv");
   f.h.press(key::Enter);  // searched at once, confirmed
-  ASSERT_TRUE(f.run(settings::DLISTAS));
+  ASSERT_TRUE(f.run(settings::unblockDraw));
   EXPECT_EQ(left().size(), 5u);
   for (const auto& r : left()) EXPECT_NE(r[1], "VVV");
 }
@@ -104,7 +104,7 @@ TEST_F(Unblock, AVTypedAfterTheListIsSearchedLikeAnyCode) {
 TEST(UnblockDraw, WithoutTheIssuedListTableNothingIsAsked) {
   Fixture f;
   std::remove(f.h.path("ILISTAS.DBF").c_str());
-  ASSERT_TRUE(f.run(settings::DLISTAS));
+  ASSERT_TRUE(f.run(settings::unblockDraw));
 }
 
 }  // namespace
