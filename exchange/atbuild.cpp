@@ -53,7 +53,7 @@ std::string soldKeyPrefix(rt::Date day, const std::string& lottery) {
   return dictionary::soldAmountPrefix(day, dictionary::kSalesListNumber, lottery);
 }
 
-bool AT_AADD(shell::Session& s, SendState& st) {
+bool buildTransferFile(shell::Session& s, SendState& st) {
   rt::Screen& scr = s.t.screen();
   rt::WorkAreas& areas = s.t.areas();
   const std::string saved = scr.saveAll();

@@ -1,4 +1,4 @@
-// AT_AADD: the builder of one transfer file, asked for a lottery code on row 16 of the send
+// The builder of one transfer file, asked for a lottery code on row 16 of the send
 // screen, from the day's sold amounts of that lottery.
 #pragma once
 #include <string>
@@ -19,6 +19,6 @@ std::string soldKeyPrefix(rt::Date day, const std::string& lottery);
 // (LOTERIAS, NUM_JUGA, the template). Afterwards the screen is as it was; the new file's name is
 // added to st.listas. True when a file was built; false after Esc or when the file could not be
 // made (said in a window).
-bool AT_AADD(shell::Session& s, SendState& st);
+bool buildTransferFile(shell::Session& s, SendState& st);
 
 }  // namespace exchange

@@ -6,7 +6,7 @@
 
 namespace exchange {
 
-std::vector<std::string> ATDIR(shell::Session& s, const SendState& st) {
+std::vector<std::string> listTransferFiles(shell::Session& s, const SendState& st) {
   std::vector<std::string> kept;
   if (!validAgency(s.g.no_agencia)) return kept;
   const rt::fs::Names& names = s.t.names();

@@ -1,4 +1,4 @@
-// ATDIR: this agency's transfer files of the screen's day in the data directory; every other
+// This agency's transfer files of the screen's day in the data directory; every other
 // transfer file there is erased on the way.
 #pragma once
 #include <string>
@@ -15,6 +15,6 @@ namespace exchange {
 // as transfer files) are erased; a file another terminal holds alone is passed over. Uses work
 // area 4 and leaves it closed. With an agency number that is not three digits nothing is listed
 // and nothing erased.
-std::vector<std::string> ATDIR(shell::Session& s, const SendState& st);
+std::vector<std::string> listTransferFiles(shell::Session& s, const SendState& st);
 
 }  // namespace exchange

@@ -248,7 +248,7 @@ void eraseMarked(shell::Session& s, const std::vector<Entry>& entries) {
 
 }  // namespace
 
-void CHKDISK(shell::Session& s) {
+void checkTransferDisk(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   shell::ventWindow(s, 4, 9, 10, 70, kTitle);
   scr.write(6, 27, "Inserte Unidad........");

@@ -13,7 +13,7 @@ void draw(shell::Session& s, const char* const* lines) {
 
 }  // namespace
 
-void DISCO_OK(shell::Session& s) {
+void drawCheckedDiskette(shell::Session& s) {
   static constexpr const char* kLines[] = {
       "\xda" "\xc2" "\xc4" "\xc2" "\xc4" "\xc4" "\xc4" "\xc4" "\xc2" "\xc4" "\xbf",  // ┌┬─┬────┬─┐
       "\xb3" "\xb3" " \xb3" "  \xdb" " \xb3" "\xdc" "\xb3",  // ││ │  █ │▄│
@@ -25,7 +25,7 @@ void DISCO_OK(shell::Session& s) {
   draw(s, kLines);
 }
 
-void DISCO_PLAIN(shell::Session& s) {
+void drawPlainDiskette(shell::Session& s) {
   static constexpr const char* kLines[] = {
       "\xda" "\xc2" "\xc4" "\xc2" "\xc4" "\xc4" "\xc4" "\xc4" "\xc2" "\xc4" "\xbf",  // ┌┬─┬────┬─┐
       "\xb3" "\xb3" " \xb3" "  \xdb" " \xb3" " \xb3",  // ││ │  █ │ │

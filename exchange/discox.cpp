@@ -5,7 +5,7 @@
 
 namespace exchange {
 
-void DISCO_X(shell::Session& s) {
+void drawCrossedDiskette(shell::Session& s) {
   static constexpr const char* kLines[] = {
       "\xda\xc2\xc4\xc2\xc4\xc4\xc4\xc4\xc2\xc4\xbf",  // ┌┬─┬────┬─┐
       "\xb3\xb3 \xb3  \xdb \xb3 \xb3",                  // ││ │  █ │ │

@@ -31,7 +31,7 @@ void closeForToday(shell::Session& s, const std::string& lottery) {
   if (c.stuck) store::tellStuck(s, *c.stuck);
 }
 
-// The probe with its retry window; `ask` runs before every probe (the letter prompt of EPEND).
+// The probe with its retry window; `ask` runs before every probe (the letter prompt of copyListsToDrive).
 // False when the user gave up with Esc (every table is then closed).
 bool readyDrive(shell::Session& s, char& letter, const std::function<void()>& ask) {
   rt::Screen& scr = s.t.screen();
@@ -83,13 +83,13 @@ int noDiskWindow(shell::Session& s) {
   return key;
 }
 
-void EDISCO(shell::Session& s, SendState& st) {
+void copyListsToDiskette(shell::Session& s, SendState& st) {
   char letter = 'A';
   if (!readyDrive(s, letter, [] {})) return;
   copyListed(s, st, letter);
 }
 
-void EPEND(shell::Session& s, SendState& st) {
+void copyListsToDrive(shell::Session& s, SendState& st) {
   rt::Screen& scr = s.t.screen();
   rt::Value typed = rt::Value::text("E");
   char letter = 'E';

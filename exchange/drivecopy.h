@@ -1,6 +1,6 @@
-// The drive outlets of the send screen: EDISCO (drive A:) and EPEND (a drive letter the user
-// types) probe the drive, copy every listed transfer file to its root and close each lottery
-// copied for the day with an ILISTAS record.
+// The drive outlets of the send screen: copyListsToDiskette (drive A:) and copyListsToDrive (a
+// drive letter the user types) probe the drive, copy every listed transfer file to its root and
+// close each lottery copied for the day with an ILISTAS record.
 #pragma once
 #include <string>
 
@@ -24,9 +24,9 @@ int noDiskWindow(shell::Session& s);
 // Copies st.listas to A:\ (after the probe, with the retry window). Esc in the window: every table
 // closed, nothing copied or recorded. A copy that fails is reported in a window and ends the
 // copying: only the lotteries whose files were copied get their ILISTAS records.
-void EDISCO(shell::Session& s, SendState& st);
+void copyListsToDiskette(shell::Session& s, SendState& st);
 // The same on the drive whose letter is asked at (20, 46) under "Inserte Unidad:" (starting at
 // "E"; Esc keeps the letter shown; only A to Z are taken), asked again before every retry.
-void EPEND(shell::Session& s, SendState& st);
+void copyListsToDrive(shell::Session& s, SendState& st);
 
 }  // namespace exchange

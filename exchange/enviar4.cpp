@@ -45,7 +45,7 @@ class SendScreen {
                                         [this](size_t k, int row, bool highlighted) { drawRow(row, k, highlighted); }}) {
     list_.setWait(kKeyWait);  // a time-out draws the highlighted row again
     list_.setPlainOnClose(true);
-    list_.decide(rt::key::Ins, [this] { return AT_AADD(s_, st_) && !rebuild() ? leave() : stay(); });
+    list_.decide(rt::key::Ins, [this] { return buildTransferFile(s_, st_) && !rebuild() ? leave() : stay(); });
     list_.decide(rt::key::Del, [this] {
       rt::fs::erase(s_.t.names(), st_.listas[list_.current()]);
       return rebuild() ? stay() : leave();
@@ -110,8 +110,8 @@ class SendScreen {
   // is to be left (no file and the build abandoned).
   bool rebuild() {
     scr_.restoreAll(empty_);
-    st_.listas = ATDIR(s_, st_);
-    if (st_.listas.empty() && !AT_AADD(s_, st_)) return false;
+    st_.listas = listTransferFiles(s_, st_);
+    if (st_.listas.empty() && !buildTransferFile(s_, st_)) return false;
     if (st_.listas.empty()) return false;
     rows_.clear();
     std::vector<std::string> readable;
@@ -158,14 +158,14 @@ class SendScreen {
       case 1: {
         const int phone = choosePhone(s_, phones_);
         scr_.restoreAll(saved);
-        if (phone > 0) EMODEM(s_);
+        if (phone > 0) endProgramAfterDialChoice(s_);
         return false;
       }
       case 2:
-        EDISCO(s_, st_);
+        copyListsToDiskette(s_, st_);
         return true;
       case 3:
-        EPEND(s_, st_);
+        copyListsToDrive(s_, st_);
         return true;
       default:
         return false;
@@ -183,7 +183,7 @@ class SendScreen {
 
 }  // namespace
 
-void ENVIAR4(shell::Session& s) {
+void sendSalesFiles(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { SendScreen(s).run(); });
 }
 

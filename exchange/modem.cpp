@@ -30,6 +30,6 @@ int choosePhone(shell::Session& s, const std::vector<PhoneEntry>& phones) {
   return bar.choose(1, "ENVIAR4");
 }
 
-void EMODEM(shell::Session& s) { shell::endProgram(s); }
+void endProgramAfterDialChoice(shell::Session& s) { shell::endProgram(s); }
 
 }  // namespace exchange

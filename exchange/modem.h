@@ -1,5 +1,6 @@
 // The " Modem " outlet of the send screen: the receiving phone numbers offered one at a time on
-// row 19, and EMODEM, which ends the program once one is chosen (nothing is dialled).
+// row 19, and endProgramAfterDialChoice, which ends the program once one is chosen (nothing is
+// dialled).
 #pragma once
 #include <string>
 #include <vector>
@@ -23,6 +24,6 @@ std::vector<PhoneEntry> readPhoneList(shell::Session& s);
 int choosePhone(shell::Session& s, const std::vector<PhoneEntry>& phones);
 
 // Ends the program as every exit does (the exit record in the activity log, exit status 0).
-[[noreturn]] void EMODEM(shell::Session& s);
+[[noreturn]] void endProgramAfterDialChoice(shell::Session& s);
 
 }  // namespace exchange

@@ -11,10 +11,10 @@
 namespace exchange {
 
 void registerExchange(shell::Registry& reg) {
-  reg.screens[code(dictionary::MenuCode::kSendSales)] = ENVIAR4;
-  reg.screens[code(dictionary::MenuCode::kCheckDiskette)] = CHKDISK;
-  reg.screens[code(dictionary::MenuCode::kReceiveSales)] = VENTADIS;
-  reg.screens[code(dictionary::MenuCode::kReceivingPhones)] = TELEFONO;
+  reg.screens[code(dictionary::MenuCode::kSendSales)] = sendSalesFiles;
+  reg.screens[code(dictionary::MenuCode::kCheckDiskette)] = checkTransferDisk;
+  reg.screens[code(dictionary::MenuCode::kReceiveSales)] = receiveSales;
+  reg.screens[code(dictionary::MenuCode::kReceivingPhones)] = editPhoneNumbers;
   reg.procedures["RECUPERA_RECIBO"] = recoverReceiptAtStartup;
 }
 

@@ -5,7 +5,8 @@
 
 namespace exchange {
 
-// Registers ENVIAR4 (213) and TELEFONO (515).
+// Registers sending the sales (213), checking a transfer disk (214), receiving sales (215) and the
+// receiving phone numbers (515).
 void registerExchange(shell::Registry& reg);
 
 }  // namespace exchange

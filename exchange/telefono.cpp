@@ -167,7 +167,7 @@ class PhoneScreen {
 
 }  // namespace
 
-void TELEFONO(shell::Session& s) {
+void editPhoneNumbers(shell::Session& s) {
   shell::runScreenClosingTables(s, [&] { PhoneScreen(s).run(); });
 }
 

@@ -1,10 +1,10 @@
-// TELEFONO, the screen of the receiving phone numbers (option code 515): the table TELEFONO
+// The screen of the receiving phone numbers (option code 515): the table TELEFONO
 // listed eleven rows at a time, Enter changes the highlighted record, Ins adds one.
 #pragma once
 #include "shell/session.h"
 
 namespace exchange {
 
-void TELEFONO(shell::Session& s);
+void editPhoneNumbers(shell::Session& s);
 
 }  // namespace exchange

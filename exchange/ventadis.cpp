@@ -44,7 +44,7 @@ uint8_t attrOf(const std::string& colour) { return rt::firstPairAttr(colour); }
 // Leaves with the crossed diskette and a message of one or two lines, after a key.
 void refuseDisk(shell::Session& s, const std::string& first, const std::string& second, int row, int col) {
   rt::Screen& scr = s.t.screen();
-  DISCO_X(s);
+  drawCrossedDiskette(s);
   scr.clear(6, 27, 8, 67);
   scr.write(row, col, first);
   if (!second.empty()) scr.write(row + 1, col, second);
@@ -196,7 +196,7 @@ void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
 
 }  // namespace
 
-void VENTADIS(shell::Session& s) {
+void receiveSales(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   const rt::CursorShape shape = scr.cursorShape();
   scr.setCursorShape(rt::CursorShape::None);
@@ -211,7 +211,7 @@ void VENTADIS(shell::Session& s) {
     badAgencyAlert(s, "No se recibe nada.");
     return leave();
   }
-  DISCO_PLAIN(s);
+  drawPlainDiskette(s);
   scr.write(6, 27, "Inserte el disco y");
   scr.write(7, 27, "pulse una tecla para continuar o");
   scr.write(8, 27, "pulse [Esc] para cancelar.");
@@ -236,14 +236,14 @@ void VENTADIS(shell::Session& s) {
   if (accepted.empty()) return leave();
 
   shell::ventWindow(s, 3, 12, 23, 68, kTitle);
-  DISCO_OK(s);
+  drawCheckedDiskette(s);
   scr.write(5, 27, "Caja N\xa7 : ");
   scr.write(5, 37, accepted.front().agency, attrOf(s.g.colrvent));
   scr.write(6, 27, "        Sorteos en Disco        ", attrOf(s.g.colpromt));
   // Files of this agency are never received: the diskette is refused whole when one is found.
   for (const Accepted& f : accepted) {
     if (!s.g.no_agencia.empty() && f.agency.rfind(s.g.no_agencia, 0) != 0) continue;
-    DISCO_X(s);
+    drawCrossedDiskette(s);
     scr.write(15, 26, "No se puede duplicar la venta", attrOf(s.g.colvauxi));
     s.t.keyboard().wait(3);
     return leave();

@@ -10,7 +10,7 @@
 
 namespace lists {
 
-void LIST_MAY(shell::Session& s) {
+void listNumbersByAmount(shell::Session& s) {
   ListContext c;
   c.filtered = true;
   c.atLeast = s.g.opcion == dictionary::code(dictionary::MenuCode::kNumbersAbove);

@@ -8,6 +8,6 @@ namespace lists {
 // Shows or prints the numbers whose amount under one sign reaches the amount typed (option 38)
 // or stays below it (any other option); the third destination writes the export table. Never
 // closes the lottery.
-void LIST_MAY(shell::Session& s);
+void listNumbersByAmount(shell::Session& s);
 
 }  // namespace lists

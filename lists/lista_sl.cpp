@@ -21,7 +21,7 @@ Third showDisketteName(shell::Session& s) {
 
 }  // namespace
 
-void LISTA_SL(shell::Session& s) {
+void showDailyList(shell::Session& s) {
   ListContext c;
   c.fec = s.t.clock().today();
   c.li = rt::trim(rt::numberText(s.g.nolista, 10, 0)).substr(0, 1);

@@ -7,6 +7,6 @@ namespace lists {
 // For one date (the manager may type another), lottery and game mode: the amounts sold per
 // number and sign at every terminal, on the screen or on the printer; printed in the six-column
 // or names layout it closes the lottery's sales for that date.
-void LISTA_SL(shell::Session& s);
+void showDailyList(shell::Session& s);
 
 }  // namespace lists

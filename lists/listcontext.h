@@ -28,12 +28,12 @@ struct ListContext {
   int ip = kNone;                        // destination
 
   // --- the amount-filtered list
-  bool filtered = false;                 // LIST_MAY rather than LISTA_SL
+  bool filtered = false;                 // the amount-filtered list rather than the daily one
   bool atLeast = true;                   // option 38: amounts >= xmonto; otherwise amounts < xmonto
   double xmonto = 0;                     // the amount typed
   int rmi = 0;                           // RANGO_MIN
   int rma = 0;                           // RANGO_MAX
-  std::string exportName;                // the export table's name (destination 3 of LIST_MAY)
+  std::string exportName;                // the export table's name (destination 3 of the filtered list)
 };
 
 // Grid for fewer than two digits without names, six columns for two or more without names, the

@@ -8,9 +8,9 @@
 namespace lists {
 
 void registerLists(shell::Registry& reg) {
-  reg.screens[code(dictionary::MenuCode::kDayList)] = LISTA_SL;
-  reg.screens[code(dictionary::MenuCode::kNumbersAbove)] = LIST_MAY;
-  reg.screens[code(dictionary::MenuCode::kNumbersBelow)] = LIST_MAY;
+  reg.screens[code(dictionary::MenuCode::kDayList)] = showDailyList;
+  reg.screens[code(dictionary::MenuCode::kNumbersAbove)] = listNumbersByAmount;
+  reg.screens[code(dictionary::MenuCode::kNumbersBelow)] = listNumbersByAmount;
 }
 
 }  // namespace lists

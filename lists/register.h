@@ -4,8 +4,8 @@
 
 namespace lists {
 
-// Registers the screens 31 (LISTA_SL, "Lista del día") and 38, 39 (LIST_MAY, numbers sold above
-// or below an amount).
+// Registers the screens 31 ("Lista del día") and 38, 39 (the numbers sold above or below an
+// amount).
 void registerLists(shell::Registry& reg);
 
 }  // namespace lists

@@ -103,7 +103,7 @@ void cancelOneTicket(shell::Session& s) {
 
 }  // namespace
 
-void ELIMTICK(shell::Session& s) {
+void cancelTicketOnScreen(shell::Session& s) {
   if (!passwordGiven(s)) return;
   shell::ventWindow(s, 4, 15, 23, 65, "Eliminar ticket");
   drawSerialBox(s);

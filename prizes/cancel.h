@@ -7,6 +7,6 @@
 namespace prizes {
 
 // The screen; one ticket per visit. Work areas as cancelareas.h gives them.
-void ELIMTICK(shell::Session& s);
+void cancelTicketOnScreen(shell::Session& s);
 
 }  // namespace prizes

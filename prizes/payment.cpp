@@ -154,7 +154,7 @@ void nothingMarked(shell::Session& s, const pay::Marked& m, double ser) {
 
 }  // namespace
 
-void GANADOR(shell::Session& s) {
+void payPrizes(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   rt::WorkAreas& areas = s.t.areas();
   shell::ventWindow(s, 4, 15, 22, 65, "Pagar al Ganador");

@@ -7,6 +7,6 @@
 namespace prizes {
 
 // The screen: work areas 1 GANADORE (GANADORE, GANADOR2, GANADOR4), 2 TIPOLOTE, 3 SERIALES.
-void GANADOR(shell::Session& s);
+void payPrizes(shell::Session& s);
 
 }  // namespace prizes

@@ -10,9 +10,9 @@
 namespace prizes {
 
 void registerPrizes(shell::Registry& reg) {
-  reg.screens[code(dictionary::MenuCode::kComputePrizes)] = NGANADOR;
-  reg.screens[code(dictionary::MenuCode::kPayWinner)] = GANADOR;
-  reg.screens[code(dictionary::MenuCode::kCancelTicket)] = ELIMTICK;
+  reg.screens[code(dictionary::MenuCode::kComputePrizes)] = enterDrawResults;
+  reg.screens[code(dictionary::MenuCode::kPayWinner)] = payPrizes;
+  reg.screens[code(dictionary::MenuCode::kCancelTicket)] = cancelTicketOnScreen;
   reg.procedures["RECUPERA_PREMIOS"] = recoverInterruptedWrites;
 }
 

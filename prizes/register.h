@@ -5,8 +5,8 @@
 
 namespace prizes {
 
-// Registers NGANADOR (24, the draw's results and prizes), GANADOR (25, paying a winning ticket) and
-// ELIMTICK (27, cancelling a ticket).
+// Registers the draw's results and prizes (24), paying a winning ticket (25) and cancelling a
+// ticket (27).
 void registerPrizes(shell::Registry& reg);
 
 }  // namespace prizes

@@ -383,7 +383,7 @@ bool openResultTables(shell::Session& s) {
          open(area::MTOTALES, "MTOTALES", {"MTOTALE2", "MTOTALES"});
 }
 
-void NGANADOR(shell::Session& s) {
+void enterDrawResults(shell::Session& s) {
   try {
     Screen(s).run();
   } catch (...) {

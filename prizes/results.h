@@ -1,4 +1,4 @@
-// The draw results screen NGANADOR ("Calcular premios", menu option 24): draw date, lottery, sign,
+// The draw results screen ("Calcular premios", menu option 24): draw date, lottery, sign,
 // the three winning numbers and the list flag; the sales check, the manager's re-run with its
 // reset, the winning-number records and the prize computation.
 #pragma once
@@ -9,9 +9,9 @@ struct Session;
 
 namespace prizes {
 
-// NGANADOR: the screen until Esc in the date field (or a re-run refused to a user who is not the
+// The screen until Esc in the date field (or a re-run refused to a user who is not the
 // manager). All tables are closed when it returns.
-void NGANADOR(shell::Session& s);
+void enterDrawResults(shell::Session& s);
 
 // Opens the screen's tables shared in their areas (area::...) with their index files, MTOTALES
 // ordered by MTOTALE2.NTX; false when an open was given up.

@@ -63,7 +63,7 @@ TEST(BuildTransferFile, TheExampleFileHasTheSummaryFirstAndOneRecordPerModeAndNu
   Fixture f;
   exampleSales(f);
   f.h.press({'v', Enter, Esc});  // the list is empty: the builder's prompt shows at once
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
 
   EXPECT_EQ(f.transferFiles(), std::vector<std::string>{"AT001V__.DBF"});
   expectFile(f, "AT001V__.DBF", "V  ",
@@ -99,14 +99,14 @@ TEST(BuildTransferFile, UnknownCodesAreAskedAgainAndALotteryWithoutSalesSaysSo) 
   f.h.press(Enter);
   f.h.type("NOS");
   f.h.press(Enter);
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_EQ(f.at(16, 27, 9), "Loteria :");
   EXPECT_EQ(f.at(16, 41, 13), "NO HAY JUGADA");
   EXPECT_TRUE(f.transferFiles().empty());
 
   // Esc at the prompt of the first build leaves the screen with nothing built.
   f.h.press(Esc);
-  EXPECT_FALSE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_TRUE(f.transferFiles().empty());
 }
 
@@ -114,10 +114,10 @@ TEST(BuildTransferFile, BuildingTheSameLotteryAgainReplacesTheFile) {
   Fixture f;
   exampleSales(f);
   f.h.press({'V', Enter, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   f.sold("V  ", "2", 7, " ", 4.00);
   f.h.press({Ins, 'V', Enter, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_EQ(f.transferFiles(), std::vector<std::string>{"AT001V__.DBF"});
   expectFile(f, "AT001V__.DBF", "V  ",
              {{2, 5, 1.00}, {2, 7, 4.00}, {2, 99, 0.50}, {3, 5, 2.00}, {3, 99, 3.00}, {3, 123, 3.25}, {3, 777, 0.00}});
@@ -131,7 +131,7 @@ TEST(BuildTransferFile, AScreenLeftOpenAcrossMidnightBuildsTheDayItOpenedOn) {
   f.sold("V  ", "3", 500, " ", 8.00, kDay.plusDays(1));  // a sale of the new day
   f.h.keys().pushPause(20);  // midnight passes at the prompt
   f.h.press({'V', Enter, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   ASSERT_EQ(f.s.t.clock().today(), kDay.plusDays(1));
   expectFile(f, "AT001V__.DBF", "V  ",
              {{2, 5, 1.00}, {2, 99, 0.50}, {3, 5, 2.00}, {3, 99, 3.00}, {3, 123, 3.25}, {3, 777, 0.00}});
@@ -145,7 +145,7 @@ TEST(BuildTransferFile, OnlyTriplesGiveNoTerminalRecords) {
   f.sold("ABC", "3", 999, " ", 2.00);
   f.h.type("ABC");
   f.h.press({Enter, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   expectFile(f, "AT001ABC.DBF", "ABC", {{3, 0, 1.00}, {3, 999, 2.00}});
 }
 

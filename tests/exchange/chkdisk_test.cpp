@@ -36,13 +36,13 @@ TEST(CheckDisk, EditToATakenNameThenToAFreeOneAndEraseMarked) {
   f.h.press(Enter);
   f.h.type("003");
   f.h.press({Enter, Enter});  // the agency of the other file: refused
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   EXPECT_NE(f.shown(12, 14, 50).find("No se pudo renombrar AT001V__.DBF"), std::string::npos) << f.h.dump();
   EXPECT_TRUE(on("AT001V__.DBF"));
   EXPECT_EQ(f.records("E:\\AT003V__.DBF").size(), 2u);
 
   f.h.type("E");
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   EXPECT_EQ(f.shown(10, 11, 33), "001 V   VALENCIA       02/01/2026") << f.h.dump();
   EXPECT_EQ(f.shown(10, 45, 9), "     1.50");
   EXPECT_EQ(f.shown(10, 55, 9), "     2.00");
@@ -53,7 +53,7 @@ TEST(CheckDisk, EditToATakenNameThenToAFreeOneAndEraseMarked) {
   f.h.type("004");
   f.h.type("M/");  // "/" is no letter, digit or blank: refused
   f.h.press({Enter, Enter});
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   EXPECT_NE(f.shown(12, 14, 54).find("letras"), std::string::npos) << f.h.dump();
   EXPECT_TRUE(on("AT001V__.DBF"));
 
@@ -62,7 +62,7 @@ TEST(CheckDisk, EditToATakenNameThenToAFreeOneAndEraseMarked) {
   f.h.type("004");
   f.h.type("M");
   f.h.press({Enter, Enter});
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   EXPECT_FALSE(on("AT001V__.DBF"));
   ASSERT_TRUE(on("AT004M__.DBF"));
   for (const Record& r : f.records("E:\\AT004M__.DBF")) {
@@ -73,7 +73,7 @@ TEST(CheckDisk, EditToATakenNameThenToAFreeOneAndEraseMarked) {
   f.h.type("E");
   f.h.press({Del, Esc});
   f.h.type("S");
-  exchange::CHKDISK(f.s);
+  exchange::checkTransferDisk(f.s);
   EXPECT_TRUE(on("AT004M__.DBF"));  // AT003V__ comes first in the list: it was marked
   EXPECT_FALSE(on("AT003V__.DBF"));
 }
@@ -91,7 +91,7 @@ void correctTo007(ReceiveFixture& f) {
   f.h.press(Enter);
   f.h.type("007");
   f.h.press({Enter, Enter});
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
 }
 
 void expectReceivedAs007(ReceiveFixture& f, const std::string& driveDir) {
@@ -173,7 +173,7 @@ TEST(CheckDisk, LargeAmountsShowWholeAndALongListScrollsUnderTheBar) {
     f.soundFile(name, agency, "V  ", {{2, 5, 1.00}});
   }
   f.h.type("A");
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   struct Cell {
     int row, col, len;
     const char* want;
@@ -187,7 +187,7 @@ TEST(CheckDisk, LargeAmountsShowWholeAndALongListScrollsUnderTheBar) {
 
   f.h.type("A");
   for (int k = 0; k < 11; ++k) f.h.press(Down);
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   EXPECT_EQ(f.shown(10, 11, 3), "005");
   EXPECT_EQ(f.shown(19, 11, 3), "014");
   EXPECT_EQ(f.shown(20, 11, 3).find_first_of("0123456789"), std::string::npos);
@@ -195,7 +195,7 @@ TEST(CheckDisk, LargeAmountsShowWholeAndALongListScrollsUnderTheBar) {
   f.h.type("A");
   for (int k = 0; k < 11; ++k) f.h.press(Down);
   for (int k = 0; k < 11; ++k) f.h.press(Up);
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   EXPECT_EQ(f.shown(10, 11, 3), "003");
   EXPECT_EQ(f.shown(10, 44, 10), " 100000.00");
   EXPECT_EQ(f.shown(19, 11, 3), "012");

@@ -27,7 +27,7 @@ void twoLotteriesBuilt(Fixture& f) {
   f.sold("V  ", "3", 123, " ", 2.00);
   f.sold("ABC", "2", 45, " ", 1.00);
   f.h.press({'V', Enter, rt::key::Ins, 'A', 'B', 'C', Enter, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   ASSERT_EQ(f.transferFiles(), (std::vector<std::string>{"AT001ABC.DBF", "AT001V__.DBF"}));
 }
 
@@ -51,7 +51,7 @@ TEST(DriveOutlets, DiscoCopiesEveryFileToARootAndClosesEachLottery) {
   twoLotteriesBuilt(f);
   const qbtest::TempDir& a = f.mapDrive('A');
   f.h.press({F2, 'D'});  // " Disco "
-  EXPECT_FALSE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   expectCopied(f, a);
   EXPECT_EQ(f.at(19, 25, 28), "Copiando AT001V__.DBF en A:\\");
   const std::vector<std::string> expected = {"02/01/2026|09:00:00  |ABC|3", "02/01/2026|09:00:00  |V  |3"};
@@ -69,7 +69,7 @@ TEST(DriveOutlets, DiscoCopiesEveryFileToARootAndClosesEachLottery) {
   // Sent again the same day: copied again (the medium's copies replaced), no new record.
   a.put("AT001V__.DBF", "changed");
   f.h.press({F2, 'D'});
-  EXPECT_FALSE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   expectCopied(f, a);
   EXPECT_EQ(issued(f), expected);
 }
@@ -80,7 +80,7 @@ TEST(DriveOutlets, ALotteryAlreadyClosedTodayGetsNoSecondRecord) {
   f.add("ILISTAS", {{"FECHA", rt::Value::date(kDay)}, {"HORA", T("CIERRE LOT")}, {"LOTERIA", T("V  ")}, {"TIPO", T("3")}});
   f.mapDrive('A');
   f.h.press({F2, 'D'});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_EQ(issued(f), (std::vector<std::string>{"02/01/2026|CIERRE LOT|V  |3", "02/01/2026|09:00:00  |ABC|3"}));
 }
 
@@ -88,12 +88,12 @@ TEST(DriveOutlets, ADriveNotReadyShowsTheWindowUntilEsc) {
   Fixture f;
   twoLotteriesBuilt(f);
   f.h.press({F2, 'D'});  // drive A is not mapped
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_EQ(f.shown(18, 17, 48), "   No hay disco, esta protegido o sin formato   ");
   EXPECT_EQ(f.shown(19, 17, 48), "Pulse una tecla para reintentar o Esc para salir");
 
   f.h.press({F2, 'D', Enter, 'x', Esc});  // two retries, then Esc
-  EXPECT_FALSE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_TRUE(issued(f).empty());
 }
 
@@ -103,21 +103,21 @@ TEST(DriveOutlets, PendriveAsksTheLetterAgainOnEveryRetry) {
   const qbtest::TempDir& e = f.mapDrive('E');
   const qbtest::TempDir& g = f.mapDrive('G');
   f.h.press({F2, 'P'});
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_EQ(f.shown(20, 30, 17), "Inserte Unidad: E");
 
   // Esc at the prompt probes the letter shown: E.
   f.h.press({F2, 'P', Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   expectCopied(f, e);
   EXPECT_FALSE(g.has("X"));
 
   // F is not ready: the window, a key, the prompt again; a lower-case g is G.
   f.h.press({F2, 'P', 'f'});  // a filled letter is taken at once
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_NE(f.shown(18, 17, 48).find("No hay disco"), std::string::npos);
   f.h.press({F2, 'P', 'f', Enter, 'g'});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   expectCopied(f, g);
   EXPECT_EQ(issued(f).size(), 2u);
 }
@@ -127,7 +127,7 @@ TEST(DriveOutlets, OnlyLettersAToZNameADrive) {
   twoLotteriesBuilt(f);
   f.mapDrive('E');
   f.h.press({F2, 'P', '1', Enter});  // not a letter: the prompt stays
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_EQ(f.shown(20, 30, 15), "Inserte Unidad:");
   EXPECT_TRUE(issued(f).empty());
   for (char c : {'A', 'Z'}) EXPECT_TRUE(exchange::validDriveLetter(c));
@@ -143,7 +143,7 @@ TEST(DriveOutlets, ACopyThatFailsIsReportedAndItsLotteryStaysOpen) {
   const qbtest::TempDir& e = f.mapDrive('E');
   std::filesystem::create_directory(e / "AT001V__.DBF");  // the medium refuses this file
   f.h.press({F2, 'P', Enter});
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_NE(f.shown(12, 14, 54).find("No se pudo copiar AT001V__.DBF en E:\\"), std::string::npos) << f.h.dump();
   EXPECT_EQ(issued(f), (std::vector<std::string>{"02/01/2026|09:00:00  |ABC|3"}));
   EXPECT_TRUE(e.has("AT001ABC.DBF"));

@@ -156,7 +156,7 @@ TEST(HostileFiles, EachIsRefusedWithAWordAndTheTablesStayAsTheyWere) {
     if (c.hole) fs::resize_file(drive.file(c.file), c.bytes.size() + c.hole);
     const auto before = snapshot(f.h.dataDir());
     f.h.press({Enter, Enter});
-    f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+    f.runUntilWait([&] { exchange::receiveSales(f.s); });
     std::string seen;
     for (int r = 0; r < 25; ++r) seen += f.h.shownRowText(r) + "\n";
     EXPECT_NE(seen.find(std::string("No se recibe ") + c.file), std::string::npos) << seen;
@@ -207,7 +207,7 @@ TEST(HostileFiles, AnAgencyNumberOfOtherThanThreeDigitsReceivesNothing) {
     f.soundFile("A:\\AT007AUR.DBF", 7, "AUR", {{3, 123, 1.50}, {3, 124, 2.00}});
     const auto before = snapshot(f.h.dataDir());
     f.h.press({Enter, Enter, Enter});
-    f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+    f.runUntilWait([&] { exchange::receiveSales(f.s); });
     std::string seen;
     for (int r = 0; r < 25; ++r) seen += f.h.shownRowText(r) + "\n";
     EXPECT_NE(seen.find("N\xa3mero de agencia (AGENCIA) inv\xa0lido"), std::string::npos) << seen;
@@ -245,7 +245,7 @@ TEST(HostileFiles, CheckingADisketteShowsGarbageAndEmptyFilesAsSuch) {
   drive.put("AT004V__.DBF", rawTransfer(templateFields(), {summary("1", "2.50"), line("3", "12a", "2.50")}));
   f.soundFile("A:\\AT005V__.DBF", 5, "V  ", {{3, 12, 2.50}});
   f.h.type("A");
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::CHKDISK(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::checkTransferDisk(f.s); }));
   // Agency, code and name; then the date (or the word) and the three amounts in their cells.
   const auto row = [](const char* agency, const std::string& date, const std::string& amounts) {
     return std::string(agency) + " V   VALENCIA       " + rt::padRight(date, 10) + " " + rt::padRight(amounts, 29);
@@ -274,11 +274,11 @@ TEST(HostileFiles, TheProbeNeverWritesThroughALinkOnTheDiskette) {
   ASSERT_EQ(::symlink((f.h.dataDir() + "/NUEVO.DBF").c_str(), drive.file("X").c_str()), 0);
   const auto before = snapshot(f.h.dataDir());
   f.h.press({Enter, Enter});
-  f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+  f.runUntilWait([&] { exchange::receiveSales(f.s); });
   EXPECT_NE(f.h.shownRowText(7).find("El disco no contiene lista de ventas."), std::string::npos);
   f.h.type("A");
   f.h.press(Enter);
-  f.runUntilWait([&] { exchange::CHKDISK(f.s); });
+  f.runUntilWait([&] { exchange::checkTransferDisk(f.s); });
   EXPECT_NE(f.h.shownRowText(7).find("El disco no contiene lista de ventas."), std::string::npos);
   EXPECT_EQ(snapshot(f.h.dataDir()), before);
   EXPECT_EQ(drive.names(), (std::vector<std::string>{"X", "x"}));

@@ -114,7 +114,7 @@ TEST(Receive, ACopyOfAReceivedDisketteStoresNothingNew) {
 
   std::filesystem::copy_file(f.h.path("COPIA.DBF"), std::filesystem::path(drive.path()) / "AT001V__.DBF");
   f.h.press(Enter);  // the keys run out in the message
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::VENTADIS(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::receiveSales(f.s); }));
   EXPECT_NE(f.shown(13, 14, 40).find("ya fueron recibidas"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.records("SERIALES").size(), 1u);
   EXPECT_EQ(f.records("DETASERI").size(), 5u);
@@ -147,7 +147,7 @@ TEST(Receive, ARegisterThatCannotBeWrittenIsNotedByTheNextReceipt) {
   // The next receipt finishes the one left first: the file noted and erased, none left to list.
   const auto sold = f.records("NUM_JUGA");
   f.h.press(Enter);  // the keys run out in the message
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::VENTADIS(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::receiveSales(f.s); }));
   EXPECT_NE(f.h.dump().find("El disco no contiene lista de ventas."), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.records("SERIALES").size(), 1u);
   EXPECT_EQ(f.records("DETASERI").size(), 5u);
@@ -180,7 +180,7 @@ TEST(Receive, AFileWithoutLinesIsOneTicketAndNotReceivedTwice) {
   fs::copy_file(f.h.path("COPIA1.DBF"), onDrive / "AT001V__.DBF");
   fs::copy_file(f.h.path("COPIA3.DBF"), onDrive / "AT003V__.DBF");
   f.h.press({Enter, Enter, Enter, Enter});  // the two messages "ya fueron recibidas"
-  f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+  f.runUntilWait([&] { exchange::receiveSales(f.s); });
   EXPECT_EQ(f.records("SERIALES").size(), 2u);
   EXPECT_TRUE(fs::exists(onDrive / "AT001V__.DBF"));
   EXPECT_TRUE(fs::exists(onDrive / "AT003V__.DBF"));
@@ -277,7 +277,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
     ASSERT_EQ(before.size(), 1u);
     std::string seen;
     f.h.press({Enter, Enter, Enter});
-    f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+    f.runUntilWait([&] { exchange::receiveSales(f.s); });
     for (int r = 0; r < 25; ++r) seen += f.h.shownRowText(r) + "\n";
     if (*c.shown) {
       EXPECT_NE(seen.find(c.shown), std::string::npos) << seen;
@@ -296,23 +296,23 @@ TEST(Receive, OwnAgencyEscapesAndEmptyDrivesStoreNothing) {
   exampleTables(f);
   const qbtest::TempDir& drive = f.mapDrive('A');
   f.h.press(Esc);  // Esc at the first wait: no probe
-  exchange::VENTADIS(f.s);
+  exchange::receiveSales(f.s);
   EXPECT_TRUE(drive.names().empty());
 
   f.h.press(Enter);  // nothing on the diskette; the probe left nothing there either
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::VENTADIS(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::receiveSales(f.s); }));
   EXPECT_NE(f.shown(7, 27, 37).find("El disco no contiene lista de ventas."), std::string::npos);
   EXPECT_TRUE(drive.names().empty()) << drive.listing();
 
   f.soundFile("A:\\AT002V__.DBF", 2, "V  ", {{2, 5, 1}});  // this agency's own file
   f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}});
   f.h.press(Enter);
-  exchange::VENTADIS(f.s);
+  exchange::receiveSales(f.s);
   EXPECT_TRUE(f.records("SERIALES").empty());
 
   f.h.press({Enter, Esc});  // Esc at the confirmation (the own file is gone)
   std::filesystem::remove(std::filesystem::path(drive.path()) / "AT002V__.DBF");
-  exchange::VENTADIS(f.s);
+  exchange::receiveSales(f.s);
   EXPECT_TRUE(f.records("SERIALES").empty());
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(drive.path()) / "AT001V__.DBF"));
 }

@@ -30,7 +30,7 @@ bool cancellationGoesOn(qbtest::Window& w, double ser) {
   w.h.type(std::to_string(static_cast<int>(ser)));
   w.h.press(rt::key::Enter);
   try {
-    prizes::ELIMTICK(w.s);
+    prizes::cancelTicketOnScreen(w.s);
   } catch (const rt::term::KeysExhausted&) {
     w.s.t.areas().closeAll();
     return true;

@@ -82,7 +82,7 @@ class ReceiveFixture : public Fixture {
   // The screen with Enter at its first wait and at the confirmation, run until its last wait.
   void receive() {
     h.press({rt::key::Enter, rt::key::Enter});
-    runUntilWait([&] { exchange::VENTADIS(s); });
+    runUntilWait([&] { exchange::receiveSales(s); });
   }
 };
 

@@ -107,7 +107,7 @@ std::unique_ptr<ReceiveFixture> terminalOn(const std::string& dataDir, const std
 
 void receiveAll(ReceiveFixture& f) {
   for (int k = 0; k < 12; ++k) f.h.press(rt::key::Enter);
-  f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+  f.runUntilWait([&] { exchange::receiveSales(f.s); });
 }
 
 // The child: receives the diskette and is killed at its `n`-th write. Exit 86 when killed, 0

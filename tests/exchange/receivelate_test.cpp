@@ -35,7 +35,7 @@ TEST(ReceiveLate, ALotteryThatClosesWhileTheListWaitsForTheKeyIsNotReceived) {
   kb.setAbortEnabled(true);
   kb.setAbortHandler([&] { f.h.clock().set(kDay, 23 * 3600 + 50 * 60 + 19); });  // the seller waits
   f.h.press({Enter, rt::key::AltC, Enter});
-  f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+  f.runUntilWait([&] { exchange::receiveSales(f.s); });
   const std::string seen = shownScreen(f);
   EXPECT_NE(seen.find("su hora de cierre ya pas\xa2"), std::string::npos) << seen;
   EXPECT_TRUE(f.records("SERIALES").empty());

@@ -138,7 +138,7 @@ TEST(ReceivePowerCut, AReceiptCutAtAnyPointStoresEachFileWholeOrNotAtAllAfterThe
     {
       crashimage::Recorder rec(dir, {{drive, "A/"}});
       for (int k = 0; k < 12; ++k) f->h.press(rt::key::Enter);
-      f->runUntilWait([&] { exchange::VENTADIS(f->s); });
+      f->runUntilWait([&] { exchange::receiveSales(f->s); });
       ops = std::move(rec.ops);
     }
     f->s.t.areas().closeAll();

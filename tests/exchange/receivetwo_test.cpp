@@ -19,7 +19,7 @@ int receiveFrom(const std::string& dataDir, const std::string& driveDir, int ter
     f.s.g.nven = std::to_string(terminal);
     f.s.t.names().mapDrive('A', driveDir);
     for (int k = 0; k < 6; ++k) f.h.press(rt::key::Enter);
-    f.runUntilWait([&] { exchange::VENTADIS(f.s); });
+    f.runUntilWait([&] { exchange::receiveSales(f.s); });
   } catch (...) {
     return 2;
   }

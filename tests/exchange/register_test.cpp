@@ -28,7 +28,7 @@ TEST(ExchangeRegistry, SendScreenAndPhoneTableByTheirCodes) {
 
 TEST(CrossedDiskette, SixLinesAtColumnFourteenInTheFieldColour) {
   Fixture f;
-  exchange::DISCO_X(f.s);
+  exchange::drawCrossedDiskette(f.s);
   const char* lines[] = {"\xda\xc2\xc4\xc2\xc4\xc4\xc4\xc4\xc2\xc4\xbf", "\xb3\xb3 \xb3  \xdb \xb3 \xb3",
                          "\xb3\xc0\xc4\xdc\xc4\xc4\xc4\xdc\xd9 \xb3",     "\xb3\xda\xc4\xc4\xdf\xdc\xdf\xc4\xc4\xbf\xb3",
                          "\xb3\xb3 \xdc\xdf \xdf\xdc \xb3\xb3",           "\xc0\xc1\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc1\xd9"};

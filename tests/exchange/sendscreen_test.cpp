@@ -62,7 +62,7 @@ TEST(SendList, KeepsTodaysFilesOfThisAgencyAndErasesEveryOtherTransferFile) {
     std::ofstream(f.h.dataDir() + "/ATLAS.DBF") << "x";  // not a transfer file's name
   }
   f.h.press(Esc);
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_EQ(f.transferFiles(), (std::vector<std::string>{"AT001UNK.DBF", "AT001V__.DBF"}));
   EXPECT_TRUE(rt::fs::exists(f.s.t.names(), "ATLAS.DBF"));
   EXPECT_TRUE(rt::fs::exists(f.s.t.names(), "ENGLOBE.AT"));
@@ -74,19 +74,19 @@ TEST(SendList, PagingPastTheSevenRowsAndBack) {
   Fixture f;
   nineFiles(f);
   f.h.press({Down, Down, Down, Down, Down, Down, Down, Down, Down, Esc});  // the last Down moves nothing
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   for (int row = 8; row <= 14; ++row) EXPECT_EQ(rowName(f, row), "LOTERIA " + code(row - 5)) << f.h.dump();
   EXPECT_TRUE(highlightedShown(f, 14));
   EXPECT_EQ(f.at(14, 40, 12), "        9.00");
 
   f.h.press({Down, Down, Down, Down, Down, Down, Down, Down});
   f.h.press({Up, Up, Up, Up, Up, Up, Up, Esc});  // six Ups reach row 8, the seventh scrolls
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   for (int row = 8; row <= 14; ++row) EXPECT_EQ(rowName(f, row), "LOTERIA " + code(row - 6)) << f.h.dump();
   EXPECT_TRUE(highlightedShown(f, 8));
 
   f.h.press({Up, Esc});  // Up on the first file moves nothing
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_EQ(rowName(f, 8), "LOTERIA L01");
   EXPECT_TRUE(highlightedShown(f, 8));
 }
@@ -99,30 +99,30 @@ TEST(SendList, DelErasesTheHighlightedFileAndTheLastDelOpensTheBuilder) {
     putTransfer(f, "AT001" + code(k) + ".DBF", code(k), kDay, k);
   }
   f.h.press({Down, Del, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_EQ(f.transferFiles(), std::vector<std::string>{"AT001L01.DBF"});
   EXPECT_EQ(rowName(f, 8), "LOTERIA L01");
   EXPECT_EQ(f.at(9, 27, 25), std::string(25, ' '));
 
   f.h.press(Del);
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_TRUE(f.transferFiles().empty());
   EXPECT_EQ(f.at(16, 27, 9), "Loteria :");
   f.h.press(Esc);  // Esc at the builder's prompt leaves
-  EXPECT_FALSE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_FALSE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
 }
 
 TEST(SendList, InsAbandonedKeepsTheListAndF2EscClearsTheKeyLabels) {
   Fixture f;
   nineFiles(f);
   f.h.press({Down, Down, Ins, Esc, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_TRUE(highlightedShown(f, 10));
   EXPECT_EQ(f.at(21, 22, 5), "[Ins]");
   EXPECT_EQ(f.transferFiles().size(), 9u);
 
   f.h.press({F2, Esc, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_EQ(f.at(21, 22, 37), std::string(37, ' '));
   EXPECT_EQ(f.transferFiles().size(), 9u);
 }
@@ -134,7 +134,7 @@ TEST(SendList, WaitsElevenSecondsAtATimeAndOnlyHighlightsAgain) {
   f.h.press(Down);
   f.h.keys().pushPause(40);
   f.h.press(Esc);
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_GE(f.s.t.clock().secondsOfDay() - before, 40);
   EXPECT_TRUE(highlightedShown(f, 9));
 }
@@ -148,11 +148,11 @@ TEST(SendRefusal, AnAgencyNumberThatIsNotThreeDigitsSendsNothing) {
     putTransfer(f, "AT002V__.DBF", "V  ", kDay, 2);
     putTransfer(f, "AT001OLD.DBF", "OLD", kDay.plusDays(-1), 1);
     f.s.g.no_agencia = agency;
-    EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+    EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
     EXPECT_NE(f.shown(12, 14, 54).find("AGENCIA"), std::string::npos) << f.h.dump();
     EXPECT_NE(f.shown(13, 14, 54).find("3 d\xa1gitos"), std::string::npos);
     f.h.press(Enter);
-    EXPECT_FALSE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+    EXPECT_FALSE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
     EXPECT_EQ(f.transferFiles().size(), 3u);  // nothing erased, nothing built
   }
 }
@@ -163,14 +163,14 @@ TEST(SendModem, AChosenNumberEndsTheProgramWithTheExitRecord) {
   f.add("TELEFONO", {{"NUMERO", T("0212-5551234")}, {"DESCRIPCIO", T("CENTRAL")}});
   f.add("TELEFONO", {{"NUMERO", T("0241-5559876")}, {"DESCRIPCIO", T("VALENCIA")}});
   f.h.press({F2, Enter});  // " Modem "
-  EXPECT_TRUE(f.runUntilWait([&] { exchange::ENVIAR4(f.s); }));
+  EXPECT_TRUE(f.runUntilWait([&] { exchange::sendSalesFiles(f.s); }));
   EXPECT_EQ(f.shown(19, 22, 7), "Telef.:");
   EXPECT_EQ(f.shown(19, 30, 29), "0212-5551234   CENTRAL       ");
 
   f.h.press({F2, Enter, Down, Enter});
   int code = -1;
   try {
-    exchange::ENVIAR4(f.s);
+    exchange::sendSalesFiles(f.s);
   } catch (const rt::ProgramExit& e) {
     code = e.code;
   }
@@ -186,7 +186,7 @@ TEST(SendModem, AnEmptyPhoneTableReturnsToTheList) {
   Fixture f;
   nineFiles(f);
   f.h.press({F2, Enter, Down, Esc});
-  exchange::ENVIAR4(f.s);
+  exchange::sendSalesFiles(f.s);
   EXPECT_TRUE(highlightedShown(f, 9));
 }
 

@@ -28,7 +28,7 @@ int sendRounds(const std::string& dataDir, const std::string& driveDir, const st
       f.h.press(rt::key::Ins);
       f.h.type(code);
       f.h.press({rt::key::F2, 'P', rt::key::Enter});
-      exchange::ENVIAR4(f.s);
+      exchange::sendSalesFiles(f.s);
       if (f.h.keys().scriptLeft() != 0) return 3;  // the screen left early
     }
   } catch (...) {

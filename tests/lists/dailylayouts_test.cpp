@@ -30,7 +30,7 @@ struct SixColumnDay : Lists {
     type("AAA");
     press({Enter, Enter, Enter});
     type("I");
-    ASSERT_TRUE(run(lists::LISTA_SL));
+    ASSERT_TRUE(run(lists::showDailyList));
   }
 };
 
@@ -84,7 +84,7 @@ TEST(DailyListSixColumns, ThreeHundredAndOneNumbersMakeTwoPagesAndNoCommissionAt
   d.type("ZZZ");
   d.press({Enter, Enter, Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
 
   const std::vector<Page> got = d.printed();
   ASSERT_EQ(got.size(), 2u) << "one form feed: moving above the current row starts the new page";
@@ -124,7 +124,7 @@ TEST(DailyListGrid, FourColumnsOfTwentyFiveWithFirstSignOnlyAndColumnTotals) {
   d.type("GGG");
   d.press({Enter, Enter, Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
 
   const std::vector<Page> got = d.printed();
   ASSERT_EQ(got.size(), 1u);
@@ -166,7 +166,7 @@ TEST(DailyListNames, ThreeCellsALineWithNamesAndAWholeTotal) {
   d.type("NNN");
   d.press({Enter, Enter, Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
 
   const std::vector<Page> got = d.printed();
   ASSERT_EQ(got.size(), 1u);

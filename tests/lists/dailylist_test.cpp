@@ -33,7 +33,7 @@ struct Day : Lists {
     type(lot);
     press({Down, Enter, Enter, Enter});
     type(dest);
-    return run(lists::LISTA_SL);
+    return run(lists::showDailyList);
   }
   std::vector<std::string> issued() { return records("ILISTAS", {"FECHA", "LOTERIA", "TIPO"}); }
   // Whether the sales screen refuses `lot` now, with its message.
@@ -58,7 +58,7 @@ TEST(DailyList, ScreenListIsShownInTheViewerAndItsTextFileRemoved) {
   d.type("AAA");
   d.press({Down, Enter, Enter, Enter});
   d.type("P");
-  EXPECT_FALSE(d.run(lists::LISTA_SL));  // waiting in the viewer
+  EXPECT_FALSE(d.run(lists::showDailyList));  // waiting in the viewer
   auto& h = d.harness();
   EXPECT_EQ(h.rowText(7), line({{4, "|123 x 2.00"}, {16, "|124 x 3.00"}, {28, "|    x  "}, {40, "|    x  "},
                                  {52, "|    x  "}, {64, "|    x  "}, {76, "|   "}}));
@@ -73,7 +73,7 @@ TEST(DailyList, ScreenListIsShownInTheViewerAndItsTextFileRemoved) {
   e.press({Down, Enter, Enter, Enter});
   e.type("P");
   e.press({Esc});
-  ASSERT_TRUE(e.run(lists::LISTA_SL));
+  ASSERT_TRUE(e.run(lists::showDailyList));
   EXPECT_FALSE(e.leftovers()) << ::testing::PrintToString(e.files());
   EXPECT_TRUE(e.issued().empty());  // the screen never closes the lottery
   EXPECT_FALSE(e.saleRefused("AAA"));
@@ -93,7 +93,7 @@ TEST(DailyList, PrintedListClosesTheLotteryOnceAndTheSaleIsRefused) {
   d.type("AAA");
   d.press({Enter, Enter, Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
   EXPECT_EQ(d.issued(), (std::vector<std::string>{"FECHA=02/01/2026|LOTERIA=AAA|TIPO=3",
                                                   "FECHA=02/01/2026|LOTERIA=AAA|TIPO=2"}));
   EXPECT_FALSE(d.leftovers());
@@ -133,7 +133,7 @@ TEST(DailyList, ManagerListsAnotherDateWhichClosesThatDateOnly) {
   d.type("AAA");
   d.press({Down, Enter, Enter, Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
   EXPECT_NE(d.harness().printed().find("Fecha : 01/01/2026"), std::string::npos);
   EXPECT_NE(d.harness().printed().find("|500 x 7.00"), std::string::npos);
   EXPECT_EQ(d.harness().printed().find("|123 x"), std::string::npos);
@@ -150,7 +150,7 @@ TEST(DailyList, UnknownLotteryGivesTwoTonesAndTheManagersDateStays) {
   d.type("AAA");
   d.press({Down, Enter, Enter, Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
   const auto& tones = d.harness().keys().sounds();
   ASSERT_GE(tones.size(), 2u);
   EXPECT_EQ(tones[0].hertz, 700);
@@ -166,14 +166,14 @@ TEST(DailyList, OneLotteryWithOneModeIsTakenWithoutTyping) {
   d.sold("UNO", "3", 7, " ", 1.00);
   d.press({Enter, Enter});  // the header texts
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
   EXPECT_NE(d.harness().printed().find("|007 x 1.00"), std::string::npos);
 }
 
 TEST(DailyList, OneLotteryWithoutModesEndsAtOnce) {
   Lists d;
   d.lottery("UNO", "UNICA", 0);
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
   EXPECT_TRUE(d.harness().printed().empty());
 }
 
@@ -186,7 +186,7 @@ TEST(DailyList, HeaderTextsAreKeptInMenList) {
   d.type("DERECHA");
   d.press({Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
   EXPECT_NE(d.harness().printed().find(line({{4, "IZQUIERDA"}})), std::string::npos);
   EXPECT_NE(d.harness().printed().find("\x0e" "DERECHA"), std::string::npos);
   ASSERT_TRUE(rt::fs::exists(d.s.t.names(), "MEN_LIST.MEM"));
@@ -214,7 +214,7 @@ TEST(DailyList, EscapeAtTheDestinationComesBackToTheLottery) {
   d.type("AAA");
   d.press({Down, Enter, Enter, Enter, Esc});
   d.press({Esc});  // the lottery field again: the screen ends
-  ASSERT_TRUE(d.run(lists::LISTA_SL));
+  ASSERT_TRUE(d.run(lists::showDailyList));
   EXPECT_TRUE(d.harness().printed().empty());
   EXPECT_FALSE(d.leftovers());
 }

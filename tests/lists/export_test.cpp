@@ -65,7 +65,7 @@ TEST(ExportFile, EveryModeAndNumberOfTheLotteryTerminalsFirst) {
   d.toExport();
   d.type("  ventas");
   d.press({Enter});
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   EXPECT_EQ(d.records("VENTAS", {"COD_LOT", "NUMERO", "MONTO"}),
             (std::vector<std::string>{"COD_LOT=8|NUMERO= 07|MONTO=3.00", "COD_LOT=8|NUMERO= 45|MONTO=0.00",
                                       "COD_LOT=8|NUMERO=007|MONTO=5.00", "COD_LOT=8|NUMERO=123|MONTO=1.50"}));
@@ -78,7 +78,7 @@ TEST(ExportFile, EveryModeAndNumberOfTheLotteryTerminalsFirst) {
   d.toExport();
   d.press({Enter});
   d.type("S");  // VENTAS.DBF exists: "Sí" replaces it
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   EXPECT_EQ(d.records("VENTAS", {"NUMERO"}).size(), 4u);
 }
 
@@ -102,7 +102,7 @@ TEST(ExportFile, RefusedNameIsAskedAgainAndBlankOrEscapeWritesNothing) {
   d.toExport();
   d.type("A:VENTAS");
   d.press({Enter});
-  EXPECT_FALSE(d.run(lists::LIST_MAY));  // the message waits, then the name is asked again
+  EXPECT_FALSE(d.run(lists::listNumbersByAmount));  // the message waits, then the name is asked again
   EXPECT_NE(d.harness().rowText(15).find("Nombre : A:VENTAS"), std::string::npos) << d.harness().dump();
   EXPECT_FALSE(rt::fs::exists(d.s.t.names(), "VENTAS.DBF"));
 
@@ -113,7 +113,7 @@ TEST(ExportFile, RefusedNameIsAskedAgainAndBlankOrEscapeWritesNothing) {
   e.press({Enter});  // the message's key
   e.press({Esc});    // the name field again: back to the lottery
   e.press({Esc});    // and out
-  ASSERT_TRUE(e.run(lists::LIST_MAY));
+  ASSERT_TRUE(e.run(lists::listNumbersByAmount));
   EXPECT_EQ(e.savedName(), "<none>");  // a refused name is not kept
   EXPECT_EQ(e.records("LOTERIAS", {"LOTERIA"}).size(), 2u);  // the table is untouched
   EXPECT_FALSE(e.leftovers());
@@ -129,7 +129,7 @@ TEST(ExportFile, ExistingFileIsReplacedOnlyAfterConfirmation) {
   d.type("N");     // " No ": the name is asked again
   d.press({Esc});  // back to the lottery field
   d.press({Esc});
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   std::ifstream in(d.harness().path("VENTAS.DBF"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), mine);
 }
@@ -141,7 +141,7 @@ TEST(ExportFile, WithoutTheDisketteNothingIsLeftBehind) {
   d.type("VENTAS");
   d.press({Enter});
   d.press({Enter});  // the message
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   EXPECT_FALSE(rt::fs::exists(d.s.t.names(), "VENTAS.DBF"));
   EXPECT_FALSE(d.leftovers()) << ::testing::PrintToString(d.files());
 
@@ -152,7 +152,7 @@ TEST(ExportFile, WithoutTheDisketteNothingIsLeftBehind) {
   e.toExport();
   e.type("VENTAS");
   e.press({Enter, Enter});
-  ASSERT_TRUE(e.run(lists::LIST_MAY));
+  ASSERT_TRUE(e.run(lists::listNumbersByAmount));
   EXPECT_FALSE(rt::fs::exists(e.s.t.names(), "VENTAS.DBF"));
 }
 
@@ -167,7 +167,7 @@ TEST(ExportFile, NoSalesOfTheLotteryTodayMakesNoTableButKeepsTheName) {
   d.type("OTRA");
   d.press({Enter});
   // T sold one triple today: a table. Z sold nothing.
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   EXPECT_EQ(d.records("OTRA", {"COD_LOT", "NUMERO", "MONTO"}),
             (std::vector<std::string>{"COD_LOT=2|NUMERO=001|MONTO=9.00"}));
   d.lottery("Z  ", "NADA", 0);
@@ -178,7 +178,7 @@ TEST(ExportFile, NoSalesOfTheLotteryTodayMakesNoTableButKeepsTheName) {
   d.type("A");
   d.type("NADA");
   d.press({Enter});
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   EXPECT_FALSE(rt::fs::exists(d.s.t.names(), "NADA.DBF"));
   EXPECT_EQ(rt::trim(d.savedName()), "NADA");
   EXPECT_FALSE(d.leftovers());

@@ -30,7 +30,7 @@ struct Day : Lists {
     type(amount);
     press({Enter, Enter, Enter});
     type("I");
-    EXPECT_TRUE(run(lists::LIST_MAY));
+    EXPECT_TRUE(run(lists::listNumbersByAmount));
     return harness().printed();
   }
 };
@@ -97,7 +97,7 @@ TEST(FilteredList, NamesLayoutPrintsTheWholeRangeOfTheMode) {
   d.type("0");
   d.press({Enter, Enter, Enter});
   d.type("I");
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   const std::vector<Page> got = pages(d.harness().printed());
   ASSERT_EQ(got.size(), 2u);
   const Page& p = got[0];
@@ -122,7 +122,7 @@ TEST(FilteredList, ScreenListEndsWithAFormFeedAndLeavesNoFile) {
   d.press({Enter, Enter, Enter});
   d.type("P");
   d.press({rt::key::Esc});
-  ASSERT_TRUE(d.run(lists::LIST_MAY));
+  ASSERT_TRUE(d.run(lists::listNumbersByAmount));
   for (const std::string& f : d.files()) {
     EXPECT_NE(f.rfind("TEMP0", 0), 0u) << f;
     EXPECT_NE(f.rfind("LISTA0", 0), 0u) << f;

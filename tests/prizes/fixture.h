@@ -150,11 +150,11 @@ class Day : public qbtest::Window {
     h.press(rt::key::Enter);  // " Sí "
   }
   // Runs the screen until it ends; every script should end with Esc at the date field.
-  void run() { prizes::NGANADOR(s); }
+  void run() { prizes::enterDrawResults(s); }
   // Runs the screen until the script has no key left for a wait (the screen stays as it was then).
   void runToEnd() {
     try {
-      prizes::NGANADOR(s);
+      prizes::enterDrawResults(s);
       ADD_FAILURE() << "the screen ended before the script";
     } catch (const rt::term::KeysExhausted&) {
     }

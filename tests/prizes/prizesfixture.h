@@ -136,8 +136,8 @@ class Day {
     }
     return false;
   }
-  bool pay() { return run(prizes::GANADOR); }
-  bool cancel() { return run(prizes::ELIMTICK); }
+  bool pay() { return run(prizes::payPrizes); }
+  bool cancel() { return run(prizes::cancelTicketOnScreen); }
 
   // Scripted input.
   void type(const std::string& text) { w.harness().type(text); }

@@ -38,7 +38,7 @@ Params sixHundred() {
 void pay(Day& d, double ser) {
   d.harness().type(rt::expr::NTOS(ser, 0));
   d.harness().press({Enter, Enter, Esc});
-  prizes::GANADOR(d.s);
+  prizes::payPrizes(d.s);
 }
 
 // Types ticket `ser` at the payment screen and stops at the next serial: what row 11 says.
@@ -46,7 +46,7 @@ std::string payingAgainSays(Day& d, double ser) {
   d.harness().type(rt::expr::NTOS(ser, 0));
   d.harness().press(Enter);
   try {
-    prizes::GANADOR(d.s);
+    prizes::payPrizes(d.s);
   } catch (const rt::term::KeysExhausted&) {
   }
   d.s.t.areas().closeAll();
@@ -431,7 +431,7 @@ TEST(RerunAndPayment, APaymentConfirmedDuringARerunInAnotherProcessWaitsThenPays
   const std::string serial = rt::expr::NTOS(ser, 0);
   d.harness().type(serial);
   d.harness().press({Enter, rt::key::AltC, Enter, Esc});  // listed, confirmed
-  prizes::GANADOR(d.s);
+  prizes::payPrizes(d.s);
   rt::fs::setLockWaitNotice(nullptr);
   ASSERT_EQ(snaps, 1);
   EXPECT_TRUE(waited);
