@@ -95,6 +95,6 @@ int main(int argc, char** argv) {
   reports::registerReports(session.reg);
   return terminal->run([&] {
     terminal->areas().closeAll();
-    shell::LOTERIA(session, env);
+    shell::startProgram(session, env);
   });
 }

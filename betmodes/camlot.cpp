@@ -43,7 +43,7 @@ int askCode(shell::Session& s, int col, const std::string& name, std::string& co
 void pickTarget(shell::Session& s, sales::SalesState& st, std::string& target) {
   rt::Screen& scr = s.t.screen();
   const std::string under = scr.saveAll();
-  const shell::LotteryPick pick = shell::VER_LOT(s, sales::area::LOTERIAS, "N");
+  const shell::LotteryPick pick = shell::pickLotteries(s, sales::area::LOTERIAS, "N");
   if (pick.empty) scr.restoreAll(under);
   for (const std::string& code : pick.marked) {
     target = dictionary::lotteryCode(code);
@@ -80,7 +80,7 @@ void moveBetsToLottery(shell::Session& s, sales::SalesState& st) {
       continue;
     }
     if (sales::closedByIssuedList(s, st, target)) continue;
-    if (shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
+    if (shell::hasClosed(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
       sales::closedForTodayWindow(s, lotteries.field("HORA_CIERR").asText());
       kb.stuff(rt::key::Enter);
       continue;

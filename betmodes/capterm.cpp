@@ -105,12 +105,12 @@ void addTripleTerminals(shell::Session& s, sales::SalesState& st) {
     const std::string lottery = tk[j].lottery;
     if (!isTriple(s, lottery, tk[j].mode)) continue;
     const std::string text = terminalOf(tk[j].number);
-    const int stars = shell::CANT_AST(text);
+    const int stars = shell::countStars(text);
     if (stars > 1) continue;  // never one bet: the ticket holds series as ten bets
     // The terminal takes the sign its draw pays it under (the triple's), or does not join.
     const std::vector<std::string> signs = sales::payableSigns(s, lottery, tk[j].sign);
     if (signs.empty()) sales::tellSignNeeded(s, lottery, text);
-    const bool held = rt::toCents(shell::ABUS(tk, lottery, "2", text, 0)) != 0;
+    const bool held = rt::toCents(shell::amountHeldOnNumber(tk, lottery, "2", text, 0)) != 0;
     for (const std::string& sign : signs) {
       const int64_t allowed = stars == 1 ? runAllowed(s, st, lottery, text, sign, cents)
                                          : plainAllowed(s, st, check, lottery, text, sign, cents);

@@ -19,7 +19,7 @@ namespace {
 void flashLimitWindow(shell::Session& s, const sales::LimitOutcome& o, const std::string& number) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   int column = 0;
   const std::string message = sales::limitMessage(o, &column);
   s.t.say(13, column, message);

@@ -51,7 +51,7 @@ bool lotteryHasSigns(shell::Session& s, const std::string& lottery) {
 
 // The lottery's closing time has passed (or is blank): the message until a key, screen put back.
 bool closedNow(shell::Session& s, const std::string& closing) {
-  if (!shell::HCIERRE(closing, s.t.clock())) return false;
+  if (!shell::hasClosed(closing, s.t.clock())) return false;
   sales::closedForTodayWindow(s, closing);
   return true;
 }

@@ -41,7 +41,7 @@ bool askRepeatAmounts(shell::Session& s, RepeatState& rs) {
 
 bool sellsNow(shell::Session& s, const std::string& close) {
   if (rt::padRight(rt::substr(close, 1, 2), 2) == "  ") return false;
-  return !shell::HCIERRE(close, s.t.clock());
+  return !shell::hasClosed(close, s.t.clock());
 }
 
 }  // namespace betmodes

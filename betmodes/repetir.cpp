@@ -80,7 +80,7 @@ void pickTargets(shell::Session& s, sales::SalesState& st, RepeatState& rs) {
   rt::Screen& scr = s.t.screen();
   const std::string under = scr.saveAll();
   const std::string colour = scr.colourText();
-  const shell::LotteryPick pick = shell::VER_LOT(s, sales::area::LOTERIAS, "N");
+  const shell::LotteryPick pick = shell::pickLotteries(s, sales::area::LOTERIAS, "N");
   if (pick.empty) scr.restoreAll(under);  // nothing open to mark: as if nothing was marked
   scr.setColour(colour);
   for (const std::string& code : pick.marked) {

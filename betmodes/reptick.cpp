@@ -132,7 +132,7 @@ void Reload::addCode(rt::Value& value, const char* name, int col) {
 std::string Reload::pick() {
   const std::string before = scr_.saveAll();
   const std::string colour = scr_.colourText();
-  const shell::LotteryPick p = shell::VER_LOT(s_, sales::area::LOTERIAS, "N");
+  const shell::LotteryPick p = shell::pickLotteries(s_, sales::area::LOTERIAS, "N");
   if (p.empty) scr_.restoreAll(before);  // no open lottery: as if nothing was marked
   scr_.setColour(colour);
   if (p.marked.empty()) return "";

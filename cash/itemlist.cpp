@@ -21,7 +21,7 @@ void drawItemHeadings(shell::Session& s) {
   scr.write(5, 39, "Descripci\xa2n", prompt);
   scr.write(5, 53, " T ", prompt);
   scr.setColour(s.g.colvent);
-  shell::HRAYA(s, 6, 32, 56);
+  shell::drawFrameSeparator(s, 6, 32, 56);
 }
 
 ItemList::ItemList(shell::Session& s)

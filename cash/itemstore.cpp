@@ -41,7 +41,7 @@ ItemWrite changeItem(shell::Session& s, uint32_t recno, const ItemValues& v) {
   const bool taken = a.seek(itemKey(v.code)) && a.recno() != recno;
   a.goTo(recno);
   if (taken) return ItemWrite::CodeTaken;
-  shell::WAITRED(s);
+  shell::lockRecordWaiting(s);
   put(a, v);
   a.commit();
   a.unlock();

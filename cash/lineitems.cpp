@@ -32,7 +32,7 @@ class LineItemEditor {
 
   void run() {
     shell::ventWindow(s_, 3, 32, 20, 56, "Tabla de Renglones");
-    shell::HRAYA(s_, 18, 32, 56);
+    shell::drawFrameSeparator(s_, 18, 32, 56);
     if (!shell::useIndexed(s_, "TAB_RENG", {"TCODIGO", "TDESCRIP"})) return;
     drawItemHeadings(s_);
     list_.setRow(kItemFirstRow);
@@ -97,7 +97,7 @@ class LineItemEditor {
   void codeExists() {
     s_.t.sound().bell();
     const std::string under = scr_.saveAll();
-    shell::WINDOW(s_, 10, 20, 14, 60, " E r r o r ", {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+    shell::openWindow(s_, 10, 20, 14, 60, " E r r o r ", {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
     scr_.write(12, 30, "Este c\xa2" "digo ya existe");
     s_.t.keyboard().wait(3);
     scr_.restoreAll(under);

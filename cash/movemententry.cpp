@@ -38,7 +38,7 @@ bool storeMovement(shell::Session& s, const CashDay& day, const std::string& cod
   if (!a.append()) return false;
   const bool income = type == "I";
   a.setField("FECHA", Value::date(day.fec));
-  a.setField("HORA", Value::text(shell::HORA(s.t.clock())));
+  a.setField("HORA", Value::text(shell::storedTime(s.t.clock())));
   a.setField("VENDEDOR", Value::text(s.g.nomb_ven));
   a.setField("CODIGO", Value::text(code));
   a.setField("DESCRIPCIO", Value::text(description));

@@ -38,7 +38,7 @@ class MovementsScreen {
       if (step > 0) newBelow();
     });
     list_.setPlainOnClose(true);
-    list_.on(rt::key::F2, [this] { shell::IMPRES(s_); });
+    list_.on(rt::key::F2, [this] { shell::waitForPrinter(s_); });
     list_.on(rt::key::Up, [this] { stepList(-1); });
     list_.on(rt::key::Down, [this] { stepList(1); });
     list_.on(rt::key::Enter, [this] { edit(); });
@@ -161,7 +161,7 @@ class MovementsScreen {
   void edit() {
     s_.t.areas().select(kAreaMovements);
     rt::WorkArea& a = movements();
-    shell::WAITRED(s_);
+    shell::lockRecordWaiting(s_);
     const bool income = itemType(s_, a.field("CODIGO").asText()) == "I";
     const char* field = income ? "MONTO_INGR" : "MONTO_GAST";
     Value desc = a.field("DESCRIPCIO");

@@ -122,7 +122,7 @@ class Screen {
       if (shell::opensLotteryList(lot_.asText())) {
         const std::string saved = scr().saveAll();
         s_.t.areas().select(kLoterias);
-        const shell::LotteryPick pick = shell::VER_LOT(s_, kLoterias, "N");
+        const shell::LotteryPick pick = shell::pickLotteries(s_, kLoterias, "N");
         if (pick.empty) return false;
         lot_ = rt::Value::text(dictionary::lotteryCode(pick.lastOr(lot_.asText())));
         scr().restoreAll(saved);
@@ -221,17 +221,17 @@ class Screen {
       return names.field("LOTERIA").asText() == lottery && names.field("TIPO").asText() == game;
     });
     names.seek(rt::Value::text(dictionary::modeKey(lottery, game)));
-    if (!names.eof()) shell::WAITRED(s_);
+    if (!names.eof()) shell::lockRecordWaiting(s_);
     s_.t.browse(8, 50, 21, 74);
     s_.t.areas().select(kDescNum);
-    if (!names.eof()) shell::WAITRED(s_);
+    if (!names.eof()) shell::lockRecordWaiting(s_);
     names.clearFilter();
   }
 
   // "Es correcto ?": No leaves everything as it is (false); Yes carries out a pending deletion and
   // writes the mode record (true).
   bool confirm() {
-    if (!shell::SN(s_, 22, 28)) return false;
+    if (!shell::confirmYesNo(s_, 22, 28)) return false;
     if (deletePending_) {
       deleteLotteryRows(s_, kBsNumer, lot());
       deleteLotteryRows(s_, kDescNum, lot());
@@ -240,7 +240,7 @@ class Screen {
     s_.t.areas().select(kTipolote);
     rt::WorkArea& modes = area(kTipolote);
     if (modes.seek(rt::Value::text(dictionary::modeKey(lot(), mode())))) {
-      shell::WAITRED(s_);
+      shell::lockRecordWaiting(s_);
     } else {
       modes.append();
     }

@@ -89,7 +89,7 @@ int deleteLotteryRows(shell::Session& s, int area, const std::string& lot) {
   int rows = 0;
   for (uint32_t recno : found) {
     a.goTo(recno);
-    shell::WAITRED(s);
+    shell::lockRecordWaiting(s);
     if (!ofLottery(a, lot) || a.deleted()) continue;  // changed at another terminal meanwhile
     a.markDeleted();
     ++rows;

@@ -65,7 +65,7 @@ class GroupsScreen {
       loadGroup(grp.asText());
       edit();
       if (codes_.empty()) scr_.restore(kFirstRow, 21, kLastRow, 37, listArea_);
-      if (shell::SN(s_, 18, 30)) save(grp.asText());
+      if (shell::confirmYesNo(s_, 18, 30)) save(grp.asText());
       scr_.restore(kFirstRow, 21, kLastRow, 37, listArea_);
     }
   }
@@ -177,7 +177,7 @@ class GroupsScreen {
     for (size_t k = 0; k < codes_.size(); ++k) {
       if (k < records_.size()) {
         g.goTo(records_[k]);
-        shell::WAITRED(s_);
+        shell::lockRecordWaiting(s_);
       } else {
         if (!g.append()) continue;
         g.setField("GRUPO", Value::text(grp));

@@ -91,7 +91,7 @@ class LotteryScreen {
         for (size_t d = 0; d < kDayFields.size(); ++d) e_.days[d] = a.field(kDayFields[d]).asText();
       }
       dayMenu();
-      if (shell::SN(s_, 19, 23)) save(a, adding);
+      if (shell::confirmYesNo(s_, 19, 23)) save(a, adding);
       if (!adding) a.unlock();
       scr_.restoreAll(saved);
     }

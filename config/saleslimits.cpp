@@ -106,7 +106,7 @@ int LimitsScreen::formOne() {
   if (key == rt::key::Esc || !shell::opensLotteryList(v_.lot.asText())) return key;
   rt::Screen& scr = s_.t.screen();
   const std::string under = scr.saveAll();
-  const shell::LotteryPick pick = shell::VER_LOT(s_, kLotteryArea, "N");
+  const shell::LotteryPick pick = shell::pickLotteries(s_, kLotteryArea, "N");
   if (pick.empty) return 0;
   v_.lot = Value::text(dictionary::lotteryCode(pick.lastOr(v_.lot.asText())));
   scr.restoreAll(under);

@@ -215,7 +215,7 @@ void ListEditor::deleteLine() {
 
 bool ListEditor::saveQuestion(const std::string& saved) {
   if (!v_.edit && v_.size() == 0) return true;
-  if (shell::SN(s_, 22, 38)) saveRows(s_, v_);
+  if (shell::confirmYesNo(s_, 22, 38)) saveRows(s_, v_);
   s_.t.screen().restoreAll(saved);
   return true;
 }

@@ -88,7 +88,7 @@ void PermutaWindow::run() {
   bs_ = Value::number(0.10, 2);
   const int base = v_.size();
   s_.t.keyboard().stuff(rt::key::Enter);
-  rt::forms::PendingForm pending = shell::SAVEGETS(s_);
+  rt::forms::PendingForm pending = shell::setPendingFormAside(s_);
   s_.t.forms().endForm();  // the list's field ends when the window returns
 
   TypedNumber typed;
@@ -99,7 +99,7 @@ void PermutaWindow::run() {
         if (!askLottery()) {
           scr.restoreAll(under);
           scr.setColour(colour);
-          shell::RESTGETS(s_, pending);
+          shell::restorePendingForm(s_, pending);
           return;
         }
         step = Step::Number;
@@ -148,7 +148,7 @@ void PermutaWindow::run() {
   v_.drawFrom = base;
   v_.n = v_.size() + 1;
   v_.lot = lo_;
-  shell::RESTGETS(s_, pending);
+  shell::restorePendingForm(s_, pending);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool rowOf(const rt::WorkArea& a, const std::string& lot, const std::string& mod
 // Deletes the rows from the current one on while they belong to the lottery (and mode).
 void deleteFromHere(shell::Session& s, rt::WorkArea& a, const std::string& lot, const std::string& mode) {
   while (rowOf(a, lot, mode)) {
-    shell::WAITRED(s);
+    shell::lockRecordWaiting(s);
     a.markDeleted();
     a.skip(1);
   }
@@ -50,7 +50,7 @@ bool readLimits(shell::Session& s, LimitsVars& v) {
 void writeLimits(shell::Session& s, const LimitsVars& v, bool exists) {
   rt::WorkArea& a = area(s, kLimitsArea);
   if (exists && !a.eof()) {
-    shell::WAITRED(s);
+    shell::lockRecordWaiting(s);
   } else if (!a.append()) {
     return;
   }

@@ -115,7 +115,7 @@ void TicketDesign::save() {
   if (a.eof()) {
     if (!a.append()) return;
   } else {
-    shell::WAITRED(s_);
+    shell::lockRecordWaiting(s_);
   }
   s_.g.nom1 = mvar_[0].asText();
   s_.g.nom2 = mvar_[1].asText();
@@ -161,7 +161,7 @@ void TicketDesign::run() {
     s_.t.areas().closeAll();
     return;
   }
-  if (shell::SN(s_, 23, 30)) save();
+  if (shell::confirmYesNo(s_, 23, 30)) save();
 }
 
 }  // namespace

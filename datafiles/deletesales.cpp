@@ -120,7 +120,7 @@ void deleteOldSales(shell::Session& s) {
   shell::ventWindow(s, 8, 20, 16, 60, "Eliminar listas");
   if (!shell::currentPassword(s, shell::PasswordFile::Loteria).isBlank()) {
     scr.write(12, 27, "Clave :");
-    const std::string typed = shell::GETPASS(s, 12, 35, 10, "\xb1");
+    const std::string typed = shell::readMaskedEntry(s, 12, 35, 10, "\xb1");
     if (!shell::currentPassword(s, shell::PasswordFile::Loteria).matches(typed)) return;
     scr.clear(11, 21, 12, 59);
     scr.setCursor(11, 21);
@@ -131,7 +131,7 @@ void deleteOldSales(shell::Session& s) {
   forms.add(rt::forms::Field::over(12, 42, "FECHA", date));
   forms.read();
   if (forms.lastExit() == rt::forms::Exit::Escape) return;
-  if (shell::SN(s, 15, 26)) {
+  if (shell::confirmYesNo(s, 15, 26)) {
     scr.write(14, 32, "Espere por favor ...");
     deleteSalesUpTo(s, date.asDate());
   }

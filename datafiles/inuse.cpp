@@ -11,7 +11,7 @@ void showInUse(shell::Session& s, const std::string& file, std::string_view cons
   const std::string screen = scr.saveAll();
   const std::string colour = scr.colourText();
   shell::doubleBeep(s);
-  shell::WINDOW(s, 10, 12, 15, 67, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 12, 15, 67, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(12, 14, "El archivo " + file + " est\xa0 en uso en otra caja");
   scr.write(13, 14, consequence);
   s.t.keyboard().wait(5);

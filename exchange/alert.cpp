@@ -9,7 +9,7 @@ void alert(shell::Session& s, const std::string& first, const std::string& secon
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
-  shell::WINDOW(s, 10, 12, 15, 68, "E R R O R", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 12, 15, 68, "E R R O R", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(12, 14, first.substr(0, 54));
   scr.write(13, 14, second.substr(0, 54));
   s.t.keyboard().wait(0);

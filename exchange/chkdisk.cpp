@@ -138,7 +138,7 @@ struct Change {
 bool rewrite(shell::Session& s, const std::string& path, const std::vector<Change>& changes) {
   if (changes.empty()) return true;
   const rt::fs::Names& names = s.t.names();
-  const std::optional<std::string> copy = shell::TEMP(names, "CHKD", "DBF");
+  const std::optional<std::string> copy = shell::createNumberedFile(names, "CHKD", "DBF");
   if (!copy || !rt::fs::copy(names, path, *copy)) return false;
   bool changed = false;
   {
@@ -230,7 +230,7 @@ void eraseMarked(shell::Session& s, const std::vector<Entry>& entries) {
   for (const Entry& e : entries) any = any || e.marked;
   if (!any) return;
   rt::Screen& scr = s.t.screen();
-  shell::WINDOW(s, 14, 20, 18, 60, "\xad ALERTA !", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 14, 20, 18, 60, "\xad ALERTA !", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(16, 22, "Esta seguro de eliminar las listas");
   scr.write(17, 22, "marcadas (S/N) ?");
   rt::Value answer = rt::Value::text(" ");

@@ -75,7 +75,7 @@ bool probeDrive(shell::Session& s, char letter) {
 
 int noDiskWindow(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
-  shell::WINDOW(s, 17, 15, 20, 65, {}, {}, s.g.colvauxi, s.g.colvauxi, s.g.colvauxi);
+  shell::openWindow(s, 17, 15, 20, 65, {}, {}, s.g.colvauxi, s.g.colvauxi, s.g.colvauxi);
   scr.write(18, 17, "   No hay disco, esta protegido o sin formato   ");
   scr.write(19, 17, "Pulse una tecla para reintentar o Esc para salir");
   const int key = s.t.keyboard().wait(0);

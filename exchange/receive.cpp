@@ -264,7 +264,7 @@ StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, co
   rt::WorkArea& lotteries = areas.area(shell::salesarea::LOTERIAS);
   lotteries.setOrder(1);
   if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(n->lottery))) ||
-      shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
+      shell::hasClosed(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
     refusal = "su hora de cierre ya pas\xa2.";
     return StoreOutcome::Refused;
   }

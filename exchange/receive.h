@@ -16,7 +16,7 @@ namespace exchange {
 inline constexpr const char* kReceivedRegister = store::kReceivedRegister;
 
 // The local copy of a file being received: this prefix and a counter ("RECI0001.DBF"), a name of
-// its own in the data directory (shell::TEMP).
+// its own in the data directory (shell::createNumberedFile).
 inline constexpr const char* kLocalCopyPrefix = "RECI";
 // True for a name of a local copy (the recovery erases no other name its journal may hold).
 bool isLocalCopyName(const std::string& name);

@@ -121,7 +121,7 @@ class PhoneScreen {
       const Exit x = editOne(19, 51, "DESCRIPCIO", name, [&name] { return !rt::trim(name.asText()).empty(); });
       if (x != Exit::Escape && x != Exit::Up) break;
     }
-    shell::WAITRED(s_);
+    shell::lockRecordWaiting(s_);
     store(number, name);
     t.unlock();
     scr_.restoreAll(saved);

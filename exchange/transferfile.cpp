@@ -279,7 +279,7 @@ TransferWriter::~TransferWriter() {
 
 bool TransferWriter::begin(rt::WorkArea& templ) {
   abandon();
-  std::optional<std::string> temp = shell::TEMP(names_, "ENVIO", "TMP");
+  std::optional<std::string> temp = shell::createNumberedFile(names_, "ENVIO", "TMP");
   if (!temp) return false;
   temp_ = *temp;
   try {

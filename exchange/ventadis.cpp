@@ -57,7 +57,7 @@ void refuseDisk(shell::Session& s, const std::string& first, const std::string& 
 std::string lotteryName(shell::Session& s, const std::string& code, bool& found, bool& closed) {
   rt::WorkArea& lot = s.t.areas().area(shell::salesarea::LOTERIAS);
   found = lot.seek(rt::Value::text(dictionary::lotteryKey(code)));
-  closed = !found || shell::HCIERRE(lot.field("HORA_CIERR").asText(), s.t.clock());
+  closed = !found || shell::hasClosed(lot.field("HORA_CIERR").asText(), s.t.clock());
   return found ? rt::padRight(lot.field("NOMBRE").asText(), 14).substr(0, 14) : std::string();
 }
 
@@ -74,7 +74,7 @@ void amountError(shell::Session& s, const std::string& shortName) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
-  shell::WINDOW(s, 6, 20, 11, 62, "Error", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 6, 20, 11, 62, "Error", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(8, 22, "El monto de la jugada de " + shortName);
   scr.write(9, 22, "es incorrecto. Copie nuevamente el disco");
   scr.write(10, 22, "Pulse una tecla para continuar...");
@@ -152,7 +152,8 @@ void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
     s.t.refresh();
     // The local copy is what is stored: it is tested again, since the diskette may have changed.
     // Under a name of its own: another terminal may be receiving a copy of the same file.
-    const std::optional<std::string> localName = shell::TEMP(s.t.names(), kLocalCopyPrefix, "DBF");
+    const std::optional<std::string> localName =
+        shell::createNumberedFile(s.t.names(), kLocalCopyPrefix, "DBF");
     if (!localName || !rt::fs::copy(s.t.names(), drivePath, *localName, f.size)) {
       if (localName) rt::fs::erase(s.t.names(), *localName);
       alert(s, "No se pudo copiar " + f.name, "No se recibe.");
@@ -167,7 +168,7 @@ void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
     }
     double serial = 0;
     std::string refusal;
-    switch (storeReceived(s, drivePath, *localName, c, shell::HORA(s.t.clock()), serial, refusal)) {
+    switch (storeReceived(s, drivePath, *localName, c, shell::storedTime(s.t.clock()), serial, refusal)) {
       case StoreOutcome::Stored: break;
       case StoreOutcome::Refused:
         rt::fs::erase(s.t.names(), *localName);

@@ -53,7 +53,7 @@ bool disketteReady(shell::Session& s) {
 // export name, so that a failure never leaves a half-written export.
 bool writeExport(shell::Session& s, const ListContext& c, const std::vector<GroupedRow>& rows) {
   rt::WorkAreas& areas = s.t.areas();
-  auto work = shell::TEMP(s.t.names(), "TEMP", "DBF");
+  auto work = shell::createNumberedFile(s.t.names(), "TEMP", "DBF");
   if (!work) return false;
   areas.closeAll();
   bool ok = s.t.use("PLUVESKA", rt::OpenMode::Shared) &&
@@ -110,7 +110,7 @@ Third askExportName(shell::Session& s, ListContext& c) {
       scr.clear(13, 16, 16, 64);
       s.t.say(14, 20, "El archivo " + exportFileName(name) + " ya existe");
       s.t.say(15, 20, "y ser\x82 reemplazado.");
-      if (!shell::SN(s, 16, 20)) continue;
+      if (!shell::confirmYesNo(s, 16, 20)) continue;
     }
     vars.set("NUM_FAX", rt::Value::text(typed));
     const rt::memfile::Result r = rt::memfile::save(s.t.names(), "ARCHIVO", vars, "NUM_FAX");

@@ -27,10 +27,10 @@ void printGrid(shell::ticket::Output& out, const ListContext& c, const std::vect
   out.at(1, 60, "Fecha : " + printedDate(s, c).dmy());
   out.at(2, 0, out.convert(s.g.nom2));
   out.at(2, 32, "LISTA DE NUMEROS");
-  out.at(2, 60, "Hora  : " + shell::HORA(s.t.clock()));
-  out.at(4, shell::CENTRO(c.nom, 80), c.nom);
+  out.at(2, 60, "Hora  : " + shell::storedTime(s.t.clock()));
+  out.at(4, shell::centringOffset(c.nom, 80), c.nom);
   out.at(5, 0, c.mensupi);
-  out.at(5, shell::CENTRO(c.nmod, 80), c.nmod);
+  out.at(5, shell::centringOffset(c.nmod, 80), c.nmod);
   out.at(5, 59, layout::kSO + c.mensupd);
   out.at(6, 0, std::string(80, '='));
   out.at(7, 0, "| N\xa7 |  Bolivares   | N\xa7 |  Bolivares   | N\xa7 |  Bolivares   | N\xa7 |  Bolivares  |");

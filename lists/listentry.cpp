@@ -180,7 +180,7 @@ Step destination(shell::Session& s, ListContext& c, const std::string& saved, co
   switch (c.ip) {
     case kScreen: return Step::Next;
     case kPrinter:
-      if (shell::IMPRES(s)) return Step::Next;
+      if (shell::waitForPrinter(s)) return Step::Next;
       break;
     case kThird:
       switch (third()) {

@@ -15,7 +15,7 @@ ListFiles::~ListFiles() {
 }
 
 bool ListFiles::take(const std::string& prefix, const std::string& extension, std::string& name) {
-  auto taken = shell::TEMP(s_.t.names(), prefix, extension);
+  auto taken = shell::createNumberedFile(s_.t.names(), prefix, extension);
   if (!taken) {
     s_.t.errors().show(rt::Error(rt::texts::kCreate, prefix + "*." + extension, false, true));
     return false;

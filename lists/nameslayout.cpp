@@ -33,9 +33,9 @@ void head(shell::ticket::Output& out, const ListContext& c, const std::string& h
   out.at(2, 0, out.convert(s.g.nom2));
   out.at(2, 60, "Hora  : " + hora);
   out.at(3, 32, "LISTA DE VENTAS");
-  out.at(4, shell::CENTRO(c.nom, 80), c.nom);
+  out.at(4, shell::centringOffset(c.nom, 80), c.nom);
   out.at(5, 0, c.mensupi);
-  out.at(5, shell::CENTRO(c.nmod, 80), c.nmod);
+  out.at(5, shell::centringOffset(c.nmod, 80), c.nmod);
   out.at(5, 59, layout::kSO + c.mensupd);
   out.at(6, 0, std::string(79, '='));
   out.at(7, 0, "|    Nombre   | Bolivares |    Nombre   | Bolivares |    Nombre   | Bolivares |");
@@ -115,7 +115,7 @@ void rangeBody(shell::ticket::Output& out, const ListContext& c, const std::vect
 
 void printNames(shell::ticket::Output& out, const ListContext& c, const std::vector<GroupedRow>& rows,
                 const IssueHook& issue) {
-  const std::string hora = shell::HORA(out.session().t.clock());
+  const std::string hora = shell::storedTime(out.session().t.clock());
   if (issue) issue(hora);
   head(out, c, hora);
   if (c.filtered)

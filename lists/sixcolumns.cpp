@@ -39,7 +39,7 @@ void fillPageTable(shell::Session& s, const ListContext& c, const std::vector<Gr
     } else {
       page.goTo(static_cast<uint32_t>(kLinesPerPage * (p - 1) + j));
       s.t.areas().select(2);
-      shell::WAITRED(s);
+      shell::lockRecordWaiting(s);
     }
     page.setField(cellField(k, "NUM"), rt::Value::text(number));
     page.setField(cellField(k, "MON"), rt::Value::number(r.bolivares, 2));
@@ -65,7 +65,7 @@ class SixColumns {
   void print(const IssueHook& issue) {
     rt::WorkArea& page = s_.t.areas().area(2);
     const int pages = static_cast<int>(page.recCount());
-    hora_ = shell::HORA(s_.t.clock());
+    hora_ = shell::storedTime(s_.t.clock());
     int line = 60;
     int number = 1;
     for (page.goTop(); !page.eof(); page.skip()) {
@@ -85,17 +85,18 @@ class SixColumns {
 
  private:
   void head(int number, int pages) {
-    if (c_.filtered) hora_ = shell::HORA(s_.t.clock());
+    if (c_.filtered) hora_ = shell::storedTime(s_.t.clock());
     out_.at(0, 0, " ");
     out_.at(0, 4, out_.convert(s_.g.nom1));
     out_.at(0, 32, "LISTA DE NUMEROS");
     out_.at(0, 60, "Fecha : " + printedDate(s_, c_).dmy());
     out_.at(1, 4, out_.convert(s_.g.nom2));
     out_.at(1, 50, "Hora  : " + hora_);
-    out_.at(2, 4, "Pagina N\xa7 : " + std::to_string(number) + " de " + shell::TOTPAG(pages, kLinesPerPage));
-    out_.at(2, shell::CENTRO(c_.nom, 80), c_.nom);
+    out_.at(2, 4,
+            "Pagina N\xa7 : " + std::to_string(number) + " de " + shell::pageCountText(pages, kLinesPerPage));
+    out_.at(2, shell::centringOffset(c_.nom, 80), c_.nom);
     out_.at(3, 4, c_.mensupi);
-    out_.at(3, shell::CENTRO(c_.nmod, 80), c_.nmod);
+    out_.at(3, shell::centringOffset(c_.nmod, 80), c_.nmod);
     out_.at(3, 55, layout::kSO + c_.mensupd);
     out_.at(4, 4, std::string(73, '='));
     out_.at(5, 4, "| N\xa7 |Boliv.| N\xa7 |Boliv.| N\xa7 |Boliv.| N\xa7 |Boliv.| N\xa7 |Boliv.| N\xa7 |Boliv.|");

@@ -34,7 +34,7 @@ bool passwordGiven(shell::Session& s) {
   if (shell::currentPassword(s, shell::PasswordFile::Loteria).isBlank()) return true;
   shell::ventWindow(s, 8, 20, 16, 60, "Acceso");
   s.t.screen().write(12, 27, "Clave :");
-  const std::string typed = shell::GETPASS(s, 12, 35, 10, kMask);
+  const std::string typed = shell::readMaskedEntry(s, 12, 35, 10, kMask);
   return shell::currentPassword(s, shell::PasswordFile::Loteria).matches(typed);
 }
 
@@ -96,7 +96,7 @@ void cancelOneTicket(shell::Session& s) {
   std::vector<std::string> shown;
   if (!cancel::checkLines(s, ser, lines, shown)) return;
   rt::menus::PickList(s.t.screen(), s.t.keyboard()).choose(shown, 10, 30, 20, 50);
-  if (!shell::SN(s, 22, 26)) return;
+  if (!shell::confirmYesNo(s, 22, 26)) return;
   // Every check is made again by the cancellation itself, under its gates and the draws' holds.
   tellOutcome(s, ser, cancel::cancelTicket(s, ser));
 }

@@ -23,7 +23,7 @@ bool isManager(const shell::Session& s) { return rt::trim(s.g.tipo_user) == "GER
 bool lotteryClosed(shell::Session& s, const Line& l) {
   rt::WorkArea& lotteries = s.t.areas().area(kLotteries);
   lotteries.seek(rt::Value::text(dictionary::lotteryKey(l.lottery)));  // no record: a blank closing time, which has passed
-  return shell::HCIERRE(lotteries.field("HORA_CIERR").asText(), s.t.clock());
+  return shell::hasClosed(lotteries.field("HORA_CIERR").asText(), s.t.clock());
 }
 
 bool listIssued(shell::Session& s, const Line& l) {
@@ -58,7 +58,8 @@ void holdForManager(shell::Session& s, double ser) {
   rt::memfile::save(s.t.names(), kHoldFile, marker, "SER");
   shell::ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "    POR FAVOR LLAME AL GERENTE");
-  while (!shell::currentPassword(s, shell::PasswordFile::Gerente).matches(shell::GETPASS(s, 13, 35, 10, kMask))) {
+  while (!shell::currentPassword(s, shell::PasswordFile::Gerente)
+              .matches(shell::readMaskedEntry(s, 13, 35, 10, kMask))) {
   }
   rt::fs::erase(s.t.names(), kHoldFile);
 }

@@ -81,7 +81,7 @@ void record(shell::Session& s, WritePlan& plan, double ser, const std::vector<Li
   std::string& t = plan.append(ticket);
   WritePlan::setField(ticket, t, "SERIAL", rt::Value::number(ser, 0));
   WritePlan::setField(ticket, t, "FECHA_ELIM", rt::Value::date(today));
-  WritePlan::setField(ticket, t, "HORA_ELIM", rt::Value::text(shell::HORA(s.t.clock())));
+  WritePlan::setField(ticket, t, "HORA_ELIM", rt::Value::text(shell::storedTime(s.t.clock())));
   WritePlan::setField(ticket, t, "MONTO", amount(cancelledCents));
   WritePlan::setField(ticket, t, "VENDEDOR", rt::Value::text(s.g.nven));
   rt::WorkArea& cancelled = areas.area(kCancelledLines);

@@ -125,7 +125,7 @@ void ticketCancelledMessage(shell::Session& s) {
 void drawBusyMessage(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 10, 17, 14, 63, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 17, 14, 63, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(12, 19, "Sorteo en c\xa0lculo, intente de nuevo");
   doubleBeep(s);
   s.t.keyboard().wait(3);
@@ -193,7 +193,7 @@ void payPrizes(shell::Session& s) {
     const int64_t total = listing.total;
     scr.write(20, 17, "Total a pagar = ");
     scr.write(20, 31, rt::pictureNumber(rt::fromCents(total), "999999,999.99"), rt::firstPairAttr(s.g.colrvent));
-    if (pagesBeforeTheLast(s, listing) && shell::SN(s, 21, 25)) {
+    if (pagesBeforeTheLast(s, listing) && shell::confirmYesNo(s, 21, 25)) {
       const pay::Marked m = pay::markTicketPaid(s, ser, draws);
       if (m.records > 0) {
         pay::printReceipt(s, ser, rt::fromCents(m.paidCents));

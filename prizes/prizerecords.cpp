@@ -26,7 +26,7 @@ void markClosed(shell::Session& s, const rt::WorkArea& prizes, std::string& rec,
 }  // namespace
 
 void markPaid(shell::Session& s, const rt::WorkArea& prizes, std::string& rec) {
-  markClosed(s, prizes, rec, s.t.clock().today(), shell::HORA(s.t.clock()));
+  markClosed(s, prizes, rec, s.t.clock().today(), shell::storedTime(s.t.clock()));
 }
 
 void markExpired(shell::Session& s, const rt::WorkArea& prizes, std::string& rec) {

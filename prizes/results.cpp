@@ -106,7 +106,7 @@ class Screen {
   // A message in a window without title, shown for `seconds` or until a key; the area restored.
   void notice(int left, int right, int col, const std::string& text, double seconds) {
     const std::string saved = scr().saveAll();
-    shell::WINDOW(s_, 10, left, 14, right, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+    shell::openWindow(s_, 10, left, 14, right, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
     scr().write(12, col, text);
     s_.t.keyboard().wait(seconds);
     scr().restoreAll(saved);
@@ -216,7 +216,7 @@ class Screen {
     rt::WorkArea& names = area(area::DESC_NUM);
     names.goTo(1);
     const std::string saved = scr().saveAll();
-    shell::WINDOW(s_, 19, 5, 24, 79, "Seleccione El Signo");
+    shell::openWindow(s_, 19, 5, 24, 79, "Seleccione El Signo");
     rt::menus::LightBar bar(scr(), s_.t.keyboard());
     bar.setWrap(true);
     for (int k = 1; k <= dictionary::kSignOptions; ++k) {
@@ -240,8 +240,8 @@ class Screen {
       }
       // Confirmation and printer.
       shell::keyLine(s_, "\xa8" "Es correcto?  [\x1b\x1a] S\xa1 o No  [Enter] Elige  [Esc] No");
-      const bool yes = shell::SN(s_, 16, 40);
-      if (d_.list && !shell::IMPRES(s_)) continue;
+      const bool yes = shell::confirmYesNo(s_, 16, 40);
+      if (d_.list && !shell::waitForPrinter(s_)) continue;
       if (!yes) continue;
       // Tickets sold on the date.
       if (!area(area::SERIALES).seek(dictionary::dateKey(d_.date))) {
@@ -269,7 +269,7 @@ class Screen {
         const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
         if (rerun) {
           const std::string saved = scr().saveAll();
-          shell::WINDOW(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+          shell::openWindow(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
           scr().write(12, 23, "Este proceso se hiso con esta fecha");
           s_.t.keyboard().wait(3);
           if (s_.g.tipo_user != "GERENTE") return false;

@@ -83,9 +83,10 @@ class Calendar {
     scr_.setColour(s_.g.colvent);
     const uint8_t attr = scr_.currentAttr();
     scr_.box(1, 0, 22, 77, "\xc9\xcd\xbb\xba\xbc\xcd\xc8\xba ", attr);
-    shell::BOXSHADOW(s_, 1, 0, 22, 77);
+    shell::shadeBox(s_, 1, 0, 22, 77);
     scr_.write(2, 2, "Numeros ganadores de la loteria " + name_, attr);
-    scr_.write(3, 2, shell::MES(first_) + " de " + std::to_string(first_.year()), rt::firstPairAttr(s_.g.colrvent));
+    scr_.write(3, 2, shell::spanishMonth(first_) + " de " + std::to_string(first_.year()),
+               rt::firstPairAttr(s_.g.colrvent));
     scr_.write(4, 1,
                " Domingo  \xb3  Lunes   \xb3  Martes  \xb3Miercoles \xb3  Jueves  \xb3 Viernes  \xb3  Sabado  ",
                rt::firstPairAttr(s_.g.colpromt));

@@ -180,7 +180,7 @@ void printCancellationSummaryOnF2(shell::Session& s, rt::Date day) {
   if (s.t.keyboard().lastKey() != rt::key::F2) return;
   rt::Printer& p = s.t.printer();
   if (!s.t.errors().run([&] { p.setTarget(s.g.init_pto); })) return;
-  if (!shell::IMPRES(s)) return;
+  if (!shell::waitForPrinter(s)) return;
   rt::WorkArea& t = s.t.areas().area(kAreaCancelled);
   const std::string terminal = storedTerminal(s);
   shell::ticket::Output out(s);

@@ -63,7 +63,7 @@ class ExtractWalk {
     for (const SellerStart& seller : sellers)
       if (!extractSellerIdOk(seller.id)) return {ExtractEnd::BadSeller, seller.stored};
     if (sellers.empty()) return {ExtractEnd::NoLines, {}};
-    const auto work = shell::TEMP(names_, "TCOM", "DBF");
+    const auto work = shell::createNumberedFile(names_, "TCOM", "DBF");
     if (!work) return {ExtractEnd::Failed, "TCOMISIO"};
     scratch_.push_back(*work);
     s_.t.areas().select(kAreaPrizes);
@@ -104,7 +104,7 @@ class ExtractWalk {
 
   // DETASERI ordered by seller, then date, then lottery, through an index file of this run only.
   bool openSellerOrder() {
-    const auto index = shell::TEMP(names_, "DVEN", "NTX");
+    const auto index = shell::createNumberedFile(names_, "DVEN", "NTX");
     if (!index) return false;
     scratch_.push_back(*index);
     s_.t.areas().select(kAreaLines);
@@ -215,7 +215,7 @@ class ExtractWalk {
     }
     totals.close();
     if (order.empty()) return {};
-    const auto index = shell::TEMP(names_, "TCAJ", "NTX");
+    const auto index = shell::createNumberedFile(names_, "TCAJ", "NTX");
     if (!index) return "TCAJA";
     scratch_.push_back(*index);
     s_.t.areas().select(kAreaWork);

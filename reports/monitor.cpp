@@ -126,7 +126,7 @@ class Monitor {
     scr_.write(22, 1, std::string(13, '*'), normal);
     scr_.write(23, 1, "TOTAL GENERAL-->", normal);
     scr_.write(24, 1, std::string(13, '*'), normal);
-    shell::NGRANDE(s_, 22, 17, grand, 8, s_.g.colrvent);
+    shell::drawBigNumber(s_, 22, 17, grand, 8, s_.g.colrvent);
   }
 
   shell::Session& s_;

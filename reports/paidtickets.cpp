@@ -40,7 +40,7 @@ class PaidTickets {
     if (!askDate()) return;
     rt::Printer& p = s_.t.printer();
     if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); })) return;
-    if (!shell::IMPRES(s_)) return;
+    if (!shell::waitForPrinter(s_)) return;
     print();
   }
 

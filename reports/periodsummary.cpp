@@ -76,9 +76,9 @@ class PeriodSummary {
     rt::Printer& p = s_.t.printer();
     if (where == 2) {
       if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); })) return;
-      if (!shell::IMPRES(s_)) return;
+      if (!shell::waitForPrinter(s_)) return;
     } else {
-      const auto name = shell::TEMP(s_.t.names(), "LISTA", "TXT");
+      const auto name = shell::createNumberedFile(s_.t.names(), "LISTA", "TXT");
       if (!name) return;
       file = *name;
       if (!s_.t.errors().run([&] { p.setTarget(file); })) return;
@@ -179,7 +179,7 @@ class PeriodSummary {
     writeHeader();
     while (!t.eof() && t.field("FECHA").asDate() <= hasta_) {
       const rt::Date date = t.field("FECHA").asDate();
-      at(row, 1, shell::DIA(date).substr(0, 3) + "," + date.dmy());
+      at(row, 1, shell::spanishWeekday(date).substr(0, 3) + "," + date.dmy());
       Amounts day;
       while (!t.eof() && t.field("FECHA").asDate() == date) {
         const std::string lottery = t.field("LOTERIA").asText();

@@ -73,7 +73,7 @@ class SalesList {
       shell::doubleBeep(s_, 1);
     }
     rt::Printer& p = s_.t.printer();
-    if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); }) || !shell::IMPRES(s_)) return;
+    if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); }) || !shell::waitForPrinter(s_)) return;
     print();
   }
 
@@ -122,7 +122,7 @@ class SalesList {
     out_.next(m, kSO + modeName_);
     if (!shell::ticket::blank(s_.g.taquilla)) out_.next(m, out_.convert(s_.g.taquilla));
     out_.next(m, kSO + today().dmy());
-    out_.next(m, kSO + shell::HORA(s_.t.clock()));
+    out_.next(m, kSO + shell::storedTime(s_.t.clock()));
     out_.next(m, "  Lista de Ventas");
     out_.next(m, kDashes);
     out_.next(m + 2, kSI);

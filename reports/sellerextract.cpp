@@ -69,7 +69,7 @@ class SellerExtract {
     if (shell::currentPassword(s_, shell::PasswordFile::Extraccion).isBlank()) return true;
     shell::ventWindow(s_, 8, 20, 16, 60, "Acceso");
     scr_.write(12, 27, "Clave :");
-    const std::string typed = shell::GETPASS(s_, 12, 35, 10, "\xb1");
+    const std::string typed = shell::readMaskedEntry(s_, 12, 35, 10, "\xb1");
     if (s_.t.keyboard().lastKey() == rt::key::Esc) return false;
     return shell::currentPassword(s_, shell::PasswordFile::Extraccion).matches(typed);
   }

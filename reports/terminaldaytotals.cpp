@@ -74,7 +74,7 @@ class TerminalDayTotals {
     shell::ticket::Output out(s_);
     rt::Printer& p = s_.t.printer();
     if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); })) return;
-    if (!shell::IMPRES(s_)) return;
+    if (!shell::waitForPrinter(s_)) return;
     out.device(true);
     p.setPosition(0, 0);
     if (!shell::ticket::blank(s_.g.init_l01)) out.at(0, 0, out.code(s_.g.init_l01));
@@ -100,7 +100,7 @@ class TerminalDayTotals {
                                  store::totalsJournal(s_));
     }
 
-    if (!shell::IMPRES(s_)) {  // the totals stay written; no ticket
+    if (!shell::waitForPrinter(s_)) {  // the totals stay written; no ticket
       out.close();
       s_.t.areas().closeAll();
       return;
@@ -198,11 +198,11 @@ class TerminalDayTotals {
     if (!shell::ticket::blank(g.taquilla)) out.next(mar, out.convert(g.taquilla));
     if (!shell::ticket::blank(g.nven)) out.next(mar, so + "CAJA N\xa7 " + shell::ticket::terminalNumber(g.nven));
     out.next(mar, so + today_.dmy());
-    out.next(mar, so + shell::HORA(s_.t.clock()));
+    out.next(mar, so + shell::storedTime(s_.t.clock()));
     out.next(mar, so + kSI + name_.substr(0, 14) + kDC2);
     if (!shell::ticket::blank(name_.substr(15, 15))) out.next(mar, so + kSI + name_.substr(15, 15) + kDC2);
     out.next(mar, "VENTA BRUTA Bs.");
-    out.next(mar, so + shell::MONTO_STR(rt::fromCents(gross)));
+    out.next(mar, so + shell::groupedAmount(rt::fromCents(gross)));
     out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
     out.same(mar, kReset);
   }

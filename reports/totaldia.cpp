@@ -90,7 +90,7 @@ class DayTotalsScreen {
     if (forms.lastExit() == Exit::Escape) return false;
     if (shell::opensLotteryList(lot.asText())) {
       const std::string under = scr_.saveAll();
-      const shell::LotteryPick pick = shell::VER_LOT(s_, kEntryLotteries, "N");
+      const shell::LotteryPick pick = shell::pickLotteries(s_, kEntryLotteries, "N");
       if (pick.empty) return false;
       scr_.restoreAll(under);
       lot = Value::text(dictionary::lotteryCode(pick.lastOr(lot.asText())));
@@ -129,10 +129,10 @@ class DayTotalsScreen {
 
   // --- the report on the screen
   void heading() {
-    scr_.write(0, 1, rt::trim(shell::NVO_TEXT2(s_.g.nom1)));
-    scr_.write(1, 1, rt::trim(shell::NVO_TEXT2(s_.g.nom2)));
+    scr_.write(0, 1, rt::trim(shell::stripMarkup(s_.g.nom1)));
+    scr_.write(1, 1, rt::trim(shell::stripMarkup(s_.g.nom2)));
     scr_.write(1, 33, "TOTALES DEL DIA");
-    scr_.write(2, 1, rt::trim(shell::NVO_TEXT2(s_.g.taquilla)));
+    scr_.write(2, 1, rt::trim(shell::stripMarkup(s_.g.taquilla)));
     scr_.write(3, 1, "Fecha :" + date_.dmy());
     scr_.write(5, 1, "     L O T E R I A   \xb3VENTA BR. \xb3   PORC.  \xb3VENTA NET.\xb3 PREMIOS  \xb3 UTILIDAD  ",
                rt::firstPairAttr(s_.g.colpromt));
@@ -199,7 +199,7 @@ class DayTotalsScreen {
   void printTicket(const DayTotals& t) {
     rt::Printer& p = s_.t.printer();
     if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); })) return;
-    if (!shell::IMPRES(s_)) return;
+    if (!shell::waitForPrinter(s_)) return;
     p.setPosition(0, 0);
     p.selectPrinter(true);
     const int m = static_cast<int>(s_.g.init_mar);
@@ -209,7 +209,7 @@ class DayTotalsScreen {
     at(r++, m, convert(s_.g.nom2));
     if (!rt::trim(s_.g.taquilla).empty()) at(r++, m, convert(s_.g.taquilla));
     at(r++, m, std::string(kSO) + date_.dmy());
-    at(r++, m, std::string(kSO) + shell::HORA(s_.t.clock()) + std::string(kSI));
+    at(r++, m, std::string(kSO) + shell::storedTime(s_.t.clock()) + std::string(kSI));
     at(r++, m, dashes);
     at(r++, m, "    LOTERIA   : VENTA BR.: PREMIOS  :Num");
     at(r++, m, "--------------:----------:----------:---");

@@ -51,7 +51,7 @@ class WinningTickets {
     if (!askDate()) return;
     if (!prizes().seek(Value::text(prizes::prizeDateKey(date_)))) {
       areas.closeAll();
-      shell::WINDOW(s_, 10, 20, 12, 60, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+      shell::openWindow(s_, 10, 20, 12, 60, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
       scr_.write(11, 22, "No se proceso ganadores en esta fecha");
       s_.t.keyboard().wait(3);
       return;
@@ -59,7 +59,7 @@ class WinningTickets {
     if (!askLottery()) return;
     // The report goes to the terminal's configured printer, tested first.
     rt::Printer& p = s_.t.printer();
-    if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); }) || !shell::IMPRES(s_)) return;
+    if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); }) || !shell::waitForPrinter(s_)) return;
     print();
   }
 

@@ -27,7 +27,7 @@ void refusalWindow(shell::Session& s, int right, const std::string& title, const
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
-  shell::WINDOW(s, 10, 20, 15, right, title, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 20, 15, right, title, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(13, 22, text);
   if (!line2.empty()) scr.write(14, 22, line2);
   s.t.keyboard().wait(0);
@@ -52,7 +52,7 @@ bool refusedByIssuedList(shell::Session& s, SalesState& st) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
-  shell::WINDOW(s, 12, 20, 14, 62, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 12, 20, 14, 62, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(13, 22, "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
   s.t.keyboard().wait(3);
   scr.restoreAll(saved);
@@ -67,12 +67,12 @@ bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery) {
     notSoldByListWindow(s, listName(s));
     return false;
   }
-  if (!shell::HAPERTURA(opening, s.t.clock())) {
+  if (!shell::hasOpened(opening, s.t.clock())) {
     refusalWindow(s, 62, "Hora de apertura = " + opening + std::string(7, ' '),
                   "Esta loter\xa1" "a no esta abierta");
     return false;
   }
-  if (shell::HCIERRE(closing, s.t.clock())) {
+  if (shell::hasClosed(closing, s.t.clock())) {
     closedForTodayWindow(s, closing);
     return false;
   }
@@ -93,7 +93,7 @@ std::optional<ClosedLottery> closedNow(shell::Session& s, const SalesState& st, 
   if (!lot.isOpen() || !lot.seek(rt::Value::text(dictionary::lotteryKey(code)))) return std::nullopt;
   const std::string closing = lot.field("HORA_CIERR").asText();
   // A blank closing time counts as passed.
-  if (shell::HCIERRE(closing, s.t.clock())) return ClosedLottery{code, closing, ClosedBy::Time};
+  if (shell::hasClosed(closing, s.t.clock())) return ClosedLottery{code, closing, ClosedBy::Time};
   if (closedByIssuedList(s, st, code)) return ClosedLottery{code, closing, ClosedBy::IssuedList};
   rt::WorkArea& draws = areas.area(area::NGANADOR);
   if (draws.isOpen() && draws.seek(rt::Value::text(dictionary::drawKey(s.t.clock().today(), code))))

@@ -21,8 +21,8 @@ namespace {
 // "Lunes, 02 de Ene de 2026": weekday, day, month abbreviation and year of the date.
 std::string longDate(rt::Date d) {
   const std::string dmy = d.dmy();
-  return rt::trimRight(shell::DIA(d)) + ", " + dmy.substr(0, 2) + " de " +
-         shell::MES(d).substr(0, 3) + " de " + dmy.substr(6, 4);
+  return rt::trimRight(shell::spanishWeekday(d)) + ", " + dmy.substr(0, 2) + " de " +
+         shell::spanishMonth(d).substr(0, 3) + " de " + dmy.substr(6, 4);
 }
 
 int betsPerPage(int lastRow, int current) {
@@ -45,7 +45,7 @@ void drawFrame(shell::Session& s, SalesState& st) {
   const int mr = st.mr;
   const uint8_t hi = rt::firstPairAttr(g.colrvent);
 
-  shell::CLEAR(s, 0, 0, scr.maxRow(), 79, g.colfondo, static_cast<int>(g.nchr));
+  shell::fillBox(s, 0, 0, scr.maxRow(), 79, g.colfondo, static_cast<int>(g.nchr));
   shell::ventWindow(s, 0, 1, mr, 73, "Vender Loter\xa1" "a");
   scr.write(2, 3, "Fecha :");
   scr.write(2, 40, "Hora :");

@@ -45,9 +45,9 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
   if (st.bets() == 0) return true;
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 10, 20, 14, 60, "A L E R T A", {}, s.g.colpromt, s.g.colvauxi, s.g.colpromt);
+  shell::openWindow(s, 10, 20, 14, 60, "A L E R T A", {}, s.g.colpromt, s.g.colvauxi, s.g.colpromt);
   scr.write(12, 23, "Esta seguro de salir de VENTAS");
-  if (shell::SN(s, 13, 28)) return true;
+  if (shell::confirmYesNo(s, 13, 28)) return true;
   scr.restoreAll(saved);
   scr.setColour(s.g.colvent);
   return false;
@@ -117,7 +117,7 @@ KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumbe
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::vector<shell::Bet> before = st.ticket;
-  shell::WINDOW(s, 10, 20, 12, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 20, 12, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(11, 30, "Salvando ticket ....");
   if (!SALVAR(s, st)) {
     scr.restoreAll(saved);
@@ -216,7 +216,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return back();
     case rt::key::F2:
       // The printer check first; abandoned with Esc, back to the ticket without an Enter.
-      if (!shell::IMPRES(s)) return KeyAction::Restart;
+      if (!shell::waitForPrinter(s)) return KeyAction::Restart;
       if (st.bets() == 0) {
         st.l = "   ";
         return back();

@@ -84,7 +84,7 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
 void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount) {
   const std::string mode = modeOf(number);
   const ModeFacts f = modeFacts(s, st.l, mode);
-  const int stars = shell::CANT_AST(number);
+  const int stars = shell::countStars(number);
   if (f.found && f.digits > 0 && stars == 0) {
     const int value = shell::numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
     for (const char code : dictionary::kZodiacSignCodes) {

@@ -39,7 +39,8 @@ void showUnsold(shell::Session& s, SalesState& st) {
   size_t widest = 19;
   for (const std::string& text : st.nohay) widest = std::max(widest, text.size());
   const int extra = static_cast<int>(std::min<size_t>(widest - 19, 20));
-  shell::WINDOW(s, 4, 35, st.mr - 6, 55 + extra, "ATENCION", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 4, 35, st.mr - 6, 55 + extra, "ATENCION", {}, s.g.colvauxi, s.g.coltitle,
+                    s.g.colvauxi);
   rt::menus::PickList list(scr, s.t.keyboard());
   list.choose(st.nohay, 6, 36, st.mr - 7, 54 + extra);
   scr.restoreAll(saved);
@@ -51,7 +52,7 @@ void showUnsold(shell::Session& s, SalesState& st) {
 int pickLottery(shell::Session& s, SalesState& st) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  const shell::LotteryPick pick = shell::VER_LOT(s, area::LOTERIAS, "N");
+  const shell::LotteryPick pick = shell::pickLotteries(s, area::LOTERIAS, "N");
   if (!pick.marked.empty()) {
     st.l = dictionary::lotteryCode(pick.marked.back());
     st._l = st.l;
@@ -192,10 +193,10 @@ NumberOutcome settleNumber(shell::Session& s, SalesState& st) {
   const int row = st.mr - 6;
   const std::string savedRow = scr.save(row, 3, row, 42);
   s.t.say(row, 3, std::string(39, ' '));
-  scr.write(row, 3, shell::ICORRIDA(st.n), rt::firstPairAttr(s.g.colvauxi));
+  scr.write(row, 3, shell::runRangeText(st.n), rt::firstPairAttr(s.g.colvauxi));
   readRunAmount(s, st);
   NumberOutcome out;
-  if (shell::CANT_AST(st.n) > 1) {
+  if (shell::countStars(st.n) > 1) {
     SERIE(s, st, st.n);
     scr.restore(row, 3, row, 42, savedRow);
     return plainNumber(s, st);

@@ -57,7 +57,8 @@ bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, con
   const int64_t common = commonAmount(r.amounts);
   if (common < 0) return false;
   if (asked > common)
-    shell::showErrorWindow(s, shell::ICORRIDA(run) + " queda por " + amountText(rt::fromCents(common)), 27, "", 0, 3);
+    shell::showErrorWindow(s, shell::runRangeText(run) + " queda por " + amountText(rt::fromCents(common)),
+                           27, "", 0, 3);
   st.b = rt::fromCents(common);
   return true;
 }

@@ -129,8 +129,8 @@ bool markClosedLotteries(shell::Session& s) {
   if (!s.t.use("LOTERIAS", rt::OpenMode::Shared)) return false;
   rt::WorkArea& lot = s.t.areas().current();
   for (lot.goTop(); !lot.eof(); lot.skip()) {
-    shell::WAITRED(s);
-    const bool closed = shell::HCIERRE(lot.field("HORA_CIERR").asText(), s.t.clock());
+    shell::lockRecordWaiting(s);
+    const bool closed = shell::hasClosed(lot.field("HORA_CIERR").asText(), s.t.clock());
     lot.setField("CERRADA", rt::Value::text(closed ? "S" : "N"));
   }
   // Moving on writes each changed record; one sync covers them all.

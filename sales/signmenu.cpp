@@ -19,7 +19,7 @@ bool signNames(shell::Session& s, const std::string& lottery, const std::string&
 int signMenu(shell::Session& s, SalesState& st, const SignNames& names, int start, const char* procedure) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 19, 5, 24, 79, "Seleccione El Signo");
+  shell::openWindow(s, 19, 5, 24, 79, "Seleccione El Signo");
   rt::menus::LightBar bar(scr, s.t.keyboard());
   bar.setWrap(true);
   for (int k = 1; k <= 13; ++k) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), names[k - 1]);

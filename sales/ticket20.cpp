@@ -95,7 +95,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       if (!field.empty()) signName = ticket::numberNamesField(s, field);
       out.next(mar, " ");
       if (run) {  // a run with a sign: the run's row, the sign's name after it
-        out.same(mar, shell::ICORRIDA(num) + "x");
+        out.same(mar, shell::runRangeText(num) + "x");
         out.same(mar + 14, ticket::amount6(amount));
         out.same(mar + 21, signName);
         if (several) cell = 11;
@@ -108,7 +108,7 @@ bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     } else if (!several) {  // one number to a row
       out.next(mar, std::string(kSO) + num + (mode.digits == 2 ? " " : "") + " x " + ticket::amountIn(amount, 4, 0));
     } else if (run) {  // a run fills a row
-      out.next(mar, shell::ICORRIDA(num) + "x");
+      out.next(mar, shell::runRangeText(num) + "x");
       out.same(mar + 14, ticket::amount6(amount));
       cell = 11;
     } else {  // a number in its cell of the row

@@ -105,7 +105,7 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
       out.next(mar, out.code(g.init_gra) + num + (mode.digits == 2 ? " " : "") + " x " +
                         ticket::amountIn(amount, 4, 0) + out.code(g.init_nor));
     } else if (run) {  // a run fills a row
-      out.next(mar, out.code(g.init_gra) + shell::ICORRIDA(num) + "x" + ticket::amount6(amount) +
+      out.next(mar, out.code(g.init_gra) + shell::runRangeText(num) + "x" + ticket::amount6(amount) +
                         out.code(g.init_nor));
       cell = 28;
     } else {  // a number in its cell of the row
@@ -125,7 +125,7 @@ bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
     out.next(mar + 10, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");
     out.next(mar + 10, " ");
   }
-  out.next(mar + 9, s.t.clock().today().dmy() + " " + shell::HORA(s.t.clock()));
+  out.next(mar + 9, s.t.clock().today().dmy() + " " + shell::storedTime(s.t.clock()));
   out.next(mar + 12, "CADUCA EN " + ticket::daysText(expiry) + " DIAS");
   textRow(out, mar, tx.men3, true);
   textRow(out, mar, tx.men4, true);

@@ -58,10 +58,10 @@ bool openPrintTables(shell::Session& s) {
 void offerReprint(shell::Session& s, double ser) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 9, 10, 16, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 9, 10, 16, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   s.t.say(11, 13, "El ticket N\xa7 " + rt::trim(rt::numberText(ser, 8, 0)) + " qued\xa2 grabado sin imprimir.");
   s.t.say(13, 13, "Reimprimir ticket");
-  const bool again = shell::SN(s, 14, 13);
+  const bool again = shell::confirmYesNo(s, 14, 13);
   scr.restoreAll(saved);
   if (!again) return;
   SalesState st;
@@ -70,7 +70,7 @@ void offerReprint(shell::Session& s, double ser) {
   s.t.areas().closeAll();
   if (readStoredTicket(s, ser, st, hor) && openPrintTables(s)) {
     s.t.printer().setTarget(s.g.init_pto);
-    if (shell::IMPRES(s)) printTicket(s, st, TicketToPrint{ser, hor});
+    if (shell::waitForPrinter(s)) printTicket(s, st, TicketToPrint{ser, hor});
   }
   s.t.areas().closeAll();
 }

@@ -106,7 +106,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     s.t.screen().setCursorShape(rt::CursorShape::None);
   };
   progress.stored = [&](size_t done, size_t total) {
-    shell::PORC_GRAB(s, 16, 10, static_cast<double>(done), static_cast<double>(total));
+    shell::drawProgressStep(s, 16, 10, static_cast<double>(done), static_cast<double>(total));
   };
   const std::vector<std::string> subject = printing ? std::vector<std::string>{"IMPRIMIR"} : std::vector<std::string>{};
   if (!store::storeBets(s, st.ticket, src, store::ticketJournal(s), hor, subject, st.ser, &progress)) {
@@ -144,7 +144,7 @@ void sortTicket(shell::Session& s, SalesState& st) {
 }
 
 bool SALVAR(shell::Session& s, SalesState& st) {
-  const StoreResult r = storeTicket(s, st, shell::HORA(s.t.clock()));
+  const StoreResult r = storeTicket(s, st, shell::storedTime(s.t.clock()));
   if (r != StoreResult::Stored) return false;
   s.t.screen().restoreAll(st.prog);
   return true;
@@ -152,11 +152,11 @@ bool SALVAR(shell::Session& s, SalesState& st) {
 
 TicketOutcome TICKET(shell::Session& s, SalesState& st) {
   s.t.printer().setTarget(s.g.init_pto);
-  if (!shell::IMPRES(s)) return TicketOutcome::Abandoned;
+  if (!shell::waitForPrinter(s)) return TicketOutcome::Abandoned;
   AbortHeld held(s.t.keyboard());
   const std::vector<shell::Bet> entered = st.ticket;
   sortTicket(s, st);
-  const std::string hor = shell::HORA(s.t.clock());
+  const std::string hor = shell::storedTime(s.t.clock());
   switch (storeTicket(s, st, hor, true)) {
     case StoreResult::Stored: break;
     case StoreResult::Refused: return TicketOutcome::Refused;

@@ -43,7 +43,7 @@ void printActivityLog(shell::Session& s) {
   // The printout goes to the terminal's printer device, as its tickets do.
   const std::string port = rt::trim(s.g.init_pto);
   if (!port.empty() && !s.t.errors().run([&] { s.t.printer().setTarget(port); })) return;
-  if (!shell::IMPRES(s)) return;
+  if (!shell::waitForPrinter(s)) return;
   if (!shell::openActivityLog(s)) return;
   rt::WorkArea& a = s.t.areas().current();
   rt::Value fec = rt::Value::date(s.t.clock().today());

@@ -151,14 +151,15 @@ std::optional<rt::Date> parseDayDate(std::string_view text) {
 
 void setClockTime(shell::Session& s) {
   if (!windowForm(s, kTime)) return;
-  const std::string before = shell::HORA(s.t.clock());
+  const std::string before = shell::storedTime(s.t.clock());
   const Outcome outcome = askAndSet(s, kTime);
   if (outcome == Outcome::Set || outcome == Outcome::Kept) {
     const std::string serial = nextSerial(s);
     s.t.areas().select(2);
     if (shell::openActivityLog(s)) {
-      shell::ActivityRecord r = shell::activityNow(s, "CAMBIO DE HORA " + before + " POR " + shell::HORA(s.t.clock()) +
-                                                          " PROXIMO TICKET : " + serial);
+      shell::ActivityRecord r =
+          shell::activityNow(s, "CAMBIO DE HORA " + before + " POR " + shell::storedTime(s.t.clock()) +
+                                    " PROXIMO TICKET : " + serial);
       r.hora = before;
       record(s, r);
     }

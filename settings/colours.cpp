@@ -116,7 +116,7 @@ void Editor::preview() {
       "\xb3             \xb3",                                         "\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xb4",
       "\xb3Opci\xa2n 3     \xb3",                                      "\xc0\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xd9"};
   for (size_t i = 0; i < box.size(); ++i) scr.write(6 + static_cast<int>(i), 37, box[i], menu);
-  shell::BOXSHADOW(s_, 6, 37, 11, 51);
+  shell::shadeBox(s_, 6, 37, 11, 51);
   scr.write(8, 4, " Selecci\xa2n men\xa3 ", attr(colpro_));
   scr.write(8, 38, "Opci\xa2n 2     ", attr(colpro_));
   scr.write(9, 4, " Text. Resalt.  ", attr(g.colpromt));
@@ -135,7 +135,7 @@ void Editor::preview() {
 }
 
 void Editor::save() {
-  shell::WAITRED(s_);
+  shell::lockRecordWaiting(s_);
   const shell::Globals& g = s_.g;
   auto put = [this](const char* field, const std::string& value) { a_.setField(field, rt::Value::text(value)); };
   put("COLOR_VENT", g.colvent + "," + g.colget);
@@ -181,7 +181,7 @@ void Editor::run() {
   rt::Screen& scr = s_.t.screen();
   bottom_ = scr.maxRow() - 4;
   right_ = scr.maxCol();
-  shell::WINDOW(s_, 2, 3, bottom_, right_ - 2, "Configurar colores", {}, kDefault, g.coltitle);
+  shell::openWindow(s_, 2, 3, bottom_, right_ - 2, "Configurar colores", {}, kDefault, g.coltitle);
   scr.setCursorShape(rt::CursorShape::None);
   preview();
   const uint8_t plain = attr(kDefault);

@@ -19,7 +19,7 @@ void editListHeaders(shell::Session& s) {
   }
   shell::ventWindow(s, 3, 18, 8, 41, "Nombre de Ag. en Lista");
   s.t.screen().write(5, 20, "Nombre de la agencia");
-  shell::WAITRED(s);
+  shell::lockRecordWaiting(s);
   rt::forms::FormInput& forms = s.t.forms();
   for (const auto& [row, name] : {std::pair{6, "NOMBRE_L1"}, std::pair{7, "NOMBRE_L2"}}) {
     const std::string field = name;

@@ -33,7 +33,7 @@ struct Typed {
 
 void read(shell::Session& s, int row, Typed& out) {
   if (!out.text.empty()) sodium_memzero(out.text.data(), out.text.size());
-  out.text = shell::GETPASS(s, row, 35, kLength, kMask);
+  out.text = shell::readMaskedEntry(s, row, 35, kLength, kMask);
   out.escaped = s.t.keyboard().lastKey() == rt::key::Esc;
 }
 

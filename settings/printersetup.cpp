@@ -32,7 +32,7 @@ void refuse(shell::Session& s, const std::string& message) {
   doubleBeep(s);
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 19, 10, 21, 70, {}, {}, s.g.colvauxi);
+  shell::openWindow(s, 19, 10, 21, 70, {}, {}, s.g.colvauxi);
   scr.write(20, 12, rt::padRight(message, 57));
   s.t.keyboard().wait(4);
   scr.restoreAll(saved);
@@ -146,7 +146,7 @@ void PrinterSetup::editNumber(int row, double& value) {
 
 void PrinterSetup::save() {
   a_.goTo(*model_);
-  shell::WAITRED(s_);
+  shell::lockRecordWaiting(s_);
   const shell::Globals& g = s_.g;
   a_.setField("PUERTO", rt::Value::text(g.init_pto));
   a_.setField("INIT_LIN01", rt::Value::text(g.init_l01));

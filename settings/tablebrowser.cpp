@@ -96,7 +96,7 @@ void browseTable(shell::Session& s) {
   const bool open = index.empty() ? shell::useIndexed(s, table, {}) : shell::useIndexed(s, table, {index});
   if (!open) return;
   rt::WorkArea& a = areas.current();
-  if (!a.eof()) shell::WAITRED(s);
+  if (!a.eof()) shell::lockRecordWaiting(s);
   rt::Browser browser(scr, s.t.keyboard(), s.t.forms(), a);
   browser.setUnlockAfterChange(true);
   browser.run(1, 0, scr.maxRow(), scr.maxCol());

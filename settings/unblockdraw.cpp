@@ -48,7 +48,7 @@ void unblockDraw(shell::Session& s) {
     if (!editCode(s, code)) break;
     if (shell::opensLotteryList(code.asText())) {
       const std::string saved = scr.saveAll();
-      shell::LotteryPick pick = shell::VER_LOT(s, 1, "S");
+      shell::LotteryPick pick = shell::pickLotteries(s, 1, "S");
       if (pick.empty) break;
       code = rt::Value::text(dictionary::lotteryCode(pick.lastOr(code.asText())));
       scr.restoreAll(saved);
@@ -58,7 +58,7 @@ void unblockDraw(shell::Session& s) {
     rt::WorkArea& il = areas.current();
     const std::string lottery = dictionary::lotteryCode(code.asText());
     if (!il.seek(rt::Value::text(dictionary::issuedListKey(today, lottery)))) continue;
-    if (!shell::SN(s, 13, 28)) continue;
+    if (!shell::confirmYesNo(s, 13, 28)) continue;
     const store::Closing c = store::reopenForDay(s, il, today, lottery);
     if (c.stuck) store::tellStuck(s, *c.stuck);
     break;

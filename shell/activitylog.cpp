@@ -14,7 +14,7 @@ constexpr double kAppendPause = 0.1;
 ActivityRecord activityNow(const Session& s, std::string description) {
   ActivityRecord r;
   r.descripcio = std::move(description);
-  r.hora = HORA(s.t.clock());
+  r.hora = storedTime(s.t.clock());
   r.fecha = s.t.clock().today();
   r.vendedor = s.g.nven;
   r.tipo = s.g.tipo_user;

@@ -12,13 +12,13 @@ namespace shell {
 struct ActivityRecord {
   std::string descripcio;  // DESCRIPCIO, what happened
   double serial = 0;       // SERIAL, only a replayed power-off marker fills it
-  std::string hora;        // HORA_PROC, the 12-hour time text of HORA
+  std::string hora;        // HORA_PROC, the 12-hour time text of storedTime
   rt::Date fecha;          // FECHA_PROC, day of the event
   std::string vendedor;    // VENDEDOR, terminal id
   std::string tipo;        // TIPO_USUAR, user type
 };
 
-// A record of an event happening now at this terminal: HORA of the clock's time, today's date,
+// A record of an event happening now at this terminal: storedTime of the clock's time, today's date,
 // the terminal id nven and the current user type.
 ActivityRecord activityNow(const Session& s, std::string description);
 

@@ -25,16 +25,16 @@ std::vector<int> coveredNumbers(std::string_view number) {
   return out;
 }
 
-int CANT_AST(std::string_view text) {
+int countStars(std::string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '*'));
 }
 
-std::string ICORRIDA(std::string_view run) {
+std::string runRangeText(std::string_view run) {
   return "DEL " + runWith(run, 0) + " AL " + runWith(run, 9);
 }
 
-double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
-            std::string_view number, int skipped) {
+double amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
+                          std::string_view number, int skipped) {
   const size_t count = ticket.size();
   int64_t cents = 0;
   auto sameGame = [&](size_t k) {

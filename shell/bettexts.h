@@ -23,16 +23,16 @@ std::string runWith(std::string_view run, int digit);
 std::vector<int> coveredNumbers(std::string_view number);
 
 // How many "*" the text holds.
-int CANT_AST(std::string_view text);
+int countStars(std::string_view text);
 
 // "DEL " + the run with its "*" as "0" + " AL " + the run with its "*" as "9".
-std::string ICORRIDA(std::string_view run);
+std::string runRangeText(std::string_view run);
 
 // The amount the ticket already holds on `lottery`, `mode` and `number`: plain bets on a plain
 // number plus every run of the same lottery and mode that covers it; for a run, the bets on that
 // same run. `skipped` (1-based, 0 for none) leaves one position out of the direct matches.
-double ABUS(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
-            std::string_view number, int skipped);
+double amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
+                          std::string_view number, int skipped);
 
 // The value of a number text: its leading digits after any leading blanks; 0 when it begins with
 // anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).

@@ -47,7 +47,7 @@ std::string numberWithoutBlanks(double number) {
 
 }  // namespace
 
-void NGRANDE(Session& s, int row, int col, double number, int width, std::string_view colour) {
+void drawBigNumber(Session& s, int row, int col, double number, int width, std::string_view colour) {
   rt::Screen& scr = s.t.screen();
   const uint8_t attr = colour.empty() ? scr.standardAttr() : rt::firstPairAttr(colour);
   std::string text = numberWithoutBlanks(number);

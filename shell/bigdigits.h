@@ -12,6 +12,6 @@ namespace shell {
 // left to `width`; only its first `width` characters are drawn. A whole number shows no decimals,
 // any other shows two, with a small point glyph; a minus sign has a glyph of its own. Drawn in the
 // first pair of `colour`, or in the current colour when it is omitted (empty).
-void NGRANDE(Session& s, int row, int col, double number, int width, std::string_view colour = {});
+void drawBigNumber(Session& s, int row, int col, double number, int width, std::string_view colour = {});
 
 }  // namespace shell

@@ -39,7 +39,7 @@ double numberVar(const rt::Variables& vars, const char* name) {
 
 void draw(Session& s, int c) {
   rt::Screen& scr = s.t.screen();
-  WINDOW(s, 2, c, 23, c + 35, "Calculadora", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  openWindow(s, 2, c, 23, c + 35, "Calculadora", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   const uint8_t attr = scr.currentAttr();
   scr.box(4, c + 5, 6, c + 30, kDouble, attr);
   for (int r = 0; r < 4; ++r) {
@@ -63,23 +63,25 @@ void display(Session& s, int c, const CalcState& st) {
 
 }  // namespace
 
-void CALCU(Session& s) { CALCCLIP(s); }
+void openCalculator(Session& s) { runCalculatorKeepingLook(s); }
 
-void CALCU(Session& s, const rt::HotKeyArgs&) { CALCU(s); }
+void openCalculator(Session& s, const rt::HotKeyArgs&) { openCalculator(s); }
 
-void CALCCLIP(Session& s) { CALCCLIP(s, rt::Value::logical(true), std::nullopt); }
+void runCalculatorKeepingLook(Session& s) {
+  runCalculatorKeepingLook(s, rt::Value::logical(true), std::nullopt);
+}
 
-void CALCCLIP(Session& s, const rt::Value& menu, const std::optional<rt::Value>& column) {
+void runCalculatorKeepingLook(Session& s, const rt::Value& menu, const std::optional<rt::Value>& column) {
   rt::Screen& scr = s.t.screen();
   const std::string colour = scr.colourText();
   const rt::CursorShape shape = scr.cursorShape();
   const int col = column && column->isNumber() ? static_cast<int>(column->asNumber()) : kMenuColumn;
-  CALC(s, menu.asLogical(), col);
+  runCalculator(s, menu.asLogical(), col);
   scr.setColour(colour);
   scr.setCursorShape(shape);
 }
 
-CalcKey DISP_TIME(Session& s) {
+CalcKey waitCalculatorKey(Session& s) {
   CalcKey key;
   key.code = s.t.keyboard().wait(0);
   if (key.code > 0 && key.code < 256) {
@@ -90,7 +92,7 @@ CalcKey DISP_TIME(Session& s) {
   return key;
 }
 
-double CALC(Session& s, bool menu, int column) {
+double runCalculator(Session& s, bool menu, int column) {
   rt::Screen& scr = s.t.screen();
   rt::Variables& vars = s.t.variables();
   const int c = menu || column > 45 ? kMenuColumn : column;
@@ -105,7 +107,7 @@ double CALC(Session& s, bool menu, int column) {
   draw(s, c);
   for (;;) {
     display(s, c, st);
-    const CalcKey key = DISP_TIME(s);
+    const CalcKey key = waitCalculatorKey(s);
     const CalcOutcome out = calcKey(st, key.code, key.ch);
     vars.set(kCalcTotalVar, rt::Value::number(st.total, 2));
     vars.set(kCalcMemoryVar, rt::Value::number(st.memory, 2));

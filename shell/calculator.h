@@ -14,19 +14,19 @@ inline constexpr const char* kCalcTotalVar = "calc_a_c_c";
 inline constexpr const char* kCalcMemoryVar = "calc_m_e_m";
 
 // The F9 entry: runs the calculator in menu mode at column 40. The hot key's values are ignored.
-void CALCU(Session& s);
-void CALCU(Session& s, const rt::HotKeyArgs& args);
+void openCalculator(Session& s);
+void openCalculator(Session& s, const rt::HotKeyArgs& args);
 
-// Records the caller's colour and cursor shape, runs CALC and puts both back afterwards. Without
+// Records the caller's colour and cursor shape, runs the calculator and puts both back afterwards. Without
 // arguments menu mode at column 40; a menu flag that is not logical counts as false, a missing
 // column or one that is not a number as 40.
-void CALCCLIP(Session& s);
-void CALCCLIP(Session& s, const rt::Value& menu, const std::optional<rt::Value>& column = {});
+void runCalculatorKeepingLook(Session& s);
+void runCalculatorKeepingLook(Session& s, const rt::Value& menu, const std::optional<rt::Value>& column = {});
 
 // The calculator itself: draws it at left column 40 in menu mode or when `column` is above 45,
 // else at `column`, runs its keys until X or Esc, then puts the whole screen and the cursor
 // position back. Returns the total (which is also kept in the session for the next opening).
-double CALC(Session& s, bool menu, int column);
+double runCalculator(Session& s, bool menu, int column);
 
 // One key of the calculator's wait (no time-out): its code, and its character upper-cased (0 for a
 // key that is no character, such as a function key).
@@ -34,6 +34,6 @@ struct CalcKey {
   int code = 0;
   char ch = 0;
 };
-CalcKey DISP_TIME(Session& s);
+CalcKey waitCalculatorKey(Session& s);
 
 }  // namespace shell

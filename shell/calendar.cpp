@@ -25,14 +25,16 @@ std::string year(rt::Date d) { return std::to_string(d.year()); }
 rt::Date firstOfMonth(rt::Date d) { return d.plusDays(1 - d.day()); }
 
 std::string todayInWords(rt::Date today) {
-  return DIA(today) + " " + twoDigits(today.day()) + " de " + MES(today) + " de " + year(today);
+  return spanishWeekday(today) + " " + twoDigits(today.day()) + " de " + spanishMonth(today) + " de " +
+         year(today);
 }
 
 // Draws the month that begins on `first`; returns the first date after it (the next month's first).
 rt::Date drawMonth(Session& s, rt::Date first) {
   rt::Screen& scr = s.t.screen();
   const Globals& g = s.g;
-  WINDOW(s, 5, 2, 19, 38, MES(first) + " de " + year(first), {}, g.colvauxi, g.colpromt, g.colvauxi);
+  openWindow(s, 5, 2, 19, 38, spanishMonth(first) + " de " + year(first), {}, g.colvauxi, g.colpromt,
+             g.colvauxi);
   scr.write(6, 3, kHeading);
   const rt::Date today = s.t.clock().today();
   const uint8_t todayAttr = rt::firstPairAttr(g.colmenup);
@@ -58,22 +60,22 @@ rt::Date drawMonth(Session& s, rt::Date first) {
 
 }  // namespace
 
-void CALE(Session& s) {
+void openCalendar(Session& s) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  CALENDAR(s);
+  runCalendar(s);
   scr.restoreAll(saved);
 }
 
-void CALE(Session& s, const rt::HotKeyArgs&) { CALE(s); }
+void openCalendar(Session& s, const rt::HotKeyArgs&) { openCalendar(s); }
 
-bool CALENDAR(Session& s) {
+bool runCalendar(Session& s) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
   const Globals& g = s.g;
 
-  WINDOW(s, 1, 1, 21, 40, "CALENDARIO", {}, g.colvauxi, g.coltitle, g.colvauxi);
+  openWindow(s, 1, 1, 21, 40, "CALENDARIO", {}, g.colvauxi, g.coltitle, g.colvauxi);
   const rt::Date today = s.t.clock().today();
   scr.write(3, 3, todayInWords(today));
 
@@ -81,7 +83,7 @@ bool CALENDAR(Session& s) {
   rt::Date next = drawMonth(s, shown);
   for (;;) {
     const int key = s.t.keyboard().wait(kWaitSeconds);
-    scr.write(4, 3, HORA(s.t.clock()), rt::firstPairAttr(g.colmenup));
+    scr.write(4, 3, storedTime(s.t.clock()), rt::firstPairAttr(g.colmenup));
     if (key == rt::key::Esc) break;
     if (key == rt::key::Down) {
       shown = next;

@@ -7,14 +7,14 @@
 
 namespace shell {
 
-// The F10 entry: saves the whole screen, runs CALENDAR and puts the screen back. The hot key's
+// The F10 entry: saves the whole screen, runs the calendar and puts the screen back. The hot key's
 // values are ignored.
-void CALE(Session& s);
-void CALE(Session& s, const rt::HotKeyArgs& args);
+void openCalendar(Session& s);
+void openCalendar(Session& s, const rt::HotKeyArgs& args);
 
 // The calendar until Esc, starting at the current month; saves and restores the whole screen and
 // the colour. Waits 11 seconds at a time and writes the time after each key or time-out. Returns
 // true. The cursor is left where the calendar last wrote.
-bool CALENDAR(Session& s);
+bool runCalendar(Session& s);
 
 }  // namespace shell

@@ -15,7 +15,7 @@ constexpr int kCtrlC = rt::key::PgDn;
 
 }  // namespace
 
-bool SN(Session& s, int row, int col) {
+bool confirmYesNo(Session& s, int row, int col) {
   rt::Screen& scr = s.t.screen();
   scr.write(row, col, "Es correcto ?", scr.standardAttr());
   rt::menus::LightBar bar(scr, s.t.keyboard());
@@ -32,7 +32,7 @@ bool leftPasswordEntry(const Session& s) {
   return key == rt::key::Esc || key == kCtrlC;
 }
 
-std::string GETPASS(Session& s, int row, int col, int length, std::string_view mask) {
+std::string readMaskedEntry(Session& s, int row, int col, int length, std::string_view mask) {
   if (length < 1) return "";
   rt::Screen& scr = s.t.screen();
   rt::Keyboard& kb = s.t.keyboard();

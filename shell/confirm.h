@@ -10,7 +10,7 @@ namespace shell {
 // Asks "Es correcto ?" at (row, col) with the light-bar prompts " Sí " (col + 15) and " No "
 // (col + 22), starting on " Sí ", then blanks the 26 columns it used. True for " Sí "; false for
 // " No " and for Esc. The current colour is left as it was.
-bool SN(Session& s, int row, int col);
+bool confirmYesNo(Session& s, int row, int col);
 
 // Masked entry of `length` characters at (row, col) in the colour after the current colour's
 // first comma: every key typed shows `mask`; Backspace takes back the last one (a 500 Hz tone when
@@ -18,9 +18,9 @@ bool SN(Session& s, int row, int col);
 // was typed, upper-cased and padded with blanks to `length` (Esc and Ctrl-C keep what was typed).
 // The current colour and the cursor's shape are left as they were. A length below 1 returns ""
 // without reading a key.
-std::string GETPASS(Session& s, int row, int col, int length, std::string_view mask);
+std::string readMaskedEntry(Session& s, int row, int col, int length, std::string_view mask);
 
-// True when the last GETPASS was left with Esc or Ctrl-C rather than ended by Enter or a full field.
+// True when the last readMaskedEntry was left with Esc or Ctrl-C rather than ended by Enter or a full field.
 bool leftPasswordEntry(const Session& s);
 
 }  // namespace shell

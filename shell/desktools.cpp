@@ -9,8 +9,8 @@ namespace shell {
 
 void bindDeskTools(Session& s) {
   rt::HotKeys& hot = s.t.keyboard().hotKeys();
-  hot.set(rt::key::F9, [&s](const rt::HotKeyArgs& args) { CALCU(s, args); });
-  hot.set(rt::key::F10, [&s](const rt::HotKeyArgs& args) { CALE(s, args); });
+  hot.set(rt::key::F9, [&s](const rt::HotKeyArgs& args) { openCalculator(s, args); });
+  hot.set(rt::key::F10, [&s](const rt::HotKeyArgs& args) { openCalendar(s, args); });
 }
 
 }  // namespace shell

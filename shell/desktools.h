@@ -6,8 +6,8 @@
 
 namespace shell {
 
-// Binds F9 to CALCU and F10 to CALE in the session's hot-key registry. The session must outlive
-// the bindings. Inside either tool the keys stay ordinary keys: their key waits run no hot keys.
+// Binds F9 to openCalculator and F10 to openCalendar in the session's hot-key registry. The session must
+// outlive the bindings. Inside either tool the keys stay ordinary keys: their key waits run no hot keys.
 void bindDeskTools(Session& s);
 
 }  // namespace shell

@@ -9,7 +9,7 @@ void showErrorWindow(Session& s, const std::string& text, int column, const std:
                      double seconds) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  openWindow(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   s.t.say(13, column, text);
   if (!line2.empty()) s.t.say(14, column2, line2);
   scr.setColour(s.g.colvent);

@@ -42,7 +42,7 @@ void privilegedEntry(Session& s, PasswordFile which, const std::string& type) {
     const std::string saved = screen.saveAll();
     ventWindow(s, 8, 20, 16, 60, "Acceso");
     screen.write(12, 27, "Clave :");
-    const std::string typed = GETPASS(s, 12, 35, 10, kMask);
+    const std::string typed = readMaskedEntry(s, 12, 35, 10, kMask);
     screen.restoreAll(saved);
     if (leftPasswordEntry(s)) {
       s.t.areas().closeAll();
@@ -65,7 +65,7 @@ void releaseCancellationLock(Session& s) {
   if (!rt::fs::exists(names, "ILISTAS.DBF") || !rt::fs::exists(names, "BLOQUEO.MEM")) return;
   ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "  POR FAVOR LLAME AL GERENTE");
-  while (!currentPassword(s, PasswordFile::Gerente).matches(GETPASS(s, 13, 35, 10, kMask))) {
+  while (!currentPassword(s, PasswordFile::Gerente).matches(readMaskedEntry(s, 13, 35, 10, kMask))) {
   }
   rt::fs::erase(names, "BLOQUEO.MEM");
 }

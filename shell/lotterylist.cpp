@@ -136,7 +136,7 @@ bool opensLotteryList(std::string_view fieldValue) {
   return !fieldValue.empty() && (fieldValue[0] == 'V' || fieldValue[0] == 'v');
 }
 
-LotteryPick VER_LOT(Session& s, int area, std::string_view flag) {
+LotteryPick pickLotteries(Session& s, int area, std::string_view flag) {
   LotteryList list(s, area, flag);
   return list.run();
 }

@@ -31,6 +31,6 @@ bool opensLotteryList(std::string_view fieldValue);
 // the table again and clears the marks), Enter ends; Esc and every other key do nothing. The
 // screen is put back as it was, except when the list is empty (the window then stays). The
 // screens call it with (1, "N"), the unblocking of a draw with (1, "S"), the day totals with (2, "N").
-LotteryPick VER_LOT(Session& s, int area, std::string_view flag);
+LotteryPick pickLotteries(Session& s, int area, std::string_view flag);
 
 }  // namespace shell

@@ -24,7 +24,8 @@ void showLotteryTable(Session& s) {
       args.indexFiles = s.g.lot_ntx;
       args.action = "";
       args.resultVar = "PER";
-      if (auto result = LIST_CAM(s, args, rt::expr::Functions::standard())) s.t.variables().set("PER", *result);
+      if (auto result = runPickList(s, args, rt::expr::Functions::standard()))
+        s.t.variables().set("PER", *result);
     }
   });
 }

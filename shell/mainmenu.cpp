@@ -44,7 +44,7 @@ PullDownMenu unblockedLists() {
 }
 
 // One row cleared over the whole width in `colour`, which stays current.
-void clearRow(Session& s, int row, const std::string& colour) { CLEAR(s, row, 0, row, 79, colour, ' '); }
+void clearRow(Session& s, int row, const std::string& colour) { fillBox(s, row, 0, row, 79, colour, ' '); }
 
 // The exit: the exit password when one is set, then the record "SALIDA DEL PROGRAMA" and the end
 // of the program. Returns only when the password typed was wrong.
@@ -53,7 +53,7 @@ void leaveProgram(Session& s) {
   if (!s.g.passwordd.isBlank()) {
     ventWindow(s, 8, 20, 16, 60, "Acceso");
     screen.write(12, 27, "Clave :");
-    if (!s.g.passwordd.matches(GETPASS(s, 12, 35, 10, "\xb1"))) return;
+    if (!s.g.passwordd.matches(readMaskedEntry(s, 12, 35, 10, "\xb1"))) return;
   }
   endProgram(s);
 }
@@ -89,7 +89,7 @@ void endProgram(Session& s) {
   areas.select(1);
   if (openActivityLog(s)) {
     appendActivity(s, activityNow(s, "SALIDA DEL PROGRAMA"));
-    WAITRED(s);
+    lockRecordWaiting(s);
     areas.commitAll();
   }
   areas.closeAll();
@@ -99,9 +99,9 @@ void endProgram(Session& s) {
 
 PullDownMenu mainMenuLists(const Session& s) {
   PullDownMenu m = unblockedLists();
-  m.bar = BLOQ_OPC(m.bar, 0, s.g.no_acc1);
+  m.bar = blockMenuItems(m.bar, 0, s.g.no_acc1);
   for (size_t i = 0; i < m.dropDowns.size(); ++i)
-    m.dropDowns[i] = BLOQ_OPC(m.dropDowns[i], static_cast<int>(i) + 1, s.g.no_acc2);
+    m.dropDowns[i] = blockMenuItems(m.dropDowns[i], static_cast<int>(i) + 1, s.g.no_acc2);
   return m;
 }
 
@@ -109,7 +109,7 @@ void drawMainScreen(Session& s) {
   rt::Screen& screen = s.t.screen();
   const Globals& g = s.g;
   const int last = screen.maxRow();
-  CLEAR(s, 1, 0, last, 79, g.colfondo, static_cast<int>(g.nchr));
+  fillBox(s, 1, 0, last, 79, g.colfondo, static_cast<int>(g.nchr));
   clearRow(s, last - 2, g.colmenup);
   screen.write(last - 2, 2,
                "Use las teclas \x18\x19\x1a\x1b para seleccionar su opcion y pulse ENTER para confirmar");
@@ -119,11 +119,11 @@ void drawMainScreen(Session& s) {
   screen.write(last - 1, 1,
                "[F9] Calculadora  [F10] Calendario \xb3 " + s.t.clock().today().dmy() + " \xb3 " + g.tipo_user);
   clearRow(s, last, "W/N");
-  COMPANIA(s);
-  VGANADOR(s);
+  drawAgencyPanel(s);
+  drawResultsPanel(s);
 }
 
-std::string MENU_LOT(Session& s) {
+std::string runMainMenu(Session& s) {
   s.t.keyboard().setAbortEnabled(false);
   s.t.forms().setEdgesLeave(true);
   s.g.prog.clear();
@@ -139,7 +139,7 @@ std::string MENU_LOT(Session& s) {
       showStartupNotices(s);  // what start-up's recoveries found, now that the screen is up
       s.t.screen().setColour(s.g.colmenup);
       rt::fs::erase(s.t.names(), s.g.zorro);
-      s.g.opcion = MENUD1(s, menu, static_cast<int>(s.g.opcion));
+      s.g.opcion = runPullDownMenu(s, menu, static_cast<int>(s.g.opcion));
       s.t.screen().setCursorShape(rt::CursorShape::Block);
       const int code = static_cast<int>(s.g.opcion);
       if (code == dictionary::code(dictionary::MenuCode::kWinningTickets)) {

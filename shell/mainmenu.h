@@ -24,6 +24,6 @@ void drawMainScreen(Session& s);
 // The main menu. Runs the chosen screens pass after pass; returns only "TICK_GAN" (code 34, with
 // entro set to "TICKETS GANADORES"); the exit item (61) ends the program (rt::ProgramExit 0) after
 // logging "SALIDA DEL PROGRAMA", unless passwordd is set and not typed right.
-std::string MENU_LOT(Session& s);
+std::string runMainMenu(Session& s);
 
 }  // namespace shell

@@ -27,7 +27,7 @@ constexpr const char* kAgencyFrame = "\xdb\xdf\xdb\xdb\xdb\xdc\xdb\xdb";
 constexpr const char* kResultsFrame = "\xda\xc4\xbf\xb3\xd9\xc4\xc0\xb3 ";
 }  // namespace
 
-void COMPANIA(Session& s) {
+void drawAgencyPanel(Session& s) {
   const bool booth = notEmpty(s.g.taquilla);
   const bool terminal = notEmpty(s.g.nven);
   const int bottom = 6 + (booth ? 1 : 0) + (terminal ? 1 : 0);
@@ -41,15 +41,16 @@ void COMPANIA(Session& s) {
     name1 = a.field("NOMBRE1").asText();
     name2 = a.field("NOMBRE2").asText();
   }
-  scr.write(4, 54, rt::trim(NVO_TEXT2(name1)), attr);
-  scr.write(5, 54, rt::trim(NVO_TEXT2(name2)), attr);
-  if (booth) scr.write(bottom - 1, 54, rt::trim(NVO_TEXT2(s.g.taquilla)), attr);
+  scr.write(4, 54, rt::trim(stripMarkup(name1)), attr);
+  scr.write(5, 54, rt::trim(stripMarkup(name2)), attr);
+  if (booth) scr.write(bottom - 1, 54, rt::trim(stripMarkup(s.g.taquilla)), attr);
   if (terminal)
-    scr.write(booth ? bottom - 2 : bottom - 1, 54, "Vendedor N\xa7 " + NVO_TEXT2(rt::substr(s.g.nven, 1, 20)), attr);
+    scr.write(booth ? bottom - 2 : bottom - 1, 54,
+              "Vendedor N\xa7 " + stripMarkup(rt::substr(s.g.nven, 1, 20)), attr);
   s.t.areas().closeAll();
 }
 
-void VGANADOR(Session& s) {
+void drawResultsPanel(Session& s) {
   rt::Screen& scr = s.t.screen();
   const uint8_t boxAttr = rt::firstPairAttr(s.g.colvauxi);
   const uint8_t titleAttr = rt::firstPairAttr(s.g.coltitle);
@@ -83,7 +84,7 @@ void VGANADOR(Session& s) {
   } else if (!winners) {
     day = day.plusDays(-1);
   }
-  scr.write(2, 23, DIA(day) + "," + day.dmy(), titleAttr);
+  scr.write(2, 23, spanishWeekday(day) + "," + day.dmy(), titleAttr);
   while (winners && !win.eof() && win.field("FECHA").asDate() == day) {
     const std::string code = win.field("LOTERIA").asText();
     auto at = std::find(codes.begin(), codes.end(), code);

@@ -10,12 +10,12 @@ struct Session;
 // line (the two name lines of the first AGENCIA record without their markup, then "Vendedor Nº "
 // and the terminal id when there is one, then the booth label when there is one), in colvent.
 // Opens AGENCIA in the selected work area and closes all tables.
-void COMPANIA(Session& s);
+void drawAgencyPanel(Session& s);
 
 // The results panel: a box from row 2, column 1, to row 9, column 50 in colvauxi, headed
 // "RESULTADOS DEL " and the weekday and date of the results (today's, or yesterday's while none
 // is stored for today), and for every lottery in code order its short name, "=" and its winning
 // numbers of that date, six lotteries a column. Uses work areas 1 and 2 and closes all tables.
-void VGANADOR(Session& s);
+void drawResultsPanel(Session& s);
 
 }  // namespace shell

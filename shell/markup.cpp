@@ -21,8 +21,8 @@ void applyPair(std::string& text, std::string_view open, std::string_view close,
 
 }  // namespace
 
-std::string NVO_TEXT(std::string_view text, const PrinterCodes& codes, const rt::expr::Functions& functions,
-                     const rt::expr::Scope& scope) {
+std::string applyPrinterMarkup(std::string_view text, const PrinterCodes& codes,
+                               const rt::expr::Functions& functions, const rt::expr::Scope& scope) {
   auto code = [&functions, &scope](const std::string& codeText) -> Bytes {
     const std::string* source = &codeText;
     return [source, &functions, &scope]() { return rt::expr::printerCodeBytes(*source, functions, scope); };
@@ -39,7 +39,7 @@ std::string NVO_TEXT(std::string_view text, const PrinterCodes& codes, const rt:
   return out;
 }
 
-std::string NVO_TEXT2(std::string_view text) {
+std::string stripMarkup(std::string_view text) {
   std::string out(text);
   for (const char* mark : {"{", "}", "[", "]", "((", "))", "(", ")", "<", ">"}) {
     out = rt::replaceAll(out, mark, "");

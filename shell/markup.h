@@ -23,10 +23,10 @@ struct PrinterCodes {
 // that kind is replaced); otherwise that kind is left as written. A code text is evaluated (with
 // `functions` and `scope`) only when its pair is applied; a code text that does not compile or
 // gives no text throws rt::Error.
-std::string NVO_TEXT(std::string_view text, const PrinterCodes& codes, const rt::expr::Functions& functions,
-                     const rt::expr::Scope& scope);
+std::string applyPrinterMarkup(std::string_view text, const PrinterCodes& codes,
+                               const rt::expr::Functions& functions, const rt::expr::Scope& scope);
 
 // The text with every mark removed ("{", "}", "[", "]", "((", "))", "(", ")", "<", ">"), paired or not.
-std::string NVO_TEXT2(std::string_view text);
+std::string stripMarkup(std::string_view text);
 
 }  // namespace shell

@@ -11,7 +11,7 @@
 
 namespace shell {
 
-std::vector<double> AASIGNAR(std::string_view list) {
+std::vector<double> parseNumberList(std::string_view list) {
   std::vector<double> out;
   std::string_view rest = list;
   for (;;) {
@@ -23,7 +23,7 @@ std::vector<double> AASIGNAR(std::string_view list) {
   return out;
 }
 
-int ABUSCAR(const std::vector<double>& numbers, double number) {
+int lastPositionOf(const std::vector<double>& numbers, double number) {
   int found = 0;
   for (size_t i = 0; i < numbers.size(); ++i)
     if (numbers[i] == number) found = static_cast<int>(i) + 1;
@@ -36,16 +36,16 @@ int menuItemCode(const MenuItem& item, int menu, int position) {
   return std::stoi(std::to_string(menu) + std::to_string(position));
 }
 
-MenuList BLOQ_OPC(const MenuList& items, int menu, std::string_view list) {
+MenuList blockMenuItems(const MenuList& items, int menu, std::string_view list) {
   std::string trimmed = rt::trim(list);
   if (trimmed.empty() || trimmed.back() != ',') trimmed += ',';
-  const std::vector<double> blocked = AASIGNAR(trimmed);
+  const std::vector<double> blocked = parseNumberList(trimmed);
   MenuList out;
   out.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     MenuItem item{items[i].text, true, items[i].vacant, items[i].code};
     const int code = menuItemCode(item, menu, static_cast<int>(i) + 1);
-    item.enabled = !item.vacant && ABUSCAR(blocked, code) == 0;
+    item.enabled = !item.vacant && lastPositionOf(blocked, code) == 0;
     out.push_back(std::move(item));
   }
   return out;

@@ -28,15 +28,15 @@ int menuItemCode(const MenuItem& item, int menu, int position);
 
 // The numbers of a list such as "4,5,": one per comma, each read from the leading digits of the
 // text before it (leading blanks skipped; no digits reads 0). Text after the last comma is not read.
-std::vector<double> AASIGNAR(std::string_view list);
+std::vector<double> parseNumberList(std::string_view list);
 
 // The position (1-based) of the last element equal to `number`, 0 when none is.
-int ABUSCAR(const std::vector<double>& numbers, double number);
+int lastPositionOf(const std::vector<double>& numbers, double number);
 
 // The list with the same texts in the same order and every flag set anew from `list` alone: an
 // element is disabled when its code (menuItemCode) is in the list. Blanks around the list are ignored and a missing
 // last comma is supplied. Vacant positions come back disabled.
-MenuList BLOQ_OPC(const MenuList& items, int menu, std::string_view list);
+MenuList blockMenuItems(const MenuList& items, int menu, std::string_view list);
 
 // The blocked bar positions (NO_ACCESO1) and item codes (NO_ACCESO2) of one user type.
 struct UserLists {

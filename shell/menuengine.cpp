@@ -117,7 +117,7 @@ void Engine::drawBar() {
     startCol_[e] = col;
     const MenuItem& it = m_.bar[e];
     if (!it.enabled) continue;
-    const std::string text = DESTM(it.text);
+    const std::string text = withoutTilde(it.text);
     scr_.write(kMenuRow, col, text, menuAttr_);
     if (int p = markPos(it.text); p > 0 && p < static_cast<int>(it.text.size()))
       scr_.write(kMenuRow, col + p - 1, it.text.substr(p, 1), promptAttr_);
@@ -127,7 +127,7 @@ void Engine::drawBar() {
 
 void Engine::highlightEntry() {
   if (entry_ < 0) return;
-  scr_.write(kMenuRow, startCol_[entry_], rt::trimRight(DESTM(m_.bar[entry_].text)), hiAttr_);
+  scr_.write(kMenuRow, startCol_[entry_], rt::trimRight(withoutTilde(m_.bar[entry_].text)), hiAttr_);
 }
 
 void Engine::drawDropDown() {
@@ -151,17 +151,17 @@ void Engine::drawDropDown() {
     if (isSeparator(it)) {
       scr_.write(row, left_, "\xc3" + std::string(static_cast<size_t>(w), '\xc4') + "\xb4", menuAttr_);
     } else if (startsWithBackslash(it)) {
-      std::string label = DESTM(it.text).substr(1);
+      std::string label = withoutTilde(it.text).substr(1);
       scr_.write(row, left_ + 1, label.substr(0, static_cast<size_t>(std::max(0, w - 1))), promptAttr_);
     } else {
-      scr_.write(row, left_ + 1, rt::trimRight(DESTM(it.text)), menuAttr_);
+      scr_.write(row, left_ + 1, rt::trimRight(withoutTilde(it.text)), menuAttr_);
       if (int p = markPos(it.text); p > 0 && p < static_cast<int>(it.text.size()))
         scr_.write(row, left_ + p, it.text.substr(p, 1), promptAttr_);
     }
     ++row;
   }
-  BOXSHADOW(s_, 2, left_ + 1, n + 3, left_ + w + 1);
-  BOXSHADOW(s_, 2, left_ + 1, n + 3, left_ + w + 2);
+  shadeBox(s_, 2, left_ + 1, n + 3, left_ + w + 1);
+  shadeBox(s_, 2, left_ + 1, n + 3, left_ + w + 2);
   dropScreen_ = scr_.saveAll();
   const int count = static_cast<int>(items.size());
   item_ = openItem_ >= 1 && openItem_ <= count ? openItem_ : 1;
@@ -188,7 +188,7 @@ int Engine::itemRow(int item) const {
 
 void Engine::highlightItem() {
   scr_.restoreAll(dropScreen_);
-  const std::string text = rt::trimLeft(DESTM(dropDown(entry_)[item_ - 1].text));
+  const std::string text = rt::trimLeft(withoutTilde(dropDown(entry_)[item_ - 1].text));
   const int len = static_cast<int>(text.size());
   scr_.write(itemRow(item_), left_ + 1 + (width_ - len), text, hiAttr_);
 }
@@ -214,7 +214,7 @@ void Engine::runDeskTool(int key) {
   // F9 and F10 run what start-up bound to them (the calculator and the calendar); F1 the phone
   // guide (the manager's only), F2 the lottery table.
   if (key == rt::key::F9 || key == rt::key::F10) rt::menus::runHotKey(s_.t.keyboard(), key, "MENUD1", 0, "");
-  if (key == rt::key::F1) GUIA_TEL(s_);
+  if (key == rt::key::F1) showPhoneGuide(s_);
   if (key == rt::key::F2) showLotteryTable(s_);
 }
 
@@ -259,7 +259,7 @@ int Engine::itemLoop() {
     // The hot letters of the drop-down: a match on an item that can be chosen chooses it.
     if (key >= 1 && key <= 255) {
       const MenuList& items = dropDown(entry_);
-      int p = PULSOTM(static_cast<char>(key), items);
+      int p = hotKeyPosition(static_cast<char>(key), items);
       if (p > 0 && choosable(items[p - 1])) {
         item_ = p;
         s_.t.keyboard().stuff(rt::key::Enter);
@@ -315,13 +315,13 @@ int Engine::run(int lastCode) {
 
 }  // namespace
 
-std::string DESTM(std::string_view text) {
+std::string withoutTilde(std::string_view text) {
   size_t p = text.find('~');
   if (p == std::string_view::npos) return std::string(text);
   return std::string(text.substr(0, p)) + std::string(text.substr(p + 1));
 }
 
-int PULSOTM(char keyChar, const MenuList& items) {
+int hotKeyPosition(char keyChar, const MenuList& items) {
   const std::string wanted = rt::upper(std::string(1, keyChar));
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string& t = items[i].text;
@@ -332,7 +332,7 @@ int PULSOTM(char keyChar, const MenuList& items) {
   return 0;
 }
 
-int MENUD1(Session& s, const PullDownMenu& menu, int lastCode) {
+int runPullDownMenu(Session& s, const PullDownMenu& menu, int lastCode) {
   Engine engine(s, menu);
   return engine.run(lastCode);
 }

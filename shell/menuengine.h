@@ -11,9 +11,9 @@ namespace shell {
 
 struct Session;
 
-// The code MENUD1 returns after a switch of the user type.
+// The code runPullDownMenu returns after a switch of the user type.
 inline constexpr int kTypeSwitched = 9999;
-// The code to call MENUD1 with after a switch: the first item of the first entry, or of the first
+// The code to call runPullDownMenu with after a switch: the first item of the first entry, or of the first
 // entry the new type may use when that one is hidden; its drop-down opens at once.
 inline constexpr int kFirstItemOfFirstEntry = 11;
 
@@ -32,13 +32,13 @@ struct PullDownMenu {
 // option code of the chosen item (menuItemCode) or kTypeSwitched, after which
 // s.g.tipo_user, no_acc1 and no_acc2 hold the new type's values. Key waits last 11 seconds; a wait
 // that runs out only waits again (with the bar alone it opens the current drop-down).
-int MENUD1(Session& s, const PullDownMenu& menu, int lastCode);
+int runPullDownMenu(Session& s, const PullDownMenu& menu, int lastCode);
 
 // The text with its first "~" removed; a text without "~" unchanged.
-std::string DESTM(std::string_view text);
+std::string withoutTilde(std::string_view text);
 
 // The position (1-based) of the first item, whatever its flag, whose text holds a "~" and whose
 // character after the first "~" equals `keyChar`, both upper-cased; 0 when none does.
-int PULSOTM(char keyChar, const MenuList& items);
+int hotKeyPosition(char keyChar, const MenuList& items);
 
 }  // namespace shell

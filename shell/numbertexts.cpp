@@ -33,11 +33,11 @@ std::string blanksBefore(size_t length) { return std::string(length < 9 ? 9 - le
 
 }  // namespace
 
-int CENTRO(std::string_view text, int width) {
+int centringOffset(std::string_view text, int width) {
   return (width - static_cast<int>(text.size())) / 2;
 }
 
-std::string MONTO_STR(double amount) {
+std::string groupedAmount(double amount) {
   if (!std::isfinite(amount) || std::fabs(amount) >= 1e15) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", amount);
@@ -53,7 +53,7 @@ std::string MONTO_STR(double amount) {
   return blanksBefore(whole.size() + 3) + grouped(whole) + "," + decimals;
 }
 
-std::string TOTPAG(double lines, double perPage) {
+std::string pageCountText(double lines, double perPage) {
   if (!(perPage > 0) || !std::isfinite(lines)) return "0";
   double quotient = lines / perPage;
   double pages = std::trunc(quotient);

@@ -3,16 +3,18 @@
 
 namespace shell {
 
-rt::forms::PendingForm SAVEGETS(Session& s) { return s.t.forms().saveForm(); }
+rt::forms::PendingForm setPendingFormAside(Session& s) { return s.t.forms().saveForm(); }
 
-bool RESTGETS(Session& s, rt::forms::PendingForm form) { return s.t.forms().restoreForm(std::move(form)); }
+bool restorePendingForm(Session& s, rt::forms::PendingForm form) {
+  return s.t.forms().restoreForm(std::move(form));
+}
 
-int COUNTGETS(Session& s) { return s.t.forms().count(); }
+int pendingFieldCount(Session& s) { return s.t.forms().count(); }
 
-int GETFLDROW(Session& s, int pos) { return s.t.forms().fieldRow(pos); }
+int pendingFieldRow(Session& s, int pos) { return s.t.forms().fieldRow(pos); }
 
-int GETFLDCOL(Session& s, int pos) { return s.t.forms().fieldCol(pos); }
+int pendingFieldColumn(Session& s, int pos) { return s.t.forms().fieldCol(pos); }
 
-std::string GETFLDVAR(Session& s, int pos) { return s.t.forms().fieldVar(pos); }
+std::string pendingFieldVariable(Session& s, int pos) { return s.t.forms().fieldVar(pos); }
 
 }  // namespace shell

@@ -8,18 +8,18 @@
 
 namespace shell {
 
-// The pending form, set aside: the pending form becomes empty. Keep the result for RESTGETS.
-rt::forms::PendingForm SAVEGETS(Session& s);
-// Makes a form set aside by SAVEGETS the pending form again, the very same fields in the same
+// The pending form, set aside: the pending form becomes empty. Keep the result for restorePendingForm.
+rt::forms::PendingForm setPendingFormAside(Session& s);
+// Makes a form set aside by setPendingFormAside the pending form again, the very same fields in the same
 // order. True when a form was given; false (and an empty pending form) for none.
-bool RESTGETS(Session& s, rt::forms::PendingForm form);
+bool restorePendingForm(Session& s, rt::forms::PendingForm form);
 
 // The number of pending fields.
-int COUNTGETS(Session& s);
+int pendingFieldCount(Session& s);
 // Screen row, screen column and variable name of pending field `pos` (from 1; 0 means the one
 // being edited); -1, -1 and "" when the position is out of range.
-int GETFLDROW(Session& s, int pos = 0);
-int GETFLDCOL(Session& s, int pos = 0);
-std::string GETFLDVAR(Session& s, int pos = 0);
+int pendingFieldRow(Session& s, int pos = 0);
+int pendingFieldColumn(Session& s, int pos = 0);
+std::string pendingFieldVariable(Session& s, int pos = 0);
 
 }  // namespace shell

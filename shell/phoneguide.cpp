@@ -30,7 +30,7 @@ void runGuide(Session& s) {
   args.action = "GUIAS()";
   args.resultVar = "TEL";
   const rt::expr::Functions functions = guideFunctions(s);
-  if (auto result = LIST_CAM(s, args, functions)) s.t.variables().set("TEL", *result);
+  if (auto result = runPickList(s, args, functions)) s.t.variables().set("TEL", *result);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ rt::expr::Functions guideFunctions(Session& s) {
   return f;
 }
 
-void GUIA_TEL(Session& s) {
+void showPhoneGuide(Session& s) {
   if (rt::trimRight(s.g.tipo_user) != "GERENTE") return;
   runScreenClosingTables(s, [&] { runGuide(s); });
 }

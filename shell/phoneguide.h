@@ -10,7 +10,7 @@ namespace shell {
 // shared in the selected work area with GUIA_TE1 (names, the order) and GUIA_TE2 (numbers), the
 // window "GUIA TELEFONICA" and the pick list until Esc (Del deletes the entry under the bar);
 // then every table is closed. The colour in force at the call is in force again afterwards.
-void GUIA_TEL(Session& s);
+void showPhoneGuide(Session& s);
 
 // The functions the guide's column and action texts call, beside the standard ones:
 // DIREC(value) writes DIRECCION1 and DIRECCION2 of the current record of the selected work area

@@ -78,10 +78,13 @@ class PrivateVariables {
 class CallerState {
  public:
   explicit CallerState(Session& s)
-      : s_(s), form_(SAVEGETS(s)), shape_(s.t.screen().cursorShape()), screen_(s.t.screen().saveAll()) {}
+      : s_(s),
+        form_(setPendingFormAside(s)),
+        shape_(s.t.screen().cursorShape()),
+        screen_(s.t.screen().saveAll()) {}
   ~CallerState() {
     s_.t.screen().restoreAll(screen_);
-    RESTGETS(s_, form_);
+    restorePendingForm(s_, form_);
     s_.t.screen().setCursorShape(shape_);
   }
   CallerState(const CallerState&) = delete;
@@ -127,7 +130,7 @@ class PickList {
     hasAction_ = !action.empty();
   }
 
-  // Runs the list; see LIST_CAM.
+  // Runs the list; see runPickList.
   rt::Value run(const PickListArgs& a);
 
  private:
@@ -282,7 +285,7 @@ bool PickList::step(int step) {
 void PickList::remove() {
   if (rt::trimRight(s_.g.tipo_user) != "GERENTE" || area_.eof()) return;
   scrollColumns(bar_->row(), last_, 1);
-  WAITRED(s_);
+  lockRecordWaiting(s_);
   area_.markDeleted();
   area_.skip(1);
   if (area_.eof()) area_.goBottom();
@@ -395,7 +398,8 @@ rt::menus::ListNext PickList::onKey(int key, const PickListArgs& a) {
 
 }  // namespace
 
-std::optional<rt::Value> LIST_CAM(Session& s, const PickListArgs& args, const rt::expr::Functions& functions) {
+std::optional<rt::Value> runPickList(Session& s, const PickListArgs& args,
+                                     const rt::expr::Functions& functions) {
   if (!args.columns) return std::nullopt;
   PickList list(s, args, functions);
   PrivateVariables privates(s.t.variables(), {kListKeyVar, kListLocateVar, kListControlVar});
@@ -403,6 +407,6 @@ std::optional<rt::Value> LIST_CAM(Session& s, const PickListArgs& args, const rt
   return list.run(args);
 }
 
-int FIELDSIZE(Session& s, int pos) { return s.t.areas().current().fieldDef(pos).length; }
+int fieldWidth(Session& s, int pos) { return s.t.areas().current().fieldDef(pos).length; }
 
 }  // namespace shell

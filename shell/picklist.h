@@ -11,7 +11,7 @@
 
 namespace shell {
 
-// The arguments of LIST_CAM, in the order the program passes them.
+// The arguments of runPickList, in the order the program passes them.
 struct PickListArgs {
   std::optional<int> top;     // frame rows and columns; omitted: 0, 0, last row, last column
   std::optional<int> left;
@@ -45,10 +45,11 @@ inline constexpr const char* kListControlVar = "_CONTROL";
 // highlighted record. Afterwards the screen, the pending form and the cursor shape are as at the
 // call (also when an error escapes), and the table stays on the highlighted record, with only the
 // searched index file open after a search.
-std::optional<rt::Value> LIST_CAM(Session& s, const PickListArgs& args, const rt::expr::Functions& functions);
+std::optional<rt::Value> runPickList(Session& s, const PickListArgs& args,
+                                     const rt::expr::Functions& functions);
 
 // The width of field `pos` (1-based) of the table in the selected work area; rt::Error when out
 // of range.
-int FIELDSIZE(Session& s, int pos);
+int fieldWidth(Session& s, int pos);
 
 }  // namespace shell

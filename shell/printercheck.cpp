@@ -8,14 +8,14 @@
 
 namespace shell {
 
-bool IMPRES(Session& s) {
+bool waitForPrinter(Session& s) {
   if (s.t.printer().ready()) return true;  // the screen untouched
   rt::Screen& scr = s.t.screen();
   const std::string screen = scr.saveAll();
   const std::string colour = scr.colourText();
   bool ready = true;
   while (!s.t.printer().ready()) {
-    WINDOW(s, 10, 25, 15, 78, "E R R O R", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+    openWindow(s, 10, 25, 15, 78, "E R R O R", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
     scr.write(12, 27, "          La Impresora esta desactivada", scr.standardAttr());
     scr.write(13, 27, "pulse  Esc  para abandonar o ENTER para reintentar", scr.standardAttr());
     if (const std::string& why = s.t.printer().refusal(); !why.empty())

@@ -8,6 +8,6 @@ namespace shell {
 // shows the "E R R O R" window ("La Impresora esta desactivada", Esc to abandon, Enter to retry)
 // and waits for a key: Esc gives false, any other key tests again. The whole screen and the
 // current colour are as they were when it returns.
-bool IMPRES(Session& s);
+bool waitForPrinter(Session& s);
 
 }  // namespace shell

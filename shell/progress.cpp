@@ -16,7 +16,7 @@ constexpr char kFilled = '\xdb';
 
 }  // namespace
 
-void PORC_GRAB(Session& s, int row, int col, double n, double total) {
+void drawProgressStep(Session& s, int row, int col, double n, double total) {
   rt::Screen& scr = s.t.screen();
   const uint8_t attr = scr.standardAttr();
   if (n == 1) scr.write(row, col, std::string(kCells, kEmpty), attr);

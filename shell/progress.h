@@ -8,6 +8,6 @@ namespace shell {
 // Step n of `total` in the current colour: at step 1 the empty bar of 60 "░" at (row, col); then
 // INT(n * 60 / total) "█" from (row, col); at (row + 1, col + 26) n right-aligned in 5, "/" and
 // the total without leading blanks. Nothing is erased between steps. A total of 0 fills nothing.
-void PORC_GRAB(Session& s, int row, int col, double n, double total);
+void drawProgressStep(Session& s, int row, int col, double n, double total);
 
 }  // namespace shell

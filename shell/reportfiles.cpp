@@ -24,7 +24,8 @@ Claim claim(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> TEMP(const rt::fs::Names& names, const std::string& prefix, const std::string& extension) {
+std::optional<std::string> createNumberedFile(const rt::fs::Names& names, const std::string& prefix,
+                                              const std::string& extension) {
   int digits = 8 - static_cast<int>(prefix.size());
   for (int counter = 1; counter <= kLastCounter; ++counter) {
     std::string name = prefix + rt::expr::NTOS(counter, digits) + "." + extension;

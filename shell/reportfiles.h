@@ -14,6 +14,7 @@ namespace shell {
 // (a file another terminal creates first is passed over). "LISTA","TXT" gives "LISTA001.TXT".
 // nullopt when the file cannot be created (a directory that cannot be written, a prefix or
 // extension that is not part of a plain file name).
-std::optional<std::string> TEMP(const rt::fs::Names& names, const std::string& prefix, const std::string& extension);
+std::optional<std::string> createNumberedFile(const rt::fs::Names& names, const std::string& prefix,
+                                              const std::string& extension);
 
 }  // namespace shell

@@ -8,7 +8,7 @@ PrinterCodes settingsCodes(const Globals& g) { return {g.init_gra, g.init_neg, g
 std::string markedText(Session& s, std::string_view text, const rt::expr::Functions& functions,
                        const rt::expr::Scope& scope) {
   std::string out(text);
-  s.t.errors().run([&] { out = NVO_TEXT(text, settingsCodes(s.g), functions, scope); });
+  s.t.errors().run([&] { out = applyPrinterMarkup(text, settingsCodes(s.g), functions, scope); });
   return out;
 }
 

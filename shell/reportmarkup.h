@@ -15,7 +15,7 @@ namespace shell {
 // The four printer codes of the settings: init_gra, init_neg, init_xgr, init_nor.
 PrinterCodes settingsCodes(const Globals& g);
 
-// `text` through the header markup (NVO_TEXT) with the settings' codes; when a code cannot be
+// `text` through the header markup (applyPrinterMarkup) with the settings' codes; when a code cannot be
 // evaluated the error box shows it and, ignored, the text is printed as written.
 std::string markedText(Session& s, std::string_view text, const rt::expr::Functions& functions,
                        const rt::expr::Scope& scope);

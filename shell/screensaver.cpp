@@ -75,7 +75,7 @@ const std::array<TileOrder, 4>& tileOrders() {
   return kOrders;
 }
 
-void REFRES(Session& s) {
+void runScreenSaver(Session& s) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const rt::CursorShape shape = scr.cursorShape();
@@ -88,7 +88,7 @@ void REFRES(Session& s) {
   scr.setColour(colour);
 }
 
-int HITKEY(Session& s) {
+int waitKeyWithSaver(Session& s) {
   rt::Screen& scr = s.t.screen();
   rt::Clock& clock = s.t.clock();
   const rt::CursorShape shape = scr.cursorShape();
@@ -98,7 +98,7 @@ int HITKEY(Session& s) {
   int key = 0;
   while (!key) {
     if (secondsSince(start, clock.secondsOfDay()) == kIdleSeconds) {
-      REFRES(s);
+      runScreenSaver(s);
       start = clock.secondsOfDay();
     }
     key = s.t.keyboard().wait(kIdleLook);

@@ -21,13 +21,13 @@ inline constexpr double kSaverPause = 1.0 / 128;
 inline constexpr double kIdleLook = 1.0 / 8;
 
 // Waits for a key and returns its code, with the cursor hidden; after every minute without a key
-// (the elapsed time of day reading exactly 00:01:00, counted on past midnight) runs REFRES. The
+// (the elapsed time of day reading exactly 00:01:00, counted on past midnight) runs runScreenSaver. The
 // caller's cursor shape and colour are put back before it returns.
-int HITKEY(Session& s);
+int waitKeyWithSaver(Session& s);
 
 // Runs the screen saver until a key comes: the tiles are captured, then blanked and slid back in
 // by the four orders in turn. A key ends it at once: the whole screen, the cursor shape and the
 // colour are put back and the key stays in the keyboard buffer for the caller.
-void REFRES(Session& s);
+void runScreenSaver(Session& s);
 
 }  // namespace shell

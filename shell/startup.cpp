@@ -70,7 +70,7 @@ std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std
          ".\n  Use otra caja, o salga del programa en aquella.";
 }
 
-void LOTERIA(Session& s) { LOTERIA(s, StartupEnv::fromProcess()); }
+void startProgram(Session& s) { startProgram(s, StartupEnv::fromProcess()); }
 
 void replayPowerOffMarker(Session& s) {
   if (!rt::fs::exists(s.t.names(), s.g.zorro)) return;
@@ -97,7 +97,7 @@ void runByName(Session& s, const std::string& name) {
   s.reg.runProcedure(s, name);
 }
 
-void LOTERIA(Session& s, const StartupEnv& env) {
+void startProgram(Session& s, const StartupEnv& env) {
   if (std::string refusal = startupRefusal(env); !refusal.empty()) throw rt::Error(refusal);
   LockWaitsShown lockWaits(s);
   RebuildsShown rebuilds(s);
@@ -137,7 +137,7 @@ void LOTERIA(Session& s, const StartupEnv& env) {
 
   for (;;) {
     s.g.entro.clear();
-    const std::string name = MENU_LOT(s);
+    const std::string name = runMainMenu(s);
     if (name.empty()) continue;
     areas.select(1);
     if (openActivityLog(s)) appendActivity(s, activityNow(s, s.g.nven + " " + s.g.entro));

@@ -30,11 +30,11 @@ std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& e
 std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std::unique_ptr<rt::fs::FileClaim>& claim);
 
 // Start-up and the main loop with the environment of the running process.
-[[noreturn]] void LOTERIA(Session& s);
+[[noreturn]] void startProgram(Session& s);
 // The same with the environment given. Never returns: the program ends by rt::ProgramExit (the
 // exit item, the error box). A terminal id that cannot be used throws rt::Error with its message
 // before anything is read or written.
-[[noreturn]] void LOTERIA(Session& s, const StartupEnv& env);
+[[noreturn]] void startProgram(Session& s, const StartupEnv& env);
 
 // Replays the power-off marker (the file named by zorro) into ACCIONES and erases it; nothing when
 // there is no marker. A marker that cannot be read stays where it is (after the error box).

@@ -30,7 +30,7 @@ void showStartupNotices(Session& s) {
     const std::string saved = scr.saveAll();
     const int count = static_cast<int>(std::max<size_t>(n.lines.size(), 1));
     const int top = 9;
-    WINDOW(s, top, 10, top + count + 3, 70, n.title, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+    openWindow(s, top, 10, top + count + 3, 70, n.title, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
     for (int i = 0; i < static_cast<int>(n.lines.size()); ++i) s.t.say(top + 2 + i, 13, n.lines[static_cast<size_t>(i)]);
     scr.setCursorShape(rt::CursorShape::None);
     doubleBeep(s);

@@ -134,7 +134,7 @@ std::string Output::code(const std::string& codeText) {
 
 std::string Output::convert(const std::string& text) {
   std::string out = text;
-  evaluate([&] { out = shell::NVO_TEXT(text, shell::settingsCodes(s_.g), functions_, *scope_); });
+  evaluate([&] { out = shell::applyPrinterMarkup(text, shell::settingsCodes(s_.g), functions_, *scope_); });
   return out;
 }
 

@@ -53,7 +53,7 @@ class Output {
   // The bytes of a printer code text of the settings (empty or blank text: none). A text that
   // cannot be evaluated is shown in the error box; ignored, it gives no bytes.
   std::string code(const std::string& codeText);
-  // An agency text through the header markup (NVO_TEXT) with the settings' codes. A text whose
+  // An agency text through the header markup (applyPrinterMarkup) with the settings' codes. A text whose
   // codes cannot be evaluated is shown in the error box; ignored, the text is printed as written.
   std::string convert(const std::string& text);
 

@@ -21,7 +21,7 @@ std::string timeOfDay(std::string_view time) {
 
 }  // namespace
 
-std::string HORA(std::string_view time) {
+std::string storedTime(std::string_view time) {
   std::string hour = rt::substr(time, 1, 2);
   std::string suffix = "AM";
   if (hour >= "12") suffix = "PM";
@@ -33,7 +33,7 @@ std::string HORA(std::string_view time) {
   return hour + rt::substr(time, 3, 6) + suffix;
 }
 
-std::string HORA(const rt::Clock& clock) { return HORA(clock.time()); }
+std::string storedTime(const rt::Clock& clock) { return storedTime(clock.time()); }
 
 std::string closingConventionTime(const rt::Clock& clock) {
   const std::string now = clock.time();
@@ -46,15 +46,15 @@ std::string closingConventionTime(const rt::Clock& clock) {
   return hour + rt::substr(now, 3, 3) + letter;
 }
 
-bool HAPERTURA(std::string_view time, const rt::Clock& clock) {
+bool hasOpened(std::string_view time, const rt::Clock& clock) {
   return clock.time() >= timeOfDay(time);
 }
 
-bool HCIERRE(std::string_view time, const rt::Clock& clock) {
+bool hasClosed(std::string_view time, const rt::Clock& clock) {
   return clock.time() > timeOfDay(time);
 }
 
-std::string DIA(rt::Date date) {
+std::string spanishWeekday(rt::Date date) {
   static const std::array<std::pair<const char*, const char*>, 7> kDays{{
       {"Mon", "Lunes "},
       {"Tue", "Martes "},
@@ -72,7 +72,7 @@ std::string DIA(rt::Date date) {
   return "";
 }
 
-std::string MES(rt::Date date) {
+std::string spanishMonth(rt::Date date) {
   static const std::array<const char*, 12> kMonths{
       "Enero", "Febrero", "Marzo",      "Abril",   "Mayo ",     "Junio",
       "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};

@@ -24,7 +24,7 @@ bool passwordAccepted(Session& s, const StoredPassword& stored, std::string_view
   const std::string screen = scr.saveAll();
   ventWindow(s, 8, 20, 16, 60, "Acceso");
   scr.write(12, 27, "Clave :", rt::firstPairAttr(menuColour));
-  const std::string typed = GETPASS(s, 12, 35, 10, "\xb1");
+  const std::string typed = readMaskedEntry(s, 12, 35, 10, "\xb1");
   scr.restoreAll(screen);
   scr.setColour(menuColour);
   return stored.matches(typed);

@@ -3,6 +3,6 @@
 
 namespace shell {
 
-void WAITRED(Session& s) { s.t.areas().current().waitLock(); }
+void lockRecordWaiting(Session& s) { s.t.areas().current().waitLock(); }
 
 }  // namespace shell

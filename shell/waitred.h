@@ -7,6 +7,6 @@ namespace shell {
 // Locks the current record of the selected work area, waiting as long as another terminal holds
 // it: no limit, no message, no key read. Returns once the lock is held (the caller then writes,
 // commits and unlocks). Under exclusive use, or at end of file, it is granted at once.
-void WAITRED(Session& s);
+void lockRecordWaiting(Session& s);
 
 }  // namespace shell

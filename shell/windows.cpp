@@ -22,9 +22,9 @@ constexpr std::string_view kMarkText = "Esc";
 
 }  // namespace
 
-void WINDOW(Session& s, std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
-            std::optional<int> right, std::string_view title, std::string_view frame, std::string_view colour,
-            std::string_view titleColour, std::string_view frameColour) {
+void openWindow(Session& s, std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
+                std::optional<int> right, std::string_view title, std::string_view frame,
+                std::string_view colour, std::string_view titleColour, std::string_view frameColour) {
   rt::Screen& scr = s.t.screen();
   const std::string frameCol = frameColour.empty() ? s.g.colbvent : std::string(frameColour);
   const int t = top.value_or(0);
@@ -52,13 +52,13 @@ void WINDOW(Session& s, std::optional<int> top, std::optional<int> left, std::op
     scr.write(b, r - 5, kMarkText, rt::firstPairAttr(s.g.colrvent));
   }
 
-  BOXSHADOW(s, t, l + 1, b, r);
-  if (scr.maxRow() == 24) BOXSHADOW(s, t, l + 1, b, r + 1);
+  shadeBox(s, t, l + 1, b, r);
+  if (scr.maxRow() == 24) shadeBox(s, t, l + 1, b, r + 1);
   scr.setColour(winCol);
 }
 
 void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title, std::string_view frame) {
-  WINDOW(s, top, left, bottom, right, title, frame, s.g.colvent, s.g.coltitle);
+  openWindow(s, top, left, bottom, right, title, frame, s.g.colvent, s.g.coltitle);
 }
 
 void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lines) {
@@ -66,7 +66,7 @@ void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lin
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
-  WINDOW(s, 8, 5, bottom, 74, "ATENCION", {}, s.g.colvauxi, s.g.coltitle);
+  openWindow(s, 8, 5, bottom, 74, "ATENCION", {}, s.g.colvauxi, s.g.coltitle);
   for (size_t k = 0; k < lines.size() && 10 + static_cast<int>(k) < bottom; ++k)
     scr.write(10 + static_cast<int>(k), 7, lines[k].substr(0, 66));
   rt::Keyboard& kb = s.t.keyboard();
@@ -78,7 +78,7 @@ void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lin
   scr.restoreAll(saved);
 }
 
-void BOXSHADOW(Session& s, int top, int left, int bottom, int right) {
+void shadeBox(Session& s, int top, int left, int bottom, int right) {
   rt::Screen& scr = s.t.screen();
   const int row = std::min(bottom + 1, scr.maxRow());
   const int col = std::min(right + 1, scr.maxCol());
@@ -86,13 +86,13 @@ void BOXSHADOW(Session& s, int top, int left, int bottom, int right) {
   scr.setAttr(top + 1, col, bottom, col, rt::kShadowAttr);
 }
 
-void CLEAR(Session& s, int top, int left, int bottom, int right, std::string_view colour, int code) {
+void fillBox(Session& s, int top, int left, int bottom, int right, std::string_view colour, int code) {
   rt::Screen& scr = s.t.screen();
   scr.setColour(colour);
   scr.fill(top, left, bottom, right, static_cast<uint8_t>(code), scr.standardAttr());
 }
 
-bool HRAYA(Session& s, int row, int first, int last) {
+bool drawFrameSeparator(Session& s, int row, int first, int last) {
   std::string line = "\xc7" + rt::replicate("\xc4", std::max(0, last - first - 1)) + "\xb6";
   rt::Screen& scr = s.t.screen();
   scr.write(row, first, line, scr.standardAttr());

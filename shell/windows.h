@@ -18,12 +18,12 @@ namespace shell {
 // the current colour as window colour, the window colour as title colour, `colbvent` as frame
 // colour. The window is at least 3 rows by 4 columns as far as the screen allows and never passes
 // the bottom or right edge. The window colour is current afterwards.
-void WINDOW(Session& s, std::optional<int> top = {}, std::optional<int> left = {},
-            std::optional<int> bottom = {}, std::optional<int> right = {}, std::string_view title = {},
-            std::string_view frame = {}, std::string_view colour = {}, std::string_view titleColour = {},
-            std::string_view frameColour = {});
+void openWindow(Session& s, std::optional<int> top = {}, std::optional<int> left = {},
+                std::optional<int> bottom = {}, std::optional<int> right = {}, std::string_view title = {},
+                std::string_view frame = {}, std::string_view colour = {}, std::string_view titleColour = {},
+                std::string_view frameColour = {});
 
-// WINDOW in the program's own window colours: `colvent` for the window, `coltitle` for the title
+// openWindow in the program's own window colours: `colvent` for the window, `coltitle` for the title
 // bar and `colbvent` for the frame. Most windows of the program are drawn so.
 void ventWindow(Session& s, int top, int left, int bottom, int right, std::string_view title = {},
                 std::string_view frame = {});
@@ -36,14 +36,14 @@ void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lin
 
 // Shades (dark grey on black, characters kept) the row below the box from column left + 1 and the
 // column right of it from row top + 1, both clamped to the screen.
-void BOXSHADOW(Session& s, int top, int left, int bottom, int right);
+void shadeBox(Session& s, int top, int left, int bottom, int right);
 
 // Makes `colour` current (it stays so) and fills the rectangle, edges included, with the character
 // of code `code`.
-void CLEAR(Session& s, int top, int left, int bottom, int right, std::string_view colour, int code);
+void fillBox(Session& s, int top, int left, int bottom, int right, std::string_view colour, int code);
 
 // Writes "╟", then "─" (last - first - 1) times, then "╢" at (row, first) in the current
 // colour: a separator across a double-sided frame. Returns true.
-bool HRAYA(Session& s, int row, int first, int last);
+bool drawFrameSeparator(Session& s, int row, int first, int last);
 
 }  // namespace shell

@@ -85,7 +85,7 @@ void Step::release() {
 void tellStuck(shell::Session& s, const Stuck& stuck) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
-  shell::WINDOW(s, 9, 10, 17, 70, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 9, 10, 17, 70, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   int row = 11;
   for (const std::string& line : windowLines(stuckLines(stuck))) s.t.say(row++, 12, line);
   scr.setColour(s.g.colvent);

@@ -25,7 +25,7 @@ std::string counted(const std::vector<std::string>& tables) {
 }
 
 void window(shell::Session& s) {
-  shell::WINDOW(s, 8, 10, 18, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 8, 10, 18, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool offerWayOut(shell::Session& s, const Stuck& stuck) {
   int row = 10;
   for (const std::string& line : windowLines(wayOutLines(stuck))) s.t.say(row++, 12, line);
   s.t.say(row + 1, 12, "\xa8Terminar lo que se pueda y anular el resto?");
-  const bool yes = shell::SN(s, row + 2, 12);
+  const bool yes = shell::confirmYesNo(s, row + 2, 12);
   scr.restoreAll(saved);
   if (!yes) return false;
   const std::optional<Salvaged> salvaged = salvageJournal(s, stuck.journal);

@@ -135,7 +135,7 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
   EXPECT_EQ(again->snapRow(0, 11).substr(13, 39), "Se interrumpi\xa2 el pago del ticket N\xa7 2.");
   EXPECT_EQ(again->snapRow(0, 13).substr(13, 17), "Reimprimir recibo");
   EXPECT_NE(again->printed().find("N\xa7 Ticket cancelado"), std::string::npos);
-  EXPECT_NE(again->printed().find(shell::MONTO_STR(1000.0)), std::string::npos) << again->printed();
+  EXPECT_NE(again->printed().find(shell::groupedAmount(1000.0)), std::string::npos) << again->printed();
   EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.PAG"));
   again->w.s.t.printer().clearCaptured();
   EXPECT_FALSE(again->run(prizes::recoverInterruptedWrites));

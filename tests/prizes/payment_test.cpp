@@ -112,7 +112,7 @@ TEST(PaymentExpiry, DayByDay) {
     auto state = [&](bool expired) { return expired ? std::string("T|-|CADUCO|1") : "T|" + paidOn + "|09:00:00AM|1"; };
     EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO", "HORA_PAGO", "PAGADO_POR"}),
               (std::vector<std::string>{state(c.aaaExpired), state(c.bbbExpired)}));
-    EXPECT_NE(d.printed().find("\x0e" + shell::MONTO_STR(total)), std::string::npos);
+    EXPECT_NE(d.printed().find("\x0e" + shell::groupedAmount(total)), std::string::npos);
   }
 }
 

@@ -74,7 +74,7 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   t.keys({"Down", "Enter"});
   ASSERT_TRUE(t.waitFor("Loteria :")) << dump(t.screen());
   t.keys({"Enter"});
-  ASSERT_TRUE(waitPrinted("VENTA BRUTA Bs.\r\n  \x0e" + shell::MONTO_STR(2) + "\r\n")) << printed();
+  ASSERT_TRUE(waitPrinted("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(2) + "\r\n")) << printed();
   EXPECT_NE(printed().find("\x0e\x0fTODOS LOS     \x12"), std::string::npos) << printed();
   ASSERT_TRUE(t.waitGone("Loteria :")) << dump(t.screen());
   {

@@ -16,11 +16,11 @@ std::string shotRow(const std::string& shot, size_t row) {
   return shot.substr(start, shot.find('\n', start) - start);
 }
 
-// The grand total's big digits as NGRANDE draws them on an empty screen.
+// The grand total's big digits as drawBigNumber draws them on an empty screen.
 std::string bigDigits(double total, int row) {
   Fixture other;
   other.s.t.screen().clearAll();
-  shell::NGRANDE(other.s, 22, 17, total, 8);
+  shell::drawBigNumber(other.s, 22, 17, total, 8);
   return other.h.text(row, 17, 48);
 }
 

@@ -64,7 +64,7 @@ class TerminalDayTotals : public ::testing::Test {
     return kSetUp + "  " + pad40("AGENCIA PRUEBA") + "\r\n  " + pad40("CARACAS") + "\r\n  " + pad40("TAQUILLA 1") +
            "\r\n  \x0e" "CAJA N\xa7 1" "\r\n  \x0e" "02/01/2026" "\r\n  \x0e" "09:00:00AM" "\r\n  \x0e\x0f" + line7 +
            "\x12" + (line8.empty() ? "" : "\r\n  \x0e\x0f" + line8 + "\x12") + "\r\n  VENTA BRUTA Bs.\r\n  \x0e" +
-           shell::MONTO_STR(gross) + kEnd;
+           shell::groupedAmount(gross) + kEnd;
   }
   DayReports f;
 };
@@ -78,7 +78,7 @@ TEST_F(TerminalDayTotals, EveryLotteryStoresEachGrossAndPrintsTheirSum) {
   EXPECT_EQ(t["02/01/2026 1  NAC"].gross, 2.5);
   EXPECT_EQ(t["02/01/2026 1  NAC"].prizes, 300);  // the prizes stay
   EXPECT_EQ(f.h.printed(), ticket("TODOS LOS     ", "SORTEOS        ", 17.5));
-  EXPECT_EQ(shell::MONTO_STR(17.5), "    17,50");
+  EXPECT_EQ(shell::groupedAmount(17.5), "    17,50");
 }
 
 TEST_F(TerminalDayTotals, OneLotteryPrintsItsNameOnTwoLines) {
@@ -112,11 +112,11 @@ TEST_F(TerminalDayTotals, ALotteryCancelledSinceHasNoGrossLeftWhetherChosenAlone
   run("");
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].gross, 0);
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].prizes, 300);
-  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::MONTO_STR(15)), std::string::npos);
+  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(15)), std::string::npos);
   f.h.clearPrinted();
   run("NAC");
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].gross, 0);
-  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::MONTO_STR(0)), std::string::npos);
+  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(0)), std::string::npos);
 }
 
 TEST_F(TerminalDayTotals, NoLinesWritesNothingForEveryLotteryButPrintsTheTicket) {
@@ -124,7 +124,7 @@ TEST_F(TerminalDayTotals, NoLinesWritesNothingForEveryLotteryButPrintsTheTicket)
   run("");
   EXPECT_EQ(totals(f).size(), 1u);  // the prize record only
   EXPECT_NE(f.h.printed().find("CAJA N\xa7 3"), std::string::npos);
-  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::MONTO_STR(0)), std::string::npos);
+  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(0)), std::string::npos);
 }
 
 TEST_F(TerminalDayTotals, BlankBoothTerminalAndNameTailLeaveTheirLinesOut) {
@@ -136,8 +136,14 @@ TEST_F(TerminalDayTotals, BlankBoothTerminalAndNameTailLeaveTheirLinesOut) {
   run("BRV");
   EXPECT_EQ(totals(f)["02/01/2026    BRV"].gross, 3);
   EXPECT_EQ(f.h.printed(), kSetUp + "  " + pad40("AGENCIA PRUEBA") + "\r\n  " + pad40("CARACAS") +
-                               "\r\n  \x0e" "02/01/2026" "\r\n  \x0e" "09:00:00AM" "\r\n  \x0e\x0f" "BREVE         \x12"
-                               "\r\n  VENTA BRUTA Bs.\r\n  \x0e" + shell::MONTO_STR(3) + "\r\n   \r  \x1b@");
+                               "\r\n  \x0e"
+                               "02/01/2026"
+                               "\r\n  \x0e"
+                               "09:00:00AM"
+                               "\r\n  \x0e\x0f"
+                               "BREVE         \x12"
+                               "\r\n  VENTA BRUTA Bs.\r\n  \x0e" +
+                               shell::groupedAmount(3) + "\r\n   \r  \x1b@");
 }
 
 TEST_F(TerminalDayTotals, AnUnknownCodeOrEscLeavesWithNothingWrittenOrPrinted) {

@@ -12,7 +12,7 @@ TEST(CantAst, CountsStars) {
   struct Case { const char* text; int stars; };
   const Case cases[] = {{"123", 0}, {"1*3", 1}, {"*5 ", 1}, {"**3", 2}, {"***", 3}, {"", 0}, {"12 ", 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(CANT_AST(c.text), c.stars) << c.text;
+    EXPECT_EQ(countStars(c.text), c.stars) << c.text;
     EXPECT_EQ(isRun(c.text), c.stars > 0) << c.text;
   }
 }
@@ -25,7 +25,7 @@ TEST(Icorrida, RangeOfARun) {
       {"12*", "DEL 120 AL 129"},
       {"**1", "DEL 001 AL 991"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ICORRIDA(c.run), c.range) << c.run;
+  for (const auto& c : cases) EXPECT_EQ(runRangeText(c.run), c.range) << c.run;
 }
 
 TEST(Runs, TheNumbersARunCovers) {
@@ -76,7 +76,7 @@ TEST(Abus, AmountHeldOnANumber) {
       {"XXX", "3", "123", 0, 0.00},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(ABUS(t, c.lot, c.tip, c.num, c.skipped), c.expected)
+    EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, c.lot, c.tip, c.num, c.skipped), c.expected)
         << c.lot << " " << c.tip << " '" << c.num << "' skip " << c.skipped;
   }
 }
@@ -85,16 +85,16 @@ TEST(Abus, SeriesCoverOncePerDigit) {
   // Each of two bets on "**3" covers 333 once (every "*" takes the same digit); a search for
   // "**3" itself counts the bets on that run, less a skipped one.
   const std::vector<Bet> t = ticket({{"LZA", "3", "**3", 0.10}, {"LZA", "3", "**3", 0.10}});
-  EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "333", 0), 0.20);
-  EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "**3", 0), 0.20);
-  EXPECT_DOUBLE_EQ(ABUS(t, "LZA", "3", "**3", 1), 0.10);
+  EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, "LZA", "3", "333", 0), 0.20);
+  EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, "LZA", "3", "**3", 0), 0.20);
+  EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, "LZA", "3", "**3", 1), 0.10);
 }
 
-TEST(Abus, EmptyTicket) { EXPECT_EQ(ABUS({}, "LZA", "3", "123", 0), 0); }
+TEST(Abus, EmptyTicket) { EXPECT_EQ(amountHeldOnNumber({}, "LZA", "3", "123", 0), 0); }
 
 TEST(Abus, SumsInWholeCents) {
   const std::vector<Bet> t(10, Bet{"LZA", "3", "555", 0.10, " "});
-  EXPECT_EQ(ABUS(t, "LZA", "3", "555", 0), 1.00);  // exactly, not 0.9999999
+  EXPECT_EQ(amountHeldOnNumber(t, "LZA", "3", "555", 0), 1.00);  // exactly, not 0.9999999
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_P(BigDigits, DrawsTheGlyphsRightAligned) {
   const BigCase& c = GetParam();
   Harness h;
   Session s{h.terminal(), {}};
-  shell::NGRANDE(s, 5, 2, c.number, c.width, s.g.colrvent);
+  shell::drawBigNumber(s, 5, 2, c.number, c.width, s.g.colrvent);
   Rows want = picture(c.drawn);
   const int len = static_cast<int>(want[0].size());
   for (int r = 0; r < 3; ++r) {
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, BigDigits,
 TEST(BigDigitsPlacement, TheSalesMonitorTotal) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::NGRANDE(s, 22, 17, 1234, 8, s.g.colrvent);
+  shell::drawBigNumber(s, 22, 17, 1234, 8, s.g.colrvent);
   // Blank glyphs at 17, 22, 27, 32; "1" at 37, "2" at 42, "3" at 48, "4" at 54, last column 59.
   EXPECT_EQ(h.text(22, 17, 20), std::string(20, ' '));
   EXPECT_EQ(h.text(22, 37, 5), glyph('1')[0]);
@@ -88,7 +88,7 @@ TEST(BigDigitsPlacement, OmittedColourIsTheCurrentOne) {
   Harness h;
   Session s{h.terminal(), {}};
   h.terminal().screen().setColour("GR+/N,W/B");
-  shell::NGRANDE(s, 0, 0, 7, 1);
+  shell::drawBigNumber(s, 0, 0, 7, 1);
   EXPECT_EQ(h.text(0, 0, 6), glyph('7')[0]);
   EXPECT_EQ(h.attr(0, 0), 0x0E);
 }
@@ -96,7 +96,7 @@ TEST(BigDigitsPlacement, OmittedColourIsTheCurrentOne) {
 TEST(BigDigitsPlacement, AnAmountWithCentsShowsAPoint) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::NGRANDE(s, 0, 0, 12.5, 6, "W/N");
+  shell::drawBigNumber(s, 0, 0, 12.5, 6, "W/N");
   // "12.50": the whole text is drawn; the point is a glyph two columns wide.
   EXPECT_EQ(h.text(0, 0, 5), std::string(5, ' '));
   EXPECT_EQ(h.text(2, 16, 2), "\xdc ");

@@ -113,7 +113,7 @@ TEST(Calculator, KeySequences) {
     h.keys().clearSounds();
     script(h, c.keys);
     h.press(key::Esc);
-    shell::CALCU(s);
+    shell::openCalculator(s);
     const Shown shown = shownDisplay(h);
     EXPECT_EQ(shown.indicator, c.indicator) << '"' << c.keys << '"';
     const std::string value = c.value[0] == '*' ? std::string(c.value).replace(11, 1, ".") : pic(c.value);
@@ -127,7 +127,7 @@ TEST(Calculator, FunctionKeysRingTheBellAndChangeNothing) {
   Harness h;
   Session s{h.terminal(), {}};
   h.press({'4', key::F9, key::F10, key::Up, key::altF(3), '\r', key::Esc});
-  shell::CALCU(s);
+  shell::openCalculator(s);
   EXPECT_EQ(bells(h), 4);
   EXPECT_EQ(h.shownRowText(5).substr(53, 14), pic("4.00"));
 }
@@ -137,18 +137,18 @@ TEST(Calculator, TotalAndMemoryLastBetweenOpenings) {
   Session s{h.terminal(), {}};
   script(h, "6*7\rM+");
   h.press(key::Esc);
-  shell::CALCU(s);
+  shell::openCalculator(s);
   EXPECT_DOUBLE_EQ(s.t.variables().get(shell::kCalcTotalVar).asNumber(), 42);
   EXPECT_DOUBLE_EQ(s.t.variables().get(shell::kCalcMemoryVar).asNumber(), 42);
 
   // The next opening shows the last total and the memory, and goes on from them.
   h.press(key::Esc);
-  shell::CALCU(s);
+  shell::openCalculator(s);
   EXPECT_EQ(h.shownRowText(5).substr(47, 20), "T     " + pic("42.00"));
   EXPECT_EQ(h.shownRowText(20).substr(55, 14), pic("42.00"));
   script(h, "+8\r");
   h.press('X');
-  shell::CALCU(s);
+  shell::openCalculator(s);
   EXPECT_EQ(h.shownRowText(5).substr(53, 14), pic("50.00"));
 }
 
@@ -157,7 +157,7 @@ TEST(Calculator, Layout) {
   Session s{h.terminal(), {}};
   const shell::Globals& g = s.g;
   h.press(key::Esc);
-  shell::CALCU(s);
+  shell::openCalculator(s);
   const uint8_t aux = rt::firstPairAttr(g.colvauxi);
 
   // The title bar, the display box and the display.
@@ -200,7 +200,7 @@ TEST(Calculator, ClosingPutsEverythingBack) {
 
   script(h, "12+3\r");
   h.press('x');
-  shell::CALCU(s);
+  shell::openCalculator(s);
   EXPECT_NE(h.shownRowText(5), h.rowText(5));  // it was drawn ...
   EXPECT_EQ(scr.saveAll(), before);             // ... and is gone
   EXPECT_EQ(scr.colourText(), colour);
@@ -223,7 +223,7 @@ TEST(Calculator, ColumnOutsideMenuMode) {
   };
   for (const Place& p : places) {
     h.press(key::Esc);
-    shell::CALCCLIP(s, p.menu, p.column);
+    shell::runCalculatorKeepingLook(s, p.menu, p.column);
     EXPECT_EQ(h.shownRowText(22).substr(static_cast<size_t>(p.left + 14), 10), " X = SALIR") << p.left;
     EXPECT_EQ(h.shownRowText(5).substr(static_cast<size_t>(p.left + 7), 1), "T") << p.left;
   }

@@ -33,7 +33,7 @@ std::string twoDigits(int n) { return std::string(1, char('0' + n / 10)) + char(
 void run(Harness& h, Session& s, std::initializer_list<int> keys) {
   h.press(keys);
   h.press(key::Esc);
-  shell::CALE(s);
+  shell::openCalendar(s);
 }
 
 // The row and column of each day of the shown month, from its first day's weekday (1 Sunday).
@@ -160,7 +160,7 @@ TEST(Calendar, ClosingPutsTheScreenAndTheColourBack) {
   EXPECT_EQ(scr.saveAll(), before);
   EXPECT_EQ(scr.colourText(), "GR+/B,N/W");
   h.press(key::Esc);
-  EXPECT_TRUE(shell::CALENDAR(s));
+  EXPECT_TRUE(shell::runCalendar(s));
   EXPECT_EQ(scr.saveAll(), before);
 }
 

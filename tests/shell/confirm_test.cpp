@@ -29,7 +29,7 @@ TEST_P(SnAnswers, ChoosesAndErasesTheQuestion) {
   rt::Screen& scr = h.terminal().screen();
   scr.setColour("W/B,W+/R");
   for (int k : GetParam().keys) h.press(k);
-  EXPECT_EQ(shell::SN(s, 22, 26), GetParam().answer);
+  EXPECT_EQ(shell::confirmYesNo(s, 22, 26), GetParam().answer);
   EXPECT_EQ(h.text(22, 26, 26), std::string(26, ' '));
   for (int c = 26; c < 52; ++c) EXPECT_EQ(h.attr(22, c), 0x17) << c;
   EXPECT_EQ(h.keys().scriptLeft(), 0u);
@@ -53,7 +53,7 @@ TEST(Sn, ShowsTheQuestionAndBothPromptsWhileItWaits) {
   Harness h;
   Session s{h.terminal(), {}};
   // No key in the script: the wait for ever stops the call, leaving the screen as it was then.
-  EXPECT_THROW(shell::SN(s, 10, 5), rt::term::KeysExhausted);
+  EXPECT_THROW(shell::confirmYesNo(s, 10, 5), rt::term::KeysExhausted);
   EXPECT_EQ(h.text(10, 5, 26), "Es correcto ?  " " S\xa1 " "   " " No ");
   EXPECT_NE(h.attr(10, 20), h.attr(10, 27));  // the bar stands on " Sí "
 }
@@ -66,7 +66,7 @@ TEST(Getpass, MasksUpperCasesAndPads) {
   scr.setCursorShape(rt::CursorShape::Block);
   h.type("abc");
   h.press(key::Enter);
-  EXPECT_EQ(shell::GETPASS(s, 12, 35, 10, "\xb1"), "ABC       ");
+  EXPECT_EQ(shell::readMaskedEntry(s, 12, 35, 10, "\xb1"), "ABC       ");
   EXPECT_EQ(h.text(12, 35, 10), "\xb1\xb1\xb1       ");
   for (int c = 35; c < 45; ++c) EXPECT_EQ(h.attr(12, c), 0x4F) << c;  // W+/R, after the comma
   EXPECT_EQ(scr.standardAttr(), 0x17);
@@ -77,7 +77,7 @@ TEST(Getpass, AFullFieldEndsWithoutEnter) {
   Harness h;
   Session s{h.terminal(), {}};
   h.type("abcdefghijk");
-  EXPECT_EQ(shell::GETPASS(s, 12, 35, 10, "\xb1"), "ABCDEFGHIJ");
+  EXPECT_EQ(shell::readMaskedEntry(s, 12, 35, 10, "\xb1"), "ABCDEFGHIJ");
   EXPECT_EQ(h.keys().scriptLeft(), 1u);  // the eleventh key is left for whoever reads next
   EXPECT_EQ(h.text(12, 35, 10), std::string(10, '\xb1'));
 }
@@ -86,7 +86,7 @@ TEST(Getpass, BackspaceOnAnEmptyFieldOnlySoundsTheTone) {
   Harness h;
   Session s{h.terminal(), {}};
   h.press({key::Backspace, 'x', key::Enter});
-  EXPECT_EQ(shell::GETPASS(s, 12, 35, 10, "\xb1"), "X         ");
+  EXPECT_EQ(shell::readMaskedEntry(s, 12, 35, 10, "\xb1"), "X         ");
   ASSERT_EQ(h.keys().sounds().size(), 1u);
   EXPECT_EQ(h.keys().sounds()[0], (rt::SoundEvent{500, 0}));
 }
@@ -96,23 +96,23 @@ TEST(Getpass, BackspaceTakesBackTheLastCharacter) {
   Session s{h.terminal(), {}};
   h.type("ab");
   h.press(key::Backspace);
-  EXPECT_THROW(shell::GETPASS(s, 12, 35, 10, "*"), rt::term::KeysExhausted);
+  EXPECT_THROW(shell::readMaskedEntry(s, 12, 35, 10, "*"), rt::term::KeysExhausted);
   EXPECT_EQ(h.text(12, 35, 3), "*  ");
   EXPECT_EQ(h.terminal().screen().cursorCol(), 36);
   EXPECT_TRUE(h.keys().sounds().empty());
 
   h.press({'c', key::Enter});
-  EXPECT_EQ(shell::GETPASS(s, 12, 35, 4, "*"), "C   ");
+  EXPECT_EQ(shell::readMaskedEntry(s, 12, 35, 4, "*"), "C   ");
 }
 
 TEST(Getpass, EscKeepsWhatWasTyped) {
   Harness h;
   Session s{h.terminal(), {}};
   h.press(key::Esc);
-  EXPECT_EQ(shell::GETPASS(s, 12, 35, 10, "\xb1"), std::string(10, ' '));
+  EXPECT_EQ(shell::readMaskedEntry(s, 12, 35, 10, "\xb1"), std::string(10, ' '));
   h.type("x1");
   h.press(key::Esc);
-  EXPECT_EQ(shell::GETPASS(s, 12, 35, 10, "\xb1"), "X1        ");
+  EXPECT_EQ(shell::readMaskedEntry(s, 12, 35, 10, "\xb1"), "X1        ");
 }
 
 TEST(Getpass, TheFieldColourIsTheSecondPairInForce) {
@@ -122,7 +122,7 @@ TEST(Getpass, TheFieldColourIsTheSecondPairInForce) {
   scr.setColour("W/B,GR+/G");
   scr.setColour("GR+/B");  // names the first pair only; the second stays
   h.press({'q', key::Enter});
-  EXPECT_EQ(shell::GETPASS(s, 3, 0, 2, "#"), "Q ");
+  EXPECT_EQ(shell::readMaskedEntry(s, 3, 0, 2, "#"), "Q ");
   EXPECT_EQ(h.text(3, 0, 2), "# ");
   EXPECT_EQ(h.attr(3, 0), 0x2E);
   EXPECT_EQ(h.attr(3, 1), 0x2E);

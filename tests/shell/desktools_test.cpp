@@ -111,7 +111,7 @@ TEST(DeskTools, FromThePullDownMenu) {
   int code = 0;
   try {
     f.s.t.screen().setColour(f.s.g.colmenup);
-    code = shell::MENUD1(f.s, m, 0);
+    code = shell::runPullDownMenu(f.s, m, 0);
   } catch (const ScriptEnded&) {
     ADD_FAILURE() << "a tool waited after the last key";
   }

@@ -26,7 +26,7 @@ void openLotteries(PickListFixture& f, int area) {
 shell::LotteryPick pick(PickListFixture& f, std::initializer_list<int> keys, int area = 1, const char* flag = "N") {
   openLotteries(f, area);
   f.h.press(keys);
-  return shell::VER_LOT(f.s, area, flag);
+  return shell::pickLotteries(f.s, area, flag);
 }
 
 // The codes shown at column 15 of rows 6 to 19 ("" for a blank row).
@@ -61,7 +61,7 @@ TEST(LotteryList, WindowAndTheOpenLotteriesInCodeOrder) {
                   {"AAA", "PRIMERA", "01:00P"},
                   {"BBB", "CERRADA", "02:00P", "S"}});
   openLotteries(f, 1);
-  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::VER_LOT(f.s, 1, "N"); }));
+  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::pickLotteries(f.s, 1, "N"); }));
   EXPECT_NE(f.h.shownRowText(4).find("VER LOTERIAS"), std::string::npos);
   EXPECT_NE(f.h.shownRowText(20).find("Esc"), std::string::npos);
   EXPECT_EQ(f.shown(6, 15, 3), "AAA");
@@ -82,7 +82,7 @@ TEST(LotteryList, ClosedLotteriesForUnblockingADraw) {
   PickListFixture f;
   f.addLotteries({{"AAA", "A"}, {"BBB", "B", "12:00P", "S"}, {"CCC", "C", "12:00P", "S"}});
   openLotteries(f, 1);
-  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::VER_LOT(f.s, 1, "S"); }));
+  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::pickLotteries(f.s, 1, "S"); }));
   EXPECT_EQ(shownCodes(f)[0], "BBB");
   EXPECT_EQ(shownCodes(f)[1], "CCC");
   EXPECT_EQ(shownCodes(f)[2], "");
@@ -93,7 +93,7 @@ TEST(LotteryList, WorkAreaTwoForTheDayTotals) {
   f.addLotteries({{"AAA", "A"}, {"BBB", "B"}});
   f.h.press({key::Down, key::Ins, key::Enter});
   openLotteries(f, 2);
-  const shell::LotteryPick p = shell::VER_LOT(f.s, 2, "N");
+  const shell::LotteryPick p = shell::pickLotteries(f.s, 2, "N");
   EXPECT_EQ(p.marked, (std::vector<std::string>{"BBB"}));
   EXPECT_EQ(f.s.t.areas().selected(), 2);
   f.s.t.areas().closeAll();
@@ -126,7 +126,7 @@ TEST(LotteryList, TheMarkShowsAtColumnTwelve) {
   PickListFixture f;
   f.addNumbered(3);
   openLotteries(f, 1);
-  ASSERT_TRUE(f.runUntilWait({key::Ins, key::Down, key::Up}, [&] { shell::VER_LOT(f.s, 1, "N"); }));
+  ASSERT_TRUE(f.runUntilWait({key::Ins, key::Down, key::Up}, [&] { shell::pickLotteries(f.s, 1, "N"); }));
   EXPECT_EQ(f.shown(6, 12, 1), "\x07");
   EXPECT_EQ(f.shownAttr(6, 12), attrOf("W/B"));
 }
@@ -147,7 +147,7 @@ TEST_P(LotteryListWrap, TheBarWrapsAndTheLastEntryRebuilds) {
   f.addNumbered(20);
   openLotteries(f, 1);
   std::vector<int> keys(static_cast<size_t>(c.downs), key::Down);
-  ASSERT_TRUE(f.runUntilWait(keys, [&] { shell::VER_LOT(f.s, 1, "N"); }));
+  ASSERT_TRUE(f.runUntilWait(keys, [&] { shell::pickLotteries(f.s, 1, "N"); }));
   EXPECT_EQ(shownCodes(f), c.rows) << c.what;
   EXPECT_EQ(barRow(f), c.bar) << c.what;
 }
@@ -182,14 +182,15 @@ TEST(LotteryList, UpOnRowSixDoesNothingEvenAfterTheWrap) {
   keys.push_back(key::Enter);
   openLotteries(f, 1);
   for (int k : keys) f.h.press(k);
-  EXPECT_EQ(shell::VER_LOT(f.s, 1, "N").marked, (std::vector<std::string>{"L15"}));
+  EXPECT_EQ(shell::pickLotteries(f.s, 1, "N").marked, (std::vector<std::string>{"L15"}));
 }
 
 TEST(LotteryList, EscAndOtherKeysLeaveItUnchanged) {
   PickListFixture f;
   f.addNumbered(3);
   openLotteries(f, 1);
-  ASSERT_TRUE(f.runUntilWait({key::Down, key::Esc, key::PgDn, 'X', key::F2}, [&] { shell::VER_LOT(f.s, 1, "N"); }));
+  ASSERT_TRUE(f.runUntilWait({key::Down, key::Esc, key::PgDn, 'X', key::F2},
+                             [&] { shell::pickLotteries(f.s, 1, "N"); }));
   EXPECT_EQ(barRow(f), 7);
   EXPECT_EQ(shownCodes(f)[1], "L02");
 }
@@ -198,7 +199,7 @@ TEST(LotteryList, ASingleLotteryCanBeMarkedAndDownKeepsTheBarOnIt) {
   PickListFixture f;
   f.addNumbered(1);
   openLotteries(f, 1);
-  ASSERT_TRUE(f.runUntilWait({key::Down, key::Down}, [&] { shell::VER_LOT(f.s, 1, "N"); }));
+  ASSERT_TRUE(f.runUntilWait({key::Down, key::Down}, [&] { shell::pickLotteries(f.s, 1, "N"); }));
   EXPECT_EQ(barRow(f), 6);
   f.s.t.areas().closeAll();
   EXPECT_EQ(pick(f, {key::Down, key::Ins, key::Enter}).marked, (std::vector<std::string>{"L01"}));

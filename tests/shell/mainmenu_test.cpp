@@ -20,10 +20,10 @@ class MainMenu : public ::testing::Test {
     f.s.g.nven = "1";
     f.s.g.tipo_user = "VENDEDOR";
   }
-  // Runs MENU_LOT to its return; "" when it ended the program (code in `exitCode`).
+  // Runs runMainMenu to its return; "" when it ended the program (code in `exitCode`).
   std::string runMenu() {
     try {
-      return shell::MENU_LOT(f.s);
+      return shell::runMainMenu(f.s);
     } catch (const rt::ProgramExit& e) {
       exitCode = e.code;
       return "";

@@ -56,7 +56,7 @@ TEST(AgencyPanel, RowsFollowTheBoothAndTheTerminal) {
     f.s.t.screen().clearAll();
     f.s.g.taquilla = c.taquilla;
     f.s.g.nven = c.nven;
-    shell::COMPANIA(f.s);
+    shell::drawAgencyPanel(f.s);
     const int b = c.bottom;
     // Block frame: full blocks at the corners and sides, half blocks along top and bottom.
     EXPECT_EQ(f.h.text(3, 52, 24), "\xdb" + rep('\xdf', 22) + "\xdb");
@@ -88,14 +88,14 @@ TEST(AgencyPanel, RowsFollowTheBoothAndTheTerminal) {
 TEST(AgencyPanel, ALongTerminalIdShowsTwentyCharactersOverTheFrame) {
   MenuFixture f;
   f.s.g.nven = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  shell::COMPANIA(f.s);
+  shell::drawAgencyPanel(f.s);
   // 32 characters from column 54: cut at the screen's edge, over the frame and its shadow.
   EXPECT_EQ(f.h.text(6, 54, 26), "Vendedor N\xa7 ABCDEFGHIJKLMN");
   EXPECT_EQ(f.h.attr(6, 77), attrOf("W/B"));
   // Its markup is removed like the names'.
   f.s.t.screen().clearAll();
   f.s.g.nven = "[7]";
-  shell::COMPANIA(f.s);
+  shell::drawAgencyPanel(f.s);
   EXPECT_EQ(f.h.text(6, 54, 15), "Vendedor N\xa7 7  ");
 }
 
@@ -104,7 +104,7 @@ TEST(AgencyPanel, OneColumnShadowOnATallerConsole) {
   o.rows = 43;
   MenuFixture f(o);
   f.s.g.nven = "1";
-  shell::COMPANIA(f.s);
+  shell::drawAgencyPanel(f.s);
   for (int r = 4; r <= 7; ++r) {
     EXPECT_EQ(f.h.attr(r, 76), rt::kShadowAttr) << r;
     EXPECT_NE(f.h.attr(r, 77), rt::kShadowAttr) << r;
@@ -117,7 +117,7 @@ TEST(AgencyPanel, NamesWithoutMarkupAndTrimmed) {
   MenuFixture f;
   setAgency(f, "  {GRAN} [AGENCIA]  ", "<(LA) SUERTE>");
   f.s.g.nven = "";
-  shell::COMPANIA(f.s);
+  shell::drawAgencyPanel(f.s);
   EXPECT_EQ(f.h.text(4, 53, 23), " GRAN AGENCIA" + rep(' ', 9) + "\xdb");
   EXPECT_EQ(f.h.text(5, 53, 23), " LA SUERTE" + rep(' ', 12) + "\xdb");
 }
@@ -128,7 +128,7 @@ TEST(AgencyPanel, NoAgencyRecordLeavesTheLinesBlank) {
   f.s.t.areas().current().zap();
   f.s.t.areas().closeAll();
   f.s.g.nven = "1";
-  shell::COMPANIA(f.s);
+  shell::drawAgencyPanel(f.s);
   EXPECT_EQ(f.h.text(4, 53, 22), rep(' ', 22));
   EXPECT_EQ(f.h.text(5, 53, 22), rep(' ', 22));
   EXPECT_EQ(f.h.text(6, 54, 14), "Vendedor N\xa7 1 ");
@@ -160,7 +160,7 @@ TEST(ResultsPanel, TodaysNumbers) {
   addWinner(f, today, "XXX", 1, 999);               // no such lottery: ignored
   addWinner(f, today.plusDays(-1), "ZUL", 1, 111);  // yesterday: not shown
   addWinner(f, today, "ZUL", 1, 7);
-  shell::VGANADOR(f.s);
+  shell::drawResultsPanel(f.s);
 
   // Box and heading.
   EXPECT_EQ(f.h.text(2, 1, 50), "\xda\xc4\xc4\xc4\xc4\xc4\xc4RESULTADOS DEL " "Viernes ,02/01/2026" + rep('\xc4', 8) + "\xbf");
@@ -183,7 +183,7 @@ TEST(ResultsPanel, YesterdayWhileTodayHasNone) {
   const rt::Date today = f.h.clock().today();
   addLotteries(f, {{"CAR", "CARACAS"}, {"ZUL", "ZULIA"}});
   addWinner(f, today.plusDays(-1), "ZUL", 1, 321);
-  shell::VGANADOR(f.s);
+  shell::drawResultsPanel(f.s);
   EXPECT_EQ(f.h.text(2, 23, 18), "Jueves ,01/01/2026");
   EXPECT_EQ(f.h.text(3, 3, 20), "CARACAS       =     ");
   EXPECT_EQ(f.h.text(4, 3, 20), "ZULIA         = 321 ");
@@ -192,7 +192,7 @@ TEST(ResultsPanel, YesterdayWhileTodayHasNone) {
 TEST(ResultsPanel, NoNumbersAtAll) {
   MenuFixture f;
   addLotteries(f, {{"CAR", "CARACAS"}});
-  shell::VGANADOR(f.s);
+  shell::drawResultsPanel(f.s);
   EXPECT_EQ(f.h.text(2, 23, 18), "Jueves ,01/01/2026");
   EXPECT_EQ(f.h.text(3, 3, 20), "CARACAS       =     ");
 }
@@ -209,7 +209,7 @@ TEST(ResultsPanel, ColumnsOfSixLotteries) {
   addWinner(f, today, "L01", 2, 45);
   addWinner(f, today, "L01", 3, 789);
   addWinner(f, today, "L13", 1, 5);
-  shell::VGANADOR(f.s);
+  shell::drawResultsPanel(f.s);
   // The long result of the first column runs under the second column's name, which covers it.
   EXPECT_EQ(f.h.text(3, 3, 47), "L01" + rep(' ', 11) + "= 123,045,L07" + rep(' ', 11) + "=" + rep(' ', 8));
   EXPECT_EQ(f.h.text(4, 3, 47), "L02" + rep(' ', 11) + "=" + rep(' ', 9) + "L08" + rep(' ', 11) + "=" + rep(' ', 8));

@@ -17,7 +17,7 @@ const std::string kUnderOff("\x1b-\x00", 3);
 PrinterCodes readable() { return {"'#G'", "'#B'", "'#X'", "'#N'"}; }
 
 std::string convert(const std::string& text, const PrinterCodes& codes = readable()) {
-  return NVO_TEXT(text, codes, rt::expr::Functions::standard(), rt::expr::NoNames());
+  return applyPrinterMarkup(text, codes, rt::expr::Functions::standard(), rt::expr::NoNames());
 }
 
 TEST(NvoText, EveryKindOfMark) {
@@ -84,7 +84,7 @@ class CodeVariables final : public rt::expr::Scope {
 
 TEST(NvoText, CodesReadVariablesAndFunctions) {
   PrinterCodes codes{"ESC+'E'", "CHR(27)+CHR(71)", "", "ESC+'F'"};
-  EXPECT_EQ(NVO_TEXT("{X}[Y]", codes, rt::expr::Functions::standard(), CodeVariables()),
+  EXPECT_EQ(applyPrinterMarkup("{X}[Y]", codes, rt::expr::Functions::standard(), CodeVariables()),
             "\x1b" "EX\x1b" "F \x1bGY\x1b" "F");
 }
 
@@ -99,7 +99,7 @@ TEST(NvoText2, EveryMarkRemoved) {
       {"SIN MARCAS", "SIN MARCAS"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(NVO_TEXT2(c.text), c.shown) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(stripMarkup(c.text), c.shown) << c.text;
 }
 
 }  // namespace

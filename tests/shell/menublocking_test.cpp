@@ -13,9 +13,9 @@
 
 namespace {
 
-using shell::AASIGNAR;
-using shell::ABUSCAR;
-using shell::BLOQ_OPC;
+using shell::parseNumberList;
+using shell::lastPositionOf;
+using shell::blockMenuItems;
 using shell::MenuItem;
 using shell::MenuList;
 
@@ -37,14 +37,14 @@ TEST(MenuBlocking, ReadsOneNumberPerComma) {
       {"215,61,", {215, 61}},
       {"4.5,-3,", {4.5, -3}},
   };
-  for (const ListCase& c : cases) EXPECT_EQ(AASIGNAR(c.list), c.numbers) << '"' << c.list << '"';
+  for (const ListCase& c : cases) EXPECT_EQ(parseNumberList(c.list), c.numbers) << '"' << c.list << '"';
 }
 
 TEST(MenuBlocking, FindsTheLastEqualNumber) {
-  EXPECT_EQ(ABUSCAR({4, 5, 4}, 4), 3);
-  EXPECT_EQ(ABUSCAR({4, 5, 4}, 5), 2);
-  EXPECT_EQ(ABUSCAR({4, 5, 4}, 6), 0);
-  EXPECT_EQ(ABUSCAR({}, 0), 0);
+  EXPECT_EQ(lastPositionOf({4, 5, 4}, 4), 3);
+  EXPECT_EQ(lastPositionOf({4, 5, 4}, 5), 2);
+  EXPECT_EQ(lastPositionOf({4, 5, 4}, 6), 0);
+  EXPECT_EQ(lastPositionOf({}, 0), 0);
 }
 
 MenuList items(int count) {
@@ -83,22 +83,22 @@ TEST(MenuBlocking, FlagsFollowPositionsAndCodes) {
       {3, "13,", {true, true, true, true, true, true}},
   };
   for (const BlockCase& c : cases)
-    EXPECT_EQ(flags(BLOQ_OPC(items(6), c.menu, c.list)), c.enabled) << c.menu << " \"" << c.list << '"';
+    EXPECT_EQ(flags(blockMenuItems(items(6), c.menu, c.list)), c.enabled) << c.menu << " \"" << c.list << '"';
 }
 
 TEST(MenuBlocking, TwoDigitPositionsMakeThreeDigitCodes) {
-  MenuList l = BLOQ_OPC(items(15), 2, "215,");
+  MenuList l = blockMenuItems(items(15), 2, "215,");
   for (int p = 1; p <= 15; ++p) EXPECT_EQ(l[p - 1].enabled, p != 15) << p;
-  l = BLOQ_OPC(items(15), 2, "27,215");  // the missing last comma is supplied
+  l = blockMenuItems(items(15), 2, "27,215");  // the missing last comma is supplied
   for (int p = 1; p <= 15; ++p) EXPECT_EQ(l[p - 1].enabled, p != 7 && p != 15) << p;
-  l = BLOQ_OPC(items(15), 21, "215,");   // menu 21, position 5 is code 215 as well
+  l = blockMenuItems(items(15), 21, "215,");   // menu 21, position 5 is code 215 as well
   EXPECT_FALSE(l[4].enabled);
 }
 
 TEST(MenuBlocking, ResultDependsOnTheListAloneAndKeepsTexts) {
   MenuList l = items(3);
   l[1].enabled = false;
-  MenuList out = BLOQ_OPC(l, 0, "3");
+  MenuList out = blockMenuItems(l, 0, "3");
   EXPECT_EQ(flags(out), (std::vector<bool>{true, true, false}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i].text, l[i].text);
 }
@@ -107,7 +107,7 @@ TEST(MenuBlocking, VacantPositionStaysDisabled) {
   MenuList l = items(12);
   l[10] = MenuItem{"", true, true};
   for (const char* list : {"", "511,", "512,"}) {
-    MenuList out = BLOQ_OPC(l, 5, list);
+    MenuList out = blockMenuItems(l, 5, list);
     EXPECT_FALSE(out[10].enabled) << list;
     EXPECT_TRUE(out[10].vacant);
     EXPECT_EQ(out[11].enabled, std::string(list) != "512,");

@@ -26,7 +26,7 @@ struct ScriptEnded : std::runtime_error {
   ScriptEnded() : std::runtime_error("the menu waited for a key after the script ended") {}
 };
 
-// Runs MENUD1 over `keys`; the script must be used up exactly by the time it returns.
+// Runs runPullDownMenu over `keys`; the script must be used up exactly by the time it returns.
 int runMenu(MenuFixture& f, const PullDownMenu& m, int lastCode, const std::vector<int>& keys) {
   rt::Keyboard& kb = f.h.terminal().keyboard();
   kb.setAbortEnabled(true);
@@ -34,7 +34,7 @@ int runMenu(MenuFixture& f, const PullDownMenu& m, int lastCode, const std::vect
   for (int k : keys) f.h.press(k);
   f.h.press(key::AltC);  // the guard: read only by an engine that should have returned
   f.s.t.screen().setColour(f.s.g.colmenup);
-  int code = shell::MENUD1(f.s, m, lastCode);
+  int code = shell::runPullDownMenu(f.s, m, lastCode);
   EXPECT_EQ(f.h.keys().scriptLeft(), 1u) << "keys left unread";
   kb.setAbortEnabled(false);
   f.h.terminal().keyboard().inkey();  // drops the guard
@@ -238,7 +238,7 @@ TEST(MenuEngine, ColoursComeFromTheColourInForce) {
   f.snapshotsOnF9();
   f.h.press({key::Enter, key::F9, key::Enter, key::AltC});
   f.s.t.screen().setColour("GR+/B,BG+/N");
-  EXPECT_EQ(shell::MENUD1(f.s, sample(), 0), 11);
+  EXPECT_EQ(shell::runPullDownMenu(f.s, sample(), 0), 11);
   f.h.terminal().keyboard().inkey();
   const Snapshot& sn = f.shots.at(0);
   EXPECT_EQ(sn.attr(1, 0), menutest::attrOf("GR+/B"));
@@ -251,16 +251,16 @@ TEST(MenuEngine, ColoursComeFromTheColourInForce) {
 }
 
 TEST(MenuEngine, DestmAndPulsotm) {
-  EXPECT_EQ(shell::DESTM("~Loteria"), "Loteria");
-  EXPECT_EQ(shell::DESTM("L~istados"), "Listados");
-  EXPECT_EQ(shell::DESTM("Fin~"), "Fin");
-  EXPECT_EQ(shell::DESTM("a~b~c"), "ab~c");
-  EXPECT_EQ(shell::DESTM("Nada"), "Nada");
+  EXPECT_EQ(shell::withoutTilde("~Loteria"), "Loteria");
+  EXPECT_EQ(shell::withoutTilde("L~istados"), "Listados");
+  EXPECT_EQ(shell::withoutTilde("Fin~"), "Fin");
+  EXPECT_EQ(shell::withoutTilde("a~b~c"), "ab~c");
+  EXPECT_EQ(shell::withoutTilde("Nada"), "Nada");
   MenuList l = {MenuItem{"Nada"}, MenuItem{"~abc", false}, MenuItem{"x~Bc"}, MenuItem{"fin~"}};
-  EXPECT_EQ(shell::PULSOTM('A', l), 2);  // whatever its flag
-  EXPECT_EQ(shell::PULSOTM('b', l), 3);
-  EXPECT_EQ(shell::PULSOTM('n', l), 0);
-  EXPECT_EQ(shell::PULSOTM('~', l), 0);
+  EXPECT_EQ(shell::hotKeyPosition('A', l), 2);  // whatever its flag
+  EXPECT_EQ(shell::hotKeyPosition('b', l), 3);
+  EXPECT_EQ(shell::hotKeyPosition('n', l), 0);
+  EXPECT_EQ(shell::hotKeyPosition('~', l), 0);
 }
 
 // --- the main menu's arrays
@@ -386,7 +386,7 @@ TEST(MenuEngine, AnItemAddedLaterRenumbersNoOther) {
   EXPECT_EQ(runMenu(f, m, 24, {key::Enter}), 24);     // reopens on "Calcular premios"
   EXPECT_EQ(runMenu(f, m, 215, {key::Up, key::Enter}), 214);
   // The lists stored for the menu as it was block the same items.
-  const MenuList blocked = shell::BLOQ_OPC(ventas, 2, "24,215,");
+  const MenuList blocked = shell::blockMenuItems(ventas, 2, "24,215,");
   for (size_t i = 0; i < blocked.size(); ++i) {
     const std::string text = rt::trimRight(blocked[i].text);
     EXPECT_EQ(blocked[i].enabled, text != "Calcular premios" && text != "Recibir ventas por diskette") << text;

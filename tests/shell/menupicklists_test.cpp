@@ -31,7 +31,7 @@ TEST(MenuPickLists, F2ShowsTheLotteryTable) {
   f.addNumbered(2);
   f.s.g.tipo_user = "VENDEDOR";
   f.s.t.screen().setColour(f.s.g.colmenup);
-  ASSERT_TRUE(f.runUntilWait({key::Enter, key::F2}, [&] { shell::MENUD1(f.s, oneEntry(), 0); }));
+  ASSERT_TRUE(f.runUntilWait({key::Enter, key::F2}, [&] { shell::runPullDownMenu(f.s, oneEntry(), 0); }));
   EXPECT_TRUE(screenHas(f, "LISTA DE LOTERIAS/SORTEOS"));
   EXPECT_EQ(f.shown(7, 4, 3), "L01");
 }
@@ -40,7 +40,7 @@ TEST(MenuPickLists, F1ShowsTheGuideToTheManager) {
   PickListFixture f;
   f.addContacts({{"ANA", "0212", "CALLE 1", "CARACAS"}});
   f.s.t.screen().setColour(f.s.g.colmenup);
-  ASSERT_TRUE(f.runUntilWait({key::Enter, key::F1}, [&] { shell::MENUD1(f.s, oneEntry(), 0); }));
+  ASSERT_TRUE(f.runUntilWait({key::Enter, key::F1}, [&] { shell::runPullDownMenu(f.s, oneEntry(), 0); }));
   EXPECT_TRUE(screenHas(f, "GUIA TELEFONICA"));
   EXPECT_EQ(f.shown(21, 10, 7), "CALLE 1");
 }
@@ -55,7 +55,7 @@ void runMenuUntilWait(PickListFixture& f, std::initializer_list<int> keys) {
   kb.setAbortHandler([] { throw ScriptEnded(); });
   f.h.press(keys);
   f.h.press(key::AltC);
-  EXPECT_THROW(shell::MENUD1(f.s, oneEntry(), 0), ScriptEnded);
+  EXPECT_THROW(shell::runPullDownMenu(f.s, oneEntry(), 0), ScriptEnded);
   kb.setAbortEnabled(false);
 }
 

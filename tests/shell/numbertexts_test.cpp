@@ -16,7 +16,8 @@ TEST(Centro, OffsetThatCentres) {
       {"ABCDEF", 5, 0},  // one longer: -0.5 cut toward zero
       {"ABCDEFG", 5, -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(CENTRO(c.text, c.width), c.offset) << c.text << " in " << c.width;
+  for (const auto& c : cases)
+    EXPECT_EQ(centringOffset(c.text, c.width), c.offset) << c.text << " in " << c.width;
 }
 
 TEST(MontoStr, WholeAmounts) {
@@ -33,7 +34,7 @@ TEST(MontoStr, WholeAmounts) {
       {999999999, "999.999.999"},
       {1000000000, "1000000000"},  // ten digits: the digits alone
   };
-  for (const auto& c : cases) EXPECT_EQ(MONTO_STR(c.amount), c.text) << c.amount;
+  for (const auto& c : cases) EXPECT_EQ(groupedAmount(c.amount), c.text) << c.amount;
 }
 
 TEST(MontoStr, AmountsWithCents) {
@@ -48,7 +49,7 @@ TEST(MontoStr, AmountsWithCents) {
       {1234567.25, "1.234.567,25"},
       {0.285, "     0,29"},  // rounded to the cent, halves away from zero
   };
-  for (const auto& c : cases) EXPECT_EQ(MONTO_STR(c.amount), c.text) << c.amount;
+  for (const auto& c : cases) EXPECT_EQ(groupedAmount(c.amount), c.text) << c.amount;
 }
 
 TEST(Totpag, PageCount) {
@@ -57,7 +58,8 @@ TEST(Totpag, PageCount) {
       {0, 50, "0"},  {1, 50, "1"},   {50, 50, "1"},  {51, 50, "2"},
       {100, 50, "2"}, {101, 50, "3"}, {5000, 50, "100"}, {10, 0, "0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TOTPAG(c.lines, c.perPage), c.pages) << c.lines << "/" << c.perPage;
+  for (const auto& c : cases)
+    EXPECT_EQ(pageCountText(c.lines, c.perPage), c.pages) << c.lines << "/" << c.perPage;
 }
 
 }  // namespace

@@ -23,24 +23,24 @@ TEST(PendingForms, SetAsideAndBroughtBackAfterAnotherFormRan) {
   Value c = Value::text("cc");
   h.terminal().forms().add(Field::over(5, 10, "A", a));
   h.terminal().forms().add(Field::over(6, 12, "B", b));
-  EXPECT_EQ(shell::COUNTGETS(s), 2);
+  EXPECT_EQ(shell::pendingFieldCount(s), 2);
 
-  rt::forms::PendingForm saved = shell::SAVEGETS(s);
-  EXPECT_EQ(shell::COUNTGETS(s), 0);
+  rt::forms::PendingForm saved = shell::setPendingFormAside(s);
+  EXPECT_EQ(shell::pendingFieldCount(s), 0);
   h.terminal().forms().add(Field::over(9, 1, "C", c));
   h.type("zz");
   h.terminal().forms().read();
   EXPECT_EQ(c.asText(), "zz");
-  EXPECT_EQ(shell::COUNTGETS(s), 0);
+  EXPECT_EQ(shell::pendingFieldCount(s), 0);
 
-  EXPECT_TRUE(shell::RESTGETS(s, saved));
-  ASSERT_EQ(shell::COUNTGETS(s), 2);
-  EXPECT_EQ(shell::GETFLDROW(s, 1), 5);
-  EXPECT_EQ(shell::GETFLDCOL(s, 1), 10);
-  EXPECT_EQ(shell::GETFLDVAR(s, 1), "A");
-  EXPECT_EQ(shell::GETFLDROW(s, 2), 6);
-  EXPECT_EQ(shell::GETFLDCOL(s, 2), 12);
-  EXPECT_EQ(shell::GETFLDVAR(s, 2), "B");
+  EXPECT_TRUE(shell::restorePendingForm(s, saved));
+  ASSERT_EQ(shell::pendingFieldCount(s), 2);
+  EXPECT_EQ(shell::pendingFieldRow(s, 1), 5);
+  EXPECT_EQ(shell::pendingFieldColumn(s, 1), 10);
+  EXPECT_EQ(shell::pendingFieldVariable(s, 1), "A");
+  EXPECT_EQ(shell::pendingFieldRow(s, 2), 6);
+  EXPECT_EQ(shell::pendingFieldColumn(s, 2), 12);
+  EXPECT_EQ(shell::pendingFieldVariable(s, 2), "B");
 }
 
 TEST(PendingForms, QuestionsOutOfRangeOrWithNoActiveField) {
@@ -49,12 +49,12 @@ TEST(PendingForms, QuestionsOutOfRangeOrWithNoActiveField) {
   Value a = Value::text("aa");
   h.terminal().forms().add(Field::over(5, 10, "A", a));
   EXPECT_EQ(h.terminal().forms().current(), 0);
-  EXPECT_EQ(shell::GETFLDROW(s), -1);
-  EXPECT_EQ(shell::GETFLDCOL(s), -1);
-  EXPECT_EQ(shell::GETFLDVAR(s), "");
-  EXPECT_EQ(shell::GETFLDROW(s, 2), -1);
-  EXPECT_EQ(shell::GETFLDCOL(s, -1), -1);
-  EXPECT_EQ(shell::GETFLDVAR(s, 5), "");
+  EXPECT_EQ(shell::pendingFieldRow(s), -1);
+  EXPECT_EQ(shell::pendingFieldColumn(s), -1);
+  EXPECT_EQ(shell::pendingFieldVariable(s), "");
+  EXPECT_EQ(shell::pendingFieldRow(s, 2), -1);
+  EXPECT_EQ(shell::pendingFieldColumn(s, -1), -1);
+  EXPECT_EQ(shell::pendingFieldVariable(s, 5), "");
 }
 
 TEST(PendingForms, RestoringNothingLeavesAnEmptyForm) {
@@ -62,8 +62,8 @@ TEST(PendingForms, RestoringNothingLeavesAnEmptyForm) {
   Session s{h.terminal(), {}};
   Value a = Value::text("aa");
   h.terminal().forms().add(Field::over(5, 10, "A", a));
-  EXPECT_FALSE(shell::RESTGETS(s, nullptr));
-  EXPECT_EQ(shell::COUNTGETS(s), 0);
+  EXPECT_FALSE(shell::restorePendingForm(s, nullptr));
+  EXPECT_EQ(shell::pendingFieldCount(s), 0);
 }
 
 TEST(PendingForms, AHotKeyRoutineRunsItsOwnFormInsideAPendingOne) {
@@ -78,13 +78,13 @@ TEST(PendingForms, AHotKeyRoutineRunsItsOwnFormInsideAPendingOne) {
   int countInside = -1;
   h.terminal().keyboard().hotKeys().set(key::F5, [&](const rt::HotKeyArgs&) {
     currentSeen = h.terminal().forms().current();
-    rowSeen = shell::GETFLDROW(s);
-    varSeen = shell::GETFLDVAR(s);
-    rt::forms::PendingForm saved = shell::SAVEGETS(s);
-    countInside = shell::COUNTGETS(s);
+    rowSeen = shell::pendingFieldRow(s);
+    varSeen = shell::pendingFieldVariable(s);
+    rt::forms::PendingForm saved = shell::setPendingFormAside(s);
+    countInside = shell::pendingFieldCount(s);
     h.terminal().forms().add(Field::over(20, 0, "INNER", inner));
     h.terminal().forms().read();
-    shell::RESTGETS(s, saved);
+    shell::restorePendingForm(s, saved);
   });
   h.terminal().forms().add(Field::over(5, 10, "A", a));
   h.terminal().forms().add(Field::over(6, 10, "B", b));

@@ -38,7 +38,7 @@ TEST(PhoneGuide, OnlyTheManagerSeesIt) {
     f.s.g.tipo_user = type;
     const std::string before = f.h.dump();
     f.h.press(key::Esc);
-    shell::GUIA_TEL(f.s);
+    shell::showPhoneGuide(f.s);
     EXPECT_EQ(f.h.dump(), before) << type;
     EXPECT_EQ(f.h.keys().scriptLeft(), 1u) << type;  // no key read
   }
@@ -47,7 +47,7 @@ TEST(PhoneGuide, OnlyTheManagerSeesIt) {
 TEST(PhoneGuide, WindowListAndTheFirstAddress) {
   PickListFixture f;
   f.addContacts(kGuide);
-  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::GUIA_TEL(f.s); }));
+  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::showPhoneGuide(f.s); }));
   EXPECT_NE(f.h.shownRowText(1).find("GUIA TELEFONICA"), std::string::npos);
   EXPECT_EQ(f.shown(2, 2, 1), "\xda");
   EXPECT_EQ(f.shown(2, 43, 1), "\xc2");  // NOMBRE is 40 wide
@@ -81,7 +81,7 @@ TEST_P(PhoneGuideAddress, RowsTwentyOneAndTwentyTwoFollowTheBar) {
   const AddressCase& c = GetParam();
   PickListFixture f;
   f.addContacts(kGuide);
-  ASSERT_TRUE(f.runUntilWait(c.keys, [&] { shell::GUIA_TEL(f.s); }));
+  ASSERT_TRUE(f.runUntilWait(c.keys, [&] { shell::showPhoneGuide(f.s); }));
   EXPECT_EQ(f.shown(21, 10, 60), rt::padRight(c.line1, 60)) << c.what;
   EXPECT_EQ(f.shown(22, 10, 60), rt::padRight(c.line2, 60)) << c.what;
 }
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhoneGuide, DigitsNoNameBeginsWithSearchTheNumbers) {
   PickListFixture f;
   f.addContacts(kGuide);
-  ASSERT_TRUE(f.runUntilWait(typed("0241"), [&] { shell::GUIA_TEL(f.s); }));
+  ASSERT_TRUE(f.runUntilWait(typed("0241"), [&] { shell::showPhoneGuide(f.s); }));
   // Reordered by number: 0212, 0241, 0414; the page starts with the one found.
   EXPECT_EQ(f.shown(5, 3, 10), "CARLA DIAZ");
   EXPECT_EQ(f.shown(6, 3, 9), "BETO RUIZ");
@@ -109,7 +109,7 @@ TEST(PhoneGuide, DigitsNoNameBeginsWithSearchTheNumbers) {
 TEST(PhoneGuide, NothingFoundShowsTheGuideInNumberOrder) {
   PickListFixture f;
   f.addContacts(kGuide);
-  ASSERT_TRUE(f.runUntilWait(typed("ZZZ"), [&] { shell::GUIA_TEL(f.s); }));
+  ASSERT_TRUE(f.runUntilWait(typed("ZZZ"), [&] { shell::showPhoneGuide(f.s); }));
   EXPECT_EQ(f.shown(5, 3, 9), "ANA PEREZ");
   EXPECT_EQ(f.shown(6, 3, 10), "CARLA DIAZ");
   EXPECT_EQ(f.shown(7, 3, 9), "BETO RUIZ");
@@ -124,7 +124,7 @@ TEST(PhoneGuide, EscClosesItAndEveryTable) {
   f.s.t.screen().setColour("N*/W,W+*/R");
   const std::string colour = f.s.t.screen().colourText();
   f.h.press({key::Down, key::Enter, key::Esc});
-  shell::GUIA_TEL(f.s);
+  shell::showPhoneGuide(f.s);
   EXPECT_EQ(f.h.keys().scriptLeft(), 0u);
   EXPECT_NE(f.h.rowText(1).find("GUIA TELEFONICA"), std::string::npos);
   EXPECT_EQ(f.h.text(3, 3, 6), "      ");
@@ -137,13 +137,13 @@ TEST(PhoneGuide, TheManagerDeletesAnEntry) {
   PickListFixture f;
   f.addContacts(kGuide);
   f.h.press({key::Down, key::Del, key::Esc});
-  shell::GUIA_TEL(f.s);
+  shell::showPhoneGuide(f.s);
   EXPECT_EQ(f.live("GUIA_TEL", "NOMBRE"), (std::vector<std::string>{"ANA PEREZ", "CARLA DIAZ"}));
 }
 
 TEST(PhoneGuide, AnEmptyGuideShowsABlankRowAndBlankAddress) {
   PickListFixture f;
-  ASSERT_TRUE(f.runUntilWait({key::Down, key::Del}, [&] { shell::GUIA_TEL(f.s); }));
+  ASSERT_TRUE(f.runUntilWait({key::Down, key::Del}, [&] { shell::showPhoneGuide(f.s); }));
   EXPECT_EQ(f.shown(5, 3, 40), std::string(40, ' '));
   EXPECT_EQ(f.shownAttr(5, 3), attrOf("W+/R"));
   EXPECT_EQ(f.shown(21, 10, 60), std::string(60, ' '));

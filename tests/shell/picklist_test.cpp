@@ -41,7 +41,7 @@ std::optional<rt::Value> lotteryList(PickListFixture& f, std::optional<std::stri
   args.indexFiles = f.s.g.lot_ntx;
   args.action = std::move(action);
   args.resultVar = "PER";
-  return shell::LIST_CAM(f.s, args, functions);
+  return shell::runPickList(f.s, args, functions);
 }
 
 // The codes shown in the first column of the data rows 7 to 16 (blank rows as "").
@@ -190,7 +190,7 @@ TEST(PickList, EnterGivesTheFirstColumnOfTheBarAndPutsTheScreenBack) {
   args.indexFiles = f.s.g.lot_ntx;
   args.action = "";
   args.resultVar = "PER";
-  result = shell::LIST_CAM(f.s, args, rt::expr::Functions::standard());
+  result = shell::runPickList(f.s, args, rt::expr::Functions::standard());
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->asText(), "L03");
   EXPECT_EQ(f.h.dump(), before);
@@ -211,7 +211,7 @@ TEST(PickList, WithoutColumnsItShowsAndReturnsNothing) {
   PickListFixture f;
   const std::string before = f.h.dump();
   shell::PickListArgs args;
-  EXPECT_FALSE(shell::LIST_CAM(f.s, args, rt::expr::Functions::standard()).has_value());
+  EXPECT_FALSE(shell::runPickList(f.s, args, rt::expr::Functions::standard()).has_value());
   EXPECT_EQ(f.h.dump(), before);
 }
 
@@ -226,7 +226,7 @@ TEST(PickList, AColumnThatDoesNotCompileChangesNothing) {
     args.columns = std::vector<std::string>{"LOTERIA", bad};
     args.indexFiles = {"LOTERIAS"};
     args.resultVar = "PER";
-    EXPECT_THROW(shell::LIST_CAM(f.s, args, rt::expr::Functions::standard()), rt::Error) << bad;
+    EXPECT_THROW(shell::runPickList(f.s, args, rt::expr::Functions::standard()), rt::Error) << bad;
     EXPECT_EQ(f.h.dump(), before) << bad;
   }
 }
@@ -247,13 +247,13 @@ TEST(PickList, ColumnWidthsComeFromTheFieldOrTheValue) {
   args.headings = {"N", "", "Codigo largo"};
   args.indexFiles = {"LOTERIAS"};
   args.resultVar = "PER";
-  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::LIST_CAM(f.s, args, rt::expr::Functions::standard()); }));
+  ASSERT_TRUE(f.runUntilWait({}, [&] { shell::runPickList(f.s, args, rt::expr::Functions::standard()); }));
   EXPECT_EQ(f.shown(0, 31, 1), "\xc2");  // 1 + 30
   EXPECT_EQ(f.shown(0, 33, 1), "\xc2");  // 32 + 1
   EXPECT_EQ(f.shown(1, 34, 12), "Codigo largo");
   EXPECT_EQ(f.shown(3, 34, 4), "L01-");
-  EXPECT_EQ(shell::FIELDSIZE(f.s, 2), 30);
-  EXPECT_EQ(shell::FIELDSIZE(f.s, 1), 3);
+  EXPECT_EQ(shell::fieldWidth(f.s, 2), 30);
+  EXPECT_EQ(shell::fieldWidth(f.s, 1), 3);
 }
 
 struct SearchCase {

@@ -56,7 +56,7 @@ TEST(Impres, ReadyAtOnceShowsNothing) {
   rt::Screen& scr = h.terminal().screen();
   paintPattern(scr);
   const std::string before = scr.saveAll();
-  EXPECT_TRUE(shell::IMPRES(s));
+  EXPECT_TRUE(shell::waitForPrinter(s));
   EXPECT_EQ(scr.saveAll(), before);
   EXPECT_EQ(scr.colourText(), "GR+/G,W/R");
 }
@@ -74,7 +74,7 @@ TEST(Impres, EscAbandonsAndGivesTheScreenBack) {
     }
   };
   ht.keys->pushKey(key::Esc);
-  EXPECT_FALSE(shell::IMPRES(s));
+  EXPECT_FALSE(shell::waitForPrinter(s));
   EXPECT_TRUE(seen);
   EXPECT_EQ(ht.screen().saveAll(), before);
   EXPECT_EQ(ht.screen().colourText(), "GR+/G,W/R");
@@ -99,7 +99,7 @@ TEST(Impres, AnyOtherKeyTestsAgainUntilThePrinterIsReady) {
     }
   };
   ht.keys->pushKeys({key::Enter, 'x'});
-  EXPECT_TRUE(shell::IMPRES(s));
+  EXPECT_TRUE(shell::waitForPrinter(s));
   EXPECT_TRUE(firstShown);
   EXPECT_TRUE(redrawn);
   EXPECT_EQ(ht.keys->scriptLeft(), 0u);

@@ -30,7 +30,7 @@ TEST_P(ProgressBar, FillsAndCounts) {
   Harness h;
   Session s{h.terminal(), {}};
   h.terminal().screen().setColour("W+/B,N/W");
-  for (int n = 1; n <= c.lastStep; ++n) shell::PORC_GRAB(s, 16, 10, n, c.total);
+  for (int n = 1; n <= c.lastStep; ++n) shell::drawProgressStep(s, 16, 10, n, c.total);
   EXPECT_EQ(h.text(16, 10, 60), bar(c.filled));
   EXPECT_EQ(h.text(17, 36, 8), c.count);
   EXPECT_EQ(h.text(17, 41, 1), "/");
@@ -51,7 +51,7 @@ TEST(ProgressBarSteps, OnlyTheFirstStepDrawsTheEmptyBar) {
   Harness h;
   Session s{h.terminal(), {}};
   h.terminal().screen().write(16, 10, std::string(60, 'x'));
-  shell::PORC_GRAB(s, 16, 10, 2, 4);
+  shell::drawProgressStep(s, 16, 10, 2, 4);
   EXPECT_EQ(h.text(16, 10, 60), std::string(30, '\xdb') + std::string(30, 'x'));
 }
 

@@ -34,7 +34,7 @@ TEST(Temp, FirstFreeName) {
     TempDir dir;
     for (const auto& f : c.present) dir.write(f, "x");
     rt::fs::Names names(dir.path());
-    auto name = TEMP(names, c.prefix, c.ext);
+    auto name = createNumberedFile(names, c.prefix, c.ext);
     ASSERT_TRUE(name.has_value()) << c.name;
     EXPECT_EQ(*name, c.name);
     EXPECT_TRUE(dir.has(c.name)) << "the name is taken by creating the file";
@@ -46,9 +46,9 @@ TEST(Temp, FirstFreeName) {
 TEST(Temp, TwoCallsGiveTwoNames) {
   TempDir dir;
   rt::fs::Names names(dir.path());
-  EXPECT_EQ(TEMP(names, "LISTA", "TXT"), "LISTA001.TXT");
-  EXPECT_EQ(TEMP(names, "LISTA", "TXT"), "LISTA002.TXT");
-  EXPECT_EQ(TEMP(names, "TEMP", "DBF"), "TEMP0001.DBF");
+  EXPECT_EQ(createNumberedFile(names, "LISTA", "TXT"), "LISTA001.TXT");
+  EXPECT_EQ(createNumberedFile(names, "LISTA", "TXT"), "LISTA002.TXT");
+  EXPECT_EQ(createNumberedFile(names, "TEMP", "DBF"), "TEMP0001.DBF");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"LISTA001.TXT", "LISTA002.TXT", "TEMP0001.DBF"}));
 }
 
@@ -60,31 +60,31 @@ TEST(Temp, CounterPastItsDigits) {
     dir.write(name, "x");
   }
   rt::fs::Names names(dir.path());
-  EXPECT_EQ(TEMP(names, "LISTA", "TXT"), "LISTA1000.TXT");
+  EXPECT_EQ(createNumberedFile(names, "LISTA", "TXT"), "LISTA1000.TXT");
 }
 
 TEST(Temp, ADirectoryOfThatNameIsPassedOver) {
   TempDir dir;
   ASSERT_EQ(::mkdir((dir.path() + "/LISTA001.TXT").c_str(), 0755), 0);
   rt::fs::Names names(dir.path());
-  EXPECT_EQ(TEMP(names, "LISTA", "TXT"), "LISTA002.TXT");
+  EXPECT_EQ(createNumberedFile(names, "LISTA", "TXT"), "LISTA002.TXT");
 }
 
 TEST(Temp, FailsWithoutCreatingAnything) {
   TempDir dir;
   rt::fs::Names names(dir.path());
   // A prefix or extension that would leave the data directory names no file at all.
-  EXPECT_FALSE(TEMP(names, "../LISTA", "TXT").has_value());
-  EXPECT_FALSE(TEMP(names, "LISTA", "TXT/../../X").has_value());
+  EXPECT_FALSE(createNumberedFile(names, "../LISTA", "TXT").has_value());
+  EXPECT_FALSE(createNumberedFile(names, "LISTA", "TXT/../../X").has_value());
   EXPECT_TRUE(dir.names().empty());
   // A data directory that cannot be written.
   if (::geteuid() != 0) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    EXPECT_FALSE(TEMP(names, "LISTA", "TXT").has_value());
+    EXPECT_FALSE(createNumberedFile(names, "LISTA", "TXT").has_value());
     ::chmod(dir.path().c_str(), 0755);
   }
   rt::fs::Names missing(dir.path() + "/none");
-  EXPECT_FALSE(TEMP(missing, "LISTA", "TXT").has_value());
+  EXPECT_FALSE(createNumberedFile(missing, "LISTA", "TXT").has_value());
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(ScreenSaver, KeyWithinTheFirstMinute) {
   const std::string before = fillScreen(h);
   h.keys().pushPause(59);
   h.press('a');
-  EXPECT_EQ(shell::HITKEY(s), 'a');
+  EXPECT_EQ(shell::waitKeyWithSaver(s), 'a');
   EXPECT_EQ(h.clock().secondsOfDay(), 9 * 3600 + 59);
   EXPECT_TRUE(blankTiles(h).empty());
   EXPECT_EQ(h.keys().cursorShape(), rt::CursorShape::None);  // hidden while it waited
@@ -83,7 +83,7 @@ TEST(ScreenSaver, KeyAlreadyTypedAhead) {
   Harness h;
   Session s{h.terminal(), {}};
   h.terminal().keyboard().stuff(key::F5);
-  EXPECT_EQ(shell::HITKEY(s), key::F5);
+  EXPECT_EQ(shell::waitKeyWithSaver(s), key::F5);
   EXPECT_DOUBLE_EQ(h.clock().monotonic(), 0);
 }
 
@@ -99,7 +99,7 @@ TEST(ScreenSaver, TilesBlankAfterAMinuteAndTheKeyComesBack) {
     h.keys().pushPause(60);
     h.keys().pushPause(pauses(40 + c.blanked - 1));
     h.press(c.key);
-    EXPECT_EQ(shell::HITKEY(s), c.key) << c.blanked;
+    EXPECT_EQ(shell::waitKeyWithSaver(s), c.key) << c.blanked;
     EXPECT_EQ(blankTiles(h), firstOfOrder(0, c.blanked)) << c.blanked;
     expectPutBack(h, before);
   }
@@ -112,7 +112,7 @@ TEST(ScreenSaver, KeyDuringTheCaptureEndsItUntouched) {
   h.keys().pushPause(60);
   h.keys().pushPause(pauses(10));
   h.press('z');
-  EXPECT_EQ(shell::HITKEY(s), 'z');
+  EXPECT_EQ(shell::waitKeyWithSaver(s), 'z');
   EXPECT_TRUE(blankTiles(h).empty());
   expectPutBack(h, before);
 }
@@ -128,7 +128,7 @@ TEST(ScreenSaver, TileSlidesInFromTheRight) {
   h.keys().pushPause(60);
   h.keys().pushPause(pauses(40 + 40 + 5));  // captured, all blanked, five steps slid
   h.press('k');
-  EXPECT_EQ(shell::HITKEY(s), 'k');
+  EXPECT_EQ(shell::waitKeyWithSaver(s), 'k');
   ASSERT_EQ(tile, 20);
   for (int r = 0; r < 25; ++r) {
     for (int c = 0; c < 80; ++c) {
@@ -157,7 +157,7 @@ TEST(ScreenSaver, OrdersTakeTurns) {
     h.keys().pushPause(60);
     h.keys().pushPause(pauses(40 + c.rounds * (40 + 1440) + 6));  // seven tiles blanked
     h.press('r');
-    EXPECT_EQ(shell::HITKEY(s), 'r');
+    EXPECT_EQ(shell::waitKeyWithSaver(s), 'r');
     EXPECT_EQ(blankTiles(h), firstOfOrder(c.order, 7)) << "order " << c.order + 1;
     expectPutBack(h, before);
   }
@@ -172,7 +172,7 @@ TEST(ScreenSaver, OnlyTheTopTwentyFiveRowsOfATallScreen) {
   h.keys().pushPause(60);
   h.keys().pushPause(pauses(40 + 40 - 1));  // every tile blanked
   h.press('t');
-  EXPECT_EQ(shell::HITKEY(s), 't');
+  EXPECT_EQ(shell::waitKeyWithSaver(s), 't');
   EXPECT_EQ(blankTiles(h).size(), 40u);
   for (int r = 25; r < 43; ++r) EXPECT_EQ(h.shownRowText(r), h.rowText(r)) << r;
   expectPutBack(h, before);
@@ -187,7 +187,7 @@ TEST(ScreenSaver, TheMinuteCountsOnPastMidnight) {
   h.keys().pushPause(60);
   h.keys().pushPause(pauses(40));
   h.press('m');
-  EXPECT_EQ(shell::HITKEY(s), 'm');
+  EXPECT_EQ(shell::waitKeyWithSaver(s), 'm');
   EXPECT_EQ(blankTiles(h), firstOfOrder(0, 1));
   expectPutBack(h, before);
 }
@@ -204,7 +204,7 @@ TEST(ScreenSaver, AClockChangeThatSkipsTheMinute) {
   h.press(rt::key::AltC);
   h.keys().pushPause(120);
   h.press('k');
-  EXPECT_EQ(shell::HITKEY(s), 'k');
+  EXPECT_EQ(shell::waitKeyWithSaver(s), 'k');
   EXPECT_TRUE(blankTiles(h).empty());
   EXPECT_EQ(h.clock().secondsOfDay(), 9 * 3600 + 30 + 40 + 120);
   expectPutBack(h, before);

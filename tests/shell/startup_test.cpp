@@ -366,7 +366,7 @@ TEST(Startup, UnusableTerminalIdIsRefusedBeforeAnythingIsTouched) {
     StartupFixture f;
     f.erase("TEMPORAL.DBF");
     EXPECT_FALSE(shell::startupRefusal({id, "", ""}).empty()) << id;
-    EXPECT_THROW(shell::LOTERIA(f.s, {id, "", ""}), rt::Error) << id;
+    EXPECT_THROW(shell::startProgram(f.s, {id, "", ""}), rt::Error) << id;
     EXPECT_FALSE(f.has("TEMPORAL.DBF")) << id;
     EXPECT_FALSE(f.has("ACCIONES.NTX")) << id;
   }

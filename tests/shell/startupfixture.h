@@ -1,5 +1,5 @@
 // A headless sales window for the start-up tests: a harness on a data directory made by the
-// installation, a session on it, LOTERIA run to its end with scripted keys, and the activity log
+// installation, a session on it, startProgram run to its end with scripted keys, and the activity log
 // read back record by record.
 #pragma once
 #include <string>
@@ -35,11 +35,11 @@ class StartupFixture : public qbtest::Window {
  public:
   explicit StartupFixture(rt::testing::HarnessOptions options = {}) : Window(std::move(options)) {}
 
-  // Runs LOTERIA with `env` under the terminal's error handling. The exit code, or -1 when the
+  // Runs startProgram with `env` under the terminal's error handling. The exit code, or -1 when the
   // script of keys ran out in a wait without time-out.
   int run(const shell::StartupEnv& env) {
     try {
-      return h.terminal().run([&] { shell::LOTERIA(s, env); });
+      return h.terminal().run([&] { shell::startProgram(s, env); });
     } catch (const rt::term::KeysExhausted&) {
       return -1;
     }

@@ -24,7 +24,7 @@ TEST(Hora, TwelveHourText) {
       {"23:59:59", "11:59:59PM"},
   };
   for (const auto& c : cases) {
-    std::string text = HORA(c.time);
+    std::string text = storedTime(c.time);
     EXPECT_EQ(text, c.expected) << c.time;
     EXPECT_EQ(text.size(), 10u) << c.time;
   }
@@ -32,9 +32,9 @@ TEST(Hora, TwelveHourText) {
 
 TEST(Hora, ReadsTheClock) {
   rt::VirtualClock clock(rt::Date::fromYmd(2026, 5, 4), secondsOf(14, 7, 9));
-  EXPECT_EQ(HORA(clock), "02:07:09PM");
+  EXPECT_EQ(storedTime(clock), "02:07:09PM");
   clock.set(rt::Date::fromYmd(2026, 5, 4), secondsOf(0, 0, 1));
-  EXPECT_EQ(HORA(clock), "12:00:01AM");
+  EXPECT_EQ(storedTime(clock), "12:00:01AM");
 }
 
 // The current time as the opening and closing times write it: noon and the hour after midnight
@@ -57,7 +57,7 @@ TEST(ClosingConventionTime, WritesTheClockAsTheClosingTimes) {
   }
 }
 
-// HAPERTURA is true from the opening time on; HCIERRE only strictly after the closing time.
+// hasOpened is true from the opening time on; hasClosed only strictly after the closing time.
 TEST(OpeningClosing, TimeConvention) {
   struct Case { const char* time; int now; bool opened; bool closed; };
   const Case cases[] = {
@@ -81,8 +81,8 @@ TEST(OpeningClosing, TimeConvention) {
   };
   for (const auto& c : cases) {
     rt::VirtualClock clock(rt::Date::fromYmd(2026, 3, 1), c.now);
-    EXPECT_EQ(HAPERTURA(c.time, clock), c.opened) << "'" << c.time << "' at " << clock.time();
-    EXPECT_EQ(HCIERRE(c.time, clock), c.closed) << "'" << c.time << "' at " << clock.time();
+    EXPECT_EQ(hasOpened(c.time, clock), c.opened) << "'" << c.time << "' at " << clock.time();
+    EXPECT_EQ(hasClosed(c.time, clock), c.closed) << "'" << c.time << "' at " << clock.time();
   }
 }
 
@@ -90,17 +90,17 @@ TEST(Dia, SpanishWeekdayWithTrailingBlank) {
   // 2024-03-04 is a Monday.
   const char* expected[] = {"Lunes ", "Martes ", "Miercoles ", "Jueves ", "Viernes ", "Sabado ", "Domingo "};
   rt::Date monday = rt::Date::fromYmd(2024, 3, 4);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(DIA(monday.plusDays(i)), expected[i]) << i;
-  EXPECT_EQ(DIA(rt::Date::fromYmd(2024, 3, 6)).size(), 10u);
-  EXPECT_EQ(DIA(rt::Date()), "");
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(spanishWeekday(monday.plusDays(i)), expected[i]) << i;
+  EXPECT_EQ(spanishWeekday(rt::Date::fromYmd(2024, 3, 6)).size(), 10u);
+  EXPECT_EQ(spanishWeekday(rt::Date()), "");
 }
 
 TEST(Mes, SpanishMonthNames) {
   const char* expected[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo ",     "Junio",
                             "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(MES(rt::Date::fromYmd(2025, m, 15)), expected[m - 1]) << m;
-  EXPECT_EQ(MES(rt::Date::fromYmd(2025, 5, 1)).size(), 5u);
-  EXPECT_EQ(MES(rt::Date()), "");
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(spanishMonth(rt::Date::fromYmd(2025, m, 15)), expected[m - 1]) << m;
+  EXPECT_EQ(spanishMonth(rt::Date::fromYmd(2025, 5, 1)).size(), 5u);
+  EXPECT_EQ(spanishMonth(rt::Date()), "");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ int inMenu(MenuFixture& f, const std::vector<int>& keys) {
   f.h.press(key::Enter);
   for (int k : keys) f.h.press(k);
   f.s.t.screen().setColour(f.s.g.colmenup);
-  int code = shell::MENUD1(f.s, shell::mainMenuLists(f.s), 0);
+  int code = shell::runPullDownMenu(f.s, shell::mainMenuLists(f.s), 0);
   EXPECT_EQ(f.h.keys().scriptLeft(), 0u);
   return code;
 }
@@ -93,7 +93,7 @@ TEST(TypeSwitch, WrongPasswordIsLoggedWithoutTheText) {
   for (int k : keys) f.h.press(k);
   f.s.t.screen().setColour(f.s.g.colmenup);
   // The same drop-down and item remain, and the choice goes on.
-  EXPECT_EQ(shell::MENUD1(f.s, shell::mainMenuLists(f.s), 0), 25);
+  EXPECT_EQ(shell::runPullDownMenu(f.s, shell::mainMenuLists(f.s), 0), 25);
   EXPECT_EQ(f.s.g.tipo_user, "VENDEDOR");
   EXPECT_EQ(f.s.g.no_acc1, "1,4,5,");
   std::vector<LogLine> log = f.log();
@@ -143,7 +143,7 @@ TEST(TypeSwitch, SupervisorWrongPasswordKeepsTheType) {
       std::vector<int>{key::Enter, key::AltS} + typed("SUP") + std::vector<int>{key::Esc, key::Enter};
   for (int k : keys) f.h.press(k);
   f.s.t.screen().setColour(f.s.g.colmenup);
-  EXPECT_EQ(shell::MENUD1(f.s, shell::mainMenuLists(f.s), 0), 21);
+  EXPECT_EQ(shell::runPullDownMenu(f.s, shell::mainMenuLists(f.s), 0), 21);
   EXPECT_EQ(f.s.g.tipo_user, "VENDEDOR");
   ASSERT_EQ(f.log().size(), 1u);
   EXPECT_EQ(rt::trim(f.log()[0].descripcio), "ENTRADA DE CLAVE INVALIDA");
@@ -181,7 +181,7 @@ TEST(TypeSwitch, KeysOnTheBarAloneOnlyOpenTheDropDown) {
   becomeSeller(f);
   f.h.press({key::AltG, key::Enter});
   f.s.t.screen().setColour(f.s.g.colmenup);
-  EXPECT_EQ(shell::MENUD1(f.s, shell::mainMenuLists(f.s), 0), 21);
+  EXPECT_EQ(shell::runPullDownMenu(f.s, shell::mainMenuLists(f.s), 0), 21);
   EXPECT_EQ(f.h.keys().scriptLeft(), 0u);
   EXPECT_EQ(f.s.g.tipo_user, "VENDEDOR");
   EXPECT_TRUE(f.log().empty());

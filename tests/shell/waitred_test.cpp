@@ -35,7 +35,7 @@ TEST(Waitred, WaitsWhileAnotherTerminalHoldsTheRecordAndTakesItOnRelease) {
 
   std::atomic<bool> done{false};
   std::thread waiting([&] {
-    shell::WAITRED(sa);
+    shell::lockRecordWaiting(sa);
     done = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -58,11 +58,11 @@ TEST(Waitred, GrantedAtOnceWhenNobodyHoldsTheRecord) {
   WorkArea& mine = openUsers(a);
   mine.skip(1);
   ASSERT_EQ(mine.recno(), 2u);
-  shell::WAITRED(sa);
+  shell::lockRecordWaiting(sa);
   EXPECT_TRUE(mine.isLocked(2));
 }
 
-// Under exclusive use the record is the terminal's already: WAITRED returns at once, on the same
+// Under exclusive use the record is the terminal's already: lockRecordWaiting returns at once, on the same
 // record, with no key read and nothing shown.
 TEST(Waitred, GrantedAtOnceUnderExclusiveUse) {
   Harness a;
@@ -71,7 +71,7 @@ TEST(Waitred, GrantedAtOnceUnderExclusiveUse) {
   mine.skip(1);
   a.press('x');
   const std::string screen = a.dump();
-  shell::WAITRED(sa);
+  shell::lockRecordWaiting(sa);
   EXPECT_EQ(mine.recno(), 2u);
   EXPECT_TRUE(mine.isLocked(2));
   EXPECT_EQ(a.keys().scriptLeft(), 1u);

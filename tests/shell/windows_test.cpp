@@ -38,7 +38,7 @@ void expectAttrs(Harness& h, int row, int first, int last, uint8_t attr) {
 TEST(Window, ErrorBoxOnTwentyFiveRows) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::WINDOW(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 20, 15, 60, "E r r o r", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
 
   // Title bar of "░" in the title colour with the title centred.
   EXPECT_EQ(h.text(10, 20, 41), rep('\xb0', 16) + "E r r o r" + rep('\xb0', 16));
@@ -73,7 +73,7 @@ TEST(Window, ErrorBoxOnTwentyFiveRows) {
 TEST(Window, ShadowIsOneColumnOnFortyThreeRows) {
   Harness h(withRows(43));
   Session s{h.terminal(), {}};
-  shell::WINDOW(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
+  shell::openWindow(s, 8, 20, 16, 60, "Acceso", {}, s.g.colvent, s.g.coltitle);
   EXPECT_EQ(h.text(8, 38, 6), "Acceso");
   EXPECT_EQ(h.text(8, 37, 1), "\xb0");
   EXPECT_EQ(h.text(8, 44, 1), "\xb0");
@@ -91,7 +91,7 @@ TEST(Window, ShadowIsOneColumnOnFortyThreeRows) {
 TEST(Window, EverythingOmittedFramesTheWholeScreen) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::WINDOW(s);
+  shell::openWindow(s);
   EXPECT_EQ(h.rowText(0), "\xdb" + rep('\xdf', 78) + "\xdb");
   EXPECT_EQ(h.rowText(24), "\xdb" + rep('\xdb', 78) + "\xdc");
   EXPECT_EQ(h.text(12, 79, 1), "\xdb");
@@ -108,7 +108,7 @@ TEST(Window, EverythingOmittedFramesTheWholeScreen) {
 TEST(Window, SmallAndOversizedWindowsAreClamped) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::WINDOW(s, 5, 10, 6, 11, {}, {}, s.g.colvent);
+  shell::openWindow(s, 5, 10, 6, 11, {}, {}, s.g.colvent);
   EXPECT_EQ(h.text(5, 10, 4), "\xdb\xdf\xdf\xdb");
   EXPECT_EQ(h.text(6, 10, 4), "  \x20\xdb");
   EXPECT_EQ(h.text(7, 10, 4), "\xdb\xdb\xdb\xdc");
@@ -116,14 +116,14 @@ TEST(Window, SmallAndOversizedWindowsAreClamped) {
   EXPECT_EQ(h.attr(8, 12), kShadow);  // shadow row below row 7, from left + 2
   EXPECT_EQ(h.attr(6, 14), kShadow);  // shadow column right of column 13
 
-  shell::WINDOW(s, 20, 30, 30, 50, {}, {}, s.g.colvent);
+  shell::openWindow(s, 20, 30, 30, 50, {}, {}, s.g.colvent);
   EXPECT_EQ(h.text(24, 30, 21), rep('\xdb', 20) + "\xdc");
 }
 
 TEST(Window, OwnFrameUntitledHasNoMarkAndLeavesItsColourCurrent) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::WINDOW(s, 3, 52, 10, 75, {}, "\xdb\xdf\xdb\xdb\xdb\xdc\xdb\xdb", s.g.colvent, s.g.coltitle);
+  shell::openWindow(s, 3, 52, 10, 75, {}, "\xdb\xdf\xdb\xdb\xdb\xdc\xdb\xdb", s.g.colvent, s.g.coltitle);
   EXPECT_EQ(h.text(3, 52, 24), "\xdb" + rep('\xdf', 22) + "\xdb");
   EXPECT_EQ(h.text(10, 52, 24), "\xdb" + rep('\xdc', 22) + "\xdb");
   EXPECT_EQ(h.text(5, 52, 1), "\xdb");
@@ -134,7 +134,7 @@ TEST(Window, OwnFrameUntitledHasNoMarkAndLeavesItsColourCurrent) {
 
 TEST(Window, VentWindowIsTheWindowInTheSessionsWindowColours) {
   // Both the titled and the untitled form, with colours changed from their defaults: the helper
-  // reads them from the session and draws exactly what WINDOW draws when given them.
+  // reads them from the session and draws exactly what openWindow draws when given them.
   for (const char* title : {"Acceso", ""}) {
     Harness plain, helper;
     Session a{plain.terminal(), {}};
@@ -144,7 +144,7 @@ TEST(Window, VentWindowIsTheWindowInTheSessionsWindowColours) {
       s->g.coltitle = "N/W";
       s->g.colbvent = "W+/R";
     }
-    shell::WINDOW(a, 8, 20, 16, 60, title, {}, a.g.colvent, a.g.coltitle);
+    shell::openWindow(a, 8, 20, 16, 60, title, {}, a.g.colvent, a.g.coltitle);
     shell::ventWindow(b, 8, 20, 16, 60, title);
     for (int r = 0; r <= 24; ++r) {
       EXPECT_EQ(helper.rowText(r), plain.rowText(r)) << title << " row " << r;
@@ -162,7 +162,7 @@ TEST(Window, VentWindowIsTheWindowInTheSessionsWindowColours) {
 TEST(Window, MonochromeDisplayUsesTheSingleLineFrame) {
   Harness h(withRows(25, false));
   Session s{h.terminal(), {}};
-  shell::WINDOW(s, 2, 2, 5, 8);
+  shell::openWindow(s, 2, 2, 5, 8);
   EXPECT_EQ(h.text(2, 2, 7), "\xda\xc4\xc4\xc4\xc4\xc4\xbf");
   EXPECT_EQ(h.text(3, 2, 7), "\xb3     \xb3");
   EXPECT_EQ(h.text(5, 2, 7), "\xc0\xc4\xc4\xc4\xc4\xc4\xd9");
@@ -171,7 +171,7 @@ TEST(Window, MonochromeDisplayUsesTheSingleLineFrame) {
 TEST(Window, OmittedTitleColourDrawsTheBarInTheWindowColour) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::WINDOW(s, 2, 2, 8, 30, "T", {}, "W/B");
+  shell::openWindow(s, 2, 2, 8, 30, "T", {}, "W/B");
   expectAttrs(h, 2, 2, 30, kVent);
   EXPECT_EQ(h.text(2, 16, 1), "T");  // 2 + INT((30 - 2 - 1) / 2) + 1
 }
@@ -182,7 +182,7 @@ TEST(BoxShadow, KeepsCharactersAndClampsToTheScreen) {
   rt::Screen& scr = h.terminal().screen();
   scr.write(24, 0, rep('x', 80), 0x1E);
   scr.write(22, 31, "y", 0x1E);
-  shell::BOXSHADOW(s, 20, 10, 24, 30);
+  shell::shadeBox(s, 20, 10, 24, 30);
   EXPECT_EQ(h.rowText(24), rep('x', 80));
   EXPECT_EQ(h.attr(24, 10), 0x1E);
   expectAttrs(h, 24, 11, 31, kShadow);
@@ -195,12 +195,12 @@ TEST(BoxShadow, KeepsCharactersAndClampsToTheScreen) {
 TEST(Clear, FillsEdgesIncludedAndLeavesTheColourCurrent) {
   Harness h;
   Session s{h.terminal(), {}};
-  shell::CLEAR(s, 0, 0, 24, 79, s.g.colfondo, 176);
+  shell::fillBox(s, 0, 0, 24, 79, s.g.colfondo, 176);
   for (int r = 0; r <= 24; ++r) {
     EXPECT_EQ(h.rowText(r), rep('\xb0', 80));
     expectAttrs(h, r, 0, 79, kWN);
   }
-  shell::CLEAR(s, 3, 4, 5, 6, "W+/B", 'Z');
+  shell::fillBox(s, 3, 4, 5, 6, "W+/B", 'Z');
   EXPECT_EQ(h.text(2, 4, 3), rep('\xb0', 3));
   for (int r = 3; r <= 5; ++r) {
     EXPECT_EQ(h.text(r, 3, 5), "\xb0ZZZ\xb0");
@@ -212,7 +212,7 @@ TEST(Clear, FillsEdgesIncludedAndLeavesTheColourCurrent) {
 TEST(Hraya, DrawsADoubleSidedSeparator) {
   Harness h;
   Session s{h.terminal(), {}};
-  EXPECT_TRUE(shell::HRAYA(s, 5, 10, 20));
+  EXPECT_TRUE(shell::drawFrameSeparator(s, 5, 10, 20));
   EXPECT_EQ(h.text(5, 9, 13), " \xc7" + rep('\xc4', 9) + "\xb6 ");
 }
 
