@@ -1,6 +1,11 @@
 // The screens the main menu runs by option code and the procedures start-up and the main loop run
 // by name. Each subsystem registers its own from the program's entry point, so the shell does not
 // depend on the screens it reaches.
+//
+// Every function is named for what it does. The upper-case routine names the agency's data and
+// menu use ("INDICES", "TICK_GAN", "EXTRAERT", "RECUPERA_TICKET" ...) stay visible only as strings:
+// the procedure names below, and the routine name a screen hands to the hot-key handlers when it
+// reads a form (the `procedure` of rt::HotKeyArgs).
 #pragma once
 #include <functional>
 #include <map>
