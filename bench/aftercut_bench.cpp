@@ -83,7 +83,7 @@ SideRun openAsTheSalesScreen(const std::string& data) {
   sales::chooseDefaultLottery(s, st);
   const double cpu = cpuMs();
   const auto start = std::chrono::steady_clock::now();
-  if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
+  if (!sales::openSalesTables(s, st)) throw std::runtime_error("open");
   SideRun r;
   r.ms = msSince(start);
   r.cpuMs = cpuMs() - cpu;

@@ -130,13 +130,13 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   s.g.arch_tem = "CAJA_1";
   s.g.tipo_user = "VENDEDOR";
   bs.buildIndexes();
-  // The sales screen as it opens (VENTAS6): the closing flags, the default lottery and the
+  // The sales screen as it opens (runSalesScreen): the closing flags, the default lottery and the
   // ticket texts, the tables, the frame, an empty ticket.
   sales::SalesState st;
   if (!sales::markClosedLotteries(s)) throw std::runtime_error("LOTERIAS");
   sales::chooseDefaultLottery(s, st);
-  if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
-  sales::PANVENTAS(s, st, false);
+  if (!sales::openSalesTables(s, st)) throw std::runtime_error("open");
+  sales::drawSalesFrame(s, st, false);
   sales::startTicket(st);
 
   // The floor's files, beside the data directory.

@@ -109,7 +109,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   s.g.arch_tem = "CAJA_1";
   datafiles::checkIndexesAtStartup(s);
   sales::SalesState st;
-  if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
+  if (!sales::openSalesTables(s, st)) throw std::runtime_error("open");
   std::mt19937 rng(3);
   qbbench::BareSyncs bare(dir.path());
   std::vector<double> micros, cpuMicros, syncMicros, bareMicros, ratios;
@@ -125,7 +125,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
     const uint64_t syncNanos = rt::fs::dataSyncNanos();
     const uint64_t syncCount = rt::fs::dataSyncCount();
     const qbbench::Window window;
-    if (!sales::SALVAR(s, st)) {
+    if (!sales::storeTicketUnprinted(s, st)) {
       state.SkipWithError("a ticket was not stored");
       break;
     }

@@ -11,7 +11,7 @@ namespace betmodes {
 // unknown code, an issued list, Esc or Up in the target field go back to the source field, a
 // closing time passed is shown first. Esc in the source field puts the screen back and returns
 // with the ticket unchanged. Otherwise moves the source's bets into the target (moveBets), sets
-// st.i from CALC_TOP_I, repaints the bet list with REPANT and sets st.l to the target.
+// st.i from pageToFreePosition, repaints the bet list with repaintBets and sets st.l to the target.
 void moveBetsToLottery(shell::Session& s, sales::SalesState& st);
 
 }  // namespace betmodes

@@ -69,12 +69,12 @@ int64_t plainAllowed(shell::Session& s, sales::SalesState& st, sales::LimitCheck
   return o.verdict == LimitVerdict::Cut ? o.amountCents : -1;
 }
 
-// A terminal run is checked as any run of the ticket: its ten numbers through VCORRIDA, which
+// A terminal run is checked as any run of the ticket: its ten numbers through passesRunCheck, which
 // gives the common amount they all allow, or -1 when they allow none or not the same one.
 int64_t runAllowed(shell::Session& s, sales::SalesState& st, const std::string& lottery, const std::string& text,
                    const std::string& sign, int64_t cents) {
   const double typed = st.b;
-  const bool ok = sales::VCORRIDA(s, st, lottery, "2", text, rt::fromCents(cents), sign);
+  const bool ok = sales::passesRunCheck(s, st, lottery, "2", text, rt::fromCents(cents), sign);
   const int64_t allowed = ok ? rt::toCents(st.b) : -1;
   st.b = typed;  // the amount field keeps what the seller typed
   return allowed;

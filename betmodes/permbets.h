@@ -44,8 +44,8 @@ void addDoubledDigitOrders(shell::Session& s, sales::SalesState& st, sales::Limi
 // Always ends with endPermutation.
 void generatePermutations(shell::Session& s, sales::SalesState& st, const Permutation& p);
 
-// The end of a permutation: the cursor to the free position (CALC_TOP_I), the bet list repainted
-// (REPANT, which also removes the dialogue), and the current lottery st.l set to `lottery`.
+// The end of a permutation: the cursor to the free position (pageToFreePosition), the bet list repainted
+// (repaintBets, which also removes the dialogue), and the current lottery st.l set to `lottery`.
 void endPermutation(shell::Session& s, sales::SalesState& st, const std::string& lottery);
 
 }  // namespace betmodes

@@ -83,7 +83,7 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
     for (const std::string& sign : signs) {
       int64_t cents = 0;
       if (shell::isRun(line.num)) {
-        if (!sales::VCORRIDA(s, st, line.lot, line.tip, line.num, line.bss, sign)) continue;
+        if (!sales::passesRunCheck(s, st, line.lot, line.tip, line.num, line.bss, sign)) continue;
         cents = rt::toCents(st.b);
       } else {
         cents = checkedCents(s, st, check, line, sign, step);

@@ -40,8 +40,8 @@ std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vect
 // pays (sales/betsign.h: none where it is drawn without signs, else the line's own, twelve bets
 // for all signs; a line without one is left out with a 2-second word): a number through the
 // sale-limit check (messages per bet, refused ones left out, cut ones with the rest), a run
-// through VCORRIDA (refused ones left out silently); a bet whose amount is not above 0 never
-// joins. Then the page of the free position is repainted (CALC_TOP_I, REPANT), st.i is the free
+// through passesRunCheck (refused ones left out silently); a bet whose amount is not above 0 never
+// joins. Then the page of the free position is repainted (pageToFreePosition, repaintBets), st.i is the free
 // position and st.l the lottery of the last line taken up (unchanged when there was none).
 void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldLine>& mapped);
 

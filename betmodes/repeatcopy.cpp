@@ -29,7 +29,8 @@ int64_t checkedRun(shell::Session& s, sales::SalesState& st, sales::LimitCheck& 
                    const sales::LimitBet& bet, const std::string& run) {
   const sales::LimitFacts f = check.lookup(sales::limitRule(sales::LimitStep::BetMode), bet);
   if (f.des) return bet.amountCents;  // lays off with no lay-off limit: no test
-  if (!sales::VCORRIDA(s, st, bet.lottery, bet.mode, run, rt::fromCents(bet.amountCents), bet.sign)) return -1;
+  if (!sales::passesRunCheck(s, st, bet.lottery, bet.mode, run, rt::fromCents(bet.amountCents), bet.sign))
+    return -1;
   return rt::toCents(st.b);
 }
 

@@ -16,7 +16,7 @@ namespace betmodes {
 // else the bet's own; a bet without one is left out with a 2-second word). A number is checked as
 // a bet of the target (sold out needs a sold record; a rest not above 0 is sold out) and refused
 // or cut with a 2-second message naming the number; a run is added untested while the target lays
-// off without a lay-off limit, else through VCORRIDA with the common amount it allows (a refused
+// off without a lay-off limit, else through passesRunCheck with the common amount it allows (a refused
 // run is left out silently). Appends to the ticket only.
 void copyBets(shell::Session& s, sales::SalesState& st, const std::string& source,
               const std::vector<RepeatTarget>& queue);

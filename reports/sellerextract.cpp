@@ -85,7 +85,8 @@ class SellerExtract {
     scr_.write(11, 35, "Vendedor(a) N\xa7");
     // Alt-G ends the field as Enter does; the binding lasts as long as the dialogue.
     shell::Session* session = &s_;
-    s_.t.keyboard().hotKeys().set(rt::key::AltG, [session](const rt::HotKeyArgs&) { sales::PUSH(*session); });
+    s_.t.keyboard().hotKeys().set(rt::key::AltG,
+                                  [session](const rt::HotKeyArgs&) { sales::endFormAtOnce(*session); });
     struct Unbind {
       shell::Session& s;
       ~Unbind() { s.t.keyboard().hotKeys().clear(rt::key::AltG); }

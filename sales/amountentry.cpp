@@ -67,7 +67,7 @@ void enterAmount(shell::Session& s, SalesState& st) {
 
   const int key = readAmountField(s, st);
   if (st.VOPC == "D") {
-    SIGNO(s, st, st.n, st.b);
+    sellUnderAllSigns(s, st, st.n, st.b);
     s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
     return;
   }
@@ -122,7 +122,7 @@ void joinBet(shell::Session& s, SalesState& st) {
   } else {
     st.ticket[static_cast<size_t>(st.i - 1)] = {st.l, st.t, st.n, st.b, st.s};
   }
-  TOTAL_TICK(s, st);
+  showTicketTotals(s, st);
   s.t.keyboard().stuff(rt::key::Enter);
   advanceCursor(s, st);
 }

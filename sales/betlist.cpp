@@ -73,7 +73,7 @@ void paintBet(shell::Session& s, const shell::Bet& bet, int linea, int col) {
 
 }  // namespace
 
-void REPANT(shell::Session& s, SalesState& st) {
+void repaintBets(shell::Session& s, SalesState& st) {
   s.t.screen().restoreAll(st.prog);
   const rt::menus::CellGrid::Cell after =
       ticketGrid(st).paint(st.num_top - 1, st.bets(), [&](int p, rt::menus::CellGrid::Cell cell) {
@@ -81,19 +81,19 @@ void REPANT(shell::Session& s, SalesState& st) {
       });
   st.linea = after.row;
   st.col = after.column;
-  TOTAL_TICK(s, st);
+  showTicketTotals(s, st);
 }
 
 void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before) {
   if (st.ticket == before) return;
   const int linea = st.linea;
   const int col = st.col;
-  REPANT(s, st);
+  repaintBets(s, st);
   st.linea = linea;
   st.col = col;
 }
 
-void TOTAL_TICK(shell::Session& s, SalesState& st) {
+void showTicketTotals(shell::Session& s, SalesState& st) {
   const TicketTotal total = ticketTotal(st.ticket);
   st.total_bs = rt::fromCents(total.cents);
   rt::Screen& scr = s.t.screen();

@@ -10,35 +10,35 @@
 
 namespace sales {
 
-// REPANT: puts back the empty frame st.prog, paints the bets from st.num_top on, cell by cell,
+// Puts back the empty frame st.prog, paints the bets from st.num_top on, cell by cell,
 // and shows the totals. Leaves st.linea/st.col on the cell after the last bet painted (st.col
 // beyond 62 when the page is full). Ticket, i and num_top unchanged.
-void REPANT(shell::Session& s, SalesState& st);
+void repaintBets(shell::Session& s, SalesState& st);
 
 // After a check that may have changed the bets (an amount cut to what is left, the bets sorted):
-// when the ticket differs from `before`, the page is painted again from them (REPANT) with the entry
+// when the ticket differs from `before`, the page is painted again from them (repaintBets) with the entry
 // keeping its cell, so that the screen shows what the ticket holds. Nothing is drawn otherwise.
 void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before);
 
-// TOTAL_TICK: recomputes st.total_bs and the counts (a run counts ten times; lotteries beginning
+// Recomputes st.total_bs and the counts (a run counts ten times; lotteries beginning
 // with "\xa5" or "-N" count nowhere) and shows them.
-void TOTAL_TICK(shell::Session& s, SalesState& st);
+void showTicketTotals(shell::Session& s, SalesState& st);
 
 // The ticket's cells: five columns of st.maxnum / 5 rows from row 5, column 2, fifteen columns
 // apart, st.maxnum bets a page.
 rt::menus::CellGrid ticketGrid(const SalesState& st);
 
-// PAGINA: the page of the cursor and the number of pages, each right-aligned in two, "/" between.
-std::string PAGINA(const SalesState& st);
+// The page of the cursor and the number of pages, each right-aligned in two, "/" between.
+std::string pageIndicator(const SalesState& st);
 
-// PAGEUP / PAGEDOWN: move the page and the cursor as PgUp and PgDn on the grid do; false (nothing
-// changed) at the edges. The caller repaints with REPANT when they return true.
-bool PAGEUP(SalesState& st);
-bool PAGEDOWN(SalesState& st);
+// pageTicketUp / pageTicketDown: move the page and the cursor as PgUp and PgDn on the grid do; false (nothing
+// changed) at the edges. The caller repaints with repaintBets when they return true.
+bool pageTicketUp(SalesState& st);
+bool pageTicketDown(SalesState& st);
 
-// CALC_TOP_I: num_top := the first position of the page holding the free position; returns the
+// Sets num_top to the first position of the page holding the free position; returns the
 // free position (bets + 1).
-int CALC_TOP_I(SalesState& st);
+int pageToFreePosition(SalesState& st);
 
 // The entry becomes bet st.i (l, t, n, b, s taken from it); at the free position only n is
 // emptied.
@@ -46,7 +46,7 @@ void takeEntryAt(SalesState& st);
 
 // Up, Down, PgUp or PgDn over the ticket's cells: the cursor moves as the grid moves it (nothing
 // at the edges), the entry becomes the bet under it (at the free position only n is emptied) and
-// the cursor cell follows. A new page is painted (REPANT): a page begun by Down puts the cursor
+// the cursor cell follows. A new page is painted (repaintBets): a page begun by Down puts the cursor
 // on its first cell; after the others a full page leaves the cursor cell past the page, for the
 // loop to settle on the last cell (settleCursor). Any other key does nothing.
 void moveCursor(shell::Session& s, SalesState& st, int key);
@@ -54,7 +54,7 @@ void moveCursor(shell::Session& s, SalesState& st, int key);
 // The cursor one cell down after a bet joined (Down).
 void advanceCursor(shell::Session& s, SalesState& st);
 
-// At the top of each pass of the entry loop: a cursor cell that REPANT left past a full page goes
+// At the top of each pass of the entry loop: a cursor cell that repaintBets left past a full page goes
 // onto the page's last cell, the entry becoming the bet at i; at the free position n is emptied.
 void settleCursor(SalesState& st);
 
@@ -62,8 +62,8 @@ void settleCursor(SalesState& st);
 // free position, with the cursor there.
 void deleteBet(shell::Session& s, SalesState& st);
 
-// The cursor to the free position (CALC_TOP_I) and the page that holds it painted (REPANT): after
-// bets joined or left the ticket other than one at the cursor, and at a new screen height.
+// The cursor to the free position (pageToFreePosition) and the page that holds it painted (repaintBets):
+// after bets joined or left the ticket other than one at the cursor, and at a new screen height.
 void showFreePosition(shell::Session& s, SalesState& st);
 
 // A new empty ticket: no bets, entry and cursor at their start values (maxnum, mr kept).

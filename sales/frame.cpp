@@ -90,7 +90,7 @@ void drawFrame(shell::Session& s, SalesState& st) {
   st.prog = scr.saveAll();
 }
 
-bool PANVENTAS(shell::Session& s, SalesState& st, bool choose) {
+bool drawSalesFrame(shell::Session& s, SalesState& st, bool choose) {
   rt::Screen& scr = s.t.screen();
   if (choose) {
     const std::string before = scr.saveAll();

@@ -6,15 +6,15 @@
 
 namespace sales {
 
-// PANVENTAS: with `choose` first offers "Modo de Pantalla" (Esc: screen put back, nothing
+// With `choose` first offers "Modo de Pantalla" (Esc: screen put back, nothing
 // changed, returns false) and switches to the lines chosen. Then sets st.maxnum (60, 75, 150,
 // 185; another height keeps it) and st.mr from the screen height, draws the empty frame and keeps
-// it in st.prog; with `choose` the cursor goes to the free position (CALC_TOP_I) and the page is
+// it in st.prog; with `choose` the cursor goes to the free position (pageToFreePosition) and the page is
 // repainted. Returns true when the frame was drawn.
-bool PANVENTAS(shell::Session& s, SalesState& st, bool choose);
+bool drawSalesFrame(shell::Session& s, SalesState& st, bool choose);
 
 // The frame alone for the current height: st.maxnum and st.mr set from it, the empty frame drawn
-// (what PANVENTAS draws after the screen mode is chosen).
+// (what drawSalesFrame draws after the screen mode is chosen).
 void drawFrame(shell::Session& s, SalesState& st);
 
 // The frame and the page drawn again for the height in force, as after a choice of lines: the

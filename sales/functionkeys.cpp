@@ -70,7 +70,7 @@ bool backAtTicket(shell::Session& s, SalesState& st, const std::vector<shell::Be
 }
 
 // F2 with bets: the ticket's lotteries and the re-check, then the ticket sorted, stored and
-// printed; a new ticket after it. Whether the ticket was stored is known from TICKET's result
+// printed; a new ticket after it. Whether the ticket was stored is known from storeAndPrintTicket's result
 // alone, never from a key.
 KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   rt::Screen& scr = s.t.screen();
@@ -89,15 +89,15 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
     refuseClosedBets(s, st, closed);
     return stay(true);
   }
-  if (!VALID_NUM(s, st)) return stay(true);
-  switch (TICKET(s, st)) {
+  if (!checkTicketLimits(s, st)) return stay(true);
+  switch (storeAndPrintTicket(s, st)) {
     case TicketOutcome::Abandoned: return stay(false);
     case TicketOutcome::Refused: return stay(true);  // the check under the gate found less left
     case TicketOutcome::Stored:
     case TicketOutcome::Unprinted: break;
   }
   if (!readyForNextTicket(s, st)) return KeyAction::Leave;
-  PANVENTAS(s, st, false);
+  drawSalesFrame(s, st, false);
   startTicket(st);
   scr.setCursorShape(rt::CursorShape::Block);
   if (st.pl != "   ") {
@@ -119,7 +119,7 @@ KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumbe
   const std::vector<shell::Bet> before = st.ticket;
   shell::openWindow(s, 10, 20, 12, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(11, 30, "Salvando ticket ....");
-  if (!SALVAR(s, st)) {
+  if (!storeTicketUnprinted(s, st)) {
     scr.restoreAll(saved);
     const bool enter = backAtTicket(s, st, before);
     scr.setColour(s.g.colvent);
@@ -137,19 +137,19 @@ void runMode(shell::Session& s, SalesState& st, const BetModes::Mode& mode) {
 
 }  // namespace
 
-void PUSH(shell::Session& s) { s.t.forms().endForm(); }
+void endFormAtOnce(shell::Session& s) { s.t.forms().endForm(); }
 
 void bindSalesKeys(shell::Session& s) {
   shell::Session* session = &s;
   for (int key : kSalesKeys)
-    s.t.keyboard().hotKeys().set(key, [session](const rt::HotKeyArgs&) { PUSH(*session); });
+    s.t.keyboard().hotKeys().set(key, [session](const rt::HotKeyArgs&) { endFormAtOnce(*session); });
 }
 
 void releaseSalesKeys(shell::Session& s) {
   for (int key : kSalesKeys) s.t.keyboard().hotKeys().clear(key);
 }
 
-bool OKNUM(std::string_view text) {
+bool isValidNumberText(std::string_view text) {
   static constexpr std::string_view kAllowed = "0123456789*Vv ";
   for (size_t k = 0; k < 3; ++k) {
     const char c = k < text.size() ? text[k] : ' ';
@@ -230,7 +230,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
         st.l = "   ";
         return back();
       }
-      CAMB_BS(s, st);
+      changeAllAmounts(s, st);
       if (s.t.forms().lastExitKey() == rt::key::Esc) st.l = st._l;
       return back();
     case rt::key::F7:
@@ -248,7 +248,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return back();
     case rt::key::F5:
       writeLottery(s, st);
-      PANVENTAS(s, st, true);
+      drawSalesFrame(s, st, true);
       st.l = st._l;
       return back();
     default:

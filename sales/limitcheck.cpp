@@ -213,7 +213,7 @@ void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes) {
   for (const LimitNote& n : notes) showOutcome(s, n.outcome, "   N\xa3mero :" + rt::expr::NTOS(n.number, n.digits), 29, 1);
 }
 
-bool VALID_NUM(shell::Session& s, SalesState& st) {
+bool checkTicketLimits(shell::Session& s, SalesState& st) {
   const std::vector<LimitNote> notes = finalCheck(s, st);
   showLimitNotes(s, notes);
   return notes.empty();

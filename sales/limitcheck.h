@@ -171,8 +171,8 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st);
 // Each note shown for one second with "   Número :" and the number on row 14.
 void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes);
 
-// VALID_NUM: finalCheck, its notes shown; true when every number passed. Reads without locks:
+// FinalCheck, its notes shown; true when every number passed. Reads without locks:
 // storing the ticket checks again under the sold-amount gate.
-bool VALID_NUM(shell::Session& s, SalesState& st);
+bool checkTicketLimits(shell::Session& s, SalesState& st);
 
 }  // namespace sales

@@ -1,4 +1,4 @@
-// SERIE and SIGNO: a series of ten and a number on all signs, each bet through the limit check.
+// A series of ten and a number on all signs, each bet through the limit check.
 #include "sales/multibets.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ std::string betNumberText(int value, int digits) {
   return rt::padRight(text, 3);
 }
 
-void SERIE(shell::Session& s, SalesState& st, std::string& number) {
+void sellRunAsTenBets(shell::Session& s, SalesState& st, std::string& number) {
   const std::string mode = modeOf(number);
   const ModeFacts f = modeFacts(s, st.l, mode);
   if (f.found && f.digits > 0) {
@@ -81,7 +81,7 @@ void SERIE(shell::Session& s, SalesState& st, std::string& number) {
   showFreePosition(s, st);
 }
 
-void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double amount) {
+void sellUnderAllSigns(shell::Session& s, SalesState& st, const std::string& number, double amount) {
   const std::string mode = modeOf(number);
   const ModeFacts f = modeFacts(s, st.l, mode);
   const int stars = shell::countStars(number);
@@ -121,7 +121,7 @@ void SIGNO(shell::Session& s, SalesState& st, const std::string& number, double 
     }
   }
   st.VOPC = "D";
-  REPANT(s, st);
+  repaintBets(s, st);
   st.i = st.bets() + 1;
 }
 

@@ -136,17 +136,17 @@ NumberOutcome plainNumber(shell::Session& s, SalesState& st) {
 NumberOutcome run(shell::Session& s, SalesState& st) {
   if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
   if (st.VOPC == "D") {  // all signs: one run per sign, each through the run check
-    SIGNO(s, st, st.n, st.b);
+    sellUnderAllSigns(s, st, st.n, st.b);
     s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
     return NumberOutcome::Restart;
   }
-  if (VCORRIDA(s, st, st.l, st.t, st.n, st.b, st.VOPC)) {
+  if (passesRunCheck(s, st, st.l, st.t, st.n, st.b, st.VOPC)) {
     const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
     s.t.screen().write(st.linea, st.col + 4, st.n, attr);
     s.t.screen().write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), attr);
     return NumberOutcome::JoinRun;
   }
-  SERIE(s, st, st.n);
+  sellRunAsTenBets(s, st, st.n);
   return plainNumber(s, st);
 }
 
@@ -174,7 +174,7 @@ int readNumber(shell::Session& s, SalesState& st) {
   rt::forms::FormInput& forms = s.t.forms();
   rt::Value value = rt::Value::text(st.n);
   forms.add(rt::forms::Field::over(st.linea, st.col + 4, "N", value, "@K!",
-                                   [&value] { return OKNUM(value.asText()); }));
+                                   [&value] { return isValidNumberText(value.asText()); }));
   forms.read("VENTAS6");
   st.n = rt::padRight(value.asText(), 3);
   int key = forms.lastExitKey();
@@ -197,7 +197,7 @@ NumberOutcome settleNumber(shell::Session& s, SalesState& st) {
   readRunAmount(s, st);
   NumberOutcome out;
   if (shell::countStars(st.n) > 1) {
-    SERIE(s, st, st.n);
+    sellRunAsTenBets(s, st, st.n);
     scr.restore(row, 3, row, 42, savedRow);
     return plainNumber(s, st);
   }

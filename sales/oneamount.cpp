@@ -46,7 +46,7 @@ int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_
 
 bool validNewAmount(double amount) { return amount >= 0 && rt::toCents(amount) % 10 == 0; }
 
-void CAMB_BS(shell::Session& s, SalesState& st) {
+void changeAllAmounts(shell::Session& s, SalesState& st) {
   if (st.bets() == 0) {
     st.l = "   ";
     return;

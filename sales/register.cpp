@@ -19,7 +19,7 @@ void registerSales(shell::Registry& reg, BetModes modes) {
     rt::WorkArea& agency = s.t.areas().current();
     agency.goTop();
     if (agency.eof()) return;
-    VENTAS6(s, modes);
+    runSalesScreen(s, modes);
   };
 }
 

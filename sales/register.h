@@ -6,7 +6,7 @@
 
 namespace sales {
 
-// Registers option 21: VENTAS6 with the given bet-entry modes, run only when AGENCIA holds a
+// Registers option 21: runSalesScreen with the given bet-entry modes, run only when AGENCIA holds a
 // record; and start-up's procedure RECUPERA_TICKET, the recovery of an interrupted ticket store.
 void registerSales(shell::Registry& reg, BetModes modes = {});
 

@@ -1,4 +1,4 @@
-// VCORRIDA: the ten numbers of a run tested against their limits for one common amount.
+// The ten numbers of a run tested against their limits for one common amount.
 #include "sales/runcheck.h"
 
 #include "runtime/value/number.h"
@@ -30,8 +30,8 @@ int64_t commonAmount(const std::vector<int64_t>& amounts) {
   return amounts.front();
 }
 
-bool VCORRIDA(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
-              const std::string& run, double amount, const std::string& sign) {
+bool passesRunCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
+                    const std::string& run, double amount, const std::string& sign) {
   return runCheck(s, st, lottery, mode, run, amount, sign, LimitStep::Run);
 }
 

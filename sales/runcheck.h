@@ -1,5 +1,5 @@
 // The run limit check: whether a run ("*" once in place of a digit) can stay one bet, each of its
-// ten numbers taking one common amount under its own limit. VCORRIDA is declared in salestate.h.
+// ten numbers taking one common amount under its own limit. passesRunCheck is declared in salestate.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::
 // else -1.
 int64_t commonAmount(const std::vector<int64_t>& amounts);
 
-// VCORRIDA at `step` (VCORRIDA itself is this at LimitStep::Run): the progress marks, the
+// passesRunCheck at `step` (passesRunCheck itself is this at LimitStep::Run): the progress marks, the
 // ten numbers checked, the "queda por" window when the common amount is below `amount`; true with
 // st.b := the common amount when the run may stay one bet.
 bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,

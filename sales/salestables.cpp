@@ -89,7 +89,7 @@ bool openMadeSince(shell::Session& s, SalesState& st) {
   return true;
 }
 
-// Whether every sales table is open in its area as OPEN_DBF left it (ILISTAS only when it was
+// Whether every sales table is open in its area as openSalesTables left it (ILISTAS only when it was
 // there then; the work table exclusive with its index).
 bool salesTablesOpen(rt::WorkAreas& areas, const SalesState& st) {
   static const std::pair<int, const char*> kShared[] = {
@@ -139,7 +139,7 @@ bool markClosedLotteries(shell::Session& s) {
   return true;
 }
 
-bool OPEN_DBF(shell::Session& s, SalesState& st) {
+bool openSalesTables(shell::Session& s, SalesState& st) {
   s.t.screen().setCursorShape(rt::CursorShape::Block);
   rt::WorkAreas& areas = s.t.areas();
   areas.closeAll();
@@ -184,7 +184,7 @@ bool OPEN_DBF(shell::Session& s, SalesState& st) {
 
 bool readyForNextTicket(shell::Session& s, SalesState& st) {
   rt::WorkAreas& areas = s.t.areas();
-  if (!salesTablesOpen(areas, st)) return OPEN_DBF(s, st);
+  if (!salesTablesOpen(areas, st)) return openSalesTables(s, st);
   s.t.screen().setCursorShape(rt::CursorShape::Block);
   if (!openMadeSince(s, st)) return false;
   // Each table as an open leaves it: no lock held, its first index in control, at its top.

@@ -17,7 +17,7 @@ std::string currentTimeKey(const rt::Clock& clock);
 // opened in the selected area and closed again. False when LOTERIAS could not be opened.
 bool markClosedLotteries(shell::Session& s);
 
-// OPEN_DBF: closes all tables and opens the sales tables shared in their fixed areas (area::...;
+// Closes all tables and opens the sales tables shared in their fixed areas (area::...;
 // NGANADOR, for the look at today's draws before a store, only when its file exists), the
 // terminal's ticket work table exclusive, emptied and indexed on LOTERIA+TIPO+NUMERO (its index
 // built anew, and from then on never journalled nor forced to disk: a stop may leave it torn,
@@ -30,15 +30,15 @@ bool markClosedLotteries(shell::Session& s);
 // or when the disk lacks the room for the work table's index or an ILISTAS record (then "Disco
 // lleno: …" is said until a key; no sale is touched, and the lotteries not yet closed are closed
 // at the next opening).
-bool OPEN_DBF(shell::Session& s, SalesState& st);
+bool openSalesTables(shell::Session& s, SalesState& st);
 
-// The sales tables made ready for the next ticket after a stored one (F2), as OPEN_DBF leaves
+// The sales tables made ready for the next ticket after a stored one (F2), as openSalesTables leaves
 // them, without closing and opening again the tables that are open: every open area unlocked, its
 // first index in control, at its top (a table that is open sees every other terminal's change as
 // it is written); ILISTAS and NGANADOR opened when they were made since; st.ser the last serial
 // plus one; the work table emptied when it holds records (its index follows); the closing pass of
-// OPEN_DBF. Nothing is synced but a closing record. When an area is not open as OPEN_DBF left it,
-// OPEN_DBF itself. False as OPEN_DBF.
+// openSalesTables. Nothing is synced but a closing record. When an area is not open as openSalesTables left
+// it, openSalesTables itself. False as openSalesTables.
 bool readyForNextTicket(shell::Session& s, SalesState& st);
 
 // True when ILISTAS (open in area::ILISTAS) holds a record for today and `lottery`, any mode;

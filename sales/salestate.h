@@ -1,4 +1,4 @@
-// The state of the sales screen VENTAS6 while it runs: the ticket in progress, the entry under the
+// The state of the sales screen while it runs: the ticket in progress, the entry under the
 // cursor, the page, and the variables its entry steps share; plus the fixed work areas of its tables.
 #pragma once
 #include <string>
@@ -26,7 +26,7 @@ struct TicketTexts {
 };
 
 // Everything the screen loop and its entry steps share by name. One object per visit of the
-// screen, owned by VENTAS6 and handed to every step it calls.
+// screen, owned by runSalesScreen and handed to every step it calls.
 struct SalesState {
   // --- the ticket in progress: its bets in the order of entry
   std::vector<shell::Bet> ticket;
@@ -114,8 +114,7 @@ void joinBet(shell::Session& s, SalesState& st);
 // The run limit check: true when the run may stay one bet; then st.b holds the common amount.
 // Overwrites st.des, st.max_b, st.acum_b. `sign` is the sign code the sold amounts are read
 // under (" " where the lottery and mode have no signs).
-bool VCORRIDA(shell::Session& s, SalesState& st, const std::string& lottery,
-              const std::string& mode, const std::string& run, double amount,
-              const std::string& sign);
+bool passesRunCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
+                    const std::string& run, double amount, const std::string& sign);
 
 }  // namespace sales

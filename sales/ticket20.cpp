@@ -1,4 +1,4 @@
-// The printed ticket for printers with a 20-column line (TICKET_20).
+// The printed ticket for printers with a 20-column line (printTicket20Columns).
 #include "sales/ticket20.h"
 
 #include "dictionary/codes.h"
@@ -29,7 +29,7 @@ void textRow(ticket::Output& out, int col, const std::string& text) {
 
 }  // namespace
 
-bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
+bool printTicket20Columns(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   ticket::Output out(s);
   const shell::Globals& g = s.g;
   const int mar = static_cast<int>(g.init_mar);

@@ -6,6 +6,6 @@
 namespace sales {
 
 // Prints one ticket in the 20-column layout, as printTicket describes (which picks the layout).
-bool TICKET_20(shell::Session& s, SalesState& st, const TicketToPrint& ticket);
+bool printTicket20Columns(shell::Session& s, SalesState& st, const TicketToPrint& ticket);
 
 }  // namespace sales

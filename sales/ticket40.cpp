@@ -1,4 +1,4 @@
-// The printed ticket for printers with a 40-column line (TICKET_40).
+// The printed ticket for printers with a 40-column line (printTicket40Columns).
 #include "sales/ticket40.h"
 
 #include "runtime/expr/keyfuncs.h"
@@ -35,7 +35,7 @@ void textRow(ticket::Output& out, int col, const std::string& text, bool trimmed
 
 }  // namespace
 
-bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
+bool printTicket40Columns(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   ticket::Output out(s);
   const shell::Globals& g = s.g;
   const int mar = static_cast<int>(g.init_mar);

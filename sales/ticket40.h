@@ -6,6 +6,6 @@
 namespace sales {
 
 // Prints one ticket in the 40-column layout, as printTicket describes (which picks the layout).
-bool TICKET_40(shell::Session& s, SalesState& st, const TicketToPrint& ticket);
+bool printTicket40Columns(shell::Session& s, SalesState& st, const TicketToPrint& ticket);
 
 }  // namespace sales

@@ -12,7 +12,7 @@ namespace sales {
 
 using rt::menus::CellGrid;
 
-int CALC_TOP_I(SalesState& st) {
+int pageToFreePosition(SalesState& st) {
   st.num_top = ticketGrid(st).pageStart(st.bets()) + 1;
   return st.bets() + 1;
 }
@@ -53,18 +53,22 @@ CellGrid::Move moveOnGrid(SalesState& st, const CellGrid& grid, int key) {
 
 CellGrid ticketGrid(const SalesState& st) { return CellGrid({5, st.maxnum / 5, 2, 5, 15}); }
 
-std::string PAGINA(const SalesState& st) { return ticketGrid(st).indicator(cursorOf(st), st.bets()); }
+std::string pageIndicator(const SalesState& st) { return ticketGrid(st).indicator(cursorOf(st), st.bets()); }
 
-bool PAGEUP(SalesState& st) { return moveOnGrid(st, ticketGrid(st), rt::key::PgUp) != CellGrid::Move::None; }
+bool pageTicketUp(SalesState& st) {
+  return moveOnGrid(st, ticketGrid(st), rt::key::PgUp) != CellGrid::Move::None;
+}
 
-bool PAGEDOWN(SalesState& st) { return moveOnGrid(st, ticketGrid(st), rt::key::PgDn) != CellGrid::Move::None; }
+bool pageTicketDown(SalesState& st) {
+  return moveOnGrid(st, ticketGrid(st), rt::key::PgDn) != CellGrid::Move::None;
+}
 
 void moveCursor(shell::Session& s, SalesState& st, int key) {
   const CellGrid grid = ticketGrid(st);
   const CellGrid::Move move = moveOnGrid(st, grid, key);
   if (move == CellGrid::Move::None) return;
   takeEntryAt(st);
-  if (move == CellGrid::Move::Page) REPANT(s, st);
+  if (move == CellGrid::Move::Page) repaintBets(s, st);
   if (move == CellGrid::Move::Cell || key == rt::key::Down) placeCursor(st, grid);
 }
 
@@ -90,8 +94,8 @@ void deleteBet(shell::Session& s, SalesState& st) {
 }
 
 void showFreePosition(shell::Session& s, SalesState& st) {
-  st.i = CALC_TOP_I(st);
-  REPANT(s, st);
+  st.i = pageToFreePosition(st);
+  repaintBets(s, st);
 }
 
 void startTicket(SalesState& st) {

@@ -9,7 +9,7 @@ namespace sales {
 
 bool printTicket(shell::Session& s, SalesState& st, const TicketToPrint& ticket) {
   if (st.ticket.empty()) return true;
-  return s.g.init_tic ? TICKET_40(s, st, ticket) : TICKET_20(s, st, ticket);
+  return s.g.init_tic ? printTicket40Columns(s, st, ticket) : printTicket20Columns(s, st, ticket);
 }
 
 }  // namespace sales

@@ -20,8 +20,8 @@ struct TicketToPrint {
 };
 
 // Prints st.ticket (already sorted by lottery, mode and number) with st.texts and the settings
-// of s.g: TICKET_40 when init_tic is true, else TICKET_20; a ticket without bets prints nothing.
-// The printer target must already be set (init_pto) and checked. Leaves the output device on the
+// of s.g: printTicket40Columns when init_tic is true, else printTicket20Columns; a ticket without bets prints
+// nothing. The printer target must already be set (init_pto) and checked. Leaves the output device on the
 // screen and the entry values of `st` as they were. Returns true when every byte reached the
 // printer; false when a printer failure was ignored in the error box. The ticket is stored
 // before it is printed, so the caller never keeps it in progress, whatever the result or the

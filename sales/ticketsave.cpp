@@ -143,14 +143,14 @@ void sortTicket(shell::Session& s, SalesState& st) {
   if (sorted.size() == st.ticket.size()) st.ticket = std::move(sorted);
 }
 
-bool SALVAR(shell::Session& s, SalesState& st) {
+bool storeTicketUnprinted(shell::Session& s, SalesState& st) {
   const StoreResult r = storeTicket(s, st, shell::storedTime(s.t.clock()));
   if (r != StoreResult::Stored) return false;
   s.t.screen().restoreAll(st.prog);
   return true;
 }
 
-TicketOutcome TICKET(shell::Session& s, SalesState& st) {
+TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st) {
   s.t.printer().setTarget(s.g.init_pto);
   if (!shell::waitForPrinter(s)) return TicketOutcome::Abandoned;
   AbortHeld held(s.t.keyboard());

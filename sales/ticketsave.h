@@ -33,10 +33,10 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
 void sortTicket(shell::Session& s, SalesState& st);
 
-// SALVAR (F8): the ticket stored in order of entry, the screen restored from st.prog. False when
+// F8: The ticket stored in order of entry, the screen restored from st.prog. False when
 // nothing was stored (a closed lottery's bets taken off, refused by the final limit check, or a
 // failure): the ticket stays.
-bool SALVAR(shell::Session& s, SalesState& st);
+bool storeTicketUnprinted(shell::Session& s, SalesState& st);
 
 enum class TicketOutcome {
   Abandoned,  // printer check left with Esc or the store failed: nothing stored, ticket as
@@ -48,8 +48,8 @@ enum class TicketOutcome {
               // the same and must never be stored again
 };
 
-// TICKET (F2): printer target init_pto and its check, the bets sorted, the whole ticket stored
+// F2: Printer target init_pto and its check, the bets sorted, the whole ticket stored
 // and committed (storeTicket), then printed, the screen restored from st.prog.
-TicketOutcome TICKET(shell::Session& s, SalesState& st);
+TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st);
 
 }  // namespace sales

@@ -85,8 +85,8 @@ bool pass(shell::Session& s, SalesState& st) {
   seekEntryRecords(s, st);
   st._l = st.l;
   clearRowAmounts(s, st);
-  scr.write(1, 66, PAGINA(st), rt::firstPairAttr(s.g.colrvent));
-  TOTAL_TICK(s, st);
+  scr.write(1, 66, pageIndicator(st), rt::firstPairAttr(s.g.colrvent));
+  showTicketTotals(s, st);
 
   int key = readLottery(s, st);
   // Esc always leaves, whatever lottery the field shows: a lottery closed for the day must never
@@ -118,9 +118,9 @@ void visit(shell::Session& s, SalesState& st) {
   st.pl = "   ";
   st.nohay.clear();
   chooseDefaultLottery(s, st);
-  if (!OPEN_DBF(s, st)) return;
+  if (!openSalesTables(s, st)) return;
   st.total_bs = 0;
-  PANVENTAS(s, st, false);
+  drawSalesFrame(s, st, false);
   bindSalesKeys(s);
   startTicket(st);
   newTicketKeys(s, st);
@@ -130,16 +130,16 @@ void visit(shell::Session& s, SalesState& st) {
 
 }  // namespace
 
-void VENTAS6(shell::Session& s, SalesState& st) {
+void runSalesScreen(shell::Session& s, SalesState& st) {
   Leaving leaving{s};
   visit(s, st);
   s.t.areas().closeAll();  // a failure here is reported as any error of the screen is
 }
 
-void VENTAS6(shell::Session& s, const BetModes& modes) {
+void runSalesScreen(shell::Session& s, const BetModes& modes) {
   SalesState st;
   st.modes = modes;
-  VENTAS6(s, st);
+  runSalesScreen(s, st);
 }
 
 }  // namespace sales

@@ -71,8 +71,8 @@ class CamLot : public ::testing::Test {
 
   // The tables opened and the frame drawn as the sales screen does; the entry's lottery is AAA.
   void open() {
-    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-    sales::PANVENTAS(w.s, w.st, false);
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
     sales::startTicket(w.st);
     w.s.t.forms().setConfirm(true);
     w.st.l = "AAA";
@@ -86,8 +86,8 @@ class CamLot : public ::testing::Test {
   }
   // The bets as they were put in, the cursor at the free position, the page drawn.
   void ready() {
-    w.st.i = sales::CALC_TOP_I(w.st);
-    sales::REPANT(w.s, w.st);
+    w.st.i = sales::pageToFreePosition(w.st);
+    sales::repaintBets(w.s, w.st);
   }
 
   // The bets as "LOT|mode|num|amount|sign".

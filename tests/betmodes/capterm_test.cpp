@@ -48,8 +48,8 @@ class CapTerm : public ::testing::Test {
 
   // The sales tables opened after the test's own records went in.
   void open() {
-    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-    sales::PANVENTAS(w.s, w.st, false);
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
     sales::startTicket(w.st);
   }
   void add(const std::string& lot, const std::string& tip, const std::string& num, double amount,
@@ -58,8 +58,8 @@ class CapTerm : public ::testing::Test {
   }
   // The cursor on the free position and the page painted, as the entry leaves them.
   void painted() {
-    w.st.i = sales::CALC_TOP_I(w.st);
-    sales::REPANT(w.s, w.st);
+    w.st.i = sales::pageToFreePosition(w.st);
+    sales::repaintBets(w.s, w.st);
   }
   // Types the amount and Enter, then runs the mode.
   void run(const std::string& amount) {

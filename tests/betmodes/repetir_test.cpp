@@ -68,8 +68,8 @@ struct Dialog {
     for (const auto& b : ticket) {
       w.st.ticket.push_back({b[0], b[1], b[2], std::stod(b[3]), b.size() > 4 ? b[4] : " "});
     }
-    w.st.i = sales::CALC_TOP_I(w.st);
-    sales::REPANT(w.s, w.st);
+    w.st.i = sales::pageToFreePosition(w.st);
+    sales::repaintBets(w.s, w.st);
     w.st.l = "AAA";
     before = w.s.t.screen().saveAll();
   }

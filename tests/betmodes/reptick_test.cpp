@@ -62,10 +62,10 @@ class Reload : public ::testing::Test {
              {"VENDEDOR", txt("2")}, {"SIGNO", txt(b.sign)}});
   }
 
-  // The sales screen as VENTAS6 leaves it after opening; full fields wait for Enter, as there.
+  // The sales screen as runSalesScreen leaves it after opening; full fields wait for Enter, as there.
   void open() {
-    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-    sales::PANVENTAS(w.s, w.st, false);
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
     sales::startTicket(w.st);
     w.s.t.forms().setConfirm(true);
   }
@@ -774,13 +774,13 @@ TEST(ReloadScreen, StoredTicketReloadedAndPrinted) {
       w.limits(code, mode, 100);
     }
   }
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  sales::PANVENTAS(w.s, w.st, false);
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
   sales::startTicket(w.st);
   for (const OldBet& b : kOneLottery) {
     w.st.ticket.push_back({b.lot, b.tip, b.num, b.amount, b.sign});
   }
-  ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+  ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   ASSERT_EQ(w.st.ser, 1);
   w.s.t.areas().closeAll();
 
@@ -802,7 +802,7 @@ TEST(ReloadScreen, StoredTicketReloadedAndPrinted) {
   w.harness().press(rt::key::AltC);  // from the reload on, Alt-C ends the program at once
   bool ended = false;
   try {
-    sales::VENTAS6(w.s, st);
+    sales::runSalesScreen(w.s, st);
   } catch (const rt::ProgramExit&) {
     ended = true;
   }

@@ -39,7 +39,7 @@ struct Day : Lists {
   // Whether the sales screen refuses `lot` now, with its message.
   bool saleRefused(const std::string& lot) {
     sales::SalesState st;
-    EXPECT_TRUE(sales::OPEN_DBF(s, st));
+    EXPECT_TRUE(sales::openSalesTables(s, st));
     st.l = lot;
     const bool refused = sales::refusedByIssuedList(s, st);
     s.t.areas().closeAll();

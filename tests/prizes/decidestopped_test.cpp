@@ -58,7 +58,7 @@ const Decision kDecisions[] = {
        if (!t) return "the sales screen did not open";
        t->st.ticket = {{"BRA", "3", "777", 5.00, " "}};
        t->harness().press(rt::key::Enter);  // the window that takes BRA off the ticket
-       const sales::TicketOutcome o = sales::TICKET(t->s, t->st);
+       const sales::TicketOutcome o = sales::storeAndPrintTicket(t->s, t->st);
        t->s.t.areas().closeAll();
        return o == sales::TicketOutcome::Refused ? "" : "BRA 777 not refused after its draw";
      },

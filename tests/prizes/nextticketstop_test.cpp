@@ -69,7 +69,7 @@ int killedF2(const Dirs& d, const std::function<void()>& kill) {
     if (!t) return 2;
     t->harness().clock().set(t->today(), kNow);
     t->st.ticket = kFirstTicket;
-    if (sales::TICKET(t->s, t->st) != sales::TicketOutcome::Stored) return 3;
+    if (sales::storeAndPrintTicket(t->s, t->st) != sales::TicketOutcome::Stored) return 3;
     kill();
     const bool ready = sales::readyForNextTicket(t->s, t->st);
     qbtest::stopKilling();
@@ -84,7 +84,8 @@ std::string restartAndSell(const Dirs& d) {
   auto t = salestest::terminalOn(d.data, 1, kNow);
   if (!t) return "terminal 1 could not open its sales again; ";
   t->st.ticket = kSecondTicket;
-  if (sales::TICKET(t->s, t->st) != sales::TicketOutcome::Stored) return "terminal 1's next ticket was not stored; ";
+  if (sales::storeAndPrintTicket(t->s, t->st) != sales::TicketOutcome::Stored)
+    return "terminal 1's next ticket was not stored; ";
   if (!sales::readyForNextTicket(t->s, t->st)) return "terminal 1 was not made ready after its next ticket; ";
   rt::WorkArea& work = t->s.t.areas().area(sales::area::TEMPORAL);
   std::string problems;
@@ -138,7 +139,7 @@ int sellsOnAScreenOpenBefore(const Dirs& d, const std::string& serialFile, const
   if (!t || line.heard() != 'g') return 2;
   t->harness().clock().set(t->today(), kNow);
   t->st.ticket = {{"CAR", "3", "456", 3.00, " "}, {"CAR", "3", "123", 0.10, " "}};
-  if (sales::TICKET(t->s, t->st) != sales::TicketOutcome::Stored) return 3;
+  if (sales::storeAndPrintTicket(t->s, t->st) != sales::TicketOutcome::Stored) return 3;
   std::ofstream(serialFile) << rt::expr::NTOS(t->st.ser, 0);
   if (!sales::readyForNextTicket(t->s, t->st)) return 4;
   t->s.t.areas().closeAll();

@@ -130,14 +130,14 @@ TEST(TwoProcesses, CancelTheSameTicketsAtOnceAndEachIsCancelledOnce) {
     shell::Session& s = d.w.s;
     sales::SalesState st;
     s.g.arch_tem = "CAJA_1";
-    ASSERT_TRUE(sales::OPEN_DBF(s, st));
+    ASSERT_TRUE(sales::openSalesTables(s, st));
     for (int k = 0; k < kTickets; ++k) {
       sales::startTicket(st);
       st.ticket.push_back({"AAA", "3", "123", 0.10, " "});
       st.ticket.push_back({"AAA", "3", rt::expr::NTOS(k % 40, 3), 0.20 * (1 + k % 3), " "});
       if (k % 5 == 0) st.ticket.push_back({"AAA", "3", "4*7", 0.50, " "});
       lineCount += st.ticket.size();
-      ASSERT_TRUE(sales::SALVAR(s, st));
+      ASSERT_TRUE(sales::storeTicketUnprinted(s, st));
     }
     s.t.areas().closeAll();
     d.deleteAll("ILISTAS");

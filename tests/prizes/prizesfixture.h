@@ -83,11 +83,11 @@ class Day {
     // Sold as the manager, who may still sell into a lottery whose list a test issued already.
     w.s.g.tipo_user = "GERENTE";
     sales::SalesState st;
-    EXPECT_TRUE(sales::OPEN_DBF(w.s, st));
+    EXPECT_TRUE(sales::openSalesTables(w.s, st));
     for (const Bet& b : bets) {
       st.ticket.push_back({b.lot, b.tip, b.num, b.amount, b.sign});
     }
-    EXPECT_TRUE(sales::SALVAR(w.s, st));
+    EXPECT_TRUE(sales::storeTicketUnprinted(w.s, st));
     w.s.t.areas().closeAll();
     w.s.g.nven = keep;
     w.s.g.tipo_user = keepType;

@@ -88,7 +88,8 @@ inline double sell(const Dirs& d, int id, const std::vector<shell::Bet>& bets, b
   if (!t) return 0;
   t->s.g.arch_tem = "CAJA_" + std::to_string(id);
   t->st.ticket = bets;
-  const bool stored = print ? sales::TICKET(t->s, t->st) == sales::TicketOutcome::Stored : sales::SALVAR(t->s, t->st);
+  const bool stored = print ? sales::storeAndPrintTicket(t->s, t->st) == sales::TicketOutcome::Stored
+                            : sales::storeTicketUnprinted(t->s, t->st);
   t->s.t.areas().closeAll();
   return stored ? t->st.ser : 0;
 }

@@ -111,7 +111,7 @@ TEST(RunOnAllSignsDirect, ARefusedSignSellsTheRunsNumbersOneByOne) {
   f.st.b = 1;
   f.snap();  // taken by the first window's wait
   f.w.harness().keys().pushPause(60);
-  sales::SIGNO(f.w.s, f.st, "12*", 1.0);
+  sales::sellUnderAllSigns(f.w.s, f.st, "12*", 1.0);
   std::vector<std::string> want;
   for (int n = 120; n <= 129; ++n)
     if (n != 127) want.push_back(Sale::bet("ZOD", "3", std::to_string(n), "1.00", "1"));
@@ -136,7 +136,7 @@ TEST(RunOnAllSignsDirect, ATerminalRunKeepsItsOwnTenNumbers) {
   f.st.l = "ZOD";
   f.st.b = 1;
   f.w.harness().keys().pushPause(60);
-  sales::SIGNO(f.w.s, f.st, "1* ", 1.0);
+  sales::sellUnderAllSigns(f.w.s, f.st, "1* ", 1.0);
   std::vector<std::string> want;
   for (const char* sign : kSigns) {
     if (std::string(sign) != "A") {
@@ -156,7 +156,7 @@ TEST(RunOnAllSignsDirect, TwoStarsMakeNoBet) {
   f.w.mode("ZOD", "3", true);
   f.w.openSales();
   f.st.l = "ZOD";
-  sales::SIGNO(f.w.s, f.st, "1**", 1.0);
+  sales::sellUnderAllSigns(f.w.s, f.st, "1**", 1.0);
   EXPECT_TRUE(f.bets().empty());
   EXPECT_EQ(f.st.i, 1);
 }

@@ -55,7 +55,7 @@ TEST(Frame, ChoosingTheLinesRedrawsAtTheLastPage) {
   w.st.i = 1;
   w.st.num_top = 1;
   w.harness().press({rt::key::Right, rt::key::Right, rt::key::Enter});  // " 43 "
-  EXPECT_TRUE(sales::PANVENTAS(w.s, w.st, true));
+  EXPECT_TRUE(sales::drawSalesFrame(w.s, w.st, true));
   EXPECT_EQ(w.s.t.screen().rows(), 43);
   EXPECT_EQ(w.st.maxnum, 150);
   EXPECT_EQ(w.st.mr, 42);
@@ -71,7 +71,7 @@ TEST(Frame, EscInTheChoiceOfLinesChangesNothing) {
   w.openScreen();
   const std::string before = w.s.t.screen().saveAll();
   w.harness().press(rt::key::Esc);
-  EXPECT_FALSE(sales::PANVENTAS(w.s, w.st, true));
+  EXPECT_FALSE(sales::drawSalesFrame(w.s, w.st, true));
   EXPECT_EQ(w.s.t.screen().saveAll(), before);
   EXPECT_EQ(w.st.maxnum, 60);
 }
@@ -87,7 +87,7 @@ TEST(BetList, TotalsCountRunsTenTimesAndSkipForeignLotteries) {
   bet("AAA", "45 ", 0.50);
   bet("\xa5XX", "999", 7.00);
   bet("-NX", "998", 7.00);
-  sales::TOTAL_TICK(w.s, w.st);
+  sales::showTicketTotals(w.s, w.st);
   EXPECT_DOUBLE_EQ(w.st.total_bs, 11.50);
   EXPECT_EQ(w.at(18, 60, 6), " 11.50");
   EXPECT_EQ(w.at(3, 14, 4), "   1");
@@ -114,7 +114,7 @@ TEST(BetList, TotalsTooWideForTheirPictureAreShownInFull) {
     for (double amount : c.amounts) {
       w.st.ticket.push_back({"AAA", "3", "1*3", amount, " "});
     }
-    sales::TOTAL_TICK(w.s, w.st);
+    sales::showTicketTotals(w.s, w.st);
     EXPECT_EQ(w.at(18, 51, 7), "Total =");
     EXPECT_EQ(w.at(18, 58, 12), c.shown);
     EXPECT_EQ(w.at(18, 70, 3), "Bs.");
@@ -129,7 +129,7 @@ TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
   w.openScreen();
   w.st.ticket = {{"AAA", "3", "007", 1, " "}, {"AAA", "2", "05 ", 2, " "}, {"ZOD", "3", "123", 3, "1"},
                  {"QQQ", "3", "  7", 4, " "}};
-  sales::REPANT(w.s, w.st);
+  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(5, 2, 14), "AAA 007   1.00");
   EXPECT_EQ(w.at(6, 2, 14), "AAA 05    2.00");
   EXPECT_EQ(w.at(7, 2, 14), "ZOD Arie  3.00");  // the sign's name in place of the number
@@ -137,7 +137,7 @@ TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
   EXPECT_EQ(w.st.linea, 9);
   EXPECT_EQ(w.st.col, 2);
   w.st.ticket = {{"ZOD", "3", "123", 1, "C"}, {"ZOD", "3", "124", 1, " "}};
-  sales::REPANT(w.s, w.st);
+  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(5, 2, 14), "ZOD Pici  1.00");
   EXPECT_EQ(w.at(6, 2, 14), "ZOD       1.00");  // no sign: the place stays empty
 }
@@ -157,7 +157,7 @@ TEST(BetList, PageIndicator) {
     sales::startTicket(w.st);
     w.st.ticket.assign(static_cast<size_t>(c.bets), {"AAA", "3", "123", 1.0, " "});
     w.st.i = c.i;
-    EXPECT_EQ(sales::PAGINA(w.st), c.pagina) << c.bets << " " << c.i;
+    EXPECT_EQ(sales::pageIndicator(w.st), c.pagina) << c.bets << " " << c.i;
   }
 }
 
@@ -167,7 +167,7 @@ TEST(BetList, CalcTopIPointsAtThePageOfTheFreePosition) {
   w.openScreen();
   for (const auto& c : cases) {
     w.st.ticket.assign(static_cast<size_t>(c[0]), {"AAA", "3", "123", 1.0, " "});
-    EXPECT_EQ(sales::CALC_TOP_I(w.st), c[2]);
+    EXPECT_EQ(sales::pageToFreePosition(w.st), c[2]);
     EXPECT_EQ(w.st.num_top, c[1]);
   }
 }
@@ -188,37 +188,37 @@ TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
   // Back to page 1.
   w.st.num_top = 1;
   w.st.i = 1;
-  sales::REPANT(w.s, w.st);
+  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.st.col, 77);
   EXPECT_EQ(w.st.linea, 5);
-  EXPECT_EQ(sales::PAGINA(w.st), " 1/ 3");
-  EXPECT_FALSE(sales::PAGEUP(w.st));
+  EXPECT_EQ(sales::pageIndicator(w.st), " 1/ 3");
+  EXPECT_FALSE(sales::pageTicketUp(w.st));
 
-  ASSERT_TRUE(sales::PAGEDOWN(w.st));
-  sales::REPANT(w.s, w.st);
+  ASSERT_TRUE(sales::pageTicketDown(w.st));
+  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.st.num_top, per + 1);
   EXPECT_EQ(w.st.i, 2 * per);
-  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 3");
+  EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 3");
   EXPECT_GT(w.st.col, 62);  // a full page: the loop puts the cursor on its last cell
   EXPECT_EQ(w.at(5, 2, 3), "AAA");
   EXPECT_EQ(w.at(5 + rows - 1, 66, 3), std::to_string(2 * per - 1));
   EXPECT_EQ(w.at(5, 6, 3), std::to_string(per).insert(0, per < 100 ? "0" : ""));
 
   // The empty last page, the cursor on the free position at its first cell.
-  ASSERT_TRUE(sales::PAGEDOWN(w.st));
-  sales::REPANT(w.s, w.st);
+  ASSERT_TRUE(sales::pageTicketDown(w.st));
+  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.st.num_top, 2 * per + 1);
   EXPECT_EQ(w.st.i, 2 * per + 1);
   EXPECT_EQ(w.st.linea, 5);
   EXPECT_EQ(w.st.col, 2);
-  EXPECT_EQ(sales::PAGINA(w.st), " 3/ 3");
-  EXPECT_FALSE(sales::PAGEDOWN(w.st));
+  EXPECT_EQ(sales::pageIndicator(w.st), " 3/ 3");
+  EXPECT_FALSE(sales::pageTicketDown(w.st));
 
-  ASSERT_TRUE(sales::PAGEUP(w.st));
-  sales::REPANT(w.s, w.st);
+  ASSERT_TRUE(sales::pageTicketUp(w.st));
+  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.st.num_top, per + 1);
   EXPECT_EQ(w.st.i, 2 * per);
-  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 3");
+  EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Paging, ::testing::Values(Height{25, 24, 60}, Height{50, 49, 185}));
@@ -230,13 +230,13 @@ TEST(Paging, PgUpFromAFreePositionPastThePageShownStaysInTheTicket) {
   w.openScreen();
   w.fill(55);
   for (int k = 0; k < 12; ++k) w.st.ticket.push_back({"AAA", "3", "100", 1.0, " "});
-  sales::REPANT(w.s, w.st);
+  sales::repaintBets(w.s, w.st);
   w.st.i = w.st.bets() + 1;
-  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 2");
-  ASSERT_TRUE(sales::PAGEUP(w.st));
+  EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 2");
+  ASSERT_TRUE(sales::pageTicketUp(w.st));
   EXPECT_EQ(w.st.num_top, 1);
   EXPECT_EQ(w.st.i, 60);
-  sales::REPANT(w.s, w.st);
+  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(16, 62, 14), "AAA 100   1.00");
 }
 
@@ -253,7 +253,7 @@ TEST(Cursor, JoiningTheSixtiethBetStartsAnEmptyPage) {
   EXPECT_EQ(w.st.linea, 5);
   EXPECT_EQ(w.st.col, 2);
   EXPECT_EQ(w.st.n, "   ");
-  EXPECT_EQ(sales::PAGINA(w.st), " 2/ 2");
+  EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 2");
   EXPECT_EQ(w.at(5, 2, 14), std::string(14, ' '));
 }
 
@@ -264,7 +264,7 @@ TEST(Cursor, UpFromTheFirstCellOfAPageShowsThePreviousPage) {
   // The cursor on bet 61, the first cell of page 2.
   w.st.num_top = 61;
   w.st.i = 61;
-  sales::REPANT(w.s, w.st);
+  sales::repaintBets(w.s, w.st);
   w.st.linea = 5;
   w.st.col = 2;
   sales::takeEntryAt(w.st);

@@ -136,12 +136,12 @@ TEST_P(ClosedAtStore, ClosedLotteryBetsLeaveTheTicketAndNothingIsStored) {
   w.mode("BBB", "3");
   w.limits("AAA", "3", 100);
   w.limits("BBB", "3", 100);
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  sales::PANVENTAS(w.s, w.st, false);
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
   sales::startTicket(w.st);
   w.st.ticket = {{"AAA", "3", "123", 1.00, " "}, {"BBB", "3", "555", 2.00, " "}, {"AAA", "3", "777", 3.00, " "}};
-  w.st.i = sales::CALC_TOP_I(w.st);
-  sales::REPANT(w.s, w.st);
+  w.st.i = sales::pageToFreePosition(w.st);
+  sales::repaintBets(w.s, w.st);
   w.st._l = w.st.l = "AAA";
   c.close(w);
 
@@ -198,8 +198,8 @@ TEST(ClosedLottery, TheStoreLooksAgainUnderItsGate) {
   w.lottery("AAA", false, "06:00A", "10:00P");
   w.mode("AAA", "3");
   w.limits("AAA", "3", 100);
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  sales::PANVENTAS(w.s, w.st, false);
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
   sales::startTicket(w.st);
   w.st.ticket = {{"AAA", "3", "123", 1.00, " "}};
   pastClosingTime(w);
@@ -214,7 +214,7 @@ TEST(ClosedLottery, AnOpenLotteryIsNotClosed) {
   SalesScreen w(clockAt(at(21, 59, 59)));
   w.lottery("AAA", false, "06:00A", "10:00P");
   w.lottery("ZZZ", false, "06:00A", "      ");  // sells for no list
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   EXPECT_FALSE(sales::closedNow(w.s, w.st, "AAA"));
   EXPECT_FALSE(sales::closedNow(w.s, w.st, "QQQ"));  // unknown
   const std::optional<sales::ClosedLottery> z = sales::closedNow(w.s, w.st, "ZZZ");

@@ -41,7 +41,7 @@ class Sale {
   // Runs the sales screen until the script runs out in a wait for ever.
   void run() {
     try {
-      sales::VENTAS6(w.s, st);
+      sales::runSalesScreen(w.s, st);
     } catch (const rt::term::KeysExhausted&) {
     }
   }

@@ -27,7 +27,7 @@ TEST(ForeignIndex, TheSalesTablesRefuseAnotherTablesIndexNamingIt) {
                              std::filesystem::copy_options::overwrite_existing);
   const auto before = rt::fs::readAll(names, "NUM_JUGA.DBF");
   try {
-    sales::OPEN_DBF(w.s, w.st);
+    sales::openSalesTables(w.s, w.st);
     ADD_FAILURE() << "the sales tables opened";
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.description(), rt::texts::kIndexForeign);

@@ -54,7 +54,7 @@ TEST(HeldKeys, AStoreWaitingForAnotherTerminalsRecordHoldsNoIndex) {
   ASSERT_TRUE(t);
   bet(t->st, "AAA", "3", "123", 1.00);
   bet(t->st, "AAA", "3", "456", 0.50);
-  EXPECT_EQ(sales::TICKET(t->s, t->st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(sales::storeAndPrintTicket(t->s, t->st), sales::TicketOutcome::Stored);
   const qbtest::Ending e = other.wait();
   ASSERT_TRUE(e.exited);
   EXPECT_EQ(e.code, 0) << "2: no terminal, 3: no record lock, 4: no line, 5: the index held, 6: no wait";

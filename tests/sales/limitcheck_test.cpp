@@ -263,7 +263,7 @@ class ReCheck : public ::testing::Test {
   }
   bool recheck() {
     w.openSales();
-    const bool ok = sales::VALID_NUM(w.s, st);
+    const bool ok = sales::checkTicketLimits(w.s, st);
     w.s.t.areas().closeAll();
     return ok;
   }

@@ -122,7 +122,7 @@ int otherTerminal(const std::string& dir) {
   auto other = terminalOn(dir, 2);
   if (!other) return 2;
   bet(other->st, "AAA", "3", "002", 1);
-  if (!sales::SALVAR(other->s, other->st)) return 3;
+  if (!sales::storeTicketUnprinted(other->s, other->st)) return 3;
   other->s.t.areas().closeAll();
   other->add("ILISTAS", {"ILISTAS"},
              {{"LOTERIA", txt("BBB")}, {"TIPO", txt("3")}, {"FECHA", rt::Value::date(other->today())},

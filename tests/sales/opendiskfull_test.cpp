@@ -39,7 +39,7 @@ TEST(SalesOpen, OnAFullDiskTheScreenSaysSoAndGoesBackToTheMenuTouchingNoSale) {
     auto t = terminalOn(w.harness().dataDir(), 1);
     ASSERT_TRUE(t);
     bet(t->st, "AAA", "3", "123", 1.00);
-    ASSERT_EQ(sales::TICKET(t->s, t->st), sales::TicketOutcome::Stored);
+    ASSERT_EQ(sales::storeAndPrintTicket(t->s, t->st), sales::TicketOutcome::Stored);
   }
   w.lottery("CCC", false, "06:00A", "08:00A");  // past its closing time: the next opening adds its record
   w.s.t.areas().closeAll();
@@ -81,7 +81,7 @@ TEST(SalesOpen, OnAFullDiskTheScreenSaysSoAndGoesBackToTheMenuTouchingNoSale) {
     auto t = terminalOn(disk, 1);
     ASSERT_TRUE(t);
     bet(t->st, "AAA", "3", "555", 0.50);
-    EXPECT_EQ(sales::TICKET(t->s, t->st), sales::TicketOutcome::Stored);
+    EXPECT_EQ(sales::storeAndPrintTicket(t->s, t->st), sales::TicketOutcome::Stored);
     EXPECT_EQ(readStored(t->s.t.names()).serials.size(), 2u);
   }
 }

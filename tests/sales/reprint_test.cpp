@@ -36,7 +36,7 @@ double sellAndPrint(const std::string& dir, int id, const std::string& number) {
   if (!t) return 0;
   t->s.g.init_pto = printerFile(id);
   bet(t->st, "AAA", "3", number, 1.00);
-  const sales::TicketOutcome o = sales::TICKET(t->s, t->st);
+  const sales::TicketOutcome o = sales::storeAndPrintTicket(t->s, t->st);
   t->s.t.areas().closeAll();
   return o == sales::TicketOutcome::Stored ? t->st.ser : 0;
 }

@@ -36,12 +36,12 @@ class Runs : public ::testing::Test {
     w.limits("AAA", "3", 100);
     w.limits("AAA", "2", 100);
   }
-  // VCORRIDA on the sales screen's state; returns the verdict, `b` the amount it leaves.
+  // passesRunCheck on the sales screen's state; returns the verdict, `b` the amount it leaves.
   bool run(const std::string& lottery, const std::string& mode, const std::string& text, double amount,
            const std::string& sign = " ") {
     w.openSales();
     st.b = amount;
-    const bool ok = sales::VCORRIDA(w.s, st, lottery, mode, text, amount, sign);
+    const bool ok = sales::passesRunCheck(w.s, st, lottery, mode, text, amount, sign);
     b = st.b;
     w.s.t.areas().closeAll();
     return ok;

@@ -30,7 +30,7 @@ int issuedRecords(Window& w, const std::string& code) {
 
 TEST(SalesTables, OpensEveryTableInItsAreaAndTakesTheNextSerial) {
   SalesScreen w;
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   EXPECT_EQ(w.st.ser, 1);
   const char* aliases[] = {"LOTERIAS", "TIPOLOTE", "SERIALES", "DETASERI", "TODO_POR", "BS_NUMER", "NUM_JUGA",
                            "DESC_NUM", "BLOQUEO",  "ILISTAS",  "GRUPOS",   "CAJA_1",   "AGENCIA"};
@@ -46,14 +46,14 @@ TEST(SalesTables, NextSerialFollowsTheLastStored) {
   SalesScreen w;
   w.add("SERIALES", {"SERIALES"}, {{"SERIAL", num(1500, 0)}});
   w.add("SERIALES", {"SERIALES"}, {{"SERIAL", num(12, 0)}});
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   EXPECT_EQ(w.st.ser, 1501);
 }
 
 TEST(SalesTables, EmptiesTheTicketWorkTable) {
   SalesScreen w;
   w.add("CAJA_1", {}, {{"LOTERIA", txt("AAA")}, {"TIPO", txt("3")}, {"NUMERO", txt("123")}});
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   rt::WorkArea& work = w.s.t.areas().area(sales::area::TEMPORAL);
   EXPECT_EQ(work.recCount(), 0u);
   EXPECT_EQ(work.orderCount(), 1u);
@@ -75,7 +75,7 @@ TEST(SalesTables, TheWorkTableAStopLeftIsEmptiedAndIndexedAgain) {
     std::ofstream torn(w.harness().path(name), std::ios::binary | std::ios::trunc);
     torn << std::string(700, '\x5a');
   }
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   rt::WorkArea& work = w.s.t.areas().area(sales::area::TEMPORAL);
   EXPECT_EQ(work.recCount(), 0u);
   ASSERT_TRUE(work.append());
@@ -105,7 +105,7 @@ TEST_P(ClosingPass, ClosesALotteryOnceItsClosingTimeIsReached) {
   o.secondsOfDay = c.time;
   SalesScreen w(o);
   w.lottery("AAA", false, "06:00A", c.closing);
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   EXPECT_EQ(issuedRecords(w, "AAA"), c.closed ? 1 : 0);
   EXPECT_EQ(sales::issuedToday(w.s, w.st, "AAA"), c.closed);
 }
@@ -128,11 +128,11 @@ TEST(SalesTables, ALotteryWithARecordForTodayGetsNoOther) {
   w.add("ILISTAS", {"ILISTAS"},
         {{"FECHA", rt::Value::date(w.today())}, {"LOTERIA", txt("AAA")}, {"TIPO", txt("2")},
          {"HORA", txt("10:00:00AM")}});
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   EXPECT_EQ(issuedRecords(w, "AAA"), 0);  // the list record of mode 2 is the only one
   // A second opening adds nothing either.
   w.s.t.areas().closeAll();
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   EXPECT_EQ(issuedRecords(w, "AAA"), 0);
 }
 

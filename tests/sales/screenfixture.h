@@ -1,5 +1,5 @@
 // The sales screen on a headless window: the sales tables opened as the screen opens them, the
-// frame drawn, a ticket of bets put in, and VENTAS6 run until the scripted keys run out.
+// frame drawn, a ticket of bets put in, and runSalesScreen run until the scripted keys run out.
 #pragma once
 #include <string>
 
@@ -19,13 +19,13 @@ class SalesScreen : public Window {
     s.t.forms().setEdgesLeave(true);  // as start-up leaves it: Up and Down end a one-field form
   }
 
-  // The screen ready for entries as VENTAS6 leaves it after opening (tables, frame, empty ticket).
+  // The screen ready for entries as runSalesScreen leaves it after opening (tables, frame, empty ticket).
   // Lottery AAA with triples is there.
   void openScreen() {
     lottery("AAA");
     mode("AAA", "3");
-    ASSERT_TRUE(sales::OPEN_DBF(s, st));
-    sales::PANVENTAS(s, st, false);
+    ASSERT_TRUE(sales::openSalesTables(s, st));
+    sales::drawSalesFrame(s, st, false);
     sales::startTicket(st);
   }
 
@@ -37,15 +37,15 @@ class SalesScreen : public Window {
       number = std::string(3 - number.size(), '0') + number;
       st.ticket.push_back({lottery, "3", number, 1.0, " "});
     }
-    st.i = sales::CALC_TOP_I(st);
-    sales::REPANT(s, st);
+    st.i = sales::pageToFreePosition(st);
+    sales::repaintBets(s, st);
   }
 
-  // Runs VENTAS6 on `st`; true when it was still waiting for a key when the script ran out, false
+  // Runs runSalesScreen on `st`; true when it was still waiting for a key when the script ran out, false
   // when the seller left the screen.
   bool runUntilKeysRunOut() {
     try {
-      sales::VENTAS6(s, st);
+      sales::runSalesScreen(s, st);
     } catch (const rt::term::KeysExhausted&) {
       s.t.forms().saveForm();  // the field whose read the script ended is dropped
       return true;

@@ -44,19 +44,19 @@ TEST(SellSafely, TheSameNumberTwiceInOneTicketIsCutAtTheLimit) {
   w.lottery("AAA");
   w.mode("AAA", "3");
   w.limits("AAA", "3", 100);
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  sales::PANVENTAS(w.s, w.st, false);
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
   sales::startTicket(w.st);
   bet(w.st, "AAA", "3", "123", 60);
   bet(w.st, "AAA", "3", "12*", 30);  // the run covers 123 as well
   bet(w.st, "AAA", "3", "123", 60);
-  EXPECT_FALSE(sales::VALID_NUM(w.s, w.st));
+  EXPECT_FALSE(sales::checkTicketLimits(w.s, w.st));
   EXPECT_EQ(w.st.ticket[2].amount, 10);  // 100 - 60 - 30
   // Refused under the gate as well when the amount is put back: nothing stored.
   w.st.ticket[2].amount = 60;
-  EXPECT_FALSE(sales::SALVAR(w.s, w.st));
+  EXPECT_FALSE(sales::storeTicketUnprinted(w.s, w.st));
   EXPECT_EQ(w.st.ticket[2].amount, 10);
-  EXPECT_TRUE(sales::SALVAR(w.s, w.st));
+  EXPECT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   w.s.t.areas().closeAll();
   const Stored st = readStored(w.s.t.names());
   EXPECT_EQ(st.sold.at("AAA3123"), 10000);
@@ -78,7 +78,7 @@ int sellRounds(const std::string& dataDir, int terminal) {
     sales::startTicket(w->st);
     bet(w->st, "AAA", "3", rt::expr::NTOS(k % 3, 3), 0.30 + 0.10 * (k % 4));
     bet(w->st, "AAA", "3", rt::expr::NTOS((k + terminal) % 3, 3), 0.20);
-    for (int attempt = 0; attempt < 3 && !sales::SALVAR(w->s, w->st); ++attempt) {
+    for (int attempt = 0; attempt < 3 && !sales::storeTicketUnprinted(w->s, w->st); ++attempt) {
       bool any = false;
       for (const shell::Bet& b : w->st.ticket) any = any || b.amount > 0;
       if (!any) break;
@@ -182,7 +182,7 @@ print('\n'.join(problems) if problems else 'OK')
 
 // A child that stores one ticket the F2 way and is killed at the `n`-th write of the store (with
 // `indexWrites`, at the `n`-th write to an index file or its journal); what it printed is written to
-// `printedFile` after TICKET returned. Exit 86 when killed, 0 when the store ended first.
+// `printedFile` after storeAndPrintTicket returned. Exit 86 when killed, 0 when the store ended first.
 int storeKilledAt(const std::string& dataDir, int n, const std::string& printedFile, bool indexWrites) {
   auto w = terminalOn(dataDir, 1);
   if (!w) return 2;
@@ -194,7 +194,7 @@ int storeKilledAt(const std::string& dataDir, int n, const std::string& printedF
   } else {
     qbtest::killAtWrite(n);
   }
-  const sales::TicketOutcome o = sales::TICKET(w->s, w->st);
+  const sales::TicketOutcome o = sales::storeAndPrintTicket(w->s, w->st);
   qbtest::stopKilling();
   std::ofstream(printedFile) << w->harness().printed();
   return o == sales::TicketOutcome::Stored ? 0 : 3;
@@ -267,7 +267,7 @@ int storeCutAfterANewSoldRecord(const std::string& dataDir) {
   rt::WorkArea& sold = w->s.t.areas().area(sales::area::NUM_JUGA);
   const uint32_t count = sold.recCount();
   qbtest::killWhen([&](const rt::fs::FileChange&) { return sold.recCount() > count; });
-  sales::TICKET(w->s, w->st);
+  sales::storeAndPrintTicket(w->s, w->st);
   return 3;
 }
 
@@ -291,7 +291,7 @@ void cutStore(CutStore& c) {
     bet(first->st, "AAA", "3", "555", 1.00);
     bet(first->st, "AAA", "3", "900", 1.00);
     bet(first->st, "AAA", "3", "901", 1.00);
-    ASSERT_EQ(sales::TICKET(first->s, first->st), sales::TicketOutcome::Stored);
+    ASSERT_EQ(sales::storeAndPrintTicket(first->s, first->st), sales::TicketOutcome::Stored);
     first->s.t.areas().closeAll();
   }
   ASSERT_EQ(qbtest::Child([&] { return storeCutAfterANewSoldRecord(c.dir); }).exitCode(), 86);
@@ -386,7 +386,7 @@ TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmo
     rt::WorkArea& serials = t->s.t.areas().area(sales::area::SERIALES);
     // the ticket record written, nothing after it
     qbtest::killWhen([&](const rt::fs::FileChange&) { return serials.recCount() > 0; });
-    sales::TICKET(t->s, t->st);
+    sales::storeAndPrintTicket(t->s, t->st);
     return 3;
   });
   ASSERT_EQ(cut.wait().code, 86);
@@ -394,7 +394,7 @@ TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmo
     auto other = terminalOn(dir, 2);
     ASSERT_TRUE(other);
     bet(other->st, "AAA", "3", "123", 2.00);
-    EXPECT_EQ(sales::TICKET(other->s, other->st), sales::TicketOutcome::Stored);
+    EXPECT_EQ(sales::storeAndPrintTicket(other->s, other->st), sales::TicketOutcome::Stored);
     EXPECT_EQ(other->st.ser, 2);  // the cut ticket kept its serial
     other->s.t.areas().closeAll();
   }
@@ -419,23 +419,23 @@ TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
   one.mode("AAA", "3");
   one.limits("AAA", "3", 100);
   one.maximum("AAA", "3", 123, " ", 40);
-  ASSERT_TRUE(sales::OPEN_DBF(one.s, one.st));
-  sales::PANVENTAS(one.s, one.st, false);
+  ASSERT_TRUE(sales::openSalesTables(one.s, one.st));
+  sales::drawSalesFrame(one.s, one.st, false);
   sales::startTicket(one.st);
   auto two = Window::sharing(one);
   sales::SalesState st2;
   two->s.g.arch_tem = "CAJA_2";
-  ASSERT_TRUE(sales::OPEN_DBF(two->s, st2));
-  sales::PANVENTAS(two->s, st2, false);
+  ASSERT_TRUE(sales::openSalesTables(two->s, st2));
+  sales::drawSalesFrame(two->s, st2, false);
   sales::startTicket(st2);
   bet(one.st, "AAA", "3", "123", 30);
   bet(st2, "AAA", "3", "123", 30);
-  EXPECT_TRUE(sales::VALID_NUM(two->s, st2));  // nothing stored yet
-  EXPECT_EQ(sales::TICKET(one.s, one.st), sales::TicketOutcome::Stored);
-  EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
+  EXPECT_TRUE(sales::checkTicketLimits(two->s, st2));  // nothing stored yet
+  EXPECT_EQ(sales::storeAndPrintTicket(one.s, one.st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(sales::storeAndPrintTicket(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
   EXPECT_EQ(st2.ticket[0].amount, 10);
-  EXPECT_TRUE(sales::VALID_NUM(two->s, st2));
-  EXPECT_EQ(sales::TICKET(two->s, st2), sales::TicketOutcome::Stored);
+  EXPECT_TRUE(sales::checkTicketLimits(two->s, st2));
+  EXPECT_EQ(sales::storeAndPrintTicket(two->s, st2), sales::TicketOutcome::Stored);
   one.s.t.areas().closeAll();
   two->s.t.areas().closeAll();
   const Stored st = readStored(one.s.t.names());

@@ -66,8 +66,8 @@ inline std::unique_ptr<SalesScreen> terminalOn(const std::string& dataDir, int t
   auto w = std::make_unique<SalesScreen>(o);
   w->s.g.arch_tem = "CAJA_" + std::to_string(terminal);
   w->s.g.nven = std::to_string(terminal);
-  if (!sales::OPEN_DBF(w->s, w->st)) return nullptr;
-  sales::PANVENTAS(w->s, w->st, false);
+  if (!sales::openSalesTables(w->s, w->st)) return nullptr;
+  sales::drawSalesFrame(w->s, w->st, false);
   sales::startTicket(w->st);
   return w;
 }

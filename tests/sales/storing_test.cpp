@@ -96,8 +96,8 @@ class Storing : public ::testing::Test {
     w.limits("AAA", "3", 100);
     w.limits("AAA", "2", 100);
     w.limits("BBB", "3", 100);
-    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-    sales::PANVENTAS(w.s, w.st, false);
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
     sales::startTicket(w.st);
   }
   std::string day() { return w.today().dmy() + "2"; }
@@ -109,7 +109,7 @@ TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
   bet(w.st, "AAA", "3", "4*7", 1.00);
   bet(w.st, "AAA", "2", "07 ", 0.30);
   bet(w.st, "BBB", "3", "123", 0.20);
-  ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+  ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   EXPECT_EQ(w.st.ser, 1);
   w.s.t.areas().closeAll();
 
@@ -155,7 +155,7 @@ TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
   bet(w.st, "AAA", "3", "4*7", 1.00);
   std::vector<std::string> synced;
   rt::fs::dataSyncHook() = [&](int fd) { synced.push_back(fileOf(fd)); };
-  const bool stored = sales::SALVAR(w.s, w.st);
+  const bool stored = sales::storeTicketUnprinted(w.s, w.st);
   rt::fs::dataSyncHook() = nullptr;
   ASSERT_TRUE(stored);
   ASSERT_GE(synced.size(), 4u);
@@ -202,7 +202,7 @@ std::string writesText(const store::JournalContents& c) {
 TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   w.s.t.areas().closeAll();
   w.sold("AAA", "3", 123, " ", 5.00);
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   w.s.t.areas().commitAll();
   bet(w.st, "AAA", "3", "123", 1.00);
   bet(w.st, "AAA", "3", "12*", 0.50);
@@ -217,7 +217,7 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
     planned = store::readJournal(dir + "/" + w.s.g.arch_tem + ".JRN");
     unchanged = salesFiles(dir) == before;
   };
-  const bool stored = sales::SALVAR(w.s, w.st);
+  const bool stored = sales::storeTicketUnprinted(w.s, w.st);
   rt::fs::dataSyncHook() = nullptr;
   ASSERT_TRUE(stored);
   ASSERT_TRUE(planned);
@@ -245,7 +245,7 @@ TEST_F(Storing, AWorkTableWhoseCountOutlivedItsRecordsIsFittedBeforeItOpens) {
   };
   bet(w.st, "AAA", "3", "123", 1.00);
   bet(w.st, "BBB", "3", "777", 2.00);
-  ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+  ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   sales::sortTicket(w.s, w.st);  // two records in the work table
   w.s.t.areas().closeAll();
   const std::string path = *w.s.t.names().find(w.s.g.arch_tem + ".DBF");
@@ -272,7 +272,7 @@ TEST_F(Storing, AWorkTableWhoseCountOutlivedItsRecordsIsFittedBeforeItOpens) {
     EXPECT_EQ(fitted.back(), '\x1a') << c.what;
   }
   writeFile(path, bytes.substr(0, header + 1));  // count 2, no record: what the open met before
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   EXPECT_EQ(w.s.t.areas().area(sales::area::TEMPORAL).recCount(), 0u);
 }
 
@@ -282,7 +282,7 @@ TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
   bet(w.st, "AAA", "3", "123", 1.00);
   bet(w.st, "AAA", "2", "45 ", 1.00);
   bet(w.st, "AAA", "3", "12*", 0.50);
-  EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
   EXPECT_EQ(w.st.ser, 1);
   const std::vector<std::string> order{"45 ", "12*", "123", "555"};
   EXPECT_EQ(numbers(w.st), order);
@@ -304,11 +304,11 @@ TEST(StoringTime, TheTicketsTimeIsTwelveHourTextOfTheClock) {
     w.lottery("AAA", false, "00:00A", "11:59P");
     w.mode("AAA", "3");
     w.limits("AAA", "3", 100);
-    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-    sales::PANVENTAS(w.s, w.st, false);
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
     w.s.g.init_tic = true;  // the 40-column ticket prints the time
     bet(w.st, "AAA", "3", "123", 1.00);
-    ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+    ASSERT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
     // The ticket prints the time it is printed at, a moment after the stored one.
     const std::string text = c.text;
     const size_t at = w.harness().printed().find(w.today().dmy() + " " + text.substr(0, 6));
@@ -333,7 +333,7 @@ TEST_F(Storing, AltCDoesNotStopATicketBeingStored) {
   bet(w.st, "AAA", "2", "45 ", 1.00);
   w.s.g.init_tic = true;  // the 40-column ticket waits for a key after its last bet
   w.harness().press(rt::key::AltC);
-  EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
   EXPECT_EQ(kb.pending(), 0u);  // the pause took it
   EXPECT_EQ(aborts, 0);
   EXPECT_TRUE(kb.abortEnabled());
@@ -347,7 +347,7 @@ TEST_F(Storing, AbandonedPrinterCheckStoresNothing) {
   bet(w.st, "BBB", "3", "555", 1.00);
   bet(w.st, "AAA", "3", "123", 1.00);
   w.harness().press(rt::key::Esc);
-  EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Abandoned);
+  EXPECT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Abandoned);
   EXPECT_EQ(numbers(w.st), (std::vector<std::string>{"555", "123"}));
   EXPECT_EQ(w.s.t.areas().area(sales::area::TEMPORAL).recCount(), 0u);
   w.s.t.areas().closeAll();
@@ -359,9 +359,9 @@ TEST_F(Storing, SerialFollowsTheHighestKeptRecord) {
   w.s.t.areas().closeAll();
   w.add("SERIALES", {"SERIALES", "FECHA"}, {{"SERIAL", num(41, 0)}});
   w.add("SERIALES", {"SERIALES", "FECHA"}, {{"SERIAL", num(7, 0)}});
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   bet(w.st, "AAA", "3", "123", 1.00);
-  ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+  ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   EXPECT_EQ(w.st.ser, 42);
 }
 
@@ -370,8 +370,8 @@ TEST_F(Storing, TwoTerminalsStoringAtOnceGetDistinctSerials) {
   other->s.g.arch_tem = "CAJA_2";
   other->s.g.nven = "2";
   sales::SalesState st2;
-  ASSERT_TRUE(sales::OPEN_DBF(other->s, st2));
-  sales::PANVENTAS(other->s, st2, false);
+  ASSERT_TRUE(sales::openSalesTables(other->s, st2));
+  sales::drawSalesFrame(other->s, st2, false);
   constexpr int kTickets = 40;
   auto run = [](shell::Session& s, sales::SalesState& st, bool print) {
     for (int k = 0; k < kTickets; ++k) {
@@ -379,10 +379,10 @@ TEST_F(Storing, TwoTerminalsStoringAtOnceGetDistinctSerials) {
       bet(st, "AAA", "3", "123", 0.10);
       bet(st, "AAA", "3", "4*7", 0.10);
       if (print) {
-        ASSERT_EQ(sales::TICKET(s, st), sales::TicketOutcome::Stored);
-        ASSERT_TRUE(sales::OPEN_DBF(s, st));
+        ASSERT_EQ(sales::storeAndPrintTicket(s, st), sales::TicketOutcome::Stored);
+        ASSERT_TRUE(sales::openSalesTables(s, st));
       } else {
-        ASSERT_TRUE(sales::SALVAR(s, st));
+        ASSERT_TRUE(sales::storeTicketUnprinted(s, st));
       }
     }
   };
@@ -403,7 +403,7 @@ TEST_F(Storing, TwoTerminalsStoringAtOnceGetDistinctSerials) {
 TEST_F(Storing, F2RefusesWhatAnotherTerminalSoldMeanwhileThenStores) {
   bet(w.st, "AAA", "3", "123", 30.00);
   bet(w.st, "BBB", "3", "555", 1.00);
-  w.st.i = sales::CALC_TOP_I(w.st);
+  w.st.i = sales::pageToFreePosition(w.st);
   w.sold("AAA", "3", 123, " ", 80.00);  // leaves 20.00 of the limit of 100.00
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 2);
@@ -434,14 +434,14 @@ TEST_F(Storing, OneAmountForAllBetsWithinTheirLimits) {
   w.s.t.areas().closeAll();
   w.maximum("AAA", "3", 222, " ", 0);     // blocked
   w.maximum("AAA", "3", 333, " ", 2.00);  // a rest of 2.00
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  sales::PANVENTAS(w.s, w.st, false);
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
   bet(w.st, "AAA", "3", "111", 1.00);
   bet(w.st, "AAA", "3", "222", 1.00);
   bet(w.st, "AAA", "3", "333", 1.00);
   bet(w.st, "AAA", "3", "444", 5.00);
   w.harness().press(rt::key::Enter);  // the last bet's amount for all
-  sales::CAMB_BS(w.s, w.st);
+  sales::changeAllAmounts(w.s, w.st);
   const std::vector<int64_t> expected{500, 100, 200, 500};
   for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rt::toCents(w.st.ticket[k].amount), expected[k]) << k;
   EXPECT_EQ(w.st.i, 5);
@@ -456,7 +456,7 @@ TEST_F(Storing, OneAmountAskedAgainAfterARefusalTakesWhatIsTyped) {
   w.harness().press(rt::key::Enter);  // refused: not whole tenths
   w.harness().type("34.50");
   w.harness().press(rt::key::Enter);
-  sales::CAMB_BS(w.s, w.st);
+  sales::changeAllAmounts(w.s, w.st);
   for (const shell::Bet& b : w.st.ticket) EXPECT_EQ(rt::toCents(b.amount), 3450);
 }
 

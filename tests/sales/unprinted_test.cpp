@@ -38,19 +38,19 @@ class Unprinted : public ::testing::TestWithParam<bool> {
     ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
     w.s.g.init_pto = "LLENO.PRN";
     w.s.g.init_tic = GetParam();
-    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-    sales::PANVENTAS(w.s, w.st, false);
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
     sales::startTicket(w.st);
     bet(w.st, "AAA", "555", 1.00);
     bet(w.st, "AAA", "123", 2.00);
-    w.st.i = sales::CALC_TOP_I(w.st);
+    w.st.i = sales::pageToFreePosition(w.st);
     for (int k = 0; k < 400; ++k) w.harness().press('I');  // "Ignorar" in every error box
   }
   SalesScreen w;
 };
 
 TEST_P(Unprinted, TicketReportsStoredButNotPrinted) {
-  EXPECT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Unprinted);
+  EXPECT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Unprinted);
   EXPECT_EQ(w.st.ser, 1);
   w.s.t.areas().closeAll();
   EXPECT_EQ(records(w.s, "SERIALES"), 1u);

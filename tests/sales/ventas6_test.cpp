@@ -214,7 +214,7 @@ TEST(Ventas6, F5ChangesTheScreenHeightForThisAndTheNextVisit) {
   sales::SalesState next;
   w.harness().press(Enter);
   try {
-    sales::VENTAS6(w.s, next);
+    sales::runSalesScreen(w.s, next);
   } catch (const rt::term::KeysExhausted&) {
     w.s.t.forms().saveForm();
   }
@@ -436,8 +436,8 @@ TEST(FunctionKeys, EscWithBetsAsksAndKeepsTheTicketUnlessConfirmed) {
 
 TEST(FieldChecks, NumberAndAmount) {
   for (const char* ok : {"   ", "V  ", "v12", "1 2", "12*", "***", "0"})
-    EXPECT_TRUE(sales::OKNUM(ok)) << ok;
-  for (const char* bad : {"A12", "-12", "1.2", "12x"}) EXPECT_FALSE(sales::OKNUM(bad)) << bad;
+    EXPECT_TRUE(sales::isValidNumberText(ok)) << ok;
+  for (const char* bad : {"A12", "-12", "1.2", "12x"}) EXPECT_FALSE(sales::isValidNumberText(bad)) << bad;
   for (double ok : {0.0, 0.29, 999.99, 1.0}) EXPECT_TRUE(sales::validAmount(ok)) << ok;
   for (double bad : {-0.01, -5.0}) EXPECT_FALSE(sales::validAmount(bad)) << bad;
 }

@@ -58,7 +58,7 @@ int storeOnFailingDisk(const std::string& dir, int n, int error, const std::stri
   rt::fs::writeFaultHook() = [&] { return ++calls >= n ? error : 0; };
   sales::TicketOutcome o{};
   try {
-    o = sales::TICKET(w->s, w->st);
+    o = sales::storeAndPrintTicket(w->s, w->st);
   } catch (const rt::Error&) {
     _exit(kEnded);
   }
@@ -111,7 +111,7 @@ TEST(DiskFull, AFailingDiskAtEveryWriteOfAStoreLeavesNothingHalfWrittenAndTheTer
         auto other = terminalOn(dir, 2);
         ASSERT_TRUE(other);
         bet(other->st, "AAA", "3", "555", 0.10);
-        EXPECT_EQ(sales::TICKET(other->s, other->st), sales::TicketOutcome::Stored);
+        EXPECT_EQ(sales::storeAndPrintTicket(other->s, other->st), sales::TicketOutcome::Stored);
       }
       if (code == 0) break;
     }
@@ -148,7 +148,7 @@ TEST(DiskFull, OnAFullDiskF2SaysSoChangesNothingAndTheTerminalStartsAndSellsOnce
     bet(t->st, "AAA", "3", "123", 1.00);
     bet(t->st, "AAA", "3", "4*7", 0.50);
     t->harness().press(rt::key::Enter);
-    EXPECT_EQ(sales::TICKET(t->s, t->st), sales::TicketOutcome::Abandoned);
+    EXPECT_EQ(sales::storeAndPrintTicket(t->s, t->st), sales::TicketOutcome::Abandoned);
     std::string screen;
     for (int r = 0; r < 25; ++r) screen += t->harness().shownRowText(r) + "\n";
     EXPECT_NE(screen.find("Disco lleno: no hay espacio para"), std::string::npos) << screen;
@@ -167,7 +167,7 @@ TEST(DiskFull, OnAFullDiskF2SaysSoChangesNothingAndTheTerminalStartsAndSellsOnce
   auto t = terminalOn(disk, 1);
   ASSERT_TRUE(t);
   bet(t->st, "AAA", "3", "123", 1.00);
-  EXPECT_EQ(sales::TICKET(t->s, t->st), sales::TicketOutcome::Stored);
+  EXPECT_EQ(sales::storeAndPrintTicket(t->s, t->st), sales::TicketOutcome::Stored);
   const Stored st = readStored(t->s.t.names());
   EXPECT_EQ(st.serials.size(), 1u);
   EXPECT_EQ(st.sold, st.lineSums);

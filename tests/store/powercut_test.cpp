@@ -164,8 +164,8 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   w.lottery("AAA");
   w.mode("AAA", "3");
   w.limits("AAA", "3", 900);
-  ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-  sales::PANVENTAS(w.s, w.st, false);
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
   // An earlier ticket, so that the recorded one adds to sold amounts that exist and makes new ones.
   const std::vector<Bet> earlier{{"AAA", "3", "123", 1.00}, {"AAA", "3", "555", 0.50}, {"AAA", "3", "402", 0.10}};
   const std::vector<Bet> bets{{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}, {"AAA", "3", "123", 0.20},
@@ -174,7 +174,7 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
     sales::startTicket(w.st);
     for (const Bet& b : *t) w.st.ticket.push_back({b.lot, b.tip, b.num, b.amount, " "});
     if (t == &bets) break;
-    ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+    ASSERT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
   }
   const std::string dir = w.harness().dataDir();
   std::set<double> serialsBefore;
@@ -184,7 +184,7 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   std::vector<crashimage::Op> ops;
   {
     crashimage::Recorder rec(dir);
-    ASSERT_EQ(sales::TICKET(w.s, w.st), sales::TicketOutcome::Stored);
+    ASSERT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
     ops = std::move(rec.ops);
   }
   w.s.t.areas().closeAll();

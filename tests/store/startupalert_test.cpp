@@ -27,7 +27,7 @@ std::string killedStore(SalesScreen& w) {
                                bet(t->st, "AAA", "3", "123", 1.00);
                                bet(t->st, "AAA", "3", "456", 0.50);
                                qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "DETASERI.DBF"); });
-                               sales::TICKET(t->s, t->st);
+                               sales::storeAndPrintTicket(t->s, t->st);
                                return 3;
                              }).wait();
   EXPECT_TRUE(end.exitedWith(qbtest::kKilledExit));

@@ -33,14 +33,14 @@ int storeTickets(const std::string& dataDir, int terminal) {
   SalesScreen w(o);
   w.s.g.arch_tem = "CAJA_" + std::to_string(terminal);
   w.s.g.nven = std::to_string(terminal);
-  if (!sales::OPEN_DBF(w.s, w.st)) return 2;
-  sales::PANVENTAS(w.s, w.st, false);
+  if (!sales::openSalesTables(w.s, w.st)) return 2;
+  sales::drawSalesFrame(w.s, w.st, false);
   for (int k = 0; k < kTicketsEach; ++k) {
     sales::startTicket(w.st);
     bet(w.st, "AAA", "3", rt::expr::NTOS((k * 7 + terminal) % 25, 3), 0.10 * (1 + k % 3));
     if (k % 5 == 0) bet(w.st, "AAA", "3", "4*7", 0.20);
     else bet(w.st, "AAA", "2", rt::padRight(rt::expr::NTOS(k % 11, 2), 3), 0.50);
-    if (!sales::SALVAR(w.s, w.st)) return 3;
+    if (!sales::storeTicketUnprinted(w.s, w.st)) return 3;
   }
   w.s.t.areas().closeAll();
   return 0;
