@@ -10,11 +10,11 @@ namespace betmodes {
 
 sales::BetModes modes() {
   sales::BetModes m;
-  m.REPETIR = repeatBetsInLotteries;
-  m.CAP_TERM = addTripleTerminals;
-  m.REP_TICK = repeatEarlierTicket;
-  m.CAM_LOT = moveBetsToLottery;
-  m.PERM_NUM = enterPermutations;
+  m.repeatBets = repeatBetsInLotteries;
+  m.tripleTerminals = addTripleTerminals;
+  m.repeatTicket = repeatEarlierTicket;
+  m.moveBets = moveBetsToLottery;
+  m.permutations = enterPermutations;
   return m;
 }
 

@@ -14,11 +14,11 @@ struct SalesState;
 
 struct BetModes {
   using Mode = std::function<void(shell::Session&, SalesState&)>;
-  Mode REPETIR;   // F1: repeat one lottery's bets in other lotteries
-  Mode CAP_TERM;  // F3: the terminals of the ticket's triples
-  Mode REP_TICK;  // Ctrl-F2: reload an earlier ticket's bets
-  Mode CAM_LOT;   // Ctrl-F1: move one lottery's bets to another lottery
-  Mode PERM_NUM;  // F7: the permutations of a number
+  Mode repeatBets;       // F1: repeat one lottery's bets in other lotteries
+  Mode tripleTerminals;  // F3: the terminals of the ticket's triples
+  Mode repeatTicket;     // Ctrl-F2: reload an earlier ticket's bets
+  Mode moveBets;         // Ctrl-F1: move one lottery's bets to another lottery
+  Mode permutations;     // F7: the permutations of a number
 };
 
 }  // namespace sales

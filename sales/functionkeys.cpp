@@ -192,19 +192,19 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       if (st.bets() == 0)
         kb.stuff(rt::key::Enter);
       else
-        runMode(s, st, st.modes.CAM_LOT);
+        runMode(s, st, st.modes.moveBets);
       return back();
     case rt::key::CtrlF2:
       restoreLottery(s, st);
-      runMode(s, st, st.modes.REP_TICK);
+      runMode(s, st, st.modes.repeatTicket);
       return back();
     case rt::key::F1:
       restoreLottery(s, st);
-      if (st.bets() > 0) runMode(s, st, st.modes.REPETIR);
+      if (st.bets() > 0) runMode(s, st, st.modes.repeatBets);
       return back();
     case rt::key::F3:
       restoreLottery(s, st);
-      if (st.bets() > 0) runMode(s, st, st.modes.CAP_TERM);
+      if (st.bets() > 0) runMode(s, st, st.modes.tripleTerminals);
       return back();
     case rt::key::PgDn:
     case rt::key::PgUp:
@@ -235,8 +235,8 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return back();
     case rt::key::F7:
       writeLottery(s, st);
-      if (st.modes.PERM_NUM) {
-        st.modes.PERM_NUM(s, st);
+      if (st.modes.permutations) {
+        st.modes.permutations(s, st);
         if (kb.lastKey() == rt::key::Esc) st.l = st._l;
         if (kb.lastKey() == rt::key::F7) st.l = "   ";
       } else {

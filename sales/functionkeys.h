@@ -40,8 +40,8 @@ enum class KeyAction {
 // ticket (storeAndPrintTicket) and starts a new ticket, or on a refusal keeps the ticket with the screen as
 // it was. F8 with bets stores the ticket without printing (storeTicketUnprinted) and leaves. F4 gives every
 // bet one new amount (changeAllAmounts). F1 and F3 (with bets), Ctrl-F1 (with bets), Ctrl-F2 and F7 run the
-// bet-entry modes of st.modes (REPETIR, CAP_TERM, CAM_LOT, REP_TICK, PERM_NUM); after F7 an Esc
-// as the last key restores the lottery and F7 empties it. key::RowsReset restores the lottery and
+// bet-entry modes of st.modes (repeatBets, tripleTerminals, moveBets, repeatTicket, permutations);
+// after F7 an Esc as the last key restores the lottery and F7 empties it. key::RowsReset restores the lottery and
 // comes back as the other keys do; the next pass draws the frame at the height in force.
 KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded field);
 

@@ -698,7 +698,7 @@ TEST(CamLotInTheSalesScreen, MovedBetsAreStoredInTheTarget) {
     w.limits(code, "3", 100);
   }
   w.sold("CCC", "3", 789, " ", 99.95);
-  w.st.modes.CAM_LOT = betmodes::moveBetsToLottery;
+  w.st.modes.moveBets = betmodes::moveBetsToLottery;
   rt::testing::Harness& h = w.harness();
   // The default lottery AAA comes in by itself: 123 for 0.10.
   h.type("123");

@@ -99,7 +99,7 @@ TEST_F(CapTerm, EmptyTicketReturnsAtOnceDrawingNothing) {
 
   // Nor does the sales screen call the mode for an empty ticket.
   bool called = false;
-  w.st.modes.CAP_TERM = [&called](shell::Session&, sales::SalesState&) { called = true; };
+  w.st.modes.tripleTerminals = [&called](shell::Session&, sales::SalesState&) { called = true; };
   sales::dispatchKey(w.s, w.st, key::F3, sales::FieldEnded::Lottery);
   EXPECT_FALSE(called);
 }
@@ -469,7 +469,7 @@ TEST_P(CapTermStored, TerminalsReachTheTicketLinesAndSoldAmounts) {
   w.limits("AAA", "3", 100);
   w.limits("AAA", "2", 100);
   w.sold("AAA", "2", 56, " ", 99);
-  w.st.modes.CAP_TERM = betmodes::addTripleTerminals;
+  w.st.modes.tripleTerminals = betmodes::addTripleTerminals;
   auto& h = w.harness();
   h.type("123");
   h.press(key::Enter);

@@ -658,7 +658,7 @@ std::map<std::string, int64_t> soldToday(shell::Session& s) {
 
 TEST(PermNumScreen, F7ThenTheAttentionWindowThenF2StoresTheBets) {
   salestest::Sale f;
-  f.st.modes.PERM_NUM = betmodes::enterPermutations;
+  f.st.modes.permutations = betmodes::enterPermutations;
   f.w.maximum("AAA", "3", 213, " ", 0);  // blocked
   f.w.sold("AAA", "3", 132, " ", 99.5);  // 0.50 left
   f.press(key::F7);  // at the number field of the default lottery
@@ -701,7 +701,7 @@ TEST(PermNumScreen, F7ThenTheAttentionWindowThenF2StoresTheBets) {
 // under "D", which no draw pays).
 TEST(PermNumScreen, AllSignsStoresTwelveBetsPerNumber) {
   salestest::Sale f;
-  f.st.modes.PERM_NUM = betmodes::enterPermutations;
+  f.st.modes.permutations = betmodes::enterPermutations;
   f.w.lottery("SIG");
   f.w.mode("SIG", "3", true);
   f.w.limits("SIG", "3", 100);
@@ -737,7 +737,7 @@ TEST(PermNumScreen, AllSignsStoresTwelveBetsPerNumber) {
 // that the amount is shown whole.
 TEST(PermNumScreen, ARestOfAHundredOrMoreIsShownWhole) {
   salestest::Sale f;
-  f.st.modes.PERM_NUM = betmodes::enterPermutations;
+  f.st.modes.permutations = betmodes::enterPermutations;
   f.w.sold("AAA", "3", 123, " ", 0.01);  // 99.99 left
   f.press(key::F7);
   f.enter("123");
@@ -755,7 +755,7 @@ TEST(PermNumScreen, ARestOfAHundredOrMoreIsShownWhole) {
 
 TEST(PermNumScreen, EscInTheDialogueKeepsTheTicketAndTheLottery) {
   salestest::Sale f;
-  f.st.modes.PERM_NUM = betmodes::enterPermutations;
+  f.st.modes.permutations = betmodes::enterPermutations;
   f.enter("555");
   f.enter("2");
   f.press(key::F7);

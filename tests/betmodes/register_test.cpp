@@ -12,11 +12,11 @@ namespace {
 
 TEST(BetModesRegister, GivesAllFiveModes) {
   const sales::BetModes m = betmodes::modes();
-  EXPECT_TRUE(static_cast<bool>(m.REPETIR));
-  EXPECT_TRUE(static_cast<bool>(m.CAP_TERM));
-  EXPECT_TRUE(static_cast<bool>(m.REP_TICK));
-  EXPECT_TRUE(static_cast<bool>(m.CAM_LOT));
-  EXPECT_TRUE(static_cast<bool>(m.PERM_NUM));
+  EXPECT_TRUE(static_cast<bool>(m.repeatBets));
+  EXPECT_TRUE(static_cast<bool>(m.tripleTerminals));
+  EXPECT_TRUE(static_cast<bool>(m.repeatTicket));
+  EXPECT_TRUE(static_cast<bool>(m.moveBets));
+  EXPECT_TRUE(static_cast<bool>(m.permutations));
 }
 
 // F3 on the sales screen with the registered modes.

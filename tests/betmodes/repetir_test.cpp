@@ -714,7 +714,7 @@ TEST(Repetir, CopiesAreStoredWithTheTicket) {
   f.w.mode("BBB", "2");
   f.w.limits("BBB", "3", 100);
   f.w.limits("BBB", "2", 100);
-  f.st.modes.REPETIR = betmodes::repeatBetsInLotteries;
+  f.st.modes.repeatBets = betmodes::repeatBetsInLotteries;
   f.enter("123");
   f.enter("1");
   f.enter("45");

@@ -785,7 +785,7 @@ TEST(ReloadScreen, StoredTicketReloadedAndPrinted) {
   w.s.t.areas().closeAll();
 
   sales::SalesState st;
-  st.modes.REP_TICK = betmodes::repeatEarlierTicket;
+  st.modes.repeatTicket = betmodes::repeatEarlierTicket;
   w.harness().press(rt::key::CtrlF2);
   auto enter = [&](const std::string& text) {
     w.harness().type(text);
