@@ -49,7 +49,7 @@ bool printList(const Dirs& d, int id) {
   t->h.press({Enter, Enter, Enter});
   t->h.type("I");
   try {
-    lists::LISTA_SL(t->s);
+    lists::showDailyList(t->s);
   } catch (const rt::term::KeysExhausted&) {
     return false;
   }
@@ -65,7 +65,7 @@ bool sendToDrive(const Dirs& d, int id) {
   st.listas = {"AT002EME.DBF"};
   if (!fs::exists(d.data + "/AT002EME.DBF")) fs::copy_file(d.drive + "/AT001CAR.DBF", d.data + "/AT002EME.DBF");
   try {
-    exchange::EDISCO(t->s, st);
+    exchange::copyListsToDiskette(t->s, st);
   } catch (const rt::term::KeysExhausted&) {
     return false;
   }
@@ -84,7 +84,7 @@ Prepared sellEme(const Dirs& d, int id) {
   return [t] {
     t->st.ticket = {{"EME", "3", "222", 5.00, " "}};
     t->harness().press(Enter);
-    const sales::TicketOutcome o = sales::TICKET(t->s, t->st);
+    const sales::TicketOutcome o = sales::storeAndPrintTicket(t->s, t->st);
     t->s.t.areas().closeAll();
     return o == sales::TicketOutcome::Stored;
   };
