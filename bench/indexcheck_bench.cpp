@@ -86,8 +86,8 @@ void IndexCheckPerStore(benchmark::State& state) {
   sales::SalesState st;
   if (!sales::markClosedLotteries(s)) throw std::runtime_error("LOTERIAS");
   sales::chooseDefaultLottery(s, st);
-  if (!sales::OPEN_DBF(s, st)) throw std::runtime_error("open");
-  sales::PANVENTAS(s, st, false);
+  if (!sales::openSalesTables(s, st)) throw std::runtime_error("open");
+  sales::drawSalesFrame(s, st, false);
   rt::WorkAreas& areas = s.t.areas();
   const std::vector<std::string> tables = store::kTicketStep.finished();
   std::mt19937 rng(5);

@@ -28,8 +28,8 @@ class IndexSwap : public ::testing::Test {
     w.maximum("AUR", "3", 778, " ", 5.00);
   }
   void openScreen() {
-    ASSERT_TRUE(sales::OPEN_DBF(w.s, w.st));
-    sales::PANVENTAS(w.s, w.st, false);
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
     sales::startTicket(w.st);
   }
   void bet(int number, double amount) {
@@ -62,7 +62,7 @@ TEST_F(IndexSwap, AnotherIndexCopiedOverTheOpenSoldAmountsIndexStopsTheNextStore
   const auto before = rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF");
   bet(777, 5.00);
   try {
-    sales::SALVAR(w.s, w.st);
+    sales::storeTicketUnprinted(w.s, w.st);
     ADD_FAILURE() << "the ticket was stored";
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.description(), rt::texts::kIndexForeign);
@@ -82,13 +82,13 @@ TEST_F(IndexSwap, AnOldCopyOfTheSoldAmountsIndexPutBackNeverSellsANumberTwice) {
     const std::string saved = *rt::fs::readAll(w.s.t.names(), "NUM_JUGA.NTX");
     bet(restart ? 778 : 777, 5.00);
     for (int n = 1; n <= 40; ++n) bet(restart ? 100 + n : n, 1.00);
-    ASSERT_TRUE(sales::SALVAR(w.s, w.st));
+    ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
     if (restart) w.s.t.areas().closeAll();
     std::ofstream(path("NUM_JUGA.NTX"), std::ios::binary | std::ios::trunc) << saved;  // as a copy over it
     if (restart) openScreen();
     sales::startTicket(w.st);
     bet(restart ? 778 : 777, 5.00);
-    EXPECT_FALSE(sales::SALVAR(w.s, w.st));  // over the limit: refused
+    EXPECT_FALSE(sales::storeTicketUnprinted(w.s, w.st));  // over the limit: refused
     w.st.ticket.clear();
     w.s.t.areas().closeAll();
   }
