@@ -338,7 +338,7 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
       }
       const View v = viewOf(raw, node);
       size_t i = 0;
-      if (first) {
+      if (first && !low.empty()) {  // an empty low bound starts at the leftmost key
         size_t hi = v.count;
         uint32_t recno;
         while (i < hi) {
