@@ -309,6 +309,12 @@ TEST(UnlockedRead, PlainReadsTakeASmallTreeWhollyCachedWithoutTheLockAndSeeAnoth
   std::string path = dir.file("S.NTX");
   buildAnchors(path, 10);
   const rt::fs::PlainReads plain;
+  // The clock held still: on a loaded machine a read stalled past the time in which equal header
+  // bytes are trusted goes, rightly, to the lock, which is not what this test looks at.
+  struct Unhook {
+    ~Unhook() { rt::ntx::versionClockHook() = nullptr; }
+  } unhook;
+  rt::ntx::versionClockHook() = [] { return int64_t{1'000'000'000}; };
   rt::ntx::Index r(path, true);  // its open reads the one page under the lock
   ASSERT_EQ(r.store().cachedPages(), 1u);
   uint64_t locks = rt::fs::indexLockRequests();
