@@ -1,12 +1,16 @@
 // The free table browser: two names asked at the top of a cleared screen, checked to be bare
 // names of files of the data directory (a name that leads to no file is said and both are asked
 // again), the use written to the activity log, then the table opened shared (with its index when
-// one is named) and browsed with every changed record written, committed and released at once.
-// Only a manager reaches it.
+// one is named) and browsed with every changed record written, committed and released at once,
+// each change under the gates of every step that writes the table. Only a manager reaches it.
 #include "settings/tablebrowser.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/browser/browser.h"
 #include "runtime/forms/field.h"
@@ -15,7 +19,16 @@
 #include "shell/beeps.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
+#include "prizes/cancelwrite.h"
+#include "prizes/drawrecords.h"
+#include "prizes/paymentmark.h"
+#include "prizes/prizeplan.h"
+#include "reports/daytotals.h"
 #include "shell/waitred.h"
+#include "store/gateorder.h"
+#include "store/lotteryclosing.h"
+#include "store/step.h"
+#include "store/ticketstore.h"
 #include "store/wayout.h"
 
 namespace settings {
@@ -43,6 +56,34 @@ std::string missingFile(shell::Session& s, const std::string& table, const std::
   if (!index.empty() && !rt::fs::exists(s.t.names(), rt::fs::withDefaultExtension(index, ".NTX")))
     return "El \xa1ndice " + index + " no existe: escriba otro nombre";
   return {};
+}
+
+// The step of one change of `table` (a table's name, ".DBF" or no extension): the gates of every
+// step that writes it, in the order every step takes them (store/gateorder.h), and the journals on
+// it finished again, so that no step decides on the table while the change is written and the
+// change waits for a step that is deciding on it.
+store::StepTables changeStep(const std::string& table) {
+  const size_t dot = table.find('.');
+  const std::string stem = table.substr(0, dot);
+  if (dot != std::string::npos && table.substr(dot + 1) != "DBF") return {{}, {table}, {table}};
+  // a cash line item's code is given under its own gate
+  static const store::StepTables kLineItem{{{"TAB_RENG", store::Gate::LineItemCode}}, {"TAB_RENG"}, {"TAB_RENG"}};
+  static const store::StepTables* const kWriters[] = {
+      &store::kTicketStep,         &store::kReceiptStep,    &prizes::cancel::kCancellationStep,
+      &prizes::pay::kPaymentStep,  &prizes::kComputationStep, &reports::kDayTotalsStep,
+      &prizes::kTerminalTotalsStep, &store::kClosingStep,    &kLineItem};
+  std::vector<store::GateOn> gates;
+  for (const store::StepTables* w : kWriters) {
+    if (std::find(w->writes.begin(), w->writes.end(), stem) == w->writes.end()) continue;
+    for (const store::GateOn& g : w->gates)
+      if (std::none_of(gates.begin(), gates.end(), [&](const store::GateOn& h) { return h.gate == g.gate; }))
+        gates.push_back(g);
+  }
+  auto rank = [](const store::GateOn& g) {
+    return std::find(std::begin(store::kGateOrder), std::end(store::kGateOrder), g.gate) - std::begin(store::kGateOrder);
+  };
+  std::sort(gates.begin(), gates.end(), [&](const store::GateOn& a, const store::GateOn& b) { return rank(a) < rank(b); });
+  return {gates, {stem}, {stem}};
 }
 
 }  // namespace
@@ -99,6 +140,12 @@ void browseTable(shell::Session& s) {
   if (!a.eof()) shell::lockRecordWaiting(s);
   rt::Browser browser(scr, s.t.keyboard(), s.t.forms(), a);
   browser.setUnlockAfterChange(true);
+  browser.setChangeGuard([&s, step = changeStep(table)]() -> std::shared_ptr<void> {
+    auto held = std::make_shared<store::Step>(s, step);
+    if (held->ready()) return held;
+    if (held->stuck()) store::tellStuck(s, *held->stuck());
+    return nullptr;
+  });
   browser.run(1, 0, scr.maxRow(), scr.maxCol());
   areas.closeAll();
 }

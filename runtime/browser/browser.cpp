@@ -155,6 +155,8 @@ void Browser::pageUp() {
 
 void Browser::toggleDeleted() {
   if (ghost_ || area_.eof()) return;
+  const std::shared_ptr<void> held = guard_ ? guard_() : nullptr;
+  if (guard_ && !held) return;
   area_.waitLock();
   if (area_.deleted())
     area_.recall();
@@ -177,6 +179,8 @@ void Browser::edit() {
   const forms::Exit exit = forms_.lastExit();
   forms_.restoreForm(std::move(callers));
   if (forms::abandons(exit) || typed.identical(before)) return;
+  const std::shared_ptr<void> held = guard_ ? guard_() : nullptr;
+  if (guard_ && !held) return;
 
   if (ghost_) {
     if (!area_.append()) return;  // its lock was refused: nothing appended

@@ -2,6 +2,9 @@
 // a column per field, moved through in the area's order and filter, edited in place.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "runtime/browser/browse_column.h"
@@ -30,6 +33,12 @@ class Browser {
   // With `on`, every change also releases the record's lock once it is committed (a screen that
   // must not hold other terminals off the records it changed). Off by default.
   void setUnlockAfterChange(bool on) { unlockAfterChange_ = on; }
+
+  // Taken before each change (a cell typed, a record appended, its deleted mark toggled) and held
+  // until the change is committed: the change is made only when the guard returns something
+  // (null: nothing is written). None by default.
+  using ChangeGuard = std::function<std::shared_ptr<void>()>;
+  void setChangeGuard(ChangeGuard guard) { guard_ = std::move(guard); }
 
   // Runs until Esc in the rectangle (rows top … bottom, columns left … right; at least three
   // rows and two columns, else nothing happens). The area stays on the record under the bar.
@@ -62,6 +71,7 @@ class Browser {
   int colIdx_ = 0;              // current column
   int leftCol_ = 0;             // first column shown
   bool unlockAfterChange_ = false;
+  ChangeGuard guard_;
 };
 
 }  // namespace rt
