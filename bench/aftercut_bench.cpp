@@ -145,7 +145,7 @@ void fill(const std::string& data, int lines) {
 void markTorn(const std::string& data) {
   rt::fs::bootIdentityOverride() = "boot-of-the-sales";
   for (const char* index : kIndexes) {
-    const std::string mark = rt::ntx::unsyncedMark();
+    const std::string mark = rt::ntx::unsyncedMark(rt::fs::localDisk());
     std::fstream f(data + "/" + index + ".NTX", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(rt::ntx::kUnsyncedAt));
     f.write(mark.data(), static_cast<std::streamsize>(mark.size()));

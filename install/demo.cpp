@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dictionary/codes.h"
-#include "runtime/fs/filechanges.h"
+#include "runtime/fs/filesystem.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/workarea/workarea.h"
@@ -230,7 +230,7 @@ SetupResult createDemoDirectory(const std::string& dir, const SetupOptions& opti
     writeGroups(names, options.today);
     writeLineItems(names, options.today);
   } catch (const std::exception& e) {
-    for (const std::string& file : r.files) rt::fs::unlinkFile((std::filesystem::path(dir) / file).string());
+    for (const std::string& file : r.files) rt::fs::localDisk().unlinkFile((std::filesystem::path(dir) / file).string());
     SetupResult failed;
     failed.message = std::string("no se pudo llenar la agencia de demostraci\xa2n: ") + e.what() + "; no se instal\xa2 nada";
     return failed;

@@ -16,7 +16,7 @@
 #include "dictionary/tables.h"
 #include "install/seed.h"
 #include "runtime/dbf/table.h"
-#include "runtime/fs/filechanges.h"
+#include "runtime/fs/filesystem.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/text.h"
@@ -100,7 +100,7 @@ bool moveNoReplace(const stdfs::path& from, const stdfs::path& to) {
     errno = EEXIST;
     return false;
   }
-  return rt::fs::moveFile(from.string(), to.string());
+  return rt::fs::localDisk().moveFile(from.string(), to.string());
 }
 
 // Forces a file (or, with O_DIRECTORY, a directory's entries) to disk; best effort.
@@ -138,7 +138,7 @@ std::optional<std::string> stageAndPlace(const stdfs::path& root, const std::str
     const stdfs::path target = root / t.file;
     if (!moveNoReplace(staging / t.file, target)) {
       const std::string why = std::strerror(errno);
-      for (const stdfs::path& p : placed) rt::fs::unlinkFile(p.string());
+      for (const stdfs::path& p : placed) rt::fs::localDisk().unlinkFile(p.string());
       return undo("no se puede colocar " + t.file + " en " + dir + ": " + why);
     }
     placed.push_back(target);

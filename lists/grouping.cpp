@@ -141,8 +141,8 @@ bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const G
     const std::optional<std::string> table = names.pathFor(files.grouped()), ntx = names.pathFor(files.groupedIndex());
     if (!table) throw rt::Error(rt::texts::kCreate, files.grouped(), true);
     if (!ntx) throw rt::Error(rt::texts::kIndexWrite, files.groupedIndex());
-    rt::dbf::writeWorkTable(*table, layout, areas.today(), records);
-    index->finish(*ntx, groupedKeyText(how), 0, false);
+    rt::dbf::writeWorkTable(*table, layout, areas.today(), records, names.files());
+    index->finish(*ntx, groupedKeyText(how), 0, false, names.files());
   });
   areas.closeAll();
   return ok;

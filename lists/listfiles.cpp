@@ -41,7 +41,7 @@ bool ListFiles::makePageTable() {
     ok = s_.t.errors().run([&] {
       const std::optional<std::string> path = s_.t.names().pathFor(page_);
       if (!path) throw rt::Error(rt::texts::kCreate, page_, true);
-      rt::dbf::writeWorkTable(*path, layout, areas.today(), {});
+      rt::dbf::writeWorkTable(*path, layout, areas.today(), {}, s_.t.names().files());
     });
   }
   areas.select(keep);

@@ -45,10 +45,10 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
   const auto indexPath = s.t.names().find("NUM_JUGA.NTX");
   if (!tablePath) throw rt::Error(rt::texts::kOpen, "NUM_JUGA.DBF", true);
   if (!indexPath) throw rt::Error(rt::texts::kIndexOpen, "NUM_JUGA.NTX", true);
-  std::unique_ptr<rt::dbf::Table> table = rt::dbf::Table::openForReading(*tablePath);
+  std::unique_ptr<rt::dbf::Table> table = rt::dbf::Table::openForReading(*tablePath, rt::dbf::ShortEnd::FitIfCut, s.t.names().files());
   if (!table) throw rt::Error(rt::texts::kOpen, "NUM_JUGA.DBF: en uso exclusivo", true);
   fields = table->fields();
-  rt::ntx::Index index(*indexPath, true, rt::ntx::PageAccess::ReadAhead);
+  rt::ntx::Index index(*indexPath, true, rt::ntx::PageAccess::ReadAhead, -1, s.t.names().files());
   // The key text the catalogue gives NUM_JUGA.NTX, which this reading relies on.
   if (rt::upper(rt::trim(index.keyText())) != dictionary::indexEntry("NUM_JUGA").key)
     throw rt::Error(rt::texts::kIndexForeign, "NUM_JUGA.NTX");

@@ -8,7 +8,6 @@
 #include "dictionary/keys.h"
 #include "runtime/expr/functions.h"
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/diskspace.h"
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/ntx/format.h"
@@ -163,7 +162,7 @@ bool openSalesTables(shell::Session& s, SalesState& st) {
   areas.setDefaultMode(rt::OpenMode::Exclusive);
   // The work table's index is made anew below, a file written whole: on a full disk the sales are
   // not opened, and nothing is written.
-  if (rt::fs::roomForNewFile(s.t.names().dataDir(), 2 * rt::ntx::kPageSize) == ENOSPC) {
+  if (s.t.names().files().roomForNewFile(s.t.names().dataDir(), 2 * rt::ntx::kPageSize) == ENOSPC) {
     tellDiskFull(s);
     return false;
   }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "runtime/fs/bootid.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/text.h"
@@ -53,7 +52,7 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
     return Finish::Voided;
   }
   if (!writesOneOf(c, tables)) return Finish::Nothing;
-  if (afterCut && !c.head.boot.empty() && c.head.boot != rt::fs::bootIdentity()) rebuildIndexesOf(s, tablesOf(c));
+  if (afterCut && !c.head.boot.empty() && c.head.boot != s.t.names().files().bootIdentity()) rebuildIndexesOf(s, tablesOf(c));
   auto failed = [&](const std::string& met) {
     if (stuck) *stuck = {name, stepOfJournal(name, c.subject), c.head.owner, met};
     return Finish::Failed;

@@ -21,9 +21,7 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "runtime/fs/bootid.h"
 #include "runtime/fs/checksum.h"
-#include "runtime/fs/datasync.h"
 
 namespace store {
 
@@ -129,11 +127,11 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
                    size_t lineCount) {
   close();
   if (path_.empty()) return ENOENT;
-  if (!file_.open(path_, rt::fs::OpenFile::Mode::Create)) return file_.error();
+  if (!file_.open(path_, rt::fs::OpenFile::Mode::Create, names_.files())) return file_.error();
   // Held from here until the step is whole: no other terminal finishes it meanwhile (one that is
   // finishing the journal a stop left in this file is waited for).
   file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write);
-  const std::string boot = rt::fs::bootIdentity();
+  const std::string boot = names_.files().bootIdentity();
   std::string head = kMagic;
   head += static_cast<char>(JournalState::Pending);
   head += " " + (owner.empty() ? std::string("-") : owner) + " " + (boot.empty() ? std::string("-") : boot) + " " +
@@ -168,12 +166,12 @@ bool Journal::mark(JournalState state, bool sync) {
 }
 
 bool Journal::clear(bool sync) {
-  if (!file_.isOpen() && !path_.empty()) file_.open(path_, rt::fs::OpenFile::Mode::Write);
+  if (!file_.isOpen() && !path_.empty()) file_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files());
   const char c = static_cast<char>(JournalState::Cleared);
   bool cleared = file_.isOpen() && file_.write(kStateAt, std::string_view(&c, 1)) == 0 && (!sync || file_.sync() == 0);
   if (!cleared) {
     file_.close();
-    cleared = rt::fs::erase(names_, name_) && (!sync || path_.empty() || rt::fs::syncDirectoryOf(path_));
+    cleared = rt::fs::erase(names_, name_) && (!sync || path_.empty() || names_.files().syncDirectoryOf(path_));
   }
   close();
   return cleared;
@@ -185,7 +183,7 @@ void clearJournal(const rt::fs::Names& names, const std::string& name) { Journal
 
 Journal::Takeover Journal::takeOver(bool waitForWriter) {
   close();
-  if (path_.empty() || !file_.open(path_, rt::fs::OpenFile::Mode::Write)) return Takeover::Gone;
+  if (path_.empty() || !file_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files())) return Takeover::Gone;
   file_.waitLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write);
   if (waitForWriter ? file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)
                     : file_.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write))

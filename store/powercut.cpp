@@ -12,7 +12,7 @@ namespace store {
 
 void fitWorkTable(shell::Session& s) {
   if (const auto path = s.t.names().find(rt::fs::withDefaultExtension(s.g.arch_tem, ".DBF")))
-    rt::dbf::fitCountToFile(*path);
+    rt::dbf::fitCountToFile(s.t.names().files(), *path);
 }
 
 bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables) {
@@ -24,7 +24,7 @@ bool rebuildIndexesOf(shell::Session& s, const std::vector<std::string>& tables)
         all = false;
         continue;
       }
-      rt::dbf::fitCountToFile(a.path());
+      rt::dbf::fitCountToFile(s.t.names().files(), a.path());
       // Opened again: closing the descriptor above gave up this process's locks on the file.
       if (!a.open(table, rt::OpenMode::Exclusive)) {
         all = false;

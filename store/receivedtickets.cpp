@@ -9,8 +9,6 @@
 
 #include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "store/journal.h"
@@ -48,7 +46,8 @@ bool registerReceived(const rt::fs::Names& names, const std::string& key, double
   if (registered(names, key)) return true;
   const std::optional<std::string> path = names.pathFor(kReceivedRegister);
   if (!path) return false;
-  const int fd = rt::fs::createFile(*path, O_RDWR);
+  rt::fs::FileSystem& files = names.files();
+  const int fd = files.createFile(*path, O_RDWR);
   if (fd < 0) return false;
   const off_t end = ::lseek(fd, 0, SEEK_END);
   const std::optional<std::string> was = rt::fs::readAll(names, kReceivedRegister);
@@ -56,8 +55,8 @@ bool registerReceived(const rt::fs::Names& names, const std::string& key, double
   if (end >= 0 && was && was->size() == static_cast<size_t>(end)) {
     const std::string line = (!was->empty() && was->back() != '\n' ? "\n" : "") + key + " " +
                              rt::trim(rt::numberText(serial, 8, 0)) + "\n";
-    done = rt::fs::writeAt(fd, static_cast<uint64_t>(end), line.data(), line.size()) == 0 && rt::fs::dataSync(fd);
-    if (!done && rt::fs::setSize(fd, static_cast<uint64_t>(end)) == 0) rt::fs::dataSync(fd);
+    done = files.writeAt(fd, static_cast<uint64_t>(end), line.data(), line.size()) == 0 && files.dataSync(fd);
+    if (!done && files.setSize(fd, static_cast<uint64_t>(end)) == 0) files.dataSync(fd);
   }
   ::close(fd);
   return done;

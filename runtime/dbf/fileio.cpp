@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <random>
 
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 
@@ -26,7 +24,7 @@ std::string dirOf(const std::string& path) {
 
 }  // namespace
 
-int createTempBeside(const std::string& target, std::string* tempPath) {
+int createTempBeside(fs::FileSystem& files, const std::string& target, std::string* tempPath) {
   std::random_device rd;
   static const char* hex = "0123456789ABCDEF";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -34,7 +32,7 @@ int createTempBeside(const std::string& target, std::string* tempPath) {
     std::string name = "QB";
     for (int i = 0; i < 6; ++i) name += hex[(r >> (4 * i)) & 0xF];
     std::string path = dirOf(target) + "/" + name + ".$$$";
-    int fd = fs::createFile(path, O_RDWR | O_EXCL);
+    int fd = files.createFile(path, O_RDWR | O_EXCL);
     if (fd >= 0) {
       *tempPath = path;
       return fd;
@@ -56,12 +54,12 @@ bool readAllAt(int fd, char* out, size_t size, uint64_t offset) {
   return true;
 }
 
-void commitTemp(int tempFd, const std::string& tempPath, const std::string& target) {
-  if (!fs::fileSync(tempFd) || !fs::renameFile(tempPath, target)) {
-    fs::unlinkFile(tempPath);
+void commitTemp(fs::FileSystem& files, int tempFd, const std::string& tempPath, const std::string& target) {
+  if (!files.fileSync(tempFd) || !files.renameFile(tempPath, target)) {
+    files.unlinkFile(tempPath);
     throw Error(texts::kWrite, target, true);
   }
-  fs::syncDirectoryOf(target);
+  files.syncDirectoryOf(target);
 }
 
 }  // namespace rt::dbf

@@ -9,9 +9,6 @@
 
 #include "runtime/dbf/fileio.h"
 #include "runtime/dbf/format.h"
-#include "runtime/fs/bootid.h"
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 
 namespace rt::dbf {
@@ -40,35 +37,35 @@ bool readShape(int fd, Shape& s, struct stat& st) {
 
 // The count brought down to the whole records the file holds, the end-of-file mark after the last
 // counted one and nothing past it; synced when anything changed. False when a write failed.
-bool fit(int fd, const Shape& s) {
+bool fit(fs::FileSystem& files, int fd, const Shape& s) {
   uint64_t count = s.count;
   bool changed = false;
   if (s.shortOfRecords()) {
     count = (s.size - s.headerLength) / s.recordLength;
     char c[4];
     putCount(c, static_cast<uint32_t>(count));
-    if (fs::writeAt(fd, kCountOffset, c, sizeof c) != 0) return false;
+    if (files.writeAt(fd, kCountOffset, c, sizeof c) != 0) return false;
     changed = true;
   }
   const uint64_t end = s.headerLength + count * s.recordLength;
   if (!changed && s.size == end + 1) return true;
   const char eof = '\x1a';
-  if (fs::writeAt(fd, end, &eof, 1) != 0 || fs::setSize(fd, end + 1) != 0) return false;
-  return fs::dataSync(fd);
+  if (files.writeAt(fd, end, &eof, 1) != 0 || files.setSize(fd, end + 1) != 0) return false;
+  return files.dataSync(fd);
 }
 
 }  // namespace
 
-void fitCountToFile(const std::string& path) {
+void fitCountToFile(fs::FileSystem& files, const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
   Shape s;
   struct stat st {};
-  if (readShape(fd, s, st)) fit(fd, s);
+  if (readShape(fd, s, st)) fit(files, fd, s);
   ::close(fd);
 }
 
-bool fitShortAfterPowerCut(const std::string& path) {
+bool fitShortAfterPowerCut(fs::FileSystem& files, const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   bool whole = false;
@@ -77,9 +74,9 @@ bool fitShortAfterPowerCut(const std::string& path) {
     struct stat st {};
     if (readShape(fd, s, st) && S_ISREG(st.st_mode)) {
       // Whole seconds: a file changed in the boot's first second is not taken for an earlier one's.
-      const std::time_t boot = fs::bootTime();
+      const std::time_t boot = files.bootTime();
       if (!s.shortOfRecords()) whole = true;
-      else if (boot > 0 && st.st_mtim.tv_sec < boot) whole = fit(fd, s);
+      else if (boot > 0 && st.st_mtim.tv_sec < boot) whole = fit(files, fd, s);
     }
     fs::unlock(fd, fs::kHeaderLock, 1);
   }

@@ -121,20 +121,20 @@ void Table::patchBlocks(uint64_t offset, const char* data, size_t len) {
   }
 }
 
-void createTable(const std::string& path, const Layout& layout, Date lastUpdate) {
+void createTable(const std::string& path, const Layout& layout, Date lastUpdate, fs::FileSystem& files) {
   validateLayout(layout);
   std::string bytes = encodeHeader(layout, lastUpdate, 0);
   bytes += kEndOfFile;
   std::string temp;
-  int fd = createTempBeside(path, &temp);
-  bool ok = fs::writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
+  int fd = createTempBeside(files, path, &temp);
+  bool ok = files.writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
   if (!ok) {
     ::close(fd);
-    fs::unlinkFile(temp);
+    files.unlinkFile(temp);
     throw Error(texts::kWrite, path, true);
   }
   try {
-    commitTemp(fd, temp, path);
+    commitTemp(files, fd, temp, path);
   } catch (...) {
     ::close(fd);
     throw;
@@ -142,14 +142,14 @@ void createTable(const std::string& path, const Layout& layout, Date lastUpdate)
   ::close(fd);
 }
 
-std::unique_ptr<Table> Table::open(const std::string& path, Access access, ShortEnd shortEnd) {
+std::unique_ptr<Table> Table::open(const std::string& path, Access access, ShortEnd shortEnd, fs::FileSystem& files) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  return adopt(path, fd, access, shortEnd);
+  return adopt(files, path, fd, access, shortEnd);
 }
 
-std::unique_ptr<Table> Table::openForReading(const std::string& path, ShortEnd shortEnd) {
-  return adopt(path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), Access::Shared, shortEnd);
+std::unique_ptr<Table> Table::openForReading(const std::string& path, ShortEnd shortEnd, fs::FileSystem& files) {
+  return adopt(files, path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), Access::Shared, shortEnd);
 }
 
 namespace {
@@ -167,7 +167,8 @@ bool shortOfRecords(std::string_view bytes, uint64_t size, const std::string& pa
 
 }  // namespace
 
-std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access access, ShortEnd shortEnd) {
+std::unique_ptr<Table> Table::adopt(fs::FileSystem& files, const std::string& path, int fd, Access access,
+                                    ShortEnd shortEnd) {
   if (fd < 0) throw Error(texts::kOpen, path, true);
   auto kind = access == Access::Exclusive ? fs::LockKind::Write : fs::LockKind::Read;
   if (!fs::tryLock(fd, fs::kOpenLock, 1, kind)) {
@@ -199,10 +200,10 @@ std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access acce
     readHeaderAndSize();
     // A file short of its records, its header sound otherwise: after a power cut, fitted to the
     // records that reached the disk before anything reads it; then looked at afresh.
-    if (shortEnd == ShortEnd::FitIfCut && shortOfRecords(bytes, size, path) && fitShortAfterPowerCut(path))
+    if (shortEnd == ShortEnd::FitIfCut && shortOfRecords(bytes, size, path) && fitShortAfterPowerCut(files, path))
       readHeaderAndSize();
     Header h = parseHeader(bytes, size, path);
-    std::unique_ptr<Table> table(new Table(path, fd, access, std::move(h)));
+    std::unique_ptr<Table> table(new Table(files, path, fd, access, std::move(h)));
     if (access == Access::Shared) table->keepOpenedRecords(std::move(bytes));
     return table;
   } catch (...) {
@@ -211,8 +212,8 @@ std::unique_ptr<Table> Table::adopt(const std::string& path, int fd, Access acce
   }
 }
 
-Table::Table(std::string path, int fd, Access access, Header header)
-    : path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
+Table::Table(fs::FileSystem& files, std::string path, int fd, Access access, Header header)
+    : files_(files), path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
   diskCount_ = header_.recordCount;
   if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
   // Shared: the record count is read at every count() and written at every append, through the
@@ -265,13 +266,11 @@ void Table::writeCountToFile(uint32_t count) {
     char old[4];
     std::memcpy(old, &was, 4);
     const size_t from = at == 1 && std::memcmp(head + 1, b, 3) != 0 ? 1 : 4;
-    if (std::memcmp(old + 1, b + 4, 3) != 0 || fs::rewriteAt(fd_, from, b + (from - 1), 5 - from) != 0) {
-      if (at == 1) std::memcpy(head + 1, b, 3);  // the date
-      uint32_t v;
-      std::memcpy(&v, b + 3, 4);
-      __atomic_store_n(reinterpret_cast<uint32_t*>(head + kCountOffset), v, __ATOMIC_RELEASE);
+    if (std::memcmp(old + 1, b + 4, 3) != 0 || files_.rewriteAt(fd_, from, b + (from - 1), 5 - from) != 0) {
+      if (at == 1 && std::memcmp(head + 1, b, 3) != 0) files_.storeMapped(fd_, head + 1, 1, b, 3);  // the date
+      files_.storeMapped(fd_, head + kCountOffset, kCountOffset, b + 3, 4);
     }
-  } else if (fs::writeAt(fd_, at, b + (at - 1), 8 - at) != 0) {
+  } else if (files_.writeAt(fd_, at, b + (at - 1), 8 - at) != 0) {
     throw Error(texts::kWrite, path_, true);
   }
   if (at == 1) dateOnDisk_ = today_;
@@ -382,7 +381,7 @@ void Table::write(uint32_t recno, const char* rec) {
       std::memcpy(cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rec, rl);
     patchBlocks(recordOffset(recno), rec, rl);
   }
-  if (fs::writeAt(fd_, recordOffset(recno), rec, rl) != 0) {
+  if (files_.writeAt(fd_, recordOffset(recno), rec, rl) != 0) {
     cacheCount_ = 0;
     blocks_.clear();
     throw Error(texts::kWrite, path_, true);
@@ -394,7 +393,7 @@ int Table::reserve(uint32_t records) {
   if (::fstat(fd_, &st) != 0) return errno;
   const uint64_t rl = header_.recordLength;
   const uint64_t held = exclusive() ? tail_.size() / rl : 0;
-  return spaceAhead_.reserve(fd_, static_cast<uint64_t>(st.st_size), (records + held) * rl + 1);
+  return spaceAhead_.reserve(files_, fd_, static_cast<uint64_t>(st.st_size), (records + held) * rl + 1);
 }
 
 uint32_t Table::append(const char* rec) {
@@ -419,7 +418,7 @@ uint32_t Table::append(const char* rec) {
     if (fs::tryLock(fd_, fs::kRecordLockBase + n, 1, fs::LockKind::Write)) {
       std::string bytes(rec, rl);
       bytes += kEndOfFile;
-      if (fs::writeAt(fd_, recordOffset(n), bytes.data(), bytes.size()) != 0) {
+      if (files_.writeAt(fd_, recordOffset(n), bytes.data(), bytes.size()) != 0) {
         fs::unlock(fd_, fs::kRecordLockBase + n, 1);
         throw Error(texts::kWrite, path_, true);
       }
@@ -461,7 +460,7 @@ uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
     if (fs::tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
       std::string& bytes = recs;
       bytes += kEndOfFile;
-      if (fs::writeAt(fd_, recordOffset(next), bytes.data(), bytes.size()) != 0) {
+      if (files_.writeAt(fd_, recordOffset(next), bytes.data(), bytes.size()) != 0) {
         fs::unlock(fd_, fs::kRecordLockBase + next, n);
         throw Error(texts::kWrite, path_, true);
       }
@@ -503,7 +502,7 @@ void Table::flushTail() {
   const size_t rl = header_.recordLength;
   uint32_t n = static_cast<uint32_t>(tail_.size() / rl);
   tail_ += kEndOfFile;
-  bool ok = fs::writeAt(fd_, recordOffset(diskCount_ + 1), tail_.data(), tail_.size()) == 0;
+  bool ok = files_.writeAt(fd_, recordOffset(diskCount_ + 1), tail_.data(), tail_.size()) == 0;
   patchBlocks(recordOffset(diskCount_ + 1), tail_.data(), tail_.size());
   tail_.pop_back();
   if (!ok) throw Error(texts::kWrite, path_, true);
@@ -524,18 +523,18 @@ void Table::flush(bool sync) {
     const char* head = countMap_ && map_ ? map_ : nullptr;
     const bool held = head ? std::memcmp(head + 1, d, 3) == 0 : exclusive() && dateOnDisk_ == today_;
     if (!held) {
-      if (fs::writeAt(fd_, 1, d, 3) != 0) throw Error(texts::kWrite, path_, true);
+      if (files_.writeAt(fd_, 1, d, 3) != 0) throw Error(texts::kWrite, path_, true);
       dateOnDisk_ = today_;
     }
   }
   changed_ = false;
   if (!sync || !unsynced_) return;
-  if (!fs::dataSync(fd_)) throw Error(texts::kWrite, path_, true);
+  if (!files_.dataSync(fd_)) throw Error(texts::kWrite, path_, true);
   unsynced_ = false;
 }
 
 void Table::startWriteback() {
-  if (unsynced_) fs::startWriteback(fd_);
+  if (unsynced_) files_.startWriteback(fd_);
 }
 
 bool Table::tryLockRecord(uint32_t recno) {

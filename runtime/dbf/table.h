@@ -15,8 +15,9 @@ namespace rt::dbf {
 
 // Creates (or replaces) the table file at `path` with the fields of `layout` and no record.
 // The file is written beside its target and renamed over it, so a failure leaves no half file.
-// rt::Error when the layout is invalid or the file cannot be written.
-void createTable(const std::string& path, const Layout& layout, Date lastUpdate);
+// rt::Error when the layout is invalid or the file cannot be written. Written through `files`.
+void createTable(const std::string& path, const Layout& layout, Date lastUpdate,
+                 fs::FileSystem& files = fs::localDisk());
 
 // How a table file is opened: shared with other opens, or alone (then records may be kept in
 // memory between calls and written by flush()).
@@ -34,11 +35,14 @@ class Table {
   // Opens the table file at `path` and takes its open lock (shared: a read lock; exclusive: a
   // write lock). nullptr when the lock is refused because of another open. rt::Error when the
   // file is missing, unreadable or not a sound DBF table (one short of its records once
-  // `shortEnd` is applied).
-  static std::unique_ptr<Table> open(const std::string& path, Access access, ShortEnd shortEnd = ShortEnd::FitIfCut);
+  // `shortEnd` is applied). Every change of the file, a store through its map included, is made
+  // through `files`, which must outlive the table.
+  static std::unique_ptr<Table> open(const std::string& path, Access access, ShortEnd shortEnd = ShortEnd::FitIfCut,
+                                     fs::FileSystem& files = fs::localDisk());
   // The same shared, for reading only: the file opened read-only, so nothing of it is mapped for
   // the record count (read from the file at each count()); runs of records read with readRun().
-  static std::unique_ptr<Table> openForReading(const std::string& path, ShortEnd shortEnd = ShortEnd::FitIfCut);
+  static std::unique_ptr<Table> openForReading(const std::string& path, ShortEnd shortEnd = ShortEnd::FitIfCut,
+                                               fs::FileSystem& files = fs::localDisk());
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -113,8 +117,8 @@ class Table {
   void pack();
 
  private:
-  Table(std::string path, int fd, Access access, Header header);
-  static std::unique_ptr<Table> adopt(const std::string& path, int fd, Access access,
+  Table(fs::FileSystem& files, std::string path, int fd, Access access, Header header);
+  static std::unique_ptr<Table> adopt(fs::FileSystem& files, const std::string& path, int fd, Access access,
                                       ShortEnd shortEnd);  // fd < 0: the open failed
   uint64_t recordOffset(uint32_t recno) const {
     return header_.headerLength + static_cast<uint64_t>(recno - 1) * header_.recordLength;
@@ -127,6 +131,7 @@ class Table {
 
   std::string opened_;  // records 1 … openedCount_ as the open read them (see readAsOpened())
   uint32_t openedCount_ = 0;
+  fs::FileSystem& files_;
   std::string path_;
   int fd_ = -1;
   fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends

@@ -7,7 +7,6 @@
 
 #include "runtime/dbf/fileio.h"
 #include "runtime/dbf/table.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -30,10 +29,10 @@ void Table::zap() {
       return;
   }
   char eof = kEndOfFile;
-  if (fs::writeAt(fd_, header_.headerLength, &eof, 1) != 0) throw Error(texts::kWrite, path_, true);
+  if (files_.writeAt(fd_, header_.headerLength, &eof, 1) != 0) throw Error(texts::kWrite, path_, true);
   writeCountToFile(0);
   diskCount_ = 0;
-  if (fs::setSize(fd_, header_.headerLength + 1ull) != 0) throw Error(texts::kWrite, path_, true);
+  if (files_.setSize(fd_, header_.headerLength + 1ull) != 0) throw Error(texts::kWrite, path_, true);
   changed_ = true;
   unsynced_ = true;
 }
@@ -46,12 +45,12 @@ void Table::pack() {
   if (!readAllAt(fd_, head.data(), head.size(), 0)) throw Error(texts::kRead, path_, true);
 
   std::string temp;
-  int out = createTempBeside(path_, &temp);
+  int out = createTempBeside(files_, path_, &temp);
   struct stat st {};
   if (::fstat(fd_, &st) == 0) ::fchmod(out, st.st_mode & 07777);
   auto fail = [&](const char* what) {
     ::close(out);
-    fs::unlinkFile(temp);
+    files_.unlinkFile(temp);
     throw Error(what, path_, true);
   };
   uint32_t kept = 0;
@@ -69,17 +68,17 @@ void Table::pack() {
       packed.append(r, rl);
       ++kept;
     }
-    if (fs::writeAt(out, outAt, packed.data(), packed.size()) != 0) fail(texts::kWrite);
+    if (files_.writeAt(out, outAt, packed.data(), packed.size()) != 0) fail(texts::kWrite);
     outAt += packed.size();
   }
   char eof = kEndOfFile;
   if (!today_.empty()) putDate(&head[1], today_);
   putCount(&head[kCountOffset], kept);
-  if (fs::writeAt(out, outAt, &eof, 1) != 0 || fs::writeAt(out, 0, head.data(), head.size()) != 0) fail(texts::kWrite);
+  if (files_.writeAt(out, outAt, &eof, 1) != 0 || files_.writeAt(out, 0, head.data(), head.size()) != 0) fail(texts::kWrite);
   // The new file must be ours alone before anyone can find it under the table's name.
   if (!fs::tryLock(out, fs::kOpenLock, 1, fs::LockKind::Write)) fail(texts::kLock);
   try {
-    commitTemp(out, temp, path_);
+    commitTemp(files_, out, temp, path_);
   } catch (...) {
     ::close(out);
     throw;

@@ -8,7 +8,6 @@
 
 #include "runtime/dbf/fileio.h"
 #include "runtime/dbf/format.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -27,7 +26,7 @@ namespace {
 // creating the file) is written in place, under its open lock: a file renamed over it would be
 // written out by the file system at once. A failed write leaves it empty again. False, with
 // nothing done, for any other target.
-bool writeIntoEmpty(const std::string& path, const std::string& bytes) {
+bool writeIntoEmpty(fs::FileSystem& files, const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
@@ -36,8 +35,8 @@ bool writeIntoEmpty(const std::string& path, const std::string& bytes) {
     ::close(fd);
     return false;
   }
-  const bool written = fs::writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
-  if (!written) fs::setSize(fd, 0);
+  const bool written = files.writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
+  if (!written) files.setSize(fd, 0);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) throw Error(texts::kWrite, path, true);
   return true;
@@ -45,7 +44,8 @@ bool writeIntoEmpty(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpdate, std::string_view records) {
+void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpdate, std::string_view records,
+                    fs::FileSystem& files) {
   validateLayout(layout);
   const size_t length = recordLengthOf(layout);
   if (records.size() % length != 0 || records.size() / length > UINT32_MAX) throw Error(texts::kWrite, path, true);
@@ -54,13 +54,13 @@ void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpda
   bytes.reserve(bytes.size() + records.size() + 1);
   bytes += records;
   bytes += kEndOfFile;
-  if (writeIntoEmpty(path, bytes)) return;
+  if (writeIntoEmpty(files, path, bytes)) return;
   std::string temp;
-  const int fd = createTempBeside(path, &temp);
-  const bool written = fs::writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
+  const int fd = createTempBeside(files, path, &temp);
+  const bool written = files.writeAt(fd, 0, bytes.data(), bytes.size()) == 0;
   const bool closed = ::close(fd) == 0;
-  if (!written || !closed || !fs::renameFile(temp, path)) {
-    fs::unlinkFile(temp);
+  if (!written || !closed || !files.renameFile(temp, path)) {
+    files.unlinkFile(temp);
     throw Error(texts::kWrite, path, true);
   }
 }

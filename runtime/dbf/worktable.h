@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/dbf/field.h"
+#include "runtime/fs/filesystem.h"
 #include "runtime/value/date.h"
 
 namespace rt::dbf {
@@ -15,7 +16,9 @@ namespace rt::dbf {
 // (a work table's name taken by creating it) is written in place, and left empty by a failure.
 // Nothing is forced to disk. rt::Error when the layout is invalid, `records` is not whole records, the file at `path`
 // is open anywhere, or the file cannot be written.
-void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpdate, std::string_view records);
+// Written through `files`.
+void writeWorkTable(const std::string& path, const Layout& layout, Date lastUpdate, std::string_view records,
+                    fs::FileSystem& files = fs::localDisk());
 
 // The length of one record of `layout`: the deletion flag and every field.
 size_t recordLengthOf(const Layout& layout);

@@ -48,12 +48,14 @@ int roomForNewFile(const std::string& dir, uint64_t bytes) {
   return freeFor(st, bytes);
 }
 
-int reserveSpace(int fd, uint64_t from, uint64_t bytes) {
-  bool held = false;
-  return reserve(fd, from, bytes, held);
+int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held) {
+  bool got = false;
+  const int err = reserve(fd, from, bytes, got);
+  if (held) *held = got;
+  return err;
 }
 
-int SpaceAhead::reserve(int fd, uint64_t size, uint64_t bytes) {
+int SpaceAhead::reserve(FileSystem& files, int fd, uint64_t size, uint64_t bytes) {
   if (size >= seen_ && size + bytes <= end_) {
     if (int fault = injectedWriteFault()) return fault;
     seen_ = size;
@@ -62,10 +64,10 @@ int SpaceAhead::reserve(int fd, uint64_t size, uint64_t bytes) {
   end_ = 0;
   bool held = false;
   uint64_t ahead = bytes < kAhead ? kAhead : bytes;
-  int err = rt::fs::reserve(fd, size, ahead, held);
+  int err = files.reserveSpace(fd, size, ahead, &held);
   if (err == ENOSPC && ahead > bytes) {  // what this step needs may still be there
     ahead = bytes;
-    err = rt::fs::reserve(fd, size, ahead, held);
+    err = files.reserveSpace(fd, size, ahead, &held);
   }
   if (err == 0 && held) {
     seen_ = size;

@@ -6,12 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "runtime/fs/filesystem.h"
+
 namespace rt::fs {
 
 // Reserves the blocks of bytes [from, from + bytes) of the open file `fd` without changing its
 // size or contents. 0 when done, else the error: ENOSPC when the disk lacks the space. Where the
 // file system cannot reserve, the free space is compared with `bytes` instead.
-int reserveSpace(int fd, uint64_t from, uint64_t bytes);
+// `held` (when given): whether the blocks are now the file's (not merely counted free).
+int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held = nullptr);
 
 // Whether a new file of `bytes` bytes fits on the file system of the directory `dir` now (the
 // free space this program may take, in whole blocks): for a file written whole that cannot be
@@ -25,8 +28,8 @@ int roomForNewFile(const std::string& dir, uint64_t bytes);
 // exclusively), and a file found shorter than last seen is reserved afresh.
 class SpaceAhead {
  public:
-  // As reserveSpace(fd, size, bytes) for a file of `size` bytes.
-  int reserve(int fd, uint64_t size, uint64_t bytes);
+  // As files.reserveSpace(fd, size, bytes) for a file of `size` bytes.
+  int reserve(FileSystem& files, int fd, uint64_t size, uint64_t bytes);
 
  private:
   static constexpr uint64_t kAhead = 64 * 1024;

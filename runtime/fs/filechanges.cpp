@@ -146,6 +146,17 @@ int rewriteMapped(int fd, uint64_t offset, const char* data, size_t size) {
   return 0;
 }
 
+void storeMapped(int fd, char* at, uint64_t offset, const char* data, size_t size) {
+  if (size == 4 && reinterpret_cast<uintptr_t>(at) % 4 == 0) {
+    uint32_t v;
+    std::memcpy(&v, data, 4);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(at), v, __ATOMIC_RELEASE);
+  } else {
+    std::memcpy(at, data, size);
+  }
+  noteWrite(fd, offset, data, size);
+}
+
 int append(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);

@@ -46,6 +46,9 @@ int writeGatheredAt(int fd, uint64_t offset, iovec* parts, size_t count);
 // writable shared map of them, for a rewrite that a plain write could not store: the page cache
 // takes them, and the next sync tells whether they reached the disk. 0, or the error.
 int rewriteMapped(int fd, uint64_t offset, const char* data, size_t size);
+// Stores `size` bytes at `at`, the place of byte `offset` of `fd`'s file in a writable shared map:
+// four bytes aligned to four as one atomic store, else copied.
+void storeMapped(int fd, char* at, uint64_t offset, const char* data, size_t size);
 // Writes all `size` bytes at the file position of `fd` (the end of the file for a descriptor
 // opened O_APPEND). 0, or the error.
 int append(int fd, const char* data, size_t size);

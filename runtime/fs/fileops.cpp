@@ -58,26 +58,26 @@ std::string dirOf(const std::string& path) {
 // over `target`, so that a reader sees the old file or the new one, never a part. False (and no
 // trace) when `fill` or any step fails.
 template <typename Fill>
-bool replaceAtomically(const std::string& target, Fill fill) {
+bool replaceAtomically(FileSystem& files, const std::string& target, Fill fill) {
   const std::string dir = dirOf(target);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = joinPath(dir, ".QB" + std::to_string(::getpid()) + "_" + std::to_string(attempt) + ".TMP");
-    fd = createFile(temp, O_WRONLY | O_EXCL | O_NOFOLLOW);
+    fd = files.createFile(temp, O_WRONLY | O_EXCL | O_NOFOLLOW);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
   Fd file(fd);
-  bool ok = fill(fd) && fileSync(fd);
+  bool ok = fill(fd) && files.fileSync(fd);
   ok = ::close(file.release()) == 0 && ok;
-  if (ok && renameFile(temp, target)) return true;
-  unlinkFile(temp);
+  if (ok && files.renameFile(temp, target)) return true;
+  files.unlinkFile(temp);
   return false;
 }
 
-bool replaceAtomically(const std::string& target, const std::string& bytes) {
-  return replaceAtomically(target, [&](int fd) { return append(fd, bytes.data(), bytes.size()) == 0; });
+bool replaceAtomically(FileSystem& files, const std::string& target, const std::string& bytes) {
+  return replaceAtomically(files, target, [&](int fd) { return files.append(fd, bytes.data(), bytes.size()) == 0; });
 }
 
 // Reads from `fd` into `buf` (at most `size` bytes), through interrupted calls; -1 on an error.
@@ -113,7 +113,7 @@ bool exists(const Names& names, const std::string& programName) {
 bool erase(const Names& names, const std::string& programName) {
   auto path = names.find(programName);
   if (!path) return names.locate(programName).has_value();  // nothing there: nothing to do
-  return whileNobodyHasItOpen(*path, [&] { return unlinkFile(*path); });
+  return whileNobodyHasItOpen(*path, [&] { return names.files().unlinkFile(*path); });
 }
 
 bool rename(const Names& names, const std::string& from, const std::string& to) {
@@ -121,7 +121,7 @@ bool rename(const Names& names, const std::string& from, const std::string& to) 
   if (!source || names.find(to)) return false;
   auto target = names.pathFor(to);
   if (!target) return false;
-  return whileNobodyHasItOpen(*source, [&] { return moveFile(*source, *target); });
+  return whileNobodyHasItOpen(*source, [&] { return names.files().moveFile(*source, *target); });
 }
 
 bool copy(const Names& names, const std::string& from, const std::string& to, uint64_t maxBytes) {
@@ -134,7 +134,7 @@ bool copy(const Names& names, const std::string& from, const std::string& to, ui
   if (static_cast<uint64_t>(st.st_size) > maxBytes) return false;
   // Replacing a file is erasing it: refused while another terminal has it open.
   if (inUse(*target)) return false;
-  return replaceAtomically(*target, [&](int out) {
+  return replaceAtomically(names.files(), *target, [&](int out) {
     std::string block(kBlock, '\0');
     uint64_t copied = 0;
     for (;;) {
@@ -142,7 +142,7 @@ bool copy(const Names& names, const std::string& from, const std::string& to, ui
       if (n < 0) return false;
       if (n == 0) return true;
       copied += static_cast<uint64_t>(n);
-      if (copied > maxBytes || append(out, block.data(), static_cast<size_t>(n)) != 0) return false;
+      if (copied > maxBytes || names.files().append(out, block.data(), static_cast<size_t>(n)) != 0) return false;
     }
   });
 }
@@ -176,13 +176,13 @@ bool probeDrive(const Names& names, char letter) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = joinPath(*dir, ".QBPROBE" + std::to_string(::getpid()) + "_" + std::to_string(attempt));
     // A new file of its own: an existing name (a file, a link, a link to nowhere) is never opened.
-    Fd fd(createFile(path, O_WRONLY | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600));
+    Fd fd(names.files().createFile(path, O_WRONLY | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600));
     if (!fd.ok()) {
       if (errno == EEXIST) continue;
       return false;
     }
     const bool closed = ::close(fd.release()) == 0;
-    const bool erased = unlinkFile(path);
+    const bool erased = names.files().unlinkFile(path);
     return closed && erased;
   }
   return false;
@@ -191,7 +191,7 @@ bool probeDrive(const Names& names, char letter) {
 bool touch(const Names& names, const std::string& programName) {
   auto path = names.pathFor(programName);
   if (!path || inUse(*path)) return false;
-  Fd fd(createFile(*path, O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK));
+  Fd fd(names.files().createFile(*path, O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK));
   if (!fd.ok()) return false;
   return ::close(fd.release()) == 0;
 }
@@ -207,7 +207,7 @@ std::optional<std::string> readAll(const Names& names, const std::string& progra
 bool writeAll(const Names& names, const std::string& programName, const std::string& bytes) {
   auto path = names.pathFor(programName);
   if (!path) return false;
-  return replaceAtomically(*path, bytes);
+  return replaceAtomically(names.files(), *path, bytes);
 }
 
 std::vector<std::string> list(const Names& names, const std::string& pattern) {

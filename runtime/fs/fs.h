@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/fs/filesystem.h"
+
 namespace rt::fs {
 
 // Where a program file name leads.
@@ -15,14 +17,17 @@ struct Location {
   std::string name;  // the file name part, as the program wrote it ("LOTERIA.CLR", "*.DBF")
 };
 
-// The context for resolving names: the data directory and the drive map.
+// The context for resolving names: the data directory, the drive map, and the file system every
+// file named through it is changed through.
 class Names {
  public:
   // `dataDir` is the working directory of the program. Drives come from the environment:
-  // QUIMBARA_DRIVE_A … QUIMBARA_DRIVE_Z name a directory each.
-  explicit Names(std::string dataDir);
+  // QUIMBARA_DRIVE_A … QUIMBARA_DRIVE_Z name a directory each. `files` must outlive the names.
+  explicit Names(std::string dataDir, FileSystem& files = localDisk());
 
   const std::string& dataDir() const { return dataDir_; }
+  // The file system the files named here are written through.
+  FileSystem& files() const { return *files_; }
   // Maps (or unmaps, with "") a drive letter to a directory, overriding the environment.
   void mapDrive(char letter, std::string dir);
   // The directory of a drive letter; nullopt when the drive is not mapped or its directory
@@ -45,6 +50,7 @@ class Names {
 
  private:
   std::string dataDir_;
+  FileSystem* files_;
   std::vector<std::pair<char, std::string>> overrides_;
 };
 

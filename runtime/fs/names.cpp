@@ -27,7 +27,7 @@ bool hasWildcard(const std::string& name) {
 
 }  // namespace
 
-Names::Names(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+Names::Names(std::string dataDir, FileSystem& files) : dataDir_(std::move(dataDir)), files_(&files) {}
 
 void Names::mapDrive(char letter, std::string dir) {
   char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));

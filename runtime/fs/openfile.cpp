@@ -8,19 +8,17 @@
 #include <cerrno>
 #include <utility>
 
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/diskspace.h"
-#include "runtime/fs/filechanges.h"
 
 namespace rt::fs {
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), path_(std::move(other.path_)),
+    : files_(other.files_), fd_(std::exchange(other.fd_, -1)), error_(other.error_), path_(std::move(other.path_)),
       known_(std::exchange(other.known_, false)), dev_(other.dev_), ino_(other.ino_) {}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   if (this != &other) {
     close();
+    files_ = other.files_;
     fd_ = std::exchange(other.fd_, -1);
     error_ = other.error_;
     path_ = std::move(other.path_);
@@ -31,11 +29,12 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   return *this;
 }
 
-bool OpenFile::open(const std::string& path, Mode mode) {
+bool OpenFile::open(const std::string& path, Mode mode, FileSystem& files) {
   close();
+  files_ = &files;
   path_ = path;
   if (mode == Mode::Create) {
-    fd_ = createFile(path, O_RDWR);
+    fd_ = files.createFile(path, O_RDWR);
   } else {
     do fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     while (fd_ < 0 && errno == EINTR);
@@ -73,20 +72,20 @@ std::optional<std::string> OpenFile::read(uint64_t offset, size_t n) {
 
 int OpenFile::write(uint64_t offset, std::string_view bytes) {
   if (fd_ < 0) return error_ = EBADF;
-  const int err = writeAt(fd_, offset, bytes.data(), bytes.size());
+  const int err = files_->writeAt(fd_, offset, bytes.data(), bytes.size());
   return err ? (error_ = err) : 0;
 }
 
 int OpenFile::sync() {
   if (fd_ < 0) return error_ = EBADF;
   errno = 0;
-  if (dataSync(fd_)) return 0;
+  if (files_->dataSync(fd_)) return 0;
   return error_ = errno ? errno : EIO;
 }
 
 int OpenFile::reserve(uint64_t from, uint64_t bytes) {
   if (fd_ < 0) return error_ = EBADF;
-  const int err = reserveSpace(fd_, from, bytes);
+  const int err = files_->reserveSpace(fd_, from, bytes);
   return err ? (error_ = err) : 0;
 }
 

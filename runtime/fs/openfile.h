@@ -1,6 +1,6 @@
 // A file of the data directory held open and read and written at offsets: what the journals
-// beside the tables are written through. Every write is one call, subject to the write-fault hook
-// and told to the file-change hook; its locks are open-file-description locks (filelock.h).
+// beside the tables are written through. Every write is one call of the file system it was opened
+// with; its locks are open-file-description locks (filelock.h).
 #pragma once
 #include <sys/types.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/filesystem.h"
 
 namespace rt::fs {
 
@@ -30,8 +31,10 @@ class OpenFile {
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
-  // Opens `path` (closing what was open); false when it cannot, error() telling why.
-  bool open(const std::string& path, Mode mode);
+  // Opens `path` (closing what was open), its changes made through `files`, which must outlive the
+  // open (the machine's own for an open that only reads or locks); false when it cannot, error()
+  // telling why.
+  bool open(const std::string& path, Mode mode, FileSystem& files = localDisk());
   bool isOpen() const { return fd_ >= 0; }
   void close();
   const std::string& path() const { return path_; }
@@ -41,11 +44,11 @@ class OpenFile {
   // At most `n` bytes from `offset` (to the end of the file by default); nullopt on a read error.
   std::optional<std::string> read(uint64_t offset = 0, size_t n = SIZE_MAX);
   // Writes `bytes` at `offset` in one call. 0, or the error: ENOSPC for a short write, or what
-  // the write-fault hook asked for.
+  // the file system failed it with.
   int write(uint64_t offset, std::string_view bytes);
-  // Forces the written data to disk (rt::fs::dataSync). 0, or the error.
+  // Forces the written data to disk (FileSystem::dataSync). 0, or the error.
   int sync();
-  // Sets aside the blocks of bytes [from, from + bytes) (rt::fs::reserveSpace). 0, or the error.
+  // Sets aside the blocks of bytes [from, from + bytes) (FileSystem::reserveSpace). 0, or the error.
   int reserve(uint64_t from, uint64_t bytes);
 
   // One byte's lock at `at`: one attempt, or waiting until granted (false only on an error).
@@ -57,6 +60,7 @@ class OpenFile {
   bool stillAt(const std::string& path) const;
 
  private:
+  FileSystem* files_ = nullptr;
   int fd_ = -1;
   int error_ = 0;
   std::string path_;

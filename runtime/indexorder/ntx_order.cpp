@@ -121,8 +121,9 @@ void NtxOrder::checkAgainstCatalogue(const WorkArea& area) const {
   if (!sound) throw rt::Error(rt::texts::kIndexForeign, index_.path());
 }
 NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions,
+                   fs::FileSystem& files,
                    int fd)
-    : fileName_(std::move(fileName)), index_(path, !area.exclusive(), ntx::PageAccess::Mapped, fd), scope_(area), holdInserts_(area.exclusive()) {
+    : fileName_(std::move(fileName)), index_(path, !area.exclusive(), ntx::PageAccess::Mapped, fd, files), scope_(area), holdInserts_(area.exclusive()) {
   try {
     key_ = expr::Expression::compile(index_.keyText(), functions, scope_);
   } catch (const rt::Error&) {
@@ -144,13 +145,13 @@ std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names,
   std::unique_ptr<NtxOrder> order;
   for (int attempt = 0; !order; ++attempt) {
     if (held.fd < 0 && (held.fd = openForStore(path)) < 0) throw rt::Error(rt::texts::kIndexOpen, path);
-    if (ntx::AfterCutBuild::untrusted(held.fd, path)) {
+    if (ntx::AfterCutBuild::untrusted(names.files(), held.fd, path)) {
       held.drop();  // the file is replaced under its name: the store opens the new one
-      buildAgainAfterCut(area, path, functions);
+      buildAgainAfterCut(names.files(), area, path, functions);
       if ((held.fd = openForStore(path)) < 0) throw rt::Error(rt::texts::kIndexOpen, path);
     }
     try {
-      order.reset(new NtxOrder(area, path, fileName, functions, held.take()));
+      order.reset(new NtxOrder(area, path, fileName, functions, names.files(), held.take()));
     } catch (const ntx::UntrustedAfterCut&) {
       if (attempt == 2) throw;
     }
@@ -165,17 +166,18 @@ std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names,
 // all, for the next terminal to build. No terminal has the old file open as a store meanwhile
 // (each asks first, open()), unless one of another machine had it open since before the cut: the
 // file is then reported damaged rather than replaced under it.
-void NtxOrder::buildAgainAfterCut(WorkArea& area, const std::string& path, const expr::Functions& functions) {
-  ntx::AfterCutBuild hold(path);
+void NtxOrder::buildAgainAfterCut(fs::FileSystem& files, WorkArea& area, const std::string& path,
+                                  const expr::Functions& functions) {
+  ntx::AfterCutBuild hold(path, files);
   ntx::Header header;
   if (!hold.stillUntrusted(header)) return;
-  if (!ntx::Journal::discard(path)) throw rt::Error(rt::texts::kIndexWrite, path);
+  if (!ntx::Journal::discard(path, files)) throw rt::Error(rt::texts::kIndexWrite, path);
   const uint32_t at = area.recno();
   const RebuildProgress told = rebuildProgress();
   const std::string file = upper(path.substr(path.rfind('/') + 1));
   uint32_t done = 0, total = 0;
   try {
-    build(area, path, header.keyText, functions, [&](uint32_t d, uint32_t t) {
+    build(files, area, path, header.keyText, functions, [&](uint32_t d, uint32_t t) {
       done = d;
       total = t;
       if (told) told(file, d, t, false);
@@ -192,12 +194,12 @@ std::unique_ptr<NtxOrder> NtxOrder::create(WorkArea& area, const fs::Names& name
   std::string file = indexName(name);
   std::optional<std::string> path = names.pathFor(file);
   if (!path) throw rt::Error(rt::texts::kIndexWrite, file);
-  build(area, *path, keyText, functions);
+  build(names.files(), area, *path, keyText, functions);
   area.goTo(1);
-  return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions));
+  return std::unique_ptr<NtxOrder>(new NtxOrder(area, *path, upper(file), functions, names.files()));
 }
 
-void NtxOrder::build(WorkArea& area, const std::string& path, const std::string& keyText,
+void NtxOrder::build(fs::FileSystem& files, WorkArea& area, const std::string& path, const std::string& keyText,
                      const expr::Functions& functions, const std::function<void(uint32_t done, uint32_t total)>& progress) {
   if (keyText.size() >= ntx::kKeyTextSize) throw rt::Error(rt::texts::kIndexKey, keyText);
   RecordScope scope(area);
@@ -233,7 +235,7 @@ void NtxOrder::build(WorkArea& area, const std::string& path, const std::string&
     first += n;
     if (progress) progress(first - 1, count);
   }
-  builder.finish(path, keyText, decimals);
+  builder.finish(path, keyText, decimals, true, files);
 }
 
 std::string NtxOrder::keyOf(const WorkArea& area) const {
@@ -366,7 +368,7 @@ auto NtxOrder::readStretch(Walk&& walk) {
   // already counts that way, in one bracket of its own). Changes this open holds back, or keeps
   // unwritten (exclusive), are in its own pages alone.
   if (!holdInserts_ && !index_.store().inBatch() && index_.store().mapped()) {
-    ntx::Index reader(index_.path(), true, ntx::PageAccess::ReadAhead);
+    ntx::Index reader(index_.path(), true, ntx::PageAccess::ReadAhead, -1, index_.store().files());
     return walk(reader);
   }
   return walk(index_);

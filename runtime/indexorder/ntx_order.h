@@ -115,17 +115,18 @@ class NtxOrder final : public Order {
  private:
   // `fd` >= 0: the file already opened at `path`, taken over by the store; -1: opened by it.
   NtxOrder(const WorkArea& area, std::string path, std::string fileName, const expr::Functions& functions,
-           int fd = -1);
+           fs::FileSystem& files, int fd = -1);
   void checkAgainstCatalogue(const WorkArea& area) const;  // throws "foreign index"
   // walk(index) for a read over a stretch of the file (keyCount(), keyTally()).
   template <typename Walk>
   auto readStretch(Walk&& walk);
   // The index file at `path` written over every record of the table open in `area` (create()),
   // the records read in runs; `progress` (when given) told the records read so far, of how many.
-  static void build(WorkArea& area, const std::string& path, const std::string& keyText,
+  static void build(fs::FileSystem& files, WorkArea& area, const std::string& path, const std::string& keyText,
                     const expr::Functions& functions,
                     const std::function<void(uint32_t done, uint32_t total)>& progress = {});
-  static void buildAgainAfterCut(WorkArea& area, const std::string& path, const expr::Functions& functions);
+  static void buildAgainAfterCut(fs::FileSystem& files, WorkArea& area, const std::string& path,
+                                 const expr::Functions& functions);
   uint32_t moveTo(std::optional<ntx::Entry> e);
   void settle();  // makes a held-back insert real
 

@@ -26,7 +26,7 @@ namespace {
 // Streams pages to a file in the order they are completed (children before their parent).
 class PageWriter {
  public:
-  PageWriter(int fd, const std::string& subject) : fd_(fd), subject_(subject) {}
+  PageWriter(rt::fs::FileSystem& files, int fd, const std::string& subject) : files_(files), fd_(fd), subject_(subject) {}
   uint32_t put(const std::string& page) {
     if (next_ > UINT32_MAX - kPageSize) throw rt::Error(rt::texts::kIndexWrite, subject_);
     uint32_t off = static_cast<uint32_t>(next_);
@@ -41,10 +41,11 @@ class PageWriter {
     buf_.clear();
   }
   void writeAt(uint64_t off, const std::string& bytes) {
-    if (rt::fs::writeAt(fd_, off, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, subject_);
+    if (files_.writeAt(fd_, off, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, subject_);
   }
 
  private:
+  rt::fs::FileSystem& files_;
   int fd_;
   const std::string& subject_;
   uint64_t next_ = kPageSize;     // page 0 is the header
@@ -222,13 +223,13 @@ int makeScratch(std::string& dir) {
 // A new file beside `path` that nobody else has (its name into `tmp`), for the tree to be built in
 // and then renamed over `path`: permissions 0666 less the process's mask, as a file the program
 // makes. Throws "cannot write index" when none can be made.
-int createBuildFile(const std::string& path, std::string& tmp) {
+int createBuildFile(rt::fs::FileSystem& files, const std::string& path, std::string& tmp) {
   static std::atomic<unsigned> made{0};
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   for (int tries = 0; tries < 100; ++tries) {
     tmp = dir + "/.ntxbuild." + std::to_string(::getpid()) + "." + std::to_string(made.fetch_add(1));
-    const int fd = rt::fs::createFile(tmp, O_RDWR | O_EXCL, 0666);
+    const int fd = files.createFile(tmp, O_RDWR | O_EXCL, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;  // one left by a stopped build of a process with the same number
   }
@@ -329,7 +330,8 @@ void Builder::sortEntries(std::vector<uint32_t>& order) const {
   for (size_t i = 0; i < held; ++i) order[i] = items[i].index;
 }
 
-void Builder::finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk) {
+void Builder::finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk,
+                     rt::fs::FileSystem& files) {
   // Another open of the old file would go on reading it after the rename: refuse instead.
   if (rt::fs::inUse(path)) throw rt::Error(rt::texts::kIndexWrite, path, true);
   const size_t width = keySize_ + 4;
@@ -351,21 +353,21 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
   size_t height = capacity.size() - 1;
 
   std::string tmp;
-  int fd = createBuildFile(path, tmp);
+  int fd = createBuildFile(files, path, tmp);
   try {
-    PageWriter out(fd, path);
+    PageWriter out(files, fd, path);
     Layout layout{*source, keySize_, h.maxKeys, capacity, out};
     h.root = layout.build(count_, height);
     out.drain();
     out.writeAt(0, encodeHeader(h));
-    if (forceToDisk && !rt::fs::fileSync(fd)) throw rt::Error(rt::texts::kIndexWrite, path);
+    if (forceToDisk && !files.fileSync(fd)) throw rt::Error(rt::texts::kIndexWrite, path);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) throw rt::Error(rt::texts::kIndexWrite, path);
-    if (!rt::fs::renameFile(tmp, path)) throw rt::Error(rt::texts::kIndexWrite, path);
+    if (!files.renameFile(tmp, path)) throw rt::Error(rt::texts::kIndexWrite, path);
   } catch (...) {
     if (fd >= 0) ::close(fd);
-    rt::fs::unlinkFile(tmp);
+    files.unlinkFile(tmp);
     throw;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "runtime/fs/filesystem.h"
 
 namespace rt::ntx {
 
@@ -35,7 +36,9 @@ class Builder {
   // allowed) when the file at `path` is open anywhere, in this program or another terminal.
   // `forceToDisk` false: the file is not synced (an index of a work table that nothing needs
   // after a crash).
-  void finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk = true);
+  // The file is written through `files`.
+  void finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk = true,
+              rt::fs::FileSystem& files = rt::fs::localDisk());
 
  private:
   struct Run {

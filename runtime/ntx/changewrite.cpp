@@ -124,7 +124,7 @@ void PageStore::relyOnUnsyncedMark() {
     return;
   }
   if (mark.empty()) {
-    mark = unsyncedMark();
+    mark = unsyncedMark(file_.files());
     std::memcpy(buf + kUnsyncedAt, mark.data(), kUnsyncedSize);
     file_.write(0, std::string(reinterpret_cast<char*>(buf), kPageSize));
   }
@@ -141,7 +141,7 @@ void PageStore::takeOffUnsyncedMark() {
   try {
     if (shared_) lockIndex(true);
     unsigned char buf[kPageSize];
-    if (file_.loadHeaderPage(buf) && markedUnsynced(buf) && !unsyncedFromAnotherBoot(buf) &&
+    if (file_.loadHeaderPage(buf) && markedUnsynced(buf) && !unsyncedFromAnotherBoot(file_.files(), buf) &&
         !marked(buf, kPendingAt, kPendingMark) && file_.sync()) {
       std::memset(buf + kUnsyncedAt, 0, kUnsyncedSize);
       file_.write(0, std::string(reinterpret_cast<char*>(buf), kPageSize));

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/fs/datasync.h"
 #include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
@@ -22,8 +21,9 @@
 
 namespace rt::ntx {
 
-FileView::FileView(const std::string& path, bool shared, PageAccess access, int fd)
-    : path_(path),
+FileView::FileView(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files)
+    : files_(files),
+      path_(path),
       shared_(shared),
       access_(access == PageAccess::Mapped && !rt::fs::plainReads() ? PageAccess::Mapped
                                                                      : PageAccess::ReadAhead),  // under PlainReads: read ahead
@@ -208,11 +208,11 @@ void FileView::write(uint64_t offset, const std::string& bytes) {
   unsynced_ = true;
   const bool header = offset == 0 && bytes.size() == kPageSize && coherent();
   if (!header) {
-    if (rt::fs::writeAt(fd_, offset, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
+    if (files_.writeAt(fd_, offset, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
     return;
   }
-  if (rt::fs::rewriteAt(fd_, 0, bytes.data(), kPageSize) != 0 &&
-      rt::fs::rewriteMapped(fd_, 0, bytes.data(), kPageSize) != 0)
+  if (files_.rewriteAt(fd_, 0, bytes.data(), kPageSize) != 0 &&
+      files_.rewriteMapped(fd_, 0, bytes.data(), kPageSize) != 0)
     throw rt::Error(rt::texts::kIndexWrite, path_);
 }
 
@@ -221,22 +221,22 @@ void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& 
   unsynced_ = true;
   std::vector<iovec> parts(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) parts[i] = iovec{const_cast<char*>(pages[i]->data()), kPageSize};
-  if (rt::fs::writeGatheredAt(fd_, offset, parts.data(), parts.size()) != 0)
+  if (files_.writeGatheredAt(fd_, offset, parts.data(), parts.size()) != 0)
     throw rt::Error(rt::texts::kIndexWrite, path_);
 }
 
 int FileView::setSize(uint64_t size) {
   ahead_.clear();
   unsynced_ = true;
-  return rt::fs::setSize(fd_, size);
+  return files_.setSize(fd_, size);
 }
 
 bool FileView::sync() {
-  if (!rt::fs::dataSync(fd_)) return false;
+  if (!files_.dataSync(fd_)) return false;
   unsynced_ = false;
   return true;
 }
 
-void FileView::startWriteback() { rt::fs::startWriteback(fd_); }
+void FileView::startWriteback() { files_.startWriteback(fd_); }
 
 }  // namespace rt::ntx

@@ -1,6 +1,6 @@
 // The bytes of one open NTX file as the page store sees them: the descriptor with its open lock,
 // the maps of the header page and of the whole file, the read-ahead buffer of a walk in file order,
-// and the writes of pages and of the header through the file-change functions (runtime/fs).
+// and the writes of pages and of the header through the file system it was opened with.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/fs/diskspace.h"
+#include "runtime/fs/filesystem.h"
 
 namespace rt::ntx {
 
@@ -24,13 +25,15 @@ class FileView {
   // Opens `path` for reading and writing and takes its open lock (shared: a read lock that other
   // terminals share; else a write lock nobody else may hold). Throws rt::Error "cannot open index".
   // `fd` >= 0: the file already opened at `path` for reading and writing, taken over (closed here
-  // when the open fails too) instead of opened again.
-  FileView(const std::string& path, bool shared, PageAccess access, int fd = -1);
+  // when the open fails too) instead of opened again. Every change of the file is made through
+  // `files`, which must outlive the view.
+  FileView(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files);
   ~FileView();
   FileView(const FileView&) = delete;
   FileView& operator=(const FileView&) = delete;
 
   int fd() const { return fd_; }
+  rt::fs::FileSystem& files() const { return files_; }
   const std::string& path() const { return path_; }
   // Whether the open file is still the one at its name: another terminal may have put a new file
   // there (an index built again) between this open and its first lock.
@@ -94,7 +97,7 @@ class FileView {
   // Cuts the file to `size` bytes. 0, or the error.
   int setSize(uint64_t size);
   // Sets aside the disk space of `bytes` bytes past the end of the file, `size` bytes long now.
-  int reserve(uint64_t size, uint64_t bytes) { return spaceAhead_.reserve(fd_, size, bytes); }
+  int reserve(uint64_t size, uint64_t bytes) { return spaceAhead_.reserve(files_, fd_, size, bytes); }
 
   // Whether something was written since the last sync().
   bool unsynced() const { return unsynced_; }
@@ -108,6 +111,7 @@ class FileView {
 
   void openAndLock();
 
+  rt::fs::FileSystem& files_;
   std::string path_;
   bool shared_;
   PageAccess access_;

@@ -95,7 +95,8 @@ Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.k
 
 }  // namespace
 
-Index::Index(const std::string& path, bool shared, PageAccess access, int fd) : store_(path, shared, access, fd) {}
+Index::Index(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files)
+    : store_(path, shared, access, fd, files) {}
 
 std::string Index::normalize(std::string_view key) const {
   std::string k;

@@ -23,8 +23,9 @@ class Index {
  public:
   // Opens an existing index file; shared when other terminals may use it at the same time.
   // Throws rt::Error "cannot open index" or "damaged index". `fd` >= 0: the file already opened at
-  // `path`, taken over (see FileView).
-  Index(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped, int fd = -1);
+  // `path`, taken over (see FileView). The file is changed through `files`, which must outlive it.
+  Index(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped, int fd = -1,
+        rt::fs::FileSystem& files = rt::fs::localDisk());
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
 

@@ -42,11 +42,12 @@ std::string journalPath(const std::string& indexPath) {
 
 }  // namespace
 
-Journal::Journal(const std::string& indexPath) : path_(journalPath(indexPath)) {}
+Journal::Journal(const std::string& indexPath, rt::fs::FileSystem& files)
+    : files_(files), path_(journalPath(indexPath)) {}
 
-bool Journal::discard(const std::string& indexPath) {
+bool Journal::discard(const std::string& indexPath, rt::fs::FileSystem& files) {
   const std::string path = journalPath(indexPath);
-  return rt::fs::unlinkFile(path) || ::access(path.c_str(), F_OK) != 0;
+  return files.unlinkFile(path) || ::access(path.c_str(), F_OK) != 0;
 }
 
 Journal::~Journal() {
@@ -57,7 +58,7 @@ bool Journal::openFile(bool create) {
   if (fd_ >= 0) return true;
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ >= 0 || !create || errno != ENOENT) return fd_ >= 0;
-  fd_ = rt::fs::createFile(path_, O_RDWR);
+  fd_ = files_.createFile(path_, O_RDWR);
   return fd_ >= 0;
 }
 
@@ -78,7 +79,7 @@ bool Journal::record(const std::string& header, uint64_t fileSize,
   putU64(out, rt::fs::fnv1a(out.data(), out.size()));
   // Not forced to disk: the index's header carries the unsynced mark (unsyncedmark.h), and what a
   // power cut leaves is built again, not put back. A stopped process's writes are all there.
-  return rt::fs::writeAt(fd_, 0, out.data(), out.size()) == 0;
+  return files_.writeAt(fd_, 0, out.data(), out.size()) == 0;
 }
 
 int Journal::reserve(uint64_t pages) {
@@ -87,7 +88,7 @@ int Journal::reserve(uint64_t pages) {
   // through this open stays set aside.
   const uint64_t bytes = sizeof kMagic + 8 + 4 + kPageSize + pages * (4 + kPageSize) + 8;
   if (bytes <= reserved_) return 0;
-  const int err = rt::fs::reserveSpace(fd_, 0, bytes);
+  const int err = files_.reserveSpace(fd_, 0, bytes);
   if (err == 0) reserved_ = bytes;
   return err;
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/fs/filesystem.h"
+
 namespace rt::ntx {
 
 // While a change of several pages is being written, the index header carries this mark at
@@ -20,7 +22,8 @@ constexpr char kPendingMark[4] = {'Q', 'B', 'J', '1'};
 
 class Journal {
  public:
-  explicit Journal(const std::string& indexPath);
+  // The journal beside the index at `indexPath`, written through `files` (which must outlive it).
+  Journal(const std::string& indexPath, rt::fs::FileSystem& files);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
@@ -41,10 +44,11 @@ class Journal {
   std::optional<Before> load();
   // Removes the journal beside the index at `indexPath` (an index built again: what it holds is the
   // old file's). False when it is there still.
-  static bool discard(const std::string& indexPath);
+  static bool discard(const std::string& indexPath, rt::fs::FileSystem& files);
 
  private:
   bool openFile(bool create);
+  rt::fs::FileSystem& files_;
   std::string path_;
   int fd_ = -1;
   uint64_t reserved_ = 0;  // bytes from the start set aside through fd_

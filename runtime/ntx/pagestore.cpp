@@ -20,8 +20,8 @@
 
 namespace rt::ntx {
 
-PageStore::PageStore(const std::string& path, bool shared, PageAccess access, int fd)
-    : file_(path, shared, access, fd), shared_(shared), journal_(path) {
+PageStore::PageStore(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files)
+    : file_(path, shared, access, fd, files), shared_(shared), journal_(path, files) {
   try {
     // A terminal that builds the file again (after a power cut) holds its index lock until the new
     // file is at the name: the first look at the header, under the lock, is at the file at the
@@ -87,7 +87,7 @@ void PageStore::readHeader() {
   if (readAhead ? !file_.loadHeaderAhead(buf, sizeRead) : !file_.loadHeaderPage(buf)) damaged(path());
   // Pages written relying on the mark may have been torn by the power cut that ended its boot: no
   // journal can be trusted to put them back either.
-  if (untrustedAfterCut(file_.fd(), buf)) throw UntrustedAfterCut(path());
+  if (untrustedAfterCut(file_.files(), file_.fd(), buf)) throw UntrustedAfterCut(path());
   if (marked(buf, kPendingAt, kPendingMark)) {
     rollBack();
     file_.dropReadAhead();

@@ -31,8 +31,9 @@ class PageStore {
   // "damaged index" (header or root page that cannot be trusted); UntrustedAfterCut (a "damaged
   // index" too) when the header carries another boot's unsynced mark that nobody holds
   // (unsyncedmark.h), then or at a later look at the header.
-  // `fd` >= 0: the file already opened at `path`, taken over (see FileView).
-  PageStore(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped, int fd = -1);
+  // `fd` >= 0: the file already opened at `path`, taken over (see FileView). The file and its
+  // journal are changed through `files`, which must outlive the store.
+  PageStore(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files);
   // Flushes buffered changes (errors are swallowed: call flush() to see them) and closes; a store
   // that wrote changes under the unsynced mark forces the file to disk and takes the mark off.
   ~PageStore();
@@ -40,6 +41,7 @@ class PageStore {
   PageStore& operator=(const PageStore&) = delete;
 
   const std::string& path() const { return file_.path(); }
+  rt::fs::FileSystem& files() const { return file_.files(); }
   const Header& header() const { return header_; }
 
   // The file looked at again under the index lock (shared) between operations: ReplacedAtName

@@ -20,21 +20,23 @@
 #pragma once
 #include <string>
 
+#include "runtime/fs/filesystem.h"
 #include "runtime/ntx/format.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 
 namespace rt::ntx {
 
-// New mark bytes for the machine's current boot (kUnsyncedSize bytes), each call's its own.
-std::string unsyncedMark();
+// New mark bytes for the machine's current boot as `files` tells it (kUnsyncedSize bytes), each
+// call's its own.
+std::string unsyncedMark(rt::fs::FileSystem& files);
 
 // Whether `header` (a header page) carries a mark, and whether it is another boot's.
 bool markedUnsynced(const unsigned char* header);
-bool unsyncedFromAnotherBoot(const unsigned char* header);
+bool unsyncedFromAnotherBoot(rt::fs::FileSystem& files, const unsigned char* header);
 // Whether the file open at `fd`, whose header page is `header`, cannot be trusted: it carries
 // another boot's mark that no other open holds.
-bool untrustedAfterCut(int fd, const unsigned char* header);
+bool untrustedAfterCut(rt::fs::FileSystem& files, int fd, const unsigned char* header);
 
 // An index whose header carries another boot's mark: pages may have been torn by a power cut. The
 // text is the damaged index's; runtime/indexorder builds the file again from its table instead.
@@ -53,9 +55,9 @@ class AfterCutBuild {
   // asked before the open lock a store takes, so that the asking holds back no build. The caller
   // keeps the descriptor (a trusted file's store is opened on it); no lock is left held on it.
   // Throws rt::Error "cannot take the index lock".
-  static bool untrusted(int fd, const std::string& path);
+  static bool untrusted(rt::fs::FileSystem& files, int fd, const std::string& path);
   // Opens the file at `path` and waits for its index lock. Throws rt::Error "cannot open index".
-  explicit AfterCutBuild(const std::string& path);
+  AfterCutBuild(const std::string& path, rt::fs::FileSystem& files);
   ~AfterCutBuild();
   AfterCutBuild(const AfterCutBuild&) = delete;
   AfterCutBuild& operator=(const AfterCutBuild&) = delete;
@@ -66,6 +68,7 @@ class AfterCutBuild {
   bool stillUntrusted(Header& header) const;
 
  private:
+  rt::fs::FileSystem& files_;
   std::string path_;
   int fd_ = -1;
 };

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/fs/filechanges.h"
 #include "runtime/printer/port.h"
 
 namespace rt::printer {
@@ -12,11 +11,11 @@ namespace {
 
 class FilePort : public Port {
  public:
-  explicit FilePort(int fd) : fd_(fd) {}
+  FilePort(fs::FileSystem& files, int fd) : files_(files), fd_(fd) {}
   ~FilePort() override { close(); }
 
   bool write(std::string_view bytes) override {
-    return fd_ >= 0 && fs::append(fd_, bytes.data(), bytes.size()) == 0;
+    return fd_ >= 0 && files_.append(fd_, bytes.data(), bytes.size()) == 0;
   }
 
   bool close() override {
@@ -27,6 +26,7 @@ class FilePort : public Port {
   }
 
  private:
+  fs::FileSystem& files_;
   int fd_;
 };
 
@@ -39,10 +39,10 @@ std::string parentDir(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, const std::function<bool(int fd)>& accept,
-                                   bool* refused) {
+std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, fs::FileSystem& files,
+                                   const std::function<bool(int fd)>& accept, bool* refused) {
   if (refused) *refused = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_APPEND, 0666);
+  const int fd = files.createFile(path, O_WRONLY | O_NOCTTY | O_APPEND);
   if (fd < 0) return nullptr;
   if (accept && !accept(fd)) {
     ::close(fd);
@@ -50,11 +50,11 @@ std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, const
     return nullptr;
   }
   struct stat st;
-  if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && files.setSize(fd, 0) != 0) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FilePort>(fd);
+  return std::make_unique<FilePort>(files, fd);
 }
 
 bool pathWritable(const std::string& path) {

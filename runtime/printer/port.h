@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/fs/filesystem.h"
+
 namespace rt::printer {
 
 class Port {
@@ -25,8 +27,9 @@ class Port {
 // A file or device node at `path`, opened for writing. `truncate` starts the file empty (report
 // files); otherwise bytes are appended (printer devices and their stand-in files). nullptr when the
 // path cannot be opened for writing, or when `accept` (given) refuses the descriptor it was opened
-// on: it is asked before anything is cut or written, and `refused` (given) then says so.
-std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate,
+// on: it is asked before anything is cut or written, and `refused` (given) then says so. Made and
+// written through `files`, which must outlive the port.
+std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, fs::FileSystem& files,
                                    const std::function<bool(int fd)>& accept = {}, bool* refused = nullptr);
 
 // Starts `/bin/sh -c command` with its standard input fed by the port and its standard output and

@@ -100,7 +100,7 @@ void Printer::open() {
     bool refused = false;
     if (own.empty()) {
       port_ = printer::openFilePort(
-          path, !device_ && truncatePending_,
+          path, !device_ && truncatePending_, names_.files(),
           [&](int fd) {
             own = refusedFile(path, fd);
             return own.empty();

@@ -7,9 +7,9 @@
 namespace rt {
 
 Terminal::Terminal(Clock& clock, std::string dataDir, std::unique_ptr<term::Backend> backend,
-                   printer::DeviceMap devices, int rows)
+                   printer::DeviceMap devices, int rows, fs::FileSystem& files)
     : clock_(clock),
-      names_(std::move(dataDir)),
+      names_(std::move(dataDir), files),
       areas_(names_),
       screen_(rows),
       backend_(std::move(backend)),

@@ -25,9 +25,11 @@ namespace rt {
 
 class Terminal {
  public:
-  // A terminal on `dataDir` showing its screen through `backend`; `clock` must outlive it.
+  // A terminal on `dataDir` showing its screen through `backend`, its files changed through
+  // `files`; `clock` and `files` must outlive it.
   Terminal(Clock& clock, std::string dataDir, std::unique_ptr<term::Backend> backend,
-           printer::DeviceMap devices = printer::DeviceMap::fromEnvironment(), int rows = 25);
+           printer::DeviceMap devices = printer::DeviceMap::fromEnvironment(), int rows = 25,
+           fs::FileSystem& files = fs::localDisk());
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

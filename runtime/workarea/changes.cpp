@@ -407,7 +407,7 @@ void WorkArea::copyStructure(const std::string& target) {
   std::optional<std::string> path = names_->pathFor(withExt);
   if (!path) throw Error(texts::kCreate, withExt, true);
   if (fs::inUse(*path)) throw Error(texts::kCreate, withExt, true);
-  dbf::createTable(*path, table_->fields(), today_);
+  dbf::createTable(*path, table_->fields(), today_, names_->files());
 }
 
 }  // namespace rt

@@ -33,7 +33,7 @@ bool WorkArea::open(const std::string& name, OpenMode mode) {
   const bool own = loc && loc->dir == names_->dataDir();
   auto openAt = [&](const std::string& path) {
     return dbf::Table::open(path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared,
-                            own ? dbf::ShortEnd::FitIfCut : dbf::ShortEnd::Refuse);
+                            own ? dbf::ShortEnd::FitIfCut : dbf::ShortEnd::Refuse, names_->files());
   };
   // The name as given first, whose open answers whether the file is there; then the name in any case.
   std::unique_ptr<dbf::Table> table;

@@ -28,7 +28,7 @@ ino_t inodeOf(const std::string& path) {
 // goes in the middle of its changes.
 void markUnsyncedByAnotherBoot(const std::string& path) {
   rt::fs::bootIdentityOverride() = "boot-of-the-sales";
-  const std::string mark = rt::ntx::unsyncedMark();
+  const std::string mark = rt::ntx::unsyncedMark(rt::fs::localDisk());
   rt::fs::bootIdentityOverride() = "boot-after-the-cut";
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(static_cast<std::streamoff>(rt::ntx::kUnsyncedAt));

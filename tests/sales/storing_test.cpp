@@ -265,7 +265,7 @@ TEST_F(Storing, AWorkTableWhoseCountOutlivedItsRecordsIsFittedBeforeItOpens) {
     std::string damaged = bytes.substr(0, c.keep);
     damaged[4] = c.count;
     writeFile(path, damaged);
-    rt::dbf::fitCountToFile(path);
+    rt::dbf::fitCountToFile(rt::fs::localDisk(), path);
     const std::string fitted = readFile(path);
     EXPECT_EQ(static_cast<size_t>(fitted[4]), c.fitted) << c.what;
     EXPECT_EQ(fitted.size(), header + c.fitted * record + 1) << c.what;

@@ -44,7 +44,7 @@ Harness::Harness(HarnessOptions options)
   auto backend = std::make_unique<term::HeadlessBackend>(clock_, options_.colour);
   keys_ = backend.get();
   terminal_ = std::make_unique<Terminal>(clock_, dataDir_, std::move(backend), printer::DeviceMap{},
-                                         options_.rows);
+                                         options_.rows, options_.files ? *options_.files : fs::localDisk());
   terminal_->printer().captureDevices(options_.printerReady);
 }
 

@@ -27,6 +27,9 @@ struct HarnessOptions {
   bool colour = true;
   // Whether the printer is ready (the captured printer's ready test answers this).
   bool printerReady = true;
+  // The file system the terminal changes its files through (nullptr: the machine's own); it must
+  // outlive the harness.
+  rt::fs::FileSystem* files = nullptr;
 };
 
 class Harness {

@@ -204,9 +204,9 @@ const CountCase kCountCases[] = {
     {"LowestByte", 5, kToday, false, {{4, 1}}},
     {"LowestByteWithTheDate", 5, kOld, false, {{1, 4}}},
     {"IntoAnEmptyTable", 0, kToday, false, {{4, 1}}},
-    {"ACarry", 255, kToday, false, {}},
-    {"ACarryWithTheDate", 255, kOld, false, {}},
-    {"ACarryIntoTheThirdByte", 65535, kToday, false, {}},
+    {"ACarry", 255, kToday, false, {{4, 4}}},  // stored through the map
+    {"ACarryWithTheDate", 255, kOld, false, {{1, 3}, {4, 4}}},
+    {"ACarryIntoTheThirdByte", 65535, kToday, false, {{4, 4}}},
     {"PlainWrites", 255, kToday, true, {{1, 7}}},
 };
 

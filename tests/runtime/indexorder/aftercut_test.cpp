@@ -86,7 +86,7 @@ class AfterCutTest : public OrderTest {
 
   bool markedByAnotherBoot(const std::string& name) {
     const std::string bytes = dir.read(name);
-    return rt::ntx::unsyncedFromAnotherBoot(reinterpret_cast<const unsigned char*>(bytes.data()));
+    return rt::ntx::unsyncedFromAnotherBoot(rt::fs::localDisk(), reinterpret_cast<const unsigned char*>(bytes.data()));
   }
 
   bool markedUnsynced(const std::string& name) {
@@ -241,7 +241,7 @@ TEST_F(AfterCutTest, AnIndexBuiltAgainWhileItsOpenWaitsIsTheOneItGoesOnWith) {
   }
   rt::fs::bootIdentityOverride() = "boot-of-the-sales";
   {
-    const std::string mark = rt::ntx::unsyncedMark();
+    const std::string mark = rt::ntx::unsyncedMark(rt::fs::localDisk());
     std::string bytes = dir.read("DETASERI.NTX");
     bytes.replace(rt::ntx::kUnsyncedAt, mark.size(), mark);
     dir.put("DETASERI.NTX", bytes);
@@ -249,7 +249,7 @@ TEST_F(AfterCutTest, AnIndexBuiltAgainWhileItsOpenWaitsIsTheOneItGoesOnWith) {
   const ino_t old = inodeOf(dir.file("DETASERI.NTX"));
   Child builder([&] {
     rt::fs::bootIdentityOverride() = "boot-after-the-cut";
-    rt::ntx::AfterCutBuild hold(dir.file("DETASERI.NTX"));
+    rt::ntx::AfterCutBuild hold(dir.file("DETASERI.NTX"), rt::fs::localDisk());
     rt::ntx::Header header;
     if (!hold.stillUntrusted(header)) return 2;
     {

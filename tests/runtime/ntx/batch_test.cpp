@@ -176,7 +176,7 @@ TEST(Batch, AnAbortedOperationKeepsTheEarlierOnes) {
   buildIndex(path, 6, kBase);
   const auto sizeBefore = std::filesystem::file_size(path);
   {
-    rt::ntx::PageStore st(path, true);
+    rt::ntx::PageStore st(path, true, rt::ntx::PageAccess::Mapped, -1, rt::fs::localDisk());
     const size_t ks = st.header().keySize;
     const uint32_t root = st.header().root;
     st.beginBatch();
@@ -282,7 +282,7 @@ TEST(Batch, AnotherProcessSeesTheTreeOfBeforeTheBatchUntilItsEnd) {
       f->readWhileOpen = f->ending.load() == 0;
       f->sawBefore = seen == modelOf({kBase});
       f->readDone = 1;
-      rt::ntx::PageStore locked(path, true);  // its open reads under the lock
+      rt::ntx::PageStore locked(path, true, rt::ntx::PageAccess::Mapped, -1, rt::fs::localDisk());  // its open reads under the lock
       f->waitedForEnd = f->ending.load() != 0;
       f->sawAfter = walked(ix) == modelOf({kBase, kMany});
     } catch (...) {

@@ -223,7 +223,7 @@ TEST(Damage, AChangeCutOffHalfwayIsRolledBackFromTheJournal) {
   std::string p1 = before.substr(rt::ntx::kPageSize, rt::ntx::kPageSize);
   std::string p2 = before.substr(2 * rt::ntx::kPageSize, rt::ntx::kPageSize);
   {
-    rt::ntx::Journal j(path);
+    rt::ntx::Journal j(path, rt::fs::localDisk());
     ASSERT_TRUE(j.record(header, before.size(), {{1024, &p1}, {2048, &p2}}));
   }
   std::string torn = before;

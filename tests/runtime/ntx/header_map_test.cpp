@@ -84,7 +84,7 @@ TEST(HeaderMap, ACutChangeIsRolledBackUnderAnOpenReader) {
   std::string p1 = before.substr(rt::ntx::kPageSize, rt::ntx::kPageSize);
   std::string p2 = before.substr(2 * rt::ntx::kPageSize, rt::ntx::kPageSize);
   {
-    rt::ntx::Journal j(path);
+    rt::ntx::Journal j(path, rt::fs::localDisk());
     ASSERT_TRUE(j.record(before.substr(0, rt::ntx::kPageSize), before.size(), {{1024, &p1}, {2048, &p2}}));
   }
   writeAt(path, rt::ntx::kPendingAt, std::string(rt::ntx::kPendingMark, 4));
@@ -108,7 +108,7 @@ TEST(HeaderMap, AJournalThatWouldCutTheHeaderIsDamage) {
   std::string before = readFile(path);
   std::string p1 = before.substr(rt::ntx::kPageSize, rt::ntx::kPageSize);
   {
-    rt::ntx::Journal j(path);
+    rt::ntx::Journal j(path, rt::fs::localDisk());
     ASSERT_TRUE(j.record(before.substr(0, rt::ntx::kPageSize), rt::ntx::kPageSize, {{1024, &p1}}));
   }
   writeAt(path, rt::ntx::kPendingAt, std::string(rt::ntx::kPendingMark, 4));

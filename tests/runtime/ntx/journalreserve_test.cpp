@@ -43,12 +43,12 @@ TEST_P(JournalReserve, TheDiskIsAskedOnlyForMoreThanIsSetAside) {
   const ReserveCase c = GetParam();
   TempDir dir;
   const std::string index = dir.file("J.NTX");
-  auto journal = std::make_unique<rt::ntx::Journal>(index);
+  auto journal = std::make_unique<rt::ntx::Journal>(index, rt::fs::localDisk());
   uint64_t held = 0;
   for (size_t i = 0; i < c.requests.size(); ++i) {
     const Request& r = c.requests[i];
     SCOPED_TRACE("request " + std::to_string(i));
-    if (r.reopen) journal = std::make_unique<rt::ntx::Journal>(index);
+    if (r.reopen) journal = std::make_unique<rt::ntx::Journal>(index, rt::fs::localDisk());
     int asked = 0;
     rt::fs::writeFaultHook() = [&] {
       ++asked;
@@ -87,7 +87,7 @@ TEST(JournalReserveKill, AKilledOpenLeavesTheSpaceAndTheNextOpenAsksAgain) {
   TempDir dir;
   const std::string index = dir.file("K.NTX");
   const Ending end = Child([&] {
-                       rt::ntx::Journal journal(index);
+                       rt::ntx::Journal journal(index, rt::fs::localDisk());
                        if (journal.reserve(3) != 0) return 1;
                        ::kill(::getpid(), SIGKILL);
                        return 2;
@@ -96,7 +96,7 @@ TEST(JournalReserveKill, AKilledOpenLeavesTheSpaceAndTheNextOpenAsksAgain) {
   struct stat st {};
   ASSERT_EQ(::stat(dir.file("K.NTJ").c_str(), &st), 0);
   EXPECT_GE(static_cast<uint64_t>(st.st_blocks) * 512, journalBytes(3));
-  rt::ntx::Journal journal(index);
+  rt::ntx::Journal journal(index, rt::fs::localDisk());
   int asked = 0;
   rt::fs::writeFaultHook() = [&] {
     ++asked;

@@ -187,7 +187,7 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
   if (map == MAP_FAILED) return {};
   const char* onDisk = static_cast<const char*>(map);
   stage.store(kReady);
-  rt::ntx::PageStore reader(path, true);  // opened first: the writer holds the index lock from its journal on
+  rt::ntx::PageStore reader(path, true, rt::ntx::PageAccess::Mapped, -1, rt::fs::localDisk());  // opened first: the writer holds the index lock from its journal on
   Child writer([&] {
     // the hooks' state first: the index's close, after the last write, still reports its sync
     int writes = 0;

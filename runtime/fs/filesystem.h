@@ -1,0 +1,138 @@
+// The file system as the program's files see it: every change the program makes to a file (a
+// write, a store through a writable map, a new size, a reservation, a creation, an erasure, a
+// rename), every sync, and what the machine says of its boot. A table, an index, a journal, a
+// work table, the file operations of the screens and the printer's files each write through the
+// FileSystem they were opened with; the program hands them the machine's own (localDisk()), a
+// test hands them one that records the changes, fails a write as a full disk would, or ends the
+// process at a chosen change (tests/support/testdisk.h). Reads are no changes: they stay on the
+// descriptor.
+#pragma once
+#include <sys/uio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace rt::fs {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // --- Files and names
+  // Opens `path` with `flags` (O_CREAT and O_CLOEXEC added), permissions `mode` less the process's
+  // mask: a file that exists from then on, made empty when it did not exist before (or cut to
+  // nothing with O_TRUNC). The descriptor, or -1 with errno set.
+  virtual int createFile(const std::string& path, int flags, unsigned mode = 0666) = 0;
+  // Erases the name `path`. False (errno set) when it cannot.
+  virtual bool unlinkFile(const std::string& path) = 0;
+  // Renames `from` to `to`, replacing what `to` named. False (errno set) when it cannot.
+  virtual bool renameFile(const std::string& from, const std::string& to) = 0;
+  // Renames `from` to `to` when `to` names nothing: refused atomically where the file system keeps
+  // hard links, after a check elsewhere. False (errno EEXIST when `to` exists) when it cannot.
+  virtual bool moveFile(const std::string& from, const std::string& to) = 0;
+
+  // --- Writes (each 0, or the error number)
+  // Writes all `size` bytes of `data` at `offset` of `fd` (through short writes and interrupted
+  // calls); ENOSPC when a write makes no progress.
+  virtual int writeAt(int fd, uint64_t offset, const char* data, size_t size) = 0;
+  // The same for bytes the file holds already (a header field changed in place): such a write
+  // takes no room on the disk, so it never fails for want of room.
+  virtual int rewriteAt(int fd, uint64_t offset, const char* data, size_t size) = 0;
+  // Writes the bytes of `parts` (`count` of them) one after the other from `offset` of `fd`, as
+  // writeAt() does one buffer, without gathering them first. `parts` is used up as the bytes go out.
+  virtual int writeGatheredAt(int fd, uint64_t offset, iovec* parts, size_t count) = 0;
+  // Writes all `size` bytes at the file position of `fd` (the end of the file for a descriptor
+  // opened O_APPEND).
+  virtual int append(int fd, const char* data, size_t size) = 0;
+  // Stores `size` bytes at `at`, the place of byte `offset` of `fd`'s file in a writable shared map
+  // of it, as the page cache takes them: four bytes at an address aligned to four as one atomic
+  // store (another terminal reading the map never meets them half written), else copied. Never
+  // fails; the next sync tells whether they reached the disk.
+  virtual void storeMapped(int fd, char* at, uint64_t offset, const char* data, size_t size) = 0;
+  // Stores `size` bytes the file holds already at `offset` (within its first pages) through a
+  // writable shared map of them made for that, for a rewrite that a plain write could not store.
+  virtual int rewriteMapped(int fd, uint64_t offset, const char* data, size_t size) = 0;
+  // Sets the size of the file of `fd` (cutting it, or growing it with zero bytes).
+  virtual int setSize(int fd, uint64_t size) = 0;
+  // Reserves the blocks of bytes [from, from + bytes) of `fd`'s file without changing its size or
+  // contents; ENOSPC when the disk lacks the space. `held` (when given) tells whether the blocks
+  // are now the file's rather than merely counted free. Where the file system cannot reserve, the
+  // free space is compared with `bytes` instead.
+  virtual int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held = nullptr) = 0;
+  // Whether a new file of `bytes` bytes fits on the file system of the directory `dir` now: 0, or
+  // ENOSPC. A file system that cannot be asked counts as having room: the writes will tell.
+  virtual int roomForNewFile(const std::string& dir, uint64_t bytes) = 0;
+
+  // --- Durability
+  // fdatasync(fd), retried when interrupted; false (errno set) on failure.
+  virtual bool dataSync(int fd) = 0;
+  // fsync(fd) (the data and the file's size and times); false (errno set) on failure.
+  virtual bool fileSync(int fd) = 0;
+  // Forces to disk the entry of the directory that holds `path` (a file just made there, or
+  // renamed into it), so that a power cut cannot take the name away; false on failure.
+  virtual bool syncDirectoryOf(const std::string& path) = 0;
+  // Starts writing the file's changed pages to disk without waiting: a later dataSync(fd) then
+  // waits for less. Only a hint, never a sync; a failure is ignored.
+  virtual void startWriteback(int fd) = 0;
+
+  // --- The machine
+  // The current boot's identity (Linux: /proc/sys/kernel/random/boot_id, without its line end);
+  // "" when it cannot be read. A journal that records it tells, at the next start-up, whether the
+  // machine went down since (what was only in the page cache is then lost).
+  virtual std::string bootIdentity() = 0;
+  // When the current boot began, in seconds since the epoch; 0 when it cannot be read. A file last
+  // changed before it was last changed by a boot that is over.
+  virtual std::time_t bootTime() = 0;
+};
+
+// The machine's own file system: what the program writes through.
+FileSystem& localDisk();
+
+// A file system that passes every call to another one: the base of one that watches or changes a
+// few of them.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& base) : base_(base) {}
+  FileSystem& base() const { return base_; }
+
+  int createFile(const std::string& path, int flags, unsigned mode = 0666) override {
+    return base_.createFile(path, flags, mode);
+  }
+  bool unlinkFile(const std::string& path) override { return base_.unlinkFile(path); }
+  bool renameFile(const std::string& from, const std::string& to) override { return base_.renameFile(from, to); }
+  bool moveFile(const std::string& from, const std::string& to) override { return base_.moveFile(from, to); }
+  int writeAt(int fd, uint64_t offset, const char* data, size_t size) override {
+    return base_.writeAt(fd, offset, data, size);
+  }
+  int rewriteAt(int fd, uint64_t offset, const char* data, size_t size) override {
+    return base_.rewriteAt(fd, offset, data, size);
+  }
+  int writeGatheredAt(int fd, uint64_t offset, iovec* parts, size_t count) override {
+    return base_.writeGatheredAt(fd, offset, parts, count);
+  }
+  int append(int fd, const char* data, size_t size) override { return base_.append(fd, data, size); }
+  void storeMapped(int fd, char* at, uint64_t offset, const char* data, size_t size) override {
+    base_.storeMapped(fd, at, offset, data, size);
+  }
+  int rewriteMapped(int fd, uint64_t offset, const char* data, size_t size) override {
+    return base_.rewriteMapped(fd, offset, data, size);
+  }
+  int setSize(int fd, uint64_t size) override { return base_.setSize(fd, size); }
+  int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held = nullptr) override {
+    return base_.reserveSpace(fd, from, bytes, held);
+  }
+  int roomForNewFile(const std::string& dir, uint64_t bytes) override { return base_.roomForNewFile(dir, bytes); }
+  bool dataSync(int fd) override { return base_.dataSync(fd); }
+  bool fileSync(int fd) override { return base_.fileSync(fd); }
+  bool syncDirectoryOf(const std::string& path) override { return base_.syncDirectoryOf(path); }
+  void startWriteback(int fd) override { base_.startWriteback(fd); }
+  std::string bootIdentity() override { return base_.bootIdentity(); }
+  std::time_t bootTime() override { return base_.bootTime(); }
+
+ private:
+  FileSystem& base_;
+};
+
+}  // namespace rt::fs
