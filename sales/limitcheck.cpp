@@ -15,7 +15,9 @@
 #include "sales/runcheck.h"
 #include "sales/salestate.h"
 #include "shell/bettexts.h"
+#include "sales/multibets.h"
 #include "shell/errorwindow.h"
+#include "shell/keyline.h"
 #include "shell/session.h"
 
 namespace sales {
@@ -191,26 +193,48 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
   LimitCheck check(s.t.areas(), s.t.clock().today());
   std::vector<shell::Bet>& tk = st.ticket;
   std::vector<LimitNote> notes;
+  std::vector<shell::Bet> kept;  // the ticket as the check leaves it
   for (size_t j = 0; j < tk.size(); ++j) {
     shell::Bet& held = tk[j];
     const std::string& text = held.number;
     const bool run = shell::isRun(text);
     const int digits = held.mode == "2" ? 2 : 3;
     check.countTicket(&tk, j);  // the bets before this one count as sold
+    std::vector<int> refused;
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
       const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1),
                          rt::toCents(held.amount)};
       const LimitOutcome o = checkNoting(st, check, limitRule(LimitStep::Recheck), bet);
       if (o.verdict == LimitVerdict::Pass) continue;
       if (o.verdict == LimitVerdict::Cut) held.amount = rt::fromCents(o.amountCents);
+      else refused.push_back(d);
       notes.push_back({o, bet.number, digits});
     }
+    if (refused.empty()) {
+      kept.push_back(held);
+    } else if (run) {
+      // A run with a refused number goes on as its other numbers, each a bet of its own.
+      for (int d = 0; d <= 9; ++d)
+        if (std::find(refused.begin(), refused.end(), d) == refused.end())
+          kept.push_back({held.lottery, held.mode, betNumberText(shell::runNumber(text, d), digits), held.amount, held.sign});
+    }
   }
+  // A refused bet leaves the ticket, so that the next F2 stores what is left.
+  tk = std::move(kept);
   return notes;
 }
 
 void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes) {
-  for (const LimitNote& n : notes) showOutcome(s, n.outcome, "   N\xa3mero :" + rt::expr::NTOS(n.number, n.digits), 29, 1);
+  rt::Screen& scr = s.t.screen();
+  for (const LimitNote& n : notes) {
+    // What became of the bet, on the last row while its window waits for a key.
+    const std::string saved = scr.saveAll();
+    const bool cut = n.outcome.verdict == LimitVerdict::Cut;
+    shell::keyLine(s, std::string(cut ? "Queda en el ticket por ese monto" : "Se quit\xa2 del ticket") +
+                          "; F2 graba lo que queda  [Enter] Sigue");
+    showOutcome(s, n.outcome, "   N\xa3mero :" + rt::expr::NTOS(n.number, n.digits), 29, 0);
+    scr.restoreAll(saved);
+  }
 }
 
 bool checkTicketLimits(shell::Session& s, SalesState& st) {

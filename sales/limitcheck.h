@@ -164,11 +164,13 @@ struct LimitNote {
 // The re-check before printing without the screen: every bet of the ticket in progress in list
 // order (a run for each of its ten numbers, its amount read again for each) under the Final rule,
 // the bets before it on the ticket counting as sold; a cut bet keeps the rest as its amount, a
-// refused one keeps its amount. Returns the refusals and cuts in order (none: every number
-// passed). Sets st.des, st.max_b, st.acum_b as the last number left them.
+// refused one leaves the ticket (a run with a refused number stays as its other numbers, one bet
+// each). Returns the refusals and cuts in order (none: every number passed). Sets st.des,
+// st.max_b, st.acum_b as the last number left them.
 std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st);
 
-// Each note shown for one second with "   Número :" and the number on row 14.
+// Each note shown until a key with "   Número :" and the number on row 14, and on the last row
+// what became of the bet.
 void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes);
 
 // FinalCheck, its notes shown; true when every number passed. Reads without locks:

@@ -296,17 +296,37 @@ TEST_F(ReCheck, ARunCutOnOneNumberCarriesTheRestToTheOthers) {
   EXPECT_NE(snaps[1].find("   N\xa3mero :127"), std::string::npos);
 }
 
-TEST_F(ReCheck, RefusedBetsKeepTheirAmountAndEveryBetIsChecked) {
+// A run with a refused number stays on the ticket as its other nine numbers, each with the run's
+// amount: the next F2 checks and stores them.
+TEST_F(ReCheck, ARunWithARefusedNumberStaysAsItsOtherNumbers) {
+  w.sold("AAA", "3", 125, " ", 100);
+  add("12*", "3", 5);
+  w.harness().press(rt::key::AltC);
+  EXPECT_FALSE(recheck());
+  std::vector<std::string> numbers;
+  for (const shell::Bet& b : st.ticket) numbers.push_back(b.number);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"120", "121", "122", "123", "124", "126", "127", "128", "129"}));
+  EXPECT_EQ(amounts(), std::vector<double>(9, 5));
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_NE(snaps[0].find("   N\xa3mero :125"), std::string::npos);
+}
+
+// A refused bet leaves the ticket, so that the next F2 stores the rest; each window stays until a
+// key and the last row says what became of the bet.
+TEST_F(ReCheck, RefusedBetsLeaveTheTicketAndEveryBetIsChecked) {
   w.sold("AAA", "3", 123, " ", 100);  // sold out
   w.sold("AAA", "2", 7, " ", 120);    // sold beyond its limit
   add("123", "3", 5);
   add("07 ", "2", 5);
   add("555", "3", 5);
+  w.harness().keys().pushPause(60);  // no window leaves by itself
   w.harness().press(rt::key::AltC);
-  w.harness().keys().pushPause(1);
   w.harness().press(rt::key::AltC);
   EXPECT_FALSE(recheck());
-  EXPECT_EQ(amounts(), (std::vector<double>{5, 5, 5}));
+  ASSERT_EQ(st.ticket.size(), 1u);
+  EXPECT_EQ(st.ticket[0].number, "555");
+  EXPECT_EQ(amounts(), (std::vector<double>{5}));
+  EXPECT_NE(snaps[0].find("Se quit\xa2 del ticket; F2 graba lo que queda  [Enter] Sigue"), std::string::npos);
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_NE(snaps[0].find("Monto m\xa0ximo vendido"), std::string::npos);
   EXPECT_NE(snaps[1].find("Monto m\xa0ximo vendido"), std::string::npos);
