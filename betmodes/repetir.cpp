@@ -18,6 +18,7 @@
 #include "runtime/value/text.h"
 #include "sales/availability.h"
 #include "sales/betlist.h"
+#include "shell/keyline.h"
 #include "shell/lotterylist.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -170,6 +171,7 @@ void repeatBetsInLotteries(shell::Session& s, sales::SalesState& st) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   drawDialogue(s);
+  shell::keyLine(s, "Destino: c\xa2" "digo, V lista, * todas  [Enter] Sigue (vac\xa1o: copia)  [Esc] Sale");
   RepeatState rs;
   rs.source = rt::Value::text(dictionary::lotteryCode(st.ticket.front().lottery));
   s.t.keyboard().stuff(rt::key::Enter);  // straight to the target field

@@ -17,6 +17,7 @@
 #include "runtime/value/text.h"
 #include "sales/availability.h"
 #include "sales/salestables.h"
+#include "shell/keyline.h"
 #include "shell/lotterylist.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
@@ -78,6 +79,7 @@ void Reload::run() {
   shell::ventWindow(s_, 10, 25, 22, 59, "Repetir ticket");
   scr_.write(13, 26, "Lot x Lot\xb3 Triples x \xb3 Terminal x", rt::firstPairAttr(s_.g.colpromt));
   scr_.write(12, 27, "N\xa7 :");
+  shell::keyLine(s_, "N\xa7 del ticket, luego loter\xa1" "a x loter\xa1" "a (V: lista)  [Enter] Sigue  [Esc] Sale");
 
   double serial = 0;
   if (!askSerial(&serial)) return scr_.restoreAll(saved_);

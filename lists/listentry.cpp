@@ -15,6 +15,7 @@
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/namedvalues.h"
 #include "shell/printercheck.h"
 #include "shell/windows.h"
@@ -87,6 +88,8 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   rt::Value lot = rt::Value::text(dictionary::lotteryCode(c.lot));
   if (withDate) forms.add(rt::forms::Field::over(10, 28, "FEC", date));
   forms.add(rt::forms::Field::over(12, 28, "LOT", lot, "@!"));
+  shell::keyLine(s, withDate ? "Fecha y c\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Sale"
+                             : "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Sale");
   forms.read(c.filtered ? "LIST_MAY" : "LISTA_SL");
   if (withDate) c.fec = date.asDate();
   withDate = false;
@@ -114,6 +117,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
     shell::doubleBeep(s);
     return Step::Back;
   }
+  shell::keyLine(s, "Modo de juego  [\x18\x19] Mover  [Enter] Elige  [Esc] Vuelve a la loter\xa1" "a");
   const int choice = bar.choose();
   if (choice == 0 || s.t.keyboard().lastKey() == rt::key::Down) return Step::Back;
   c.modo = rt::padRight(types[static_cast<size_t>(choice - 1)], 1);
@@ -130,6 +134,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   c.rma = static_cast<int>(modes.field("RANGO_MAX").asNumber());
   rt::Value amount = rt::Value::number(c.xmonto, 2);
   forms.add(rt::forms::Field::over(16, 39, "XMONTO", amount, "999,999.99"));
+  shell::keyLine(s, "Monto  [Enter] Sigue  [Esc] Vuelve");
   forms.read("LIST_MAY");
   if (forms.lastExitKey() == rt::key::Esc) return Step::Back;
   c.xmonto = amount.asNumber();
@@ -154,6 +159,7 @@ Step headerTexts(shell::Session& s, ListContext& c, const std::string& saved) {
   forms.add(rt::forms::Field::over(13, 41, "MENSUPI", left));
   s.t.say(14, 17, "Mensaje Parte Sup.Der.:");
   forms.add(rt::forms::Field::over(14, 41, "MENSUPD", right));
+  shell::keyLine(s, "Mensajes del encabezado  [\x18\x19] Mover  [Enter] Sigue  [Esc] Vuelve");
   forms.read(c.filtered ? "LIST_MAY" : "LISTA_SL");
   if (forms.lastExitKey() == rt::key::Esc) {
     s.t.screen().restoreAll(saved);
@@ -176,6 +182,7 @@ Step destination(shell::Session& s, ListContext& c, const std::string& saved, co
   bar.add(15, 26, " Pantalla ");
   bar.add(15, 37, " Impresora ");
   bar.add(15, 49, c.filtered ? " Archivo " : " Diskette ");
+  shell::keyLine(s, "[\x1b\x1a] Mover  [Enter] Elige  [Esc] Vuelve");
   c.ip = bar.choose();
   switch (c.ip) {
     case kScreen: return Step::Next;

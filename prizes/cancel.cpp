@@ -16,6 +16,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/currentpassword.h"
+#include "shell/keyline.h"
 #include "shell/windows.h"
 #include "store/receivedtickets.h"
 
@@ -34,8 +35,12 @@ bool passwordGiven(shell::Session& s) {
   if (shell::currentPassword(s, shell::PasswordFile::Loteria).isBlank()) return true;
   shell::ventWindow(s, 8, 20, 16, 60, "Acceso");
   s.t.screen().write(12, 27, "Clave :");
+  shell::passwordKeys(s, "Vuelve al men\xa3");
   const std::string typed = shell::readMaskedEntry(s, 12, 35, 10, kMask);
-  return shell::currentPassword(s, shell::PasswordFile::Loteria).matches(typed);
+  if (shell::leftPasswordEntry(s)) return false;
+  if (shell::currentPassword(s, shell::PasswordFile::Loteria).matches(typed)) return true;
+  shell::wrongPassword(s);
+  return false;
 }
 
 void showCancelled(shell::Session& s) {
@@ -66,7 +71,11 @@ bool mayCancel(const shell::Session& s, double ser, const cancel::Line& first) {
 
 void tellOutcome(shell::Session& s, double ser, const cancel::Result& r) {
   switch (r.outcome) {
-    case Outcome::Done: break;
+    case Outcome::Done:
+      showCancelled(s);
+      s.t.screen().write(11, 30, "Pulse una tecla.");
+      s.t.keyboard().wait(0);
+      break;
     case Outcome::AlreadyCancelled: showCancelled(s); s.t.keyboard().wait(5); break;
     case Outcome::NoLines: cancel::refuse(s, "      no tiene jugadas..."); break;
     case Outcome::SoldMissing: cancel::refuse(s, "falta lo vendido de " + r.missing); break;
@@ -88,14 +97,19 @@ void cancelOneTicket(shell::Session& s) {
     cancel::refuse(s, "      no tiene jugadas...");
     return;
   }
-  if (!mayCancel(s, ser, lines.front())) return;
+  if (!mayCancel(s, ser, lines.front())) {
+    cancel::refuse(s, "      es de otra caja...");
+    return;
+  }
   if (cancel::hasPrizes(s, ser)) {
     cancel::refuse(s, kHasPrizes);
     return;
   }
   std::vector<std::string> shown;
   if (!cancel::checkLines(s, ser, lines, shown)) return;
+  shell::keyLine(s, "Jugadas del ticket  [\x18\x19 PgUp PgDn] Mover  [Enter] o [Esc] Sigue a la confirmaci\xa2n");
   rt::menus::PickList(s.t.screen(), s.t.keyboard()).choose(shown, 10, 30, 20, 50);
+  shell::keyLine(s, "\xbf" "Eliminar el ticket?  [\x1a\x1b] S\xa1 o No  [Enter] Elige  [Esc] No");
   if (!shell::confirmYesNo(s, 22, 26)) return;
   // Every check is made again by the cancellation itself, under its gates and the draws' holds.
   tellOutcome(s, ser, cancel::cancelTicket(s, ser));

@@ -7,6 +7,7 @@
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
 #include "shell/currentpassword.h"
+#include "shell/keyline.h"
 #include "shell/numbertexts.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -49,7 +50,8 @@ void refuse(shell::Session& s, const std::string& why) {
   shell::ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "Este ticket no se puede eliminar");
   s.t.screen().write(13, 22, why);
-  s.t.keyboard().wait(5);
+  shell::keyLine(s, "Pulse una tecla para volver al men\xa3");
+  s.t.keyboard().wait(0);
 }
 
 void holdForManager(shell::Session& s, double ser) {

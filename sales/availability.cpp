@@ -8,6 +8,7 @@
 #include "dictionary/lotterycode.h"
 #include "runtime/value/text.h"
 #include "sales/salestables.h"
+#include "shell/errorwindow.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -81,7 +82,13 @@ bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery) {
 
 bool lotteryMaySell(shell::Session& s, SalesState& st) {
   rt::WorkArea& lot = s.t.areas().area(area::LOTERIAS);
-  if (!lot.seek(rt::Value::text(dictionary::lotteryKey(st.l)))) return false;
+  if (!lot.seek(rt::Value::text(dictionary::lotteryKey(st.l)))) {
+    // Said until a key: the code stays in the field to be typed again.
+    const std::string code = rt::trimRight(st.l);
+    shell::showErrorWindow(s, code.empty() ? "Escriba el c\xa2" "digo de una loter\xa1" "a." : "No existe la loter\xa1" "a " + code + ".",
+                           22, "Escriba otro c\xa2" "digo o V en el n\xa3mero.", 22, 0);
+    return false;
+  }
   st.des = lot.field("LIMITA_CUP").asLogical();
   return timesAllowSale(s, lot);
 }

@@ -1,11 +1,17 @@
 // Choosing the default lottery of the sales screen and reading the agency's ticket texts.
 #include "sales/defaultlottery.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/text.h"
+#include "sales/availability.h"
 #include "sales/salestables.h"
 #include "shell/indexedopen.h"
 #include "shell/session.h"
@@ -113,6 +119,22 @@ void chooseDefaultLottery(shell::Session& s, SalesState& st) {
     areas.closeAll();
   }
   st.pl = dictionary::lotteryCode(st.pl);
+}
+
+void keepDefaultOpen(shell::Session& s, SalesState& st) {
+  if (rt::trim(st.pl).empty() || !closedNow(s, st, st.pl)) return;
+  // The codes first: closedNow moves the lottery table.
+  rt::WorkArea& lot = s.t.areas().area(area::LOTERIAS);
+  std::vector<std::pair<std::string, std::string>> byClose;  // closing time key, code
+  for (lot.goTop(); !lot.eof(); lot.skip())
+    byClose.emplace_back(rt::expr::IHORA(lot.field("HORA_CIERR").asText()), dictionary::lotteryCode(lot.field("LOTERIA").asText()));
+  std::sort(byClose.begin(), byClose.end());
+  st.pl = "   ";
+  for (const auto& [close, code] : byClose) {
+    if (closedNow(s, st, code)) continue;
+    st.pl = code;
+    return;
+  }
 }
 
 }  // namespace sales

@@ -17,4 +17,12 @@ void chooseDefaultLottery(shell::Session& s, SalesState& st);
 // left open).
 void readAgencyTexts(shell::Session& s, SalesState& st);
 
+// With the screen's tables open: when the lottery offered by default (st.pl) may no longer sell
+// (closedNow), the one that closes first among those still open takes its place (blank: none).
+void keepDefaultOpen(shell::Session& s, SalesState& st);
+
+// LOT_ACT: from the current record of area 1 (LOTERIAS as the screen opened it) on, st.pl becomes
+// the first lottery still open by time with no issued list today, else the last one looked at;
+// when st.pl is not blank its code and one Enter go into the type-ahead buffer. The cursor is a
+// block afterwards. No step of the screen calls it.
 }  // namespace sales

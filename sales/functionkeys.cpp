@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "runtime/expr/keyfuncs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/screen/screen.h"
@@ -10,12 +11,14 @@
 #include "runtime/value/text.h"
 #include "sales/availability.h"
 #include "sales/betlist.h"
+#include "sales/defaultlottery.h"
 #include "sales/frame.h"
 #include "sales/limitcheck.h"
 #include "sales/oneamount.h"
 #include "sales/salestables.h"
 #include "sales/ticketsave.h"
 #include "shell/confirm.h"
+#include "shell/errorwindow.h"
 #include "shell/printercheck.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -100,6 +103,7 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   drawSalesFrame(s, st, false);
   startTicket(st);
   scr.setCursorShape(rt::CursorShape::Block);
+  keepDefaultOpen(s, st);
   if (st.pl != "   ") {
     s.t.keyboard().stuff(st.pl);
     s.t.keyboard().stuff(rt::key::Enter);
@@ -126,6 +130,11 @@ KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumbe
     if (enter && afterNumber) s.t.keyboard().stuff(rt::key::Enter);
     return KeyAction::Restart;
   }
+  // Said until a key, before the screen closes: the seller knows the ticket is stored, unprinted.
+  shell::openWindow(s, 10, 20, 13, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  scr.write(11, 22, "Ticket N\xa7 " + rt::expr::NTOS(st.ser, 8) + " grabado sin imprimir.");
+  scr.write(12, 22, "Pulse una tecla.");
+  s.t.keyboard().wait(0);
   s.t.areas().closeAll();
   s.t.areas().select(1);
   return KeyAction::Leave;
@@ -223,7 +232,10 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       }
       return printTicketKey(s, st, afterNumber);
     case rt::key::F8:
-      if (st.bets() == 0) return back();  // the lottery field keeps what it holds
+      if (st.bets() == 0) {  // the lottery field keeps what it holds
+        shell::showErrorWindow(s, "El ticket no tiene jugadas:", 22, "no hay nada que grabar.", 22, 0);
+        return back();
+      }
       return saveWithoutPrinting(s, st, afterNumber);
     case rt::key::F4:
       if (st.bets() == 0) {

@@ -13,6 +13,7 @@
 #include "shell/beeps.h"
 #include "shell/confirm.h"
 #include "shell/currentpassword.h"
+#include "shell/errorwindow.h"
 #include "shell/passwords.h"
 #include "shell/windows.h"
 
@@ -59,11 +60,13 @@ bool askNew(shell::Session& s, int top, Typed& fresh) {
     if (again.escaped) return false;
     if (again.text == fresh.text) return true;
     doubleBeep(s, 1);
+    shell::showErrorWindow(s, "Las dos claves no son iguales.", 22, "Pulse una tecla y escr\xa1" "bala otra vez.", 22, 0);
   }
 }
 
 void run(shell::Session& s, const Dialogue& d) {
   shell::ventWindow(s, 10, 20, 18, 60, d.title);
+  shell::passwordKeys(s, "Vuelve al men\xa3 sin cambiar la clave");
   const shell::StoredPassword& global = shell::currentPassword(s, d.file);
   int top = 13;
   if (!global.isBlank()) {
@@ -73,6 +76,7 @@ void run(shell::Session& s, const Dialogue& d) {
     if (current.escaped) return;
     if (!global.matches(current.text)) {
       doubleBeep(s, 1);
+      shell::wrongPassword(s);
       return;
     }
     top = 14;

@@ -2,6 +2,8 @@
 #include "shell/confirm.h"
 
 #include "runtime/keys/keys.h"
+#include "shell/errorwindow.h"
+#include "shell/keyline.h"
 #include "runtime/menus/lightbar.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
@@ -30,6 +32,17 @@ bool confirmYesNo(Session& s, int row, int col) {
 bool leftPasswordEntry(const Session& s) {
   const int key = s.t.keyboard().lastKey();
   return key == rt::key::Esc || key == kCtrlC;
+}
+
+void passwordKeys(Session& s, std::string_view escape) {
+  std::string text = "Escriba la clave  [Enter] Entra";
+  if (!escape.empty()) text += "  [Esc] " + std::string(escape);
+  keyLine(s, text);
+}
+
+void wrongPassword(Session& s) {
+  s.t.sound().bell();
+  showErrorWindow(s, "La clave no es correcta.", 22, "Pulse una tecla.", 22, 0);
 }
 
 std::string readMaskedEntry(Session& s, int row, int col, int length, std::string_view mask) {

@@ -23,4 +23,11 @@ std::string readMaskedEntry(Session& s, int row, int col, int length, std::strin
 // True when the last readMaskedEntry was left with Esc or Ctrl-C rather than ended by Enter or a full field.
 bool leftPasswordEntry(const Session& s);
 
+// The keys of a password window on the last row: Enter takes the password, Esc does `escape`
+// (what Esc does there: "Vuelve", "Sale del programa"; empty when Esc does nothing).
+void passwordKeys(Session& s, std::string_view escape);
+
+// A wrong password said in an error window until a key; the screen as it was.
+void wrongPassword(Session& s);
+
 }  // namespace shell

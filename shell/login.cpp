@@ -42,6 +42,7 @@ void privilegedEntry(Session& s, PasswordFile which, const std::string& type) {
     const std::string saved = screen.saveAll();
     ventWindow(s, 8, 20, 16, 60, "Acceso");
     screen.write(12, 27, "Clave :");
+    passwordKeys(s, "Sale del programa");
     const std::string typed = readMaskedEntry(s, 12, 35, 10, kMask);
     screen.restoreAll(saved);
     if (leftPasswordEntry(s)) {
@@ -50,6 +51,7 @@ void privilegedEntry(Session& s, PasswordFile which, const std::string& type) {
     }
     if (currentPassword(s, which).matches(typed)) break;
     logLogin(s, " ENTRADA DE CLAVE INVALIDA", type);
+    wrongPassword(s);
   }
   logLogin(s, " ENTRADA A " + type, type);
 }
@@ -65,7 +67,10 @@ void releaseCancellationLock(Session& s) {
   if (!rt::fs::exists(names, "ILISTAS.DBF") || !rt::fs::exists(names, "BLOQUEO.MEM")) return;
   ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "  POR FAVOR LLAME AL GERENTE");
+  passwordKeys(s, "");
   while (!currentPassword(s, PasswordFile::Gerente).matches(readMaskedEntry(s, 13, 35, 10, kMask))) {
+    wrongPassword(s);
+    passwordKeys(s, "");
   }
   rt::fs::erase(names, "BLOQUEO.MEM");
 }

@@ -7,6 +7,7 @@
 #include "runtime/menus/listbox.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
+#include "shell/keyline.h"
 #include "shell/windows.h"
 
 namespace shell {
@@ -113,6 +114,7 @@ void LotteryList::rebuild() {
 LotteryPick LotteryList::run() {
   const std::string before = scr_.saveAll();  // PANT99
   ventWindow(s_, 4, 11, 20, 45, "VER LOTERIAS");
+  keyLine(s_, "[\x18\x19] Mover  [Ins] Marca o desmarca  [Enter] Toma las marcadas");
   windowAttr_ = scr_.currentAttr();
   barAttr_ = rt::firstPairAttr(s_.g.colget);
   rebuild();

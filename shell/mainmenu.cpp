@@ -4,6 +4,7 @@
 #include "dictionary/menucodes.h"
 #include "runtime/errors/program_exit.h"
 #include "runtime/fs/fs.h"
+#include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/activitylog.h"
 #include "shell/confirm.h"
@@ -105,6 +106,21 @@ PullDownMenu mainMenuLists(const Session& s) {
   return m;
 }
 
+namespace {
+constexpr const char* kStatusKeys = "[F9] Calculadora  [F10] Calendario \xb3 ";  // the date follows
+}  // namespace
+
+void hideMenuHelp(Session& s) {
+  const int row = s.t.screen().maxRow() - 2;
+  fillBox(s, row, 0, row, 79, s.g.colfondo, static_cast<int>(s.g.nchr));
+}
+
+void showStatusDate(Session& s) {
+  rt::Screen& screen = s.t.screen();
+  screen.write(screen.maxRow() - 1, 1 + static_cast<int>(std::string(kStatusKeys).size()), s.t.clock().today().dmy(),
+               rt::firstPairAttr(s.g.colestad));
+}
+
 void drawMainScreen(Session& s) {
   rt::Screen& screen = s.t.screen();
   const Globals& g = s.g;
@@ -116,8 +132,7 @@ void drawMainScreen(Session& s) {
   clearRow(s, 0, g.coltmenu);
   screen.write(0, (79 - static_cast<int>(g.titulo.size())) / 2, g.titulo);
   clearRow(s, last - 1, g.colestad);
-  screen.write(last - 1, 1,
-               "[F9] Calculadora  [F10] Calendario \xb3 " + s.t.clock().today().dmy() + " \xb3 " + g.tipo_user);
+  screen.write(last - 1, 1, std::string(kStatusKeys) + s.t.clock().today().dmy() + " \xb3 " + g.tipo_user);
   clearRow(s, last, "W/N");
   drawAgencyPanel(s);
   drawResultsPanel(s);
@@ -155,6 +170,7 @@ std::string runMainMenu(Session& s) {
         leaveProgram(s);
         again = true;  // a wrong exit password: the menu starts over
       } else {
+        hideMenuHelp(s);
         dispatch(s, code);
       }
       s.t.areas().closeAll();

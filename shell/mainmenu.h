@@ -17,6 +17,13 @@ PullDownMenu mainMenuLists(const Session& s);
 // lines on the last three rows, the agency panel and the results panel.
 void drawMainScreen(Session& s);
 
+// The menu's help line ("Use las teclas ...") covered with the background: a screen opened over the
+// main screen says its own keys on the last row.
+void hideMenuHelp(Session& s);
+
+// Today's date on the main screen's status line again (an idle menu passes midnight).
+void showStatusDate(Session& s);
+
 // The end of the program that every exit takes (the exit item, the send screen's " Modem "): the
 // screen cleared, the record "SALIDA DEL PROGRAMA" in the activity log, then rt::ProgramExit 0.
 [[noreturn]] void endProgram(Session& s);

@@ -11,6 +11,7 @@
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
 #include "shell/lotterytable.h"
+#include "shell/mainmenu.h"
 #include "shell/phoneguide.h"
 #include "shell/session.h"
 #include "shell/typeswitch.h"
@@ -224,6 +225,7 @@ int Engine::itemLoop() {
     const int key = s_.t.keyboard().wait(kMenuWait);
     switch (key) {
       case rt::key::None:
+        showStatusDate(s_);
         continue;
       case rt::key::Enter:
         return codeOf(item_);
@@ -293,6 +295,7 @@ int Engine::run(int lastCode) {
 
   for (;;) {
     scr_.restoreAll(barScreen_);
+    showStatusDate(s_);
     highlightEntry();
     if (!s_.g.activ) {
       const int key = s_.t.keyboard().wait(kMenuWait);

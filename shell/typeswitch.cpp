@@ -9,6 +9,7 @@
 #include "shell/activitylog.h"
 #include "shell/confirm.h"
 #include "shell/currentpassword.h"
+#include "shell/mainmenu.h"
 #include "shell/menublocking.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -17,27 +18,39 @@ namespace shell {
 
 namespace {
 
-// Asks the password in the "Acceso" dialog over the menu and puts the screen back; true when
-// what was typed is the stored password.
-bool passwordAccepted(Session& s, const StoredPassword& stored, std::string_view menuColour) {
+enum class PasswordEntry { Accepted, Wrong, Left };
+
+// Asks the password in the "Acceso" dialog over the menu and puts the screen back: accepted when
+// what was typed is the stored password, left with Esc (or Ctrl-C), else wrong.
+PasswordEntry askPassword(Session& s, const StoredPassword& stored, std::string_view menuColour) {
   rt::Screen& scr = s.t.screen();
   const std::string screen = scr.saveAll();
+  hideMenuHelp(s);
   ventWindow(s, 8, 20, 16, 60, "Acceso");
   scr.write(12, 27, "Clave :", rt::firstPairAttr(menuColour));
+  passwordKeys(s, "Vuelve al men\xa3");
   const std::string typed = readMaskedEntry(s, 12, 35, 10, "\xb1");
   scr.restoreAll(screen);
   scr.setColour(menuColour);
-  return stored.matches(typed);
+  if (leftPasswordEntry(s)) return PasswordEntry::Left;
+  return stored.matches(typed) ? PasswordEntry::Accepted : PasswordEntry::Wrong;
 }
 
 // Alt+G and Alt+S: the log record of the entry (or of a wrong password), then the new type.
 bool privilegedSwitch(Session& s, const std::string& type, const StoredPassword& stored,
                       std::string_view menuColour) {
   if (!openActivityLog(s)) return false;
-  if (!stored.isBlank() && !passwordAccepted(s, stored, menuColour)) {
-    appendActivity(s, activityNow(s, "ENTRADA DE CLAVE INVALIDA"));
-    s.t.areas().commitAll();
-    return false;
+  if (!stored.isBlank()) {
+    switch (askPassword(s, stored, menuColour)) {
+      case PasswordEntry::Accepted: break;
+      case PasswordEntry::Left:  // nothing was typed: nothing to log
+        return false;
+      case PasswordEntry::Wrong:
+        appendActivity(s, activityNow(s, "ENTRADA DE CLAVE INVALIDA"));
+        s.t.areas().commitAll();
+        wrongPassword(s);
+        return false;
+    }
   }
   appendActivity(s, activityNow(s, "ENTRADA A " + type));
   s.t.areas().commitAll();

@@ -405,6 +405,7 @@ TEST_F(Storing, F2RefusesWhatAnotherTerminalSoldMeanwhileThenStores) {
   bet(w.st, "BBB", "3", "555", 1.00);
   w.st.i = sales::pageToFreePosition(w.st);
   w.sold("AAA", "3", 123, " ", 80.00);  // leaves 20.00 of the limit of 100.00
+  w.harness().press(rt::key::Enter);     // the key the cut's window waits for
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 2);
   EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 2000);  // cut, nothing stored
@@ -418,9 +419,50 @@ TEST_F(Storing, F2RefusesWhatAnotherTerminalSoldMeanwhileThenStores) {
   EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 10000);
 }
 
+// A number that may not sell at all is refused once: it leaves the ticket, and the next F2 stores
+// the rest (the window waits for a key).
+TEST_F(Storing, F2DropsARefusedNumberAndTheNextF2StoresTheRest) {
+  w.s.t.areas().closeAll();
+  w.maximum("AAA", "3", 222, " ", 0);  // does not sell
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
+  bet(w.st, "AAA", "3", "222", 1.00);
+  bet(w.st, "BBB", "3", "555", 1.00);
+  w.st.i = sales::pageToFreePosition(w.st);
+  w.harness().press(rt::key::Enter);  // the refusal's window
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  ASSERT_EQ(w.st.bets(), 1);
+  EXPECT_EQ(w.st.ticket[0].number, "555");
+  EXPECT_EQ(w.s.t.areas().area(sales::area::SERIALES).recCount(), 0u);
+
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  EXPECT_EQ(w.st.bets(), 0);  // stored: a new ticket
+  w.s.t.areas().closeAll();
+  EXPECT_EQ(serials(w.s), std::vector<double>{1});
+  ASSERT_EQ(lines(w.s).size(), 1u);
+  EXPECT_EQ(lines(w.s)[0].num, "555");
+}
+
+// A lottery offered by default that closed while the ticket was sold is not offered for the next
+// ticket: the open lottery that closes first takes its place.
+TEST_F(Storing, TheNextTicketIsNotOfferedALotteryThatClosed) {
+  w.s.t.areas().closeAll();
+  w.lottery("CCC", false, "06:00A", "09:10A");
+  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+  sales::drawSalesFrame(w.s, w.st, false);
+  w.st.pl = "CCC";
+  bet(w.st, "AAA", "3", "123", 1.00);
+  w.st.i = sales::pageToFreePosition(w.st);
+  w.harness().clock().set(w.today(), 9 * 3600 + 15 * 60);  // CCC closed at 9:10
+  EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+  EXPECT_EQ(w.st.bets(), 0);  // stored: a new ticket
+  EXPECT_EQ(w.st.pl, "AAA");
+}
+
 TEST_F(Storing, F8StoresWithoutPrintingAndLeaves) {
   bet(w.st, "BBB", "3", "555", 1.00);
   bet(w.st, "AAA", "3", "123", 1.00);
+  w.harness().press(rt::key::Enter);  // the key the stored ticket's window waits for
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F8, sales::FieldEnded::Number), sales::KeyAction::Leave);
   EXPECT_TRUE(w.harness().printed().empty());
   EXPECT_FALSE(w.s.t.areas().area(sales::area::SERIALES).isOpen());
@@ -428,6 +470,8 @@ TEST_F(Storing, F8StoresWithoutPrintingAndLeaves) {
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0].num, "555");
   EXPECT_EQ(serials(w.s), std::vector<double>{1});
+  EXPECT_NE(w.harness().dump().find("Ticket N\xa7 00000001 grabado sin imprimir."), std::string::npos)
+      << w.harness().dump();
 }
 
 TEST_F(Storing, OneAmountForAllBetsWithinTheirLimits) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menufixture.h"
+#include "runtime/term/headless.h"
 #include "runtime/value/text.h"
 #include "shell/mainmenu.h"
 #include "shell/menuengine.h"
@@ -89,7 +90,7 @@ TEST(TypeSwitch, WrongPasswordIsLoggedWithoutTheText) {
   // The seller's bar starts at "Ventas"; "Calcular premios" is blocked, so the third Down
   // reaches "Pagar al ganador".
   const std::vector<int> keys = std::vector<int>{key::Down, key::Down, key::Down, key::AltG} + typed("secreto") +
-                                std::vector<int>{key::Enter, key::F9, key::Enter};
+                                std::vector<int>{key::Enter, key::Space, key::F9, key::Enter};  // Space: the refusal's key
   for (int k : keys) f.h.press(k);
   f.s.t.screen().setColour(f.s.g.colmenup);
   // The same drop-down and item remain, and the choice goes on.
@@ -134,19 +135,31 @@ TEST(TypeSwitch, SupervisorWithAndWithoutRecord) {
   }
 }
 
-TEST(TypeSwitch, SupervisorWrongPasswordKeepsTheType) {
+TEST(TypeSwitch, SupervisorEscapedKeepsTheTypeAndLogsNothing) {
   MenuFixture f;
   becomeSeller(f);
   ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Supervisor, oldForm("SUPER")).ok);
-  // Esc ends the entry and is compared like any other.
+  // Esc leaves the entry: no password was given, so none was wrong.
   const std::vector<int> keys =
       std::vector<int>{key::Enter, key::AltS} + typed("SUP") + std::vector<int>{key::Esc, key::Enter};
   for (int k : keys) f.h.press(k);
   f.s.t.screen().setColour(f.s.g.colmenup);
   EXPECT_EQ(shell::runPullDownMenu(f.s, shell::mainMenuLists(f.s), 0), 21);
   EXPECT_EQ(f.s.g.tipo_user, "VENDEDOR");
-  ASSERT_EQ(f.log().size(), 1u);
-  EXPECT_EQ(rt::trim(f.log()[0].descripcio), "ENTRADA DE CLAVE INVALIDA");
+  EXPECT_TRUE(f.log().empty());
+}
+
+// The password window says its keys; a wrong password is said until a key.
+TEST(TypeSwitch, WrongPasswordIsSaidUntilAKey) {
+  MenuFixture f;
+  becomeSeller(f);
+  ASSERT_TRUE(shell::savePassword(f.s.t.names(), shell::PasswordFile::Supervisor, oldForm("SUPER")).ok);
+  for (int k : std::vector<int>{key::Enter, key::AltS} + typed("SUP")) f.h.press(k);
+  f.h.press(key::Enter);
+  f.s.t.screen().setColour(f.s.g.colmenup);
+  EXPECT_THROW(shell::runPullDownMenu(f.s, shell::mainMenuLists(f.s), 0), rt::term::KeysExhausted);
+  EXPECT_NE(f.h.dump().find("La clave no es correcta."), std::string::npos) << f.h.dump();
+  EXPECT_EQ(f.s.g.tipo_user, "VENDEDOR");
 }
 
 TEST(TypeSwitch, SellerAndDescargaWithoutPasswordOrLog) {
