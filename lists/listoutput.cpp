@@ -8,6 +8,7 @@
 #include "runtime/viewer/viewer.h"
 #include "shell/indexedopen.h"
 #include "shell/keyline.h"
+#include "shell/screenview.h"
 #include "shell/ticketprinter.h"
 #include "store/lotteryclosing.h"
 
@@ -114,7 +115,7 @@ void produceList(shell::Session& s, ListContext& c, ListFiles& files, const std:
   }
   if (ready && c.ip == kScreen) {
     s.t.screen().setCursorShape(rt::CursorShape::None);
-    const std::string text = rt::fs::readAll(s.t.names(), files.text()).value_or("");
+    const std::string text = shell::withoutPrinterCodes(rt::fs::readAll(s.t.names(), files.text()).value_or(""));
     // The last row says the viewer's keys; the list takes the rows above it.
     shell::keyLine(s, "[\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");
     rt::viewer::Viewer viewer(s.t.screen(), s.t.keyboard());

@@ -16,7 +16,7 @@ namespace {
 std::string money(int64_t cents, const char* picture) { return rt::pictureNumber(rt::fromCents(cents), picture); }
 
 // The counters' pictures, wide enough for a day of any agency (the window has room up to column 74).
-constexpr const char* kTicketsPicture = "9999999.99";   // row 15 from column 62
+constexpr const char* kTicketsPicture = "9999999999";   // row 15 from column 62: a count, no decimals
 constexpr const char* kMoneyPicture = "9,999,999.99";   // stakes from column 62, total from 61
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
+#include "shell/screenview.h"
 #include "shell/keyline.h"
 #include "shell/indexedopen.h"
 #include "shell/markup.h"
@@ -99,7 +100,7 @@ class PeriodSummary {
       if (text) {
         shell::keyLine(s_, "[\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");
         rt::viewer::Viewer viewer(scr_, s_.t.keyboard());
-        viewer.run(*text, 0, 0, scr_.maxRow() - 1, 79, kReportWidth, [this] { jumpSummaryToLineEnds(s_); });
+        viewer.run(shell::withoutPrinterCodes(*text), 0, 0, scr_.maxRow() - 1, 79, kReportWidth, [this] { jumpSummaryToLineEnds(s_); });
       }
       rt::fs::erase(s_.t.names(), file);
     }
@@ -115,6 +116,7 @@ class PeriodSummary {
       rt::forms::FormInput& f = s_.t.forms();
       f.add(Field::over(11, 36, "DESDE", desde));
       f.add(Field::over(11, 50, "HASTA", hasta));
+      shell::keyLine(s_, "Periodo: desde y hasta (dd/mm/aaaa)  [Enter] Sigue  [Esc] Sale");
       f.read("RES_VENT");
       if (f.lastExit() == Exit::Escape) return false;
       if (periodAccepted(desde.asDate(), hasta.asDate())) break;
@@ -135,6 +137,7 @@ class PeriodSummary {
     rt::menus::LightBar bar(scr_, s_.t.keyboard());
     bar.add(13, 29, " Pantalla ");
     bar.add(13, 41, " Impresora ");
+    shell::keyLine(s_, "[\x1b\x1a] Mover  [Enter] Elige  [Esc] Sale");
     return bar.choose(1, "RES_VENT");
   }
 
@@ -166,10 +169,11 @@ class PeriodSummary {
     at(8, 1, std::string(90, '='));
   }
 
+  // The name from column 16, a blank after the date: 14 characters up to the first amount.
   std::string lotteryName(const std::string& lottery) {
     rt::WorkArea& l = s_.t.areas().area(kAreaLotteries);
-    if (!l.seek(Value::text(dictionary::lotteryKey(lottery)))) return std::string(15, ' ');
-    return rt::padRight(l.field("NOMBRE").asText(), 15).substr(0, 15);
+    if (!l.seek(Value::text(dictionary::lotteryKey(lottery)))) return std::string(14, ' ');
+    return rt::padRight(l.field("NOMBRE").asText(), 14).substr(0, 14);
   }
 
   void writeReport() {
@@ -183,7 +187,7 @@ class PeriodSummary {
       Amounts day;
       while (!t.eof() && t.field("FECHA").asDate() == date) {
         const std::string lottery = t.field("LOTERIA").asText();
-        at(row, 15, lotteryName(lottery));
+        at(row, 16, lotteryName(lottery));
         Amounts line;
         while (!t.eof() && t.field("FECHA").asDate() == date && t.field("LOTERIA").asText() == lottery) {
           const double gross = t.field("VENTA_BRUT").asNumber();

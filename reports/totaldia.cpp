@@ -173,7 +173,8 @@ class DayTotalsScreen {
       nameLine(l);
       for (const ModeFigures& m : l.modes) {
         const uint8_t attr = scr_.currentAttr();
-        scr_.write(row_, 10, m.name, attr);
+        // The mode's name whole up to 20 characters, in the lottery column before the first amount.
+        scr_.write(row_, 2, rt::padRight(m.name, 20).substr(0, 20), attr);
         amounts(m.gross, 34, kCommission, m.commission, m.net(), m.prizes, m.profit(), attr);
         advance(&l);
       }

@@ -64,6 +64,9 @@ TEST(DailyList, ScreenListIsShownInTheViewerAndItsTextFileRemoved) {
                                  {52, "|    x  "}, {64, "|    x  "}, {76, "|   "}}));
   EXPECT_NE(h.rowText(2).find("Pagina N\xa7 : 1 de 1"), std::string::npos);
   EXPECT_TRUE(d.harness().printed().empty());  // nothing went to the printer
+  // Text only: the printer's codes of the list take no place on the screen.
+  for (int r = 0; r < 24; ++r)
+    for (char c : h.rowText(r)) EXPECT_GE(static_cast<unsigned char>(c), 32) << "row " << r << ": " << h.rowText(r);
   // The last row says the viewer's keys.
   EXPECT_EQ(rt::trimRight(h.rowText(24)),
             " [\x18\x19 PgUp PgDn] Mover  [\x1b\x1a Home End] Desplaza  [Esc] Sale");

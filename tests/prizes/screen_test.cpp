@@ -54,7 +54,7 @@ TEST(WinnersList, NoWinnerPrintsHeaderAndFooterOnlyAndShowsZeroTotal) {
   EXPECT_NE(p.find("========:==========:==========:==:======\r\n                       ============="), std::string::npos) << p;
   EXPECT_EQ(d.harness().text(19, 61, 12), "        0.00");
   EXPECT_EQ(d.harness().text(17, 62, 12), "        2.50");
-  EXPECT_EQ(d.harness().text(15, 62, 10), "      1.00");
+  EXPECT_EQ(d.harness().text(15, 62, 10), "         1");  // a count, without decimals
   EXPECT_EQ(d.harness().text(15, 6, 8), "        ");
 }
 
@@ -70,7 +70,7 @@ TEST(WinnersList, CountersHoldTheFiguresOfABigDay) {
   list.addPrize(1, 123456789);
   list.counted(12345, 987654321, true);
   rt::testing::Harness& h = d.harness();
-  EXPECT_EQ(h.text(15, 62, 10), "  12345.00");
+  EXPECT_EQ(h.text(15, 62, 10), "     12345");
   EXPECT_EQ(h.text(17, 62, 12), "9,876,543.21");
   EXPECT_EQ(h.text(19, 61, 12), "1,234,567.89");
   EXPECT_EQ(h.text(15, 75, 1), h.text(14, 75, 1));  // the window's right frame stays
@@ -102,7 +102,7 @@ TEST(WinnersList, WindowRowsCountersAndScroll) {
   EXPECT_EQ(h.text(15, 7, 40), "0000005 512    0.40    200.00 1   09:15A");
   EXPECT_EQ(h.text(21, 6, 41), "0" + std::string(40, ' '));
   EXPECT_EQ(h.text(15, 6, 1), "0");
-  EXPECT_EQ(h.text(15, 62, 10), "     10.00");     // tickets read
+  EXPECT_EQ(h.text(15, 62, 10), "        10");     // tickets read
   EXPECT_EQ(h.text(17, 62, 12), "        6.60");  // 1 + 3.60 + 2; the other lottery's line is not counted
   EXPECT_EQ(h.text(19, 61, 12), "    2,400.00");  // 500 + 1800 + 100
   std::vector<std::string> p = d.prizes();

@@ -6,6 +6,7 @@
 
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
+#include "shell/screenview.h"
 #include "tests/reports/reportsfixture.h"
 
 namespace {
@@ -57,17 +58,17 @@ std::vector<std::string> expectedReport() {
   put(p, 7, 1, "    FECHA    |    LOTERIA    |VENTA BRUTA|   PORC.  |VENTA NETA |  PREMIOS  |TOTAL VENTA|");
   put(p, 8, 1, std::string(90, '='));
   put(p, 9, 1, "Lun,05/01/2026");
-  put(p, 9, 15, "NACIONAL      \xb3");
+  put(p, 9, 16, "NACIONAL      ");
   amounts(p, 9, {200, 20, 180, 0, 180});
   put(p, 10, 0, " ");
-  put(p, 10, 15, "TRIPLE ZULIA  \xb3");
+  put(p, 10, 16, "TRIPLE ZULIA  ");
   amounts(p, 10, {150, 30, 120, 50, 70});
   put(p, 11, 0, " ");
   put(p, 11, 30, std::string(60, '-'));
   amounts(p, 12, {150, 30, 120, 50, 70});
   put(p, 13, 1, std::string(90, '-'));
   put(p, 14, 1, "Mie,07/01/2026");
-  put(p, 14, 15, std::string(15, ' '));  // a lottery missing from LOTERIAS
+  put(p, 14, 16, std::string(14, ' '));  // a lottery missing from LOTERIAS
   amounts(p, 14, {10, 1, 9, 100, -91});
   put(p, 15, 0, " ");
   put(p, 15, 30, std::string(60, '-'));
@@ -109,7 +110,7 @@ TEST_F(PeriodSummary, ThePrinterGetsTheSetUpStringsAndTheReportWithItsFieldsOver
   ASSERT_EQ(page.size(), expected.size()) << bytes;
   for (size_t i = 0; i < page.size(); ++i) EXPECT_EQ(page[i], expected[i]) << "line " << i;
   EXPECT_EQ(expected[9],
-            " Lun,05/01/2026NACIONAL      \xb3      200.00      20.00      180.00        0.00      180.00");
+            " Lun,05/01/2026 NACIONAL            200.00      20.00      180.00        0.00      180.00");
 }
 
 TEST_F(PeriodSummary, TheViewerShowsTheReportFileWhichIsErasedAfterwards) {
@@ -135,10 +136,15 @@ TEST_F(PeriodSummary, TheViewerShowsTheReportFileWhichIsErasedAfterwards) {
     line.resize(95, ' ');
     return line.substr(from, 80);
   };
+  // The screen shows the report as it comes out on paper: no printer code takes a place.
   for (size_t row = 0; row < expected.size(); ++row) {
-    EXPECT_EQ(shown(f.snaps[1], row), cut(expected[row], 0)) << "row " << row;
-    EXPECT_EQ(shown(f.snaps[0], row), cut(expected[row], 15)) << "row " << row;
+    const std::string line = shell::withoutPrinterCodes(expected[row]);
+    EXPECT_EQ(shown(f.snaps[1], row), cut(line, 0)) << "row " << row;
+    EXPECT_EQ(shown(f.snaps[0], row), cut(line, 15)) << "row " << row;
   }
+  EXPECT_EQ(shown(f.snaps[1], 0).substr(0, 14), "AGENCIA PRUEBA");
+  for (const std::string& shot : f.snaps)
+    for (char c : shot) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << static_cast<int>(c);
 }
 
 TEST_F(PeriodSummary, APeriodWithoutTotalsLeavesSilently) {
