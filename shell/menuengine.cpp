@@ -133,6 +133,7 @@ void Engine::highlightEntry() {
 
 void Engine::drawDropDown() {
   scr_.restoreAll(barScreen_);
+  showStatusDate(s_);  // the saved image may be of another day
   highlightEntry();
   const MenuList& items = dropDown(entry_);
   int w = 0, n = 0;
@@ -224,9 +225,12 @@ int Engine::itemLoop() {
     highlightItem();
     const int key = s_.t.keyboard().wait(kMenuWait);
     switch (key) {
-      case rt::key::None:
-        showStatusDate(s_);
+      case rt::key::None: {  // drawn again under the status line's date, which follows midnight
+        const int item = item_;
+        drawDropDown();
+        item_ = item;
         continue;
+      }
       case rt::key::Enter:
         return codeOf(item_);
       case rt::key::Esc:

@@ -116,6 +116,18 @@ TEST_F(MainMenu, MainScreenIsDrawnCellByCell) {
   EXPECT_EQ(h.text(6, 54, 13), "Vendedor N\xa7 1");
 }
 
+// A menu left waiting over midnight shows the new day's date on its status line.
+TEST_F(MainMenu, TheStatusLineDateFollowsMidnight) {
+  f.h.clock().set(rt::Date::fromYmd(2026, 1, 2), 24 * 3600 - 5);
+  std::string status;
+  f.h.terminal().keyboard().hotKeys().set(rt::key::F9, [&](const rt::HotKeyArgs&) { status = f.h.rowText(23); });
+  f.h.keys().pushPause(30);
+  f.h.press(rt::key::F9);
+  startuptest::pressExit(f.h);
+  EXPECT_EQ(runMenu(), "");
+  EXPECT_NE(status.find("\xb3 03/01/2026 \xb3"), std::string::npos) << status;
+}
+
 class TallMainMenu : public MainMenu {
  protected:
   TallMainMenu() : MainMenu(tall()) {}
