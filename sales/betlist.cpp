@@ -20,14 +20,15 @@ namespace sales {
 
 namespace {
 
-// The first four letters of the name of a sign code "1" … "9", "A", "B", "C"; "" for any other code.
+// Two letters of the name of a sign code "1" … "9", "A", "B", "C" (Aries, Tauro, Geminis, Cancel,
+// Leo, Virgo, Libra, Escorpion, Sagitario, Capricornio, Acuario, Picis: "Cp" keeps Capricornio apart
+// from Cancel); "" for any other code.
 std::string signShort(const std::string& code) {
-  static const char* const kNames[] = {"Aries", "Tauro",   "Geminis", "Cancel",      "Leo",     "Virgo",
-                                       "Libra", "Escorpion", "Sagitario", "Capricornio", "Acuario", "Picis"};
+  static const char* const kShort[] = {"Ar", "Ta", "Ge", "Ca", "Le", "Vi", "Li", "Es", "Sa", "Cp", "Ac", "Pi"};
   const std::string c = rt::trim(code);
   if (c.size() != 1) return "";
   const size_t p = dictionary::kZodiacSignCodes.find(c[0]);
-  return p == std::string::npos ? "" : std::string(kNames[p]).substr(0, 4);
+  return p == std::string::npos ? "" : kShort[p];
 }
 
 std::string noBlanks(const std::string& text) {
@@ -58,20 +59,26 @@ void paintBet(shell::Session& s, const shell::Bet& bet, int linea, int col) {
       digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
     }
   }
-  if (!named) {
-    const std::string shown =
-        shell::isRun(number) ? number : rt::expr::NTOS(shell::numberValue(number), digits);
-    scr.write(linea, col + 4, shown, hi);
+  const std::string shown = cellNumber(number, digits);
+  if (named) {
+    paintSignedNumber(s, linea, col, shown, bet.sign);
   } else {
-    // A lottery whose numbers carry names shows the bet's sign instead: the first four letters of
-    // its name, so the seller sees which sign each bet is on.
-    const std::string sign = signShort(bet.sign);
-    if (!sign.empty()) scr.write(linea, col + 4, sign, rt::firstPairAttr(s.g.colvauxi));
+    scr.write(linea, col + 4, shown, hi);
   }
   scr.write(linea, col + 8, cellAmount(bet.amount), hi);
 }
 
 }  // namespace
+
+std::string cellNumber(const std::string& number, int digits) {
+  return shell::isRun(number) ? number : rt::expr::NTOS(shell::numberValue(number), digits);
+}
+
+void paintSignedNumber(shell::Session& s, int row, int col, const std::string& shown, const std::string& sign) {
+  rt::Screen& scr = s.t.screen();
+  scr.write(row, col + 3, rt::padRight(shown, 3), rt::firstPairAttr(s.g.colrvent));
+  scr.write(row, col + 6, rt::padRight(signShort(sign), 2), rt::firstPairAttr(s.g.colvauxi));
+}
 
 void repaintBets(shell::Session& s, SalesState& st) {
   s.t.screen().restoreAll(st.prog);

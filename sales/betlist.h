@@ -20,6 +20,14 @@ void repaintBets(shell::Session& s, SalesState& st);
 // keeping its cell, so that the screen shows what the ticket holds. Nothing is drawn otherwise.
 void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before);
 
+// A bet's number as its cell shows it: a run as typed, any other number zero-padded to `digits`.
+std::string cellNumber(const std::string& number, int digits);
+
+// The number and sign of a bet of a lottery whose numbers carry names, in its cell at (row, col):
+// the number right after the lottery code, then two letters of its sign ("Ar" … "Pi") before the
+// amount's place. The same at the sale and at every repaint of the page.
+void paintSignedNumber(shell::Session& s, int row, int col, const std::string& shown, const std::string& sign);
+
 // Recomputes st.total_bs and the counts (a run counts ten times; lotteries beginning
 // with "\xa5" or "-N" count nowhere) and shows them.
 void showTicketTotals(shell::Session& s, SalesState& st);

@@ -13,6 +13,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/amountentry.h"
+#include "sales/betlist.h"
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/multibets.h"
@@ -109,9 +110,15 @@ bool signMenu(shell::Session& s, SalesState& st) {
     return false;
   }
   st.nombrex = texts[choice - 1];
-  s.t.say(st.linea, st.col + 4, st.nombrex.substr(0, 9));
   st.VOPC = signCode(choice);
   st.s = st.VOPC;
+  if (st.VOPC == "D") {
+    s.t.say(st.linea, st.col + 4, st.nombrex.substr(0, 9));  // all signs: the twelve bets follow
+  } else {
+    // The cell as every repaint of the page shows it: the number and its sign.
+    const int digits = static_cast<int>(s.t.areas().area(area::TIPOLOTE).field("NO_DIGITOS").asNumber());
+    paintSignedNumber(s, st.linea, st.col, cellNumber(st.n, digits), st.VOPC);
+  }
   return true;
 }
 
@@ -170,7 +177,7 @@ bool blockedToday(shell::Session& s, const std::string& lottery, int value, rt::
 int readNumber(shell::Session& s, SalesState& st) {
   showUnsold(s, st);
   rt::Screen& scr = s.t.screen();
-  s.t.say(st.linea, st.col + 4, "    ");
+  s.t.say(st.linea, st.col + 3, "     ");  // a signed bet's number and sign too
   rt::forms::FormInput& forms = s.t.forms();
   rt::Value value = rt::Value::text(st.n);
   forms.add(rt::forms::Field::over(st.linea, st.col + 4, "N", value, "@K!",

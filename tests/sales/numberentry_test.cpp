@@ -6,6 +6,8 @@
 
 #include "entryfixture.h"
 #include "install/demo.h"
+#include "sales/betlist.h"
+#include "sales/salestables.h"
 
 namespace {
 
@@ -252,6 +254,25 @@ TEST_F(Signs, OptionThreeSellsSignThree) {
   EXPECT_TRUE(f.snapped("SIGNO 12"));
   EXPECT_EQ(f.st.OPC, 3);
   EXPECT_EQ(f.st.nombrex.substr(0, 7), "SIGNO 3");
+}
+
+// A bet on a sign shows its number and its sign in its cell, the same right after the sale and
+// when the page is painted again.
+TEST_F(Signs, TheCellShowsTheNumberAndItsSignAtTheSaleAndAfterARepaint) {
+  f.enter("123");
+  f.press(key::Enter);  // option 1: Aries
+  f.enter("5");
+  f.snap();
+  f.run();
+  ASSERT_EQ(f.bets(), Bets{Sale::bet("ZOD", "3", "123", "5.00", "1")});
+  ASSERT_EQ(f.snaps.size(), 1u);
+  const std::string& shot = f.snaps[0];
+  size_t at = 0;
+  for (int r = 0; r < 5; ++r) at = shot.find('\n', at) + 1;
+  EXPECT_EQ(shot.substr(at + 2, 14), "ZOD123Ar  5.00");
+  ASSERT_TRUE(sales::openSalesTables(f.w.s, f.st));  // as the screen holds them
+  sales::repaintBets(f.w.s, f.st);
+  EXPECT_EQ(f.row(5).substr(2, 14), "ZOD123Ar  5.00");
 }
 
 // The demo agency's sign names in the sign menu: six to a row, ten columns apart, each parted from
