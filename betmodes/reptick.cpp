@@ -79,7 +79,7 @@ void Reload::run() {
   shell::ventWindow(s_, 10, 25, 22, 59, "Repetir ticket");
   scr_.write(13, 26, "Lot x Lot\xb3 Triples x \xb3 Terminal x", rt::firstPairAttr(s_.g.colpromt));
   scr_.write(12, 27, "N\xa7 :");
-  shell::keyLine(s_, "N\xa7 del ticket, luego loter\xa1" "a x loter\xa1" "a (V: lista)  [Enter] Sigue  [Esc] Sale");
+  shell::keyLine(s_, "N\xa7 del ticket a repetir  [Enter] Lo busca  [Esc] Sale");
 
   double serial = 0;
   if (!askSerial(&serial)) return scr_.restoreAll(saved_);
@@ -178,6 +178,9 @@ void Reload::rowDown(bool stored) {
 
 Reload::Pass Reload::askRow() {
   loadRow();
+  // Each row is asked in three forms (the lottery of the ticket, both codes, both codes again to
+  // confirm the row): the last row says which one waits.
+  shell::keyLine(s_, "Loter\xa1" "a del ticket (V: lista; vac\xa1" "a: termina)  [Enter] Sigue a la nueva");
   addCode(lot1_, "LOT1", kSourceCol);
   forms_.read(kProcedure);
   if (shell::opensLotteryList(lot1_.asText())) {
@@ -188,6 +191,7 @@ Reload::Pass Reload::askRow() {
     }
   }
 
+  shell::keyLine(s_, "Loter\xa1" "a del ticket y loter\xa1" "a nueva (V: lista)  [Enter] Sigue");
   addCode(lot1_, "LOT1", kSourceCol);
   addCode(lot2_, "LOT2", kTargetCol);
   forms_.read(kProcedure);
@@ -196,6 +200,7 @@ Reload::Pass Reload::askRow() {
     if (!marked.empty()) lot2_ = rt::Value::text(marked);
   }
 
+  shell::keyLine(s_, "Confirme la fila  [Enter] Sigue  [\x18\x19] Otra fila  [Esc] Sale sin copiar");
   addCode(lot1_, "LOT1", kSourceCol);
   addCode(lot2_, "LOT2", kTargetCol);
   forms_.read(kProcedure);
@@ -215,6 +220,7 @@ Reload::Pass Reload::askRow() {
   if (!mayTake(code(lot2_))) return Pass::Again;
 
   // The amounts: how the form ends does not matter; a negative amount cannot leave its field.
+  shell::keyLine(s_, "Monto de triples y de terminales (0: el de cada jugada)  [Enter] Sigue");
   forms_.add(rt::forms::Field::over(lin_, kTriplesCol, "XMONTO3", monto3_, kAmountPicture,
                                     [this] { return monto3_.asNumber() >= 0; }));
   forms_.add(rt::forms::Field::over(lin_, kTerminalsCol, "XMONTO2", monto2_, kAmountPicture,

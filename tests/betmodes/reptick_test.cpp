@@ -235,6 +235,32 @@ TEST_F(Reload, IntoALotteryWithSignsALineKeepsItsSignOrIsLeftOut) {
   EXPECT_EQ(snapAt(0, 14, 35, 4), "456 ");
 }
 
+// Each row is asked in three forms (the lottery of the ticket, both codes, both again to confirm
+// the row); the last row says which one waits and what its keys do.
+TEST_F(Reload, EachFormSaysWhatItAsksAndItsKeys) {
+  open();
+  snap();  // the serial
+  enter("7");
+  snap();  // the lottery of the ticket
+  enter("AAA");
+  snap();  // both codes
+  enter();
+  enter("CCC");
+  snap();  // the confirmation
+  enter();
+  enter();
+  snap();  // the amounts
+  EXPECT_FALSE(run());
+  ASSERT_EQ(snaps.size(), 5u);
+  const std::vector<std::string> lines = {
+      "N\xa7 del ticket a repetir  [Enter] Lo busca  [Esc] Sale",
+      "Loter\xa1" "a del ticket (V: lista; vac\xa1" "a: termina)  [Enter] Sigue a la nueva",
+      "Loter\xa1" "a del ticket y loter\xa1" "a nueva (V: lista)  [Enter] Sigue",
+      "Confirme la fila  [Enter] Sigue  [\x18\x19] Otra fila  [Esc] Sale sin copiar",
+      "Monto de triples y de terminales (0: el de cada jugada)  [Enter] Sigue"};
+  for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(snapAt(k, 24, 1, lines[k].size()), lines[k]) << "form " << k;
+}
+
 TEST_F(Reload, OneLotteryIsFilledInAndCarriedAfterOneRow) {
   open();
   enter("8");
