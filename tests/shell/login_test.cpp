@@ -72,11 +72,11 @@ const LoginCase kLogins[] = {
     // The right password is taken the first time: the terminal id is typed ahead only for the menu.
     {"ManagerFoundTypesItsPassword", "1", "GERENTE", managerPassword("JEFE"), "jefe\r", "GERENTE", "",
      {"1 ENTRADA A GERENTE"}, {"GERENTE"}},
-    // A wrong entry is logged without its text and the password asked again.
-    {"ManagerWrongThenRightPassword", "1", "GERENTE", managerPassword("JEFE"), "\rjefe\r", "GERENTE", "",
+    // A wrong entry is logged without its text, said until a key, and the password asked again.
+    {"ManagerWrongThenRightPassword", "1", "GERENTE", managerPassword("JEFE"), "\r\rjefe\r", "GERENTE", "",
      {"1 ENTRADA DE CLAVE INVALIDA", "1 ENTRADA A GERENTE"}, {"GERENTE", "GERENTE"}},
     {"SupervisorFoundTypesItsPassword", "", "SUPERVISOR",
-     [](StartupFixture& f) { f.savePassword(PasswordFile::Supervisor, "sup"); }, "x\rSUP\r", "SUPERVISOR", "4,",
+     [](StartupFixture& f) { f.savePassword(PasswordFile::Supervisor, "sup"); }, "x\r\rSUP\r", "SUPERVISOR", "4,",
      {" ENTRADA DE CLAVE INVALIDA", " ENTRADA A SUPERVISOR"}, {"SUPERVISOR", "SUPERVISOR"}},
     {"SupervisorFoundWithoutPassword", "2", "SUPERVISOR", managerPassword("JEFE"), "", "SUPERVISOR", "4,", {}, {}},
     {"LowerCaseTypeBecomesManager", "", "vendedor", managerPassword("JEFE"), "jefe\r", "GERENTE", "",
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, Login, ::testing::ValuesIn(kLogins),
 TEST(Login, WrongPasswordsAreNeverWrittenAnywhere) {
   StartupFixture f;
   f.savePassword(PasswordFile::Gerente, "JEFE");
-  f.h.type("secreto\rjefe\r");
+  f.h.type("secreto\r\rjefe\r");  // the second Enter: the key the refusal waits for
   ASSERT_EQ(f.runAndExit({"", "", "GERENTE"}), 0);
   for (const auto& r : f.log()) EXPECT_EQ(r.descripcio.find("SECRETO"), std::string::npos) << r.descripcio;
   const std::string table = *rt::fs::readAll(rt::fs::Names(f.h.dataDir()), "ACCIONES.DBF");
@@ -159,7 +159,8 @@ TEST(CancellationLock, ReleasedByTheManagerPasswordWithoutLogRecord) {
   StartupFixture f;
   f.savePassword(PasswordFile::Gerente, "JEFE");
   f.writeFile("BLOQUEO.MEM", "");
-  f.h.type("\rotra\rjefe\r");  // no terminal id is typed ahead yet at this point
+  // No terminal id is typed ahead yet at this point; each refusal waits for a key (Enter).
+  f.h.type("\r\rotra\r\rjefe\r");
   ASSERT_EQ(f.runAndExit({"1", "", ""}), 0);
   EXPECT_FALSE(f.has("BLOQUEO.MEM"));
   EXPECT_EQ(f.descriptions(), (std::vector<std::string>{"1 ENTRADA A VENDEDOR", "SALIDA DEL PROGRAMA"}));
