@@ -90,8 +90,8 @@ TEST_F(RunOnAllSigns, EachSignThatPassesTheRunCheckBecomesOneRunBet) {
   EXPECT_EQ(rt::toCents(f.st.b), 500);  // the entry keeps its amount
   ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_NE(f.snaps[0].find("queda por 2.00"), std::string::npos) << f.snaps[0];
-  // the page shows the ten runs by their signs; each counts ten times in the total
-  EXPECT_EQ(rowOf(f.snaps.back(), 5).substr(2, 14), "ZOD Arie  5.00") << f.snaps.back();
+  // the page shows the runs with their signs; each counts ten times in the total
+  EXPECT_EQ(rowOf(f.snaps.back(), 5).substr(2, 14), "ZOD45*Ar  5.00") << f.snaps.back();
   EXPECT_NE(f.snaps.back().find("Total =  517.00"), std::string::npos) << f.snaps.back();
 }
 

@@ -132,14 +132,14 @@ TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
   sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(5, 2, 14), "AAA 007   1.00");
   EXPECT_EQ(w.at(6, 2, 14), "AAA 05    2.00");
-  EXPECT_EQ(w.at(7, 2, 14), "ZOD Arie  3.00");  // the sign's name in place of the number
+  EXPECT_EQ(w.at(7, 2, 14), "ZOD123Ar  3.00");  // the number and two letters of its sign
   EXPECT_EQ(w.at(8, 2, 14), "QQQ 7     4.00");  // no game mode: the digits alone
   EXPECT_EQ(w.st.linea, 9);
   EXPECT_EQ(w.st.col, 2);
   w.st.ticket = {{"ZOD", "3", "123", 1, "C"}, {"ZOD", "3", "124", 1, " "}};
   sales::repaintBets(w.s, w.st);
-  EXPECT_EQ(w.at(5, 2, 14), "ZOD Pici  1.00");
-  EXPECT_EQ(w.at(6, 2, 14), "ZOD       1.00");  // no sign: the place stays empty
+  EXPECT_EQ(w.at(5, 2, 14), "ZOD123Pi  1.00");
+  EXPECT_EQ(w.at(6, 2, 14), "ZOD124    1.00");  // no sign: its place stays empty
 }
 
 struct PageCase {

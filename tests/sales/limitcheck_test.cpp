@@ -284,9 +284,8 @@ TEST_F(ReCheck, ARunCutOnOneNumberCarriesTheRestToTheOthers) {
   w.sold("AAA", "3", 125, " ", 97);
   w.sold("AAA", "3", 127, " ", 99);
   add("12*", "3", 5);
-  w.harness().press(rt::key::AltC);  // the window of 125
-  w.harness().keys().pushPause(1);   // its second runs out
-  w.harness().press(rt::key::AltC);  // the window of 127
+  w.harness().press({rt::key::AltC, rt::key::Enter});  // the window of 125, until a key
+  w.harness().press({rt::key::AltC, rt::key::Enter});  // the window of 127
   EXPECT_FALSE(recheck());
   EXPECT_EQ(st.ticket[0].amount, 1);
   ASSERT_EQ(snaps.size(), 2u);
@@ -301,7 +300,7 @@ TEST_F(ReCheck, ARunCutOnOneNumberCarriesTheRestToTheOthers) {
 TEST_F(ReCheck, ARunWithARefusedNumberStaysAsItsOtherNumbers) {
   w.sold("AAA", "3", 125, " ", 100);
   add("12*", "3", 5);
-  w.harness().press(rt::key::AltC);
+  w.harness().press({rt::key::AltC, rt::key::Enter});
   EXPECT_FALSE(recheck());
   std::vector<std::string> numbers;
   for (const shell::Bet& b : st.ticket) numbers.push_back(b.number);
@@ -320,8 +319,8 @@ TEST_F(ReCheck, RefusedBetsLeaveTheTicketAndEveryBetIsChecked) {
   add("07 ", "2", 5);
   add("555", "3", 5);
   w.harness().keys().pushPause(60);  // no window leaves by itself
-  w.harness().press(rt::key::AltC);
-  w.harness().press(rt::key::AltC);
+  w.harness().press({rt::key::AltC, rt::key::Enter});
+  w.harness().press({rt::key::AltC, rt::key::Enter});
   EXPECT_FALSE(recheck());
   ASSERT_EQ(st.ticket.size(), 1u);
   EXPECT_EQ(st.ticket[0].number, "555");

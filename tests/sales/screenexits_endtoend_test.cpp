@@ -105,6 +105,7 @@ TEST(EndToEndScreenExits, ABetCutByF2ShowsTheAmountLeft) {
   ASSERT_TRUE(t.waitForCursorColumn(6)) << dump(t.screen());
   t.keys({"F2"});
   ASSERT_TRUE(t.waitFor("Solo lo puedes vender por Bs. 10.00")) << dump(t.screen());
+  t.keys({"Enter"});  // the window stays until a key
   ASSERT_TRUE(t.waitGone("Solo lo puedes vender")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("AUR 123  10.00")) << dump(t.screen());
   EXPECT_FALSE(t.showing("45.00")) << dump(t.screen());
@@ -116,7 +117,7 @@ TEST(EndToEndScreenExits, ABetCutByF2ShowsTheAmountLeft) {
 }
 
 // OCA 000 has its own limit 0.00, met only at F2: 1.00 is taken at entry; F2 pressed in the
-// amount field joins the bet and then says why the ticket is not stored.
+// amount field joins the bet and then says why the ticket is not stored: the bet leaves it.
 TEST(EndToEndScreenExits, F2InTheAmountFieldSaysWhyTheTicketIsNotStored) {
   QB_END_TO_END(run, .sells = true);
   Tmux t = run.server("zero");
@@ -131,8 +132,10 @@ TEST(EndToEndScreenExits, F2InTheAmountFieldSaysWhyTheTicketIsNotStored) {
   t.keys({"1", "F2"});
   ASSERT_TRUE(t.waitFor("Monto m\u00e1ximo vendido")) << dump(t.screen());
   EXPECT_TRUE(t.showing("N\u00famero :000")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("Se quit\u00f3 del ticket")) << dump(t.screen());
+  t.keys({"Enter"});  // the window stays until a key
   ASSERT_TRUE(t.waitGone("Monto m\u00e1ximo vendido")) << dump(t.screen());
-  EXPECT_TRUE(t.showing("OCA 000   1.00")) << dump(t.screen());
+  EXPECT_FALSE(t.showing("OCA 000")) << dump(t.screen());
   EXPECT_TRUE(t.showing("Serial : 00000001")) << dump(t.screen());
   EXPECT_TRUE(install::testsupport::slurp(run.printerFile()).empty());
 }

@@ -50,6 +50,7 @@ TEST(SellSafely, TheSameNumberTwiceInOneTicketIsCutAtTheLimit) {
   bet(w.st, "AAA", "3", "123", 60);
   bet(w.st, "AAA", "3", "12*", 30);  // the run covers 123 as well
   bet(w.st, "AAA", "3", "123", 60);
+  w.harness().press({rt::key::Enter, rt::key::Enter});  // the keys the two cuts' windows wait for
   EXPECT_FALSE(sales::checkTicketLimits(w.s, w.st));
   EXPECT_EQ(w.st.ticket[2].amount, 10);  // 100 - 60 - 30
   // Refused under the gate as well when the amount is put back: nothing stored.
@@ -432,6 +433,7 @@ TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
   bet(st2, "AAA", "3", "123", 30);
   EXPECT_TRUE(sales::checkTicketLimits(two->s, st2));  // nothing stored yet
   EXPECT_EQ(sales::storeAndPrintTicket(one.s, one.st), sales::TicketOutcome::Stored);
+  two->harness().press(rt::key::Enter);  // the key the cut's window waits for
   EXPECT_EQ(sales::storeAndPrintTicket(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
   EXPECT_EQ(st2.ticket[0].amount, 10);
   EXPECT_TRUE(sales::checkTicketLimits(two->s, st2));
