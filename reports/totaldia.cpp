@@ -2,6 +2,7 @@
 // page under a fixed heading, and the summary ticket with its closing amounts over their labels.
 #include "reports/totaldia.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dictionary/codes.h"
@@ -173,8 +174,10 @@ class DayTotalsScreen {
       nameLine(l);
       for (const ModeFigures& m : l.modes) {
         const uint8_t attr = scr_.currentAttr();
-        // The mode's name whole up to 20 characters, in the lottery column before the first amount.
-        scr_.write(row_, 2, rt::padRight(m.name, 20).substr(0, 20), attr);
+        // The mode's name at column 10; a longer one moves left so that it ends before the gross
+        // amount's column and shows whole.
+        const std::string name = rt::trimRight(m.name).substr(0, 20);
+        scr_.write(row_, std::min(10, 23 - static_cast<int>(name.size())), name, attr);
         amounts(m.gross, 34, kCommission, m.commission, m.net(), m.prizes, m.profit(), attr);
         advance(&l);
       }

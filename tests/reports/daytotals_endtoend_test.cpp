@@ -59,7 +59,7 @@ TEST(EndToEndDayTotals, SoldComputedPaidCancelledThenTheDayTotalsPrinted) {
   ASSERT_TRUE(t.waitFor("Total General --->")) << dump(t.screen());
   // AUR: the triple 2.00 at 15 % and its 1,200.00 prize; the cancelled ticket counts nowhere.
   EXPECT_TRUE(t.showing("     TRIPLE AURORA                 15% 10%")) << dump(t.screen());
-  EXPECT_TRUE(t.showing("TRIPLES                    2.00      0.30        1.70   1,200.00  -1,198.30")) << dump(t.screen());
+  EXPECT_TRUE(t.showing("TRIPLES            2.00      0.30        1.70   1,200.00  -1,198.30")) << dump(t.screen());
   EXPECT_TRUE(t.showing("Sub-Total -->           2.00      0.30        1.70   1,200.00  -1,198.30")) << dump(t.screen());
   EXPECT_TRUE(t.showing("Total General --->        2.00      0.30        1.70   1,200.00  -1,198.30")) << dump(t.screen());
   t.keys({"F2"});

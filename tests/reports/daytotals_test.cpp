@@ -217,6 +217,18 @@ TEST(DayTotalsFigures, TheCommissionIsRoundedOnceAndTheTotalsTableAgrees) {
   EXPECT_EQ(net, rt::toCents(l.net));
 }
 
+// A game mode's name longer than the room before the gross amount moves left and shows whole.
+TEST(DayTotalsScreen, ALongModeNameShowsWhole) {
+  Day f;
+  f.lot("AAA", "ZULIA", 10, 5);
+  f.mode("AAA", "3", "TRIPLES CON SIGNO");
+  f.limit("AAA", "3", 100);
+  f.sold(kDay, "AAA", "3", 123, 20);
+  f.enter();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
+  EXPECT_EQ(f.row(7), screenRow({{6, "TRIPLES CON SIGNO"}, {23, amt(20)}, {34, com(2)}, {45, amt(18)}, {56, amt(0)}, {67, amt(18)}}));
+}
+
 TEST(DayTotalsScreen, TwoLotteriesInCodeOrderWithSubTotalsAndTheGeneralTotal) {
   Day f;
   f.workedDay();
