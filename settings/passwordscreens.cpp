@@ -76,7 +76,7 @@ void run(shell::Session& s, const Dialogue& d) {
     if (current.escaped) return;
     if (!global.matches(current.text)) {
       doubleBeep(s, 1);
-      shell::wrongPassword(s);
+      shell::wrongPassword(s, false);
       return;
     }
     top = 14;

@@ -40,8 +40,8 @@ void passwordKeys(Session& s, std::string_view escape) {
   keyLine(s, text);
 }
 
-void wrongPassword(Session& s) {
-  s.t.sound().bell();
+void wrongPassword(Session& s, bool bell) {
+  if (bell) s.t.sound().bell();
   showErrorWindow(s, "La clave no es correcta.", 22, "Pulse una tecla.", 22, 0);
 }
 

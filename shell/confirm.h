@@ -27,7 +27,8 @@ bool leftPasswordEntry(const Session& s);
 // (what Esc does there: "Vuelve", "Sale del programa"; empty when Esc does nothing).
 void passwordKeys(Session& s, std::string_view escape);
 
-// A wrong password said in an error window until a key; the screen as it was.
-void wrongPassword(Session& s);
+// A wrong password said in an error window until a key, after a bell unless `bell` is false (the
+// caller has sounded its own); the screen as it was.
+void wrongPassword(Session& s, bool bell = true);
 
 }  // namespace shell
