@@ -717,7 +717,7 @@ TEST(CamLotInTheSalesScreen, MovedBetsAreStoredInTheTarget) {
   h.press({rt::key::CtrlF1, Enter});
   h.type("CCC");
   h.press({Enter, 'x'});  // the key ends the cut's window
-  h.press(rt::key::F8);
+  h.press({rt::key::F8, Enter});  // the last: the key "grabado sin imprimir" waits for
   EXPECT_FALSE(w.runUntilKeysRunOut());
   EXPECT_EQ(w.st.pl, "AAA");
 

@@ -485,6 +485,7 @@ TEST_P(CapTermStored, TerminalsReachTheTicketLinesAndSoldAmounts) {
   h.type(" ");  // ends the wait of the cut message of terminal 56
   h.press(GetParam());
   const bool f2 = GetParam() == key::F2;
+  if (!f2) h.press(key::Enter);  // the key "grabado sin imprimir" waits for
   EXPECT_EQ(w.runUntilKeysRunOut(), f2);
   w.s.t.areas().closeAll();
 

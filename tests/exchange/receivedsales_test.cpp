@@ -25,15 +25,17 @@ enum Found {
 };
 
 // The cancellation screen with serial `ser` typed: true when it went on past the owner test to the
-// ticket's lines (it then waits for a key), false when it ended at once.
+// ticket's lines (it then waits for a key), false when the owner test refused it (its window then
+// waits for a key).
 bool cancellationGoesOn(qbtest::Window& w, double ser) {
+  w.s.t.screen().clearAll();
   w.h.type(std::to_string(static_cast<int>(ser)));
   w.h.press(rt::key::Enter);
   try {
     prizes::cancelTicketOnScreen(w.s);
   } catch (const rt::term::KeysExhausted&) {
     w.s.t.areas().closeAll();
-    return true;
+    return w.h.dump().find("es de otra caja") == std::string::npos;
   }
   return false;
 }

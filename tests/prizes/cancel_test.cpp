@@ -26,6 +26,7 @@ class Cancel : public ::testing::Test {
     d.press(Enter);  // leaves the list of lines
     if (!confirm) d.press(rt::key::Right);
     d.press(Enter);
+    if (confirm) d.press(Enter);  // the key "Ticket Eliminado" waits for
     EXPECT_FALSE(d.cancel());
   }
   std::vector<std::string> lines() { return d.rows("DETASERI", {"SERIAL", "LOTERIA", "TIPO", "NUMERO", "BOLIVARES", "VENDEDOR", "SIGNO"}); }
@@ -117,6 +118,7 @@ TEST(CancelOwner, TerminalIdsCompareExactlyAndTheManagerMayCancelAnyTicket) {
       d.press(Enter);
       d.press(Enter);
     }
+    d.press(Enter);  // the key the outcome's window waits for
     EXPECT_FALSE(d.cancel());
     const std::vector<std::string> cancelled = d.rows("TICKELIM", {"SERIAL", "VENDEDOR"});
     if (c.allowed) {
@@ -205,6 +207,7 @@ TEST_F(Cancel, RefusalsSayWhyAndChangeNothing) {
     d.press(Enter);  // the list of lines, when there is one
     d.press(Enter);  // the confirmation, when there is one
     d.snap();
+    d.press(Enter);  // the key the refusal's window waits for, when the confirmation was asked
     EXPECT_FALSE(d.cancel());
     const std::string all = d.snaps.empty() ? "" : d.snaps.back();
     EXPECT_NE(all.find("Este ticket no se puede eliminar"), std::string::npos) << all;
@@ -279,6 +282,7 @@ TEST_F(Cancel, ACancellationConfirmedWhileItsDrawIsComputedWaitsAndIsRefusedForI
   d.press(Enter);  // leaves the list of lines
   d.press(Enter);  // confirmed
   d.snap();
+  d.press(Enter);  // the key the refusal's window waits for
   EXPECT_FALSE(d.cancel());
   rt::fs::setLockWaitNotice(nullptr);
   EXPECT_TRUE(waited);

@@ -51,6 +51,7 @@ TEST_F(Hold, TheManagerCancelsDespiteTheIssuedList) {
   d.enter(rt::expr::NTOS(ser, 0));
   d.press(Enter);
   d.press(Enter);
+  d.press(Enter);  // the key "Ticket Eliminado" waits for
   EXPECT_FALSE(d.cancel());
   EXPECT_EQ(lineCount(), 0u);
   EXPECT_FALSE(holdFile());
@@ -61,6 +62,7 @@ TEST_F(Hold, AListIssuedForAnotherGameModeDoesNotHoldTheLine) {
   d.enter(rt::expr::NTOS(terminals, 0));
   d.press(Enter);
   d.press(Enter);
+  d.press(Enter);  // the key "Ticket Eliminado" waits for
   EXPECT_FALSE(d.cancel());
   EXPECT_EQ(d.rows("TICKELIM", {"SERIAL"}), std::vector<std::string>{"2"});
 }
@@ -73,6 +75,7 @@ TEST_F(Hold, ATerminalSwitchedOffWhileHeldIsHeldAgainAtStartUp) {
   auto next = salestest::Window::sharing(d.w);
   next->s.g.clave_ger = shell::StoredPassword::fromTyped("JEFE");
   next->harness().type("MAL\r");
+  next->harness().press(rt::key::Enter);  // the key "La clave no es correcta." waits for
   next->harness().type("JEFE\r");
   shell::releaseCancellationLock(next->s);
   EXPECT_EQ(next->harness().text(12, 22, 28), "  POR FAVOR LLAME AL GERENTE");
@@ -84,13 +87,15 @@ TEST_F(Hold, TheCancellationPasswordIsCheckedAgainstItsStoredHash) {
   ASSERT_TRUE(shell::savePassword(d.w.s.t.names(), shell::PasswordFile::Loteria, shell::StoredPassword::fromTyped("BORRAR")).ok);
   d.w.s.g.tipo_user = "GERENTE";
   d.enter("OTRA");
-  EXPECT_FALSE(d.cancel());  // ends at once, before the ticket window
+  d.press(Enter);  // the key "La clave no es correcta." waits for
+  EXPECT_FALSE(d.cancel());  // ends before the ticket window
   EXPECT_EQ(d.w.harness().dump().find("Eliminar ticket"), std::string::npos);
   EXPECT_EQ(lineCount(), 2u);
   d.enter("borrar");
   d.enter(rt::expr::NTOS(ser, 0));
   d.press(Enter);
   d.press(Enter);
+  d.press(Enter);  // the key "Ticket Eliminado" waits for
   EXPECT_FALSE(d.cancel());
   EXPECT_EQ(lineCount(), 0u);
 }

@@ -143,8 +143,10 @@ TEST_F(PeriodSummary, TheViewerShowsTheReportFileWhichIsErasedAfterwards) {
     EXPECT_EQ(shown(f.snaps[0], row), cut(line, 15)) << "row " << row;
   }
   EXPECT_EQ(shown(f.snaps[1], 0).substr(0, 14), "AGENCIA PRUEBA");
+  // The viewer's rows hold no control code (the key line below them draws its arrows).
   for (const std::string& shot : f.snaps)
-    for (char c : shot) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << static_cast<int>(c);
+    for (size_t row = 0; row < expected.size(); ++row)
+      for (char c : shown(shot, row)) EXPECT_GE(static_cast<unsigned char>(c), 32) << "row " << row;
 }
 
 TEST_F(PeriodSummary, APeriodWithoutTotalsLeavesSilently) {

@@ -168,6 +168,7 @@ TEST_P(ClosedAtStore, ClosedLotteryBetsLeaveTheTicketAndNothingIsStored) {
 
   // Stored as it now stands.
   w.st._l = w.st.l = "BBB";
+  if (c.key == rt::key::F8) w.harness().press(rt::key::Enter);  // the key "grabado sin imprimir" waits for
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, c.key, sales::FieldEnded::Number),
             c.key == rt::key::F8 ? sales::KeyAction::Leave : sales::KeyAction::Restart);
   EXPECT_EQ(storedTickets(w.s), 1u);

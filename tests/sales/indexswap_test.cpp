@@ -88,6 +88,7 @@ TEST_F(IndexSwap, AnOldCopyOfTheSoldAmountsIndexPutBackNeverSellsANumberTwice) {
     if (restart) openScreen();
     sales::startTicket(w.st);
     bet(restart ? 778 : 777, 5.00);
+    w.harness().press(rt::key::Enter);  // the key the refusal's window waits for
     EXPECT_FALSE(sales::storeTicketUnprinted(w.s, w.st));  // over the limit: refused
     w.st.ticket.clear();
     w.s.t.areas().closeAll();

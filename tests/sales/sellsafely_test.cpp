@@ -79,7 +79,10 @@ int sellRounds(const std::string& dataDir, int terminal) {
     sales::startTicket(w->st);
     bet(w->st, "AAA", "3", rt::expr::NTOS(k % 3, 3), 0.30 + 0.10 * (k % 4));
     bet(w->st, "AAA", "3", rt::expr::NTOS((k + terminal) % 3, 3), 0.20);
-    for (int attempt = 0; attempt < 3 && !sales::storeTicketUnprinted(w->s, w->st); ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // Enough keys for the windows a cut or a refusal waits on.
+      while (w->harness().keys().scriptLeft() < 4) w->harness().press(rt::key::Enter);
+      if (sales::storeTicketUnprinted(w->s, w->st)) break;
       bool any = false;
       for (const shell::Bet& b : w->st.ticket) any = any || b.amount > 0;
       if (!any) break;

@@ -543,6 +543,7 @@ TEST_P(ScreenStoring, TypedBetIsStoredUnderTheFirstSerial) {
   w.harness().type("123");
   w.harness().press({rt::key::Enter, rt::key::Enter, GetParam()});
   const bool f2 = GetParam() == rt::key::F2;
+  if (!f2) w.harness().press(rt::key::Enter);  // the key "grabado sin imprimir" waits for
   EXPECT_EQ(w.runUntilKeysRunOut(), f2);  // F2 starts a new ticket, F8 leaves
   EXPECT_EQ(w.st.bets(), f2 ? 0 : 1);
   EXPECT_EQ(w.harness().printed().empty(), !f2);

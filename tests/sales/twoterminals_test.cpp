@@ -40,8 +40,14 @@ TEST(TwoTerminals, SellingTheSameNumberAtOnceNeverPassesItsLimit) {
   one.keys({"F2"});
   two.keys({"F2"});
   // One ticket is stored and its screen starts a new one; the other is cut to what is left (at
-  // the re-check or under the gate), told in a window that goes by itself, and stays on its
+  // the re-check or under the gate), told in a window that waits for a key, and stays on its
   // screen: F2 again stores it. F2 on an empty ticket does nothing.
+  auto told = [](const Tmux& stored, const Tmux& cut) {
+    return stored.showing("Total =    0.00") && cut.showing("F2 graba lo que queda");
+  };
+  ASSERT_TRUE(qbtest::waitUntil([&] { return told(one, two) || told(two, one); }))
+      << dump(one.screen()) << dump(two.screen());
+  (told(one, two) ? two : one).keys({"Enter"});
   auto settled = [](const Tmux& stored, const Tmux& cut) {
     return stored.showing("Total =    0.00") && cut.showing("Total =   20.00") && !cut.showing("E r r o r");
   };

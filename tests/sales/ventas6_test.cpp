@@ -287,7 +287,7 @@ TEST_P(CutByTheFinalCheck, TheBetsCellShowsTheAmountLeft) {
   w.harness().type("123");
   w.harness().press(Enter);
   w.harness().type("45");
-  w.harness().press({Enter, GetParam()});
+  w.harness().press({Enter, GetParam(), Enter});  // the last: the key the cut's window waits for
   ASSERT_TRUE(w.runUntilKeysRunOut());
   ASSERT_EQ(w.st.bets(), 1);
   EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 500);
@@ -334,14 +334,14 @@ TEST_P(F2InTheAmountField, StoresTheTicketOrSaysWhyNot) {
     EXPECT_FALSE(w.harness().printed().empty());
     return;
   }
-  // The message of the final check, while it waits; the bet stays and nothing is stored.
+  // The message of the final check, while it waits; the refused bet leaves the ticket and nothing
+  // is stored.
   EXPECT_TRUE(contains(seen[0], "Monto m\xa0ximo vendido")) << seen[0];
   EXPECT_TRUE(contains(seen[0], "N\xa3mero :000")) << seen[0];
-  ASSERT_EQ(w.st.bets(), 1);
-  EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 100);
+  EXPECT_TRUE(contains(seen[0], "Se quit\xa2 del ticket")) << seen[0];
+  EXPECT_EQ(w.st.bets(), 0);
   EXPECT_EQ(w.st.ser, 1);
   EXPECT_TRUE(w.harness().printed().empty());
-  EXPECT_EQ(w.at(5, 2, 14), "AAA 000   1.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, F2InTheAmountField,

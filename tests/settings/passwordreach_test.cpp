@@ -36,6 +36,7 @@ TEST(PasswordReach, APasswordSetAtOneTerminalIsAskedAtAnotherAlreadyRunning) {
     ASSERT_TRUE(one.run(c.screen)) << c.type;
 
     typeLine(two.h, "OTRA");
+    two.h.press(key::Enter);  // the key "La clave no es correcta." waits for
     EXPECT_FALSE(shell::switchUserType(two.s, c.key, two.s.g.colmenup)) << c.type;
     EXPECT_EQ(two.s.g.tipo_user, "VENDEDOR") << c.type;
     typeLine(two.h, "jefe");

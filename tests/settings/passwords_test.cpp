@@ -97,6 +97,7 @@ TEST(Passwords, MismatchBeepsWipesTheRepetitionAndAsksBothAgain) {
   Fixture f;
   typeLine(f, "UNO");
   typeLine(f, "DOS");
+  f.h.press(rt::key::Enter);  // the key "Las dos claves no son iguales." waits for
   ASSERT_FALSE(f.run(settings::changeSupervisorPassword));
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(f.shown(15, 27, 25), std::string(25, ' '));  // wiped before the new question
@@ -128,6 +129,7 @@ TEST(Passwords, WrongCurrentPasswordBeepsAndEndsWithNothingChanged) {
   saveOldForm(f, PasswordFile::Supervisor, "BUENA");
   const std::string before = fileBytes(f, "SUPERVIS.PAS");
   typeLine(f, "MALA");
+  f.h.press(rt::key::Enter);  // the key "La clave no es correcta." waits for
   ASSERT_TRUE(f.run(settings::changeSupervisorPassword));  // not asked again
   EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
   EXPECT_EQ(fileBytes(f, "SUPERVIS.PAS"), before);

@@ -180,6 +180,8 @@ inline void cancelTicket(const Tmux& t, const std::string& serial, const std::st
   t.keys({"Enter"});
   ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
   t.keys({"Enter"});
+  ASSERT_TRUE(t.waitFor("Pulse una tecla.")) << dump(t.screen());  // under "Ticket Eliminado"
+  t.keys({"Enter"});
   ASSERT_TRUE(t.waitGone(line)) << dump(t.screen());
 }
 
