@@ -116,7 +116,11 @@ TEST(SellSafely, TwoProcessesSellingTheSameNumbersNeverPassTheLimit) {
   ASSERT_TRUE(lines.open("DETASERI", rt::OpenMode::Shared));
   for (lines.goTop(); !lines.eof(); lines.skip()) sellers.insert(lines.field("VENDEDOR").asText());
   EXPECT_GE(sellers.size(), 1u);  // a loaded machine may let one terminal finish before the other starts
-  for (const auto& [serial, count] : st.linesOf) EXPECT_EQ(count, 2) << serial;
+  // Two lines, or one where the other's number had nothing left (a refused bet leaves the ticket).
+  for (const auto& [serial, count] : st.linesOf) {
+    EXPECT_GE(count, 1) << serial;
+    EXPECT_LE(count, 2) << serial;
+  }
 }
 
 // ---- a terminal waiting for another's lock ----
