@@ -131,9 +131,9 @@ KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumbe
     return KeyAction::Restart;
   }
   // Said until a key, before the screen closes: the seller knows the ticket is stored, unprinted.
-  shell::openWindow(s, 10, 20, 13, 60, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
-  scr.write(11, 22, "Ticket N\xa7 " + rt::expr::NTOS(st.ser, 8) + " grabado sin imprimir.");
-  scr.write(12, 22, "Pulse una tecla.");
+  shell::openWindow(s, 10, 17, 13, 63, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  scr.write(11, 20, "Ticket N\xa7 " + rt::expr::NTOS(st.ser, 8) + " grabado sin imprimir.");
+  scr.write(12, 20, "Pulse una tecla.");
   s.t.keyboard().wait(0);
   s.t.areas().closeAll();
   s.t.areas().select(1);

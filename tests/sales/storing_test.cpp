@@ -470,8 +470,10 @@ TEST_F(Storing, F8StoresWithoutPrintingAndLeaves) {
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0].num, "555");
   EXPECT_EQ(serials(w.s), std::vector<double>{1});
-  EXPECT_NE(w.harness().dump().find("Ticket N\xa7 00000001 grabado sin imprimir."), std::string::npos)
-      << w.harness().dump();
+  // The text inside its window: the right side of the frame whole beside it.
+  EXPECT_EQ(w.at(11, 20, 40), "Ticket N\xa7 00000001 grabado sin imprimir.") << w.harness().dump();
+  EXPECT_EQ(w.at(11, 63, 1), w.at(12, 63, 1)) << w.harness().dump();
+  EXPECT_NE(w.at(11, 63, 1), " ") << w.harness().dump();
 }
 
 TEST_F(Storing, OneAmountForAllBetsWithinTheirLimits) {
