@@ -72,8 +72,11 @@ bool mayCancel(const shell::Session& s, double ser, const cancel::Line& first) {
 void tellOutcome(shell::Session& s, double ser, const cancel::Result& r) {
   switch (r.outcome) {
     case Outcome::Done:
+      // The cancelled lines make way for the outcome.
+      s.t.screen().fill(10, 30, 20, 50, ' ', rt::firstPairAttr(s.g.colvent));
       showCancelled(s);
       s.t.screen().write(11, 30, "Pulse una tecla.");
+      shell::keyLine(s, "Pulse una tecla para volver al men\xa3");
       s.t.keyboard().wait(0);
       break;
     case Outcome::AlreadyCancelled: showCancelled(s); s.t.keyboard().wait(5); break;
@@ -107,9 +110,9 @@ void cancelOneTicket(shell::Session& s) {
   }
   std::vector<std::string> shown;
   if (!cancel::checkLines(s, ser, lines, shown)) return;
-  shell::keyLine(s, "Jugadas del ticket  [\x18\x19 PgUp PgDn] Mover  [Enter] o [Esc] Sigue a la confirmaci\xa2n");
+  shell::keyLine(s, "Jugadas del ticket  [\x18\x19 PgUp PgDn] Mover  [Enter] o [Esc] Sigue");
   rt::menus::PickList(s.t.screen(), s.t.keyboard()).choose(shown, 10, 30, 20, 50);
-  shell::keyLine(s, "\xbf" "Eliminar el ticket?  [\x1a\x1b] S\xa1 o No  [Enter] Elige  [Esc] No");
+  shell::keyLine(s, "\xa8" "Eliminar el ticket?  [\x1a\x1b] S\xa1 o No  [Enter] Elige  [Esc] No");
   if (!shell::confirmYesNo(s, 22, 26)) return;
   // Every check is made again by the cancellation itself, under its gates and the draws' holds.
   tellOutcome(s, ser, cancel::cancelTicket(s, ser));

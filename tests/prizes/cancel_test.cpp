@@ -64,6 +64,8 @@ TEST_F(Cancel, GivesEveryAmountBackDeletesTheLinesAndRecordsTheCancellation) {
   EXPECT_EQ(d.snapRow(0, 11).substr(30, 21), "AAA 45  x     0.50   ");
   EXPECT_EQ(d.snapRow(0, 12).substr(30, 21), "AAA 12* x     1.00   ");
   EXPECT_EQ(d.snapRow(0, 13).substr(30, 21), "NUM          x     2.");
+  // The list's keys on the last row, whole.
+  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " Jugadas del ticket  [\x18\x19 PgUp PgDn] Mover  [Enter] o [Esc] Sigue");
 
   EXPECT_EQ(d.sold(), before);
   EXPECT_EQ(lines(), linesBefore);
@@ -83,6 +85,26 @@ TEST_F(Cancel, GivesEveryAmountBackDeletesTheLinesAndRecordsTheCancellation) {
 
 namespace prizestest {
 namespace {
+
+// Each step says its keys on the last row, and the outcome stands alone in the window until a key.
+TEST_F(Cancel, EachStepSaysItsKeysAndTheOutcomeWaitsForAKey) {
+  const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"AAA", "3", "124", 2.0}});
+  d.enter(rt::expr::NTOS(ser, 0));
+  d.snap();
+  d.press(Enter);  // leaves the list of lines
+  d.snap();
+  d.press(Enter);  // confirmed
+  d.press(Enter);  // the key the outcome waits for
+  EXPECT_FALSE(d.cancel());
+  ASSERT_EQ(d.snaps.size(), 2u);
+  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " Jugadas del ticket  [\x18\x19 PgUp PgDn] Mover  [Enter] o [Esc] Sigue");
+  EXPECT_EQ(rt::trimRight(d.snapRow(1, 24)), " \xa8" "Eliminar el ticket?  [\x1a\x1b] S\xa1 o No  [Enter] Elige  [Esc] No");
+  const rt::testing::Harness& h = d.w.harness();
+  EXPECT_EQ(h.shownRowText(10).substr(30, 21), "Ticket Eliminado     ") << h.dump();
+  EXPECT_EQ(h.shownRowText(11).substr(30, 21), "Pulse una tecla.     ") << h.dump();
+  EXPECT_EQ(h.shownRowText(12).substr(30, 21), std::string(21, ' ')) << h.dump();
+  EXPECT_EQ(rt::trimRight(h.shownRowText(24)), " Pulse una tecla para volver al men\xa3") << h.dump();
+}
 
 // The sold-amount row of the line's own sign gets the amount back, not the first row of the number.
 TEST_F(Cancel, ALineGivesItsAmountBackToTheRowOfItsOwnSign) {
