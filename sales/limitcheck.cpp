@@ -56,7 +56,7 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
 LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today) : areas_(areas), today_(today) {
   // The screen keeps these open between tickets: another file put at an index's name since is not
   // read for a limit (the store's step also holds their entries against their tables).
-  for (int n : {area::LOTERIAS, area::TIPOLOTE, area::TODO_POR, area::BS_NUMER, area::NUM_JUGA})
+  for (int n : kLimitAreas)
     areas_.area(n).checkOrderFiles();
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/value/date.h"
 #include "runtime/workarea/workareas.h"
 #include "shell/bettexts.h"
+#include "shell/salesareas.h"
 
 namespace shell {
 struct Session;
@@ -82,6 +83,11 @@ struct LimitOutcome {
 // that cover the number (a run covers each of its ten numbers). `skip` (0-based) is a bet left
 // out, the one being replaced; -1 for none.
 int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip = -1);
+
+// The sales screen's work areas whose indexes the limit check seeks in: the lotteries, their
+// modes, the limits and the day's sold amounts.
+inline constexpr int kLimitAreas[] = {shell::salesarea::LOTERIAS, shell::salesarea::TIPOLOTE, shell::salesarea::TODO_POR,
+                                      shell::salesarea::BS_NUMER, shell::salesarea::NUM_JUGA};
 
 // Reads the limit tables and the sold amounts of the sales screen's fixed work areas (1 LOTERIAS
 // by code, 5 TODO_POR, 6 BS_NUMER by BS_NUME2, 7 NUM_JUGA); never locks, never writes, never

@@ -151,6 +151,9 @@ bool openSalesTables(shell::Session& s, SalesState& st) {
   if (!openIn(s, area::TODO_POR, "TODO_POR", {"TODO_POR"})) return false;
   if (!openIn(s, area::BS_NUMER, "BS_NUMER", {"BS_NUME2", "BS_NUMER"})) return false;
   if (!openIn(s, area::NUM_JUGA, "NUM_JUGA", {"NUM_JUGA"})) return false;
+  // The indexes a limit is sought in are read whole once here, and refused ("damaged index") with
+  // keys out of order anywhere: a look-up checks only the pages it reads.
+  for (int n : kLimitAreas) areas.area(n).checkOrdersWhole();
   if (!openIn(s, area::DESC_NUM, "DESC_NUM", {"DESC_NUM"})) return false;
   if (!openIn(s, area::BLOQUEO, "BLOQUEO", {})) return false;
   st.ilistas = false;

@@ -402,6 +402,11 @@ std::optional<uint64_t> NtxOrder::entriesSeen() {
   return h.entries;
 }
 
+void NtxOrder::checkWhole() {
+  settle();
+  index_.walkAll();
+}
+
 uint32_t NtxOrder::first() {
   settle();
   return moveTo(index_.first());

@@ -99,6 +99,8 @@ class NtxOrder final : public Order {
   std::optional<uint64_t> entryCount() override;
   // The count the header held at the store's last look under the lock (ntx::Header::entries).
   std::optional<uint64_t> entriesSeen() override;
+  // ntx::Index::walkAll().
+  void checkWhole() override;
   std::string positionKey() const override { return current_ ? current_->key : std::string(); }
   // Writes what an exclusive open still buffers (also done when the order is destroyed).
   void flush() override;

@@ -98,6 +98,48 @@ Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.k
 Index::Index(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files)
     : store_(path, shared, access, fd, files) {}
 
+template <class At>
+void Index::Bounds::narrow(size_t i, size_t count, At at) {
+  if (i > 0) {
+    const auto [key, recno] = at(i - 1);
+    hasLow = true;
+    low.assign(key);
+    lowRecno = recno;
+  }
+  if (i < count) {
+    const auto [key, recno] = at(i);
+    hasHigh = true;
+    high.assign(key);
+    highRecno = recno;
+  }
+}
+
+void Index::Bounds::check(std::string_view firstKey, uint32_t firstRecno, std::string_view lastKey,
+                          uint32_t lastRecno, const std::string& subject) const {
+  if (hasLow && compareEntry(low, lowRecno, firstKey, firstRecno) >= 0) damaged(subject);
+  if (hasHigh && compareEntry(lastKey, lastRecno, high, highRecno) >= 0) damaged(subject);
+}
+
+void Index::checkRawOrder(const unsigned char* p, size_t count, const Bounds& bounds) {
+  if (count == 0) return;
+  const size_t ks = keySize();
+  const size_t firstSlot = 2 + 2 * (size_t{store_.header().maxKeys} + 1);
+  auto slot = [&](size_t i) {
+    const size_t o = getU16(p + 2 + 2 * i);
+    if (o < firstSlot || o + ks + 8 > kPageSize) damaged(path());
+    return p + o;
+  };
+  auto key = [&](const unsigned char* s) { return std::string_view(reinterpret_cast<const char*>(s + 8), ks); };
+  const unsigned char* first = slot(0);
+  const unsigned char* prev = first;
+  for (size_t i = 1; i < count; ++i) {
+    const unsigned char* s = slot(i);
+    if (compareEntry(key(prev), getU32(prev + 4), key(s), getU32(s + 4)) >= 0) damaged(path());
+    prev = s;
+  }
+  bounds.check(key(first), getU32(first + 4), key(prev), getU32(prev + 4), path());
+}
+
 std::string Index::normalize(std::string_view key) const {
   std::string k;
   appendNormalized(k, key);
@@ -112,18 +154,22 @@ void Index::appendNormalized(std::string& out, std::string_view key) const {
 
 // One walk from the root to a leaf. At each page, i is the first entry not "before" the target;
 // the best answer seen so far is kept and a deeper page can only improve it, so the last candidate
-// is the answer. Depth is bounded: a cycle in the pages ends as "damaged index".
+// is the answer. Depth is bounded: a cycle in the pages ends as "damaged index". So does a page
+// whose entries are out of order or outside the entries around it on the page above: a binary
+// search there could pass the entry looked for.
 std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t recno, Pages pages) {
   const size_t ks = keySize();
   const bool backward = bound == Bound::Before || bound == Bound::Last;
   std::optional<Entry> best;
   walk_.generation = 0;
+  Bounds& bounds = bounds_;
+  bounds.hasLow = bounds.hasHigh = false;
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
     if (const unsigned char* raw = store_.rawPage(off, pages == Pages::UpperDecoded)) {
       size_t at = 0;
-      uint32_t child = descendRaw(raw, bound, key, recno, best, at);
+      uint32_t child = descendRaw(raw, bound, key, recno, best, at, bounds);
       if (child != 0) {
         off = child;
         continue;
@@ -133,6 +179,8 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
     }
     if (store_.missing(off)) return std::nullopt;  // an unlocked read that must take the lock
     const Node& n = store_.page(off);
+    // (a decoded page's own order was checked as it was decoded)
+    if (n.count() > 0) bounds.check(n.key(0, ks), n.recno[0], n.key(n.count() - 1, ks), n.recno.back(), path());
     auto before = [&](size_t i) {
       if (bound == Bound::First) return false;
       if (bound == Bound::Last) return true;
@@ -151,14 +199,15 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
       if (here) walk_ = Walk{store_.generation(), off, backward ? lo - 1 : lo, *best};
       return best;
     }
+    bounds.narrow(lo, n.count(), [&](size_t j) { return std::pair(n.key(j, ks), n.recno[j]); });
     off = n.child[lo];
   }
 }
 
-// The same search as in descend(), on the page's bytes as the file holds them. Every slot and
-// child used is checked as the page codec would; what is not used is not looked at.
+// The same search as in descend(), on the page's bytes as the file holds them. Every slot is
+// checked as the page codec would, and the entries in order within `bounds`; every child used too.
 uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,
-                           std::optional<Entry>& best, size_t& at) {
+                           std::optional<Entry>& best, size_t& at, Bounds& bounds) {
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   const size_t firstSlot = 2 + 2 * (maxKeys + 1);
@@ -168,6 +217,7 @@ uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view
   for (size_t line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
   const size_t count = getU16(p);
   if (count > maxKeys) damaged(path());
+  checkRawOrder(p, count, bounds);
   auto slot = [&](size_t i) {
     size_t o = getU16(p + 2 + 2 * i);
     if (o < firstSlot || o + ks + 8 > kPageSize) damaged(path());
@@ -199,6 +249,10 @@ uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view
   if (leaf) return 0;
   uint32_t child = getU32(slot(lo));
   if (child == 0) damaged(path());  // an inner page with a leaf's slot
+  bounds.narrow(lo, count, [&](size_t j) {
+    const unsigned char* s = slot(j);
+    return std::pair(std::string_view(reinterpret_cast<const char*>(s + 8), ks), getU32(s + 4));
+  });
   return child;
 }
 
@@ -321,14 +375,25 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
     size_t i;             // the child being walked
     std::string bytes;    // the page as read from the file, or
     const Node* node;     // ... the cached page
+    Bounds bounds;        // what the page's entries lie between
   };
   std::vector<Frame> stack;
   std::unordered_set<uint32_t> seen;
+  // The entries around child i of `v`, the page's own bounds `outer` narrowed.
+  auto childBounds = [&](const View& v, size_t i, Bounds outer) {
+    uint32_t r = 0;
+    outer.narrow(i, v.count, [&](size_t j) {
+      const std::string_view k(key(v, j, r), ks);
+      return std::pair(k, r);
+    });
+    return outer;
+  };
   // Down from the page at `off` to a leaf, which `leaf` gets with the slot to start from (`first`:
-  // the range's first, else the leftmost); the pages above it stacked. False when a page is missed.
+  // the range's first, else the leftmost); the pages above it stacked. Each page is checked in
+  // order and within `bounds` (the entries around it above). False when a page is missed.
   View leaf;
   size_t from = 0;
-  auto down = [&](uint32_t off, bool first) {
+  auto down = [&](uint32_t off, bool first, Bounds bounds) {
     for (;;) {
       if (stack.size() >= static_cast<size_t>(kMaxDepth) || !seen.insert(off).second) damaged(path());
       const unsigned char* raw = store_.rawPage(off);
@@ -338,6 +403,11 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
         node = &store_.page(off);
       }
       const View v = viewOf(raw, node);
+      if (raw) {
+        checkRawOrder(raw, v.count, bounds);
+      } else if (v.count > 0) {  // (a decoded page's own order was checked as it was decoded)
+        bounds.check(node->key(0, ks), node->recno[0], node->key(v.count - 1, ks), node->recno.back(), path());
+      }
       size_t i = 0;
       if (first && !low.empty()) {  // an empty low bound starts at the leftmost key
         size_t hi = v.count;
@@ -353,11 +423,14 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
         from = i;
         return true;
       }
-      stack.push_back({i, raw ? std::string(reinterpret_cast<const char*>(raw), kPageSize) : std::string(), node});
+      Bounds below = childBounds(v, i, bounds);
+      stack.push_back({i, raw ? std::string(reinterpret_cast<const char*>(raw), kPageSize) : std::string(), node,
+                       std::move(bounds)});
+      bounds = std::move(below);
       off = child(v, i);
     }
   };
-  if (!down(store_.header().root, true)) return false;
+  if (!down(store_.header().root, true, Bounds{})) return false;
   uint32_t recno = 0;
   for (;;) {
     // Counting, a leaf whose last entry is in the range is counted whole (every entry from the
@@ -390,7 +463,7 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
       if (!inRange(v, f.i, recno)) return true;
       take(recno);
       const uint32_t next = child(v, ++f.i);
-      if (!down(next, false)) return false;
+      if (!down(next, false, childBounds(v, f.i, f.bounds))) return false;
       break;
     }
   }
@@ -478,11 +551,13 @@ std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<u
   });
 }
 
+uint64_t Index::walkAll() { return countBetween({}, std::string(keySize(), '\xff')); }
+
 std::optional<uint64_t> Index::checkedEntries() {
   const Header& h = store_.checkedHeader();
   if (h.unique) return std::nullopt;
   if (h.counted) return h.entries;
-  const uint64_t n = countBetween({}, std::string(keySize(), '\xff'));
+  const uint64_t n = walkAll();
   const uint16_t version = store_.header().version;
   if (n > UINT32_MAX) return n;
   // Kept in the header when nobody changed the tree since the count (a file that cannot be

@@ -84,6 +84,10 @@ class Index {
   // program), counted in one walk and then kept there. nullopt for a unique index (another
   // program's: one entry per key), which holds no entry for some records.
   std::optional<uint64_t> checkedEntries();
+  // Every page of the tree read, in one read, and checked as a look-up checks the pages it reads
+  // (entries in order, within the entries above them): "damaged index" for keys out of order
+  // anywhere. Returns how many entries the tree holds.
+  uint64_t walkAll();
 
   // Adds (key, recno); the key is blank-padded or cut to the key size. An entry already present
   // is left as it is. Throws rt::Error on damage or a write failure, leaving the tree as it was.
@@ -125,11 +129,29 @@ class Index {
   // holds them, or the upper pages decoded (and kept in the cache) for look-ups that come back to
   // them, the leaves searched in their bytes.
   enum class Pages { Raw, UpperDecoded };
+  // The entries a page must lie strictly between, from the entries of the pages above it on the
+  // way down (none for the root): a page whose entries are out of order, or outside these, is
+  // damage, so that no search is steered past an entry by keys written out of order.
+  struct Bounds {
+    bool hasLow = false, hasHigh = false;
+    std::string low, high;
+    uint32_t lowRecno = 0, highRecno = 0;
+    // For child i of a page of `count` entries whose entry j `at(j)` gives: the entries around it.
+    template <class At>
+    void narrow(size_t i, size_t count, At at);
+    // "damaged index" when an entry lies on or outside a bound.
+    void check(std::string_view firstKey, uint32_t firstRecno, std::string_view lastKey, uint32_t lastRecno,
+               const std::string& subject) const;
+  };
+  // The entries of the page bytes `p` (`count` of them, each slot checked as descendRaw() checks
+  // it) strictly ascending and within `bounds`; "damaged index" else.
+  void checkRawOrder(const unsigned char* p, size_t count, const Bounds& bounds);
   std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, Pages pages = Pages::Raw);
   // One step of descend() on the undecoded bytes of a page: the best entry found there into `best`,
   // the child to go on with (0: the page is a leaf) returned; `at` gets the entry's slot number.
+  // The bytes' entries are checked in order and within `bounds`, which then get the child's.
   uint32_t descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,
-                      std::optional<Entry>& best, size_t& at);
+                      std::optional<Entry>& best, size_t& at, Bounds& bounds);
   // A step from the last answer within its leaf, while the tree has not changed since.
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   // One attempt of recnosBetween() (record numbers into `out`), of countBetween() (their number
@@ -155,6 +177,7 @@ class Index {
   // the entry a split moves up.
   std::vector<std::pair<uint32_t, size_t>> descent_;
   std::string splitKey_;
+  Bounds bounds_;  // descend()'s, kept so that a seek allocates nothing for them
   // Where the last answer was found in a leaf: next()/previous() from it stay in that leaf without
   // a walk from the root while the store's generation is the same.
   struct Walk {

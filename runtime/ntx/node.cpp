@@ -43,6 +43,9 @@ Node decodeNode(const unsigned char* p, size_t keySize, uint16_t maxKeys, uint64
     for (uint32_t c : n.child)
       if ((c == 0) != leaf) damaged(subject);
   }
+  // Entries out of order would steer a search past the one it looks for.
+  for (size_t i = 1; i < count; ++i)
+    if (compareEntry(n.key(i - 1, keySize), n.recno[i - 1], n.key(i, keySize), n.recno[i]) >= 0) damaged(subject);
   return n;
 }
 

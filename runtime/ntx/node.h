@@ -36,7 +36,7 @@ inline int compareEntry(std::string_view a, uint32_t ra, std::string_view b, uin
 
 // Decodes a page (`bytes` holds kPageSize bytes). `fileSize` bounds the child offsets. Throws
 // "damaged index" naming `subject` for a count above `maxKeys`, a slot outside the page, a child
-// that is not a page of the file, or a page mixing leaf and inner slots.
+// that is not a page of the file, a page mixing leaf and inner slots, or entries out of order.
 Node decodeNode(const unsigned char* bytes, size_t keySize, uint16_t maxKeys, uint64_t fileSize,
                 const std::string& subject);
 

@@ -120,6 +120,11 @@ void WorkArea::checkOrderFiles() {
   for (const std::unique_ptr<Order>& o : orders_) o->entryCount();
 }
 
+void WorkArea::checkOrdersWhole() {
+  requireOpen();
+  for (const std::unique_ptr<Order>& o : orders_) o->checkWhole();
+}
+
 void WorkArea::checkOrders() {
   requireOpen();
   if (orders_.empty()) return;

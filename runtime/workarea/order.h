@@ -124,6 +124,9 @@ class Order {
   // How many entries the order's file held at its last look under the lock (no look of its own);
   // nullopt when it cannot tell so.
   virtual std::optional<uint64_t> entriesSeen() { return std::nullopt; }
+  // Every entry of the order's file read and checked in key order (rt::Error "damaged index" for
+  // keys out of order); nothing for an order that cannot tell.
+  virtual void checkWhole() {}
   // The key of the entry at the current position ("" when there is none, or the order cannot tell).
   virtual std::string positionKey() const { return {}; }
   // Writes what the order still keeps in memory; the work area calls it on commit and close.

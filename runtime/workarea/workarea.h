@@ -130,6 +130,9 @@ class WorkArea {
   // Only that every open order's file is still the one at its name with its key (Order::entryCount()),
   // its entries left as they are: for reads that write nothing. Nothing for a closed area.
   void checkOrderFiles();
+  // Every open order's file read whole and checked in key order (Order::checkWhole()): for the
+  // tables whose orders decide a limit, at their open.
+  void checkOrdersWhole();
   // Makes order n (1-based) control movement and seeks; 0 means record order.
   void setOrder(int n);
   int order() const { return active_; }

@@ -1,12 +1,15 @@
 // The sold-amounts index is the one its table needs whenever a ticket is stored, not only when the
 // sales screen opens: the screen keeps its tables open between tickets, and a file put at the index's
-// name meanwhile, or an old copy put back before a start, never lets a number with a limit of its
-// own be sold past it through a second sold-amount record of its key.
+// name meanwhile, an old copy put back before a start, or keys written out of order into it by
+// another program, never lets a number with a limit of its own be sold past it through a second
+// sold-amount record of its key.
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "dictionary/codes.h"
+#include "dictionary/keys.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -14,6 +17,7 @@
 #include "sales/salestables.h"
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
+#include "tests/support/indexdisorder.h"
 
 namespace salestest {
 namespace {
@@ -95,6 +99,30 @@ TEST_F(IndexSwap, AnOldCopyOfTheSoldAmountsIndexPutBackNeverSellsANumberTwice) {
   }
   EXPECT_EQ(soldOf(777), std::vector<int64_t>{500});
   EXPECT_EQ(soldOf(778), std::vector<int64_t>{500});
+}
+
+// With the screen open, another process puts the entry of AUR 777 out of order in its page of
+// NUM_JUGA.NTX (its slot exchanged with the page's first; the header, count and version as they
+// were, as a file editor leaves them): the next ticket's store stops with the box naming the file,
+// and nothing is stored.
+TEST_F(IndexSwap, KeysWrittenOutOfOrderIntoTheOpenSoldAmountsIndexStopTheNextStore) {
+  for (int n = 1; n <= 30; ++n) w.sold("AUR", "3", n, " ", 1.00);
+  w.sold("AUR", "3", 777, " ", 1.00);
+  openScreen();
+  const std::string key = dictionary::soldAmountKey(w.today(), dictionary::kSalesListNumber, "AUR", "3", 777, " ");
+  ASSERT_TRUE(qbtest::putEntryFirst(path("NUM_JUGA.NTX"), key));
+  const auto before = rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF");
+  bet(777, 5.00);
+  try {
+    sales::storeTicketUnprinted(w.s, w.st);
+    ADD_FAILURE() << "the ticket was stored";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);
+    EXPECT_NE(e.subject().find("NUM_JUGA.NTX"), std::string::npos) << e.subject();
+  }
+  w.s.t.areas().closeAll();
+  EXPECT_EQ(rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF"), before);
+  EXPECT_EQ(soldOf(777), std::vector<int64_t>{100});
 }
 
 }  // namespace
