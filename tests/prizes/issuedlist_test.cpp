@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "exchange/drivecopy.h"
-#include "lists/lista_sl.h"
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
 #include "runtime/fs/filelock.h"
@@ -26,36 +25,6 @@ namespace stoppedtest {
 namespace {
 
 using rt::key::Enter;
-
-// Terminal `id` as a seller (the user type the login leaves for one: blank).
-std::unique_ptr<qbtest::Window> seller(const Dirs& d, int id) {
-  rt::testing::HarnessOptions o;
-  o.dataDir = d.data;
-  auto w = std::make_unique<qbtest::Window>(
-      o, qbtest::WindowSetup{.edgesLeave = true, .nven = std::to_string(id), .user = "", .allIndexes = false});
-  w->s.g.arch_tem = "CAJA_" + std::to_string(id);
-  w->s.g.init_l01 = "";
-  w->s.g.init_l02 = "";
-  w->s.t.printer().setTarget("LPT1");
-  w->s.t.printer().captureDevices(true);
-  w->s.t.names().mapDrive('A', d.drive);
-  return w;
-}
-
-// EME's daily list printed at terminal `id` by a seller: its issued-list record written.
-bool printList(const Dirs& d, int id) {
-  auto t = seller(d, id);
-  t->h.type("EME");
-  t->h.press({Enter, Enter, Enter});
-  t->h.type("I");
-  try {
-    lists::showDailyList(t->s);
-  } catch (const rt::term::KeysExhausted&) {
-    return false;
-  }
-  t->s.t.areas().closeAll();
-  return true;
-}
 
 // EME's transfer file copied to drive A: at terminal `id`: its issued-list record written.
 bool sendToDrive(const Dirs& d, int id) {
@@ -102,11 +71,7 @@ Prepared cancelEme(const Dirs& d, int id) {
   };
 }
 
-bool emeIssued(const std::string& dir) {
-  for (const auto& r : live(dir, "ILISTAS"))
-    if (text(r, "LOTERIA") == "EME") return true;
-  return false;
-}
+bool emeIssued(const std::string& dir) { return issuedLists(dir, "EME") > 0; }
 bool emeSoldBySeller(const std::string& dir) { return linesOf(dir, "2").size() == 1; }
 bool emeCancelled(const std::string& dir) {
   for (const auto& r : live(dir, "TICKELIM"))
@@ -118,7 +83,8 @@ struct ListWriter {
   const char* name;
   std::function<bool(const Dirs&, int)> issue;
 };
-const ListWriter kListWriters[] = {{"the daily list printed", printList}, {"the sales sent to a drive", sendToDrive}};
+const ListWriter kListWriters[] = {{"the daily list printed", [](const Dirs& d, int id) { return printList(d, id); }},
+                                   {"the sales sent to a drive", sendToDrive}};
 
 struct SellerStep {
   const char* name;

@@ -1,8 +1,8 @@
 // A terminal stopped in the middle of a step while the others go on working: every writer of
 // several records (a ticket's store by F2 and by F8, a diskette's receipt, a payment, a
-// cancellation, a prize computation, a manager's re-run) is killed at each of its writes; another
-// terminal, in a process of its own, then sells, pays or compacts the data directory; then the
-// stopped terminal starts again. Its step is whole or absent (and whole once done again), the
+// cancellation, a prize computation, a manager's re-run, the day totals, a terminal's totals, an
+// issued list) is killed at each of its writes; another terminal, in a process of its own, then
+// runs each other step or compacts the data directory; then the stopped terminal starts again. Its step is whole or absent (and whole once done again), the
 // other terminal's work stays as it was done (a printed ticket keeps its serial and its lines), the
 // sold amounts equal their lines, the prizes equal their totals, and every index agrees with its
 // table (checked by Perl's XBase::Index). The scenarios the stopped terminal once got wrong are
@@ -109,12 +109,21 @@ const Writer kWriters[] = {
     // Terminal 3 sold the day's tickets: its totals hold its lines, or are run again.
     {"terminal totals", [](const Dirs& d) { return terminalTotals(d, 3); },
      [](const std::string& dir) -> std::string { return terminalGrossProblems(dir, "3").empty() ? "" : "absent"; }},
+    // A seller prints EME's daily list: EME's issued-list record, once.
+    {"issued list", [](const Dirs& d) { return printList(d, 1); },
+     [](const std::string& dir) -> std::string {
+       const size_t lists = issuedLists(dir, "EME");
+       if (lists == 0) return "absent";
+       return lists == 1 ? "" : "EME's list issued " + std::to_string(lists) + " times";
+     }},
 };
 
 // What the other terminal does between the stop and the restart: every other step in turn (a
 // writer's own kind left out), and the compaction.
-const Between* const kBetweens[] = {&kSells, &kPays, &kCancels, &kComputes, &kReruns,
-                                    &kReceives, &kRunsDayTotals, &kRunsTerminalTotals, &kCompacts};
+const Between* const kBetweens[] = {&kSells,         &kPays,          &kCancels,
+                                    &kComputes,      &kReruns,        &kReceives,
+                                    &kRunsDayTotals, &kRunsTerminalTotals, &kIssuesList,
+                                    &kCompacts};
 
 // The writer's own kind among kBetweens.
 const Between* ownKind(const std::string& writer) {
@@ -125,6 +134,7 @@ const Between* ownKind(const std::string& writer) {
   if (writer == "computation") return &kComputes;
   if (writer == "re-run") return &kReruns;
   if (writer == "day totals") return &kRunsDayTotals;
+  if (writer == "issued list") return &kIssuesList;
   return &kRunsTerminalTotals;
 }
 
@@ -152,6 +162,7 @@ const char* journalOf(const std::string& writer) {
   if (writer == "cancellation") return ".ELI";
   if (writer == "computation" || writer == "re-run") return ".PRE";
   if (writer == "day totals" || writer == "terminal totals") return ".TOT";
+  if (writer == "issued list") return ".CIE";
   return ".JRN";  // a ticket's store, a receipt
 }
 
@@ -211,8 +222,8 @@ const Writer& writerNamed(const std::string& name) {
 
 // --- every write of every writer, with another terminal at work between the stop and the restart ---
 
-const char* const kWriterNames[] = {"F2",          "F8",     "receipt",    "payment",        "cancellation",
-                                    "computation", "re-run", "day totals", "terminal totals"};
+const char* const kWriterNames[] = {"F2",          "F8",     "receipt",    "payment",         "cancellation",
+                                    "computation", "re-run", "day totals", "terminal totals", "issued list"};
 
 // A writer's name as a test's name.
 std::string writerTestName(const ::testing::TestParamInfo<const char*>& info) {

@@ -21,6 +21,7 @@
 #include "datafiles/compact.h"
 #include "exchange/transferfile.h"
 #include "fixture.h"
+#include "lists/lista_sl.h"
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
 #include "prizes/paymentareas.h"
@@ -155,6 +156,36 @@ inline bool receive(const Dirs& d, int id) {
       exchange::storeReceived(t->s, kTransferFile, kLocalCopy, c, "10:00:00AM", serial, refusal);
   t->s.t.areas().closeAll();
   return out == exchange::StoreOutcome::Stored;
+}
+
+// Terminal `id` as a seller (the user type the login leaves for one: blank).
+inline std::unique_ptr<qbtest::Window> seller(const Dirs& d, int id) {
+  rt::testing::HarnessOptions o;
+  o.dataDir = d.data;
+  auto w = std::make_unique<qbtest::Window>(
+      o, qbtest::WindowSetup{.edgesLeave = true, .nven = std::to_string(id), .user = "", .allIndexes = false});
+  w->s.g.arch_tem = "CAJA_" + std::to_string(id);
+  w->s.g.init_l01 = "";
+  w->s.g.init_l02 = "";
+  w->s.t.printer().setTarget("LPT1");
+  w->s.t.printer().captureDevices(true);
+  w->s.t.names().mapDrive('A', d.drive);
+  return w;
+}
+
+// `lottery`'s daily list printed at terminal `id` by a seller: its issued-list record written.
+inline bool printList(const Dirs& d, int id, const std::string& lottery = "EME") {
+  auto t = seller(d, id);
+  t->h.type(lottery);
+  t->h.press({rt::key::Enter, rt::key::Enter, rt::key::Enter});
+  t->h.type("I");
+  try {
+    lists::showDailyList(t->s);
+  } catch (const rt::term::KeysExhausted&) {
+    return false;
+  }
+  t->s.t.areas().closeAll();
+  return true;
 }
 
 // The day totals of today at terminal `id`, as the manager's "Totales del día" runs them.
@@ -367,6 +398,18 @@ inline const Between kRunsTerminalTotals{"sells and runs its terminal's totals",
                                          [](const std::string& dir, const std::string&) -> std::string {
                                            return terminalGrossProblems(dir, "2");
                                          }};
+
+// Whether `lottery`'s list of the day is issued: how many live issued-list records it has.
+inline size_t issuedLists(const std::string& dir, const std::string& lottery) {
+  size_t n = 0;
+  for (const auto& r : live(dir, "ILISTAS")) n += text(r, "LOTERIA") == lottery;
+  return n;
+}
+// Terminal 2 prints EME's daily list (issued once, whoever issues it).
+inline const Between kIssuesList{"prints EME's list", [](const Dirs& d, const std::string&) { return printList(d, 2); },
+                                 [](const std::string& dir, const std::string&) -> std::string {
+                                   return issuedLists(dir, "EME") == 1 ? "" : "EME's list is not issued once";
+                                 }};
 
 // --- the day ---
 
