@@ -2,8 +2,6 @@
 #include "store/lotteryclosing.h"
 
 #include "dictionary/keys.h"
-#include "runtime/expr/functions.h"
-#include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
 #include "store/writeplan.h"
@@ -11,16 +9,6 @@
 namespace store {
 
 namespace {
-
-// ILISTAS's index opened again in its area: opening an index gives the newest records missing
-// from it their keys (rt::WorkArea::addOrder), which a terminal stopped between a new record and
-// its key (before every record went through a journal) left out of the index of every terminal
-// that had the table open.
-void reopenIndex(shell::Session& s, rt::WorkArea& il) {
-  il.clearOrders();
-  il.addOrder(rt::indexorder::NtxOrder::open(il, s.t.names(), "ILISTAS", rt::expr::Functions::standard()));
-  il.setOrder(1);
-}
 
 std::vector<std::string> subjectOf(rt::Date date, const std::string& lottery) {
   return {"LOTERIA " + rt::trimRight(lottery), "FECHA " + date.dmy()};
@@ -38,9 +26,9 @@ Closing runPlan(shell::Session& s, WritePlan& plan, rt::Date date, const std::st
   return c;
 }
 
-// The step's gates taken and its journals finished; the index opened again. Nothing when the
-// step may write, else why it may not.
-std::optional<Closing> refused(shell::Session& s, Step& step, rt::WorkArea& il) {
+// The step's gates taken and its journals finished (a stopped step's record replayed with its key,
+// the area's index checked against the table). Nothing when the step may write, else why it may not.
+std::optional<Closing> refused(Step& step) {
   if (!step.gatesHeld()) {
     Closing c;
     c.gatesHeld = false;
@@ -51,7 +39,6 @@ std::optional<Closing> refused(shell::Session& s, Step& step, rt::WorkArea& il) 
     c.stuck = step.stuck();
     return c;
   }
-  reopenIndex(s, il);
   return std::nullopt;
 }
 
@@ -61,7 +48,7 @@ std::string closingJournal(const shell::Session& s) { return rt::trim(s.g.arch_t
 
 Closing closeForDay(shell::Session& s, rt::WorkArea& il, const ClosingRecord& r) {
   Step step(s, kClosingStep);
-  if (std::optional<Closing> no = refused(s, step, il)) return *no;
+  if (std::optional<Closing> no = refused(step)) return *no;
   if (il.seek(rt::Value::text(dictionary::issuedListKey(r.date, r.lottery, r.anyMode ? "" : r.mode))))
     return {};
   WritePlan plan(s);
@@ -75,7 +62,7 @@ Closing closeForDay(shell::Session& s, rt::WorkArea& il, const ClosingRecord& r)
 
 Closing reopenForDay(shell::Session& s, rt::WorkArea& il, rt::Date date, const std::string& lottery) {
   Step step(s, kClosingStep);
-  if (std::optional<Closing> no = refused(s, step, il)) return *no;
+  if (std::optional<Closing> no = refused(step)) return *no;
   WritePlan plan(s);
   std::vector<uint32_t> found;
   const std::string code = rt::trimRight(lottery);

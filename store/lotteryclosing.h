@@ -44,9 +44,9 @@ struct Closing {
 };
 
 // `r` appended to `ilistas` (ILISTAS open with its index ILISTAS in a work area) as the step
-// kClosingStep: its gates taken and the journals a stop left on ILISTAS finished; the index opened
-// again (a record a stop left without its key gets it); the record sought again; when it is not
-// there, appended through this terminal's journal, on disk before the gates go. rt::Error when
+// kClosingStep: its gates taken and the journals a stop left on ILISTAS finished (their replay
+// writes each record with its key), the index checked against the table; the record sought
+// again; when it is not there, appended through this terminal's journal, on disk before the gates go. rt::Error when
 // the table or its index cannot be written (the journal then stays for whoever comes next).
 Closing closeForDay(shell::Session& s, rt::WorkArea& ilistas, const ClosingRecord& r);
 

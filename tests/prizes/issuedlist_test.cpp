@@ -162,6 +162,43 @@ INSTANTIATE_TEST_SUITE_P(Writers, KilledListWriter,
                                   (std::get<2>(info.param) ? "_OpenSinceBefore" : "_OpenedAfter");
                          });
 
+class KilledListWriterAlone : public ::testing::TestWithParam<int> {};
+
+// The writer killed at each of its writes of the issued lists in turn and its terminal started
+// again, nothing between: the replay of its journal leaves the record whole or absent and
+// ILISTAS's index holding the key of every record (read by Perl's XBase::Index), with no step of
+// the issued lists run since to mend it.
+TEST_P(KilledListWriterAlone, TheReplayLeavesTheIndexWhole) {
+  const ListWriter& writer = kListWriters[GetParam()];
+  qbtest::TempDir scratch;
+  int n = 1;
+  for (bool killed = true; killed; ++n) {
+    ASSERT_LT(n, 60) << writer.name << " never ended";
+    SCOPED_TRACE(n);
+    qbtest::TempDir round;
+    const Dirs d = copyOfDay(round.path());
+    const int code = qbtest::exitOfChild([&] {
+      qbtest::killWhen([n, writes = 0](const rt::fs::FileChange& c) mutable { return ofIssuedLists(c) && ++writes == n; });
+      const bool done = writer.issue(d, 1);
+      qbtest::stopKilling();
+      return done ? 0 : 3;
+    });
+    ASSERT_TRUE(code == 0 || code == qbtest::kKilledExit) << writer.name << " ended with " << code;
+    killed = code == qbtest::kKilledExit;
+    startUp(d, 1);
+    EXPECT_LE(issuedLists(d.data, "EME"), 1u) << writer.name << " killed at write " << n;
+    if (!killed) EXPECT_EQ(issuedLists(d.data, "EME"), 1u) << writer.name;
+    EXPECT_EQ(invariants(d.data), "") << writer.name << " killed at write " << n;
+    saveSnapshot(d.data, scratch.path() + "/snapshots/" + std::to_string(n));
+  }
+  EXPECT_GT(n, 3);
+  expectIndexesAgree(scratch.path(), scratch.path() + "/snapshots");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, KilledListWriterAlone, ::testing::Values(0, 1), [](const auto& info) {
+  return std::string(info.param == 0 ? "PrintedList" : "DriveCopy");
+});
+
 // What holds its check while a list is printed: the step, its journal's extension, and whether
 // it is done whole once let go.
 struct Holder {
