@@ -251,44 +251,10 @@ class Screen {
       // Only one terminal processes a draw at a time; the lock is held for the check and the
       // computation alone (the steps that decide on the draw wait for it meanwhile).
       KeptPaid kept;
-      {
-        DrawLock lock(area(area::NGANADOR).path(), d_.date, d_.lottery);
-        if (!lock.held()) {
-          notice(21, 59, 23, "Este sorteo se procesa en otra caja", 3);
-          continue;
-        }
-        // What a stop left on the draw's tables is finished first (a computation, a payment): the
-        // re-run check sees the draw as it is. A computation of this draw found still held is its
-        // dying writer's, waited for and finished.
-        if (const std::optional<store::Stuck> stuck = store::finishHotJournalsOn(
-                s_, kComputationTables, false, store::computationsOf({{d_.date, d_.lottery}}))) {
-          store::tellStuck(s_, *stuck);
-          continue;
-        }
-        // Re-run check: the earlier results are taken away by the computation, in its own write.
-        const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
-        if (rerun) {
-          const std::string saved = scr().saveAll();
-          shell::openWindow(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
-          scr().write(12, 23, "Este proceso se hiso con esta fecha");
-          s_.t.keyboard().wait(3);
-          if (s_.g.tipo_user != "GERENTE") return false;
-          scr().write(12, 23, "  Modificando lista de ganadores   ", rt::firstPairAttr(s_.g.colvauxi));
-          s_.t.refresh();
-          scr().restoreAll(saved);
-        }
-        // The received totals by terminal for the computation.
-        area(area::MTOTALES).setOrder(2);
-        // The winning numbers, written by the computation with the prizes.
-        for (int k = 0; k < 3; ++k) {
-          std::string& f = d_.fields[static_cast<size_t>(k)];
-          const std::optional<int> v = fieldValue(f);
-          if (!v) continue;
-          f = rt::expr::NTOS(*v, 3);
-          scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
-        }
-        // The prizes; the paid ones a re-run kept are told.
-        kept = computePrizes(s_, d_, 0, rerun);
+      switch (processDraw(kept)) {
+        case Processed::Again: continue;
+        case Processed::Left: return false;
+        case Processed::Computed: break;
       }
       area(area::MTOTALES).setOrder(1);
       if (kept.outcome == Computed::GatesRefused) {
@@ -317,6 +283,63 @@ class Screen {
       scr().restoreAll(form_);
       return true;
     }
+  }
+
+  enum class Processed { Again, Left, Computed };
+
+  // The draw processed under its lock: what a stop left on its tables finished, the re-run check,
+  // the computation (`kept`). Again: the lock could not be had or a journal not finished, the
+  // fields are asked again; Left: a re-run refused to a seller, the screen ends. The re-run's
+  // message waits for no one's decision: it is shown with the lock let go, and the draw is
+  // checked again under the lock after it.
+  Processed processDraw(KeptPaid& kept) {
+    for (bool told = false;; told = true) {
+      {
+        DrawLock lock(area(area::NGANADOR).path(), d_.date, d_.lottery);
+        if (!lock.held()) {
+          notice(21, 59, 23, "Este sorteo se procesa en otra caja", 3);
+          return Processed::Again;
+        }
+        // What a stop left on the draw's tables is finished first (a computation, a payment): the
+        // re-run check sees the draw as it is. A computation of this draw found still held is its
+        // dying writer's, waited for and finished.
+        if (const std::optional<store::Stuck> stuck = store::finishHotJournalsOn(
+                s_, kComputationTables, false, store::computationsOf({{d_.date, d_.lottery}}))) {
+          store::tellStuck(s_, *stuck);
+          return Processed::Again;
+        }
+        // Re-run check: the earlier results are taken away by the computation, in its own write.
+        const bool rerun = area(area::NGANADOR).seek(rt::Value::text(drawKey(d_.date, d_.lottery)));
+        if (!rerun || told) {
+          compute(kept, rerun);
+          return Processed::Computed;
+        }
+      }
+      const std::string saved = scr().saveAll();
+      shell::openWindow(s_, 10, 21, 14, 59, {}, {}, s_.g.colvauxi, s_.g.coltitle, s_.g.colvauxi);
+      scr().write(12, 23, "Este proceso se hiso con esta fecha");
+      s_.t.keyboard().wait(3);
+      if (s_.g.tipo_user != "GERENTE") return Processed::Left;
+      scr().write(12, 23, "  Modificando lista de ganadores   ", rt::firstPairAttr(s_.g.colvauxi));
+      s_.t.refresh();
+      scr().restoreAll(saved);
+    }
+  }
+
+  // The numbers typed shown as stored and the draw computed, under its lock.
+  void compute(KeptPaid& kept, bool rerun) {
+    // The received totals by terminal for the computation.
+    area(area::MTOTALES).setOrder(2);
+    // The winning numbers, written by the computation with the prizes.
+    for (int k = 0; k < 3; ++k) {
+      std::string& f = d_.fields[static_cast<size_t>(k)];
+      const std::optional<int> v = fieldValue(f);
+      if (!v) continue;
+      f = rt::expr::NTOS(*v, 3);
+      scr().write(kRows[static_cast<size_t>(k)], kCol, f, hilite());
+    }
+    // The prizes; the paid ones a re-run kept are told.
+    kept = computePrizes(s_, d_, 0, rerun);
   }
 
   // After a field that moved on by itself when full, an Enter typed next only confirms that field:
