@@ -2,13 +2,15 @@
 // names of files of the data directory (a name that leads to no file is said and both are asked
 // again), the use written to the activity log, then the table opened shared (with its index when
 // one is named) and browsed with every changed record written, committed and released at once,
-// each change under the gates of every step that writes the table. Only a manager reaches it.
+// each change under the gates of every step that writes the table (and a change of a winning-numbers
+// record under the draws it touches, as a computation holds its own). Only a manager reaches it.
 #include "settings/tablebrowser.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "prizes/prizeplan.h"
 #include "reports/daytotals.h"
 #include "shell/waitred.h"
+#include "shell/windows.h"
+#include "store/drawlock.h"
 #include "store/gateorder.h"
 #include "store/lotteryclosing.h"
 #include "store/step.h"
@@ -86,6 +90,45 @@ store::StepTables changeStep(const std::string& table) {
   return {gates, {stem}, {stem}};
 }
 
+// True for the winning numbers' table (a table's name, ".DBF" or no extension).
+bool isDrawTable(const std::string& table) { return table == "NGANADOR" || table == "NGANADOR.DBF"; }
+
+// The draws a change of a winning-numbers record touches: the one the record holds (none for a new
+// record) and the one it holds after the change.
+std::vector<store::DrawId> drawsOfChange(rt::WorkArea& a, const rt::Browser::Change& c) {
+  std::vector<store::DrawId> out;
+  rt::Date date;
+  std::string lottery;
+  if (!c.added) {
+    date = a.field("FECHA").asDate();
+    lottery = a.field("LOTERIA").asText();
+    store::addDraw(out, date, lottery);
+  }
+  if (c.field == "FECHA") date = c.value.asDate();
+  if (c.field == "LOTERIA") lottery = c.value.asText();
+  store::addDraw(out, date, lottery);
+  return out;
+}
+
+// What a change holds until it is committed: the draws it touches held as a computation holds its
+// draw (taken before the gates, as a computation takes its own), then its step.
+struct ChangeHeld {
+  std::vector<std::unique_ptr<store::DrawLock>> draws;
+  std::optional<store::Step> step;
+};
+
+// A change refused because its draw is being processed at another terminal: said in a window for
+// a moment (or until a key), the screen restored.
+void drawInUse(shell::Session& s) {
+  rt::Screen& scr = s.t.screen();
+  const std::string saved = scr.saveAll();
+  doubleBeep(s);
+  shell::openWindow(s, 10, 21, 14, 59, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  scr.write(12, 23, "Este sorteo se procesa en otra caja");
+  s.t.keyboard().wait(3);
+  scr.restoreAll(saved);
+}
+
 }  // namespace
 
 bool isBareTableName(std::string_view name) {
@@ -140,10 +183,21 @@ void browseTable(shell::Session& s) {
   if (!a.eof()) shell::lockRecordWaiting(s);
   rt::Browser browser(scr, s.t.keyboard(), s.t.forms(), a);
   browser.setUnlockAfterChange(true);
-  browser.setChangeGuard([&s, step = changeStep(table)]() -> std::shared_ptr<void> {
-    auto held = std::make_shared<store::Step>(s, step);
-    if (held->ready()) return held;
-    if (held->stuck()) store::tellStuck(s, *held->stuck());
+  browser.setChangeGuard([&s, &a, draws = isDrawTable(table), step = changeStep(table)](
+                             const rt::Browser::Change& c) -> std::shared_ptr<void> {
+    auto held = std::make_shared<ChangeHeld>();
+    const std::vector<store::DrawId> touched = draws ? drawsOfChange(a, c) : std::vector<store::DrawId>{};
+    for (const store::DrawId& d : touched) {
+      held->draws.push_back(std::make_unique<store::DrawLock>(a.path(), d.first, d.second));
+      if (held->draws.back()->held()) continue;
+      drawInUse(s);
+      return nullptr;
+    }
+    held->step.emplace(s, step);
+    // a computation of a draw held, found still under way, is its dying writer's
+    if (held->step->ready() && !touched.empty()) held->step->finishAgain(store::computationsOf(touched));
+    if (held->step->ready()) return held;
+    if (held->step->stuck()) store::tellStuck(s, *held->step->stuck());
     return nullptr;
   });
   browser.run(1, 0, scr.maxRow(), scr.maxCol());

@@ -155,7 +155,7 @@ void Browser::pageUp() {
 
 void Browser::toggleDeleted() {
   if (ghost_ || area_.eof()) return;
-  const std::shared_ptr<void> held = guard_ ? guard_() : nullptr;
+  const std::shared_ptr<void> held = guard_ ? guard_({}) : nullptr;
   if (guard_ && !held) return;
   area_.waitLock();
   if (area_.deleted())
@@ -179,7 +179,7 @@ void Browser::edit() {
   const forms::Exit exit = forms_.lastExit();
   forms_.restoreForm(std::move(callers));
   if (forms::abandons(exit) || typed.identical(before)) return;
-  const std::shared_ptr<void> held = guard_ ? guard_() : nullptr;
+  const std::shared_ptr<void> held = guard_ ? guard_({ghost_, col.heading, typed}) : nullptr;
   if (guard_ && !held) return;
 
   if (ghost_) {

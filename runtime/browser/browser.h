@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/keys/keyboard.h"
 #include "runtime/screen/screen.h"
+#include "runtime/value/value.h"
 #include "runtime/workarea/workarea.h"
 
 namespace rt {
@@ -34,10 +36,18 @@ class Browser {
   // must not hold other terminals off the records it changed). Off by default.
   void setUnlockAfterChange(bool on) { unlockAfterChange_ = on; }
 
+  // A change about to be written: a value typed into a field of the current record (or of a new
+  // one, `added`: the area is then on no record), or the current record's deleted mark toggled
+  // (`field` empty).
+  struct Change {
+    bool added = false;
+    std::string field;  // its name
+    Value value;
+  };
   // Taken before each change (a cell typed, a record appended, its deleted mark toggled) and held
   // until the change is committed: the change is made only when the guard returns something
   // (null: nothing is written). None by default.
-  using ChangeGuard = std::function<std::shared_ptr<void>()>;
+  using ChangeGuard = std::function<std::shared_ptr<void>(const Change&)>;
   void setChangeGuard(ChangeGuard guard) { guard_ = std::move(guard); }
 
   // Runs until Esc in the rectangle (rows top … bottom, columns left … right; at least three
