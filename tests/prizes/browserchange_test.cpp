@@ -44,21 +44,11 @@ TEST(TableBrowser, AChangeWaitsForTheStepThatChecked) {
   bool deleted = true;
   ASSERT_EQ(eme111(d.data, deleted), 100);
   ASSERT_FALSE(deleted);
-  qbtest::Child sale([&](const qbtest::Child::Link& line) {
-    bool told = false;
-    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-      if (told || !qbtest::endsWith(c, ".JRN") || c.kind != rt::fs::ChangeKind::Write) return;
-      told = true;
-      line.tell('h');
-      line.heard();  // until the test lets it go
-    };
+  qbtest::Child sale = heldAtJournal(".JRN", [&] {
     auto t = salestest::terminalOn(d.data, 2);
-    if (!t) return 1;
+    if (!t) return false;
     t->st.ticket = {{"EME", "3", "111", 5.00, " "}};
-    const bool stored = sales::storeAndPrintTicket(t->s, t->st) == sales::TicketOutcome::Stored;
-    rt::fs::fileChangeHook() = nullptr;
-    line.tell(stored ? 's' : 'r');
-    return 0;
+    return sales::storeAndPrintTicket(t->s, t->st) == sales::TicketOutcome::Stored;
   });
   ASSERT_EQ(sale.heard(), 'h') << "the sale did not reach its journal";
   qbtest::Child browser([&](const qbtest::Child::Link& line) {
@@ -80,7 +70,7 @@ TEST(TableBrowser, AChangeWaitsForTheStepThatChecked) {
   const char first = browser.heard();
   EXPECT_EQ(first, 'w') << "the browser's change did not wait for the sale";
   sale.tell('g');
-  EXPECT_EQ(sale.heard(), 's');
+  EXPECT_EQ(sale.heard(), 'd');
   if (first == 'w') EXPECT_EQ(browser.heard(), 'b');
   EXPECT_TRUE(sale.wait().exitedWith(0));
   EXPECT_TRUE(browser.wait().exitedWith(0));
@@ -119,19 +109,7 @@ TEST_P(DrawChange, WaitsForNoStepOnTheDrawAndIsRefused) {
   qbtest::TempDir scratch;
   const Dirs d = copyOfDay(scratch.path());
   ASSERT_EQ(domThird(d.data), 47);
-  qbtest::Child held([&](const qbtest::Child::Link& line) {
-    bool told = false;
-    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-      if (told || !qbtest::endsWith(c, holder.journal) || c.kind != rt::fs::ChangeKind::Write) return;
-      told = true;
-      line.tell('h');
-      line.heard();  // until the test lets it go
-    };
-    const bool done = holder.step(d);
-    rt::fs::fileChangeHook() = nullptr;
-    line.tell(done ? 'd' : 'r');
-    return 0;
-  });
+  qbtest::Child held = heldAtJournal(holder.journal, [&] { return holder.step(d); });
   ASSERT_EQ(held.heard(), 'h') << holder.name << " did not reach its journal";
   qbtest::Child browser([&](const qbtest::Child::Link& line) {
     rt::fs::setLockWaitNotice([&](bool waiting) {

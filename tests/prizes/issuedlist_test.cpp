@@ -109,6 +109,17 @@ qbtest::Child sellerTerminal(const Dirs& d, const SellerStep& step) {
   });
 }
 
+// The writer run at terminal 1 in a process of its own, killed at its `n`-th write of the issued
+// lists: qbtest::kKilledExit when it was, 0 when it ended first (3 when it failed).
+int killedAtWrite(const ListWriter& writer, const Dirs& d, int n) {
+  return qbtest::exitOfChild([&] {
+    qbtest::killWhen([n, writes = 0](const rt::fs::FileChange& c) mutable { return ofIssuedLists(c) && ++writes == n; });
+    const bool done = writer.issue(d, 1);
+    qbtest::stopKilling();
+    return done ? 0 : 3;
+  });
+}
+
 class KilledListWriter : public ::testing::TestWithParam<std::tuple<int, int, bool>> {};
 
 // The writer killed at each of its writes of the issued lists in turn; the seller's step decides
@@ -129,12 +140,7 @@ TEST_P(KilledListWriter, NoSellerStepIsDecidedAfterTheRecord) {
       other.emplace(sellerTerminal(d, step));
       ASSERT_EQ(other->heard(), 'o');
     }
-    const int code = qbtest::exitOfChild([&] {
-      qbtest::killWhen([n, writes = 0](const rt::fs::FileChange& c) mutable { return ofIssuedLists(c) && ++writes == n; });
-      const bool done = writer.issue(d, 1);
-      qbtest::stopKilling();
-      return done ? 0 : 3;
-    });
+    const int code = killedAtWrite(writer, d, n);
     ASSERT_TRUE(code == 0 || code == qbtest::kKilledExit) << writer.name << " ended with " << code;
     killed = code == qbtest::kKilledExit;
     if (!openBefore) {
@@ -177,12 +183,7 @@ TEST_P(KilledListWriterAlone, TheReplayLeavesTheIndexWhole) {
     SCOPED_TRACE(n);
     qbtest::TempDir round;
     const Dirs d = copyOfDay(round.path());
-    const int code = qbtest::exitOfChild([&] {
-      qbtest::killWhen([n, writes = 0](const rt::fs::FileChange& c) mutable { return ofIssuedLists(c) && ++writes == n; });
-      const bool done = writer.issue(d, 1);
-      qbtest::stopKilling();
-      return done ? 0 : 3;
-    });
+    const int code = killedAtWrite(writer, d, n);
     ASSERT_TRUE(code == 0 || code == qbtest::kKilledExit) << writer.name << " ended with " << code;
     killed = code == qbtest::kKilledExit;
     startUp(d, 1);
@@ -217,19 +218,7 @@ TEST_P(ListWhileHeld, WaitsForTheStepThatChecked) {
   const Holder& holder = kHolders[GetParam()];
   qbtest::TempDir scratch;
   const Dirs d = copyOfDay(scratch.path());
-  qbtest::Child held([&](const qbtest::Child::Link& line) {
-    bool told = false;
-    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-      if (told || !qbtest::endsWith(c, holder.journal) || c.kind != rt::fs::ChangeKind::Write) return;
-      told = true;
-      line.tell('h');
-      line.heard();  // until the test lets it go
-    };
-    const bool done = holder.prepare(d, 2)();
-    rt::fs::fileChangeHook() = nullptr;
-    line.tell(done ? 'd' : 'r');
-    return 0;
-  });
+  qbtest::Child held = heldAtJournal(holder.journal, [&] { return holder.prepare(d, 2)(); });
   ASSERT_EQ(held.heard(), 'h') << holder.name << " did not reach its journal";
   qbtest::Child list([&](const qbtest::Child::Link& line) {
     rt::fs::setLockWaitNotice([&](bool waiting) {

@@ -36,6 +36,8 @@
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
 #include "tests/support/records.h"
+#include "tests/support/child.h"
+#include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
 
@@ -209,6 +211,25 @@ inline bool terminalTotals(const Dirs& d, int id) {
   }
   t->s.t.areas().closeAll();
   return true;
+}
+
+// `step` run in a process of its own, held at its first write to its journal (the file whose name
+// ends with `journal`) until the test tells it to go on: it tells 'h' there, then 'd' when the step
+// was done or 'r' when it was not.
+inline qbtest::Child heldAtJournal(const std::string& journal, std::function<bool()> step) {
+  return qbtest::Child([journal, step = std::move(step)](const qbtest::Child::Link& line) {
+    bool told = false;
+    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
+      if (told || !qbtest::endsWith(c, journal) || c.kind != rt::fs::ChangeKind::Write) return;
+      told = true;
+      line.tell('h');
+      line.heard();  // until the test lets it go
+    };
+    const bool done = step();
+    rt::fs::fileChangeHook() = nullptr;
+    line.tell(done ? 'd' : 'r');
+    return 0;
+  });
 }
 
 // --- what the tables hold ---
