@@ -33,7 +33,6 @@
 #include "bench/scratch.h"
 #include "install/demo.h"
 #include "install/setup.h"
-#include "runtime/fs/bootid.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/unsyncedmark.h"
 #include "sales/defaultlottery.h"
@@ -72,7 +71,7 @@ struct SideRun {
 // ---- the two sides, each in its own process ----
 
 SideRun openAsTheSalesScreen(const std::string& data) {
-  rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+  qbbench::disk().boot = "boot-after-the-cut";
   qbbench::BenchSession bs(data, kDay);
   shell::Session& s = bs.s;
   s.g.arch_tem = "CAJA_1";
@@ -143,15 +142,15 @@ void fill(const std::string& data, int lines) {
 
 // The five indexes marked as a power cut in the middle of their changes leaves them.
 void markTorn(const std::string& data) {
-  rt::fs::bootIdentityOverride() = "boot-of-the-sales";
+  qbbench::disk().boot = "boot-of-the-sales";
   for (const char* index : kIndexes) {
-    const std::string mark = rt::ntx::unsyncedMark(rt::fs::localDisk());
+    const std::string mark = rt::ntx::unsyncedMark(qbbench::disk());
     std::fstream f(data + "/" + index + ".NTX", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(rt::ntx::kUnsyncedAt));
     f.write(mark.data(), static_cast<std::streamsize>(mark.size()));
     if (!f) throw std::runtime_error(std::string("mark ") + index);
   }
-  rt::fs::bootIdentityOverride().reset();
+  qbbench::disk().boot.reset();
 }
 
 // Runs one side in a fresh process of this program, which tells its time and its peak memory.

@@ -1,11 +1,12 @@
 // What the benchmarks of whole screens share: a headless terminal on a data directory at 9:00 of a
-// fixed day, a session for terminal 1 on it (its printers where `devices` puts them), and every
-// index of the agency built once.
+// fixed day, a session for terminal 1 on it (its printers where `devices` puts them, its syncs
+// counted by the benchmarks' disk), and every index of the agency built once.
 #pragma once
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "bench/benchdisk.h"
 #include "datafiles/indices.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
@@ -16,7 +17,7 @@ namespace qbbench {
 struct BenchSession {
   BenchSession(const std::string& data, rt::Date day, rt::printer::DeviceMap devices = {})
       : clock{day, 9 * 3600},
-        terminal(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock), std::move(devices)),
+        terminal(clock, data, std::make_unique<rt::term::HeadlessBackend>(clock), std::move(devices), 25, disk()),
         s{terminal, {}} {
     s.g.nven = "1";
   }

@@ -48,7 +48,7 @@
 #include "reports/daytotals.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
-#include "runtime/fs/datasync.h"
+#include "bench/benchdisk.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
@@ -448,9 +448,9 @@ void AgencyDayTotals(benchmark::State& state) {
       if (!agree(floorSums(reader, sold, won, known, 1), least)) state.SkipWithError("the floors disagree");
       const double floor1 = secondsSince(t);
 
-      const uint64_t syncsBefore = rt::fs::dataSyncCount();
-      const uint64_t locksBefore = rt::fs::recordLockRequests();
-      const uint64_t indexLocksBefore = rt::fs::indexLockRequests();
+      const uint64_t syncsBefore = qbbench::disk().syncs();
+      const uint64_t locksBefore = qbbench::disk().recordLockRequests();
+      const uint64_t indexLocksBefore = qbbench::disk().indexLockRequests();
       const qbbench::Window window;
       if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
       const double opened = window.taken().wall;
@@ -461,9 +461,9 @@ void AgencyDayTotals(benchmark::State& state) {
       opening.push_back(opened);
       summing.push_back(summed - opened);
       closing.push_back(taken.wall - summed);
-      syncCount = rt::fs::dataSyncCount() - syncsBefore;
-      lockCount = rt::fs::recordLockRequests() - locksBefore;
-      indexLockCount = rt::fs::indexLockRequests() - indexLocksBefore;
+      syncCount = qbbench::disk().syncs() - syncsBefore;
+      lockCount = qbbench::disk().recordLockRequests() - locksBefore;
+      indexLockCount = qbbench::disk().indexLockRequests() - indexLocksBefore;
       // A totals that forces its records to disk is set against its floor plus one sync (the
       // records written through one durable journal), never plus as many syncs as it made.
       job.add(taken, floor, floor1, syncCount ? bare.run(1) / 1e6 : 0);

@@ -22,7 +22,7 @@
 #include "bench/wallcpu.h"
 #include "runtime/dbf/table.h"
 #include "runtime/expr/functions.h"
-#include "runtime/fs/datasync.h"
+#include "bench/benchdisk.h"
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/workarea/workarea.h"
@@ -60,7 +60,7 @@ struct Figures {
 Figures runDbf(const std::string& dir) {
   rt::Date base = rt::Date::fromYmd(2026, 1, 2);
   rt::dbf::createTable(dir + "/DETASERI.DBF", kDetaseri, base);
-  rt::fs::Names names(dir);
+  rt::fs::Names names(dir, qbbench::disk());
   rt::WorkArea a(names);
   Figures f;
   qbbench::Window t;
@@ -256,9 +256,9 @@ struct Syncs {
 };
 
 qbbench::WallCpu dbfSharedAppends(const std::string& dir, int records, Syncs& syncs) {
-  rt::fs::Names names(dir);
+  rt::fs::Names names(dir, qbbench::disk());
   rt::expr::Functions functions = rt::expr::Functions::standard();
-  rt::dbf::createTable(dir + "/DETASERI.DBF", kDetaseri, rt::Date::fromYmd(2026, 1, 2));
+  rt::dbf::createTable(dir + "/DETASERI.DBF", kDetaseri, rt::Date::fromYmd(2026, 1, 2), qbbench::disk());
   {
     rt::WorkArea a(names);
     a.open("DETASERI", rt::OpenMode::Exclusive);
@@ -274,7 +274,7 @@ qbbench::WallCpu dbfSharedAppends(const std::string& dir, int records, Syncs& sy
   a.open("DETASERI", rt::OpenMode::Shared);
   a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETASERI", functions));
   a.addOrder(rt::indexorder::NtxOrder::open(a, names, "DETAVEND", functions));
-  const uint64_t syncsBefore = rt::fs::dataSyncCount(), nanosBefore = rt::fs::dataSyncNanos();
+  const uint64_t syncsBefore = qbbench::disk().syncs(), nanosBefore = qbbench::disk().syncNanos();
   const qbbench::Window window;
   for (int i = records; i < records + kAppends; ++i) {
     a.append();
@@ -284,7 +284,7 @@ qbbench::WallCpu dbfSharedAppends(const std::string& dir, int records, Syncs& sy
   a.commit();
   a.close();
   const qbbench::WallCpu taken = window.taken();
-  syncs = {rt::fs::dataSyncCount() - syncsBefore, static_cast<double>(rt::fs::dataSyncNanos() - nanosBefore) / 1e9};
+  syncs = {qbbench::disk().syncs() - syncsBefore, static_cast<double>(qbbench::disk().syncNanos() - nanosBefore) / 1e9};
   return taken;
 }
 

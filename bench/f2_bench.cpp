@@ -153,9 +153,9 @@ void F2AsTheSellerWaits(benchmark::State& state) {
     state.PauseTiming();
     s.t.keyboard().clearTypeAhead();
     sales::startTicket(st);
-    for (int j = 0; j < 10; ++j) st.ticket.push_back({kLots[rng() % 2], "3", freeTriple(rng), 1.0, " "});
+    for (int j = 0; j < 10; ++j) st.ticket.push_back({kLots[rng() % 2], "3", freeTriple(rng), rt::Money::ofCents(100), " "});
     sales::showFreePosition(s, st);
-    const double serial = st.ser;
+    const double serial = st.serial;
     const std::vector<shell::Bet> bets = st.ticket;
     state.ResumeTiming();
 
@@ -168,7 +168,7 @@ void F2AsTheSellerWaits(benchmark::State& state) {
     const double cpuMs = (processCpuNanos() - cpuBefore) / 1e6;
     const double syncMs = static_cast<double>(syncNanos.load() - nanosBefore) / 1e6;
     const uint64_t calls = syncCalls.load() - callsBefore;
-    if (action != sales::KeyAction::Restart || st.bets() != 0 || st.ser <= serial) {
+    if (action != sales::KeyAction::Restart || st.bets() != 0 || st.serial <= serial) {
       state.SkipWithError("a ticket was not stored");
       break;
     }

@@ -53,7 +53,7 @@
 #include "prizes/results.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
-#include "runtime/fs/datasync.h"
+#include "bench/benchdisk.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/value/number.h"
 #include "runtime/workarea/workarea.h"
@@ -412,14 +412,14 @@ void PrizesOfOneLottery(benchmark::State& state) {
       freshPrizeTables(s);
       std::vector<uint32_t> countsBefore;
       for (const auto& w : grown) countsBefore.push_back(qbbench::dbfRecordCount(data + "/" + w.first + ".DBF"));
-      const uint64_t syncsBefore = rt::fs::dataSyncCount();
+      const uint64_t syncsBefore = qbbench::disk().syncs();
       const qbbench::Window window;
       if (!prizes::openResultTables(s)) throw std::runtime_error("open");
       s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
       prizes::computePrizes(s, zulDraw(s));
       s.t.areas().closeAll();
       const qbbench::WallCpu taken = window.taken();
-      syncCount = rt::fs::dataSyncCount() - syncsBefore;
+      syncCount = qbbench::disk().syncs() - syncsBefore;
       // The floors' writes: what the computation added, through one durable journal.
       floorRecords = floorPages = 0;
       for (size_t k = 0; k < grown.size(); ++k) {

@@ -33,7 +33,7 @@
 #include "bench/wallcpu.h"
 #include "datafiles/indices.h"
 #include "install/setup.h"
-#include "runtime/fs/datasync.h"
+#include "bench/benchdisk.h"
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/workarea/workarea.h"
@@ -113,17 +113,17 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   std::mt19937 rng(3);
   qbbench::BareSyncs bare(dir.path());
   std::vector<double> micros, cpuMicros, syncMicros, bareMicros, ratios;
-  const uint64_t syncsBefore = rt::fs::dataSyncCount();
+  const uint64_t syncsBefore = qbbench::disk().syncs();
   const auto callsBefore = ioCalls();
   for (auto _ : state) {
     sales::startTicket(st);
     for (int j = 0; j < 10; ++j) {
       std::string n = std::to_string(rng() % 1000);
       n = std::string(3 - n.size(), '0') + n;
-      st.ticket.push_back({kLots[rng() % 4], "3", n, 1.0, " "});
+      st.ticket.push_back({kLots[rng() % 4], "3", n, rt::Money::ofCents(100), " "});
     }
-    const uint64_t syncNanos = rt::fs::dataSyncNanos();
-    const uint64_t syncCount = rt::fs::dataSyncCount();
+    const uint64_t syncNanos = qbbench::disk().syncNanos();
+    const uint64_t syncCount = qbbench::disk().syncs();
     const qbbench::Window window;
     if (!sales::storeTicketUnprinted(s, st)) {
       state.SkipWithError("a ticket was not stored");
@@ -133,9 +133,9 @@ void StoreTicketOfTenBets(benchmark::State& state) {
     const qbbench::WallCpu taken = window.taken();
     const double us = taken.wall * 1e6;
     cpuMicros.push_back(taken.cpu * 1e6);
-    const double syncUs = static_cast<double>(rt::fs::dataSyncNanos() - syncNanos) / 1e3;
+    const double syncUs = static_cast<double>(qbbench::disk().syncNanos() - syncNanos) / 1e3;
     state.SetIterationTime(us / 1e6);
-    const double bareUs = bare.run(rt::fs::dataSyncCount() - syncCount);
+    const double bareUs = bare.run(qbbench::disk().syncs() - syncCount);
     micros.push_back(us);
     syncMicros.push_back(syncUs);
     bareMicros.push_back(bareUs);
@@ -146,7 +146,7 @@ void StoreTicketOfTenBets(benchmark::State& state) {
   const double tickets = static_cast<double>(micros.size());
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  state.counters["syncs_per_ticket"] = static_cast<double>(rt::fs::dataSyncCount() - syncsBefore) / tickets;
+  state.counters["syncs_per_ticket"] = static_cast<double>(qbbench::disk().syncs() - syncsBefore) / tickets;
   state.counters["read_calls"] = (callsAfter.first - callsBefore.first) / tickets;
   // less the syncs alone's own writes, one per sync
   state.counters["write_calls"] = (callsAfter.second - callsBefore.second) / tickets - state.counters["syncs_per_ticket"];

@@ -26,7 +26,7 @@ int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
                      const std::string& target, const std::string& sign, sales::LimitStep step) {
   const bool run = shell::isRun(held.number);
   const int digits = sales::modeDigits(s, target, held.mode);
-  int64_t cents = rt::toCents(held.amount);
+  int64_t cents = held.amount.cents();
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
     const sales::LimitBet bet{target, held.mode, shell::runNumber(held.number, d), sign, cents};
     const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
@@ -64,7 +64,7 @@ int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source
       shell::Bet bet = held;
       bet.lottery = target;
       bet.sign = sign;
-      if (cents != rt::toCents(held.amount)) bet.amount = rt::fromCents(cents);  // cut to the rest
+      if (cents != held.amount.cents()) bet.amount = rt::Money::ofCents(cents);  // cut to the rest
       moved.push_back(std::move(bet));
       joined = true;
     }

@@ -16,7 +16,7 @@ namespace betmodes {
 // numbers, the amount taken again after a cut): a pass keeps the amount, a cut sets the rest, and
 // a refusal (sold out, blocked, no rest above 0) takes the bet out of the ticket once the visit
 // is over. Each refusal or cut is shown in the limit window for 2 seconds with the checked number
-// on row 14. Sets st.des, st.max_b and st.acum_b as the last checked number left them. Returns the
+// on row 14. Sets st.layOff, st.limit and st.sold as the last checked number left them. Returns the
 // number of bets that left the ticket. Writes no table; does not repaint the bet list.
 int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source, const std::string& target);
 

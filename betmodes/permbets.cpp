@@ -15,7 +15,7 @@ namespace betmodes {
 namespace {
 
 // The limit window of a refusal or a cut, drawn and taken away at once: the seller reads the
-// outcome from `nohay`.
+// outcome from `unsold`.
 void flashLimitWindow(shell::Session& s, const sales::LimitOutcome& o, const std::string& number) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
@@ -40,13 +40,13 @@ void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck&
     if (o.verdict != sales::LimitVerdict::Pass) {
       flashLimitWindow(s, o, number);
       if (o.verdict == sales::LimitVerdict::Cut)
-        st.nohay.push_back("Queda  -> " + number + "x" + sales::amountText(rt::fromCents(o.amountCents)));
+        st.unsold.push_back("Queda  -> " + number + "x" + sales::amountText(rt::Money::ofCents(o.amountCents)));
       else
-        st.nohay.push_back("No Hay -> " + number);
+        st.unsold.push_back("No Hay -> " + number);
     }
     if (o.amountCents <= 0) continue;
-    st.ticket.push_back({p.lottery, "3", number, rt::fromCents(o.amountCents), sign});
-    ++st.i;
+    st.ticket.push_back({p.lottery, "3", number, rt::Money::ofCents(o.amountCents), sign});
+    ++st.position;
   }
 }
 
@@ -92,7 +92,7 @@ void generatePermutations(shell::Session& s, sales::SalesState& st, const Permut
 
 void endPermutation(shell::Session& s, sales::SalesState& st, const std::string& lottery) {
   sales::showFreePosition(s, st);
-  st.l = lottery;
+  st.lottery = lottery;
 }
 
 }  // namespace betmodes

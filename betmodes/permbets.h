@@ -1,5 +1,5 @@
 // The bets the permutations of a number add to the ticket in progress: every triple the number
-// expands to, each through the sale-limit check, with what was not sold in full noted in `nohay`.
+// expands to, each through the sale-limit check, with what was not sold in full noted in `unsold`.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,9 +24,9 @@ struct Permutation {
 // sales/betsign.h: one, or the twelve for all signs): checked under the limits (as one amount for
 // all bets, the sold amount read under that sign; the twelve as the sales screen checks all
 // signs) for the full amount, the refusal or cut shown in the limit window and removed at once
-// (no key wait), "No Hay -> nnn" or "Queda  -> nnnxR.RR" appended to st.nohay, and a bet of mode
-// "3" appended to the ticket (st.i one further) when the amount it may take is above 0. Sets
-// st.des, st.max_b, st.acum_b from the check.
+// (no key wait), "No Hay -> nnn" or "Queda  -> nnnxR.RR" appended to st.unsold, and a bet of mode
+// "3" appended to the ticket (st.position one further) when the amount it may take is above 0. Sets
+// st.layOff, st.limit, st.sold from the check.
 void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const Permutation& p,
                     const std::vector<std::string>& signs, const std::string& number);
 
@@ -45,7 +45,7 @@ void addDoubledDigitOrders(shell::Session& s, sales::SalesState& st, sales::Limi
 void generatePermutations(shell::Session& s, sales::SalesState& st, const Permutation& p);
 
 // The end of a permutation: the cursor to the free position (pageToFreePosition), the bet list repainted
-// (repaintBets, which also removes the dialogue), and the current lottery st.l set to `lottery`.
+// (repaintBets, which also removes the dialogue), and the current lottery st.lottery set to `lottery`.
 void endPermutation(shell::Session& s, sales::SalesState& st, const std::string& lottery);
 
 }  // namespace betmodes

@@ -21,6 +21,7 @@
 #include "sales/salestables.h"
 #include "sales/signmenu.h"
 #include "shell/bettexts.h"
+#include "shell/keyline.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr const char* kProcedure = "PERM_NUM";
 
 bool upOrEsc(int key) { return key == rt::key::Up || key == rt::key::Esc; }
+
+// The keys of the dialogue's fields after the lottery's: Up and Esc go back to the lottery.
+constexpr const char* kBackToLottery = "  [\x18 Esc] Vuelve a la loter\xa1" "a";
 
 // One field of the dialogue read on its own; returns the key that ended it. The value is shown
 // again in colrvent through `picture` (or as typed without one).
@@ -63,17 +67,17 @@ bool chooseSign(shell::Session& s, sales::SalesState& st, const std::string& lot
   if (value > 999) return false;
   sales::SignNames texts;
   if (!sales::signNames(s, lottery, "3", value, texts)) return false;
-  const int choice = sales::signMenu(s, st, texts, st.OPC, kProcedure);
+  const int choice = sales::signMenu(s, st, texts, st.signOption, kProcedure);
   if (choice == 0) {
-    st.VOPC = "0";
-    st.s = "0";
+    st.chosenSign = "0";
+    st.betSign = "0";
     sign = " ";
     return true;
   }
-  s.t.screen().write(st.linea, st.col + 4, rt::substr(texts[choice - 1], 1, 9), rt::firstPairAttr(s.g.colvauxi));
-  st.VOPC = sales::signCode(choice);
-  st.s = st.VOPC;
-  sign = st.VOPC;
+  s.t.screen().write(st.row, st.column + 4, rt::substr(texts[choice - 1], 1, 9), rt::firstPairAttr(s.g.colvauxi));
+  st.chosenSign = sales::signCode(choice);
+  st.betSign = st.chosenSign;
+  sign = st.chosenSign;
   return true;
 }
 
@@ -84,6 +88,7 @@ int askKind(shell::Session& s, char& kind) {
   const std::string colour = scr.colourText();
   shell::ventWindow(s, 9, 15, 11, 65);
   s.t.say(10, 17, "Permuta Normal, Morochos \xa2 Ambas (N/M/A)?");
+  shell::keyLine(s, std::string("N, M o A  [Enter] Juega") + kBackToLottery);
   rt::Value value = rt::Value::text(std::string(1, kind));
   const int key = readField(s, 10, 59, "_PERMO", value, "@!", [&value] {
     const std::string k = value.asText();
@@ -104,13 +109,14 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
   const std::string saved = scr.saveAll();
   shell::ventWindow(s, 8, 20, 13, 42, "Jugar Permuta");
   scr.write(10, 21, " Lot \xb3   N\xa3m   \xb3 Bs  ", rt::firstPairAttr(s.g.colpromt));
-  std::string lottery = dictionary::lotteryCode(st.l);
-  double amount = 0.10;
-  st.nohay.clear();
+  std::string lottery = dictionary::lotteryCode(st.lottery);
+  rt::Money amount = rt::Money::ofCents(10);
+  st.unsold.clear();
   if (!rt::trim(lottery).empty()) kb.stuff(rt::key::Enter);
 
   for (;;) {
     rt::Value lotteryValue = rt::Value::text(lottery);
+    shell::keyLine(s, "Loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve al ticket");
     const int lotteryKey = readField(s, 11, 22, "_LOT", lotteryValue, "@!");
     lottery = dictionary::lotteryCode(lotteryValue.asText());
     if (lotteryKey == rt::key::Esc) {
@@ -119,11 +125,15 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
     }
     const bool signs = lotteryHasSigns(s, lottery);
     rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
-    if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(lottery)))) continue;
+    if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(lottery)))) {
+      sales::unknownLotteryWindow(s, lottery, "Escriba otro c\xa2" "digo.");
+      continue;
+    }
     if (sales::closedByIssuedList(s, st, lottery)) continue;
     if (closedNow(s, lotteries.field("HORA_CIERR").asText())) continue;
 
     rt::Value entry = rt::Value::text(std::string(9, ' '));
+    shell::keyLine(s, std::string("N\xa3mero de 3 a 9 cifras  [Enter] Sigue") + kBackToLottery);
     const int numberKey = readField(s, 11, 27, "_NUM", entry, "999999999",
                                     [&entry] { return rt::trim(entry.asText()).size() >= 3; });
     if (upOrEsc(numberKey)) continue;
@@ -136,10 +146,11 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
       continue;
     }
 
-    rt::Value amountValue = rt::Value::number(amount, 2);
+    rt::Value amountValue = rt::Value::number(amount.number(), 2);
+    shell::keyLine(s, std::string("Monto de cada permuta  [Enter] Sigue") + kBackToLottery);
     int lastKey = readField(s, 11, 36, "_BS", amountValue, "999.99",
                             [&amountValue] { return sales::validAmount(amountValue.asNumber()); });
-    amount = amountValue.asNumber();
+    amount = rt::Money::nearest(amountValue.asNumber());
     if (signs) {
       if (!chooseSign(s, st, lottery, shell::numberValue(entry.asText()), p.sign)) {
         kb.stuff(rt::key::Enter);
@@ -157,7 +168,7 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
       kb.stuff(rt::key::Enter);
       continue;
     }
-    p.fullCents = rt::toCents(amount);
+    p.fullCents = amount.cents();
     generatePermutations(s, st, p);
     return;
   }

@@ -5,10 +5,10 @@
 
 namespace betmodes {
 
-// Empties st.nohay, then asks lottery (from st.l; an Enter is put back when it is not
+// Empties st.unsold, then asks lottery (from st.lottery; an Enter is put back when it is not
 // blank), number, amount (from 0.10, never below zero, whole cents), the sign of a lottery with
-// signs (sets st.OPC, st.VOPC, st.s) and, for 4 to 8 digits, the kind N/M/A; then adds the bets
-// (generatePermutations) and returns with the list repainted and st.l the dialogue's lottery.
+// signs (sets st.signOption, st.chosenSign, st.betSign) and, for 4 to 8 digits, the kind N/M/A; then adds the bets
+// (generatePermutations) and returns with the list repainted and st.lottery the dialogue's lottery.
 // Esc in the lottery field returns with no bet and the screen as it was. An unknown lottery, and
 // for every user but "GERENTE" a lottery whose list was issued today, are refused without a
 // message; a closed one shows "Esta loter\xa1a ya cerro por el d\xa1a de hoy" until a key.

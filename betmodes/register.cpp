@@ -1,10 +1,10 @@
 #include "betmodes/register.h"
 
-#include "betmodes/camlot.h"
-#include "betmodes/capterm.h"
+#include "betmodes/lotterychange.h"
+#include "betmodes/tripleterminals.h"
 #include "betmodes/permnum.h"
-#include "betmodes/repetir.h"
-#include "betmodes/reptick.h"
+#include "betmodes/repeatbets.h"
+#include "betmodes/earlierticket.h"
 
 namespace betmodes {
 

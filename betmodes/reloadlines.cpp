@@ -26,7 +26,7 @@ int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck
                      const std::string& sign, sales::LimitStep step) {
   using sales::LimitVerdict;
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
-  const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), sign, rt::toCents(line.bss)};
+  const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), sign, line.bss.cents()};
   const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
   if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, number3(line.num), 35, 2);
   if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
@@ -43,7 +43,7 @@ std::vector<OldLine> readOldLines(shell::Session& s, double serial) {
   if (!a.seek(key)) return out;
   for (; !a.eof() && a.field("SERIAL").asNumber() == serial; a.skip()) {
     out.push_back({dictionary::lotteryCode(a.field("LOTERIA").asText()), rt::padRight(a.field("TIPO").asText(), 1),
-                   number3(a.field("NUMERO").asText()), a.field("BOLIVARES").asNumber(),
+                   number3(a.field("NUMERO").asText()), a.amount("BOLIVARES"),
                    rt::padRight(a.field("SIGNO").asText(), 1)});
   }
   return out;
@@ -64,8 +64,8 @@ std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vect
     if (row == rows.end()) continue;
     OldLine moved = line;
     moved.lot = dictionary::lotteryCode(row->target);
-    const double amount = line.tip == "3" ? row->triples : row->terminals;
-    if (rt::toCents(amount) > 0) moved.bss = rt::fromCents(rt::toCents(amount));
+    const rt::Money amount = rt::Money::nearest(line.tip == "3" ? row->triples : row->terminals);
+    if (amount > rt::Money()) moved.bss = amount;
     out.push_back(moved);
   }
   return out;
@@ -84,15 +84,15 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
       int64_t cents = 0;
       if (shell::isRun(line.num)) {
         if (!sales::passesRunCheck(s, st, line.lot, line.tip, line.num, line.bss, sign)) continue;
-        cents = rt::toCents(st.b);
+        cents = st.amount.cents();
       } else {
         cents = checkedCents(s, st, check, line, sign, step);
       }
-      if (cents > 0) st.ticket.push_back({line.lot, line.tip, line.num, rt::fromCents(cents), sign});
+      if (cents > 0) st.ticket.push_back({line.lot, line.tip, line.num, rt::Money::ofCents(cents), sign});
     }
   }
   sales::showFreePosition(s, st);
-  if (last) st.l = *last;
+  if (last) st.lottery = *last;
 }
 
 }  // namespace betmodes

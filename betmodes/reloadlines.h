@@ -13,7 +13,7 @@ struct OldLine {
   std::string lot;  // lottery code, 3 characters
   std::string tip;  // game mode, 1 character
   std::string num;  // number text, 3 characters (a run keeps its "*")
-  double bss = 0;   // amount
+  rt::Money bss;    // amount
   std::string sig = " ";  // sign code
 };
 
@@ -41,8 +41,8 @@ std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vect
 // for all signs; a line without one is left out with a 2-second word): a number through the
 // sale-limit check (messages per bet, refused ones left out, cut ones with the rest), a run
 // through passesRunCheck (refused ones left out silently); a bet whose amount is not above 0 never
-// joins. Then the page of the free position is repainted (pageToFreePosition, repaintBets), st.i is the free
-// position and st.l the lottery of the last line taken up (unchanged when there was none).
+// joins. Then the page of the free position is repainted (pageToFreePosition, repaintBets), st.position is the free
+// position and st.lottery the lottery of the last line taken up (unchanged when there was none).
 void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldLine>& mapped);
 
 }  // namespace betmodes

@@ -29,9 +29,9 @@ int64_t checkedRun(shell::Session& s, sales::SalesState& st, sales::LimitCheck& 
                    const sales::LimitBet& bet, const std::string& run) {
   const sales::LimitFacts f = check.lookup(sales::limitRule(sales::LimitStep::BetMode), bet);
   if (f.des) return bet.amountCents;  // lays off with no lay-off limit: no test
-  if (!sales::passesRunCheck(s, st, bet.lottery, bet.mode, run, rt::fromCents(bet.amountCents), bet.sign))
+  if (!sales::passesRunCheck(s, st, bet.lottery, bet.mode, run, rt::Money::ofCents(bet.amountCents), bet.sign))
     return -1;
-  return rt::toCents(st.b);
+  return st.amount.cents();
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
       const std::string mode = st.ticket[j].mode;
       const std::string number = st.ticket[j].number;
       int64_t cents = rt::toCents(mode == "3" ? target.triples : target.terminals);
-      if (cents == 0) cents = rt::toCents(st.ticket[j].amount);
+      if (cents == 0) cents = st.ticket[j].amount.cents();
       const int digits = sales::modeDigits(s, target.code, mode);
       // The copy takes the sign the target's draw pays it under, or does not join.
       const std::vector<std::string> signs = sales::payableSigns(s, target.code, st.ticket[j].sign);
@@ -57,7 +57,7 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
         const bool run = shell::isRun(number);
         const int64_t allowed =
             run ? checkedRun(s, st, check, bet, number) : checkedNumber(s, st, check, bet, digits, step);
-        if (allowed >= 0) st.ticket.push_back({target.code, mode, number, rt::fromCents(allowed), sign});
+        if (allowed >= 0) st.ticket.push_back({target.code, mode, number, rt::Money::ofCents(allowed), sign});
       }
     }
   }

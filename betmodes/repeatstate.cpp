@@ -7,6 +7,7 @@
 #include "runtime/value/text.h"
 #include "sales/functionkeys.h"
 #include "sales/salestables.h"
+#include "shell/keyline.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 
@@ -29,6 +30,7 @@ std::string RepeatState::sourceCode() const { return dictionary::lotteryCode(sou
 std::string RepeatState::targetCode() const { return dictionary::lotteryCode(target.asText()); }
 
 bool askRepeatAmounts(shell::Session& s, RepeatState& rs) {
+  shell::keyLine(s, "Montos (0: el de cada jugada)  [Enter] Sigue  [Esc] Vuelve al destino");
   rt::forms::FormInput& forms = s.t.forms();
   RepeatState* state = &rs;
   forms.add(rt::forms::Field::over(12, 54, "XMONTO3", rs.amount3, "999.99",

@@ -94,6 +94,7 @@ class MovementsScreen {
     rt::forms::FormInput& f = s_.t.forms();
     f.add(Field::over(3, 33, "NOMB_VEN", seller, "@!"));
     f.add(Field::over(4, 28, "FEC", date));
+    shell::keyLine(s_, "N\xa3mero de vendedor(a) y fecha  [\x18\x19] Campo  [Enter] Sigue a sus movimientos");
     f.read(kProcedure);
     s_.g.nomb_ven = seller.asText();
     day_.fec = date.asDate();

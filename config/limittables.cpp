@@ -28,35 +28,35 @@ ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::
                           std::string_view sign) {
   ModeLimits out;
   out.found = todoPor.seek(modeLimitKey(lottery, mode, sign));
-  out.normal = todoPor.field("BOLIVARES2").asNumber();  // a failed seek reads 0
-  out.layoff = todoPor.field("BOLIVARES1").asNumber();
+  out.normal = todoPor.amount("BOLIVARES2");  // a failed seek reads 0
+  out.layoff = todoPor.amount("BOLIVARES1");
   return out;
 }
 
-void setModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode, double normal,
-                   double layoff) {
+void setModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode, rt::Money normal,
+                   rt::Money layoff) {
   todoPor.setField("LOTERIA", Value::text(dictionary::lotteryCode(lottery)));
   todoPor.setField("TIPO", Value::text(rt::padRight(mode, 1)));
-  todoPor.setField("BOLIVARES2", Value::number(rt::roundTo(normal, 2), 2));
-  todoPor.setField("BOLIVARES1", Value::number(rt::roundTo(layoff, 2), 2));
+  todoPor.setAmount("BOLIVARES2", normal);
+  todoPor.setAmount("BOLIVARES1", layoff);
 }
 
-std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,
-                                    int number, std::string_view sign) {
+std::optional<rt::Money> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,
+                                       int number, std::string_view sign) {
   const std::string key =
       dictionary::numberLimitKey(std::string(lottery), std::string(mode), number, std::string(sign));
   if (!bsNumer.seek(Value::text(key))) return std::nullopt;
-  return bsNumer.field("BOLIVARES").asNumber();
+  return bsNumer.amount("BOLIVARES");
 }
 
 bool appendNumberLimit(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode, int number,
-                       std::string_view sign, double amount) {
+                       std::string_view sign, rt::Money amount) {
   if (!bsNumer.append()) return false;
   bsNumer.setField("LOTERIA", Value::text(dictionary::lotteryCode(lottery)));
   bsNumer.setField("TIPO", Value::text(rt::padRight(mode, 1)));
   bsNumer.setField("NUMERO", Value::number(number));
   bsNumer.setField("SIGNO", Value::text(rt::padRight(sign, 1)));
-  bsNumer.setField("BOLIVARES", Value::number(rt::roundTo(amount, 2), 2));
+  bsNumer.setAmount("BOLIVARES", amount);
   return true;
 }
 

@@ -15,8 +15,8 @@ namespace config {
 // The limits of one lottery and game mode as TODO_POR holds them; both 0 without a record.
 struct ModeLimits {
   bool found = false;
-  double normal = 0;  // BOLIVARES2
-  double layoff = 0;  // BOLIVARES1
+  rt::Money normal;  // BOLIVARES2
+  rt::Money layoff;  // BOLIVARES1
 };
 
 // Opens TODO_POR shared in the selected work area with TODO_POR.NTX; false when given up.
@@ -33,18 +33,18 @@ ModeLimits readModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::
 
 // Writes the limits of a lottery and mode into the current TODO_POR record, locked or just
 // appended (its SIGNO is left as it is: blank on a new record). Not committed here.
-void setModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode, double normal,
-                   double layoff);
+void setModeLimits(rt::WorkArea& todoPor, std::string_view lottery, std::string_view mode, rt::Money normal,
+                   rt::Money layoff);
 
 // A number's own maximum through BS_NUME2 (controlling): with an empty sign, the first row of the
 // number (its blank-sign row when it has one); with a sign, only that sign's row. nullopt when
 // there is no such row.
-std::optional<double> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,
-                                    int number, std::string_view sign = {});
+std::optional<rt::Money> numberMaximum(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode,
+                                       int number, std::string_view sign = {});
 
 // Appends one BS_NUMER row (it stays locked until the caller unlocks or closes); false when the
 // append could not lock its new record (nothing is written then).
 bool appendNumberLimit(rt::WorkArea& bsNumer, std::string_view lottery, std::string_view mode, int number,
-                       std::string_view sign, double amount);
+                       std::string_view sign, rt::Money amount);
 
 }  // namespace config

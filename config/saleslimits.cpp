@@ -97,9 +97,9 @@ class LimitsScreen {
 int LimitsScreen::formOne() {
   auto form = [this] {
     const int key = readForm(s_, {Field::over(4, kFieldCol, "LOT", v_.lot, "@!"),
-                                  Field::over(5, kFieldCol, "SO", v_.SO, "!")});
+                                  Field::over(5, kFieldCol, "SO", v_.rowPerSign, "!")});
     bright(4, v_.lot);
-    bright(5, v_.SO);
+    bright(5, v_.rowPerSign);
     return key;
   };
   const int key = form();
@@ -135,13 +135,13 @@ void LimitsScreen::run() {
       continue;
     }
 
-    v_.XELI = Value::text("N");
+    v_.deleteNumberRows = Value::text("N");
     const int two = readForm(s_, {Field::over(6, kFieldCol, "MODO", v_.modo, "!"),
-                                  Field::over(7, kFieldCol, "XELI", v_.XELI, "!")});
+                                  Field::over(7, kFieldCol, "XELI", v_.deleteNumberRows, "!")});
     bright(6, v_.modo);
-    bright(7, v_.XELI);
+    bright(7, v_.deleteNumberRows);
     if (two == rt::key::Up || two == rt::key::Esc) continue;
-    if (v_.XELI.asText() == "S") {
+    if (v_.deleteNumberRows.asText() == "S") {
       deleteLotteryRows(s_, v_.lot.asText());
       return;
     }
@@ -169,7 +169,7 @@ void LimitsScreen::run() {
     const std::string saved = s_.t.screen().saveAll();
 
     const bool found = seekRows(s_, v_);
-    if (v_.SO.asText() == "S") {
+    if (v_.rowPerSign.asText() == "S") {
       seedZodiac(s_, v_, found);
       continue;
     }

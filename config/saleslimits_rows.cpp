@@ -42,8 +42,8 @@ void deleteFromHere(shell::Session& s, rt::WorkArea& a, const std::string& lot, 
 
 bool readLimits(shell::Session& s, LimitsVars& v) {
   const ModeLimits limits = readModeLimits(area(s, kLimitsArea), v.lot.asText(), v.modo.asText());
-  v.jug_max2 = Value::number(limits.normal, 2);  // 0 without a record
-  v.jug_max1 = Value::number(limits.layoff, 2);
+  v.jug_max2 = Value::number(limits.normal.number(), 2);  // 0 without a record
+  v.jug_max1 = Value::number(limits.layoff.number(), 2);
   return limits.found;
 }
 
@@ -54,7 +54,8 @@ void writeLimits(shell::Session& s, const LimitsVars& v, bool exists) {
   } else if (!a.append()) {
     return;
   }
-  setModeLimits(a, v.lot.asText(), v.modo.asText(), v.jug_max2.asNumber(), v.jug_max1.asNumber());
+  setModeLimits(a, v.lot.asText(), v.modo.asText(), rt::Money::nearest(v.jug_max2.asNumber()),
+                rt::Money::nearest(v.jug_max1.asNumber()));
 }
 
 bool seekRows(shell::Session& s, const LimitsVars& v) {
@@ -77,7 +78,7 @@ int seedZodiac(shell::Session& s, const LimitsVars& v, bool hasRows) {
   for (const char sign : dictionary::kZodiacSignCodes) {
     for (int number = 0; number <= last; ++number) {
       // an append whose lock is refused adds nothing and is not counted
-      if (appendNumberLimit(a, lot, mode, number, std::string(1, sign), v.jug_max2.asNumber())) ++appended;
+      if (appendNumberLimit(a, lot, mode, number, std::string(1, sign), rt::Money::nearest(v.jug_max2.asNumber()))) ++appended;
     }
   }
   s.t.areas().commitAll();
@@ -103,7 +104,7 @@ void saveRows(shell::Session& s, const LimitsVars& v) {
   if (a.seek(Value::text(dictionary::modeLimitKey(lot, mode)))) deleteFromHere(s, a, lot, mode);
   for (int i = 0; i < v.size(); ++i) {
     const auto k = static_cast<size_t>(i);
-    appendNumberLimit(a, lot, mode, static_cast<int>(rt::textToNumber(v.anum[k])), v.asig[k], v.abol[k]);
+    appendNumberLimit(a, lot, mode, static_cast<int>(rt::textToNumber(v.anum[k])), v.asig[k], rt::Money::nearest(v.abol[k]));
   }
   s.t.areas().commitAll();
 }

@@ -10,9 +10,9 @@ namespace config {
 
 struct LimitsVars {
   rt::Value lot = rt::Value::text("   ");   // lottery code
-  rt::Value SO = rt::Value::text("N");      // "S": give every number one row per zodiac sign
+  rt::Value rowPerSign = rt::Value::text("N");    // "S": give every number one row per zodiac sign
   rt::Value modo = rt::Value::text(" ");    // game mode
-  rt::Value XELI = rt::Value::text("N");    // "S": delete every per-number row of the lottery
+  rt::Value deleteNumberRows = rt::Value::text("N");  // "S": delete every per-number row of the lottery
   rt::Value jug_max2 = rt::Value::number(0, 2);  // normal limit
   rt::Value jug_max1 = rt::Value::number(0, 2);  // lay-off limit
   int ndig = 3;                             // digits of a number of the mode

@@ -79,7 +79,7 @@ std::vector<std::string> terminalFiles(const std::string& id) {
   if (id.empty()) return {};
   const std::string work = "CAJA_" + id;
   return {work + ".DBF", work + ".JRN", work + ".PAG", work + ".PRE", work + ".ELI", work + ".TOT",
-          work + ".CIE", work + ".MEM", work + ".LCK", "IMPRESOR." + id,  "LOTERIA." + id};
+          work + ".CIE", work + ".CAM", work + ".MEM", work + ".LCK", "IMPRESOR." + id,  "LOTERIA." + id};
 }
 
 std::optional<std::string> fileMetByTerminal(const std::string& id) {

@@ -22,7 +22,7 @@ inline constexpr const char* kCancellationPasswordFile = "LOTERIA.PAS";
 const std::vector<std::string>& agencyFiles();
 
 // The files terminal `id` names (as given; names are found without regard to case): its work table
-// CAJA_<id>.DBF with its journals (.JRN, .PAG, .PRE, .ELI, .TOT, .CIE), its power-off marker
+// CAJA_<id>.DBF with its journals (.JRN, .PAG, .PRE, .ELI, .TOT, .CIE, .CAM), its power-off marker
 // CAJA_<id>.MEM, its running claim CAJA_<id>.LCK, its printer settings IMPRESOR.<id> and its
 // return-state file LOTERIA.<id>. Empty for the empty id (the terminal without an id keeps the
 // fixed files of agencyFiles()).

@@ -33,8 +33,6 @@
 #include "prizes/prizebound.h"
 #include "runtime/dbf/codec.h"
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -101,7 +99,7 @@ bool isDriveTransferPath(const std::string& path) {
 std::vector<shell::Bet> betsOf(const TransferContents& c, const std::string& lottery) {
   std::vector<shell::Bet> bets;
   for (const TransferRecord& r : storedRecords(c))
-    bets.push_back({lottery, r.tipJug == 2 ? "2" : "3", lineNumber(r), rt::fromCents(rt::toCents(r.monJug)), " "});
+    bets.push_back({lottery, r.tipJug == 2 ? "2" : "3", lineNumber(r), rt::Money::nearest(r.monJug), " "});
   return bets;
 }
 
@@ -122,7 +120,12 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
             const rt::fs::Names& names = s.t.names();
             if (whole && !key.empty()) {
               if (!store::registerReceived(names, key, serial)) throw RegisterNotWritten();
-              if (rt::fs::sameContents(names, drivePath, localName)) rt::fs::erase(names, drivePath);
+              if (rt::fs::sameContents(names, drivePath, localName)) {
+                // gone from the drive for good before the journal is cleared: a power cut after the
+                // clearing never leaves the file there, registered
+                const std::optional<std::string> onDrive = names.find(drivePath);
+                if (rt::fs::erase(names, drivePath) && onDrive) names.files().syncDirectoryOf(*onDrive);
+              }
             }
             if (!localName.empty()) rt::fs::erase(names, localName);
           }};
@@ -270,7 +273,7 @@ StoreOutcome storeUnderGates(shell::Session& s, const std::string& drivePath, co
   }
   const std::vector<shell::Bet> bets = betsOf(now, n->lottery);
   store::DrawsHeld draws(s, {});
-  if (!store::holdDrawsOfToday(s, step, draws, {{n->lottery, "3", "000", 0, " "}})) return StoreOutcome::NotStored;
+  if (!store::holdDrawsOfToday(s, step, draws, {{n->lottery, "3", "000", rt::Money(), " "}})) return StoreOutcome::NotStored;
   if (store::drawEntered(s, today, n->lottery)) {
     refusal = "su sorteo ya se registr\xa2.";
     return StoreOutcome::Refused;

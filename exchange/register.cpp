@@ -2,11 +2,11 @@
 #include "exchange/register.h"
 
 #include "dictionary/menucodes.h"
-#include "exchange/chkdisk.h"
-#include "exchange/enviar4.h"
+#include "exchange/drivefiles.h"
+#include "exchange/sendscreen.h"
 #include "exchange/receive.h"
-#include "exchange/telefono.h"
-#include "exchange/ventadis.h"
+#include "exchange/phonenumbers.h"
+#include "exchange/receivescreen.h"
 
 namespace exchange {
 

@@ -133,16 +133,16 @@ bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const G
         at.keyOfNumber(record, how, r.numero, key);  // what key() gives, without decoding the number
       else
         key = at.key(record, how);
-      if (!index) index = std::make_unique<rt::ntx::Builder>(key.size());
+      if (!index) index = std::make_unique<rt::ntx::Builder>(key.size(), rt::ntx::Builder::kMemory, s.t.names().files());
       index->add(key, static_cast<uint32_t>(records.size() / blank.size()));
     }
-    if (!index) index = std::make_unique<rt::ntx::Builder>(key.size());
+    if (!index) index = std::make_unique<rt::ntx::Builder>(key.size(), rt::ntx::Builder::kMemory, s.t.names().files());
     const rt::fs::Names& names = s.t.names();
     const std::optional<std::string> table = names.pathFor(files.grouped()), ntx = names.pathFor(files.groupedIndex());
     if (!table) throw rt::Error(rt::texts::kCreate, files.grouped(), true);
     if (!ntx) throw rt::Error(rt::texts::kIndexWrite, files.groupedIndex());
     rt::dbf::writeWorkTable(*table, layout, areas.today(), records, names.files());
-    index->finish(*ntx, groupedKeyText(how), 0, false, names.files());
+    index->finish(*ntx, groupedKeyText(how), 0, false);
   });
   areas.closeAll();
   return ok;

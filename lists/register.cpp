@@ -2,8 +2,8 @@
 #include "lists/register.h"
 
 #include "dictionary/menucodes.h"
-#include "lists/list_may.h"
-#include "lists/lista_sl.h"
+#include "lists/amountlist.h"
+#include "lists/dailylistscreen.h"
 
 namespace lists {
 

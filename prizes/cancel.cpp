@@ -43,15 +43,19 @@ bool passwordGiven(shell::Session& s) {
   return false;
 }
 
-void showCancelled(shell::Session& s) {
-  s.t.screen().write(10, 30, "Ticket Eliminado", rt::firstPairAttr(s.g.colrvent));
+// What the window says of the serial typed, under the serial box until another serial.
+void showTicketState(shell::Session& s, const char* state) {
+  s.t.screen().write(10, 30, state, rt::firstPairAttr(s.g.colrvent));
 }
+
+void showCancelled(shell::Session& s) { showTicketState(s, "Ticket Eliminado"); }
 
 // The serial read: a serial of a stored ticket not cancelled yet. False for Esc.
 bool readTicket(shell::Session& s, double& ser) {
   rt::WorkArea& tickets = s.t.areas().area(cancel::kTickets);
-  while (readSerial(s, ser)) {
+  while (readSerial(s, ser, "Muestra sus jugadas")) {
     if (!tickets.seek(dictionary::serialKey(ser))) {
+      showTicketState(s, "Ticket no existe");
       doubleBeep(s);
     } else if (cancel::alreadyCancelled(s, ser)) {
       showCancelled(s);
@@ -75,9 +79,7 @@ void tellOutcome(shell::Session& s, double ser, const cancel::Result& r) {
       // The cancelled lines make way for the outcome.
       s.t.screen().fill(10, 30, 20, 50, ' ', rt::firstPairAttr(s.g.colvent));
       showCancelled(s);
-      s.t.screen().write(11, 30, "Pulse una tecla.");
-      shell::keyLine(s, "Pulse una tecla para volver al men\xa3");
-      s.t.keyboard().wait(0);
+      shell::pressAKey(s, 11, 30, shell::kKeyBackToMenu);
       break;
     case Outcome::AlreadyCancelled: showCancelled(s); s.t.keyboard().wait(5); break;
     case Outcome::NoLines: cancel::refuse(s, "      no tiene jugadas..."); break;

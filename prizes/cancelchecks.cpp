@@ -50,7 +50,7 @@ void refuse(shell::Session& s, const std::string& why) {
   shell::ventWindow(s, 10, 20, 14, 60, "E R R O R");
   s.t.screen().write(12, 22, "Este ticket no se puede eliminar");
   s.t.screen().write(13, 22, why);
-  shell::keyLine(s, "Pulse una tecla para volver al men\xa3");
+  shell::keyLine(s, shell::kKeyBackToMenu);
   s.t.keyboard().wait(0);
 }
 

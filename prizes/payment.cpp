@@ -19,6 +19,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/confirm.h"
+#include "shell/keyline.h"
 #include "shell/numbertexts.h"
 #include "shell/windows.h"
 #include "store/hotjournals.h"
@@ -31,6 +32,7 @@ using store::DrawId;
 
 namespace {
 
+constexpr const char* kTotalPicture = "999999,999.99";
 constexpr int kFirstRow = 9;
 constexpr int kLastRow = 19;
 constexpr int kFirstCol = 17;
@@ -103,6 +105,7 @@ bool pagesBeforeTheLast(shell::Session& s, const Listing& l) {
   for (int page = 0; page + 1 < l.pages(); ++page) {
     showPage(s, l, page);
     scr.write(21, 17, "[Enter] M\xa0s premios   [Esc] No pagar ");
+    shell::keyLine(s, "Premios del ticket  [Enter] M\xa0s premios  [Esc] No pagar");
     const int key = s.t.keyboard().wait(0);
     scr.write(21, 17, std::string(38, ' '));
     if (key == rt::key::Esc) return false;
@@ -111,14 +114,26 @@ bool pagesBeforeTheLast(shell::Session& s, const Listing& l) {
   return true;
 }
 
-void ticketPaidMessage(shell::Session& s) {
-  s.t.screen().write(11, 33, "Ticket Pagado");
+// Why the serial typed is not paid, with the double beep, under the serial box until the next
+// serial is listed.
+constexpr int kRefusalWidth = 18;
+void refuseTicket(shell::Session& s, const char* why) {
+  s.t.screen().write(11, 33, rt::padRight(why, kRefusalWidth));
   doubleBeep(s);
 }
 
-void ticketCancelledMessage(shell::Session& s) {
-  s.t.screen().write(11, 33, "Ticket Eliminado");
-  doubleBeep(s);
+void ticketPaidMessage(shell::Session& s) { refuseTicket(s, "Ticket Pagado"); }
+void ticketCancelledMessage(shell::Session& s) { refuseTicket(s, "Ticket Eliminado"); }
+void noPrizesMessage(shell::Session& s) { refuseTicket(s, "Ticket sin premios"); }
+
+// The payment made, said until a key: the ticket and the amount paid, written as the total above
+// it was. Returns the key.
+int tellPaid(shell::Session& s, double ser, int64_t paidCents) {
+  rt::Screen& scr = s.t.screen();
+  scr.write(7, 39, rt::expr::NTOS(ser, 8), rt::firstPairAttr(s.g.colrvent));
+  scr.write(11, 33, "Ticket Pagado", rt::firstPairAttr(s.g.colrvent));
+  scr.write(12, 25, "Monto cancelado : " + rt::trim(rt::pictureNumber(rt::fromCents(paidCents), kTotalPicture)));
+  return shell::pressAKey(s, 14, 33, "Pulse una tecla para pagar otro ticket  [Esc] Vuelve al men\xa3");
 }
 
 // A draw of the ticket was being computed when the payment was confirmed: nothing was paid.
@@ -128,8 +143,14 @@ void drawBusyMessage(shell::Session& s) {
   shell::openWindow(s, 10, 17, 14, 63, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(12, 19, "Sorteo en c\xa0lculo, intente de nuevo");
   doubleBeep(s);
-  s.t.keyboard().wait(3);
+  shell::pressAKey(s, 13, 19, "Pulse una tecla para seguir");
   scr.restoreAll(saved);
+}
+
+// "Es correcto ?" under the listing, its keys on the last row.
+bool confirmPayment(shell::Session& s) {
+  shell::keyLine(s, "\xa8" "Pagar el ticket?  [\x1b\x1a] S\xa1 o No  [Enter] Elige  [Esc] No");
+  return shell::confirmYesNo(s, 21, 25);
 }
 
 // What the screen says when the confirmed payment marked nothing.
@@ -147,7 +168,7 @@ void nothingMarked(shell::Session& s, const pay::Marked& m, double ser) {
     return;
   }
   rt::WorkArea& prizes = s.t.areas().area(pay::kPrizes);
-  if (!prizes.seek(dictionary::serialKey(ser))) doubleBeep(s);  // a re-run took its prizes away
+  if (!prizes.seek(dictionary::serialKey(ser))) noPrizesMessage(s);  // a re-run took its prizes away
   else if (!hasUnpaid(prizes, ser)) ticketPaidMessage(s);       // another terminal paid it meanwhile
   else doubleBeep(s);
 }
@@ -173,10 +194,10 @@ void payPrizes(shell::Session& s) {
   }
   pay::offerReceiptAgain(s, pay::finishInterruptedPayments(s));
   double ser = 0;
-  while (readSerial(s, ser)) {
+  while (readSerial(s, ser, "Busca sus premios")) {
     rt::WorkArea& prizes = areas.area(pay::kPrizes);
     if (!prizes.seek(dictionary::serialKey(ser))) {
-      doubleBeep(s);
+      noPrizesMessage(s);
       continue;
     }
     if (pay::ticketCancelled(s, ser)) {
@@ -187,20 +208,25 @@ void payPrizes(shell::Session& s) {
       ticketPaidMessage(s);
       continue;
     }
-    scr.write(11, 33, std::string(16, ' '));
+    scr.write(11, 33, std::string(kRefusalWidth, ' '));
     std::vector<DrawId> draws;
     const Listing listing = listPrizes(s, ser, draws);
     const int64_t total = listing.total;
     scr.write(20, 17, "Total a pagar = ");
-    scr.write(20, 31, rt::pictureNumber(rt::fromCents(total), "999999,999.99"), rt::firstPairAttr(s.g.colrvent));
-    if (pagesBeforeTheLast(s, listing) && shell::confirmYesNo(s, 21, 25)) {
+    scr.write(20, 31, rt::pictureNumber(rt::fromCents(total), kTotalPicture), rt::firstPairAttr(s.g.colrvent));
+    if (pagesBeforeTheLast(s, listing) && confirmPayment(s)) {
       const pay::Marked m = pay::markTicketPaid(s, ser, draws);
       if (m.records > 0) {
-        pay::printReceipt(s, ser, rt::fromCents(m.paidCents));
+        pay::printReceipt(s, ser, rt::Money::ofCents(m.paidCents));
         pay::receiptDone(s);
       }
       scr.restoreAll(saved);
-      if (m.records == 0) nothingMarked(s, m, ser);
+      if (m.records == 0) {
+        nothingMarked(s, m, ser);
+      } else {
+        if (tellPaid(s, ser, m.paidCents) == rt::key::Esc) break;
+        scr.restoreAll(saved);
+      }
       continue;
     }
     scr.restoreAll(saved);

@@ -20,7 +20,7 @@ using shell::printcodes::kReset;
 using shell::printcodes::kSO;  // double width for the rest of the line
 }
 
-void printReceipt(shell::Session& s, double ser, double total) {
+void printReceipt(shell::Session& s, double ser, rt::Money total) {
   s.t.printer().setTarget(s.g.init_pto);
   while (!shell::waitForPrinter(s)) {
   }
@@ -46,11 +46,11 @@ void offerReceiptAgain(shell::Session& s, const Owed& o) {
   const std::string saved = scr.saveAll();
   shell::openWindow(s, 9, 10, 16, 70, "A L E R T A", {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   s.t.say(11, 13, "Se interrumpi\xa2 el pago del ticket N\xa7 " + rt::trim(rt::numberText(o.serial, 8, 0)) + ".");
-  s.t.say(12, 13, "Los premios quedaron pagados: " + shell::groupedAmount(rt::fromCents(o.cents)));
+  s.t.say(12, 13, "Los premios quedaron pagados: " + shell::groupedAmount(rt::Money::ofCents(o.cents)));
   s.t.say(13, 13, "Reimprimir recibo");
   const bool again = shell::confirmYesNo(s, 14, 13);
   scr.restoreAll(saved);
-  if (again) printReceipt(s, o.serial, rt::fromCents(o.cents));
+  if (again) printReceipt(s, o.serial, rt::Money::ofCents(o.cents));
   receiptDone(s);
 }
 

@@ -1,8 +1,11 @@
 // The serial entry of the payment and cancellation screens.
 #include "prizes/serialentry.h"
 
+#include <string>
+
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/screen/colour.h"
+#include "shell/keyline.h"
 
 namespace prizes {
 
@@ -17,7 +20,8 @@ void drawSerialBox(shell::Session& s) {
   scr.write(7, 34, "N\xa7 :");
 }
 
-bool readSerial(shell::Session& s, double& ser) {
+bool readSerial(shell::Session& s, double& ser, std::string_view enter) {
+  shell::keyLine(s, "N\xa7 del ticket  [Enter] " + std::string(enter) + "  [Esc] Vuelve al men\xa3");
   rt::Value v = rt::Value::number(ser, 0);
   rt::forms::FormInput& forms = s.t.forms();
   forms.add(rt::forms::Field::over(7, 39, "SER", v, "99999999", [&v] { return v.asNumber() > 0; }));

@@ -108,7 +108,7 @@ class CancelledTickets {
     return rt::padRight(name, 30).substr(0, kInside - 1);
   }
   static std::string item(rt::WorkArea& line) {
-    return line.field("NUMERO").asText() + "x" + shell::ticket::amountIn(line.field("MONTO").asNumber(), kItemAmount, 2);
+    return line.field("NUMERO").asText() + "x" + shell::ticket::amountIn(line.amount("MONTO"), kItemAmount, 2);
   }
 
   // One cancelled ticket's box from `row`; returns the row after its bottom line.
@@ -192,7 +192,7 @@ void printCancellationSummaryOnF2(shell::Session& s, rt::Date day) {
   int64_t cents = 0;
   for (t.seek(Value::text(dictionary::cancelledDayKey(day, terminal))); cancelledOn(t, day, terminal); t.skip()) {
     const std::string serial = rt::expr::NTOS(t.field("SERIAL").asNumber(), 8);
-    const double amount = t.field("MONTO").asNumber();
+    const rt::Money amount = t.amount("MONTO");
     lp.line(std::string(20, '='));
     lp.line("N\xa7 TICKET : " + serial);
     lp.over(std::string(12, ' ') + serial);
@@ -200,12 +200,12 @@ void printCancellationSummaryOnF2(shell::Session& s, rt::Date day) {
     lp.line("    HORA : " + t.field("HORA_ELIM").asText());
     lp.line("MONTO Bs.: " + shell::ticket::amountIn(amount, 9, 2));
     ++count;
-    cents += rt::toCents(amount);
+    cents += amount.cents();
   }
   lp.skipLine();
   lp.line(std::string(20, '='));
   lp.line("No. " + shell::ticket::amountIn(count, 4, 0) + " = Bs." +
-          shell::ticket::amountIn(rt::fromCents(cents), 10, 2));
+          shell::ticket::amountIn(rt::Money::ofCents(cents), 10, 2));
   lp.finish(static_cast<int>(s.g.init_sal));
   out.close();
   out.device(false);

@@ -183,8 +183,9 @@ class Limits {
     if (const Limit* l = table_.find(key)) return *l;
     const std::string k = keyText(key, 4);
     Limit l;
-    l.value = config::readModeLimits(limits_, k.substr(0, 3), k.substr(3)).normal;
-    l.cents = rt::toCents(l.value);
+    const rt::Money normal = config::readModeLimits(limits_, k.substr(0, 3), k.substr(3)).normal;
+    l.cents = normal.cents();
+    l.value = normal.number();
     return table_.at(key) = l;
   }
 

@@ -97,12 +97,12 @@ class PaidTickets {
       const rt::Date issued = g.field("FECHA").asDate();
       int64_t cents = 0;
       while (nextPaid(day_) && g.field("SERIAL").asNumber() == serial) {
-        cents += rt::toCents(g.field("MONTO_PAGA").asNumber());
+        cents += g.amount("MONTO_PAGA").cents();
         g.skip();
       }
       ++count;
       totalCents += cents;
-      const std::string amount = shell::ticket::amountIn(rt::fromCents(cents), 12, 0);
+      const std::string amount = shell::ticket::amountIn(rt::Money::ofCents(cents), 12, 0);
       lp.line("N\xa7 " "\x0e" + rt::expr::NTOS(serial, 8));
       lp.line("Fecha pago :" + day_.dmy());
       lp.over(std::string(12, ' ') + day_.dmy());
@@ -115,7 +115,7 @@ class PaidTickets {
       lp.line(std::string(20, '-'));
     }
     const std::string n = shell::ticket::amountIn(count, 3, 0);
-    const std::string total = shell::ticket::amountIn(rt::fromCents(totalCents), 8, 0);
+    const std::string total = shell::ticket::amountIn(rt::Money::ofCents(totalCents), 8, 0);
     lp.line("No. " + n + " =Bs." + total);
     lp.over(std::string(4, ' ') + n + std::string(5, ' ') + total);
     lp.finish(static_cast<int>(s_.g.init_sal));

@@ -10,7 +10,7 @@
 #include "reports/saleslist.h"
 #include "reports/sellerextract.h"
 #include "reports/terminaldaytotals.h"
-#include "reports/totaldia.h"
+#include "reports/agencydaytotals.h"
 #include "reports/winningtickets.h"
 #include "runtime/value/text.h"
 

@@ -15,7 +15,9 @@
 #include "runtime/value/text.h"
 #include "shell/bettexts.h"
 #include "shell/beeps.h"
+#include "shell/errorwindow.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/numbertexts.h"
 #include "shell/printcodes.h"
 #include "shell/printercheck.h"
@@ -54,6 +56,7 @@ class TerminalDayTotals {
     Value code = Value::text("   ");
     rt::forms::FormInput& f = s_.t.forms();
     f.add(Field::over(9, 35, "LOTERIA", code, "@!"));
+    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a (vac\xa1" "o: todas)  [Enter] Imprime el total  [Esc] Sale");
     f.read("TOTALVEN");
     if (f.lastExit() == Exit::Escape) return;
     lottery_ = rt::trim(code.asText());
@@ -64,6 +67,7 @@ class TerminalDayTotals {
       if (!lotteries.seek(Value::text(dictionary::lotteryKey(code.asText())))) {
         s_.t.areas().closeAll();
         shell::doubleBeep(s_, 1);
+        shell::showErrorWindow(s_, "No existe la loter\xa1" "a " + lottery_ + ".", 22, "Pulse una tecla.", 22, 0);
         return;
       }
       lottery_ = code.asText();
@@ -202,7 +206,7 @@ class TerminalDayTotals {
     out.next(mar, so + kSI + name_.substr(0, 14) + kDC2);
     if (!shell::ticket::blank(name_.substr(15, 15))) out.next(mar, so + kSI + name_.substr(15, 15) + kDC2);
     out.next(mar, "VENTA BRUTA Bs.");
-    out.next(mar, so + shell::groupedAmount(rt::fromCents(gross)));
+    out.next(mar, so + shell::groupedAmount(rt::Money::ofCents(gross)));
     out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
     out.same(mar, kReset);
   }

@@ -153,17 +153,17 @@ class WinningTickets {
     out_.at(row, margin_, rt::expr::NTOS(g.field("NUMERO").asNumber(), digits(g)));
     out_.at(row, margin_ + 4, "x");
     // A stake too wide for its six places is written in full and pushes the prize to the right.
-    const std::string stake = shell::ticket::amount6(g.field("JUGADO_POR").asNumber());
+    const std::string stake = shell::ticket::amount6(g.amount("JUGADO_POR"));
     out_.at(row, margin_ + 5, stake);
     out_.at(row, margin_ + 5 + static_cast<int>(stake.size()),
-            "= " + shell::ticket::amountIn(g.field("MONTO_PAGA").asNumber(), 6, 2));
+            "= " + shell::ticket::amountIn(g.amount("MONTO_PAGA"), 6, 2));
   }
 
   void printClose(int64_t totalCents) {
     const int row = out_.row() + 1;
     out_.at(row, margin_, std::string(kSI) + "MONTO A PAGAR :" + kDC2);
     out_.at(row, margin_, " ");
-    out_.next(margin_, std::string("Bs. ") + kSO + shell::ticket::amountIn(rt::fromCents(totalCents), 7, 2));
+    out_.next(margin_, std::string("Bs. ") + kSO + shell::ticket::amountIn(rt::Money::ofCents(totalCents), 7, 2));
     out_.at(out_.row() + 2, margin_, std::string(20, '-'));
     out_.at(out_.row() + 2, margin_, " ");
   }

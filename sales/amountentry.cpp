@@ -30,80 +30,79 @@ const char* const kBlocked = "El n\xa3mero esta bloqueado";
 
 int readAmountField(shell::Session& s, SalesState& st) {
   rt::forms::FormInput& forms = s.t.forms();
-  rt::Value value = rt::Value::number(st.b, 2);
-  forms.add(rt::forms::Field::over(st.linea, st.col + 8, "B", value, "999.99",
+  rt::Value value = rt::Value::number(st.amount.number(), 2);
+  forms.add(rt::forms::Field::over(st.row, st.column + 8, "B", value, "999.99",
                                    [&value] { return validAmount(value.asNumber()); }));
   forms.read("VENTAS6");
-  st.b = value.asNumber();
+  st.amount = rt::Money::nearest(value.asNumber());
   return forms.lastExitKey();
 }
 
 void enterAmount(shell::Session& s, SalesState& st) {
   LimitCheck check(s.t.areas(), s.t.clock().today());
-  LimitBet bet{st.l, st.t, shell::numberValue(st.n), rt::padRight(st.VOPC, 1), 0};
-  const int64_t limit = check.entryLimitCents(bet);
+  LimitBet bet{st.lottery, st.mode, shell::numberValue(st.number), rt::padRight(st.chosenSign, 1), 0};
+  const rt::Money limit = rt::Money::ofCents(check.entryLimitCents(bet));
   // What the ticket already holds on this number counts as sold (the bet being replaced aside).
-  const long replaced = st.atFree() ? -1 : st.i - 1;
-  const int64_t held = ticketHolds(st.ticket, st.ticket.size(), bet, replaced);
-  const int64_t sold = check.soldCents(bet, bet.sign) + held;
-  st.max_b = rt::fromCents(limit);
-  st.acum_b = rt::fromCents(sold);
-  st.acum_b2 = st.acum_b;
+  const long replaced = st.atFree() ? -1 : st.position - 1;
+  const rt::Money held = rt::Money::ofCents(ticketHolds(st.ticket, st.ticket.size(), bet, replaced));
+  const rt::Money sold = rt::Money::ofCents(check.soldCents(bet, bet.sign)) + held;
+  st.limit = limit;
+  st.sold = sold;
+  st.soldAgain = st.sold;
 
   rt::Screen& scr = s.t.screen();
   const uint8_t aux = rt::firstPairAttr(s.g.colvauxi);
   clearRowAmounts(s, st);
-  writeRowAmount(s, st.mr - 6, 20, 15, st.acum_b, aux);
-  writeRowAmount(s, st.mr - 6, 40, 35, rt::fromCents(limit - sold), aux);
+  writeRowAmount(s, st.bottomRow - 6, 20, 15, st.sold, aux);
+  writeRowAmount(s, st.bottomRow - 6, 40, 35, limit - sold, aux);
 
-  if (!st.des && sold >= limit) {
+  if (!st.layOff && sold >= limit) {
     message(s, kSoldOut, 29, 4);
     return;
   }
-  if (limit == 0) {
+  if (limit == rt::Money()) {
     message(s, kBlocked, 28, 4);
     return;
   }
 
   const int key = readAmountField(s, st);
-  if (st.VOPC == "D") {
-    sellUnderAllSigns(s, st, st.n, st.b);
+  if (st.chosenSign == "D") {
+    sellUnderAllSigns(s, st, st.number, st.amount);
     s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
     return;
   }
-  scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+  scr.write(st.row, st.column + 8, st.amount.picture("999.99"), rt::firstPairAttr(s.g.colrvent));
   if (key == rt::key::Up) {
     for (int k = 0; k < 3; ++k) s.t.keyboard().stuff(rt::key::Enter);
     return;
   }
-  if (st.b < 0) return;
+  if (st.amount < rt::Money()) return;
 
-  const int64_t sold2 = check.soldCents(bet, bet.sign) + held;
-  st.acum_b2 = rt::fromCents(sold2);
+  const rt::Money sold2 = rt::Money::ofCents(check.soldCents(bet, bet.sign)) + held;
+  st.soldAgain = sold2;
   // The amount cut to what may be sold, said and shown.
-  auto cutTo = [&](int64_t cents) {
-    st.b = rt::fromCents(cents);
-    message(s, "Solo lo puedes vender por Bs. " + amountText(st.b), 22, 3);
-    scr.write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+  auto cutTo = [&](rt::Money amount) {
+    st.amount = amount;
+    message(s, "Solo lo puedes vender por Bs. " + amountText(st.amount), 22, 3);
+    scr.write(st.row, st.column + 8, st.amount.picture("999.99"), rt::firstPairAttr(s.g.colrvent));
   };
-  const int64_t amount = rt::toCents(st.b);
-  if (!st.des && amount + sold2 > limit) {
-    if (limit < 0) {
+  if (!st.layOff && st.amount + sold2 > limit) {
+    if (limit < rt::Money()) {
       message(s, kNumberBlocked, 33, 3);
       return;
     }
-    const int64_t rest = limit - sold2;
-    if (rest <= 0) {
-      st.b = rt::fromCents(rest);
+    const rt::Money rest = limit - sold2;
+    if (rest <= rt::Money()) {
+      st.amount = rest;
       message(s, kSoldOut, 29, 3);
       return;
     }
     cutTo(rest);
   }
   // No bet is taken whose prize could not be recorded and paid, whatever the limits.
-  const int64_t most = check.mostStakeCents(bet);
-  if (rt::toCents(st.b) > most) {
-    if (most <= 0) {
+  const rt::Money most = rt::Money::ofCents(check.mostStakeCents(bet));
+  if (st.amount > most) {
+    if (most <= rt::Money()) {
       message(s, kBlocked, 28, 3);
       return;
     }
@@ -117,10 +116,10 @@ void enterAmount(shell::Session& s, SalesState& st) {
 
 void joinBet(shell::Session& s, SalesState& st) {
   if (st.atFree()) {
-    st.ticket.push_back({st.l, st.t, st.n, st.b, st.VOPC});
-    st.n = "   ";
+    st.ticket.push_back({st.lottery, st.mode, st.number, st.amount, st.chosenSign});
+    st.number = "   ";
   } else {
-    st.ticket[static_cast<size_t>(st.i - 1)] = {st.l, st.t, st.n, st.b, st.s};
+    st.ticket[static_cast<size_t>(st.position - 1)] = {st.lottery, st.mode, st.number, st.amount, st.betSign};
   }
   showTicketTotals(s, st);
   s.t.keyboard().stuff(rt::key::Enter);

@@ -10,7 +10,7 @@ namespace sales {
 // The message shown when an over-limit amount meets a limit below zero.
 inline constexpr const char* kNumberBlocked = "N\xa3mero bloqueado";
 
-// The amount field on st.b at the bet's cell; returns the key that ended it. Esc keeps the amount
+// The amount field on st.amount at the bet's cell; returns the key that ended it. Esc keeps the amount
 // the field opened with; an amount below zero or with a fraction of a cent never leaves the field.
 int readAmountField(shell::Session& s, SalesState& st);
 

@@ -49,7 +49,7 @@ bool closedByIssuedList(shell::Session& s, const SalesState& st, const std::stri
 }
 
 bool refusedByIssuedList(shell::Session& s, SalesState& st) {
-  if (!issuedToday(s, st, st.l)) return false;
+  if (!issuedToday(s, st, st.lottery)) return false;
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::string colour = scr.colourText();
@@ -80,16 +80,20 @@ bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery) {
   return true;
 }
 
+void unknownLotteryWindow(shell::Session& s, const std::string& code, const std::string& hint) {
+  const std::string typed = rt::trimRight(code);
+  shell::showErrorWindow(s, typed.empty() ? "Escriba el c\xa2" "digo de una loter\xa1" "a." : "No existe la loter\xa1" "a " + typed + ".",
+                         22, hint, 22, 0);
+}
+
 bool lotteryMaySell(shell::Session& s, SalesState& st) {
   rt::WorkArea& lot = s.t.areas().area(area::LOTERIAS);
-  if (!lot.seek(rt::Value::text(dictionary::lotteryKey(st.l)))) {
+  if (!lot.seek(rt::Value::text(dictionary::lotteryKey(st.lottery)))) {
     // Said until a key: the code stays in the field to be typed again.
-    const std::string code = rt::trimRight(st.l);
-    shell::showErrorWindow(s, code.empty() ? "Escriba el c\xa2" "digo de una loter\xa1" "a." : "No existe la loter\xa1" "a " + code + ".",
-                           22, "Escriba otro c\xa2" "digo o V en el n\xa3mero.", 22, 0);
+    unknownLotteryWindow(s, st.lottery, "Escriba otro c\xa2" "digo o V en el n\xa3mero.");
     return false;
   }
-  st.des = lot.field("LIMITA_CUP").asLogical();
+  st.layOff = lot.field("LIMITA_CUP").asLogical();
   return timesAllowSale(s, lot);
 }
 

@@ -24,11 +24,15 @@ void closedForTodayWindow(shell::Session& s, const std::string& closing, const s
 // The refusal of a lottery with a blank closing time for the sales list named `listName`.
 void notSoldByListWindow(shell::Session& s, const std::string& listName, const std::string& line2 = {});
 
+// A lottery code that no lottery has (or none typed), said in the error window until a key, with
+// `hint` (what to type instead) on its second line.
+void unknownLotteryWindow(shell::Session& s, const std::string& code, const std::string& hint);
+
 // A list of `lottery` was issued today and the user is not the manager ("GERENTE"): no bet may be
 // added to it any more.
 bool closedByIssuedList(shell::Session& s, const SalesState& st, const std::string& lottery);
 
-// A lottery closed for the day: when ILISTAS holds a record for today and st.l, shows "Esta loter\xa1a ya cerro por
+// A lottery closed for the day: when ILISTAS holds a record for today and st.lottery, shows "Esta loter\xa1a ya cerro por
 // el d\xa1a de hoy" (window 12,20 - 14,62) for 3 seconds or until a key, puts the screen back and
 // returns true (the loop starts again). False, with nothing shown, otherwise.
 bool refusedByIssuedList(shell::Session& s, SalesState& st);
@@ -38,7 +42,8 @@ bool refusedByIssuedList(shell::Session& s, SalesState& st);
 // its opening time has not come, or its closing time has passed. True when it may sell.
 bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery);
 
-// Whether the lottery typed may sell now: seeks st.l in LOTERIAS (area 1). Unknown: false, no message. Else st.des takes
+// Whether the lottery typed may sell now: seeks st.lottery in LOTERIAS (area 1). Unknown: false, said in
+// unknownLotteryWindow. Else st.layOff takes
 // LIMITA_CUP and the lottery is refused (message window, key wait, screen put back, false) when
 // its closing time is blank ("no vende por" the list name), its opening time has not come, or its
 // closing time has passed. True when it may sell.

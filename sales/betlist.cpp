@@ -38,16 +38,16 @@ std::string noBlanks(const std::string& text) {
   return out;
 }
 
-std::string cellAmount(double amount) { return rt::pictureNumber(amount, "999.99"); }
+std::string cellAmount(rt::Money amount) { return amount.picture("999.99"); }
 
-// One bet in the cell at (linea, col): its lottery, its number (or sign) and its amount.
-void paintBet(shell::Session& s, const shell::Bet& bet, int linea, int col) {
+// One bet in the cell at (row, col): its lottery, its number (or sign) and its amount.
+void paintBet(shell::Session& s, const shell::Bet& bet, int row, int col) {
   rt::Screen& scr = s.t.screen();
   const uint8_t hi = rt::firstPairAttr(s.g.colrvent);
   rt::WorkAreas& areas = s.t.areas();
   const std::string& lottery = bet.lottery;
   const std::string& number = bet.number;
-  scr.write(linea, col, lottery, hi);
+  scr.write(row, col, lottery, hi);
   bool named = false;
   int digits = 0;
   areas.select(area::TIPOLOTE);
@@ -61,11 +61,11 @@ void paintBet(shell::Session& s, const shell::Bet& bet, int linea, int col) {
   }
   const std::string shown = cellNumber(number, digits);
   if (named) {
-    paintSignedNumber(s, linea, col, shown, bet.sign);
+    paintSignedNumber(s, row, col, shown, bet.sign);
   } else {
-    scr.write(linea, col + 4, shown, hi);
+    scr.write(row, col + 4, shown, hi);
   }
-  scr.write(linea, col + 8, cellAmount(bet.amount), hi);
+  scr.write(row, col + 8, cellAmount(bet.amount), hi);
 }
 
 }  // namespace
@@ -81,32 +81,32 @@ void paintSignedNumber(shell::Session& s, int row, int col, const std::string& s
 }
 
 void repaintBets(shell::Session& s, SalesState& st) {
-  s.t.screen().restoreAll(st.prog);
+  s.t.screen().restoreAll(st.emptyScreen);
   const rt::menus::CellGrid::Cell after =
-      ticketGrid(st).paint(st.num_top - 1, st.bets(), [&](int p, rt::menus::CellGrid::Cell cell) {
+      ticketGrid(st).paint(st.pageTop - 1, st.bets(), [&](int p, rt::menus::CellGrid::Cell cell) {
         paintBet(s, st.ticket[static_cast<size_t>(p)], cell.row, cell.column);
       });
-  st.linea = after.row;
-  st.col = after.column;
+  st.row = after.row;
+  st.column = after.column;
   showTicketTotals(s, st);
 }
 
 void repaintChangedBets(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before) {
   if (st.ticket == before) return;
-  const int linea = st.linea;
-  const int col = st.col;
+  const int row = st.row;
+  const int col = st.column;
   repaintBets(s, st);
-  st.linea = linea;
-  st.col = col;
+  st.row = row;
+  st.column = col;
 }
 
 void showTicketTotals(shell::Session& s, SalesState& st) {
   const TicketTotal total = ticketTotal(st.ticket);
-  st.total_bs = rt::fromCents(total.cents);
+  st.total = total.amount;
   rt::Screen& scr = s.t.screen();
   const uint8_t hi = rt::firstPairAttr(s.g.colrvent);
-  scr.write(st.mr - 6, 51, "Total =            Bs. ", rt::firstPairAttr(s.g.colvent));
-  writeRowAmount(s, st.mr - 6, 65, 58, st.total_bs, hi);
+  scr.write(st.bottomRow - 6, 51, "Total =            Bs. ", rt::firstPairAttr(s.g.colvent));
+  writeRowAmount(s, st.bottomRow - 6, 65, 58, st.total, hi);
   scr.write(3, 14, rt::pictureNumber(total.triples, "9999"), hi);
   scr.write(3, 37, rt::pictureNumber(total.terminals, "9999"), hi);
   scr.write(3, 59, rt::pictureNumber(total.runs, "999"), hi);

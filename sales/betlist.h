@@ -10,9 +10,9 @@
 
 namespace sales {
 
-// Puts back the empty frame st.prog, paints the bets from st.num_top on, cell by cell,
-// and shows the totals. Leaves st.linea/st.col on the cell after the last bet painted (st.col
-// beyond 62 when the page is full). Ticket, i and num_top unchanged.
+// Puts back the empty frame st.emptyScreen, paints the bets from st.pageTop on, cell by cell,
+// and shows the totals. Leaves st.row/st.column on the cell after the last bet painted (st.column
+// beyond 62 when the page is full). Ticket, position and pageTop unchanged.
 void repaintBets(shell::Session& s, SalesState& st);
 
 // After a check that may have changed the bets (an amount cut to what is left, the bets sorted):
@@ -28,12 +28,12 @@ std::string cellNumber(const std::string& number, int digits);
 // amount's place. The same at the sale and at every repaint of the page.
 void paintSignedNumber(shell::Session& s, int row, int col, const std::string& shown, const std::string& sign);
 
-// Recomputes st.total_bs and the counts (a run counts ten times; lotteries beginning
+// Recomputes st.total and the counts (a run counts ten times; lotteries beginning
 // with "\xa5" or "-N" count nowhere) and shows them.
 void showTicketTotals(shell::Session& s, SalesState& st);
 
-// The ticket's cells: five columns of st.maxnum / 5 rows from row 5, column 2, fifteen columns
-// apart, st.maxnum bets a page.
+// The ticket's cells: five columns of st.betsPerPage / 5 rows from row 5, column 2, fifteen columns
+// apart, st.betsPerPage bets a page.
 rt::menus::CellGrid ticketGrid(const SalesState& st);
 
 // The page of the cursor and the number of pages, each right-aligned in two, "/" between.
@@ -44,11 +44,11 @@ std::string pageIndicator(const SalesState& st);
 bool pageTicketUp(SalesState& st);
 bool pageTicketDown(SalesState& st);
 
-// Sets num_top to the first position of the page holding the free position; returns the
+// Sets pageTop to the first position of the page holding the free position; returns the
 // free position (bets + 1).
 int pageToFreePosition(SalesState& st);
 
-// The entry becomes bet st.i (l, t, n, b, s taken from it); at the free position only n is
+// The entry becomes bet st.position (l, t, n, b, s taken from it); at the free position only n is
 // emptied.
 void takeEntryAt(SalesState& st);
 
@@ -74,7 +74,7 @@ void deleteBet(shell::Session& s, SalesState& st);
 // after bets joined or left the ticket other than one at the cursor, and at a new screen height.
 void showFreePosition(shell::Session& s, SalesState& st);
 
-// A new empty ticket: no bets, entry and cursor at their start values (maxnum, mr kept).
+// A new empty ticket: no bets, entry and cursor at their start values (betsPerPage, bottomRow kept).
 void startTicket(SalesState& st);
 
 }  // namespace sales

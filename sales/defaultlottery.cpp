@@ -29,52 +29,52 @@ bool issuedFor(rt::WorkArea& issued, bool exists, rt::Date today, const std::str
 }
 
 // First pass: the lottery groups in priority order.
-void byGroups(shell::Session& s, SalesState& st, bool ilistas) {
+void byGroups(shell::Session& s, SalesState& st, bool issuedLists) {
   rt::WorkAreas& areas = s.t.areas();
   areas.select(kLotteries);
   if (!shell::useIndexed(s, "LOTERIAS", {"LOTERIAS"})) return;
   rt::WorkArea& lot = areas.current();
   lot.goTop();
-  st.des = lot.field("LIMITA_CUP").asLogical();
+  st.layOff = lot.field("LIMITA_CUP").asLogical();
   const std::string now = currentTimeKey(s.t.clock());
   areas.select(kGroups);
   if (!shell::useIndexed(s, "GRUPOS", {"PRIORIDA"})) return;
   rt::WorkArea& groups = areas.current();
   rt::WorkArea& issued = areas.area(kIssued);
-  if (ilistas) {
+  if (issuedLists) {
     areas.select(kIssued);
     if (!shell::useIndexed(s, "ILISTAS", {"ILISTAS"})) return;
     lot.goTop();
-    st.pl = lot.eof() ? "   " : lot.field("LOTERIA").asText();
+    st.defaultLottery = lot.eof() ? "   " : lot.field("LOTERIA").asText();
   }
   const rt::Date today = s.t.clock().today();
   for (groups.goTop(); !groups.eof(); groups.skip()) {
     if (groups.field("PRIORIDAD").asNumber() <= 0) continue;
-    st.pl = dictionary::lotteryCode(groups.field("LOTERIA").asText());
-    lot.seek(rt::Value::text(dictionary::lotteryKey(st.pl)));
+    st.defaultLottery = dictionary::lotteryCode(groups.field("LOTERIA").asText());
+    lot.seek(rt::Value::text(dictionary::lotteryKey(st.defaultLottery)));
     if (now >= rt::expr::IHORA(lot.field("HORA_CIERR").asText())) continue;
-    if (!ilistas) return;
-    if (!issuedFor(issued, true, today, st.pl)) return;
+    if (!issuedLists) return;
+    if (!issuedFor(issued, true, today, st.defaultLottery)) return;
   }
 }
 
 // Second pass: the lotteries in closing-time order.
-void byClosingTime(shell::Session& s, SalesState& st, bool ilistas) {
+void byClosingTime(shell::Session& s, SalesState& st, bool issuedLists) {
   rt::WorkAreas& areas = s.t.areas();
   areas.select(kLotteries);
   if (!shell::useIndexed(s, "LOTERIAS", {"HORA"})) return;
   rt::WorkArea& lot = areas.current();
   rt::WorkArea& issued = areas.area(kIssued);
-  if (ilistas) {
+  if (issuedLists) {
     areas.select(kIssued);
     if (!shell::useIndexed(s, "ILISTAS", {"ILISTAS"})) return;
   }
   const std::string now = currentTimeKey(s.t.clock());
   const rt::Date today = s.t.clock().today();
   for (lot.goTop(); !lot.eof(); lot.skip()) {
-    st.pl = lot.field("LOTERIA").asText();
+    st.defaultLottery = lot.field("LOTERIA").asText();
     if (now < rt::expr::IHORA(lot.field("HORA_CIERR").asText()) &&
-        !issuedFor(issued, ilistas, today, st.pl))
+        !issuedFor(issued, issuedLists, today, st.defaultLottery))
       return;
   }
 }
@@ -106,33 +106,33 @@ void readAgencyTexts(shell::Session& s, SalesState& st) {
 }
 
 void chooseDefaultLottery(shell::Session& s, SalesState& st) {
-  const bool ilistas = rt::fs::exists(s.t.names(), "ILISTAS.DBF");
+  const bool issuedLists = rt::fs::exists(s.t.names(), "ILISTAS.DBF");
   rt::WorkAreas& areas = s.t.areas();
-  st.pl = "   ";
-  byGroups(s, st, ilistas);
+  st.defaultLottery = "   ";
+  byGroups(s, st, issuedLists);
   s.t.forms().setConfirm(true);
   areas.closeAll();
   readAgencyTexts(s, st);
   areas.closeAll();
-  if (st.pl == "   ") {
-    byClosingTime(s, st, ilistas);
+  if (st.defaultLottery == "   ") {
+    byClosingTime(s, st, issuedLists);
     areas.closeAll();
   }
-  st.pl = dictionary::lotteryCode(st.pl);
+  st.defaultLottery = dictionary::lotteryCode(st.defaultLottery);
 }
 
 void keepDefaultOpen(shell::Session& s, SalesState& st) {
-  if (rt::trim(st.pl).empty() || !closedNow(s, st, st.pl)) return;
+  if (rt::trim(st.defaultLottery).empty() || !closedNow(s, st, st.defaultLottery)) return;
   // The codes first: closedNow moves the lottery table.
   rt::WorkArea& lot = s.t.areas().area(area::LOTERIAS);
   std::vector<std::pair<std::string, std::string>> byClose;  // closing time key, code
   for (lot.goTop(); !lot.eof(); lot.skip())
     byClose.emplace_back(rt::expr::IHORA(lot.field("HORA_CIERR").asText()), dictionary::lotteryCode(lot.field("LOTERIA").asText()));
   std::sort(byClose.begin(), byClose.end());
-  st.pl = "   ";
+  st.defaultLottery = "   ";
   for (const auto& [close, code] : byClose) {
     if (closedNow(s, st, code)) continue;
-    st.pl = code;
+    st.defaultLottery = code;
     return;
   }
 }

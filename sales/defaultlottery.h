@@ -7,8 +7,8 @@
 
 namespace sales {
 
-// The screen's opening choice of a lottery: st.pl from the lottery groups (priority above 0, open by time, no issued
-// list today), else (only when still blank) from the closing-time order; st.des from the first
+// The screen's opening choice of a lottery: st.defaultLottery from the lottery groups (priority above 0, open by time, no issued
+// list today), else (only when still blank) from the closing-time order; st.layOff from the first
 // lottery in code order; the agency texts into st.texts and the globals nom1, nom2. The form input
 // then needs Enter to leave a full field. All tables are closed afterwards.
 void chooseDefaultLottery(shell::Session& s, SalesState& st);
@@ -17,12 +17,12 @@ void chooseDefaultLottery(shell::Session& s, SalesState& st);
 // left open).
 void readAgencyTexts(shell::Session& s, SalesState& st);
 
-// With the screen's tables open: when the lottery offered by default (st.pl) may no longer sell
+// With the screen's tables open: when the lottery offered by default (st.defaultLottery) may no longer sell
 // (closedNow), the one that closes first among those still open takes its place (blank: none).
 void keepDefaultOpen(shell::Session& s, SalesState& st);
 
-// LOT_ACT: from the current record of area 1 (LOTERIAS as the screen opened it) on, st.pl becomes
+// LOT_ACT: from the current record of area 1 (LOTERIAS as the screen opened it) on, st.defaultLottery becomes
 // the first lottery still open by time with no issued list today, else the last one looked at;
-// when st.pl is not blank its code and one Enter go into the type-ahead buffer. The cursor is a
+// when st.defaultLottery is not blank its code and one Enter go into the type-ahead buffer. The cursor is a
 // block afterwards. No step of the screen calls it.
 }  // namespace sales

@@ -40,9 +40,9 @@ int betsPerPage(int lastRow, int current) {
 void drawFrame(shell::Session& s, SalesState& st) {
   rt::Screen& scr = s.t.screen();
   const shell::Globals& g = s.g;
-  st.maxnum = betsPerPage(scr.maxRow(), st.maxnum);
-  st.mr = scr.maxRow();
-  const int mr = st.mr;
+  st.betsPerPage = betsPerPage(scr.maxRow(), st.betsPerPage);
+  st.bottomRow = scr.maxRow();
+  const int mr = st.bottomRow;
   const uint8_t hi = rt::firstPairAttr(g.colrvent);
 
   shell::fillBox(s, 0, 0, scr.maxRow(), 79, g.colfondo, static_cast<int>(g.nchr));
@@ -53,7 +53,7 @@ void drawFrame(shell::Session& s, SalesState& st) {
   scr.write(2, 11, longDate(s.t.clock().today()), hi);
   scr.write(1, 58, "P\xa0gina :");
   scr.write(2, 58, "Serial :");
-  scr.write(2, 67, rt::expr::NTOS(st.ser, 8), hi);
+  scr.write(2, 67, rt::expr::NTOS(st.serial, 8), hi);
   scr.write(3, 3, "N\xa7 triples :        N\xa7 terminales :         N\xa7 Series :");
   std::string heading;
   std::string cells;
@@ -87,7 +87,7 @@ void drawFrame(shell::Session& s, SalesState& st) {
   scr.write(mr - 2, 44, "(Salvar Num) (Ver Loterias)");
   scr.write(mr - 1, 49, "Repetir ticket");
   scr.write(mr - 6, 51, "Total =           Bs .");
-  st.prog = scr.saveAll();
+  st.emptyScreen = scr.saveAll();
 }
 
 bool drawSalesFrame(shell::Session& s, SalesState& st, bool choose) {
@@ -124,18 +124,18 @@ void redrawAtHeight(shell::Session& s, SalesState& st) {
   showFreePosition(s, st);
 }
 
-void writeRowAmount(shell::Session& s, int row, int end, int leftmost, double amount, uint8_t attr) {
-  const std::string text = shell::widenedNumber(amount, 6, 2);
+void writeRowAmount(shell::Session& s, int row, int end, int leftmost, rt::Money amount, uint8_t attr) {
+  const std::string text = shell::widenedAmount(amount, 6, 2);
   s.t.screen().write(row, std::max(leftmost, end + 1 - static_cast<int>(text.size())), text, attr);
 }
 
 void clearRowAmounts(shell::Session& s, const SalesState& st) {
-  // The cells as the empty frame holds them (st.prog: character and attribute pairs, row by row).
+  // The cells as the empty frame holds them (st.emptyScreen: character and attribute pairs, row by row).
   rt::Screen& scr = s.t.screen();
-  const int row = st.mr - 6;
+  const int row = st.bottomRow - 6;
   for (int left : {15, 35}) {
     const size_t at = static_cast<size_t>((row * (scr.maxCol() + 1) + left) * 2);
-    if (at + 16 <= st.prog.size()) scr.restore(row, left, row, left + 7, std::string_view(st.prog).substr(at, 16));
+    if (at + 16 <= st.emptyScreen.size()) scr.restore(row, left, row, left + 7, std::string_view(st.emptyScreen).substr(at, 16));
   }
 }
 

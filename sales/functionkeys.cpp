@@ -19,6 +19,7 @@
 #include "sales/ticketsave.h"
 #include "shell/confirm.h"
 #include "shell/errorwindow.h"
+#include "shell/keyline.h"
 #include "shell/printercheck.h"
 #include "shell/session.h"
 #include "shell/windows.h"
@@ -34,12 +35,12 @@ constexpr int kSalesKeys[] = {rt::key::F1, rt::key::F2, rt::key::F3, rt::key::F4
                               rt::key::CtrlF1, rt::key::CtrlF2, rt::key::RowsReset};
 
 void writeLottery(shell::Session& s, const SalesState& st) {
-  s.t.screen().write(st.linea, st.col, st._l, rt::firstPairAttr(s.g.colrvent));
+  s.t.screen().write(st.row, st.column, st.previousLottery, rt::firstPairAttr(s.g.colrvent));
 }
 
-// l := _l, and _l shown again at the entry's cell.
+// lottery := previousLottery, shown again at the entry's cell.
 void restoreLottery(shell::Session& s, SalesState& st) {
-  st.l = st._l;
+  st.lottery = st.previousLottery;
   writeLottery(s, st);
 }
 
@@ -50,6 +51,7 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
   const std::string saved = scr.saveAll();
   shell::openWindow(s, 10, 20, 14, 60, "A L E R T A", {}, s.g.colpromt, s.g.colvauxi, s.g.colpromt);
   scr.write(12, 23, "Esta seguro de salir de VENTAS");
+  shell::keyLine(s, "\xa8" "Salir sin grabar el ticket?  [\x1b\x1a] S\xa1 o No  [Enter] Elige  [Esc] No");
   if (shell::confirmYesNo(s, 13, 28)) return true;
   scr.restoreAll(saved);
   scr.setColour(s.g.colvent);
@@ -61,14 +63,14 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
 // ticket, the cursor goes to the free position, and a lottery field that shows a closed lottery is
 // emptied: false then, so that no Enter takes the seller to that lottery's checks again.
 bool backAtTicket(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before) {
-  st.l = st._l;
+  st.lottery = st.previousLottery;
   if (st.ticket.size() >= before.size()) {
     repaintChangedBets(s, st, before);
     return true;
   }
   showFreePosition(s, st);
-  if (!closedNow(s, st, st._l)) return true;
-  st.l = "   ";
+  if (!closedNow(s, st, st.previousLottery)) return true;
+  st.lottery = "   ";
   return false;
 }
 
@@ -104,8 +106,8 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   startTicket(st);
   scr.setCursorShape(rt::CursorShape::Block);
   keepDefaultOpen(s, st);
-  if (st.pl != "   ") {
-    s.t.keyboard().stuff(st.pl);
+  if (st.defaultLottery != "   ") {
+    s.t.keyboard().stuff(st.defaultLottery);
     s.t.keyboard().stuff(rt::key::Enter);
   }
   return KeyAction::Restart;
@@ -132,9 +134,8 @@ KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumbe
   }
   // Said until a key, before the screen closes: the seller knows the ticket is stored, unprinted.
   shell::openWindow(s, 10, 17, 13, 63, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
-  scr.write(11, 20, "Ticket N\xa7 " + rt::expr::NTOS(st.ser, 8) + " grabado sin imprimir.");
-  scr.write(12, 20, "Pulse una tecla.");
-  s.t.keyboard().wait(0);
+  scr.write(11, 20, "Ticket N\xa7 " + rt::expr::NTOS(st.serial, 8) + " grabado sin imprimir.");
+  shell::pressAKey(s, 12, 20, shell::kKeyBackToMenu);
   s.t.areas().closeAll();
   s.t.areas().select(1);
   return KeyAction::Leave;
@@ -191,7 +192,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       moveCursor(s, st, key);
       return KeyAction::Restart;
     case rt::key::Enter:
-      if (afterNumber && rt::trim(st.n).empty()) {
+      if (afterNumber && rt::trim(st.number).empty()) {
         kb.stuff(rt::key::Enter);
         return KeyAction::Restart;
       }
@@ -221,13 +222,13 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return back();
     case rt::key::F6:
       deleteBet(s, st);
-      st.l = st._l;
+      st.lottery = st.previousLottery;
       return back();
     case rt::key::F2:
       // The printer check first; abandoned with Esc, back to the ticket without an Enter.
       if (!shell::waitForPrinter(s)) return KeyAction::Restart;
       if (st.bets() == 0) {
-        st.l = "   ";
+        st.lottery = "   ";
         return back();
       }
       return printTicketKey(s, st, afterNumber);
@@ -239,29 +240,29 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return saveWithoutPrinting(s, st, afterNumber);
     case rt::key::F4:
       if (st.bets() == 0) {
-        st.l = "   ";
+        st.lottery = "   ";
         return back();
       }
       changeAllAmounts(s, st);
-      if (s.t.forms().lastExitKey() == rt::key::Esc) st.l = st._l;
+      if (s.t.forms().lastExitKey() == rt::key::Esc) st.lottery = st.previousLottery;
       return back();
     case rt::key::F7:
       writeLottery(s, st);
       if (st.modes.permutations) {
         st.modes.permutations(s, st);
-        if (kb.lastKey() == rt::key::Esc) st.l = st._l;
-        if (kb.lastKey() == rt::key::F7) st.l = "   ";
+        if (kb.lastKey() == rt::key::Esc) st.lottery = st.previousLottery;
+        if (kb.lastKey() == rt::key::F7) st.lottery = "   ";
       } else {
-        st.l = st._l;
+        st.lottery = st.previousLottery;
       }
       return back();
     case rt::key::RowsReset:
-      st.l = st._l;
+      st.lottery = st.previousLottery;
       return back();
     case rt::key::F5:
       writeLottery(s, st);
       drawSalesFrame(s, st, true);
-      st.l = st._l;
+      st.lottery = st.previousLottery;
       return back();
     default:
       return KeyAction::Continue;

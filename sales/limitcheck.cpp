@@ -48,7 +48,7 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
     const bool run = shell::isRun(text);
     bool covers = false;
     for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? shell::runNumber(text, d) : shell::numberValue(text)) == bet.number;
-    if (covers) cents += rt::toCents(held.amount);
+    if (covers) cents += held.amount.cents();
   }
   return cents;
 }
@@ -71,13 +71,13 @@ int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool
   const bool hit =
       a.seek(rt::Value::text(dictionary::soldAmountKey(today_, dictionary::kSalesListNumber, bet.lottery, bet.mode, bet.number, sign)));
   if (found) *found = hit;
-  return hit ? rt::toCents(a.field("BOLIVARES").asNumber()) : 0;
+  return hit ? a.amount("BOLIVARES").cents() : 0;
 }
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
   const config::ModeLimits limits = config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign);
-  f.limitCents = rt::toCents(limits.normal);
-  const int64_t layOff = rt::toCents(limits.layoff);
+  f.limitCents = limits.normal.cents();
+  const int64_t layOff = limits.layoff.cents();
   if (f.des && layOff > 0) {
     f.limitCents = layOff;
     f.des = false;
@@ -88,9 +88,9 @@ LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
   LimitFacts f;
   f.des = layOffFlag(bet.lottery);
   const std::string sign = rule.maximumOfSign ? one(bet.sign) : std::string();
-  if (const std::optional<double> maximum =
+  if (const std::optional<rt::Money> maximum =
           config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, sign)) {
-    f.limitCents = rt::toCents(*maximum);
+    f.limitCents = maximum->cents();
     if (rule.maximumClearsLayOff) f.des = false;
   } else {
     generalLimit(bet, sign, f);
@@ -145,12 +145,13 @@ LimitOutcome LimitCheck::check(const LimitRule& rule, const LimitBet& bet) {
 
 int64_t LimitCheck::entryLimitCents(const LimitBet& bet) {
   if (one(bet.sign) != " ")
-    return rt::toCents(
-        config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, one(bet.sign)).value_or(0));
-  return rt::toCents(config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode).normal);
+    return config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, one(bet.sign))
+        .value_or(rt::Money())
+        .cents();
+  return config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode).normal.cents();
 }
 
-std::string amountText(double amount) { return rt::trim(rt::numberText(amount, 12, 2)); }
+std::string amountText(rt::Money amount) { return rt::trim(amount.text(12)); }
 
 std::string limitMessage(const LimitOutcome& o, int* column) {
   int c = 29;
@@ -159,7 +160,7 @@ std::string limitMessage(const LimitOutcome& o, int* column) {
     case LimitVerdict::SoldOut: text = "Monto m\xa0ximo vendido"; c = 29; break;
     case LimitVerdict::Blocked: text = "El n\xa3mero esta bloqueado"; c = 28; break;
     case LimitVerdict::Cut:
-      text = "Solo lo puedes vender por Bs. " + amountText(rt::fromCents(o.amountCents));
+      text = "Solo lo puedes vender por Bs. " + amountText(rt::Money::ofCents(o.amountCents));
       c = 22;
       break;
     case LimitVerdict::Pass: break;
@@ -170,9 +171,9 @@ std::string limitMessage(const LimitOutcome& o, int* column) {
 
 LimitOutcome checkNoting(SalesState& st, LimitCheck& check, const LimitRule& rule, const LimitBet& bet) {
   const LimitOutcome o = check.check(rule, bet);
-  st.des = o.facts.des;
-  st.max_b = rt::fromCents(o.facts.limitCents);
-  st.acum_b = rt::fromCents(o.facts.soldCents);
+  st.layOff = o.facts.des;
+  st.limit = rt::Money::ofCents(o.facts.limitCents);
+  st.sold = rt::Money::ofCents(o.facts.soldCents);
   return o;
 }
 
@@ -203,10 +204,10 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
     std::vector<int> refused;
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
       const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1),
-                         rt::toCents(held.amount)};
+                         held.amount.cents()};
       const LimitOutcome o = checkNoting(st, check, limitRule(LimitStep::Recheck), bet);
       if (o.verdict == LimitVerdict::Pass) continue;
-      if (o.verdict == LimitVerdict::Cut) held.amount = rt::fromCents(o.amountCents);
+      if (o.verdict == LimitVerdict::Cut) held.amount = rt::Money::ofCents(o.amountCents);
       else refused.push_back(d);
       notes.push_back({o, bet.number, digits});
     }

@@ -64,8 +64,8 @@ struct LimitBet {
 // What the lookups found.
 struct LimitFacts {
   bool des = false;          // lay-off flag after the limit lookup (cleared when a limit applies)
-  int64_t limitCents = 0;    // max_b
-  int64_t soldCents = 0;     // acum_b
+  int64_t limitCents = 0;    // the limit that applies
+  int64_t soldCents = 0;     // the amount sold
   bool soldFound = false;    // a NUM_JUGA record was found
   // the largest amount whose largest prize a prize record can hold (prizes/prizebound.h), which
   // holds whatever the limits and the lay-off flag say
@@ -145,11 +145,11 @@ class LimitCheck {
 std::string limitMessage(const LimitOutcome& outcome, int* column);
 
 // The text of an amount with two decimals and no leading blanks ("4.00").
-std::string amountText(double amount);
+std::string amountText(rt::Money amount);
 
 struct SalesState;
 
-// The whole check of one number; st.des, st.max_b and st.acum_b keep what the lookups found.
+// The whole check of one number; st.layOff, st.limit and st.sold keep what the lookups found.
 LimitOutcome checkNoting(SalesState& st, LimitCheck& check, const LimitRule& rule, const LimitBet& bet);
 
 // The message window of an outcome that is not a pass (limitMessage at its column on row 13),
@@ -171,8 +171,8 @@ struct LimitNote {
 // order (a run for each of its ten numbers, its amount read again for each) under the Final rule,
 // the bets before it on the ticket counting as sold; a cut bet keeps the rest as its amount, a
 // refused one leaves the ticket (a run with a refused number stays as its other numbers, one bet
-// each). Returns the refusals and cuts in order (none: every number passed). Sets st.des,
-// st.max_b, st.acum_b as the last number left them.
+// each). Returns the refusals and cuts in order (none: every number passed). Sets st.layOff,
+// st.limit, st.sold as the last number left them.
 std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st);
 
 // Each note shown until a key with "   Número :" and the number on row 14, and on the last row

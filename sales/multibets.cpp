@@ -35,11 +35,11 @@ ModeFacts modeFacts(shell::Session& s, const std::string& lottery, const std::st
 
 // The check of one number of a series or of a sign; the window for a refusal or a cut. Returns
 // the amount the bet takes (0: no bet).
-int64_t checkOne(shell::Session& s, SalesState& st, LimitStep step, const LimitBet& bet, int digits) {
+rt::Money checkOne(shell::Session& s, SalesState& st, LimitStep step, const LimitBet& bet, int digits) {
   LimitCheck check(s.t.areas(), s.t.clock().today());
   const LimitOutcome o = checkNoting(st, check, limitRule(step), bet);
   if (o.verdict != LimitVerdict::Pass) showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
-  return o.amountCents;
+  return rt::Money::ofCents(o.amountCents);
 }
 
 // The value of the number a run or series text gives with `digit` in place of every "*", cut to
@@ -57,44 +57,44 @@ std::string betNumberText(int value, int digits) {
 
 void sellRunAsTenBets(shell::Session& s, SalesState& st, std::string& number) {
   const std::string mode = modeOf(number);
-  const ModeFacts f = modeFacts(s, st.l, mode);
+  const ModeFacts f = modeFacts(s, st.lottery, mode);
   if (f.found && f.digits > 0) {
     const std::string sign = f.signs ? "1" : " ";
     for (int d = 0; d <= 9; ++d) {
       const int value = seriesValue(number, d, f.digits);
-      const LimitBet bet{st.l, mode, value, sign, rt::toCents(st.b)};
-      const int64_t take = checkOne(s, st, LimitStep::SeriesNumber, bet, f.digits);
-      if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
+      const LimitBet bet{st.lottery, mode, value, sign, st.amount.cents()};
+      const rt::Money take = checkOne(s, st, LimitStep::SeriesNumber, bet, f.digits);
+      if (take > rt::Money()) st.ticket.push_back({st.lottery, mode, betNumberText(value, f.digits), take, sign});
     }
   }
   if (st.bets() > 0) {
-    st.l = st.ticket.back().lottery;
-    st.t = st.ticket.back().mode;
-    st.b = st.ticket.back().amount;
+    st.lottery = st.ticket.back().lottery;
+    st.mode = st.ticket.back().mode;
+    st.amount = st.ticket.back().amount;
   }
   number = "   ";
-  st.n = "   ";
-  s.t.screen().restoreAll(st.prog);
-  st.linea = 5;
-  st.col = 2;
-  st.total_bs = 0;
+  st.number = "   ";
+  s.t.screen().restoreAll(st.emptyScreen);
+  st.row = 5;
+  st.column = 2;
+  st.total = rt::Money();
   showFreePosition(s, st);
 }
 
-void sellUnderAllSigns(shell::Session& s, SalesState& st, const std::string& number, double amount) {
+void sellUnderAllSigns(shell::Session& s, SalesState& st, const std::string& number, rt::Money amount) {
   const std::string mode = modeOf(number);
-  const ModeFacts f = modeFacts(s, st.l, mode);
+  const ModeFacts f = modeFacts(s, st.lottery, mode);
   const int stars = shell::countStars(number);
   if (f.found && f.digits > 0 && stars == 0) {
     const int value = shell::numberValue(rt::trimLeft(number).substr(0, static_cast<size_t>(f.digits)));
     for (const char code : dictionary::kZodiacSignCodes) {
       const std::string sign(1, code);
-      st.VOPC = sign;
-      st.s = sign;
-      const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
-      st.VOPC = "D";
-      const int64_t take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
-      if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
+      st.chosenSign = sign;
+      st.betSign = sign;
+      const LimitBet bet{st.lottery, mode, value, sign, amount.cents()};
+      st.chosenSign = "D";
+      const rt::Money take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
+      if (take > rt::Money()) st.ticket.push_back({st.lottery, mode, betNumberText(value, f.digits), take, sign});
     }
   } else if (f.found && f.digits > 0 && stars == 1) {
     // A run stays one bet per sign when the run check lets it: its own ten numbers, checked under
@@ -103,26 +103,26 @@ void sellUnderAllSigns(shell::Session& s, SalesState& st, const std::string& num
     const std::string run = rt::padRight(number, 3);
     for (const char code : dictionary::kZodiacSignCodes) {
       const std::string sign(1, code);
-      st.VOPC = sign;
-      st.s = sign;
-      const bool kept = runCheck(s, st, st.l, mode, run, amount, sign, LimitStep::RunOnSignOfAll);
-      st.VOPC = "D";
-      if (kept && rt::toCents(st.b) > 0) {
-        st.ticket.push_back({st.l, mode, run, st.b, sign});
+      st.chosenSign = sign;
+      st.betSign = sign;
+      const bool kept = runCheck(s, st, st.lottery, mode, run, amount, sign, LimitStep::RunOnSignOfAll);
+      st.chosenSign = "D";
+      if (kept && st.amount > rt::Money()) {
+        st.ticket.push_back({st.lottery, mode, run, st.amount, sign});
       } else if (!kept) {
         for (int d = 0; d <= 9; ++d) {
           const int value = seriesValue(run, d, f.digits);
-          const LimitBet bet{st.l, mode, value, sign, rt::toCents(amount)};
-          const int64_t take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
-          if (take > 0) st.ticket.push_back({st.l, mode, betNumberText(value, f.digits), rt::fromCents(take), sign});
+          const LimitBet bet{st.lottery, mode, value, sign, amount.cents()};
+          const rt::Money take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
+          if (take > rt::Money()) st.ticket.push_back({st.lottery, mode, betNumberText(value, f.digits), take, sign});
         }
       }
-      st.b = amount;
+      st.amount = amount;
     }
   }
-  st.VOPC = "D";
+  st.chosenSign = "D";
   repaintBets(s, st);
-  st.i = st.bets() + 1;
+  st.position = st.bets() + 1;
 }
 
 }  // namespace sales

@@ -32,21 +32,21 @@ void putBack(shell::Session& s, int enters) {
 
 // What the permutation mode left unsold, shown once before the number is read.
 void showUnsold(shell::Session& s, SalesState& st) {
-  if (st.nohay.empty()) return;
+  if (st.unsold.empty()) return;
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   // The list is nineteen columns wide; a rest of 100.00 or more ("Queda  -> 123x100.00") needs
   // one more, so the window grows to the right rather than cut the amount.
   size_t widest = 19;
-  for (const std::string& text : st.nohay) widest = std::max(widest, text.size());
+  for (const std::string& text : st.unsold) widest = std::max(widest, text.size());
   const int extra = static_cast<int>(std::min<size_t>(widest - 19, 20));
-  shell::openWindow(s, 4, 35, st.mr - 6, 55 + extra, "ATENCION", {}, s.g.colvauxi, s.g.coltitle,
+  shell::openWindow(s, 4, 35, st.bottomRow - 6, 55 + extra, "ATENCION", {}, s.g.colvauxi, s.g.coltitle,
                     s.g.colvauxi);
   rt::menus::PickList list(scr, s.t.keyboard());
-  list.choose(st.nohay, 6, 36, st.mr - 7, 54 + extra);
+  list.choose(st.unsold, 6, 36, st.bottomRow - 7, 54 + extra);
   scr.restoreAll(saved);
   scr.setColour(s.g.colvent);
-  st.nohay.clear();
+  st.unsold.clear();
 }
 
 // A "V" typed for the number: the lottery pick list, then the lottery field once more. Returns the key that ended it.
@@ -55,69 +55,69 @@ int pickLottery(shell::Session& s, SalesState& st) {
   const std::string saved = scr.saveAll();
   const shell::LotteryPick pick = shell::pickLotteries(s, area::LOTERIAS, "N");
   if (!pick.marked.empty()) {
-    st.l = dictionary::lotteryCode(pick.marked.back());
-    st._l = st.l;
+    st.lottery = dictionary::lotteryCode(pick.marked.back());
+    st.previousLottery = st.lottery;
   }
   scr.restoreAll(saved);
   // A "V" is no digit: the number is typed afresh once the picked lottery is accepted.
-  st.n = "   ";
+  st.number = "   ";
   rt::forms::FormInput& forms = s.t.forms();
-  rt::Value value = rt::Value::text(st.l);
-  forms.add(rt::forms::Field::over(st.linea, st.col, "L", value, "@K!!!"));
+  rt::Value value = rt::Value::text(st.lottery);
+  forms.add(rt::forms::Field::over(st.row, st.column, "L", value, "@K!!!"));
   forms.read("VENTAS6");
-  st.l = dictionary::lotteryCode(value.asText());
-  scr.write(st.linea, st.col, st.l, rt::firstPairAttr(s.g.colrvent));
+  st.lottery = dictionary::lotteryCode(value.asText());
+  scr.write(st.row, st.column, st.lottery, rt::firstPairAttr(s.g.colrvent));
   return forms.lastExitKey();
 }
 
 // The amount of a run or a series; no key abandons it.
 void readRunAmount(shell::Session& s, SalesState& st) {
   readAmountField(s, st);
-  s.t.screen().write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), rt::firstPairAttr(s.g.colrvent));
+  s.t.screen().write(st.row, st.column + 8, st.amount.picture("999.99"), rt::firstPairAttr(s.g.colrvent));
 }
 
 // A number blocked for the day is dropped. Two Enters bring a new entry back to an empty
 // number field; an entry that replaces a bet keeps its number, so one Enter leaves the seller at
 // the number field with it shown instead of testing it again and again.
 bool droppedAsBlocked(shell::Session& s, SalesState& st) {
-  if (!blockedToday(s, st.l, shell::numberValue(st.n), s.t.clock().today())) return false;
+  if (!blockedToday(s, st.lottery, shell::numberValue(st.number), s.t.clock().today())) return false;
   putBack(s, st.atFree() ? 2 : 1);
   return true;
 }
 
 // The game mode of the number's digits; false (one Enter put back) when the lottery lacks it.
 bool gameMode(shell::Session& s, SalesState& st) {
-  st.t = modeOf(st.n);
+  st.mode = modeOf(st.number);
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
-  if (!modes.seek(rt::Value::text(dictionary::modeKey(st.l, st.t)))) {
+  if (!modes.seek(rt::Value::text(dictionary::modeKey(st.lottery, st.mode)))) {
     putBack(s, 1);
     return false;
   }
-  st.dnu = modes.field("DESC_X_NUM").asLogical();
+  st.namedNumbers = modes.field("DESC_X_NUM").asLogical();
   return true;
 }
 
 // The sign menu; false (one Enter put back) when the number has no names record or on Esc.
 bool signMenu(shell::Session& s, SalesState& st) {
   SignNames texts;
-  if (!signNames(s, st.l, st.t, shell::numberValue(st.n), texts)) {
+  if (!signNames(s, st.lottery, st.mode, shell::numberValue(st.number), texts)) {
     putBack(s, 1);
     return false;
   }
-  const int choice = signMenu(s, st, texts, st.OPC > 0 ? st.OPC : 1, "VENTAS6");
+  const int choice = signMenu(s, st, texts, st.signOption > 0 ? st.signOption : 1, "VENTAS6");
   if (choice == 0) {
     putBack(s, 1);
     return false;
   }
-  st.nombrex = texts[choice - 1];
-  st.VOPC = signCode(choice);
-  st.s = st.VOPC;
-  if (st.VOPC == "D") {
-    s.t.say(st.linea, st.col + 4, st.nombrex.substr(0, 9));  // all signs: the twelve bets follow
+  st.signName = texts[choice - 1];
+  st.chosenSign = signCode(choice);
+  st.betSign = st.chosenSign;
+  if (st.chosenSign == "D") {
+    s.t.say(st.row, st.column + 4, st.signName.substr(0, 9));  // all signs: the twelve bets follow
   } else {
     // The cell as every repaint of the page shows it: the number and its sign.
     const int digits = static_cast<int>(s.t.areas().area(area::TIPOLOTE).field("NO_DIGITOS").asNumber());
-    paintSignedNumber(s, st.linea, st.col, cellNumber(st.n, digits), st.VOPC);
+    paintSignedNumber(s, st.row, st.column, cellNumber(st.number, digits), st.chosenSign);
   }
   return true;
 }
@@ -126,9 +126,9 @@ bool signMenu(shell::Session& s, SalesState& st) {
 // sign; false when the number is dropped on the way.
 bool settleModeAndSign(shell::Session& s, SalesState& st) {
   if (droppedAsBlocked(s, st) || !gameMode(s, st)) return false;
-  if (st.dnu) return signMenu(s, st);
-  st.VOPC = " ";
-  st.s = " ";
+  if (st.namedNumbers) return signMenu(s, st);
+  st.chosenSign = " ";
+  st.betSign = " ";
   return true;
 }
 
@@ -142,18 +142,18 @@ NumberOutcome plainNumber(shell::Session& s, SalesState& st) {
 // under the sign the run will carry; then the check, which keeps it one bet or sells a series.
 NumberOutcome run(shell::Session& s, SalesState& st) {
   if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
-  if (st.VOPC == "D") {  // all signs: one run per sign, each through the run check
-    sellUnderAllSigns(s, st, st.n, st.b);
+  if (st.chosenSign == "D") {  // all signs: one run per sign, each through the run check
+    sellUnderAllSigns(s, st, st.number, st.amount);
     s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
     return NumberOutcome::Restart;
   }
-  if (passesRunCheck(s, st, st.l, st.t, st.n, st.b, st.VOPC)) {
+  if (passesRunCheck(s, st, st.lottery, st.mode, st.number, st.amount, st.chosenSign)) {
     const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
-    s.t.screen().write(st.linea, st.col + 4, st.n, attr);
-    s.t.screen().write(st.linea, st.col + 8, rt::pictureNumber(st.b, "999.99"), attr);
+    s.t.screen().write(st.row, st.column + 4, st.number, attr);
+    s.t.screen().write(st.row, st.column + 8, st.amount.picture("999.99"), attr);
     return NumberOutcome::JoinRun;
   }
-  sellRunAsTenBets(s, st, st.n);
+  sellRunAsTenBets(s, st, st.number);
   return plainNumber(s, st);
 }
 
@@ -177,34 +177,34 @@ bool blockedToday(shell::Session& s, const std::string& lottery, int value, rt::
 int readNumber(shell::Session& s, SalesState& st) {
   showUnsold(s, st);
   rt::Screen& scr = s.t.screen();
-  s.t.say(st.linea, st.col + 3, "     ");  // a signed bet's number and sign too
+  s.t.say(st.row, st.column + 3, "     ");  // a signed bet's number and sign too
   rt::forms::FormInput& forms = s.t.forms();
-  rt::Value value = rt::Value::text(st.n);
-  forms.add(rt::forms::Field::over(st.linea, st.col + 4, "N", value, "@K!",
+  rt::Value value = rt::Value::text(st.number);
+  forms.add(rt::forms::Field::over(st.row, st.column + 4, "N", value, "@K!",
                                    [&value] { return isValidNumberText(value.asText()); }));
   forms.read("VENTAS6");
-  st.n = rt::padRight(value.asText(), 3);
+  st.number = rt::padRight(value.asText(), 3);
   int key = forms.lastExitKey();
-  if (st.n[0] == 'V' || st.n[0] == 'v') key = pickLottery(s, st);
+  if (st.number[0] == 'V' || st.number[0] == 'v') key = pickLottery(s, st);
   const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
-  scr.write(st.linea, st.col + 4, "     ", attr);
-  scr.write(st.linea, st.col + 4, st.n, attr);
+  scr.write(st.row, st.column + 4, "     ", attr);
+  scr.write(st.row, st.column + 4, st.number, attr);
   return key;
 }
 
 NumberOutcome settleNumber(shell::Session& s, SalesState& st) {
-  if (rt::trim(st.n).size() <= 1) return NumberOutcome::Restart;
-  if (!shell::isRun(st.n)) return plainNumber(s, st);
+  if (rt::trim(st.number).size() <= 1) return NumberOutcome::Restart;
+  if (!shell::isRun(st.number)) return plainNumber(s, st);
 
   rt::Screen& scr = s.t.screen();
-  const int row = st.mr - 6;
+  const int row = st.bottomRow - 6;
   const std::string savedRow = scr.save(row, 3, row, 42);
   s.t.say(row, 3, std::string(39, ' '));
-  scr.write(row, 3, shell::runRangeText(st.n), rt::firstPairAttr(s.g.colvauxi));
+  scr.write(row, 3, shell::runRangeText(st.number), rt::firstPairAttr(s.g.colvauxi));
   readRunAmount(s, st);
   NumberOutcome out;
-  if (shell::countStars(st.n) > 1) {
-    sellRunAsTenBets(s, st, st.n);
+  if (shell::countStars(st.number) > 1) {
+    sellRunAsTenBets(s, st, st.number);
     scr.restore(row, 3, row, 42, savedRow);
     return plainNumber(s, st);
   }

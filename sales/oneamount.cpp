@@ -48,14 +48,14 @@ bool validNewAmount(double amount) { return amount >= 0 && rt::toCents(amount) %
 
 void changeAllAmounts(shell::Session& s, SalesState& st) {
   if (st.bets() == 0) {
-    st.l = "   ";
+    st.lottery = "   ";
     return;
   }
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   shell::ventWindow(s, 10, 20, 15, 36, "Cambiar Monto");
   s.t.say(13, 22, "Bs.=");
-  rt::Value value = rt::Value::number(st.ticket.back().amount, 2);
+  rt::Value value = rt::Value::number(st.ticket.back().amount.number(), 2);
   rt::forms::FormInput& forms = s.t.forms();
   forms.add(rt::forms::Field::over(13, 27, "BS", value, "999.99",
                                    [&value] { return validNewAmount(value.asNumber()); }));
@@ -64,23 +64,23 @@ void changeAllAmounts(shell::Session& s, SalesState& st) {
     scr.restoreAll(saved);
     return;
   }
-  const int64_t cents = rt::toCents(value.asNumber());
-  st.l = st.ticket.back().lottery;
-  st.t = st.ticket.back().mode;
-  st.b = rt::fromCents(cents);
-  st.n = "   ";
-  st.s = " ";
-  scr.restoreAll(st.prog);
-  st.linea = 5;
-  st.col = 2;
-  st.total_bs = 0;
+  const rt::Money amount = rt::Money::nearest(value.asNumber());
+  st.lottery = st.ticket.back().lottery;
+  st.mode = st.ticket.back().mode;
+  st.amount = amount;
+  st.number = "   ";
+  st.betSign = " ";
+  scr.restoreAll(st.emptyScreen);
+  st.row = 5;
+  st.column = 2;
+  st.total = rt::Money();
   LimitCheck check(s.t.areas(), s.t.clock().today());
   for (size_t j = 0; j < st.ticket.size(); ++j) {
-    const int64_t allowed = allowedCents(s, st, check, j, cents);
-    if (allowed >= 0) st.ticket[j].amount = rt::fromCents(allowed);
+    const int64_t allowed = allowedCents(s, st, check, j, amount.cents());
+    if (allowed >= 0) st.ticket[j].amount = rt::Money::ofCents(allowed);
   }
   showFreePosition(s, st);
-  st.l = st.ticket.back().lottery;
+  st.lottery = st.ticket.back().lottery;
 }
 
 }  // namespace sales

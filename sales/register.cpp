@@ -6,7 +6,7 @@
 #include "dictionary/menucodes.h"
 #include "runtime/workarea/workareas.h"
 #include "sales/ticketreprint.h"
-#include "sales/ventas6.h"
+#include "sales/salesscreen.h"
 #include "shell/session.h"
 
 namespace sales {

@@ -1,7 +1,6 @@
 // The ten numbers of a run tested against their limits for one common amount.
 #include "sales/runcheck.h"
 
-#include "runtime/value/number.h"
 #include "shell/bettexts.h"
 #include "shell/errorwindow.h"
 #include "shell/session.h"
@@ -31,14 +30,14 @@ int64_t commonAmount(const std::vector<int64_t>& amounts) {
 }
 
 bool passesRunCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
-                    const std::string& run, double amount, const std::string& sign) {
+                    const std::string& run, rt::Money amount, const std::string& sign) {
   return runCheck(s, st, lottery, mode, run, amount, sign, LimitStep::Run);
 }
 
 bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
-              const std::string& run, double amount, const std::string& sign, LimitStep step) {
+              const std::string& run, rt::Money amount, const std::string& sign, LimitStep step) {
   rt::Screen& scr = s.t.screen();
-  const int row = st.mr - 6;
+  const int row = st.bottomRow - 6;
   scr.setCursor(row, 23);
   const std::string colour = scr.colourText();
   scr.setColour(s.g.colvauxi);
@@ -46,20 +45,19 @@ bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, con
   scr.setColour(colour);
 
   LimitCheck check(s.t.areas(), s.t.clock().today());
-  check.countTicket(&st.ticket, st.ticket.size(), st.atFree() ? -1 : st.i - 1);
-  const int64_t asked = rt::toCents(amount);
-  const RunAmounts r = runAmounts(check, lottery, mode, run, asked, sign, step);
-  st.des = r.last.des;
-  st.max_b = rt::fromCents(r.last.limitCents);
-  st.acum_b = rt::fromCents(r.last.soldCents);
+  check.countTicket(&st.ticket, st.ticket.size(), st.atFree() ? -1 : st.position - 1);
+  const RunAmounts r = runAmounts(check, lottery, mode, run, amount.cents(), sign, step);
+  st.layOff = r.last.des;
+  st.limit = rt::Money::ofCents(r.last.limitCents);
+  st.sold = rt::Money::ofCents(r.last.soldCents);
   s.t.areas().select(area::NUM_JUGA);
 
-  const int64_t common = commonAmount(r.amounts);
-  if (common < 0) return false;
-  if (asked > common)
-    shell::showErrorWindow(s, shell::runRangeText(run) + " queda por " + amountText(rt::fromCents(common)),
-                           27, "", 0, 3);
-  st.b = rt::fromCents(common);
+  const int64_t cents = commonAmount(r.amounts);
+  if (cents < 0) return false;
+  const rt::Money common = rt::Money::ofCents(cents);
+  if (amount > common)
+    shell::showErrorWindow(s, shell::runRangeText(run) + " queda por " + amountText(common), 27, "", 0, 3);
+  st.amount = common;
   return true;
 }
 

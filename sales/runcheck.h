@@ -16,7 +16,7 @@ namespace sales {
 // sign; RunOnSignOfAll for one sign of a run sold on all signs). No screen output.
 struct RunAmounts {
   std::vector<int64_t> amounts;  // xxbss
-  LimitFacts last;               // des, max_b, acum_b of the tenth number
+  LimitFacts last;               // lay-off flag, limit and sold amount of the tenth number
 };
 RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::string& mode,
                       std::string_view run, int64_t amountCents, const std::string& sign,
@@ -28,8 +28,8 @@ int64_t commonAmount(const std::vector<int64_t>& amounts);
 
 // passesRunCheck at `step` (passesRunCheck itself is this at LimitStep::Run): the progress marks, the
 // ten numbers checked, the "queda por" window when the common amount is below `amount`; true with
-// st.b := the common amount when the run may stay one bet.
+// st.amount := the common amount when the run may stay one bet.
 bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
-              const std::string& run, double amount, const std::string& sign, LimitStep step);
+              const std::string& run, rt::Money amount, const std::string& sign, LimitStep step);
 
 }  // namespace sales

@@ -39,7 +39,7 @@ bool openIn(shell::Session& s, int area, const std::string& table,
 // full), the lotteries after it left for the next opening; a journal on ILISTAS that cannot be
 // finished is told and leaves them too.
 int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
-  if (!st.ilistas) return 0;
+  if (!st.issuedLists) return 0;
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& lot = areas.area(area::LOTERIAS);
   rt::WorkArea& il = areas.area(area::ILISTAS);
@@ -66,21 +66,21 @@ void tellDiskFull(shell::Session& s) {
   shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
 }
 
-// SERIALES (area 3) at its last serial in SERIAL order: st.ser is the serial after it (1 for an
+// SERIALES (area 3) at its last serial in SERIAL order: st.serial is the serial after it (1 for an
 // empty table).
 void takeNextSerial(shell::Session& s, SalesState& st) {
   rt::WorkArea& serials = s.t.areas().area(area::SERIALES);
   serials.goBottom();
-  st.ser = serials.field("SERIAL").asNumber() + 1;
+  st.serial = serials.field("SERIAL").asNumber() + 1;
 }
 
 // ILISTAS and NGANADOR, the two sales tables that need not exist yet, opened in their areas when
-// they exist and are not open (st.ilistas set then). False when an open was given up.
+// they exist and are not open (st.issuedLists set then). False when an open was given up.
 bool openMadeSince(shell::Session& s, SalesState& st) {
   rt::WorkAreas& areas = s.t.areas();
-  if (!st.ilistas && rt::fs::exists(s.t.names(), "ILISTAS.DBF")) {
+  if (!st.issuedLists && rt::fs::exists(s.t.names(), "ILISTAS.DBF")) {
     if (!openIn(s, area::ILISTAS, "ILISTAS", {"ILISTAS"})) return false;
-    st.ilistas = true;
+    st.issuedLists = true;
   }
   if (!areas.area(area::NGANADOR).isOpen() && rt::fs::exists(s.t.names(), "NGANADOR.DBF") &&
       !openIn(s, area::NGANADOR, "NGANADOR", {"NGANADOR"}))
@@ -97,7 +97,7 @@ bool salesTablesOpen(rt::WorkAreas& areas, const SalesState& st) {
       {area::NUM_JUGA, "NUM_JUGA"}, {area::DESC_NUM, "DESC_NUM"}, {area::BLOQUEO, "BLOQUEO"},
       {area::ILISTAS, "ILISTAS"},   {area::GRUPOS, "GRUPOS"},     {area::AGENCIA, "AGENCIA"}};
   for (const auto& [n, alias] : kShared) {
-    if (n == area::ILISTAS && !st.ilistas) continue;
+    if (n == area::ILISTAS && !st.issuedLists) continue;
     const rt::WorkArea& a = areas.area(n);
     if (!a.isOpen() || a.exclusive() || a.alias() != alias) return false;
   }
@@ -156,7 +156,7 @@ bool openSalesTables(shell::Session& s, SalesState& st) {
   for (int n : kLimitAreas) areas.area(n).checkOrdersWhole();
   if (!openIn(s, area::DESC_NUM, "DESC_NUM", {"DESC_NUM"})) return false;
   if (!openIn(s, area::BLOQUEO, "BLOQUEO", {})) return false;
-  st.ilistas = false;
+  st.issuedLists = false;
   if (!openMadeSince(s, st)) return false;
   if (!openIn(s, area::GRUPOS, "GRUPOS", {"GRUPOS"})) return false;
   if (!openIn(s, area::AGENCIA, "AGENCIA", {})) return false;
@@ -207,7 +207,7 @@ bool readyForNextTicket(shell::Session& s, SalesState& st) {
 }
 
 bool issuedToday(shell::Session& s, const SalesState& st, const std::string& lottery) {
-  if (!st.ilistas) return false;
+  if (!st.issuedLists) return false;
   rt::WorkArea& il = s.t.areas().area(area::ILISTAS);
   if (!il.isOpen()) return false;
   return il.seek(rt::Value::text(dictionary::issuedListKey(s.t.clock().today(), lottery)));

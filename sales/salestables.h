@@ -22,7 +22,7 @@ bool markClosedLotteries(shell::Session& s);
 // terminal's ticket work table exclusive, emptied and indexed on LOTERIA+TIPO+NUMERO (its index
 // built anew, and from then on never journalled nor forced to disk: a stop may leave it torn,
 // the next opening builds it again); sets
-// st.ser to the last serial plus one and st.ilistas to whether ILISTAS.DBF exists; appends an
+// st.serial to the last serial plus one and st.issuedLists to whether ILISTAS.DBF exists; appends an
 // ILISTAS record ("CIERRE LOT", mode "3", today) for every lottery without one for today whose
 // closing time has been reached (written whole, under the closing gate after a second look that
 // mends the index: never twice, even after a terminal stopped half-way through one). Area 1 is
@@ -35,7 +35,7 @@ bool openSalesTables(shell::Session& s, SalesState& st);
 // The sales tables made ready for the next ticket after a stored one (F2), as openSalesTables leaves
 // them, without closing and opening again the tables that are open: every open area unlocked, its
 // first index in control, at its top (a table that is open sees every other terminal's change as
-// it is written); ILISTAS and NGANADOR opened when they were made since; st.ser the last serial
+// it is written); ILISTAS and NGANADOR opened when they were made since; st.serial the last serial
 // plus one; the work table emptied when it holds records (its index follows); the closing pass of
 // openSalesTables. Nothing is synced but a closing record. When an area is not open as openSalesTables left
 // it, openSalesTables itself. False as openSalesTables.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/value/money.h"
 #include "sales/betmodetable.h"
 #include "shell/bettexts.h"
 #include "shell/salesareas.h"
@@ -32,45 +33,45 @@ struct SalesState {
   std::vector<shell::Bet> ticket;
 
   // --- the entry under the cursor
-  std::string l = "   ";   // lottery code
-  std::string t = " ";     // game mode ("3" triple, "2" terminal)
-  std::string n = "   ";   // number text as the 3-character field holds it
-  double b = 0.10;         // amount
-  std::string s = " ";     // sign code (stored with a bet that replaces one)
-  std::string _l = "   ";  // lottery the lottery field showed before its last read
+  std::string lottery = "   ";          // lottery code
+  std::string mode = " ";               // game mode ("3" triple, "2" terminal)
+  std::string number = "   ";           // number text as the 3-character field holds it
+  rt::Money amount = rt::Money::ofCents(10);
+  std::string betSign = " ";            // sign of the bet under the cursor, kept when the entry replaces it
+  std::string previousLottery = "   ";  // lottery the lottery field showed before its last read
 
   // --- cursor and page
-  int i = 1;          // cursor position, 1 .. bets+1 (bets+1 is the free position)
-  int num_top = 1;    // position in the page's first cell (1 + a multiple of maxnum)
-  int maxnum = 60;    // bets per page: 60, 75, 150, 185 for 25, 28, 43, 50 rows
-  int mr = 24;        // bottom row of the screen: 24, 27, 42, 49
-  int linea = 5;      // row of the cursor cell, 5 .. mr-8
-  int col = 2;        // column of the cursor cell: 2, 17, 32, 47, 62 (beyond 62: page full)
-  std::string prog;   // the empty sales screen (Screen::saveAll pairs), restored before repaints
+  int position = 1;        // cursor position, 1 .. bets+1 (bets+1 is the free position)
+  int pageTop = 1;         // position in the page's first cell (1 + a multiple of betsPerPage)
+  int betsPerPage = 60;    // 60, 75, 150, 185 for 25, 28, 43, 50 rows
+  int bottomRow = 24;      // bottom row of the screen: 24, 27, 42, 49
+  int row = 5;             // row of the cursor cell, 5 .. bottomRow-8
+  int column = 2;          // column of the cursor cell: 2, 17, 32, 47, 62 (beyond 62: page full)
+  std::string emptyScreen; // the empty sales screen (Screen::saveAll pairs), restored before repaints
 
   // --- sign entry
-  int OPC = 0;               // last option of the sign menu, 0 .. 13
-  std::string VOPC = "0";    // sign code of the entry (" ", "1".."9", "A".."C", "D")
-  std::string nombrex;       // name of the last sign chosen
-  bool dnu = false;          // the entry's lottery and mode have number names and signs
+  int signOption = 0;              // last option of the sign menu, 0 .. 13
+  std::string chosenSign = "0";    // sign code chosen for the entry (" ", "1".."9", "A".."C"; "D" all signs)
+  std::string signName;            // name of the last sign chosen
+  bool namedNumbers = false;       // the entry's lottery and mode have number names and signs
 
   // --- limit checks
-  bool des = false;    // lay-off flag (LIMITA_CUP) of the entry's lottery
-  double max_b = 0;    // limit found for the bet
-  double acum_b = 0;   // sold amount, first reading
-  double acum_b2 = 0;  // sold amount, second reading
+  bool layOff = false;    // lay-off flag (LIMITA_CUP) of the entry's lottery
+  rt::Money limit;        // limit found for the bet
+  rt::Money sold;         // sold amount, first reading
+  rt::Money soldAgain;    // sold amount, read again before the bet joins
 
   // --- the rest of the screen
-  std::vector<std::string> nohay;  // what the permutation mode left unsold
-  double total_bs = 0;             // ticket total (a run counts ten times)
-  std::string pl = "   ";          // default lottery chosen at opening
-  double ser = 0;                  // next serial
-  bool ilistas = false;            // ILISTAS.DBF exists (open in area::ILISTAS)
-  TicketTexts texts;               // for the printed tickets
-  BetModes modes;                  // the bet-entry modes of F1, F3, F7, Ctrl-F1, Ctrl-F2
+  std::vector<std::string> unsold;  // what the permutation mode left unsold
+  rt::Money total;                  // ticket total (a run counts ten times)
+  std::string defaultLottery = "   ";  // default lottery chosen at opening
+  double serial = 0;                // next serial
+  bool issuedLists = false;         // ILISTAS.DBF exists (open in area::ILISTAS)
+  TicketTexts texts;                // for the printed tickets
+  BetModes modes;                   // the bet-entry modes of F1, F3, F7, Ctrl-F1, Ctrl-F2
 
   int bets() const { return static_cast<int>(ticket.size()); }
-  bool atFree() const { return i > bets(); }
+  bool atFree() const { return position > bets(); }
 };
 
 // ---- entry steps of the loop, implemented in numberentry.cpp / amountentry.cpp / runcheck.cpp
@@ -83,7 +84,7 @@ struct SalesState {
 //     case NumberOutcome::JoinRun: joinBet(s, st); break;
 //   }
 // Mended behaviours the entry keeps:
-//  - after the lottery pick list, `n` is emptied (three blanks): a "V" is never part of a
+//  - after the lottery pick list, `number` is emptied (three blanks): a "V" is never part of a
 //    number, so the seller types the number afresh at the number field;
 //  - the amount field's validity refuses an amount below zero (and any fraction of a cent);
 //  - a blocked number on an entry that replaces an existing bet puts back ONE Enter (the seller
@@ -95,11 +96,11 @@ enum class NumberOutcome {
   JoinRun,  // a run that stays one bet: join the ticket at once
 };
 
-// The number field read: the "ATENCION" window of `nohay`, the number field at (linea, col+4)
+// The number field read: the "ATENCION" window of `unsold`, the number field at (row, column+4)
 // and the lottery pick list after a "V". Returns the key that ended the last field read.
 int readNumber(shell::Session& s, SalesState& st);
 
-// The number typed (st.n) checked and settled: too short, runs and series, blocked number, game mode, sign.
+// The number typed (st.number) checked and settled: too short, runs and series, blocked number, game mode, sign.
 NumberOutcome settleNumber(shell::Session& s, SalesState& st);
 
 // Amount entry with the entry-time sale-limit check; joins the bet (or sells all signs) or
@@ -111,10 +112,10 @@ void enterAmount(shell::Session& s, SalesState& st);
 // shown, one Enter put back, cursor advanced (new page repainted when the page was full).
 void joinBet(shell::Session& s, SalesState& st);
 
-// The run limit check: true when the run may stay one bet; then st.b holds the common amount.
-// Overwrites st.des, st.max_b, st.acum_b. `sign` is the sign code the sold amounts are read
+// The run limit check: true when the run may stay one bet; then st.amount holds the common amount.
+// Overwrites st.layOff, st.limit, st.sold. `sign` is the sign code the sold amounts are read
 // under (" " where the lottery and mode have no signs).
 bool passesRunCheck(shell::Session& s, SalesState& st, const std::string& lottery, const std::string& mode,
-                    const std::string& run, double amount, const std::string& sign);
+                    const std::string& run, rt::Money amount, const std::string& sign);
 
 }  // namespace sales

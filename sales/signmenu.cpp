@@ -4,6 +4,7 @@
 #include "dictionary/keys.h"
 #include "runtime/menus/lightbar.h"
 #include "runtime/value/text.h"
+#include "shell/keyline.h"
 #include "shell/session.h"
 #include "shell/windows.h"
 
@@ -20,12 +21,13 @@ int signMenu(shell::Session& s, SalesState& st, const SignNames& names, int star
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   shell::openWindow(s, 19, 5, 24, 79, "Seleccione El Signo");
+  shell::keyLine(s, "Signo  [\x1b\x1a\x18\x19] Mover  [Enter] Elige  [Esc] Vuelve");
   rt::menus::LightBar bar(scr, s.t.keyboard());
   bar.setWrap(true);
   for (int k = 1; k <= 13; ++k) bar.add(21 + (k - 1) / 6, 12 + 10 * ((k - 1) % 6), names[k - 1]);
   const int choice = bar.choose(start, procedure);
   scr.restoreAll(saved);
-  st.OPC = choice;
+  st.signOption = choice;
   return choice;
 }
 

@@ -16,7 +16,7 @@ bool signNames(shell::Session& s, const std::string& lottery, const std::string&
 
 // The menu in a window at rows 19 to 24, columns 5 to 79: names 1 to 6 on row 21 and 7 to 12 on
 // row 22 at columns 12, 22 … 62, name 13 on row 23; the bar starts on `start`, the screen is put
-// back. The option chosen (1 … 13), or 0 for Esc; st.OPC takes it.
+// back. The option chosen (1 … 13), or 0 for Esc; st.signOption takes it.
 int signMenu(shell::Session& s, SalesState& st, const SignNames& names, int start, const char* procedure);
 
 }  // namespace sales

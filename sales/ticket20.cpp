@@ -66,7 +66,7 @@ bool printTicket20Columns(shell::Session& s, SalesState& st, const TicketToPrint
     const std::string& tip = bet.mode;
     const std::string& num = bet.number;
     const std::string& sign = bet.sign;
-    const double amount = bet.amount;
+    const rt::Money amount = bet.amount;
     const bool run = shell::isRun(num);
 
     if (lot != group) {  // the lottery's name before its first bet
@@ -121,7 +121,7 @@ bool printTicket20Columns(shell::Session& s, SalesState& st, const TicketToPrint
   // Footer
   textRow(out, mar, tx.lin4);
   out.next(mar, "Bs.=" + std::string(kSO) + "  ");
-  out.same(mar + 7, ticket::amount6(rt::fromCents(ticketTotal(st.ticket).cents)) + kDC4);
+  out.same(mar + 7, ticket::amount6(ticketTotal(st.ticket).amount) + kDC4);
   out.next(mar + 2, "Serial : " + rt::expr::NTOS(ticket.ser, 6));
   if (g.cod_barras) {
     out.next(mar + 2, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");

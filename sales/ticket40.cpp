@@ -70,7 +70,7 @@ bool printTicket40Columns(shell::Session& s, SalesState& st, const TicketToPrint
     const std::string& lot = bet.lottery;
     const std::string& tip = bet.mode;
     const std::string& num = bet.number;
-    const double amount = bet.amount;
+    const rt::Money amount = bet.amount;
     const bool run = shell::isRun(num);
 
     if (++paused > 24) {  // a pause for the printer every 24 bets
@@ -119,7 +119,7 @@ bool printTicket40Columns(shell::Session& s, SalesState& st, const TicketToPrint
   // Footer
   textRow(out, mar, tx.lin4, true);
   out.next(mar + 6, "Bs.=" + std::string(7, ' ') + out.code(g.init_gra) +
-                        ticket::amountIn(rt::fromCents(ticketTotal(st.ticket, leftOutOf40Total).cents), 8, 2) + out.code(g.init_nor));
+                        ticket::amountIn(ticketTotal(st.ticket, leftOutOf40Total).amount, 8, 2) + out.code(g.init_nor));
   out.next(mar + 12, "Serial : " + rt::expr::NTOS(ticket.ser, 8));
   if (g.cod_barras) {
     out.next(mar + 10, "@@" + rt::expr::NTOS(ticket.ser, 6) + "@@");

@@ -13,45 +13,45 @@ namespace sales {
 using rt::menus::CellGrid;
 
 int pageToFreePosition(SalesState& st) {
-  st.num_top = ticketGrid(st).pageStart(st.bets()) + 1;
+  st.pageTop = ticketGrid(st).pageStart(st.bets()) + 1;
   return st.bets() + 1;
 }
 
 void takeEntryAt(SalesState& st) {
-  if (st.i > st.bets() || st.i < 1) {
-    st.n = "   ";
+  if (st.position > st.bets() || st.position < 1) {
+    st.number = "   ";
     return;
   }
-  const shell::Bet& bet = st.ticket[static_cast<size_t>(st.i - 1)];
-  st.l = bet.lottery;
-  st.t = bet.mode;
-  st.n = bet.number;
-  st.b = bet.amount;
-  st.s = bet.sign;
+  const shell::Bet& bet = st.ticket[static_cast<size_t>(st.position - 1)];
+  st.lottery = bet.lottery;
+  st.mode = bet.mode;
+  st.number = bet.number;
+  st.amount = bet.amount;
+  st.betSign = bet.sign;
 }
 
 namespace {
 
-CellGrid::Cursor cursorOf(const SalesState& st) { return {st.i - 1, st.num_top - 1}; }
+CellGrid::Cursor cursorOf(const SalesState& st) { return {st.position - 1, st.pageTop - 1}; }
 
 void placeCursor(SalesState& st, const CellGrid& grid) {
-  const CellGrid::Cell cell = grid.cell(st.num_top - 1, st.i - 1);
-  st.linea = cell.row;
-  st.col = cell.column;
+  const CellGrid::Cell cell = grid.cell(st.pageTop - 1, st.position - 1);
+  st.row = cell.row;
+  st.column = cell.column;
 }
 
-// The grid's move for `key` applied to st.i and st.num_top.
+// The grid's move for `key` applied to st.position and st.pageTop.
 CellGrid::Move moveOnGrid(SalesState& st, const CellGrid& grid, int key) {
   CellGrid::Cursor cursor = cursorOf(st);
   const CellGrid::Move move = grid.key(key, cursor, st.bets());
-  st.i = cursor.current + 1;
-  st.num_top = cursor.first + 1;
+  st.position = cursor.current + 1;
+  st.pageTop = cursor.first + 1;
   return move;
 }
 
 }  // namespace
 
-CellGrid ticketGrid(const SalesState& st) { return CellGrid({5, st.maxnum / 5, 2, 5, 15}); }
+CellGrid ticketGrid(const SalesState& st) { return CellGrid({5, st.betsPerPage / 5, 2, 5, 15}); }
 
 std::string pageIndicator(const SalesState& st) { return ticketGrid(st).indicator(cursorOf(st), st.bets()); }
 
@@ -77,38 +77,38 @@ void advanceCursor(shell::Session& s, SalesState& st) { moveCursor(s, st, rt::ke
 void settleCursor(SalesState& st) {
   const CellGrid grid = ticketGrid(st);
   const CellGrid::Cell last = grid.cell(0, grid.perPage() - 1);
-  if (st.col > last.column) {
-    st.linea = last.row;
-    st.col = last.column;
+  if (st.column > last.column) {
+    st.row = last.row;
+    st.column = last.column;
     takeEntryAt(st);
   }
-  if (st.atFree()) st.n = "   ";
+  if (st.atFree()) st.number = "   ";
 }
 
 void deleteBet(shell::Session& s, SalesState& st) {
-  s.t.screen().write(st.linea, st.col, std::string(20, ' '));
-  if (st.i >= 1 && st.i <= st.bets()) {
-    st.ticket.erase(st.ticket.begin() + (st.i - 1));
+  s.t.screen().write(st.row, st.column, std::string(20, ' '));
+  if (st.position >= 1 && st.position <= st.bets()) {
+    st.ticket.erase(st.ticket.begin() + (st.position - 1));
   }
   showFreePosition(s, st);
 }
 
 void showFreePosition(shell::Session& s, SalesState& st) {
-  st.i = pageToFreePosition(st);
+  st.position = pageToFreePosition(st);
   repaintBets(s, st);
 }
 
 void startTicket(SalesState& st) {
   st.ticket.clear();
-  st.s = " ";
-  st.l = "   ";
-  st.t = " ";
-  st.b = 0.10;
-  st.n = "   ";
-  st.linea = 5;
-  st.col = 2;
-  st.i = 1;
-  st.num_top = 1;
+  st.betSign = " ";
+  st.lottery = "   ";
+  st.mode = " ";
+  st.amount = rt::Money::ofCents(10);
+  st.number = "   ";
+  st.row = 5;
+  st.column = 2;
+  st.position = 1;
+  st.pageTop = 1;
 }
 
 }  // namespace sales

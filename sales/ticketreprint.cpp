@@ -38,7 +38,7 @@ bool readStoredTicket(shell::Session& s, double ser, SalesState& st, std::string
   for (lines.seek(dictionary::serialKey(ser)); !lines.eof() && lines.field("SERIAL").asNumber() == ser; lines.skip())
     st.ticket.push_back({dictionary::lotteryCode(lines.field("LOTERIA").asText()),
                          rt::padRight(lines.field("TIPO").asText(), 1), rt::padRight(lines.field("NUMERO").asText(), 3),
-                         rt::fromCents(rt::toCents(lines.field("BOLIVARES").asNumber())),
+                         lines.amount("BOLIVARES"),
                          rt::padRight(lines.field("SIGNO").asText(), 1)});
   return !st.ticket.empty();
 }

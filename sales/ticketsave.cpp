@@ -97,7 +97,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   progress.begun = [&] {
     // The power-off record this ticket would leave (the start-up writes it after a stop).
     s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
-    s.g.abierta2 = st.ser;
+    s.g.abierta2 = st.serial;
     s.g.abierta3 = hor;
     s.g.abierta4 = today;
     s.g.abierta5 = s.g.nven;
@@ -109,7 +109,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     shell::drawProgressStep(s, 16, 10, static_cast<double>(done), static_cast<double>(total));
   };
   const std::vector<std::string> subject = printing ? std::vector<std::string>{"IMPRIMIR"} : std::vector<std::string>{};
-  if (!store::storeBets(s, st.ticket, src, store::ticketJournal(s), hor, subject, st.ser, &progress)) {
+  if (!store::storeBets(s, st.ticket, src, store::ticketJournal(s), hor, subject, st.serial, &progress)) {
     release();
     tellNotStored(s, progress.failure);
     return StoreResult::Failed;
@@ -127,7 +127,7 @@ void sortTicket(shell::Session& s, SalesState& st) {
     work.setField("LOTERIA", rt::Value::text(st.ticket[j].lottery));
     work.setField("TIPO", rt::Value::text(tip));
     work.setField("NUMERO", rt::Value::text(num));
-    work.setField("MONTO", rt::Value::number(st.ticket[j].amount, 2));
+    work.setAmount("MONTO", st.ticket[j].amount);
     work.setField("SIGNO", rt::Value::text(st.ticket[j].sign));
     work.setField("ORDEN", rt::Value::text(shell::isRun(num) ? "3" : tip == "2" ? "2" : "1"));
     work.unlock();
@@ -137,7 +137,7 @@ void sortTicket(shell::Session& s, SalesState& st) {
   for (work.goTop(); !work.eof(); work.skip()) {
     sorted.push_back({dictionary::lotteryCode(work.field("LOTERIA").asText()), rt::padRight(work.field("TIPO").asText(), 1),
                       rt::padRight(work.field("NUMERO").asText(), 3),
-                      rt::fromCents(rt::toCents(work.field("MONTO").asNumber())),
+                      work.amount("MONTO"),
                       rt::padRight(work.field("SIGNO").asText(), 1)});
   }
   if (sorted.size() == st.ticket.size()) st.ticket = std::move(sorted);
@@ -146,7 +146,7 @@ void sortTicket(shell::Session& s, SalesState& st) {
 bool storeTicketUnprinted(shell::Session& s, SalesState& st) {
   const StoreResult r = storeTicket(s, st, shell::storedTime(s.t.clock()));
   if (r != StoreResult::Stored) return false;
-  s.t.screen().restoreAll(st.prog);
+  s.t.screen().restoreAll(st.emptyScreen);
   return true;
 }
 
@@ -164,10 +164,10 @@ TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st) {
       st.ticket = entered;
       return TicketOutcome::Abandoned;
   }
-  const bool printed = printTicket(s, st, TicketToPrint{st.ser, hor});
+  const bool printed = printTicket(s, st, TicketToPrint{st.serial, hor});
   // Printed (or its printer failure told and left): nothing is owed of the ticket any more.
   store::clearJournal(s.t.names(), store::ticketJournal(s));
-  s.t.screen().restoreAll(st.prog);
+  s.t.screen().restoreAll(st.emptyScreen);
   return printed ? TicketOutcome::Stored : TicketOutcome::Unprinted;
 }
 

@@ -9,7 +9,7 @@
 namespace sales {
 
 enum class StoreResult {
-  Stored,   // the whole ticket stored and committed (st.ser its serial)
+  Stored,   // the whole ticket stored and committed (st.serial its serial)
   Refused,  // a lottery of the ticket may no longer sell (its bets taken off the ticket), or the
             // final limit check refused or cut a bet (cut amounts kept in the ticket); the windows
             // shown after the gate was released: nothing stored
@@ -33,7 +33,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
 void sortTicket(shell::Session& s, SalesState& st);
 
-// F8: The ticket stored in order of entry, the screen restored from st.prog. False when
+// F8: The ticket stored in order of entry, the screen restored from st.emptyScreen. False when
 // nothing was stored (a closed lottery's bets taken off, refused by the final limit check, or a
 // failure): the ticket stays.
 bool storeTicketUnprinted(shell::Session& s, SalesState& st);
@@ -49,7 +49,7 @@ enum class TicketOutcome {
 };
 
 // F2: Printer target init_pto and its check, the bets sorted, the whole ticket stored
-// and committed (storeTicket), then printed, the screen restored from st.prog.
+// and committed (storeTicket), then printed, the screen restored from st.emptyScreen.
 TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st);
 
 }  // namespace sales

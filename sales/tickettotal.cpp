@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "runtime/value/number.h"
 #include "shell/bettexts.h"
 
 namespace sales {
@@ -12,12 +11,11 @@ TicketTotal ticketTotal(const std::vector<shell::Bet>& ticket, LeftOutOfTotal le
   TicketTotal total;
   for (const shell::Bet& bet : ticket) {
     if (leftOut(bet.lottery)) continue;
-    const int64_t amount = rt::toCents(bet.amount);
     if (shell::isRun(bet.number)) {
       ++total.runs;
-      total.cents += 10 * amount;
+      total.amount += bet.amount * 10;
     } else {
-      total.cents += amount;
+      total.amount += bet.amount;
       if (std::count_if(bet.number.begin(), bet.number.end(), [](char c) { return c != ' '; }) > 2)
         ++total.triples;
       else

@@ -11,7 +11,7 @@
 namespace sales {
 
 struct TicketTotal {
-  int64_t cents = 0;  // the total in whole cents, a run ten times its amount
+  rt::Money amount;   // a run ten times its amount
   int triples = 0;    // bets on a number of more than 2 characters without its blanks
   int terminals = 0;  // bets on any other number without "*"
   int runs = 0;       // bets on a number holding "*"

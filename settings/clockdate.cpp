@@ -11,7 +11,6 @@
 #include "runtime/forms/field.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
-#include "settings/systemclock.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
 #include "shell/timetexts.h"
@@ -103,7 +102,7 @@ Outcome askAndSet(shell::Session& s, const Kind& k) {
       continue;
     }
     std::string why;
-    if (!clockSetter().set(date, seconds, why)) {
+    if (!clock.setMachine(date, seconds, why)) {
       doubleBeep(s);
       dialogueRow(s, 23, std::string(k.time ? "No se cambi\xa2 la hora: " : "No se cambi\xa2 la fecha: ") + why);
       dialogueRow(s, 24, "");

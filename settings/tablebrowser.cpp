@@ -1,9 +1,12 @@
 // The free table browser: two names asked at the top of a cleared screen, checked to be bare
 // names of files of the data directory (a name that leads to no file is said and both are asked
 // again), the use written to the activity log, then the table opened shared (with its index when
-// one is named) and browsed with every changed record written, committed and released at once,
-// each change under the gates of every step that writes the table (and a change of a winning-numbers
-// record under the draws it touches, as a computation holds its own). Only a manager reaches it.
+// one is named, and every other index of the table kept in step) and browsed. A change of a table
+// that the terminals' steps write is a step of its own: under the gates of every step that writes
+// the table (and a change of a winning-numbers record under the draws it touches, as a computation
+// holds its own), written through this terminal's journal, so that a stop at any of its writes
+// leaves the record and its keys whole or untouched. Any other table's change is written, committed
+// and released at once. Only a manager reaches it.
 #include "settings/tablebrowser.h"
 
 #include <algorithm>
@@ -16,7 +19,10 @@
 
 #include "runtime/browser/browser.h"
 #include "runtime/forms/field.h"
+#include "dictionary/catalogue.h"
+#include "runtime/expr/keyfuncs.h"
 #include "runtime/fs/fs.h"
+#include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/activitylog.h"
@@ -25,6 +31,7 @@
 #include "prizes/drawrecords.h"
 #include "prizes/paymentmark.h"
 #include "prizes/prizeplan.h"
+#include "prizes/writefailure.h"
 #include "reports/daytotals.h"
 #include "shell/waitred.h"
 #include "shell/windows.h"
@@ -34,6 +41,7 @@
 #include "store/step.h"
 #include "store/ticketstore.h"
 #include "store/wayout.h"
+#include "store/writeplan.h"
 
 namespace settings {
 namespace {
@@ -110,13 +118,6 @@ std::vector<store::DrawId> drawsOfChange(rt::WorkArea& a, const rt::Browser::Cha
   return out;
 }
 
-// What a change holds until it is committed: the draws it touches held as a computation holds its
-// draw (taken before the gates, as a computation takes its own), then its step.
-struct ChangeHeld {
-  std::vector<std::unique_ptr<store::DrawLock>> draws;
-  std::optional<store::Step> step;
-};
-
 // A change refused because its draw is being processed at another terminal: said in a window for
 // a moment (or until a key), the screen restored.
 void drawInUse(shell::Session& s) {
@@ -127,6 +128,66 @@ void drawInUse(shell::Session& s) {
   scr.write(12, 23, "Este sorteo se procesa en otra caja");
   s.t.keyboard().wait(3);
   scr.restoreAll(saved);
+}
+
+// What a change that the disk refused says.
+const prizes::NotWrittenTexts kChangeNotWritten{"grabar el cambio. No se grab\xa2 nada.",
+                                                "No se pudo grabar el cambio en el", "disco. No se grab\xa2 nada."};
+
+// One change `c` of the table open in `a` as its step `step` (store/step.h): the draws it touches
+// held first when `draws`, then the step's gates and the journals on the table finished; the
+// record's bytes planned under them (the deleted mark toggled on what the record holds now) and
+// written through this terminal's journal (store/writeplan.h), every index open on the area given
+// its keys. The area is left on the record written. False when nothing was written: a draw in use,
+// a journal that cannot be finished or a refused write, each said on the screen.
+bool writeChange(shell::Session& s, rt::WorkArea& a, const store::StepTables& step, bool draws,
+                 const rt::Browser::Change& c) {
+  const std::vector<store::DrawId> touched = draws ? drawsOfChange(a, c) : std::vector<store::DrawId>{};
+  std::vector<std::unique_ptr<store::DrawLock>> held;
+  for (const store::DrawId& d : touched) {
+    held.push_back(std::make_unique<store::DrawLock>(a.path(), d.first, d.second));
+    if (held.back()->held()) continue;
+    drawInUse(s);
+    return false;
+  }
+  store::Step gates(s, step);
+  // a computation of a draw held, found still under way, is its dying writer's
+  if (gates.ready() && !touched.empty()) gates.finishAgain(store::computationsOf(touched));
+  if (!gates.ready()) {
+    if (gates.stuck()) store::tellStuck(s, *gates.stuck());
+    return false;
+  }
+  store::WritePlan plan(s);
+  if (c.added) {
+    store::WritePlan::setField(a, plan.append(a), c.field, c.value);
+  } else {
+    std::string& rec = plan.change(a, a.recno());
+    if (c.field.empty())
+      rec[0] = rec[0] == '*' ? ' ' : '*';
+    else
+      store::WritePlan::setField(a, rec, c.field, c.value);
+  }
+  const uint32_t recno = c.added ? a.recCount() + 1 : a.recno();
+  if (!plan.run(store::changeJournal(s), {"TABLA " + a.alias(), "REGISTRO " + std::to_string(recno)})) {
+    prizes::tellNotWritten(s, plan.failure(), kChangeNotWritten);
+    return false;
+  }
+  a.goTo(recno);
+  return true;
+}
+
+// The index files of `table` in the catalogue that are there, other than `named` (the one the
+// manager named, ".NTX" or none), opened on `a` after it, so that a change keeps every one in step;
+// the area stays in the order it was opened in.
+void openOtherIndexes(shell::Session& s, rt::WorkArea& a, const std::string& table, const std::string& named) {
+  const std::string stem = table.substr(0, table.find('.'));
+  const std::string namedStem = named.substr(0, named.find('.'));
+  const int order = a.order();
+  for (const dictionary::IndexEntry* e : dictionary::indexesOf(stem)) {
+    if (e->index == namedStem || !s.t.names().find(e->indexFile())) continue;
+    a.addOrder(rt::indexorder::NtxOrder::open(a, s.t.names(), e->index, rt::expr::Functions::standard()));
+  }
+  if (a.order() != order) a.setOrder(order);
 }
 
 }  // namespace
@@ -180,26 +241,17 @@ void browseTable(shell::Session& s) {
   const bool open = index.empty() ? shell::useIndexed(s, table, {}) : shell::useIndexed(s, table, {index});
   if (!open) return;
   rt::WorkArea& a = areas.current();
+  openOtherIndexes(s, a, table, index);
   if (!a.eof()) shell::lockRecordWaiting(s);
   rt::Browser browser(scr, s.t.keyboard(), s.t.forms(), a);
   browser.setUnlockAfterChange(true);
-  browser.setChangeGuard([&s, &a, draws = isDrawTable(table), step = changeStep(table)](
-                             const rt::Browser::Change& c) -> std::shared_ptr<void> {
-    auto held = std::make_shared<ChangeHeld>();
-    const std::vector<store::DrawId> touched = draws ? drawsOfChange(a, c) : std::vector<store::DrawId>{};
-    for (const store::DrawId& d : touched) {
-      held->draws.push_back(std::make_unique<store::DrawLock>(a.path(), d.first, d.second));
-      if (held->draws.back()->held()) continue;
-      drawInUse(s);
-      return nullptr;
-    }
-    held->step.emplace(s, step);
-    // a computation of a draw held, found still under way, is its dying writer's
-    if (held->step->ready() && !touched.empty()) held->step->finishAgain(store::computationsOf(touched));
-    if (held->step->ready()) return held;
-    if (held->step->stuck()) store::tellStuck(s, *held->step->stuck());
-    return nullptr;
-  });
+  const store::StepTables step = changeStep(table);
+  // a table no step writes has no journal on it: its other writers write it plainly, and so does
+  // the browser
+  if (!step.gates.empty())
+    browser.setChangeWriter([&s, &a, &step, draws = isDrawTable(table)](const rt::Browser::Change& c) {
+      return writeChange(s, a, step, draws, c);
+    });
   browser.run(1, 0, scr.maxRow(), scr.maxCol());
   areas.closeAll();
 }

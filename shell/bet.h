@@ -2,13 +2,15 @@
 #pragma once
 #include <string>
 
+#include "runtime/value/money.h"
+
 namespace shell {
 
 struct Bet {
   std::string lottery;  // lottery code
   std::string mode;     // game mode ("3" triple, "2" terminal)
   std::string number;   // number text (3 characters; "*" for a run)
-  double amount = 0;
+  rt::Money amount;
   std::string sign;     // sign code (" " for none)
 
   bool operator==(const Bet&) const = default;

@@ -33,10 +33,10 @@ std::string runRangeText(std::string_view run) {
   return "DEL " + runWith(run, 0) + " AL " + runWith(run, 9);
 }
 
-double amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
-                          std::string_view number, int skipped) {
+rt::Money amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
+                             std::string_view number, int skipped) {
   const size_t count = ticket.size();
-  int64_t cents = 0;
+  rt::Money held;
   auto sameGame = [&](size_t k) {
     return rt::textEquals(ticket[k].lottery, lottery) && rt::textEquals(ticket[k].mode, mode);
   };
@@ -46,7 +46,7 @@ double amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lotte
   for (size_t k = 0; k < count; ++k) {
     const std::string& num = ticket[k].number;
     if (sameGame(k) && rt::textEquals(num, number) && !isRun(num) && notSkipped(k)) {
-      cents += rt::toCents(ticket[k].amount);
+      held += ticket[k].amount;
     }
   }
   // Bets on the same run, and runs that cover the number once per digit that gives it.
@@ -54,14 +54,14 @@ double amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lotte
     const std::string& num = ticket[k].number;
     if (!isRun(num)) continue;
     if (rt::textEquals(num, number)) {
-      if (sameGame(k) && notSkipped(k)) cents += rt::toCents(ticket[k].amount);
+      if (sameGame(k) && notSkipped(k)) held += ticket[k].amount;
     } else if (sameGame(k)) {
       for (int d = 0; d <= 9; ++d) {
-        if (rt::textEquals(runWith(num, d), number)) cents += rt::toCents(ticket[k].amount);
+        if (rt::textEquals(runWith(num, d), number)) held += ticket[k].amount;
       }
     }
   }
-  return rt::fromCents(cents);
+  return held;
 }
 
 int numberValue(std::string_view text) {

@@ -31,8 +31,8 @@ std::string runRangeText(std::string_view run);
 // The amount the ticket already holds on `lottery`, `mode` and `number`: plain bets on a plain
 // number plus every run of the same lottery and mode that covers it; for a run, the bets on that
 // same run. `skipped` (1-based, 0 for none) leaves one position out of the direct matches.
-double amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
-                          std::string_view number, int skipped);
+rt::Money amountHeldOnNumber(const std::vector<Bet>& ticket, std::string_view lottery, std::string_view mode,
+                             std::string_view number, int skipped);
 
 // The value of a number text: its leading digits after any leading blanks; 0 when it begins with
 // anything else ("12*" gives 12, " 45" gives 45, "V12" gives 0).

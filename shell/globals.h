@@ -104,9 +104,6 @@ struct Globals {
   // --- main screen
   std::string titulo = "Quimbara";        // program title
   std::string prog;                       // whole-screen buffer of the screens
-
-  // --- pending-form flag set by KILLREAD (nothing reads it)
-  bool Static3 = false;
 };
 
 // Gives the colour variables the built-in set of a colour display (true) or a monochrome one,

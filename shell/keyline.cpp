@@ -37,6 +37,12 @@ void keyLine(Session& s, std::string_view text) {
   }
 }
 
+int pressAKey(Session& s, int row, int col, std::string_view keys) {
+  s.t.screen().write(row, col, "Pulse una tecla.");
+  keyLine(s, keys);
+  return s.t.keyboard().wait(0);
+}
+
 void whyLine(Session& s, std::string_view text) {
   rt::Screen& scr = s.t.screen();
   const uint8_t attr = rt::firstPairAttr(s.g.colvauxi);

@@ -12,6 +12,13 @@ struct Session;
 // or the main menu's redraw.
 void keyLine(Session& s, std::string_view text);
 
+// The key line of an outcome or refusal after which the screen ends.
+inline constexpr std::string_view kKeyBackToMenu = "Pulse una tecla para volver al men\xa3";
+
+// An outcome said until a key: "Pulse una tecla." at (row, col) in the current colour and `keys`
+// on the last row (what the key leads to, and Esc where it does more). Returns the key.
+int pressAKey(Session& s, int row, int col, std::string_view keys);
+
 // Why a key did nothing: the bell, and `text` on the last row (cleared first) in the first pair of
 // colvauxi, until the next key line.
 void whyLine(Session& s, std::string_view text);

@@ -8,6 +8,7 @@
 #include "runtime/value/text.h"
 #include "shell/activitylog.h"
 #include "shell/confirm.h"
+#include "shell/keyline.h"
 #include "shell/mainpanels.h"
 #include "shell/menublocking.h"
 #include "shell/waitred.h"
@@ -54,7 +55,13 @@ void leaveProgram(Session& s) {
   if (!s.g.passwordd.isBlank()) {
     ventWindow(s, 8, 20, 16, 60, "Acceso");
     screen.write(12, 27, "Clave :");
-    if (!s.g.passwordd.matches(readMaskedEntry(s, 12, 35, 10, "\xb1"))) return;
+    passwordKeys(s, "Vuelve al men\xa3");
+    const std::string typed = readMaskedEntry(s, 12, 35, 10, "\xb1");
+    if (leftPasswordEntry(s)) return;
+    if (!s.g.passwordd.matches(typed)) {
+      wrongPassword(s);
+      return;
+    }
   }
   endProgram(s);
 }
@@ -63,7 +70,9 @@ void leaveProgram(Session& s) {
 void showHelpTable(Session& s) {
   ventWindow(s, 1, 1, 21, 77, "Ver Datos");
   s.t.areas().select(1);
-  if (s.t.use("AYUDA", rt::OpenMode::Shared)) s.t.browse(2, 2, 20, 76);
+  if (!s.t.use("AYUDA", rt::OpenMode::Shared)) return;
+  keyLine(s, "[\x18\x19 PgUp PgDn \x1b\x1a] Mover  [Enter] Modifica  [Del] Borra  [Esc] Sale");
+  s.t.browse(2, 2, 20, 76);
 }
 
 // Runs the screen of an option code. The screens of the other subsystems are registered by them

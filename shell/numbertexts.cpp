@@ -16,6 +16,14 @@ std::string widenedNumber(double amount, int width, int decimals) {
   full.erase(0, full.find_first_not_of(' '));
   return full;
 }
+std::string widenedAmount(rt::Money amount, int width, int decimals) {
+  const std::string t = amount.text(width, decimals);
+  if (t.find('*') == std::string::npos) return t;
+  std::string full = amount.text(30, decimals);
+  full.erase(0, full.find_first_not_of(' '));
+  return full;
+}
+
 namespace {
 
 // The digits of a whole amount with "." after every group of three from the right, for 4 to 9
@@ -37,13 +45,8 @@ int centringOffset(std::string_view text, int width) {
   return (width - static_cast<int>(text.size())) / 2;
 }
 
-std::string groupedAmount(double amount) {
-  if (!std::isfinite(amount) || std::fabs(amount) >= 1e15) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", amount);
-    return buf;
-  }
-  int64_t cents = rt::toCents(amount);
+std::string groupedAmount(rt::Money amount) {
+  const int64_t cents = amount.cents();
   std::string whole = std::to_string(cents / 100);
   if (cents < 0 && cents > -100) whole = "-0";
   int64_t fraction = std::llabs(cents % 100);

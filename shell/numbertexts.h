@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/value/money.h"
+
 namespace shell {
 
 // Columns to leave before `text` so that it stands centred in `width`: (width − length) / 2 with
@@ -14,11 +16,12 @@ int centringOffset(std::string_view text, int width);
 // ("    1.000"; 9 to 11 characters; ten or more digits are returned as the digits alone). An
 // amount with cents keeps its whole part grouped the same way and adds "," and the two decimals,
 // its digits, comma and decimals standing right-aligned in nine columns ("  1.234,50").
-std::string groupedAmount(double amount);
+std::string groupedAmount(rt::Money amount);
 
 // The amount right-aligned in `width` positions with `decimals` places (rounded, halves away from
 // zero); an amount too wide for them is written in full, never as asterisks.
 std::string widenedNumber(double amount, int width, int decimals);
+std::string widenedAmount(rt::Money amount, int width, int decimals);
 
 // The number of pages of `lines` at `perPage` a page, as text without blanks ("3" for 101 at 50,
 // "0" for none). A page size of 0 or less gives "0".

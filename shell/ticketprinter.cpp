@@ -142,7 +142,9 @@ bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
 
 std::string amountIn(double amount, int width, int decimals) { return shell::widenedNumber(amount, width, decimals); }
 
-std::string amount6(double amount) { return amountIn(amount, 6, 2); }
+std::string amountIn(rt::Money amount, int width, int decimals) { return shell::widenedAmount(amount, width, decimals); }
+
+std::string amount6(rt::Money amount) { return amountIn(amount, 6, 2); }
 
 std::string terminalNumber(const std::string& nven) {
   return rt::trimLeft(amountIn(rt::textToNumber(nven), 2, 0));

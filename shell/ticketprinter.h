@@ -8,6 +8,7 @@
 
 #include "runtime/expr/functions.h"
 #include "runtime/expr/scope.h"
+#include "runtime/value/money.h"
 
 namespace shell {
 struct Session;
@@ -76,9 +77,11 @@ bool blank(std::string_view text);
 
 // The amount under the picture "999.99"; an amount too wide for it is written in full with two
 // decimals (1234.5 gives "1234.50"), never as asterisks.
-std::string amount6(double amount);
+std::string amount6(rt::Money amount);
 // The amount right-aligned in `width` positions with `decimals` places (rounded, halves away from
-// zero); an amount too wide is written in full.
+// zero); an amount too wide is written in full. The same of a number that is no amount (a count,
+// the days).
+std::string amountIn(rt::Money amount, int width, int decimals);
 std::string amountIn(double amount, int width, int decimals);
 
 // The terminal number of the "CAJA" row: the numeric value of the id without leading blanks

@@ -69,10 +69,12 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
 }  // namespace
 
 std::vector<std::string> journalFiles(shell::Session& s) {
-  return rt::fs::list(s.t.names(), {"*.JRN", "*.PAG", "*.PRE", "*.ELI", "*.TOT", "*.CIE"});
+  return rt::fs::list(s.t.names(), {"*.JRN", "*.PAG", "*.PRE", "*.ELI", "*.TOT", "*.CIE", "*.CAM"});
 }
 
 std::string totalsJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".TOT"; }
+
+std::string changeJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".CAM"; }
 
 Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) {
   const auto path = s.t.names().find(name);
@@ -125,6 +127,7 @@ std::string stepOfJournal(const std::string& name, const std::vector<std::string
   if (ext == ".ELI") return "la eliminaci\xa2n" + ofTicket;
   if (ext == ".TOT") return "los totales del d\xa1" "a";
   if (ext == ".CIE") return "el cierre de la loter\xa1" "a " + subjectValue(subject, "LOTERIA");
+  if (ext == ".CAM") return "el cambio de la tabla " + subjectValue(subject, "TABLA");
   if (!subjectValue(subject, "ARCHIVO").empty()) return "la recepci\xa2n de ventas" + ofTicket;
   return "la grabaci\xa2n" + ofTicket;
 }

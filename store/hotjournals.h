@@ -10,7 +10,8 @@
 // (store::kTicketStep) and a receipt (store::kReceiptStep), a cancellation
 // (prizes::cancel::kCancellationStep), a payment (prizes::pay::kPaymentStep), a prize computation or
 // re-run (prizes::kComputationStep), the day totals (reports::kDayTotalsStep), a terminal's
-// totals (prizes::kTerminalTotalsStep) and the issued lists (store::kClosingStep). The table browser (the table it opens) and the work on
+// totals (prizes::kTerminalTotalsStep), the issued lists (store::kClosingStep) and a change in the table
+// browser (settings/tablebrowser.cpp: the gates of every step that writes its table). The table browser (the table it opens) and the work on
 // whole tables (compaction, re-indexing, "Eliminar listas": datafiles/tablehold.cpp, which then
 // hold their tables exclusively) finish them themselves, as the start-up finishes every one
 // (store/storerecovery.h); those three offer the way out of one that cannot be finished
@@ -32,13 +33,17 @@ namespace store {
 
 // The journal files beside the tables: every step's journal is named "<name>.JRN" (a ticket's
 // store, a diskette's receipt), "<name>.PAG" (a payment), "<name>.PRE" (a prize computation) or
-// "<name>.ELI" (a cancellation), "<name>.TOT" (the day totals, a terminal's day totals) or
-// "<name>.CIE" (an issued-list record: store/lotteryclosing.h).
+// "<name>.ELI" (a cancellation), "<name>.TOT" (the day totals, a terminal's day totals),
+// "<name>.CIE" (an issued-list record: store/lotteryclosing.h) or "<name>.CAM" (a change made in
+// the table browser).
 std::vector<std::string> journalFiles(shell::Session& s);
 
 // The journal of this terminal's totals (the day totals, the terminal's day totals): its work
 // table's name with the extension TOT.
 std::string totalsJournal(const shell::Session& s);
+// The journal of this terminal's changes in the table browser: its work table's name with the
+// extension CAM.
+std::string changeJournal(const shell::Session& s);
 
 // What finishing one journal came to.
 enum class Finish {

@@ -37,9 +37,9 @@ std::optional<CutTicket> recoverInterruptedStore(shell::Session& s) {
   areas.closeAll();
   // One that cannot be finished is told, with its way out offered.
   finishOrOfferWayOut(s, {}, true);
-  // The totals and the issued lists leave nothing to tell: a stop of theirs finished above is done
-  // with.
-  for (const std::string& quiet : {totalsJournal(s), closingJournal(s)}) {
+  // The totals, the issued lists and the browser's changes leave nothing to tell: a stop of theirs
+  // finished above is done with.
+  for (const std::string& quiet : {totalsJournal(s), closingJournal(s), changeJournal(s)}) {
     const std::optional<std::string> path = s.t.names().find(quiet);
     if (!path) continue;
     const JournalState state = readJournalHead(*path).state;

@@ -55,11 +55,15 @@ namespace {
 
 namespace area = shell::salesarea;
 
-rt::Value amountValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }
+// Adds `amount` to the amount field `name` of planned record bytes.
+void addAmount(const rt::WorkArea& a, std::string& rec, const std::string& name, rt::Money amount) {
+  WritePlan::setAmount(a, rec, name, WritePlan::amount(a, rec, name) + amount);
+}
 
-// Adds `cents` to the two-decimal amount field `name` of planned record bytes.
-void addCents(const rt::WorkArea& a, std::string& rec, const std::string& name, int64_t cents) {
-  WritePlan::setField(a, rec, name, amountValue(rt::toCents(WritePlan::field(a, rec, name).asNumber()) + cents));
+// `rec` with `amount` in its field BOLIVARES.
+std::string withAmount(const rt::WorkArea& a, std::string rec, rt::Money amount) {
+  WritePlan::setAmount(a, rec, "BOLIVARES", amount);
+  return rec;
 }
 
 // Every record of a ticket's store planned, read under the gates the store holds: the
@@ -73,15 +77,16 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
                                            {"HORA", rt::Value::text(hor)}}));
   rt::WorkArea& lines = areas.area(area::DETASERI);
   for (const shell::Bet& b : bets)
-    plan.append(lines, lines.recordWith({{"FECHA", rt::Value::date(day)},
-                                         {"SERIAL", rt::Value::number(ser, 0)},
-                                         {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
-                                         {"NUMERO", rt::Value::text(b.number)},
-                                         {"LOTERIA", rt::Value::text(b.lottery)},
-                                         {"TIPO", rt::Value::text(b.mode)},
-                                         {"BOLIVARES", amountValue(rt::toCents(b.amount))},
-                                         {"VENDEDOR", rt::Value::text(src.seller)},
-                                         {"SIGNO", rt::Value::text(b.sign)}}));
+    plan.append(lines, withAmount(lines,
+                                  lines.recordWith({{"FECHA", rt::Value::date(day)},
+                                                    {"SERIAL", rt::Value::number(ser, 0)},
+                                                    {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
+                                                    {"NUMERO", rt::Value::text(b.number)},
+                                                    {"LOTERIA", rt::Value::text(b.lottery)},
+                                                    {"TIPO", rt::Value::text(b.mode)},
+                                                    {"VENDEDOR", rt::Value::text(src.seller)},
+                                                    {"SIGNO", rt::Value::text(b.sign)}}),
+                                  b.amount));
   if (src.counters) {
     rt::WorkArea& modes = areas.area(area::TIPOLOTE);
     std::map<uint32_t, std::string*> planned;  // each counters record changed once, for all its bets
@@ -91,7 +96,7 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
       if (!rec) rec = &plan.change(modes, modes.recno());
       WritePlan::setField(modes, *rec, "ACUM_JUEGO",
                           rt::Value::number(WritePlan::field(modes, *rec, "ACUM_JUEGO").asNumber() + 1, 0));
-      addCents(modes, *rec, "ACUM_MONTO", rt::toCents(b.amount));
+      addAmount(modes, *rec, "ACUM_MONTO", b.amount);
       if (WritePlan::field(modes, *rec, "DESDE").asDate().empty()) WritePlan::setField(modes, *rec, "DESDE", rt::Value::date(day));
     }
   }
@@ -100,27 +105,27 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
   std::map<std::string, size_t> fresh;          // sold-amount key -> its new record in `added`
   std::vector<std::string> added;
   for (const shell::Bet& b : bets) {
-    const int64_t cents = rt::toCents(b.amount);
     for (int v : shell::coveredNumbers(b.number)) {
       const std::string key =
           dictionary::soldAmountKey(day, dictionary::kSalesListNumber, b.lottery, b.mode, v, b.sign);
       if (auto it = fresh.find(key); it != fresh.end()) {
-        addCents(sold, added[it->second], "BOLIVARES", cents);
+        addAmount(sold, added[it->second], "BOLIVARES", b.amount);
       } else if (auto at = changed.find(key); at != changed.end()) {
-        addCents(sold, *at->second, "BOLIVARES", cents);
+        addAmount(sold, *at->second, "BOLIVARES", b.amount);
       } else if (sold.seek(rt::Value::text(key))) {
         std::string& rec = plan.change(sold, sold.recno());
         changed.emplace(key, &rec);
-        addCents(sold, rec, "BOLIVARES", cents);
+        addAmount(sold, rec, "BOLIVARES", b.amount);
       } else {
         fresh.emplace(key, added.size());
-        added.push_back(sold.recordWith({{"FECHA", rt::Value::date(day)},
-                                         {"LOTERIA", rt::Value::text(b.lottery)},
-                                         {"TIPO", rt::Value::text(b.mode)},
-                                         {"NUMERO", rt::Value::number(v, 0)},
-                                         {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
-                                         {"SIGNO", rt::Value::text(b.sign)},
-                                         {"BOLIVARES", amountValue(cents)}}));
+        added.push_back(withAmount(sold,
+                                   sold.recordWith({{"FECHA", rt::Value::date(day)},
+                                                    {"LOTERIA", rt::Value::text(b.lottery)},
+                                                    {"TIPO", rt::Value::text(b.mode)},
+                                                    {"NUMERO", rt::Value::number(v, 0)},
+                                                    {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
+                                                    {"SIGNO", rt::Value::text(b.sign)}}),
+                                   b.amount));
       }
     }
   }

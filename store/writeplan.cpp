@@ -29,6 +29,19 @@ void WritePlan::setField(const rt::WorkArea& a, std::string& rec, int pos, const
   rt::dbf::encodeField(a.fieldDef(pos), v, rec.data() + a.fieldOffset(pos));
 }
 
+rt::Money WritePlan::amount(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
+  const int pos = a.fieldIndex(name);
+  if (!pos) throw rt::Error("Unknown field", name);
+  const rt::dbf::FieldDef& def = a.fieldDef(pos);
+  return rt::dbf::decodeAmount(def, std::string_view(rec).substr(a.fieldOffset(pos), static_cast<size_t>(def.length)));
+}
+
+void WritePlan::setAmount(const rt::WorkArea& a, std::string& rec, const std::string& name, rt::Money amount) {
+  const int pos = a.fieldIndex(name);
+  if (!pos) throw rt::Error("Unknown field", name);
+  rt::dbf::encodeAmount(a.fieldDef(pos), amount, rec.data() + a.fieldOffset(pos));
+}
+
 std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it)
     if (it->area == &a && it->recno == recno) {

@@ -53,6 +53,10 @@ class WritePlan {
   static void setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v);
   // The same by the field's position (1-based, as rt::WorkArea::fieldIndex gives it).
   static void setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v);
+  // The amount of a numeric field of planned record bytes, and the amount written into it
+  // (rt::WorkArea::amount, setAmount).
+  static rt::Money amount(const rt::WorkArea& a, const std::string& rec, const std::string& name);
+  static void setAmount(const rt::WorkArea& a, std::string& rec, const std::string& name, rt::Money amount);
   static void setDeleted(std::string& rec) { rec[0] = '*'; }
 
   // What a step adds to run().

@@ -155,8 +155,11 @@ void Browser::pageUp() {
 
 void Browser::toggleDeleted() {
   if (ghost_ || area_.eof()) return;
-  const std::shared_ptr<void> held = guard_ ? guard_({}) : nullptr;
-  if (guard_ && !held) return;
+  if (writer_) {
+    writer_({});
+    fillPage(bar_);
+    return;
+  }
   area_.waitLock();
   if (area_.deleted())
     area_.recall();
@@ -179,9 +182,12 @@ void Browser::edit() {
   const forms::Exit exit = forms_.lastExit();
   forms_.restoreForm(std::move(callers));
   if (forms::abandons(exit) || typed.identical(before)) return;
-  const std::shared_ptr<void> held = guard_ ? guard_({ghost_, col.heading, typed}) : nullptr;
-  if (guard_ && !held) return;
-
+  if (writer_) {
+    const bool added = ghost_;
+    if (!writer_({added, col.heading, typed})) return;
+    fillPage(added ? static_cast<int>(page_.size()) : bar_);
+    return;
+  }
   if (ghost_) {
     if (!area_.append()) return;  // its lock was refused: nothing appended
     area_.setField(col.field, typed);

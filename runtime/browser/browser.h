@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,11 +43,11 @@ class Browser {
     std::string field;  // its name
     Value value;
   };
-  // Taken before each change (a cell typed, a record appended, its deleted mark toggled) and held
-  // until the change is committed: the change is made only when the guard returns something
-  // (null: nothing is written). None by default.
-  using ChangeGuard = std::function<std::shared_ptr<void>(const Change&)>;
-  void setChangeGuard(ChangeGuard guard) { guard_ = std::move(guard); }
+  // Each change (a cell typed, a record appended, its deleted mark toggled) handed to `writer` in
+  // place of the browser's own write: it writes the change whole and leaves the area on the
+  // record changed (true), or writes nothing (false). None by default: the browser writes it.
+  using ChangeWriter = std::function<bool(const Change&)>;
+  void setChangeWriter(ChangeWriter writer) { writer_ = std::move(writer); }
 
   // Runs until Esc in the rectangle (rows top … bottom, columns left … right; at least three
   // rows and two columns, else nothing happens). The area stays on the record under the bar.
@@ -81,7 +80,7 @@ class Browser {
   int colIdx_ = 0;              // current column
   int leftCol_ = 0;             // first column shown
   bool unlockAfterChange_ = false;
-  ChangeGuard guard_;
+  ChangeWriter writer_;
 };
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -67,6 +68,16 @@ Value decodeField(const FieldDef& field, std::string_view raw) {
     }
     default: return Value::text(std::string(raw));
   }
+}
+
+Money decodeAmount(const FieldDef& field, std::string_view raw) {
+  if (field.type != 'N') return Money();
+  if (std::optional<Money> exact = Money::parse(raw)) return *exact;
+  return Money::nearest(textToNumber(raw));
+}
+
+void encodeAmount(const FieldDef& field, Money amount, char* out) {
+  if (!encodeUnits(field, amount.cents(), 2, out)) encodeField(field, Value::number(amount.number(), 2), out);
 }
 
 bool encodeUnits(const FieldDef& field, int64_t units, int scale, char* out) {

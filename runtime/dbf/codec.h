@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/dbf/field.h"
+#include "runtime/value/money.h"
 #include "runtime/value/value.h"
 
 namespace rt::dbf {
@@ -33,6 +34,14 @@ void encodeText(const FieldDef& field, std::string_view text, char* out);
 // cannot: another type of field, fewer decimals than `scale` (the value would be rounded), a value
 // too wide for the field or of more than 13 digits; the caller then encodes the value by encodeField.
 bool encodeUnits(const FieldDef& field, int64_t units, int scale, char* out);
+
+// The amount a numeric field's bytes hold, in whole cents: read without a double when they hold
+// at most two decimals, else the number decodeField reads, rounded to the cent. 0 for a field of
+// another type, as its value's number is.
+Money decodeAmount(const FieldDef& field, std::string_view raw);
+// Writes `amount` into the field as encodeField writes the number with two decimals (by
+// encodeUnits where it can); the same rt::Error for a field of another type or too narrow.
+void encodeAmount(const FieldDef& field, Money amount, char* out);
 
 // The type a field's values have (text for types we do not write).
 Type valueTypeOf(const FieldDef& field);

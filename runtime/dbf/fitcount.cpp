@@ -69,7 +69,7 @@ bool fitShortAfterPowerCut(fs::FileSystem& files, const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   bool whole = false;
-  if (fs::waitLock(fd, fs::kHeaderLock, 1, fs::LockKind::Write)) {
+  if (files.waitLock(fd, fs::kHeaderLock, 1, fs::LockKind::Write)) {
     Shape s;
     struct stat st {};
     if (readShape(fd, s, st) && S_ISREG(st.st_mode)) {
@@ -78,7 +78,7 @@ bool fitShortAfterPowerCut(fs::FileSystem& files, const std::string& path) {
       if (!s.shortOfRecords()) whole = true;
       else if (boot > 0 && st.st_mtim.tv_sec < boot) whole = fit(files, fd, s);
     }
-    fs::unlock(fd, fs::kHeaderLock, 1);
+    files.unlock(fd, fs::kHeaderLock, 1);
   }
   ::close(fd);
   return whole;

@@ -14,8 +14,6 @@
 #include "runtime/dbf/fileio.h"
 #include "runtime/dbf/fitcount.h"
 #include "runtime/fs/diskspace.h"
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/value/error.h"
@@ -171,7 +169,7 @@ std::unique_ptr<Table> Table::adopt(fs::FileSystem& files, const std::string& pa
                                     ShortEnd shortEnd) {
   if (fd < 0) throw Error(texts::kOpen, path, true);
   auto kind = access == Access::Exclusive ? fs::LockKind::Write : fs::LockKind::Read;
-  if (!fs::tryLock(fd, fs::kOpenLock, 1, kind)) {
+  if (!files.tryLock(fd, fs::kOpenLock, 1, kind)) {
     ::close(fd);
     return nullptr;
   }
@@ -218,10 +216,11 @@ Table::Table(fs::FileSystem& files, std::string path, int fd, Access access, Hea
   if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
   // Shared: the record count is read at every count() and written at every append, through the
   // map (see countMap_), and so are records read out of record order. A network share, a read-only
-  // file or a refused mapping, plain writes asked for, or an open under rt::fs::PlainReads: plain
-  // I/O, nothing mapped.
-  if (access_ == Access::Shared && !fs::plainReads() && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR &&
-      fs::onLocalFilesystem(fd_) && !fs::plainWrites()) {
+  // file or a refused mapping, an open under rt::fs::PlainReads or through a file system that maps
+  // no file: plain I/O, nothing mapped.
+  if (access_ == Access::Shared && !fs::plainReads() && files_.mapsFiles() &&
+      (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR &&
+      fs::onLocalFilesystem(fd_)) {
     countMap_ = true;
     if (!mapAtLeast(kCountOffset + 4)) unmap();
   }
@@ -415,11 +414,11 @@ uint32_t Table::append(const char* rec) {
   uint32_t recno = 0;
   try {
     uint32_t n = readCountFromFile() + 1;
-    if (fs::tryLock(fd_, fs::kRecordLockBase + n, 1, fs::LockKind::Write)) {
+    if (files_.tryLock(fd_, fs::kRecordLockBase + n, 1, fs::LockKind::Write)) {
       std::string bytes(rec, rl);
       bytes += kEndOfFile;
       if (files_.writeAt(fd_, recordOffset(n), bytes.data(), bytes.size()) != 0) {
-        fs::unlock(fd_, fs::kRecordLockBase + n, 1);
+        files_.unlock(fd_, fs::kRecordLockBase + n, 1);
         throw Error(texts::kWrite, path_, true);
       }
       writeCountToFile(n);
@@ -457,11 +456,11 @@ uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
   uint32_t first = 0;
   try {
     const uint32_t next = readCountFromFile() + 1;
-    if (fs::tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
+    if (files_.tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
       std::string& bytes = recs;
       bytes += kEndOfFile;
       if (files_.writeAt(fd_, recordOffset(next), bytes.data(), bytes.size()) != 0) {
-        fs::unlock(fd_, fs::kRecordLockBase + next, n);
+        files_.unlock(fd_, fs::kRecordLockBase + next, n);
         throw Error(texts::kWrite, path_, true);
       }
       writeCountToFile(next + n - 1);
@@ -478,13 +477,13 @@ uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
 
 void Table::lockAppends() {
   if (appendLocked_) return;
-  if (!fs::waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
+  if (!files_.waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
   appendLocked_ = true;
 }
 
 void Table::unlockAppends() {
   if (holdAppends_ || !appendLocked_) return;
-  fs::unlock(fd_, fs::kHeaderLock, 1);
+  files_.unlock(fd_, fs::kHeaderLock, 1);
   appendLocked_ = false;
 }
 
@@ -539,20 +538,20 @@ void Table::startWriteback() {
 
 bool Table::tryLockRecord(uint32_t recno) {
   if (exclusive()) return true;
-  return fs::tryLock(fd_, fs::kRecordLockBase + recno, 1, fs::LockKind::Write);
+  return files_.tryLock(fd_, fs::kRecordLockBase + recno, 1, fs::LockKind::Write);
 }
 
 bool Table::waitLockRecord(uint32_t recno) {
   if (exclusive()) return true;
-  return fs::waitLock(fd_, fs::kRecordLockBase + recno, 1, fs::LockKind::Write);
+  return files_.waitLock(fd_, fs::kRecordLockBase + recno, 1, fs::LockKind::Write);
 }
 
 void Table::unlockRecord(uint32_t recno) {
-  if (!exclusive()) fs::unlock(fd_, fs::kRecordLockBase + recno, 1);
+  if (!exclusive()) files_.unlock(fd_, fs::kRecordLockBase + recno, 1);
 }
 
 void Table::unlockRecords(uint32_t first, uint32_t n) {
-  if (!exclusive() && n > 0) fs::unlock(fd_, fs::kRecordLockBase + first, n);
+  if (!exclusive() && n > 0) files_.unlock(fd_, fs::kRecordLockBase + first, n);
 }
 
 }  // namespace rt::dbf

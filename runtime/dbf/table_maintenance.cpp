@@ -76,7 +76,7 @@ void Table::pack() {
   putCount(&head[kCountOffset], kept);
   if (files_.writeAt(out, outAt, &eof, 1) != 0 || files_.writeAt(out, 0, head.data(), head.size()) != 0) fail(texts::kWrite);
   // The new file must be ours alone before anyone can find it under the table's name.
-  if (!fs::tryLock(out, fs::kOpenLock, 1, fs::LockKind::Write)) fail(texts::kLock);
+  if (!files_.tryLock(out, fs::kOpenLock, 1, fs::LockKind::Write)) fail(texts::kLock);
   try {
     commitTemp(files_, out, temp, path_);
   } catch (...) {

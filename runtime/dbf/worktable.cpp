@@ -30,7 +30,7 @@ bool writeIntoEmpty(fs::FileSystem& files, const std::string& path, const std::s
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  if (!fs::tryLock(fd, fs::kOpenLock, 1, fs::LockKind::Write) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (!files.tryLock(fd, fs::kOpenLock, 1, fs::LockKind::Write) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       st.st_size != 0) {
     ::close(fd);
     return false;

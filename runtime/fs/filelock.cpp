@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "runtime/fs/lockrequest.h"
@@ -18,21 +17,9 @@ LockWaitNotice& waitNotice() {
   return notice;
 }
 
-std::atomic<uint64_t> recordLocks{0};
-std::atomic<uint64_t> indexLocks{0};
-
-void countLockRequest(off_t offset) {
-  if (offset >= kRecordLockBase) recordLocks.fetch_add(1, std::memory_order_relaxed);
-  else if (offset == kIndexLock) indexLocks.fetch_add(1, std::memory_order_relaxed);
-}
-
 }  // namespace
 
-uint64_t recordLockRequests() { return recordLocks.load(std::memory_order_relaxed); }
-uint64_t indexLockRequests() { return indexLocks.load(std::memory_order_relaxed); }
-
 bool tryLock(int fd, off_t offset, off_t length, LockKind kind) {
-  countLockRequest(offset);
   struct flock fl = lockRequest(offset, length, lockType(kind));
   while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno != EINTR) return false;

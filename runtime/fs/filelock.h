@@ -64,11 +64,6 @@ bool tryLock(int fd, off_t offset, off_t length, LockKind kind);
 // than a conflict.
 bool waitLock(int fd, off_t offset, off_t length, LockKind kind);
 void unlock(int fd, off_t offset, off_t length);
-// Record locks (from kRecordLockBase on) asked for by this process so far, granted or not, through
-// tryLock and waitLock: so that tests and benchmarks can tell how many an operation costs.
-uint64_t recordLockRequests();
-// The same for the index lock (kIndexLock) of the index files.
-uint64_t indexLockRequests();
 
 // True when some open of `path` (another terminal, or another open in this one) holds its open
 // lock. A missing file is not in use.

@@ -10,8 +10,6 @@
 #include <cstdio>
 
 #include "runtime/fs/dirscan.h"
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 
@@ -71,7 +69,12 @@ bool replaceAtomically(FileSystem& files, const std::string& target, Fill fill) 
   Fd file(fd);
   bool ok = fill(fd) && files.fileSync(fd);
   ok = ::close(file.release()) == 0 && ok;
-  if (ok && files.renameFile(temp, target)) return true;
+  if (ok && files.renameFile(temp, target)) {
+    // The new name forced to disk with its directory: a power cut after this leaves the new file
+    // at it, never the old one (a failure here leaves it to the file system, as before).
+    files.syncDirectoryOf(target);
+    return true;
+  }
   files.unlinkFile(temp);
   return false;
 }

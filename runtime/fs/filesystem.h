@@ -1,6 +1,7 @@
 // The file system as the program's files see it: every change the program makes to a file (a
 // write, a store through a writable map, a new size, a reservation, a creation, an erasure, a
-// rename), every sync, and what the machine says of its boot. A table, an index, a journal, a
+// rename), every sync, the locks a table or an index takes on its own file, and what the machine
+// says of its boot and its clock. A table, an index, a journal, a
 // work table, the file operations of the screens and the printer's files each write through the
 // FileSystem they were opened with; the program hands them the machine's own (localDisk()), a
 // test hands them one that records the changes, fails a write as a full disk would, or ends the
@@ -14,6 +15,8 @@
 #include <ctime>
 #include <string>
 
+#include "runtime/fs/filelock.h"
+
 namespace rt::fs {
 
 class FileSystem {
@@ -25,6 +28,12 @@ class FileSystem {
   // mask: a file that exists from then on, made empty when it did not exist before (or cut to
   // nothing with O_TRUNC). The descriptor, or -1 with errno set.
   virtual int createFile(const std::string& path, int flags, unsigned mode = 0666) = 0;
+  // A file for scratch data that no other process finds, gone as soon as it is closed: unnamed in
+  // the machine's scratch directory (TMPDIR when set, else /var/tmp, which is on disk where /tmp
+  // may be held in memory, else /tmp), or named there and erased at once where the system cannot
+  // make an unnamed file. The descriptor, or -1 with errno set; `dir` names the directory either
+  // way.
+  virtual int createScratchFile(std::string& dir) = 0;
   // Erases the name `path`. False (errno set) when it cannot.
   virtual bool unlinkFile(const std::string& path) = 0;
   // Renames `from` to `to`, replacing what `to` named. False (errno set) when it cannot.
@@ -77,6 +86,20 @@ class FileSystem {
   // waits for less. Only a hint, never a sync; a failure is ignored.
   virtual void startWriteback(int fd) = 0;
 
+  // --- Locks (the byte-range locks between terminals, filelock.h)
+  // One attempt at the lock of `kind` on bytes [offset, offset + length) of `fd`'s open; true when
+  // granted.
+  virtual bool tryLock(int fd, off_t offset, off_t length, LockKind kind) = 0;
+  // Waits until granted (as rt::fs::waitLock, with the terminal's notice); false only on an error
+  // other than a conflict.
+  virtual bool waitLock(int fd, off_t offset, off_t length, LockKind kind) = 0;
+  virtual void unlock(int fd, off_t offset, off_t length) = 0;
+
+  // Whether a table or an index opened shared through this file system may map its file (where
+  // its filesystem keeps a map coherent): true for the machine's disk. False: every open reads and
+  // writes its file with plain I/O and maps nothing, as on a network share or a read-only file.
+  virtual bool mapsFiles() = 0;
+
   // --- The machine
   // The current boot's identity (Linux: /proc/sys/kernel/random/boot_id, without its line end);
   // "" when it cannot be read. A journal that records it tells, at the next start-up, whether the
@@ -85,6 +108,10 @@ class FileSystem {
   // When the current boot began, in seconds since the epoch; 0 when it cannot be read. A file last
   // changed before it was last changed by a boot that is over.
   virtual std::time_t bootTime() = 0;
+  // The coarse monotonic clock in nanoseconds (a few nanoseconds to read, a few milliseconds
+  // fine): what bounds the time in which an index's header bytes seen equal are taken for no
+  // change (runtime/ntx/sequencelock.h).
+  virtual int64_t coarseNanos() = 0;
 };
 
 // The machine's own file system: what the program writes through.
@@ -100,6 +127,7 @@ class FileSystemWrapper : public FileSystem {
   int createFile(const std::string& path, int flags, unsigned mode = 0666) override {
     return base_.createFile(path, flags, mode);
   }
+  int createScratchFile(std::string& dir) override { return base_.createScratchFile(dir); }
   bool unlinkFile(const std::string& path) override { return base_.unlinkFile(path); }
   bool renameFile(const std::string& from, const std::string& to) override { return base_.renameFile(from, to); }
   bool moveFile(const std::string& from, const std::string& to) override { return base_.moveFile(from, to); }
@@ -129,7 +157,16 @@ class FileSystemWrapper : public FileSystem {
   bool syncDirectoryOf(const std::string& path) override { return base_.syncDirectoryOf(path); }
   void startWriteback(int fd) override { base_.startWriteback(fd); }
   std::string bootIdentity() override { return base_.bootIdentity(); }
+  bool tryLock(int fd, off_t offset, off_t length, LockKind kind) override {
+    return base_.tryLock(fd, offset, length, kind);
+  }
+  bool waitLock(int fd, off_t offset, off_t length, LockKind kind) override {
+    return base_.waitLock(fd, offset, length, kind);
+  }
+  void unlock(int fd, off_t offset, off_t length) override { base_.unlock(fd, offset, length); }
+  bool mapsFiles() override { return base_.mapsFiles(); }
   std::time_t bootTime() override { return base_.bootTime(); }
+  int64_t coarseNanos() override { return base_.coarseNanos(); }
 
  private:
   FileSystem& base_;

@@ -89,12 +89,12 @@ int OpenFile::reserve(uint64_t from, uint64_t bytes) {
   return err ? (error_ = err) : 0;
 }
 
-bool OpenFile::tryLock(off_t at, LockKind kind) { return fd_ >= 0 && rt::fs::tryLock(fd_, at, 1, kind); }
+bool OpenFile::tryLock(off_t at, LockKind kind) { return fd_ >= 0 && files_->tryLock(fd_, at, 1, kind); }
 
-bool OpenFile::waitLock(off_t at, LockKind kind) { return fd_ >= 0 && rt::fs::waitLock(fd_, at, 1, kind); }
+bool OpenFile::waitLock(off_t at, LockKind kind) { return fd_ >= 0 && files_->waitLock(fd_, at, 1, kind); }
 
 void OpenFile::unlock(off_t at) {
-  if (fd_ >= 0) rt::fs::unlock(fd_, at, 1);
+  if (fd_ >= 0) files_->unlock(fd_, at, 1);
 }
 
 bool OpenFile::stillAt(const std::string& path) const {

@@ -218,7 +218,7 @@ void NtxOrder::build(fs::FileSystem& files, WorkArea& area, const std::string& p
   const uint32_t perRun = static_cast<uint32_t>(std::max<size_t>(1, kBuildRun / length));
   std::string records(static_cast<size_t>(perRun) * length, '\0');
   std::string k;
-  ntx::Builder builder(keySize);
+  ntx::Builder builder(keySize, ntx::Builder::kMemory, files);
   const uint32_t count = area.recCount();
   if (progress) progress(0, count);
   for (uint32_t first = 1; first <= count;) {
@@ -235,7 +235,7 @@ void NtxOrder::build(fs::FileSystem& files, WorkArea& area, const std::string& p
     first += n;
     if (progress) progress(first - 1, count);
   }
-  builder.finish(path, keyText, decimals, true, files);
+  builder.finish(path, keyText, decimals, true);
 }
 
 std::string NtxOrder::keyOf(const WorkArea& area) const {

@@ -12,8 +12,6 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/ntx/format.h"
 #include "runtime/value/error.h"
@@ -198,28 +196,6 @@ struct Layout {
   }
 };
 
-// The directory of the scratch file: TMPDIR when set, else /var/tmp (on disk where /tmp may be
-// held in memory), else /tmp.
-std::string scratchDir() {
-  const char* env = std::getenv("TMPDIR");
-  if (env && *env) return env;
-  return ::access("/var/tmp", W_OK | X_OK) == 0 ? "/var/tmp" : "/tmp";
-}
-
-// A scratch file for sorted runs, gone as soon as it is closed: unnamed in the scratch directory
-// (a name removed at once where the system cannot make an unnamed file). Throws "cannot write
-// index" naming the directory when none can be made.
-int makeScratch(std::string& dir) {
-  dir = scratchDir();
-  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string name = dir + "/.ntxsort.XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) throw rt::Error(rt::texts::kIndexWrite, dir);
-  ::unlink(name.c_str());
-  return fd;
-}
-
 // A new file beside `path` that nobody else has (its name into `tmp`), for the tree to be built in
 // and then renamed over `path`: permissions 0666 less the process's mask, as a file the program
 // makes. Throws "cannot write index" when none can be made.
@@ -238,7 +214,8 @@ int createBuildFile(rt::fs::FileSystem& files, const std::string& path, std::str
 
 }  // namespace
 
-Builder::Builder(size_t keySize, size_t memory) : keySize_(keySize), memory_(memory) {
+Builder::Builder(size_t keySize, size_t memory, rt::fs::FileSystem& files)
+    : files_(files), keySize_(keySize), memory_(memory) {
   if (keySize == 0 || keySize > kMaxKeySize) throw rt::Error(rt::texts::kIndexKey);
 }
 
@@ -275,20 +252,16 @@ std::vector<uint32_t> Builder::orderHeld() const {
 
 void Builder::spill() {
   const size_t width = keySize_ + 4;
-  if (scratch_ < 0) scratch_ = makeScratch(scratchDir_);
+  if (scratch_ < 0 && (scratch_ = files_.createScratchFile(scratchDir_)) < 0)
+    throw rt::Error(rt::texts::kIndexWrite, scratchDir_);
   const uint64_t at = runs_.empty() ? 0 : runs_.back().at + runs_.back().entries * width;
   const std::vector<uint32_t> order = orderHeld();
   std::string slice;
   slice.reserve(MergedRuns::kSlice);
   uint64_t written = at;
   auto drain = [&] {
-    // plain writes: the scratch file is no file of the program's data
-    for (size_t done = 0; done < slice.size();) {
-      const ssize_t n = ::pwrite(scratch_, slice.data() + done, slice.size() - done, static_cast<off_t>(written + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw rt::Error(rt::texts::kIndexWrite, scratchDir_);
-      done += static_cast<size_t>(n);
-    }
+    if (files_.writeAt(scratch_, written, slice.data(), slice.size()) != 0)
+      throw rt::Error(rt::texts::kIndexWrite, scratchDir_);
     written += slice.size();
     slice.clear();
   };
@@ -330,8 +303,8 @@ void Builder::sortEntries(std::vector<uint32_t>& order) const {
   for (size_t i = 0; i < held; ++i) order[i] = items[i].index;
 }
 
-void Builder::finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk,
-                     rt::fs::FileSystem& files) {
+void Builder::finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk) {
+  rt::fs::FileSystem& files = files_;
   // Another open of the old file would go on reading it after the rename: refuse instead.
   if (rt::fs::inUse(path)) throw rt::Error(rt::texts::kIndexWrite, path, true);
   const size_t width = keySize_ + 4;

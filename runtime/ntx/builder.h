@@ -18,8 +18,9 @@ class Builder {
   // takes about as much again).
   static constexpr size_t kMemory = size_t{12} << 20;
 
-  // `keySize` is 1..kMaxKeySize bytes (rt::Error otherwise).
-  explicit Builder(size_t keySize, size_t memory = kMemory);
+  // `keySize` is 1..kMaxKeySize bytes (rt::Error otherwise). The scratch file and the index are
+  // made and written through `files`, which must outlive the builder.
+  explicit Builder(size_t keySize, size_t memory = kMemory, rt::fs::FileSystem& files = rt::fs::localDisk());
   ~Builder();
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
@@ -36,9 +37,7 @@ class Builder {
   // allowed) when the file at `path` is open anywhere, in this program or another terminal.
   // `forceToDisk` false: the file is not synced (an index of a work table that nothing needs
   // after a crash).
-  // The file is written through `files`.
-  void finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk = true,
-              rt::fs::FileSystem& files = rt::fs::localDisk());
+  void finish(const std::string& path, const std::string& keyText, int decimals, bool forceToDisk = true);
 
  private:
   struct Run {
@@ -51,6 +50,7 @@ class Builder {
   // The entries held in memory written to the scratch file as one sorted run, and forgotten.
   void spill();
 
+  rt::fs::FileSystem& files_;
   size_t keySize_;
   size_t memory_;
   size_t count_ = 0;

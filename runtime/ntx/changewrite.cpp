@@ -111,7 +111,7 @@ void PageStore::relyOnUnsyncedMark() {
   // Held before the mark is written or taken: a mark is never seen without a holder while its
   // writer lives.
   if (!holdingMark_) {
-    if (!rt::fs::tryLock(file_.fd(), rt::fs::kIndexMarkLock, 1, rt::fs::LockKind::Read))
+    if (!file_.files().tryLock(file_.fd(), rt::fs::kIndexMarkLock, 1, rt::fs::LockKind::Read))
       throw rt::Error(rt::texts::kIndexWrite, path());
     holdingMark_ = true;
   }
@@ -149,7 +149,7 @@ void PageStore::takeOffUnsyncedMark() {
   } catch (...) {
   }
   if (lock_ != IndexLock::None) unlockIndex();
-  rt::fs::unlock(file_.fd(), rt::fs::kIndexMarkLock, 1);
+  file_.files().unlock(file_.fd(), rt::fs::kIndexMarkLock, 1);
   holdingMark_ = wroteUnsynced_ = false;
 }
 

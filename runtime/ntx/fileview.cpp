@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/fs/filechanges.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/ntx/format.h"
@@ -25,8 +24,9 @@ FileView::FileView(const std::string& path, bool shared, PageAccess access, int 
     : files_(files),
       path_(path),
       shared_(shared),
-      access_(access == PageAccess::Mapped && !rt::fs::plainReads() ? PageAccess::Mapped
-                                                                     : PageAccess::ReadAhead),  // under PlainReads: read ahead
+      // under PlainReads, or through a file system that maps no file: read ahead
+      access_(access == PageAccess::Mapped && !rt::fs::plainReads() && files.mapsFiles() ? PageAccess::Mapped
+                                                                                          : PageAccess::ReadAhead),
       fd_(fd) {
   openAndLock();
 }
@@ -34,7 +34,7 @@ FileView::FileView(const std::string& path, bool shared, PageAccess access, int 
 void FileView::openAndLock() {
   if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path_);
-  if (!rt::fs::tryLock(fd_, rt::fs::kOpenLock, 1, shared_ ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
+  if (!files_.tryLock(fd_, rt::fs::kOpenLock, 1, shared_ ? rt::fs::LockKind::Read : rt::fs::LockKind::Write)) {
     ::close(fd_);
     fd_ = -1;
     throw rt::Error(rt::texts::kIndexOpen, path_, true);
@@ -81,7 +81,7 @@ void FileView::mapHeader() {
   void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) return;
   headMap_ = static_cast<const unsigned char*>(m);
-  coherent_ = coherentFilesystem() && !rt::fs::plainWrites();
+  coherent_ = coherentFilesystem();
 }
 
 bool FileView::coherentFilesystem() const {

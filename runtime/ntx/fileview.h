@@ -47,7 +47,7 @@ class FileView {
   // Shared opens: maps the header page for reading (see the definition); nothing for others.
   void mapHeader();
   // The header page mapped (nullptr: none), and whether the map shows every terminal's writes as
-  // they happen (a local disk, no plain-write mode): only then may reads without the lock use it.
+  // they happen (a local disk): only then may reads without the lock use it.
   const unsigned char* headMap() const { return headMap_; }
   bool coherent() const { return headMap_ && coherent_; }
   // Whether the file lives on a file system known to show every machine's writes to every reader

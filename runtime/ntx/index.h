@@ -122,6 +122,8 @@ class Index {
   // back by holdChanges()). 0, or the error (ENOSPC).
   int reserve(uint32_t inserts);
   const PageStore& store() const { return store_; }
+  // The reads of its page store counted into `reads` from now on (PageStore::countReads()).
+  void countReads(PageReads* reads) { store_.countReads(reads); }
 
  private:
   enum class Bound { AtLeast, After, Before, First, Last };

@@ -13,8 +13,6 @@
 #include <cstring>
 
 #include "runtime/fs/checksum.h"
-#include "runtime/fs/diskspace.h"
-#include "runtime/fs/filechanges.h"
 #include "runtime/ntx/format.h"
 
 namespace rt::ntx {

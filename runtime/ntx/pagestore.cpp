@@ -58,23 +58,23 @@ void PageStore::lockIndex(bool write) {
   auto kind = write ? rt::fs::LockKind::Write : rt::fs::LockKind::Read;
   // Another terminal holds the index lock for a few microseconds at a time: ask again at once for
   // a while (then giving the processor away between asks) before the slower wait with its pauses.
-  bool got = rt::fs::tryLock(fd, rt::fs::kIndexLock, 1, kind);
+  bool got = file_.files().tryLock(fd, rt::fs::kIndexLock, 1, kind);
   if (!got) {
     auto start = std::chrono::steady_clock::now();
     for (;;) {
-      if ((got = rt::fs::tryLock(fd, rt::fs::kIndexLock, 1, kind))) break;
+      if ((got = file_.files().tryLock(fd, rt::fs::kIndexLock, 1, kind))) break;
       auto spent = std::chrono::steady_clock::now() - start;
       if (spent >= std::chrono::milliseconds(2)) break;
       if (spent >= std::chrono::microseconds(200)) ::sched_yield();
     }
   }
-  if (!got && !rt::fs::waitLock(fd, rt::fs::kIndexLock, 1, kind)) throw rt::Error(rt::texts::kIndexLock, path(), true);
+  if (!got && !file_.files().waitLock(fd, rt::fs::kIndexLock, 1, kind)) throw rt::Error(rt::texts::kIndexLock, path(), true);
   lock_ = write ? IndexLock::Write : IndexLock::Read;
 }
 
 void PageStore::unlockIndex() {
   if (lock_ == IndexLock::None) return;
-  rt::fs::unlock(file_.fd(), rt::fs::kIndexLock, 1);
+  file_.files().unlock(file_.fd(), rt::fs::kIndexLock, 1);
   lock_ = IndexLock::None;
 }
 
@@ -102,7 +102,7 @@ void PageStore::readHeader() {
   // The key the open found stays the file's: another index copied over it is not taken for it.
   if (!sameShape(buf)) throw rt::Error(rt::texts::kIndexForeign, path());
   std::string bytes(reinterpret_cast<char*>(buf) + 2, 10);
-  const int64_t now = coarseNanos();
+  const int64_t now = file_.files().coarseNanos();
   const bool recent = versionTrusted(seen_.at, now);  // else equal bytes may be a version come round
   seen_.at = now;
   if (bytes == seen_.bytes && fileSize_ != 0 && recent) {
@@ -296,7 +296,7 @@ const Node& PageStore::page(uint32_t offset) {
     cache_.touch(*c);
     return c->node;
   }
-  ++pageReads_;
+  if (reads_) ++reads_->pages;
   Node n = decodeNode(src, header_.keySize, header_.maxKeys, fileSize_, path());
   if (raw.empty()) raw.assign(reinterpret_cast<const char*>(src), kPageSize);
   return cache_.insert(offset, std::move(n), std::move(raw), epoch_).node;
@@ -341,7 +341,7 @@ const unsigned char* PageStore::rawPage(uint32_t offset, bool leafOnly) {
 
 // A page searched in its bytes again at once (the next key in the same leaf) was not read again.
 void PageStore::countRaw(uint32_t offset) {
-  if (offset != lastRaw_) ++pageReads_;
+  if (reads_ && offset != lastRaw_) ++reads_->pages;
   lastRaw_ = offset;
 }
 

@@ -22,6 +22,15 @@
 
 namespace rt::ntx {
 
+// What a page store read, counted for whoever hands it one (PageStore::countReads()): a test or a
+// benchmark that tells how many pages an operation costs.
+struct PageReads {
+  uint64_t pages = 0;              // pages read from the file (not found valid in the cache)
+  uint64_t unlockedFromMap = 0;    // reads answered without the index lock that took pages or the
+                                   // header from the map
+  uint64_t unlockedFromCache = 0;  // reads answered without the index lock from cached pages alone
+};
+
 class PageStore {
  public:
   // Opens `path` for reading and writing. Shared: other terminals may open and change the file
@@ -152,13 +161,10 @@ class PageStore {
   // another terminal seen in the header): a position remembered at one generation is still the
   // tree's while the generation stays.
   uint64_t generation() const { return generation_; }
-  // Pages read from the file (not found valid in the cache), for tests and benchmarks.
-  uint64_t pageReads() const { return pageReads_; }
   size_t cachedPages() const { return cache_.size(); }
-  // Reads answered without the index lock that took pages or the header from the map (tests).
-  uint64_t mappedUnlockedReads() const { return mappedUnlockedReads_; }
-  // Reads answered without the index lock from cached pages alone (tests).
-  uint64_t cachedUnlockedReads() const { return cachedUnlockedReads_; }
+  // The reads from now on counted into `reads` (nullptr: not counted), which must outlive the
+  // store or be taken back first.
+  void countReads(PageReads* reads) { reads_ = reads; }
 
  private:
   // How many times an open follows a new file put at the name before its first lock, then refused
@@ -243,10 +249,8 @@ class PageStore {
   uint64_t epoch_ = 1;                  // bumped when another terminal changed the file
   uint64_t aheadEpoch_ = 0;             // the epoch of the pages the file view read ahead (plain reads)
   uint64_t generation_ = 1;
-  uint64_t pageReads_ = 0;
-  uint64_t mappedUnlockedReads_ = 0;
-  uint64_t cachedUnlockedReads_ = 0;
-  uint32_t lastRaw_ = 0;  // the page rawPage() last handed out (pageReads())
+  PageReads* reads_ = nullptr;  // where the reads are counted, when anywhere
+  uint32_t lastRaw_ = 0;        // the page rawPage() last handed out (a page searched again is no read)
   UndoLog undo_;
   Batch batch_;
   std::string durableMark_;             // the unsynced mark this store forced to disk itself (empty: none)

@@ -2,7 +2,6 @@
 #include "runtime/ntx/sequencelock.h"
 
 #include <sched.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,11 +21,6 @@ int64_t steadyNanos() {
 }
 
 }  // namespace
-
-std::function<int64_t()>& versionClockHook() {
-  static std::function<int64_t()> hook;
-  return hook;
-}
 
 bool marked(const unsigned char* header, size_t at, const char (&mark)[4]) {
   return std::memcmp(header + at, mark, sizeof mark) == 0;
@@ -51,13 +45,6 @@ bool waitUnmarked(const unsigned char* headMap) {
     if (spent >= kWaitNanos) return false;
     if (spent >= kSpinNanos) ::sched_yield();
   }
-}
-
-int64_t coarseNanos() {
-  if (versionClockHook()) return versionClockHook()();
-  struct timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
 bool versionTrusted(int64_t since, int64_t now) { return now - since < kVersionTrust; }

@@ -23,7 +23,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace rt::ntx {
 
@@ -44,15 +43,9 @@ bool changeUnderWay(const unsigned char* header);
 // when they stay.
 bool waitUnmarked(const unsigned char* headMap);
 
-// The coarse monotonic clock (nanoseconds): a few nanoseconds to read, a few milliseconds fine.
-int64_t coarseNanos();
-// Whether header bytes seen at `since` and again equal at `now` (both coarseNanos()) may be taken
-// for no change: less than kVersionTrust apart (see above).
+// Whether header bytes seen at `since` and again equal at `now` (both read from the coarse clock
+// of the index's file system, FileSystem::coarseNanos()) may be taken for no change: less than
+// kVersionTrust apart (see above).
 bool versionTrusted(int64_t since, int64_t now);
-
-// Test hook: when set, the clock (nanoseconds) that bounds how long header bytes seen equal are
-// taken for no change is read from it, so that a test can hold a whole try inside that time;
-// empty in the program.
-std::function<int64_t()>& versionClockHook();
 
 }  // namespace rt::ntx

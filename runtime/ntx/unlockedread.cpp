@@ -43,7 +43,7 @@ bool PageStore::beginUnlockedRead() {
   // The clock after the header: equal bytes stand for no change only as far as the clock reaches,
   // and a stall before the header was read (a busy machine) would otherwise fall outside it.
   std::atomic_thread_fence(std::memory_order_acquire);
-  const int64_t now = coarseNanos();
+  const int64_t now = file_.files().coarseNanos();
   const bool fromMap = file_.coherent() && file_.map();
   attempt_.tookFromMap = false;
   if (seen_.takeAgain || !versionTrusted(seen_.at, now) || std::memcmp(bytes, seen_.bytes.data(), sizeof bytes) != 0) {
@@ -87,7 +87,7 @@ bool PageStore::beginUnlockedRead() {
 bool PageStore::finishUnlockedRead() {
   if (attempt_.outcome == Outcome::Missed) return false;
   if (!attempt_.tookFromMap) {
-    ++cachedUnlockedReads_;
+    if (reads_) ++reads_->unlockedFromCache;
     seen_.at = attempt_.since;
     attempt_.outcome = Outcome::Accepted;
     return true;
@@ -100,8 +100,8 @@ bool PageStore::finishUnlockedRead() {
   if (changeUnderWay(headMap)) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
   if (std::memcmp(headMap + 2, seen_.bytes.data(), 10) != 0) return false;
-  if (!versionTrusted(attempt_.since, coarseNanos())) return false;
-  ++mappedUnlockedReads_;
+  if (!versionTrusted(attempt_.since, file_.files().coarseNanos())) return false;
+  if (reads_) ++reads_->unlockedFromMap;
   seen_.at = attempt_.since;
   attempt_.outcome = Outcome::Accepted;
   return true;
@@ -157,7 +157,7 @@ const Node& PageStore::pageFromMap(uint32_t offset, PageCache::Cached* c) {
     attempt_.outcome = Outcome::Missed;
     throw NeedLock{};
   }
-  ++pageReads_;
+  if (reads_) ++reads_->pages;
   return cache_.insert(offset, std::move(n), std::move(raw), epoch_).node;
 }
 

@@ -60,24 +60,24 @@ bool AfterCutBuild::untrusted(rt::fs::FileSystem& files, int fd, const std::stri
   // never rewritten in place, only replaced whole.
   unsigned char buf[kPageSize];
   if (::pread(fd, buf, kPageSize, 0) != static_cast<ssize_t>(kPageSize) || !unsyncedFromAnotherBoot(files, buf)) return false;
-  if (!rt::fs::waitLock(fd, rt::fs::kIndexLock, 1, rt::fs::LockKind::Read)) throw rt::Error(rt::texts::kIndexLock, path, true);
+  if (!files.waitLock(fd, rt::fs::kIndexLock, 1, rt::fs::LockKind::Read)) throw rt::Error(rt::texts::kIndexLock, path, true);
   const bool read = ::pread(fd, buf, kPageSize, 0) == static_cast<ssize_t>(kPageSize);
   const bool untrusted = read && untrustedAfterCut(files, fd, buf);
-  rt::fs::unlock(fd, rt::fs::kIndexLock, 1);
+  files.unlock(fd, rt::fs::kIndexLock, 1);
   return untrusted;
 }
 
 AfterCutBuild::AfterCutBuild(const std::string& path, rt::fs::FileSystem& files) : files_(files), path_(path) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);  // a write lock needs a writable open
   if (fd_ < 0) throw rt::Error(rt::texts::kIndexOpen, path);
-  if (!rt::fs::waitLock(fd_, rt::fs::kIndexLock, 1, rt::fs::LockKind::Write)) {
+  if (!files_.waitLock(fd_, rt::fs::kIndexLock, 1, rt::fs::LockKind::Write)) {
     ::close(fd_);
     throw rt::Error(rt::texts::kIndexLock, path, true);
   }
 }
 
 AfterCutBuild::~AfterCutBuild() {
-  rt::fs::unlock(fd_, rt::fs::kIndexLock, 1);
+  files_.unlock(fd_, rt::fs::kIndexLock, 1);
   ::close(fd_);
 }
 

@@ -8,7 +8,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "runtime/fs/filechanges.h"
 #include "runtime/printer/port.h"
 
 extern char** environ;
@@ -50,9 +49,15 @@ class PipePort : public Port {
   bool write(std::string_view bytes) override {
     if (fd_ < 0) return false;
     SigpipeGuard guard;
-    if (fs::append(fd_, bytes.data(), bytes.size()) != 0) {
-      failed_ = true;
-      return false;
+    // A pipe is no file of the program's: its bytes go out with plain writes.
+    for (size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n = ::write(fd_, bytes.data() + sent, bytes.size() - sent);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        return false;
+      }
+      sent += static_cast<size_t>(n);
     }
     return true;
   }

@@ -1,5 +1,6 @@
 // Where the printer's bytes end up: a device node or file, a spooler command fed through a pipe,
-// or memory (tests). A port is opened once, written in order and closed; it never reinterprets bytes.
+// or whatever the devices handed to the printer open. A port is opened once, written in order and
+// closed; it never reinterprets bytes.
 #pragma once
 #include <functional>
 #include <memory>
@@ -22,6 +23,17 @@ class Port {
   // Ends the output; false when the target reports a failure (a spooler that exited with an error).
   // Writing after close is not allowed.
   virtual bool close() = 0;
+};
+
+// What stands behind the device names ("LPT1", "LPT2", "COM1", "COM2") in place of the device
+// map's targets, handed to a printer by whoever makes it (a test reads what was printed from it).
+class Devices {
+ public:
+  virtual ~Devices() = default;
+  // The port that takes the bytes sent to `device`; nullptr when it cannot be opened.
+  virtual std::unique_ptr<Port> open(const std::string& device) = 0;
+  // The printer-ready test of `device`.
+  virtual bool ready(const std::string& device) = 0;
 };
 
 // A file or device node at `path`, opened for writing. `truncate` starts the file empty (report

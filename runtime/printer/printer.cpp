@@ -89,7 +89,12 @@ std::string Printer::ownFileText(const std::string& own) const {
 }
 
 void Printer::open() {
-  if (port_ || (capture_ && device_)) return;
+  if (port_) return;
+  if (device_ && devicesUsed_) {
+    port_ = devicesUsed_->open(target_);
+    if (!port_) throw Error(kCantOpen, target_, true, true);
+    return;
+  }
   const std::string path = filePath();
   if (path.empty()) {
     port_ = printer::openPipePort(devices_.mapping(target_)->substr(1));
@@ -126,11 +131,6 @@ void Printer::sendNow(const std::string& bytes) {
   if (held_.empty() && bytes.empty()) return;
   const std::string joined = held_.empty() ? std::string() : held_ + bytes;
   const std::string& all = held_.empty() ? bytes : joined;
-  if (capture_ && device_) {
-    captured_ += all;
-    held_.clear();
-    return;
-  }
   open();
   if (!port_->write(all)) {
     port_.reset();
@@ -163,7 +163,7 @@ bool Printer::ready() {
       return false;
     }
   }
-  if (capture_ && device_) return captureReady_;
+  if (device_ && devicesUsed_) return devicesUsed_->ready(target_);
   if (port_) return true;
   refusal_.clear();
   try {
@@ -227,9 +227,9 @@ void Printer::setPosition(int row, int col) {
   col_ = std::max(col, 0);
 }
 
-void Printer::captureDevices(bool ready) {
-  capture_ = true;
-  captureReady_ = ready;
+void Printer::useDevices(std::unique_ptr<printer::Devices> devices) {
+  close();
+  devicesUsed_ = std::move(devices);
 }
 
 }  // namespace rt

@@ -89,13 +89,10 @@ class Printer {
   // Sets the counters without sending anything.
   void setPosition(int row, int col);
 
-  // Test capture: device targets write into memory instead (text files stay real files), and the
-  // ready test answers `ready`.
-  void captureDevices(bool ready = true);
-  void setCaptureReady(bool ready) { captureReady_ = ready; }
-  // Every byte sent to device targets since capture began (or since clearCaptured()).
-  const std::string& captured() const { return captured_; }
-  void clearCaptured() { captured_.clear(); }
+  // The device targets sent to `devices` from the next output on, in place of what the device map
+  // names (text files stay files); its ready test is theirs. nullptr: the device map again.
+  void useDevices(std::unique_ptr<printer::Devices> devices);
+  printer::Devices* devices() const { return devicesUsed_.get(); }
 
  private:
   void open();
@@ -110,6 +107,7 @@ class Printer {
 
   const fs::Names& names_;
   printer::DeviceMap devices_;
+  std::unique_ptr<printer::Devices> devicesUsed_;  // in place of the device map, when set
   std::function<bool(std::string_view)> refused_;  // the data directory's files never written
   std::string refusal_;                            // why the last ready() refused the target
   std::string target_ = "LPT1";
@@ -121,9 +119,6 @@ class Printer {
   int row_ = 0;
   int col_ = 0;
   bool printerSelected_ = false;
-  bool capture_ = false;
-  bool captureReady_ = true;
-  std::string captured_;
   bool holding_ = false;
   std::string held_;                 // bytes sent while holding, not yet written
 };

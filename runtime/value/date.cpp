@@ -1,7 +1,9 @@
 #include "runtime/value/date.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -129,6 +131,38 @@ void SystemClock::set(Date date, int secondsOfDay) {
   int64_t wanted = (static_cast<int64_t>(date.julian()) - 2440588) * 86400 + secondsOfDay;
   offsetSeconds_ = 0;
   offsetSeconds_ = wanted - nowSeconds();
+}
+
+bool SystemClock::setMachine(Date date, int secondsOfDay, std::string& why) {
+  std::tm local{};
+  local.tm_year = date.year() - 1900;
+  local.tm_mon = date.month() - 1;
+  local.tm_mday = date.day();
+  local.tm_hour = secondsOfDay / 3600;
+  local.tm_min = secondsOfDay / 60 % 60;
+  local.tm_sec = secondsOfDay % 60;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  if (when == static_cast<std::time_t>(-1)) {
+    why = "fecha fuera de rango";
+    return false;
+  }
+  const timespec ts{when, 0};
+  if (::clock_settime(CLOCK_REALTIME, &ts) != 0) {
+    why = errno == EPERM ? "sin permiso para cambiar el reloj" : std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool VirtualClock::setMachine(Date date, int secondsOfDay, std::string& why) {
+  machineSets.emplace_back(date, secondsOfDay);
+  if (!machineRefusal.empty()) {
+    why = machineRefusal;
+    return false;
+  }
+  set(date, secondsOfDay);
+  return true;
 }
 
 void VirtualClock::advance(double seconds) {

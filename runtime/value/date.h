@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -59,6 +61,9 @@ class Clock {
   virtual void sleep(double seconds) = 0;
   // Sets the date and time the program sees from now on (kept as an offset from the machine clock).
   virtual void set(Date date, int secondsOfDay) = 0;
+  // Sets the machine's clock, for every program on it, to `date` at `secondsOfDay` local time;
+  // false with the reason (in Spanish, for the screen) when the system refuses.
+  virtual bool setMachine(Date date, int secondsOfDay, std::string& why) = 0;
   std::string time() const { return timeText(secondsOfDay()); }
 };
 
@@ -70,6 +75,7 @@ class SystemClock : public Clock {
   double monotonic() const override;
   void sleep(double seconds) override;
   void set(Date date, int secondsOfDay) override;
+  bool setMachine(Date date, int secondsOfDay, std::string& why) override;
 
  private:
   int64_t offsetSeconds_ = 0;
@@ -86,7 +92,13 @@ class VirtualClock : public Clock {
   double monotonic() const override { return mono_; }
   void sleep(double seconds) override { advance(seconds); }
   void set(Date date, int secondsOfDay) override { date_ = date; seconds_ = secondsOfDay; }
+  // Stands for the machine's clock: sets this one, or refuses with `machineRefusal` when that is
+  // not empty (as a system without the right to set the clock does); every call kept in machineSets.
+  bool setMachine(Date date, int secondsOfDay, std::string& why) override;
   void advance(double seconds);
+
+  std::string machineRefusal;
+  std::vector<std::pair<Date, int>> machineSets;  // (date, seconds of day) asked, in order
 
  private:
   Date date_;

@@ -176,6 +176,23 @@ void WorkArea::setField(const std::string& name, const Value& v) {
   setField(pos, v);
 }
 
+Money WorkArea::amount(const std::string& name) const {
+  const int pos = fieldIndex(name);
+  if (pos == 0) throw Error(texts::kNoField, name);
+  const dbf::FieldDef& def = fieldDef(pos);
+  return dbf::decodeAmount(def, std::string_view(buf_.data() + table_->offsetOf(static_cast<size_t>(pos - 1)),
+                                                 static_cast<size_t>(def.length)));
+}
+
+void WorkArea::setAmount(const std::string& name, Money amount) {
+  const int pos = fieldIndex(name);
+  if (pos == 0) throw Error(texts::kNoField, name);
+  const dbf::FieldDef& def = fieldDef(pos);
+  if (eof_) return;
+  dbf::encodeAmount(def, amount, buf_.data() + table_->offsetOf(static_cast<size_t>(pos - 1)));
+  dirty_ = true;
+}
+
 // --- Record buffer ---
 
 void WorkArea::load(uint32_t recno) {

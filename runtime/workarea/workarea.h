@@ -11,6 +11,7 @@
 
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
+#include "runtime/value/money.h"
 #include "runtime/value/value.h"
 #include "runtime/workarea/order.h"
 
@@ -77,6 +78,10 @@ class WorkArea {
   // Ignored at end of file. rt::Error for an unknown field, a wrong type or a number too wide.
   void setField(int pos, const Value& v);
   void setField(const std::string& name, const Value& v);
+  // The amount a numeric field holds in whole cents (dbf::decodeAmount), and the amount written
+  // into it as setField writes its number with two decimals; the same rt::Error as theirs.
+  Money amount(const std::string& name) const;
+  void setAmount(const std::string& name, Money amount);
   // The record buffer's raw bytes (flag byte first), for keys and the browser.
   const std::string& recordBytes() const { return buf_; }
   // Replaces the record buffer by `bytes` (the flag byte first, the record's length), written like

@@ -1,5 +1,5 @@
 // F7, the permutations of a number: the dialogue's fields and refusals, the order of the bets by
-// the Normal and Morochos tables, the limit check of each bet with what it leaves in `nohay`, and
+// the Normal and Morochos tables, the limit check of each bet with what it leaves in `unsold`, and
 // the whole road through the sales screen up to the stored ticket.
 #include <cstdio>
 #include <map>
@@ -40,8 +40,8 @@ class Perm {
   void start(const std::string& lottery = "AAA") {
     w.openScreen();
     w.s.t.forms().setConfirm(true);  // as the sales screen reads its fields
-    w.st.l = lottery;
-    w.st._l = lottery;
+    w.st.lottery = lottery;
+    w.st.previousLottery = lottery;
     w.snapOnAltC();
   }
 
@@ -131,9 +131,9 @@ TEST_P(PermOrder, BetsFollowTheTablesWithEveryRepeatKept) {
     EXPECT_EQ(f.w.st.ticket[k].sign, " ");
     EXPECT_EQ(sales::amountText(f.w.st.ticket[k].amount), "1.00");
   }
-  EXPECT_EQ(f.w.st.i, static_cast<int>(c.count) + 1);
-  EXPECT_TRUE(f.w.st.nohay.empty());
-  EXPECT_EQ(f.w.st.l, "AAA");
+  EXPECT_EQ(f.w.st.position, static_cast<int>(c.count) + 1);
+  EXPECT_TRUE(f.w.st.unsold.empty());
+  EXPECT_EQ(f.w.st.lottery, "AAA");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,8 +161,8 @@ TEST(PermNum, EightDigitsWithBothGiveTheNormal336ThenTheMorochos168) {
   EXPECT_EQ(Texts(got.begin() + 336, got.end()), config::permutations("12345678", config::PermutationKind::Morochos));
   EXPECT_EQ(got[336], "112");
   EXPECT_EQ(got.back(), "788");
-  EXPECT_EQ(f.w.st.i, 505);
-  EXPECT_EQ(f.w.st.num_top, 504 / f.w.st.maxnum * f.w.st.maxnum + 1);  // the page of the free position
+  EXPECT_EQ(f.w.st.position, 505);
+  EXPECT_EQ(f.w.st.pageTop, 504 / f.w.st.betsPerPage * f.w.st.betsPerPage + 1);  // the page of the free position
 }
 
 // ---- the screen --------------------------------------------------------------------------------
@@ -180,6 +180,9 @@ TEST(PermNum, TheWindowAndItsFieldsThenTheRepaintedList) {
   ASSERT_TRUE(f.run());
   ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_EQ(f.fields, (Texts{"_NUM", "_BS"}));
+  // Each field says its keys on the last row.
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[0], 24)), " N\xa3mero de 3 a 9 cifras  [Enter] Sigue  [\x18 Esc] Vuelve a la loter\xa1" "a");
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[1], 24)), " Monto de cada permuta  [Enter] Sigue  [\x18 Esc] Vuelve a la loter\xa1" "a");
   const std::string shown = f.snaps[1];
   EXPECT_NE(shown.find("Jugar Permuta"), std::string::npos);
   EXPECT_NE(shown.find(" Lot \xb3   N\xa3m   \xb3 Bs  "), std::string::npos);
@@ -187,7 +190,7 @@ TEST(PermNum, TheWindowAndItsFieldsThenTheRepaintedList) {
   // The list is repainted: the window is gone, the new bets are on the page after the two.
   EXPECT_EQ(f.w.row(8).find("Jugar Permuta"), std::string::npos);
   EXPECT_EQ(f.w.st.bets(), 8);
-  EXPECT_EQ(f.w.st.i, 9);
+  EXPECT_EQ(f.w.st.position, 9);
   EXPECT_EQ(f.amounts().back(), "2.50");
   EXPECT_NE(f.w.harness().dump().find("231"), std::string::npos);
 }
@@ -195,12 +198,12 @@ TEST(PermNum, TheWindowAndItsFieldsThenTheRepaintedList) {
 TEST(PermNum, EscInTheLotteryFieldRestoresTheScreenAndEmptiesNohay) {
   Perm f;
   f.start();
-  f.w.st.nohay = {"No Hay -> 999"};
+  f.w.st.unsold = {"No Hay -> 999"};
   const std::string before = f.w.harness().dump();
   f.press(key::Esc);  // the number field: back to the lottery field, which waits
   f.press(key::Esc);
   ASSERT_TRUE(f.run());
-  EXPECT_TRUE(f.w.st.nohay.empty());
+  EXPECT_TRUE(f.w.st.unsold.empty());
   EXPECT_EQ(f.w.st.bets(), 0);
   EXPECT_EQ(f.w.harness().dump(), before);
   EXPECT_EQ(f.w.s.t.keyboard().lastKey(), key::Esc);
@@ -216,7 +219,7 @@ TEST(PermNum, ABlankLotteryIsAskedFirst) {
   ASSERT_TRUE(f.run());
   EXPECT_EQ(f.fields, Texts{"_LOT"});
   EXPECT_EQ(f.w.st.bets(), 6);
-  EXPECT_EQ(f.w.st.l, "AAA");
+  EXPECT_EQ(f.w.st.lottery, "AAA");
 }
 
 // ---- going back inside the dialogue -----------------------------------------------------------
@@ -274,6 +277,7 @@ TEST(PermNum, EscInTheKindQuestionAsksTheNumberAnew) {
   ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_EQ(f.fields, (Texts{"_PERMO", "_NUM"}));
   EXPECT_NE(f.snaps[0].find("Permuta Normal, Morochos \xa2 Ambas (N/M/A)? N"), std::string::npos);
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[0], 24)), " N, M o A  [Enter] Juega  [\x18 Esc] Vuelve a la loter\xa1" "a");
   EXPECT_EQ(f.numbers(), kMorochos1234);
 }
 
@@ -327,11 +331,11 @@ TEST(PermNum, AnotherKindAddsNothingButStillEndsTheMode) {
   p.fullCents = 100;
   p.number = config::typedNumber("1234");
   p.kind = ' ';
-  f.w.st.l = "   ";
+  f.w.st.lottery = "   ";
   betmodes::generatePermutations(f.w.s, f.w.st, p);
   EXPECT_EQ(f.w.st.bets(), 3);
-  EXPECT_EQ(f.w.st.i, 4);
-  EXPECT_EQ(f.w.st.l, "AAA");
+  EXPECT_EQ(f.w.st.position, 4);
+  EXPECT_EQ(f.w.st.lottery, "AAA");
 }
 
 TEST(PermNum, ADigitCountWithoutATableAddsNothing) {
@@ -345,7 +349,7 @@ TEST(PermNum, ADigitCountWithoutATableAddsNothing) {
     p.kind = 'A';
     betmodes::generatePermutations(f.w.s, f.w.st, p);
     EXPECT_EQ(f.w.st.bets(), 0) << entry;
-    EXPECT_EQ(f.w.st.i, 1);
+    EXPECT_EQ(f.w.st.position, 1);
   }
 }
 
@@ -380,7 +384,7 @@ TEST(PermNum, TheCutToTheRestNeverCountsTheTicketAsSold) {
   ASSERT_TRUE(f.run());
   EXPECT_EQ(f.numbers(), Texts(3, "111"));
   EXPECT_EQ(f.amounts(), Texts(3, "2.00"));
-  EXPECT_EQ(f.w.st.nohay, Texts(3, "Queda  -> 111x2.00"));
+  EXPECT_EQ(f.w.st.unsold, Texts(3, "Queda  -> 111x2.00"));
 }
 
 TEST(PermNum, AnAmountOfZeroAddsNothingButRefusalsAreNoted) {
@@ -392,8 +396,8 @@ TEST(PermNum, AnAmountOfZeroAddsNothingButRefusalsAreNoted) {
   f.enter("0");
   ASSERT_TRUE(f.run());
   EXPECT_EQ(f.w.st.bets(), 0);
-  EXPECT_EQ(f.w.st.i, 1);
-  EXPECT_EQ(f.w.st.nohay, (Texts{"No Hay -> 213", "No Hay -> 321"}));
+  EXPECT_EQ(f.w.st.position, 1);
+  EXPECT_EQ(f.w.st.unsold, (Texts{"No Hay -> 213", "No Hay -> 321"}));
 }
 
 TEST(PermNum, RefusedAndCutNumbersAreNotedInOrder) {
@@ -409,7 +413,7 @@ TEST(PermNum, RefusedAndCutNumbersAreNotedInOrder) {
   ASSERT_TRUE(f.run());
   EXPECT_EQ(f.numbers(), (Texts{"123", "132", "312", "231"}));
   EXPECT_EQ(f.amounts(), (Texts{"5.00", "2.50", "1.00", "5.00"}));
-  EXPECT_EQ(f.w.st.nohay,
+  EXPECT_EQ(f.w.st.unsold,
             (Texts{"No Hay -> 213", "No Hay -> 321", "Queda  -> 132x2.50", "Queda  -> 312x1.00"}));
 }
 
@@ -421,7 +425,7 @@ TEST(PermNum, ALotteryWithoutLimitsRefusesEveryNumber) {
   f.enter("1");
   ASSERT_TRUE(f.run());
   EXPECT_EQ(f.w.st.bets(), 0);
-  EXPECT_EQ(f.w.st.nohay, (Texts{"No Hay -> 123", "No Hay -> 213", "No Hay -> 321", "No Hay -> 132",
+  EXPECT_EQ(f.w.st.unsold, (Texts{"No Hay -> 123", "No Hay -> 213", "No Hay -> 321", "No Hay -> 132",
                                  "No Hay -> 312", "No Hay -> 231"}));
 }
 
@@ -429,11 +433,11 @@ TEST(PermNum, OpeningTheDialogueDropsTheLeftovers) {
   Perm f(10);
   f.w.sold("AAA", "3", 111, " ", 8);
   f.start();
-  f.w.st.nohay = {"No Hay -> 555"};
+  f.w.st.unsold = {"No Hay -> 555"};
   f.enter("111");
   f.enter("5");
   ASSERT_TRUE(f.run());
-  EXPECT_EQ(f.w.st.nohay, Texts(3, "Queda  -> 111x2.00"));
+  EXPECT_EQ(f.w.st.unsold, Texts(3, "Queda  -> 111x2.00"));
 }
 
 // ---- lotteries with signs -----------------------------------------------------------------------
@@ -469,17 +473,17 @@ TEST_F(PermSigns, OptionThirteenSellsEveryNumberOnTheTwelveSigns) {
   for (int k = 0; k < 3; ++k)  // "111" gives three bets of 111
     for (const char c : signs) expected.emplace_back(1, c);
   EXPECT_EQ(f.signs(), expected);
-  EXPECT_EQ(f.w.st.nohay, Texts(3, "No Hay -> 111"));
-  EXPECT_EQ(f.w.st.OPC, 13);
-  EXPECT_EQ(f.w.st.VOPC, "D");
-  EXPECT_EQ(f.w.st.s, "D");
+  EXPECT_EQ(f.w.st.unsold, Texts(3, "No Hay -> 111"));
+  EXPECT_EQ(f.w.st.signOption, 13);
+  EXPECT_EQ(f.w.st.chosenSign, "D");
+  EXPECT_EQ(f.w.st.betSign, "D");
 }
 
 TEST_F(PermSigns, ALeadingZeroKeepsTheNamesOfTheValueAndTheSoldAmountsAreReadUnderTheSign) {
   f.w.sold("SIG", "3", 12, "2", 99);  // 012 under sign 2: 1.00 left
   f.w.sold("SIG", "3", 102, " ", 100);  // another sign: nothing sold under "2"
   f.start("SIG");
-  f.w.st.OPC = 2;
+  f.w.st.signOption = 2;
   f.enter("0123");
   f.enter("3");
   f.press(key::Enter);  // the highlight starts on option 2
@@ -488,13 +492,13 @@ TEST_F(PermSigns, ALeadingZeroKeepsTheNamesOfTheValueAndTheSoldAmountsAreReadUnd
   ASSERT_TRUE(f.run());
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_EQ(rowOf(f.snaps[0], 5).substr(6, 9), "SIGNO 2  ");  // the entry line (5, 2 + 4)
-  EXPECT_EQ(f.w.st.OPC, 2);
+  EXPECT_EQ(f.w.st.signOption, 2);
   ASSERT_EQ(f.w.st.bets(), 24);
   EXPECT_EQ(f.signs(), Texts(24, "2"));
   EXPECT_EQ(f.numbers()[0], "012");
   EXPECT_EQ(f.amounts()[0], "1.00");
   EXPECT_EQ(f.amounts()[1], "3.00");
-  EXPECT_EQ(f.w.st.nohay, Texts{"Queda  -> 012x1.00"});
+  EXPECT_EQ(f.w.st.unsold, Texts{"Queda  -> 012x1.00"});
 }
 
 TEST_F(PermSigns, EscInTheSignMenuAsksTheNumberAnew) {
@@ -508,9 +512,9 @@ TEST_F(PermSigns, EscInTheSignMenuAsksTheNumberAnew) {
   ASSERT_TRUE(f.run());
   EXPECT_EQ(f.fields, Texts{"_NUM"});
   EXPECT_EQ(f.w.st.bets(), 0);
-  EXPECT_EQ(f.w.st.OPC, 0);
-  EXPECT_EQ(f.w.st.VOPC, "0");
-  EXPECT_EQ(f.w.st.s, "0");
+  EXPECT_EQ(f.w.st.signOption, 0);
+  EXPECT_EQ(f.w.st.chosenSign, "0");
+  EXPECT_EQ(f.w.st.betSign, "0");
 }
 
 TEST_F(PermSigns, EscInTheAmountIsFollowedByTheSignMenuWhichDecides) {
@@ -518,10 +522,14 @@ TEST_F(PermSigns, EscInTheAmountIsFollowedByTheSignMenuWhichDecides) {
   f.enter("123");
   f.type("9");
   f.press(key::Esc);  // the amount stays 0.10
+  f.snap();
   f.press(key::Enter);
   ASSERT_TRUE(f.run());
   EXPECT_EQ(f.amounts(), Texts(6, "0.10"));
   EXPECT_EQ(f.signs(), Texts(6, "1"));
+  // The sign menu says its keys on the last row.
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[0], 24)), " Signo  [\x1b\x1a\x18\x19] Mover  [Enter] Elige  [Esc] Vuelve");
 }
 
 TEST(PermNumSigns, ANumberWithoutNamesOrAboveNineHundredNinetyNineGoesBackToTheNumber) {
@@ -559,13 +567,21 @@ TEST_F(PermSigns, TheFirstModeOfTheLotteryDecidesWhetherItHasSigns) {
 
 // ---- refused lotteries ----------------------------------------------------------------------------
 
-TEST(PermNum, AnUnknownLotteryIsRefusedSilently) {
+// Said in the error window until a key, as the sales screen says it; then the lottery is asked again.
+TEST(PermNum, AnUnknownLotteryIsSaidUntilAKeyAndAskedAgain) {
   Perm f;
   f.start("QQQ");
   f.snap();
+  f.press(key::Enter);  // the key the window waits for
+  f.snap();
   EXPECT_FALSE(f.run());
-  EXPECT_EQ(f.fields, Texts{"_LOT"});
+  EXPECT_EQ(f.fields, (Texts{"", "_LOT"}));
+  ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_EQ(f.snaps[0].find("Esta loter"), std::string::npos);
+  EXPECT_EQ(rowOf(f.snaps[0], 13).substr(22, 25), "No existe la loter\xa1" "a QQQ.");
+  EXPECT_EQ(rowOf(f.snaps[0], 14).substr(22, 20), "Escriba otro c\xa2" "digo.");
+  EXPECT_EQ(f.snaps[1].find("No existe"), std::string::npos);
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[1], 24)), " Loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve al ticket");
 }
 
 struct Closing {
@@ -675,7 +691,7 @@ TEST(PermNumScreen, F7ThenTheAttentionWindowThenF2StoresTheBets) {
   EXPECT_NE(f.snaps[0].find("Queda  -> 132x0.50"), std::string::npos);
   EXPECT_EQ(f.snaps[1].find("ATENCION"), std::string::npos);
   EXPECT_EQ(f.fields[1], "N");
-  EXPECT_TRUE(f.st.nohay.empty());
+  EXPECT_TRUE(f.st.unsold.empty());
   EXPECT_EQ(f.st.bets(), 0);  // stored and printed: a new ticket
   EXPECT_FALSE(f.w.harness().printed().empty());
 
@@ -750,7 +766,7 @@ TEST(PermNumScreen, ARestOfAHundredOrMoreIsShownWhole) {
   EXPECT_EQ(rowOf(shown, 6).substr(36, 19), "Queda  -> 123x99.99") << shown;
   EXPECT_EQ(rowOf(shown, 7).substr(36, 20), "Queda  -> 213x100.00") << shown;
   EXPECT_EQ(f.st.bets(), 6);
-  EXPECT_TRUE(f.st.nohay.empty());
+  EXPECT_TRUE(f.st.unsold.empty());
 }
 
 TEST(PermNumScreen, EscInTheDialogueKeepsTheTicketAndTheLottery) {
@@ -764,7 +780,7 @@ TEST(PermNumScreen, EscInTheDialogueKeepsTheTicketAndTheLottery) {
   f.snap();
   f.run();
   EXPECT_EQ(f.bets(), (Texts{salestest::Sale::bet("AAA", "3", "555", "2.00")}));
-  EXPECT_EQ(f.st.l, "AAA");
+  EXPECT_EQ(f.st.lottery, "AAA");
   EXPECT_EQ(f.fields.back(), "N");
 }
 

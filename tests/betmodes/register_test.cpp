@@ -8,6 +8,8 @@
 #include "sales/functionkeys.h"
 #include "screenfixture.h"
 
+using namespace rt::literals;
+
 namespace {
 
 TEST(BetModesRegister, GivesAllFiveModes) {
@@ -33,7 +35,7 @@ TEST(BetModesRegister, F3RunsTheTerminalsOfTheTriples) {
   ASSERT_EQ(w.st.bets(), 2);
   EXPECT_EQ(w.st.ticket[1].number, "00 ");
   EXPECT_EQ(w.st.ticket[1].mode, "2");
-  EXPECT_EQ(w.st.ticket[1].amount, 2);
+  EXPECT_EQ(w.st.ticket[1].amount, 2_bs);
 }
 
 }  // namespace

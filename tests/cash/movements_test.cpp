@@ -199,6 +199,7 @@ TEST_F(Movements, TheManagerChoosesTheSellerAndTheDate) {
   f.s.g.tipo_user = "GERENTE";
   f.movement(kToday.plusDays(-1), "10", "VEN", "VENTA EXTRA", 9, 0);
   f.movement(kToday.plusDays(-1), "1", "VEN", "VENTA EXTRA", 3, 0);
+  f.snap();  // the seller and the date say their keys
   f.h.type("10\r");
   f.h.type("01012026");
   f.h.press(key::Down);   // a new row for seller 10 on that date
@@ -211,6 +212,9 @@ TEST_F(Movements, TheManagerChoosesTheSellerAndTheDate) {
   EXPECT_EQ(std::get<1>(stored().back()), "10");
   EXPECT_EQ(std::get<0>(stored().back()), "01/01/2026");
   EXPECT_EQ(rt::trimRight(f.s.g.nomb_ven), "10");
+  ASSERT_EQ(f.snaps.size(), 1u);
+  EXPECT_NE(f.snaps[0].find(" N\xa3mero de vendedor(a) y fecha  [\x18\x19] Campo  [Enter] Sigue a sus movimientos"),
+            std::string::npos);
 }
 
 TEST_F(Movements, EscInTheNewRowClearsItAndHighlightsTheLastMovementAgain) {

@@ -16,6 +16,8 @@
 #include "lotteriesfixture.h"
 #include "runtime/keys/keys.h"
 
+using namespace rt::literals;
+
 namespace {
 
 namespace key = rt::key;
@@ -104,13 +106,13 @@ TEST_F(DemoScreens, TheTicketDesignShowsTheDemoTexts) {
 TEST_F(DemoScreens, TheLimitsOfTheDemoAreFoundAsTheSalesScreenSeeksThem) {
   f.s.t.areas().select(1);
   ASSERT_TRUE(config::openModeLimits(f.s));
-  EXPECT_EQ(config::readModeLimits(f.s.t.areas().area(1), "AUR", "3").normal, 50.0);
+  EXPECT_EQ(config::readModeLimits(f.s.t.areas().area(1), "AUR", "3").normal, 50.0_bs);
   f.s.t.areas().select(2);
   ASSERT_TRUE(config::openNumberLimits(f.s));
   rt::WorkArea& b = f.s.t.areas().area(2);
-  EXPECT_EQ(config::numberMaximum(b, "ZOD", "3", 456, "A"), 20.0);
-  EXPECT_EQ(config::numberMaximum(b, "ZOD", "2", 7, "D"), 20.0);
-  EXPECT_EQ(config::numberMaximum(b, "OCA", "3", 0), 0.0);  // blocked
+  EXPECT_EQ(config::numberMaximum(b, "ZOD", "3", 456, "A"), 20.0_bs);
+  EXPECT_EQ(config::numberMaximum(b, "ZOD", "2", 7, "D"), 20.0_bs);
+  EXPECT_EQ(config::numberMaximum(b, "OCA", "3", 0), 0.0_bs);  // blocked
   EXPECT_EQ(config::numberMaximum(b, "AUR", "3", 124), std::nullopt);
   f.s.t.areas().closeAll();
 }

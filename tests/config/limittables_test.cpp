@@ -8,6 +8,8 @@
 #include "dictionary/keys.h"
 #include "lotteriesfixture.h"
 
+using namespace rt::literals;
+
 namespace {
 
 using lotteriestest::Fixture;
@@ -47,7 +49,7 @@ class LimitTables : public ::testing::Test {
     } else {
       ASSERT_TRUE(a.append());
     }
-    config::setModeLimits(a, lottery, mode, normal, layoff);
+    config::setModeLimits(a, lottery, mode, rt::Money::nearest(normal), rt::Money::nearest(layoff));
     a.commit();
     a.unlock();
   }
@@ -58,16 +60,16 @@ TEST_F(LimitTables, ModeLimitsAreAppendedOnceAndThenChangedInPlace) {
   rt::WorkArea& a = open(1, false);
   config::ModeLimits none = config::readModeLimits(a, "AUR", "3");
   EXPECT_FALSE(none.found);
-  EXPECT_EQ(none.normal, 0);
-  EXPECT_EQ(none.layoff, 0);
+  EXPECT_EQ(none.normal, rt::Money());
+  EXPECT_EQ(none.layoff, rt::Money());
 
   writeModeLimits(a, "AUR", "3", 50, 80);
   writeModeLimits(a, "AUR", "2", 100, 0);
   writeModeLimits(a, "AUR", "3", 60.5, 0);
   config::ModeLimits got = config::readModeLimits(a, "AUR", "3");
   EXPECT_TRUE(got.found);
-  EXPECT_DOUBLE_EQ(got.normal, 60.5);
-  EXPECT_EQ(got.layoff, 0);
+  EXPECT_EQ(got.normal, 60.50_bs);
+  EXPECT_EQ(got.layoff, rt::Money());
   f.s.t.areas().closeAll();
 
   auto recs = f.records("TODO_POR");
@@ -81,18 +83,18 @@ TEST_F(LimitTables, ModeLimitsAreAppendedOnceAndThenChangedInPlace) {
 
 TEST_F(LimitTables, ANumbersBlankSignRowComesFirstAndASignFindsOnlyItsOwnRow) {
   rt::WorkArea& a = open(1, true);
-  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, "2", 20));
-  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, " ", 0));
-  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, "1", 15));
-  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 7, "1", 9));
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, "2", 20_bs));
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, " ", 0_bs));
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 12, "1", 15_bs));
+  ASSERT_TRUE(config::appendNumberLimit(a, "ZOD", "3", 7, "1", 9_bs));
   a.commit();
   a.unlock();
 
-  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12), 0.0);      // the blank-sign row
-  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "1"), 15.0);
-  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "2"), 20.0);
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12), 0.0_bs);      // the blank-sign row
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "1"), 15.0_bs);
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "2"), 20.0_bs);
   EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 12, "3"), std::nullopt);
-  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 7), 9.0);        // no blank row: the first sign row
+  EXPECT_EQ(config::numberMaximum(a, "ZOD", "3", 7), 9.0_bs);        // no blank row: the first sign row
   EXPECT_EQ(config::numberMaximum(a, "ZOD", "2", 12), std::nullopt);
   f.s.t.areas().closeAll();
 
@@ -106,11 +108,11 @@ TEST_F(LimitTables, ANumbersBlankSignRowComesFirstAndASignFindsOnlyItsOwnRow) {
 
 TEST_F(LimitTables, ANumberTypedTwiceGivesTwoRowsAndTheLookUpTakesTheFirst) {
   rt::WorkArea& a = open(1, true);
-  ASSERT_TRUE(config::appendNumberLimit(a, "AUR", "3", 123, " ", 10));
-  ASSERT_TRUE(config::appendNumberLimit(a, "AUR", "3", 123, " ", 30));
+  ASSERT_TRUE(config::appendNumberLimit(a, "AUR", "3", 123, " ", 10_bs));
+  ASSERT_TRUE(config::appendNumberLimit(a, "AUR", "3", 123, " ", 30_bs));
   a.commit();
   a.unlock();
-  EXPECT_EQ(config::numberMaximum(a, "AUR", "3", 123), 10.0);
+  EXPECT_EQ(config::numberMaximum(a, "AUR", "3", 123), 10.0_bs);
   f.s.t.areas().closeAll();
   EXPECT_EQ(f.keys("BS_NUME2.NTX").size(), 2u);
 }

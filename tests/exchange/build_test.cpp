@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dictionary/tables.h"
-#include "exchange/enviar4.h"
+#include "exchange/sendscreen.h"
 #include "fixture.h"
 
 namespace exchangetest {

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "exchange/atbuild.h"
+#include "exchange/transferbuild.h"
 #include "exchange/drivecopy.h"
-#include "exchange/enviar4.h"
+#include "exchange/sendscreen.h"
 #include "fixture.h"
 #include "sales/salestables.h"
 #include "shell/salesareas.h"
@@ -59,7 +59,7 @@ TEST(DriveOutlets, DiscoCopiesEveryFileToARootAndClosesEachLottery) {
 
   // The sales screen's test now refuses both lotteries for the day.
   sales::SalesState st;
-  st.ilistas = true;
+  st.issuedLists = true;
   f.s.t.areas().select(shell::salesarea::ILISTAS);
   ASSERT_TRUE(shell::useIndexed(f.s, "ILISTAS", {"ILISTAS"}));
   EXPECT_TRUE(sales::issuedToday(f.s, st, "V  "));

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exchange/chkdisk.h"
+#include "exchange/drivefiles.h"
 #include "exchange/receive.h"
 #include "rawtransfer.h"
 #include "receivefixture.h"
@@ -19,6 +19,8 @@
 #include "store/gatelock.h"
 #include "store/ticketstore.h"
 #include "tests/support/journalfile.h"
+
+using namespace rt::literals;
 
 namespace exchangetest {
 namespace {
@@ -54,7 +56,7 @@ bool secondTerminalSells(const std::string& dataDir) {
         rt::WorkAreas& areas = f.s.t.areas();
         store::GateLock gate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
         double serial = 0;
-        const std::vector<shell::Bet> bets = {{"V  ", "3", "123", 1.00, " "}};
+        const std::vector<shell::Bet> bets = {{"V  ", "3", "123", 1.00_bs, " "}};
         if (gate.held() && store::storeBets(f.s, bets, {"2", false, {}}, "CAJA_2.JRN", "09:00:00AM", {}, serial)) code = 0;
       }
       f.s.t.areas().closeAll();

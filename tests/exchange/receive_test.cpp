@@ -10,7 +10,7 @@
 #include "exchange/transfercheck.h"
 #include "receivefixture.h"
 #include "runtime/forms/forminput.h"
-#include "runtime/fs/datasync.h"
+#include "tests/support/testdisk.h"
 #include "runtime/value/number.h"
 #include "tests/support/journalfile.h"
 
@@ -130,13 +130,13 @@ TEST(Receive, ARegisterThatCannotBeWrittenIsNotedByTheNextReceipt) {
   exampleTables(f);
   const qbtest::TempDir& drive = f.mapDrive('A');
   exampleFile(f);
-  rt::fs::syncFaultHook() = [](int fd) {
+  qbtest::disk().syncFault = [](int fd) {
     std::error_code error;
     const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
     return !error && file.filename() == "DISCOREC.TXT" ? EIO : 0;
   };
   f.receive();
-  rt::fs::syncFaultHook() = nullptr;
+  qbtest::disk().syncFault = nullptr;
   EXPECT_NE(f.shown(12, 14, 54).find("no se anot\xa2 su recepci\xa2n"), std::string::npos) << f.h.dump();
   EXPECT_EQ(f.records("SERIALES").size(), 1u);
   EXPECT_EQ(f.records("DETASERI").size(), 5u);

@@ -65,7 +65,7 @@ void storeCopy(ReceiveFixture& f, const std::string& drivePath = kDrivePath, con
       r.nroJug = file.field("NRO_JUG").asNumber();
       r.monJug = file.field("MON_JUG").asNumber();
       if (r.tipJug == 2 || r.tipJug == 3)
-        bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " "});
+        bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), rt::Money::nearest(r.monJug), " "});
     }
   }
   ASSERT_TRUE(exchange::openReceivingTables(f.s));
@@ -80,7 +80,7 @@ void storeCopy(ReceiveFixture& f, const std::string& drivePath = kDrivePath, con
 void storeCopyKilled(ReceiveFixture& f, const std::string& drivePath = kDrivePath,
                      const std::string& localName = kLocal) {
   ASSERT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "NUM_JUGA.DBF"); });
+              qbtest::killWhen([](const qbtest::FileChange& c) { return qbtest::changes(c, "NUM_JUGA.DBF"); });
               storeCopy(f, drivePath, localName);
               return 0;
             }),

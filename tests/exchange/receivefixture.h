@@ -7,7 +7,7 @@
 
 #include "dictionary/tables.h"
 #include "exchange/transferfile.h"
-#include "exchange/ventadis.h"
+#include "exchange/receivescreen.h"
 #include "fixture.h"
 #include "runtime/dbf/table.h"
 #include "tests/support/tempdir.h"

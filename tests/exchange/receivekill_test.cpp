@@ -14,7 +14,7 @@
 #include "exchange/receive.h"
 #include "exchange/register.h"
 #include "receivefixture.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "store/journal.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/xbasecheck.h"
@@ -194,7 +194,7 @@ TEST(ReceiveKilled, AReceiptKilledAtEveryWriteStoresEachFileOnceAfterTheRetry) {
 int receiveCutInTheFirstTicket(const std::string& dataDir, const std::string& driveDir) {
   try {
     auto f = terminalOn(dataDir, driveDir);
-    qbtest::killWhen([&](const rt::fs::FileChange& c) {
+    qbtest::killWhen([&](const qbtest::FileChange& c) {
       return qbtest::changes(c, "DETASERI.DBF") && qbtest::journalHeld(dataDir + "/DISCOREC.JRN");
     });
     receiveAll(*f);
@@ -229,9 +229,9 @@ TEST(ReceiveKilled, AReceiptCutUnderAnotherBootHasItsIndexesBuiltAgain) {
 
   auto again = terminalOn(dir, driveDir);
   exchange::registerExchange(again->s.reg);
-  rt::fs::bootIdentityOverride() = "another-boot";
+  qbtest::disk().boot = "another-boot";
   EXPECT_TRUE(again->s.reg.runProcedure(again->s, "RECUPERA_RECIBO"));
-  rt::fs::bootIdentityOverride().reset();
+  qbtest::disk().boot.reset();
   EXPECT_FALSE(qbtest::journalHeld(dir + "/DISCOREC.JRN"));
   EXPECT_FALSE(fs::exists(dir + "/DETASERI.NTJ"));
   receiveAll(*again);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "receivefixture.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "runtime/fs/filelock.h"
 #include "store/gatelock.h"
 
@@ -55,8 +55,8 @@ TEST(ReceiveLate, TheFileStoredIsTheCopyAsReadUnderTheGates) {
   // copy has changed.
   std::unique_ptr<store::GateLock> other;
   bool changed = false;
-  rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-    if (!other && !changed && c.kind == rt::fs::ChangeKind::Rename && c.to.find("/RECI") != std::string::npos)
+  qbtest::disk().watch = [&](const qbtest::FileChange& c) {
+    if (!other && !changed && c.kind == qbtest::ChangeKind::Rename && c.to.find("/RECI") != std::string::npos)
       other = std::make_unique<store::GateLock>(f.h.path("DETASERI.DBF"), store::Gate::Receipt);
   };
   rt::fs::setLockWaitNotice([&](bool waiting) {
@@ -72,7 +72,7 @@ TEST(ReceiveLate, TheFileStoredIsTheCopyAsReadUnderTheGates) {
   });
   f.receive();
   rt::fs::setLockWaitNotice(nullptr);
-  rt::fs::fileChangeHook() = nullptr;
+  qbtest::disk().watch = nullptr;
   ASSERT_TRUE(changed);
   const std::vector<Record> lines = f.records("DETASERI");
   ASSERT_EQ(lines.size(), 1u);

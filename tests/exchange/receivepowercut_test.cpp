@@ -14,7 +14,7 @@
 #include "exchange/receive.h"
 #include "exchange/register.h"
 #include "receivefixture.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/journalfile.h"
 
@@ -93,7 +93,7 @@ std::unique_ptr<ReceiveFixture> terminalOn(const std::string& dataDir, const std
 int restartOn(const std::string& dir, const std::string& said) {
   try {
     auto f = terminalOn(dir, dir + "/A");
-    rt::fs::bootIdentityOverride() = kNextBoot;
+    qbtest::disk().boot = kNextBoot;
     exchange::registerExchange(f->s.reg);
     if (!f->s.reg.runProcedure(f->s, "RECUPERA_RECIBO")) return 5;
     return qbtest::journalHeld(dir + "/DISCOREC.JRN") ? 4 : 0;
@@ -104,10 +104,9 @@ int restartOn(const std::string& dir, const std::string& said) {
 }
 
 TEST(ReceivePowerCut, AReceiptCutAtAnyPointStoresEachFileWholeOrNotAtAllAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  rt::fs::bootIdentityOverride() = kStoreBoot;
+  qbtest::disk().boot = kStoreBoot;
   struct BootBack {
-    ~BootBack() { rt::fs::bootIdentityOverride().reset(); }
+    ~BootBack() { qbtest::disk().boot.reset(); }
   } bootBack;
   qbtest::TempDir scratch;
   const std::string dir = scratch.path() + "/data", drive = scratch.path() + "/drive";

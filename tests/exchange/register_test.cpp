@@ -1,7 +1,7 @@
 // The exchange screens reached by their option codes, and the crossed-diskette picture.
 #include <gtest/gtest.h>
 
-#include "exchange/discox.h"
+#include "exchange/crosseddiskette.h"
 #include "exchange/register.h"
 #include "fixture.h"
 

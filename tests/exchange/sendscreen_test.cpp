@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "exchange/enviar4.h"
+#include "exchange/sendscreen.h"
 #include "exchange/transferfile.h"
 #include "fixture.h"
 #include "runtime/errors/program_exit.h"

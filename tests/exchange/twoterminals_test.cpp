@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exchange/enviar4.h"
+#include "exchange/sendscreen.h"
 #include "exchange/transferfile.h"
 #include "fixture.h"
 #include "runtime/errors/error_box.h"

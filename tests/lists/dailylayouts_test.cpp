@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "listfixture.h"
-#include "lists/lista_sl.h"
+#include "lists/dailylistscreen.h"
 #include "runtime/keys/keys.h"
 
 namespace liststest {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "listfixture.h"
-#include "lists/lista_sl.h"
+#include "lists/dailylistscreen.h"
 #include "runtime/keys/keys.h"
 #include "sales/availability.h"
 #include "sales/salestables.h"
@@ -40,7 +40,7 @@ struct Day : Lists {
   bool saleRefused(const std::string& lot) {
     sales::SalesState st;
     EXPECT_TRUE(sales::openSalesTables(s, st));
-    st.l = lot;
+    st.lottery = lot;
     const bool refused = sales::refusedByIssuedList(s, st);
     s.t.areas().closeAll();
     s.t.areas().setDefaultMode(rt::OpenMode::Shared);

@@ -9,7 +9,7 @@
 #include "dictionary/tables.h"
 #include "listfixture.h"
 #include "lists/exportname.h"
-#include "lists/list_may.h"
+#include "lists/amountlist.h"
 #include "runtime/dbf/table.h"
 #include "runtime/keys/keys.h"
 #include "runtime/memfile/memfile.h"

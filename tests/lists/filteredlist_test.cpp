@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "listfixture.h"
-#include "lists/list_may.h"
+#include "lists/amountlist.h"
 #include "runtime/keys/keys.h"
 
 namespace liststest {

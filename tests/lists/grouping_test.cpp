@@ -9,7 +9,7 @@
 #include "listfixture.h"
 #include "lists/grouping.h"
 #include "runtime/expr/functions.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "runtime/indexorder/ntx_order.h"
 
 namespace liststest {
@@ -82,9 +82,9 @@ TEST_P(GroupedFiles, AreThoseAWorkAreaWrites) {
   lists::ListFiles files(l.s);
   ASSERT_TRUE(files.takeGrouped());
   int syncs = 0;
-  rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& f) { syncs += f.kind == rt::fs::ChangeKind::Sync; };
+  qbtest::disk().watch = [&](const qbtest::FileChange& f) { syncs += f.kind == qbtest::ChangeKind::Sync; };
   const bool written = lists::writeGrouped(l.s, files, c.how, grouped);
-  rt::fs::fileChangeHook() = nullptr;
+  qbtest::disk().watch = nullptr;
   ASSERT_TRUE(written);
   EXPECT_EQ(syncs, 0);
   const std::string dir = l.harness().dataDir() + "/";

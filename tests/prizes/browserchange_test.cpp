@@ -15,6 +15,8 @@
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
 
+using namespace rt::literals;
+
 namespace stoppedtest {
 namespace {
 
@@ -47,7 +49,7 @@ TEST(TableBrowser, AChangeWaitsForTheStepThatChecked) {
   qbtest::Child sale = heldAtJournal(".JRN", [&] {
     auto t = salestest::terminalOn(d.data, 2);
     if (!t) return false;
-    t->st.ticket = {{"EME", "3", "111", 5.00, " "}};
+    t->st.ticket = {{"EME", "3", "111", 5.00_bs, " "}};
     return sales::storeAndPrintTicket(t->s, t->st) == sales::TicketOutcome::Stored;
   });
   ASSERT_EQ(sale.heard(), 'h') << "the sale did not reach its journal";

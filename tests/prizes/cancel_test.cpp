@@ -106,6 +106,20 @@ TEST_F(Cancel, EachStepSaysItsKeysAndTheOutcomeWaitsForAKey) {
   EXPECT_EQ(rt::trimRight(h.shownRowText(24)), " Pulse una tecla para volver al men\xa3") << h.dump();
 }
 
+// The serial says its keys; a serial of no stored ticket is refused saying so, with the double beep,
+// and asked again.
+TEST_F(Cancel, AnUnknownSerialIsRefusedSayingSo) {
+  d.snap();
+  d.enter("99");
+  d.snap();
+  EXPECT_TRUE(d.cancel());
+  ASSERT_EQ(d.snaps.size(), 2u);
+  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " N\xa7 del ticket  [Enter] Muestra sus jugadas  [Esc] Vuelve al men\xa3");
+  EXPECT_EQ(d.snapRow(1, 10).substr(30, 16), "Ticket no existe");
+  EXPECT_EQ(rt::trimRight(d.snapRow(1, 24)), rt::trimRight(d.snapRow(0, 24)));
+  EXPECT_EQ(d.sounds(), (std::vector<rt::SoundEvent>{{700, 0}, {1200, 0}}));
+}
+
 // The sold-amount row of the line's own sign gets the amount back, not the first row of the number.
 TEST_F(Cancel, ALineGivesItsAmountBackToTheRowOfItsOwnSign) {
   d.sell({{"ZOD", "3", "123", 5.0, "1"}});

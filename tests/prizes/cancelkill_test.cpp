@@ -11,7 +11,7 @@
 #include "prizes/cancelwrite.h"
 #include "killeverywrite.h"
 #include "prizesfixture.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "store/journal.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"

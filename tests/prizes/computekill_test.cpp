@@ -12,7 +12,8 @@
 #include "fixture.h"
 #include "prizes/prizeplan.h"
 #include "reports/daytotals.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
+#include "store/hotjournals.h"
 #include "store/storerecovery.h"
 #include "store/journal.h"
 #include "tests/support/powercutrun.h"
@@ -192,7 +193,7 @@ void expectEveryCutSound(Before before) {
       d->s.t.areas().closeAll();
       // The day totals wrote AAA's record: the computation comes after a write of theirs.
       ASSERT_TRUE(std::any_of(rec.ops.begin(), rec.ops.end(), [](const crashimage::Op& op) {
-        return op.kind == rt::fs::ChangeKind::Write && op.name == "TOTALES.DBF";
+        return op.kind == qbtest::ChangeKind::Write && op.name == "TOTALES.DBF";
       })) << "the day totals wrote nothing";
     }
     compute(*d, "AAA", "512");

@@ -20,6 +20,8 @@
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
 
+using namespace rt::literals;
+
 namespace stoppedtest {
 namespace {
 
@@ -56,7 +58,7 @@ const Decision kDecisions[] = {
      [](const Dirs& d) -> std::string {
        auto t = salestest::terminalOn(d.data, 2);
        if (!t) return "the sales screen did not open";
-       t->st.ticket = {{"BRA", "3", "777", 5.00, " "}};
+       t->st.ticket = {{"BRA", "3", "777", 5.00_bs, " "}};
        t->harness().press(rt::key::Enter);  // the window that takes BRA off the ticket
        const sales::TicketOutcome o = sales::storeAndPrintTicket(t->s, t->st);
        t->s.t.areas().closeAll();
@@ -163,15 +165,15 @@ TEST(StoppedRerun, APaymentWaitingForItPaysThePrizeItLeavesOnce) {
     rerun.emplace([&](const qbtest::HeldChild::Answer& answer) {
       int writes = 0;
       bool on = false;
-      rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-        if (c.kind == rt::fs::ChangeKind::Sync) return;
+      qbtest::disk().watch = [&](const qbtest::FileChange& c) {
+        if (c.kind == qbtest::ChangeKind::Sync) return;
         const bool ofJournal = qbtest::endsWith(c, ".PRE");
-        if (ofJournal && c.kind == rt::fs::ChangeKind::Write && c.offset == 0) on = true;
+        if (ofJournal && c.kind == qbtest::ChangeKind::Write && c.offset == 0) on = true;
         if (on && ++writes == n) answer('h');
-        if (ofJournal && c.kind == rt::fs::ChangeKind::Write && c.offset == 5 && c.bytes == "0") on = false;
+        if (ofJournal && c.kind == qbtest::ChangeKind::Write && c.offset == 5 && c.bytes == "0") on = false;
       };
       draw(d, 1, "AUR", "123", true);
-      rt::fs::fileChangeHook() = nullptr;
+      qbtest::disk().watch = nullptr;
       answer('e');
     });
     if (rerun->answer() == 'e') break;

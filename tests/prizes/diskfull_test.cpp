@@ -304,12 +304,12 @@ TEST_P(FailingDisk, AFailingDiskAtEveryWriteLeavesTheStepWholeOrAbsentAndSaysWhy
         std::string shown;
         int result = 0;
         try {
-          w.onScreen(dir, [&] { rt::fs::writeFaultHook() = [calls = 0, n, error]() mutable { return ++calls >= n ? error : 0; }; },
+          w.onScreen(dir, [&] { qbtest::disk().writeFault = [calls = 0, n, error]() mutable { return ++calls >= n ? error : 0; }; },
                      shown);
         } catch (const rt::Error&) {
           result = kEnded;
         }
-        rt::fs::writeFaultHook() = nullptr;
+        qbtest::disk().writeFault = nullptr;
         std::ofstream(shownFile) << shown;
         return result;
       });

@@ -22,6 +22,7 @@
 #include "shell/session.h"
 #include "tests/support/records.h"
 #include "tests/support/window.h"
+#include "tests/support/captureddevices.h"
 
 namespace prizetest {
 
@@ -61,7 +62,7 @@ class Day : public qbtest::Window {
     s.g.init_mar = 2;
     s.g.init_sal = 1;
     s.t.printer().setTarget("LPT1");
-    s.t.printer().captureDevices(true);
+    qbtest::captureDevices(s.t.printer(), true);
   }
 
   void lottery(const std::string& code, const std::string& name = "LOTO ORIENTE", bool blocked = false) {

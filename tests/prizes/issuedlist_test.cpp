@@ -21,6 +21,8 @@
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
 
+using namespace rt::literals;
+
 namespace stoppedtest {
 namespace {
 
@@ -51,7 +53,7 @@ Prepared sellEme(const Dirs& d, int id) {
   std::shared_ptr<salestest::SalesScreen> t = salestest::terminalOn(d.data, id);
   if (!t) return [] { return false; };
   return [t] {
-    t->st.ticket = {{"EME", "3", "222", 5.00, " "}};
+    t->st.ticket = {{"EME", "3", "222", 5.00_bs, " "}};
     t->harness().press(Enter);
     const sales::TicketOutcome o = sales::storeAndPrintTicket(t->s, t->st);
     t->s.t.areas().closeAll();
@@ -94,7 +96,7 @@ struct SellerStep {
 const SellerStep kSellerSteps[] = {{"sells EME", sellEme, emeSoldBySeller}, {"cancels an EME ticket", cancelEme, emeCancelled}};
 
 // True for a change of ILISTAS's files or of a journal of the issued lists.
-bool ofIssuedLists(const rt::fs::FileChange& c) {
+bool ofIssuedLists(const qbtest::FileChange& c) {
   return c.path.find("/ILISTAS.") != std::string::npos || qbtest::endsWith(c, ".CIE");
 }
 
@@ -113,7 +115,7 @@ qbtest::Child sellerTerminal(const Dirs& d, const SellerStep& step) {
 // lists: qbtest::kKilledExit when it was, 0 when it ended first (3 when it failed).
 int killedAtWrite(const ListWriter& writer, const Dirs& d, int n) {
   return qbtest::exitOfChild([&] {
-    qbtest::killWhen([n, writes = 0](const rt::fs::FileChange& c) mutable { return ofIssuedLists(c) && ++writes == n; });
+    qbtest::killWhen([n, writes = 0](const qbtest::FileChange& c) mutable { return ofIssuedLists(c) && ++writes == n; });
     const bool done = writer.issue(d, 1);
     qbtest::stopKilling();
     return done ? 0 : 3;

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "sales/salestables.h"
 #include "sales/ticketsave.h"
 #include "stoppedday.h"
@@ -31,15 +31,17 @@
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
 
+using namespace rt::literals;
+
 namespace stoppedtest {
 namespace {
 
 constexpr int kOpenedAt = 8 * 3600 + 55 * 60;  // terminal 1 opens its sales: DDD still sells
 constexpr int kNow = 9 * 3600;                 // DDD's closing time, every terminal's clock after it
 
-const std::vector<shell::Bet> kFirstTicket{{"CAR", "3", "456", 2.00, " "}, {"CAR", "3", "123", 0.20, " "}};
+const std::vector<shell::Bet> kFirstTicket{{"CAR", "3", "456", 2.00_bs, " "}, {"CAR", "3", "123", 0.20_bs, " "}};
 // Sorted through the work table after the restart: it must take a ticket again.
-const std::vector<shell::Bet> kSecondTicket{{"CAR", "3", "789", 1.00, " "}, {"CAR", "3", "111", 0.50, " "}};
+const std::vector<shell::Bet> kSecondTicket{{"CAR", "3", "789", 1.00_bs, " "}, {"CAR", "3", "111", 0.50_bs, " "}};
 
 // The stopped-terminal day with lottery DDD, closing at 9:00 AM and not yet closed, made once per
 // process and copied for every round.
@@ -138,9 +140,9 @@ int sellsOnAScreenOpenBefore(const Dirs& d, const std::string& serialFile, const
   line.tell(t ? 'r' : 'n');
   if (!t || line.heard() != 'g') return 2;
   t->harness().clock().set(t->today(), kNow);
-  t->st.ticket = {{"CAR", "3", "456", 3.00, " "}, {"CAR", "3", "123", 0.10, " "}};
+  t->st.ticket = {{"CAR", "3", "456", 3.00_bs, " "}, {"CAR", "3", "123", 0.10_bs, " "}};
   if (sales::storeAndPrintTicket(t->s, t->st) != sales::TicketOutcome::Stored) return 3;
-  std::ofstream(serialFile) << rt::expr::NTOS(t->st.ser, 0);
+  std::ofstream(serialFile) << rt::expr::NTOS(t->st.serial, 0);
   if (!sales::readyForNextTicket(t->s, t->st)) return 4;
   t->s.t.areas().closeAll();
   return 0;
@@ -215,7 +217,7 @@ TEST(NextTicketStopped, AClosingRecordWithoutItsKeyIsNotWrittenAgainByAnOpenScre
   qbtest::TempDir scratch;
   bool killed = false;
   const auto afterTheCount = [] {
-    qbtest::killWhen([writes = 0](const rt::fs::FileChange& c) mutable {
+    qbtest::killWhen([writes = 0](const qbtest::FileChange& c) mutable {
       return qbtest::changes(c, "ILISTAS.DBF") && ++writes == 2;
     });
   };

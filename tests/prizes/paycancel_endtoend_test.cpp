@@ -19,6 +19,8 @@
 #include "tests/support/tmux.h"
 #include "tests/support/tmuxsales.h"
 
+using namespace rt::literals;
+
 namespace {
 
 using install::testsupport::ProcessResult;
@@ -78,7 +80,7 @@ TEST(EndToEndPrizes, ATicketPaidAndAnotherCancelled) {
   }
   const std::string printed = install::testsupport::slurp(printerFile);
   EXPECT_NE(printed.find("N\xa7 Ticket cancelado\r\n   \x0e" "00000001\r\n   TAQUILLA PRINCIPAL"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("Monto cancelado : \r\n   \x0e" + shell::groupedAmount(1200)), std::string::npos)
+  EXPECT_NE(printed.find("Monto cancelado : \r\n   \x0e" + shell::groupedAmount(1200_bs)), std::string::npos)
       << printed;
 
   // Ticket 2 (the sales screen is two items up), then "Eliminar ticket" (three items down).

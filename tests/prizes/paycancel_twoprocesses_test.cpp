@@ -16,6 +16,9 @@
 #include "prizesfixture.h"
 #include "sales/betlist.h"
 #include "tests/support/child.h"
+#include "tests/support/captureddevices.h"
+
+using namespace rt::literals;
 
 namespace prizestest {
 namespace {
@@ -73,16 +76,16 @@ TEST(TwoProcesses, PayTheSameTicketsAtOnceAndEachPrizeIsPaidAndPrintedOnce) {
     o.dataDir = dir;
     salestest::Window w(o);
     w.s.g.nven = std::to_string(terminal);
-    w.s.t.printer().captureDevices(true);
+    qbtest::captureDevices(w.s.t.printer(), true);
     if (!prizes::pay::openTables(w.s)) return 2;
     std::ofstream out(dir + "/PAID" + std::to_string(terminal) + ".TXT");
     for (int ser = 1; ser <= kTickets; ++ser) {
       const prizes::pay::Marked m = prizes::pay::markTicketPaid(w.s, ser);
       if (m.records == 0) continue;
-      prizes::pay::printReceipt(w.s, ser, rt::fromCents(m.paidCents));
+      prizes::pay::printReceipt(w.s, ser, rt::Money::ofCents(m.paidCents));
       out << ser << " " << m.paidCents << "\n";
     }
-    std::ofstream(dir + "/PRINTED" + std::to_string(terminal) + ".TXT") << w.s.t.printer().captured();
+    std::ofstream(dir + "/PRINTED" + std::to_string(terminal) + ".TXT") << qbtest::captured(w.s.t.printer()).bytes;
     return 0;
   });
 
@@ -133,9 +136,9 @@ TEST(TwoProcesses, CancelTheSameTicketsAtOnceAndEachIsCancelledOnce) {
     ASSERT_TRUE(sales::openSalesTables(s, st));
     for (int k = 0; k < kTickets; ++k) {
       sales::startTicket(st);
-      st.ticket.push_back({"AAA", "3", "123", 0.10, " "});
-      st.ticket.push_back({"AAA", "3", rt::expr::NTOS(k % 40, 3), 0.20 * (1 + k % 3), " "});
-      if (k % 5 == 0) st.ticket.push_back({"AAA", "3", "4*7", 0.50, " "});
+      st.ticket.push_back({"AAA", "3", "123", 0.10_bs, " "});
+      st.ticket.push_back({"AAA", "3", rt::expr::NTOS(k % 40, 3), 0.20_bs * (1 + k % 3), " "});
+      if (k % 5 == 0) st.ticket.push_back({"AAA", "3", "4*7", 0.50_bs, " "});
       lineCount += st.ticket.size();
       ASSERT_TRUE(sales::storeTicketUnprinted(s, st));
     }

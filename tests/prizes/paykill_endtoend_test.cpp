@@ -91,13 +91,13 @@ TEST(EndToEndPrizes, APaymentKilledBeforeItsReceiptOffersTheReceiptAtTheRestart)
   ASSERT_EQ(run.startWithPrinter(t).exitCode, 0);
   ASSERT_TRUE(t.waitFor("Reimprimir recibo")) << dump(t.screen());
   EXPECT_TRUE(t.showing("el pago del ticket N")) << dump(t.screen());
-  EXPECT_TRUE(t.showing(shell::groupedAmount(1200))) << dump(t.screen());
+  EXPECT_TRUE(t.showing(shell::groupedAmount(rt::Money::ofCents(120000)))) << dump(t.screen());
   t.keys({"Enter"});
   ASSERT_TRUE(t.waitGone("Reimprimir recibo")) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("Vender Loter")) << dump(t.screen());
   const std::string printed = install::testsupport::slurp(printerFile);
   EXPECT_NE(printed.find("N\xa7 Ticket cancelado\r\n   \x0e" "00000001"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("Monto cancelado : \r\n   \x0e" + shell::groupedAmount(1200)), std::string::npos)
+  EXPECT_NE(printed.find("Monto cancelado : \r\n   \x0e" + shell::groupedAmount(rt::Money::ofCents(120000))), std::string::npos)
       << printed;
   EXPECT_FALSE(qbtest::anyJournalHeld(names, "*.PAG"));
 }

@@ -12,7 +12,7 @@
 #include "prizes/recovery.h"
 #include "killeverywrite.h"
 #include "prizesfixture.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "shell/numbertexts.h"
 #include "store/journal.h"
 #include "tests/support/powercutrun.h"
@@ -20,6 +20,7 @@
 #include "tests/support/xbasecheck.h"
 #include "writerchecks.h"
 #include "tests/support/journalfile.h"
+#include "tests/support/captureddevices.h"
 
 namespace prizestest {
 namespace {
@@ -48,7 +49,7 @@ int payNow(Day& d, double ser) {
   EXPECT_TRUE(prizes::pay::openTables(d.w.s));
   const prizes::pay::Marked m = prizes::pay::markTicketPaid(d.w.s, ser);
   if (m.records > 0) {
-    prizes::pay::printReceipt(d.w.s, ser, rt::fromCents(m.paidCents));
+    prizes::pay::printReceipt(d.w.s, ser, rt::Money::ofCents(m.paidCents));
     prizes::pay::receiptDone(d.w.s);
   }
   d.w.s.t.areas().closeAll();
@@ -135,9 +136,9 @@ TEST(PayKilled, TheRestartOffersTheReceiptOfAPaymentKilledBeforeItsReceipt) {
   EXPECT_EQ(again->snapRow(0, 11).substr(13, 39), "Se interrumpi\xa2 el pago del ticket N\xa7 2.");
   EXPECT_EQ(again->snapRow(0, 13).substr(13, 17), "Reimprimir recibo");
   EXPECT_NE(again->printed().find("N\xa7 Ticket cancelado"), std::string::npos);
-  EXPECT_NE(again->printed().find(shell::groupedAmount(1000.0)), std::string::npos) << again->printed();
+  EXPECT_NE(again->printed().find(shell::groupedAmount(rt::Money::ofCents(100000))), std::string::npos) << again->printed();
   EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.PAG"));
-  again->w.s.t.printer().clearCaptured();
+  qbtest::captured(again->w.s.t.printer()).bytes.clear();
   EXPECT_FALSE(again->run(prizes::recoverInterruptedWrites));
   EXPECT_EQ(again->printed(), "");
 }

@@ -9,6 +9,7 @@
 #include "prizes/prizerecords.h"
 #include "shell/numbertexts.h"
 #include "prizesfixture.h"
+#include "tests/support/captureddevices.h"
 
 namespace prizestest {
 namespace {
@@ -26,6 +27,7 @@ class Payment : public ::testing::Test {
     d.snap();
     if (!confirm) d.press(rt::key::Right);
     d.press(Enter);
+    if (confirm) d.press(Enter);  // the key the payment's outcome waits for
     ASSERT_TRUE(d.pay());
   }
   std::vector<std::string> prizeRows() {
@@ -86,6 +88,42 @@ namespace {
 
 // A ticket of the fixture day paid k days later: AAA triples stay payable 3 days, BBB triples only
 // on the day of the sale.
+// A payment made says so, with the amount paid, until a key: any key asks the next serial, Esc
+// leaves the screen. The confirmation says its keys on the last row.
+TEST(PaymentOutcome, SaysThePaymentUntilAKey) {
+  struct Case {
+    int key;
+    bool asksAgain;
+  };
+  for (const Case c : {Case{Enter, true}, Case{Esc, false}}) {
+    SCOPED_TRACE(c.asksAgain ? "Enter" : "Esc");
+    Day d;
+    d.standardDay();
+    const double ser = d.sell({{"AAA", "3", "123", 1.0}, {"BBB", "3", "777", 2.0}});
+    d.prize(ser, {"AAA", "3", 1, 123, 9000});
+    d.prize(ser, {"BBB", "3", 3, 777, 12.50});
+    d.enter(rt::expr::NTOS(ser, 0));
+    d.snap();        // the listing and its confirmation
+    d.press(Enter);  // " Sí "
+    d.snap();        // the outcome
+    d.press(c.key);
+    d.snap();  // with Enter: the serial asked again
+    EXPECT_EQ(d.pay(), c.asksAgain);
+    ASSERT_EQ(d.snaps.size(), c.asksAgain ? 3u : 2u);
+    EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " \xa8" "Pagar el ticket?  [\x1b\x1a] S\xa1 o No  [Enter] Elige  [Esc] No");
+    EXPECT_EQ(d.snapRow(1, 9).substr(17, 22), std::string(22, ' '));  // the listing gone
+    EXPECT_EQ(d.snapRow(1, 7).substr(39, 8), "00000001");
+    EXPECT_EQ(d.snapRow(1, 11).substr(33, 13), "Ticket Pagado");
+    EXPECT_EQ(d.snapRow(1, 12).substr(25, 27), "Monto cancelado : 9,012.50 ");
+    EXPECT_EQ(d.snapRow(1, 14).substr(33, 16), "Pulse una tecla.");
+    EXPECT_EQ(rt::trimRight(d.snapRow(1, 24)), " Pulse una tecla para pagar otro ticket  [Esc] Vuelve al men\xa3");
+    EXPECT_EQ(d.rows("GANADORE", {"PAGADO"}), (std::vector<std::string>{"T", "T"}));
+    if (!c.asksAgain) continue;
+    for (int row : {11, 12, 14}) EXPECT_EQ(d.snapRow(2, row).substr(17, 40), std::string(40, ' ')) << row;
+    EXPECT_EQ(rt::trimRight(d.snapRow(2, 24)), " N\xa7 del ticket  [Enter] Busca sus premios  [Esc] Vuelve al men\xa3");
+  }
+}
+
 TEST(PaymentExpiry, DayByDay) {
   struct Case {
     int days;
@@ -112,7 +150,7 @@ TEST(PaymentExpiry, DayByDay) {
     auto state = [&](bool expired) { return expired ? std::string("T|-|CADUCO|1") : "T|" + paidOn + "|09:00:00AM|1"; };
     EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO", "HORA_PAGO", "PAGADO_POR"}),
               (std::vector<std::string>{state(c.aaaExpired), state(c.bbbExpired)}));
-    EXPECT_NE(d.printed().find("\x0e" + shell::groupedAmount(total)), std::string::npos);
+    EXPECT_NE(d.printed().find("\x0e" + shell::groupedAmount(rt::Money::nearest(total))), std::string::npos);
   }
 }
 
@@ -178,13 +216,17 @@ TEST_F(Payment, APartialPaymentListsAndPaysOnlyWhatIsUnpaid) {
 TEST_F(Payment, APaidTicketAndAnUnknownSerialAreRefusedWithTheDoubleBeep) {
   const double ser = d.sell({{"AAA", "3", "123", 1.0}});
   d.prize(ser, {"AAA", "3", 1, 123, 700, /*paid=*/true});
+  d.snap();
   d.enter("7");
   d.snap();
   d.enter(rt::expr::NTOS(ser, 0));
   ASSERT_TRUE(d.pay());
   const std::vector<rt::SoundEvent> twice{{700, 0}, {1200, 0}, {700, 0}, {1200, 0}};
   EXPECT_EQ(d.sounds(), twice);
-  EXPECT_EQ(d.at(11, 33, 13), "Ticket Pagado");
+  // The serial's keys on the last row; each refusal says why under the serial box.
+  EXPECT_EQ(rt::trimRight(d.snapRow(0, 24)), " N\xa7 del ticket  [Enter] Busca sus premios  [Esc] Vuelve al men\xa3");
+  EXPECT_EQ(d.snapRow(1, 11).substr(33, 18), "Ticket sin premios");
+  EXPECT_EQ(d.at(11, 33, 18), "Ticket Pagado     ");
   EXPECT_EQ(d.rows("GANADORE", {"PAGADO", "FECHA_PAGO"}), std::vector<std::string>{"T|-"});
   EXPECT_EQ(d.printed(), "");
 }
@@ -216,11 +258,11 @@ TEST_F(Payment, ARefusedConfirmationWritesAndPrintsNothing) {
 TEST_F(Payment, TheReceiptWaitsForAReadyPrinterAfterTheRecordsAreWritten) {
   const double ser = d.sell({{"AAA", "3", "123", 1.0}});
   d.prize(ser, {"AAA", "3", 1, 123, 700});
-  d.w.s.t.printer().setCaptureReady(false);
+  qbtest::captured(d.w.s.t.printer()).printerReady = false;
   std::vector<std::string> atTheCheck;
   d.onSnap = [&] {
     atTheCheck = d.rows("GANADORE", {"PAGADO", "PAGADO_POR"});
-    d.w.s.t.printer().setCaptureReady(true);
+    qbtest::captured(d.w.s.t.printer()).printerReady = true;
   };
   d.enter(rt::expr::NTOS(ser, 0));
   d.press(Enter);  // confirmed: the printer check shows its error

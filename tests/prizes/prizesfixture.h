@@ -24,6 +24,7 @@
 #include "sales/ticketsave.h"
 #include "tests/sales/limitfixture.h"
 #include "tests/support/records.h"
+#include "tests/support/captureddevices.h"
 
 namespace prizestest {
 
@@ -50,7 +51,7 @@ class Day {
  public:
   explicit Day(rt::testing::HarnessOptions o = {}) : w(std::move(o)) {
     w.snapOnAltC();
-    w.s.t.printer().captureDevices(true);
+    qbtest::captureDevices(w.s.t.printer(), true);
   }
 
   // The lotteries of the day, their game modes (expiry days) and a names record for ZOD 123.
@@ -85,7 +86,7 @@ class Day {
     sales::SalesState st;
     EXPECT_TRUE(sales::openSalesTables(w.s, st));
     for (const Bet& b : bets) {
-      st.ticket.push_back({b.lot, b.tip, b.num, b.amount, b.sign});
+      st.ticket.push_back({b.lot, b.tip, b.num, rt::Money::nearest(b.amount), b.sign});
     }
     EXPECT_TRUE(sales::storeTicketUnprinted(w.s, st));
     w.s.t.areas().closeAll();
@@ -94,7 +95,7 @@ class Day {
     if (!day.empty()) w.harness().clock().set(today, 9 * 3600);
     // Closing at the opening of the sales tables is not part of these tests.
     deleteAll("ILISTAS");
-    return st.ser;
+    return st.serial;
   }
 
   // A prize record of ticket `ser` as the prize computation writes it (draw date: the sale date).
@@ -175,7 +176,7 @@ class Day {
     return out;
   }
 
-  std::string printed() { return w.s.t.printer().captured(); }
+  std::string printed() { return qbtest::captured(w.s.t.printer()).bytes; }
   std::vector<rt::SoundEvent> sounds() { return w.harness().keys().sounds(); }
   std::string at(int r, int c, int len) { return w.at(r, c, len); }
   // A row of snapshot `n`.

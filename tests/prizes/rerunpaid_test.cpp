@@ -16,10 +16,11 @@
 #include "reports/daytotals.h"
 #include "reports/paidtickets.h"
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/child.h"
 #include "tests/support/crashimage.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/captureddevices.h"
 
 namespace prizetest {
 namespace {
@@ -63,7 +64,7 @@ void rerunToTheList(Day& d, const std::string& first, const std::string& second 
 }
 
 size_t receipts(Day& d) {
-  const std::string bytes = d.s.t.printer().captured();
+  const std::string bytes = qbtest::captured(d.s.t.printer()).bytes;
   size_t n = 0;
   for (size_t p = bytes.find("Ticket cancelado"); p != std::string::npos; p = bytes.find("Ticket cancelado", p + 1)) ++n;
   return n;
@@ -155,7 +156,7 @@ void setPayout(Day& d, const std::string& field, double payout) {
 
 // The receipts' amounts ("Monto cancelado" lines' next line), in the order printed.
 std::vector<std::string> receiptAmounts(Day& d) {
-  const std::string bytes = d.s.t.printer().captured();
+  const std::string bytes = qbtest::captured(d.s.t.printer()).bytes;
   std::vector<std::string> out;
   for (size_t p = bytes.find("Monto cancelado"); p != std::string::npos; p = bytes.find("Monto cancelado", p + 1)) {
     const size_t from = bytes.find('\x0e', p);
@@ -221,7 +222,7 @@ TEST_P(RerunCorrected, ThePaidPrizeStaysAndWhatIsOwedIsPayable) {
   // The paid-tickets report of the day sums what was paid of the ticket.
   d.harness().press({Enter, Esc});
   reports::printPaidTickets(d.s);
-  const std::string printed = d.s.t.printer().captured();
+  const std::string printed = qbtest::captured(d.s.t.printer()).bytes;
   std::string paid = std::string(c.paysAgain).empty() ? "3000" : c.total;
   paid = paid.substr(0, paid.find('.'));
   EXPECT_NE(printed.find("No.   1 =Bs." + std::string(8 - paid.size(), ' ') + paid), std::string::npos) << printed;
@@ -292,7 +293,7 @@ bool rerunWith123(Day& d) {
   } catch (...) {
     return false;
   }
-  rt::fs::fileChangeHook() = nullptr;
+  qbtest::disk().watch = nullptr;
   return true;
 }
 
@@ -302,10 +303,9 @@ int rerunKilledAt(const std::string& dir, int n) {
   rt::testing::HarnessOptions o;
   o.dataDir = dir;
   Day d(o);
-  crashimage::PlainWrites plain;
   int writes = 0;
-  rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-    if (c.kind == rt::fs::ChangeKind::Write && ++writes == n) ::_exit(86);
+  qbtest::disk().watch = [&](const qbtest::FileChange& c) {
+    if (c.kind == qbtest::ChangeKind::Write && ++writes == n) ::_exit(86);
   };
   if (!rerunWith123(d)) return 3;
   return 0;
@@ -384,12 +384,11 @@ int rerunPausedInTheReset(const std::string& dir, const qbtest::Child::Link& lin
   rt::testing::HarnessOptions o;
   o.dataDir = dir;
   Day d(o);
-  crashimage::PlainWrites plain;
   if (line.heard() == '\0') return 2;
   bool paused = false;
-  rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
+  qbtest::disk().watch = [&](const qbtest::FileChange& c) {
     const std::string name = "/NGANADOR.DBF";
-    if (paused || c.kind != rt::fs::ChangeKind::Write || c.path.size() < name.size() ||
+    if (paused || c.kind != qbtest::ChangeKind::Write || c.path.size() < name.size() ||
         c.path.compare(c.path.size() - name.size(), name.size(), name) != 0)
       return;
     paused = true;

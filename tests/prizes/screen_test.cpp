@@ -6,6 +6,7 @@
 #include "store/drawlock.h"
 #include "prizes/winnerslist.h"
 #include "runtime/screen/colour.h"
+#include "tests/support/captureddevices.h"
 
 namespace prizetest {
 namespace {
@@ -275,7 +276,7 @@ TEST(ResultsEntry, PrinterAbandonedGoesBackToTheNumbers) {
   d.lottery("AAA");
   d.mode("AAA", "3");
   d.ticket({{"512", 1.00}});
-  d.s.t.printer().setCaptureReady(false);
+  qbtest::captured(d.s.t.printer()).printerReady = false;
   d.enter("AAA", "512", "", "", "S");
   d.harness().press(rt::key::Esc);  // abandon the printer check
   d.runToEnd();

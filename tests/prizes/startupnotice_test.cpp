@@ -35,8 +35,8 @@ std::string cancellationStopped() {
   const double ser = d->sell({{"AAA", "3", "418", 1.0}, {"BBB", "3", "418", 1.0}});
   d->w.s.t.areas().closeAll();
   EXPECT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killWhen([](const rt::fs::FileChange& c) {
-                return c.kind == rt::fs::ChangeKind::Write && qbtest::changes(c, "CAJA_1.ELI");
+              qbtest::killWhen([](const qbtest::FileChange& c) {
+                return c.kind == qbtest::ChangeKind::Write && qbtest::changes(c, "CAJA_1.ELI");
               });
               prizes::cancel::openTables(d->w.s);
               prizes::cancel::cancelTicket(d->w.s, ser);
@@ -55,8 +55,8 @@ std::string computationStopped() {
   d->s.t.areas().closeAll();
   d->s.g.arch_tem = "CAJA_1";
   EXPECT_EQ(qbtest::exitOfChild([&] {
-              qbtest::killWhen([](const rt::fs::FileChange& c) {
-                return c.kind == rt::fs::ChangeKind::Write && qbtest::changes(c, "CAJA_1.PRE");
+              qbtest::killWhen([](const qbtest::FileChange& c) {
+                return c.kind == qbtest::ChangeKind::Write && qbtest::changes(c, "CAJA_1.PRE");
               });
               d->enter("AAA", "512", "300", "047");
               d->harness().press({rt::key::Enter, rt::key::Esc});

@@ -1,7 +1,7 @@
 // A terminal stopped in the middle of a step while the others go on working: every writer of
 // several records (a ticket's store by F2 and by F8, a diskette's receipt, a payment, a
 // cancellation, a prize computation, a manager's re-run, the day totals, a terminal's totals, an
-// issued list) is killed at each of its writes; another terminal, in a process of its own, then
+// issued list, a manager's change in the table browser) is killed at each of its writes; another terminal, in a process of its own, then
 // runs each other step or compacts the data directory; then the stopped terminal starts again. Its step is whole or absent (and whole once done again), the
 // other terminal's work stays as it was done (a printed ticket keeps its serial and its lines), the
 // sold amounts equal their lines, the prizes equal their totals, and every index agrees with its
@@ -23,10 +23,12 @@
 #include "exchange/receive.h"
 #include "exchange/transfercheck.h"
 #include "exchange/transferfile.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "stoppedday.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
+
+using namespace rt::literals;
 
 namespace stoppedtest {
 namespace {
@@ -41,7 +43,7 @@ struct Writer {
   std::function<std::string(const std::string&)> state;
 };
 
-const std::vector<shell::Bet> kTerminalOnesBets{{"CAR", "3", "456", 2.00, " "}, {"CAR", "3", "123", 0.20, " "}};
+const std::vector<shell::Bet> kTerminalOnesBets{{"CAR", "3", "456", 2.00_bs, " "}, {"CAR", "3", "123", 0.20_bs, " "}};
 
 // A ticket of terminal 1 with its two lines, once, or none.
 std::string ticketState(const std::string& dir) {
@@ -116,6 +118,16 @@ const Writer kWriters[] = {
        if (lists == 0) return "absent";
        return lists == 1 ? "" : "EME's list issued " + std::to_string(lists) + " times";
      }},
+    // The manager changes the terminal of ticket 2's cancellation in the table browser: a key of
+    // its index moves.
+    {"browser change", [](const Dirs& d) { return browserChange(d, 1); },
+     [](const std::string& dir) -> std::string {
+       const std::multiset<std::string> c = cancellersOf2(dir);
+       if (const std::string keys = cancellationKeyProblems(dir); !keys.empty()) return keys;
+       if (c == std::multiset<std::string>{"3"}) return "absent";
+       if (c == std::multiset<std::string>{"9"}) return "";
+       return "ticket 2 has " + std::to_string(c.size()) + " cancellation records" + (c.empty() ? "" : ", by " + *c.begin());
+     }},
 };
 
 // What the other terminal does between the stop and the restart: every other step in turn (a
@@ -123,7 +135,7 @@ const Writer kWriters[] = {
 const Between* const kBetweens[] = {&kSells,         &kPays,          &kCancels,
                                     &kComputes,      &kReruns,        &kReceives,
                                     &kRunsDayTotals, &kRunsTerminalTotals, &kIssuesList,
-                                    &kCompacts};
+                                    &kBrowses,       &kCompacts};
 
 // The writer's own kind among kBetweens.
 const Between* ownKind(const std::string& writer) {
@@ -135,6 +147,7 @@ const Between* ownKind(const std::string& writer) {
   if (writer == "re-run") return &kReruns;
   if (writer == "day totals") return &kRunsDayTotals;
   if (writer == "issued list") return &kIssuesList;
+  if (writer == "browser change") return &kBrowses;
   return &kRunsTerminalTotals;
 }
 
@@ -163,6 +176,7 @@ const char* journalOf(const std::string& writer) {
   if (writer == "computation" || writer == "re-run") return ".PRE";
   if (writer == "day totals" || writer == "terminal totals") return ".TOT";
   if (writer == "issued list") return ".CIE";
+  if (writer == "browser change") return ".CAM";
   return ".JRN";  // a ticket's store, a receipt
 }
 
@@ -171,8 +185,8 @@ const char* journalOf(const std::string& writer) {
 int killedStep(const Writer& writer, const Dirs& d, const Kill& kill) {
   return qbtest::exitOfChild([&] {
     if (kill.file) {
-      rt::fs::fileChangeHook() = [file = std::string("/") + kill.file](const rt::fs::FileChange& c) {
-        if (c.kind == rt::fs::ChangeKind::Write && c.path.size() >= file.size() &&
+      qbtest::disk().watch = [file = std::string("/") + kill.file](const qbtest::FileChange& c) {
+        if (c.kind == qbtest::ChangeKind::Write && c.path.size() >= file.size() &&
             c.path.compare(c.path.size() - file.size(), file.size(), file) == 0)
           _exit(qbtest::kKilledExit);
       };
@@ -182,7 +196,7 @@ int killedStep(const Writer& writer, const Dirs& d, const Kill& kill) {
       qbtest::killAtWrite(kill.n);
     }
     const bool done = writer.step(d);
-    rt::fs::fileChangeHook() = nullptr;
+    qbtest::disk().watch = nullptr;
     return done ? 0 : 3;
   });
 }
@@ -223,7 +237,8 @@ const Writer& writerNamed(const std::string& name) {
 // --- every write of every writer, with another terminal at work between the stop and the restart ---
 
 const char* const kWriterNames[] = {"F2",          "F8",     "receipt",    "payment",         "cancellation",
-                                    "computation", "re-run", "day totals", "terminal totals", "issued list"};
+                                    "computation", "re-run", "day totals", "terminal totals", "issued list",
+                                    "browser change"};
 
 // A writer's name as a test's name.
 std::string writerTestName(const ::testing::TestParamInfo<const char*>& info) {
@@ -315,7 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
                  &kCompacts},
         Scenario{"a cancellation killed after its journal, terminal 2 compacts", "cancellation", {1}, &kCompacts},
         // A re-run killed at its first table write, before its new prizes: nothing in between.
-        Scenario{"a re-run killed at its first table write", "re-run", {0, "GANADORE.DBF"}, &kNothing}),
+        Scenario{"a re-run killed at its first table write", "re-run", {0, "GANADORE.DBF"}, &kNothing},
+        // The browser's change killed with the record written and its key not yet moved: the
+        // cancellation between finishes it first, and the index finds the record by what it holds.
+        Scenario{"a browser change killed at its index write, terminal 2 cancels", "browser change",
+                 {0, "TICKELIM.NTX"}, &kCancels}),
     [](const auto& info) {
       std::string n;
       for (const char* p = info.param.what; *p && n.size() < 60; ++p)

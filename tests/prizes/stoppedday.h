@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/compact.h"
+#include "dictionary/keys.h"
+#include "dictionary/terminalid.h"
 #include "exchange/transferfile.h"
 #include "fixture.h"
-#include "lists/lista_sl.h"
+#include "lists/dailylistscreen.h"
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
 #include "prizes/paymentareas.h"
@@ -31,7 +33,11 @@
 #include "reports/daytotals.h"
 #include "reports/terminaldaytotals.h"
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/indexorder/ntx_order.h"
+#include "runtime/value/error.h"
+#include "runtime/value/text.h"
 #include "sales/ticketsave.h"
+#include "settings/tablebrowser.h"
 #include "store/journal.h"
 #include "store/storerecovery.h"
 #include "tests/sales/storecheck.h"
@@ -40,6 +46,9 @@
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xbasecheck.h"
+#include "tests/support/captureddevices.h"
+
+using namespace rt::literals;
 
 namespace stoppedtest {
 
@@ -80,7 +89,7 @@ inline std::unique_ptr<qbtest::Window> terminal(const Dirs& d, int id) {
   w->s.g.init_mar = 2;
   w->s.g.init_sal = 1;
   w->s.t.printer().setTarget("LPT1");
-  w->s.t.printer().captureDevices(true);
+  qbtest::captureDevices(w->s.t.printer(), true);
   w->s.t.names().mapDrive('A', d.drive);
   return w;
 }
@@ -94,7 +103,7 @@ inline double sell(const Dirs& d, int id, const std::vector<shell::Bet>& bets, b
   const bool stored = print ? sales::storeAndPrintTicket(t->s, t->st) == sales::TicketOutcome::Stored
                             : sales::storeTicketUnprinted(t->s, t->st);
   t->s.t.areas().closeAll();
-  return stored ? t->st.ser : 0;
+  return stored ? t->st.serial : 0;
 }
 
 inline bool pay(const Dirs& d, int id, double ser) {
@@ -170,7 +179,7 @@ inline std::unique_ptr<qbtest::Window> seller(const Dirs& d, int id) {
   w->s.g.init_l01 = "";
   w->s.g.init_l02 = "";
   w->s.t.printer().setTarget("LPT1");
-  w->s.t.printer().captureDevices(true);
+  qbtest::captureDevices(w->s.t.printer(), true);
   w->s.t.names().mapDrive('A', d.drive);
   return w;
 }
@@ -213,20 +222,37 @@ inline bool terminalTotals(const Dirs& d, int id) {
   return true;
 }
 
+// The manager at terminal `id` changes, in the table browser, the terminal of ticket 2's
+// cancellation record (TICKELIM's first record, by terminal 3) to 9: a key of the index TICKELIM.
+inline bool browserChange(const Dirs& d, int id) {
+  auto t = terminal(d, id);
+  t->h.type("TICKELIM");
+  t->h.press({rt::key::Enter, rt::key::Enter, rt::key::End, rt::key::Enter});
+  t->h.type("9");
+  t->h.press({rt::key::Enter, rt::key::Esc});
+  try {
+    settings::browseTable(t->s);
+  } catch (const rt::term::KeysExhausted&) {
+    return false;
+  }
+  t->s.t.areas().closeAll();
+  return true;
+}
+
 // `step` run in a process of its own, held at its first write to its journal (the file whose name
 // ends with `journal`) until the test tells it to go on: it tells 'h' there, then 'd' when the step
 // was done or 'r' when it was not.
 inline qbtest::Child heldAtJournal(const std::string& journal, std::function<bool()> step) {
   return qbtest::Child([journal, step = std::move(step)](const qbtest::Child::Link& line) {
     bool told = false;
-    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-      if (told || !qbtest::endsWith(c, journal) || c.kind != rt::fs::ChangeKind::Write) return;
+    qbtest::disk().watch = [&](const qbtest::FileChange& c) {
+      if (told || !qbtest::endsWith(c, journal) || c.kind != qbtest::ChangeKind::Write) return;
       told = true;
       line.tell('h');
       line.heard();  // until the test lets it go
     };
     const bool done = step();
-    rt::fs::fileChangeHook() = nullptr;
+    qbtest::disk().watch = nullptr;
     line.tell(done ? 'd' : 'r');
     return 0;
   });
@@ -315,7 +341,8 @@ inline std::string invariants(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     const std::string ext = e.path().extension().string();
-    if ((ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI" || ext == ".TOT" || ext == ".CIE") &&
+    if ((ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI" || ext == ".TOT" || ext == ".CIE" ||
+         ext == ".CAM") &&
         store::readJournalHead(e.path().string()).state == store::JournalState::Pending)
       problems += name + " pending; ";
   }
@@ -332,7 +359,7 @@ struct Between {
 
 inline const Between kSells{"sells CAR 456 3.00",
                             [](const Dirs& d, const std::string& serialFile) {
-                              const double ser = sell(d, 2, {{"CAR", "3", "456", 3.00, " "}, {"CAR", "3", "123", 0.10, " "}}, true);
+                              const double ser = sell(d, 2, {{"CAR", "3", "456", 3.00_bs, " "}, {"CAR", "3", "123", 0.10_bs, " "}}, true);
                               std::ofstream(serialFile) << rt::expr::NTOS(ser, 0);
                               return ser > 0;
                             },
@@ -379,7 +406,7 @@ inline std::string terminalGrossProblems(const std::string& dir, const std::stri
 // Terminal 2 sells CAR 888 and cancels that ticket.
 inline const Between kCancels{"cancels a ticket",
                               [](const Dirs& d, const std::string& serialFile) {
-                                const double ser = sell(d, 2, {{"CAR", "3", "888", 1.00, " "}}, false);
+                                const double ser = sell(d, 2, {{"CAR", "3", "888", 1.00_bs, " "}}, false);
                                 std::ofstream(serialFile) << rt::expr::NTOS(ser, 0);
                                 return ser > 0 && cancel(d, 2, ser);
                               },
@@ -413,7 +440,7 @@ inline const Between kRunsDayTotals{"runs the day totals",
                                     [](const std::string&, const std::string&) -> std::string { return ""; }};
 inline const Between kRunsTerminalTotals{"sells and runs its terminal's totals",
                                          [](const Dirs& d, const std::string&) {
-                                           return sell(d, 2, {{"CAR", "3", "333", 0.50, " "}}, false) > 0 &&
+                                           return sell(d, 2, {{"CAR", "3", "333", 0.50_bs, " "}}, false) > 0 &&
                                                   terminalTotals(d, 2);
                                          },
                                          [](const std::string& dir, const std::string&) -> std::string {
@@ -431,6 +458,49 @@ inline const Between kIssuesList{"prints EME's list", [](const Dirs& d, const st
                                  [](const std::string& dir, const std::string&) -> std::string {
                                    return issuedLists(dir, "EME") == 1 ? "" : "EME's list is not issued once";
                                  }};
+
+// The terminal of ticket 2's cancellation records, one a record.
+inline std::multiset<std::string> cancellersOf2(const std::string& dir) {
+  std::multiset<std::string> out;
+  for (const auto& r : live(dir, "TICKELIM"))
+    if (number(r, "SERIAL") == static_cast<double>(kCancelled)) out.insert(text(r, "VENDEDOR"));
+  return out;
+}
+// What is wrong with the index TICKELIM as ticket 2's cancellation records are concerned: each is
+// found under the key of what it holds, and none under the key of the other terminal it may hold
+// (3 before the browser's change, 9 after it).
+inline std::string cancellationKeyProblems(const std::string& dir) {
+  const rt::fs::Names names(dir);
+  rt::WorkArea a(names);
+  if (!a.open("TICKELIM", rt::OpenMode::Shared)) return "TICKELIM does not open; ";
+  std::string problems;
+  try {
+    a.addOrder(rt::indexorder::NtxOrder::open(a, names, "TICKELIM", rt::expr::Functions::standard()));
+    for (const auto& r : live(dir, "TICKELIM")) {
+      if (number(r, "SERIAL") != static_cast<double>(kCancelled)) continue;
+      const rt::Date day = r.at("FECHA_ELIM").asDate();
+      const std::string holds = text(r, "VENDEDOR");
+      if (!a.seek(rt::Value::text(dictionary::cancelledDayKey(day, rt::padRight(holds, dictionary::kTerminalIdWidth), kCancelled))) ||
+          a.field("SERIAL").asNumber() != static_cast<double>(kCancelled))
+        problems += "ticket 2's cancellation not found under terminal " + holds + "; ";
+      const std::string other = holds == "9" ? "3" : "9";
+      if (a.seek(rt::Value::text(dictionary::cancelledDayKey(day, rt::padRight(other, dictionary::kTerminalIdWidth), kCancelled))))
+        problems += "ticket 2's cancellation found under terminal " + other + "; ";
+    }
+  } catch (const rt::Error& e) {
+    problems += std::string("TICKELIM's index: ") + e.what() + "; ";
+  }
+  return problems;
+}
+
+// Terminal 2's manager changes ticket 2's cancellation in the table browser.
+inline const Between kBrowses{"changes a cancellation in the table browser",
+                              [](const Dirs& d, const std::string&) { return browserChange(d, 2); },
+                              [](const std::string& dir, const std::string&) -> std::string {
+                                if (cancellersOf2(dir) != std::multiset<std::string>{"9"})
+                                  return "ticket 2's cancellation lost the browser's change";
+                                return cancellationKeyProblems(dir);
+                              }};
 
 // --- the day ---
 
@@ -456,15 +526,15 @@ inline const Dirs& madeDay() {
       fs::copy(m.harness().dataDir(), d.data, fs::copy_options::recursive);
     }
     const std::vector<std::vector<shell::Bet>> tickets{
-        {{"AUR", "3", "123", 1.00, " "}},
-        {{"AUR", "3", "789", 1.00, " "}},
-        {{"AUR", "3", "456", 2.00, " "}},
-        {{"AUR", "3", "123", 0.50, " "}, {"AUR", "3", "555", 1.00, " "}},
-        {{"AUR", "3", "12*", 0.10, " "}},
-        {{"BRA", "3", "777", 1.00, " "}},
-        {{"DOM", "3", "321", 1.00, " "}},
-        {{"DOM", "3", "654", 1.00, " "}},
-        {{"EME", "3", "111", 1.00, " "}}};
+        {{"AUR", "3", "123", 1.00_bs, " "}},
+        {{"AUR", "3", "789", 1.00_bs, " "}},
+        {{"AUR", "3", "456", 2.00_bs, " "}},
+        {{"AUR", "3", "123", 0.50_bs, " "}, {"AUR", "3", "555", 1.00_bs, " "}},
+        {{"AUR", "3", "12*", 0.10_bs, " "}},
+        {{"BRA", "3", "777", 1.00_bs, " "}},
+        {{"DOM", "3", "321", 1.00_bs, " "}},
+        {{"DOM", "3", "654", 1.00_bs, " "}},
+        {{"EME", "3", "111", 1.00_bs, " "}}};
     for (const auto& bets : tickets) EXPECT_GT(sell(d, 3, bets, false), 0);
     EXPECT_TRUE(cancel(d, 3, kCancelled));
     draw(d, 3, "AUR", "123");

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/crashimage.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
@@ -47,7 +47,7 @@ inline constexpr const char* kNextBoot = "boot-after-the-cut";
 
 inline int restartUnderNextBoot(const std::string& said, const std::function<bool()>& recover) {
   try {
-    rt::fs::bootIdentityOverride() = kNextBoot;
+    qbtest::disk().boot = kNextBoot;
     return recover() ? 0 : 4;
   } catch (const std::exception& e) {
     std::ofstream(said) << e.what();
@@ -57,16 +57,15 @@ inline int restartUnderNextBoot(const std::string& said, const std::function<boo
 
 // The step's boot identity for the rest of a test.
 struct StepBoot {
-  StepBoot() { rt::fs::bootIdentityOverride() = kStepBoot; }
-  ~StepBoot() { rt::fs::bootIdentityOverride().reset(); }
+  StepBoot() { qbtest::disk().boot = kStepBoot; }
+  ~StepBoot() { qbtest::disk().boot.reset(); }
   StepBoot(const StepBoot&) = delete;
   StepBoot& operator=(const StepBoot&) = delete;
 };
 
-// A power-cut test's ground: the store's writes plain, the step's boot identity, and the scratch
-// directory whose data/ the step runs on.
+// A power-cut test's ground: the step's boot identity and the scratch directory whose data/ the step
+// runs on.
 struct CutGround {
-  crashimage::PlainWrites plain;
   StepBoot boot;
   qbtest::TempDir scratch;
   const std::string dir = scratch.path() + "/data";

@@ -18,6 +18,8 @@
 #include "tests/support/tmux.h"
 #include "tests/support/tmuxsales.h"
 
+using namespace rt::literals;
+
 namespace {
 
 using install::testsupport::ProcessResult;
@@ -74,7 +76,7 @@ TEST(EndToEndDayReports, TotalsCancelledAndPaidTicketsOfTheDay) {
   t.keys({"Down", "Enter"});
   ASSERT_TRUE(t.waitFor("Loteria :")) << dump(t.screen());
   t.keys({"Enter"});
-  ASSERT_TRUE(waitPrinted("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(2) + "\r\n")) << printed();
+  ASSERT_TRUE(waitPrinted("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(2_bs) + "\r\n")) << printed();
   EXPECT_NE(printed().find("\x0e\x0fTODOS LOS     \x12"), std::string::npos) << printed();
   ASSERT_TRUE(t.waitGone("Loteria :")) << dump(t.screen());
   {

@@ -14,11 +14,12 @@
 #include "tests/reports/prizebooking.h"
 #include "reports/daytotals.h"
 #include "store/hotjournals.h"
-#include "reports/totaldia.h"
+#include "reports/agencydaytotals.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/number.h"
 #include "tests/reports/reportsfixture.h"
 #include "tests/support/child.h"
+#include "tests/support/captureddevices.h"
 
 namespace {
 
@@ -316,22 +317,42 @@ TEST(DayTotalsScreen, EarlyEndsWriteNothing) {
     const char* name;
     std::function<void(Day&)> keys;
     int beeps;
+    const char* why;  // said until a key ("" when the screen leaves at once)
   };
   const std::vector<Case> cases = {
-      {"Esc at the date", [](Day& f) { f.h.press(rt::key::Esc); }, 0},
-      {"Esc at the lottery", [](Day& f) { f.h.type("02012026"); f.h.press(rt::key::Esc); }, 0},
-      {"a date without sales", [](Day& f) { f.h.type("05012026"); }, 0},
-      {"a lottery without sales that day", [](Day& f) { f.h.type("03012026" "AAA"); }, 0},
-      {"a code missing from LOTERIAS", [](Day& f) { f.h.type("02012026" "ZZZ"); }, 2},
+      {"Esc at the date", [](Day& f) { f.h.press(rt::key::Esc); }, 0, ""},
+      {"Esc at the lottery", [](Day& f) { f.h.type("02012026"); f.h.press(rt::key::Esc); }, 0, ""},
+      {"a date without sales", [](Day& f) { f.h.type("05012026"); }, 0, "No hay ventas del 05/01/2026."},
+      {"a lottery without sales that day", [](Day& f) { f.h.type("03012026" "AAA"); }, 0,
+       "No hay ventas de AAA del 03/01/2026."},
+      {"a code missing from LOTERIAS", [](Day& f) { f.h.type("02012026" "ZZZ"); }, 2, "No existe la loter\xa1" "a ZZZ."},
   };
   for (const Case& c : cases) {
     Day f;
     f.workedDay();
     c.keys(f);
-    EXPECT_FALSE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << c.name << f.h.dump();
+    const bool told = *c.why != '\0';
+    EXPECT_EQ(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); }), told) << c.name << f.h.dump();
+    if (told) {
+      EXPECT_NE(f.row(13).find(c.why), std::string::npos) << c.name << f.h.dump();
+      c.keys(f);
+      f.h.press(rt::key::Enter);  // the key the refusal waits for
+      EXPECT_FALSE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << c.name << f.h.dump();
+    }
     EXPECT_TRUE(f.records("TOTALES").empty()) << c.name;
-    EXPECT_EQ(f.h.keys().sounds().size(), static_cast<size_t>(c.beeps)) << c.name;
+    EXPECT_EQ(f.h.keys().sounds().size(), static_cast<size_t>(told ? 2 * c.beeps : c.beeps)) << c.name;
   }
+}
+
+// The date and the lottery say their keys on the last row.
+TEST(DayTotalsScreen, EachFieldSaysItsKeys) {
+  Day f;
+  f.workedDay();
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
+  EXPECT_EQ(rt::trimRight(f.row(24)), " Fecha de las ventas  [Enter] Sigue  [Esc] Sale");
+  f.h.type("02012026");
+  EXPECT_TRUE(f.runUntilWait([&] { reports::showAgencyDayTotals(f.s); })) << f.h.dump();
+  EXPECT_EQ(rt::trimRight(f.row(24)), " C\xa2" "digo de la loter\xa1" "a (V: lista; vac\xa1" "o: todas)  [Enter] Sigue  [Esc] Sale");
 }
 
 TEST(DayTotalsScreen, LeftOutLotteriesShowTheirModesButCountNowhere) {
@@ -484,7 +505,7 @@ TEST(DayTotalsTicket, TheSummaryTicketWithItsClosingAmountsOverTheLabels) {
 TEST(DayTotalsTicket, AbandoningThePrinterTestPrintsNothingButTheTotalsAreStored) {
   Day f;
   f.workedDay();
-  f.h.terminal().printer().setCaptureReady(false);
+  qbtest::captured(f.h.terminal().printer()).printerReady = false;
   f.enter();
   f.h.press(rt::key::F2);
   f.h.press(rt::key::Esc);

@@ -5,6 +5,7 @@
 
 #include "runtime/fs/fs.h"
 #include "tests/reports/reportsfixture.h"
+#include "tests/support/captureddevices.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(SalesList, AnEmptyLotteryFieldIsRefused) {
 }
 
 TEST_F(SalesList, ThePrinterCheckAbandonedPrintsNothing) {
-  f.s.t.printer().setCaptureReady(false);
+  qbtest::captured(f.s.t.printer()).printerReady = false;
   f.h.type("TAC");
   f.h.press(rt::key::Enter);
   f.snap();

@@ -9,6 +9,8 @@
 #include "shell/numbertexts.h"
 #include "tests/reports/terminalreportsfixture.h"
 
+using namespace rt::literals;
+
 namespace {
 
 using namespace reportstest;
@@ -64,7 +66,7 @@ class TerminalDayTotals : public ::testing::Test {
     return kSetUp + "  " + pad40("AGENCIA PRUEBA") + "\r\n  " + pad40("CARACAS") + "\r\n  " + pad40("TAQUILLA 1") +
            "\r\n  \x0e" "CAJA N\xa7 1" "\r\n  \x0e" "02/01/2026" "\r\n  \x0e" "09:00:00AM" "\r\n  \x0e\x0f" + line7 +
            "\x12" + (line8.empty() ? "" : "\r\n  \x0e\x0f" + line8 + "\x12") + "\r\n  VENTA BRUTA Bs.\r\n  \x0e" +
-           shell::groupedAmount(gross) + kEnd;
+           shell::groupedAmount(rt::Money::nearest(gross)) + kEnd;
   }
   DayReports f;
 };
@@ -78,7 +80,7 @@ TEST_F(TerminalDayTotals, EveryLotteryStoresEachGrossAndPrintsTheirSum) {
   EXPECT_EQ(t["02/01/2026 1  NAC"].gross, 2.5);
   EXPECT_EQ(t["02/01/2026 1  NAC"].prizes, 300);  // the prizes stay
   EXPECT_EQ(f.h.printed(), ticket("TODOS LOS     ", "SORTEOS        ", 17.5));
-  EXPECT_EQ(shell::groupedAmount(17.5), "    17,50");
+  EXPECT_EQ(shell::groupedAmount(17.5_bs), "    17,50");
 }
 
 TEST_F(TerminalDayTotals, OneLotteryPrintsItsNameOnTwoLines) {
@@ -112,11 +114,11 @@ TEST_F(TerminalDayTotals, ALotteryCancelledSinceHasNoGrossLeftWhetherChosenAlone
   run("");
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].gross, 0);
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].prizes, 300);
-  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(15)), std::string::npos);
+  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(15_bs)), std::string::npos);
   f.h.clearPrinted();
   run("NAC");
   EXPECT_EQ(totals(f)["02/01/2026 1  NAC"].gross, 0);
-  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(0)), std::string::npos);
+  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(0_bs)), std::string::npos);
 }
 
 TEST_F(TerminalDayTotals, NoLinesWritesNothingForEveryLotteryButPrintsTheTicket) {
@@ -124,7 +126,7 @@ TEST_F(TerminalDayTotals, NoLinesWritesNothingForEveryLotteryButPrintsTheTicket)
   run("");
   EXPECT_EQ(totals(f).size(), 1u);  // the prize record only
   EXPECT_NE(f.h.printed().find("CAJA N\xa7 3"), std::string::npos);
-  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(0)), std::string::npos);
+  EXPECT_NE(f.h.printed().find("VENTA BRUTA Bs.\r\n  \x0e" + shell::groupedAmount(0_bs)), std::string::npos);
 }
 
 TEST_F(TerminalDayTotals, BlankBoothTerminalAndNameTailLeaveTheirLinesOut) {
@@ -143,11 +145,18 @@ TEST_F(TerminalDayTotals, BlankBoothTerminalAndNameTailLeaveTheirLinesOut) {
                                "\r\n  \x0e\x0f"
                                "BREVE         \x12"
                                "\r\n  VENTA BRUTA Bs.\r\n  \x0e" +
-                               shell::groupedAmount(3) + "\r\n   \r  \x1b@");
+                               shell::groupedAmount(3_bs) + "\r\n   \r  \x1b@");
 }
 
 TEST_F(TerminalDayTotals, AnUnknownCodeOrEscLeavesWithNothingWrittenOrPrinted) {
+  // The field says its keys; an unknown code is said until a key.
+  EXPECT_TRUE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
+  EXPECT_EQ(rt::trimRight(f.row(24)), " C\xa2" "digo de la loter\xa1" "a (vac\xa1" "o: todas)  [Enter] Imprime el total  [Esc] Sale");
   f.h.type("XYZ");  // the full field ends the form
+  EXPECT_TRUE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
+  EXPECT_NE(f.row(13).find("No existe la loter\xa1" "a XYZ."), std::string::npos) << f.h.dump();
+  f.h.type("XYZ");
+  f.h.press(rt::key::Enter);  // the key the refusal waits for
   EXPECT_FALSE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();
   f.h.press(rt::key::Esc);
   EXPECT_FALSE(f.runUntilWait([&] { reports::printTerminalDayTotals(f.s); })) << f.h.dump();

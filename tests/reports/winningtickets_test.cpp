@@ -5,6 +5,7 @@
 
 #include "runtime/fs/fs.h"
 #include "tests/reports/reportsfixture.h"
+#include "tests/support/captureddevices.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(WinningTickets, AnUnknownLotteryBeepsAndIsAskedAgainEscLeaves) {
 }
 
 TEST_F(WinningTickets, ThePrinterCheckAbandonedPrintsNothing) {
-  f.s.t.printer().setCaptureReady(false);
+  qbtest::captured(f.s.t.printer()).printerReady = false;
   f.h.type("\rTAC");
   f.snap();
   f.h.press(rt::key::Esc);

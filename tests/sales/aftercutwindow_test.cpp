@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fs/bootid.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/unsyncedmark.h"
 #include "screenfixture.h"
 #include "shell/rebuildwindow.h"
+#include "tests/support/testdisk.h"
 
 namespace salestest {
 namespace {
@@ -27,9 +27,9 @@ ino_t inodeOf(const std::string& path) {
 // The header of the index at `path` marked as a terminal of another boot leaves it when the power
 // goes in the middle of its changes.
 void markUnsyncedByAnotherBoot(const std::string& path) {
-  rt::fs::bootIdentityOverride() = "boot-of-the-sales";
-  const std::string mark = rt::ntx::unsyncedMark(rt::fs::localDisk());
-  rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+  qbtest::disk().boot = "boot-of-the-sales";
+  const std::string mark = rt::ntx::unsyncedMark(qbtest::disk());
+  qbtest::disk().boot = "boot-after-the-cut";
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(static_cast<std::streamoff>(rt::ntx::kUnsyncedAt));
   f.write(mark.data(), static_cast<std::streamsize>(mark.size()));
@@ -70,7 +70,7 @@ TEST(AfterCutWindow, TheTornIndexesAreBuiltAgainUnderAWindowThatCountsTheRecords
     });
     w.openScreen();
   }
-  rt::fs::bootIdentityOverride().reset();
+  qbtest::disk().boot.reset();
   EXPECT_FALSE(rt::indexorder::rebuildProgress());  // gone with the terminal's window
 
   for (size_t i = 0; i < torn.size(); ++i) {

@@ -13,6 +13,8 @@
 #include "runtime/value/number.h"
 #include "sales/multibets.h"
 
+using namespace rt::literals;
+
 namespace salestest {
 namespace {
 
@@ -84,10 +86,10 @@ TEST_F(RunOnAllSigns, EachSignThatPassesTheRunCheckBecomesOneRunBet) {
   f.snap();
   f.run();
   EXPECT_EQ(f.bets(), expectedBets());
-  EXPECT_EQ(f.st.VOPC, "D");
-  EXPECT_EQ(f.st.s, "C");
-  EXPECT_EQ(f.st.i, 21);
-  EXPECT_EQ(rt::toCents(f.st.b), 500);  // the entry keeps its amount
+  EXPECT_EQ(f.st.chosenSign, "D");
+  EXPECT_EQ(f.st.betSign, "C");
+  EXPECT_EQ(f.st.position, 21);
+  EXPECT_EQ(f.st.amount.cents(), 500);  // the entry keeps its amount
   ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_NE(f.snaps[0].find("queda por 2.00"), std::string::npos) << f.snaps[0];
   // the page shows the runs with their signs; each counts ten times in the total
@@ -107,18 +109,18 @@ TEST(RunOnAllSignsDirect, ARefusedSignSellsTheRunsNumbersOneByOne) {
   }
   f.w.sold("ZOD", "3", 127, "1", 20);
   f.w.openSales();
-  f.st.l = "ZOD";
-  f.st.b = 1;
+  f.st.lottery = "ZOD";
+  f.st.amount = 1_bs;
   f.snap();  // taken by the first window's wait
   f.w.harness().keys().pushPause(60);
-  sales::sellUnderAllSigns(f.w.s, f.st, "12*", 1.0);
+  sales::sellUnderAllSigns(f.w.s, f.st, "12*", 1.00_bs);
   std::vector<std::string> want;
   for (int n = 120; n <= 129; ++n)
     if (n != 127) want.push_back(Sale::bet("ZOD", "3", std::to_string(n), "1.00", "1"));
   want.push_back(Sale::bet("ZOD", "3", "12*", "1.00", "2"));
   EXPECT_EQ(f.bets(), want);
-  EXPECT_EQ(f.st.VOPC, "D");
-  EXPECT_EQ(f.st.i, 11);
+  EXPECT_EQ(f.st.chosenSign, "D");
+  EXPECT_EQ(f.st.position, 11);
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_NE(f.snaps[0].find("Monto m\xa0ximo vendido"), std::string::npos) << f.snaps[0];
   EXPECT_EQ(rowOf(f.snaps[0], 14).substr(35, 3), "127");
@@ -133,10 +135,10 @@ TEST(RunOnAllSignsDirect, ATerminalRunKeepsItsOwnTenNumbers) {
     for (const char* sign : kSigns) f.w.maximum("ZOD", "2", n, sign, 20);
   f.w.sold("ZOD", "2", 15, "A", 20);  // 15 sold out under "A" alone
   f.w.openSales();
-  f.st.l = "ZOD";
-  f.st.b = 1;
+  f.st.lottery = "ZOD";
+  f.st.amount = 1_bs;
   f.w.harness().keys().pushPause(60);
-  sales::sellUnderAllSigns(f.w.s, f.st, "1* ", 1.0);
+  sales::sellUnderAllSigns(f.w.s, f.st, "1* ", 1.00_bs);
   std::vector<std::string> want;
   for (const char* sign : kSigns) {
     if (std::string(sign) != "A") {
@@ -147,7 +149,7 @@ TEST(RunOnAllSignsDirect, ATerminalRunKeepsItsOwnTenNumbers) {
       if (n != 15) want.push_back(Sale::bet("ZOD", "2", std::to_string(n) + " ", "1.00", sign));
   }
   EXPECT_EQ(f.bets(), want);
-  EXPECT_EQ(f.st.i, 21);
+  EXPECT_EQ(f.st.position, 21);
 }
 
 TEST(RunOnAllSignsDirect, TwoStarsMakeNoBet) {
@@ -155,10 +157,10 @@ TEST(RunOnAllSignsDirect, TwoStarsMakeNoBet) {
   f.w.lottery("ZOD");
   f.w.mode("ZOD", "3", true);
   f.w.openSales();
-  f.st.l = "ZOD";
-  sales::sellUnderAllSigns(f.w.s, f.st, "1**", 1.0);
+  f.st.lottery = "ZOD";
+  sales::sellUnderAllSigns(f.w.s, f.st, "1**", 1.00_bs);
   EXPECT_TRUE(f.bets().empty());
-  EXPECT_EQ(f.st.i, 1);
+  EXPECT_EQ(f.st.position, 1);
 }
 
 // The runs stored: a DETASERI line per run bet, and each of the run's ten numbers sold under each
@@ -176,7 +178,7 @@ TEST_P(RunOnAllSignsStored, LinesAndSoldAmountsCoverTheRunsOwnNumbersPerSign) {
   for (lines.goTop(); !lines.eof(); lines.skip()) {
     EXPECT_EQ(lines.field("SERIAL").asNumber(), 1);
     stored.push_back(Sale::bet(lines.field("LOTERIA").asText(), lines.field("TIPO").asText(),
-                               lines.field("NUMERO").asText(), sales::amountText(lines.field("BOLIVARES").asNumber()),
+                               lines.field("NUMERO").asText(), sales::amountText(lines.amount("BOLIVARES")),
                                lines.field("SIGNO").asText()));
   }
   std::vector<std::string> want = expectedBets();  // in the ticket's sorted order

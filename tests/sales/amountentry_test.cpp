@@ -8,6 +8,8 @@
 #include "entryfixture.h"
 #include "sales/functionkeys.h"
 
+using namespace rt::literals;
+
 namespace {
 
 using salestest::Sale;
@@ -162,8 +164,8 @@ TEST(AmountEntry, ASaleStoredMeanwhileAtAnotherTerminalCounts) {
   f.enter("40");
   f.run();
   EXPECT_EQ(f.bets(), Bets{Sale::bet("AAA", "3", "321", "30.00")});
-  EXPECT_EQ(f.st.acum_b, 40);
-  EXPECT_EQ(f.st.acum_b2, 70);
+  EXPECT_EQ(f.st.sold, 40_bs);
+  EXPECT_EQ(f.st.soldAgain, 70_bs);
 }
 
 TEST(AmountEntry, RestNotAboveZeroAfterTheSecondReading) {
@@ -178,7 +180,7 @@ TEST(AmountEntry, RestNotAboveZeroAfterTheSecondReading) {
   f.run();
   EXPECT_TRUE(f.bets().empty());
   EXPECT_TRUE(f.snapped("Monto m\xa0ximo vendido"));
-  EXPECT_EQ(f.st.b, 0);  // the rest, offered by the next amount field
+  EXPECT_EQ(f.st.amount, 0_bs);  // the rest, offered by the next amount field
 }
 
 TEST(AmountEntry, AmountsToTheCent) {
@@ -254,8 +256,8 @@ TEST(AmountEntry, ReplacingTheThirdOfFiveBets) {
   EXPECT_EQ(f.bets(), (Bets{Sale::bet("AAA", "3", "101", "1.00"), Sale::bet("AAA", "3", "102", "1.00"),
                             Sale::bet("AAA", "3", "777", "2.00"), Sale::bet("AAA", "3", "104", "1.00"),
                             Sale::bet("AAA", "3", "105", "1.00")}));
-  EXPECT_EQ(f.st.i, 4);
-  EXPECT_EQ(f.st.n, "104");
+  EXPECT_EQ(f.st.position, 4);
+  EXPECT_EQ(f.st.number, "104");
 }
 
 TEST(AmountEntry, AfterTheSixtiethBetANewPageBegins) {
@@ -266,10 +268,10 @@ TEST(AmountEntry, AfterTheSixtiethBetANewPageBegins) {
   }
   f.run();
   EXPECT_EQ(f.bets().size(), 60u);
-  EXPECT_EQ(f.st.num_top, 61);
-  EXPECT_EQ(f.st.i, 61);
-  EXPECT_EQ(f.st.linea, 5);
-  EXPECT_EQ(f.st.col, 2);
+  EXPECT_EQ(f.st.pageTop, 61);
+  EXPECT_EQ(f.st.position, 61);
+  EXPECT_EQ(f.st.row, 5);
+  EXPECT_EQ(f.st.column, 2);
   EXPECT_EQ(f.row(5).substr(6, 3), "   ");
 }
 

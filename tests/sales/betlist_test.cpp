@@ -4,6 +4,8 @@
 
 #include "screenfixture.h"
 
+using namespace rt::literals;
+
 namespace salestest {
 namespace {
 
@@ -21,8 +23,8 @@ TEST_P(FrameHeights, DrawsTheFrameForTheScreenHeight) {
   o.rows = hgt.lines;
   SalesScreen w(o);
   w.openScreen();
-  EXPECT_EQ(w.st.mr, hgt.mr);
-  EXPECT_EQ(w.st.maxnum, hgt.maxnum);
+  EXPECT_EQ(w.st.bottomRow, hgt.mr);
+  EXPECT_EQ(w.st.betsPerPage, hgt.maxnum);
   const int mr = hgt.mr;
   EXPECT_NE(w.row(0).find("Vender Loter\xa1" "a"), std::string::npos);
   EXPECT_EQ(w.at(2, 3, 7), "Fecha :");
@@ -41,7 +43,7 @@ TEST_P(FrameHeights, DrawsTheFrameForTheScreenHeight) {
   EXPECT_EQ(w.at(mr - 1, 3, 26), "Ctrl-F1 Cambiar de loteria");
   EXPECT_EQ(w.at(mr - 2, 41, 30), "F8 (Salvar Num) (Ver Loterias)");
   EXPECT_EQ(w.at(mr - 1, 41, 22), "Ctrl-F2 Repetir ticket");
-  EXPECT_EQ(w.st.prog, w.s.t.screen().saveAll());
+  EXPECT_EQ(w.st.emptyScreen, w.s.t.screen().saveAll());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, FrameHeights,
@@ -52,17 +54,17 @@ TEST(Frame, ChoosingTheLinesRedrawsAtTheLastPage) {
   SalesScreen w;
   w.openScreen();
   w.fill(100);
-  w.st.i = 1;
-  w.st.num_top = 1;
+  w.st.position = 1;
+  w.st.pageTop = 1;
   w.harness().press({rt::key::Right, rt::key::Right, rt::key::Enter});  // " 43 "
   EXPECT_TRUE(sales::drawSalesFrame(w.s, w.st, true));
   EXPECT_EQ(w.s.t.screen().rows(), 43);
-  EXPECT_EQ(w.st.maxnum, 150);
-  EXPECT_EQ(w.st.mr, 42);
-  EXPECT_EQ(w.st.num_top, 1);
-  EXPECT_EQ(w.st.i, 101);
-  EXPECT_EQ(w.st.linea, 15);
-  EXPECT_EQ(w.st.col, 47);
+  EXPECT_EQ(w.st.betsPerPage, 150);
+  EXPECT_EQ(w.st.bottomRow, 42);
+  EXPECT_EQ(w.st.pageTop, 1);
+  EXPECT_EQ(w.st.position, 101);
+  EXPECT_EQ(w.st.row, 15);
+  EXPECT_EQ(w.st.column, 47);
   EXPECT_EQ(w.at(14, 47, 14), "AAA 099   1.00");
 }
 
@@ -73,14 +75,14 @@ TEST(Frame, EscInTheChoiceOfLinesChangesNothing) {
   w.harness().press(rt::key::Esc);
   EXPECT_FALSE(sales::drawSalesFrame(w.s, w.st, true));
   EXPECT_EQ(w.s.t.screen().saveAll(), before);
-  EXPECT_EQ(w.st.maxnum, 60);
+  EXPECT_EQ(w.st.betsPerPage, 60);
 }
 
 TEST(BetList, TotalsCountRunsTenTimesAndSkipForeignLotteries) {
   SalesScreen w;
   w.openScreen();
   auto bet = [&](const std::string& lot, const std::string& num, double amount) {
-    w.st.ticket.push_back({lot, "3", num, amount, " "});
+    w.st.ticket.push_back({lot, "3", num, rt::Money::nearest(amount), " "});
   };
   bet("AAA", "12*", 1.00);
   bet("AAA", "123", 1.00);
@@ -88,7 +90,7 @@ TEST(BetList, TotalsCountRunsTenTimesAndSkipForeignLotteries) {
   bet("\xa5XX", "999", 7.00);
   bet("-NX", "998", 7.00);
   sales::showTicketTotals(w.s, w.st);
-  EXPECT_DOUBLE_EQ(w.st.total_bs, 11.50);
+  EXPECT_EQ(w.st.total, 11.50_bs);
   EXPECT_EQ(w.at(18, 60, 6), " 11.50");
   EXPECT_EQ(w.at(3, 14, 4), "   1");
   EXPECT_EQ(w.at(3, 37, 4), "   1");
@@ -112,7 +114,7 @@ TEST(BetList, TotalsTooWideForTheirPictureAreShownInFull) {
     SalesScreen w;
     w.openScreen();
     for (double amount : c.amounts) {
-      w.st.ticket.push_back({"AAA", "3", "1*3", amount, " "});
+      w.st.ticket.push_back({"AAA", "3", "1*3", rt::Money::nearest(amount), " "});
     }
     sales::showTicketTotals(w.s, w.st);
     EXPECT_EQ(w.at(18, 51, 7), "Total =");
@@ -127,16 +129,16 @@ TEST(BetList, NumbersShowWithTheModesDigitsAndNamedNumbersShowTheirSign) {
   w.lottery("ZOD");
   w.mode("ZOD", "3", true);
   w.openScreen();
-  w.st.ticket = {{"AAA", "3", "007", 1, " "}, {"AAA", "2", "05 ", 2, " "}, {"ZOD", "3", "123", 3, "1"},
-                 {"QQQ", "3", "  7", 4, " "}};
+  w.st.ticket = {{"AAA", "3", "007", 1_bs, " "}, {"AAA", "2", "05 ", 2_bs, " "}, {"ZOD", "3", "123", 3_bs, "1"},
+                 {"QQQ", "3", "  7", 4_bs, " "}};
   sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(5, 2, 14), "AAA 007   1.00");
   EXPECT_EQ(w.at(6, 2, 14), "AAA 05    2.00");
   EXPECT_EQ(w.at(7, 2, 14), "ZOD123Ar  3.00");  // the number and two letters of its sign
   EXPECT_EQ(w.at(8, 2, 14), "QQQ 7     4.00");  // no game mode: the digits alone
-  EXPECT_EQ(w.st.linea, 9);
-  EXPECT_EQ(w.st.col, 2);
-  w.st.ticket = {{"ZOD", "3", "123", 1, "C"}, {"ZOD", "3", "124", 1, " "}};
+  EXPECT_EQ(w.st.row, 9);
+  EXPECT_EQ(w.st.column, 2);
+  w.st.ticket = {{"ZOD", "3", "123", 1_bs, "C"}, {"ZOD", "3", "124", 1_bs, " "}};
   sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(5, 2, 14), "ZOD123Pi  1.00");
   EXPECT_EQ(w.at(6, 2, 14), "ZOD124    1.00");  // no sign: its place stays empty
@@ -155,8 +157,8 @@ TEST(BetList, PageIndicator) {
   w.openScreen();
   for (const PageCase& c : cases) {
     sales::startTicket(w.st);
-    w.st.ticket.assign(static_cast<size_t>(c.bets), {"AAA", "3", "123", 1.0, " "});
-    w.st.i = c.i;
+    w.st.ticket.assign(static_cast<size_t>(c.bets), {"AAA", "3", "123", 1.0_bs, " "});
+    w.st.position = c.i;
     EXPECT_EQ(sales::pageIndicator(w.st), c.pagina) << c.bets << " " << c.i;
   }
 }
@@ -166,9 +168,9 @@ TEST(BetList, CalcTopIPointsAtThePageOfTheFreePosition) {
   SalesScreen w;
   w.openScreen();
   for (const auto& c : cases) {
-    w.st.ticket.assign(static_cast<size_t>(c[0]), {"AAA", "3", "123", 1.0, " "});
+    w.st.ticket.assign(static_cast<size_t>(c[0]), {"AAA", "3", "123", 1.0_bs, " "});
     EXPECT_EQ(sales::pageToFreePosition(w.st), c[2]);
-    EXPECT_EQ(w.st.num_top, c[1]);
+    EXPECT_EQ(w.st.pageTop, c[1]);
   }
 }
 
@@ -184,22 +186,22 @@ TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
   const int per = hgt.maxnum;
   const int rows = hgt.mr - 12;
   w.fill(2 * per);
-  EXPECT_EQ(w.st.num_top, 2 * per + 1);
+  EXPECT_EQ(w.st.pageTop, 2 * per + 1);
   // Back to page 1.
-  w.st.num_top = 1;
-  w.st.i = 1;
+  w.st.pageTop = 1;
+  w.st.position = 1;
   sales::repaintBets(w.s, w.st);
-  EXPECT_EQ(w.st.col, 77);
-  EXPECT_EQ(w.st.linea, 5);
+  EXPECT_EQ(w.st.column, 77);
+  EXPECT_EQ(w.st.row, 5);
   EXPECT_EQ(sales::pageIndicator(w.st), " 1/ 3");
   EXPECT_FALSE(sales::pageTicketUp(w.st));
 
   ASSERT_TRUE(sales::pageTicketDown(w.st));
   sales::repaintBets(w.s, w.st);
-  EXPECT_EQ(w.st.num_top, per + 1);
-  EXPECT_EQ(w.st.i, 2 * per);
+  EXPECT_EQ(w.st.pageTop, per + 1);
+  EXPECT_EQ(w.st.position, 2 * per);
   EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 3");
-  EXPECT_GT(w.st.col, 62);  // a full page: the loop puts the cursor on its last cell
+  EXPECT_GT(w.st.column, 62);  // a full page: the loop puts the cursor on its last cell
   EXPECT_EQ(w.at(5, 2, 3), "AAA");
   EXPECT_EQ(w.at(5 + rows - 1, 66, 3), std::to_string(2 * per - 1));
   EXPECT_EQ(w.at(5, 6, 3), std::to_string(per).insert(0, per < 100 ? "0" : ""));
@@ -207,17 +209,17 @@ TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
   // The empty last page, the cursor on the free position at its first cell.
   ASSERT_TRUE(sales::pageTicketDown(w.st));
   sales::repaintBets(w.s, w.st);
-  EXPECT_EQ(w.st.num_top, 2 * per + 1);
-  EXPECT_EQ(w.st.i, 2 * per + 1);
-  EXPECT_EQ(w.st.linea, 5);
-  EXPECT_EQ(w.st.col, 2);
+  EXPECT_EQ(w.st.pageTop, 2 * per + 1);
+  EXPECT_EQ(w.st.position, 2 * per + 1);
+  EXPECT_EQ(w.st.row, 5);
+  EXPECT_EQ(w.st.column, 2);
   EXPECT_EQ(sales::pageIndicator(w.st), " 3/ 3");
   EXPECT_FALSE(sales::pageTicketDown(w.st));
 
   ASSERT_TRUE(sales::pageTicketUp(w.st));
   sales::repaintBets(w.s, w.st);
-  EXPECT_EQ(w.st.num_top, per + 1);
-  EXPECT_EQ(w.st.i, 2 * per);
+  EXPECT_EQ(w.st.pageTop, per + 1);
+  EXPECT_EQ(w.st.position, 2 * per);
   EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 3");
 }
 
@@ -229,13 +231,13 @@ TEST(Paging, PgUpFromAFreePositionPastThePageShownStaysInTheTicket) {
   SalesScreen w;
   w.openScreen();
   w.fill(55);
-  for (int k = 0; k < 12; ++k) w.st.ticket.push_back({"AAA", "3", "100", 1.0, " "});
+  for (int k = 0; k < 12; ++k) w.st.ticket.push_back({"AAA", "3", "100", 1.0_bs, " "});
   sales::repaintBets(w.s, w.st);
-  w.st.i = w.st.bets() + 1;
+  w.st.position = w.st.bets() + 1;
   EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 2");
   ASSERT_TRUE(sales::pageTicketUp(w.st));
-  EXPECT_EQ(w.st.num_top, 1);
-  EXPECT_EQ(w.st.i, 60);
+  EXPECT_EQ(w.st.pageTop, 1);
+  EXPECT_EQ(w.st.position, 60);
   sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(16, 62, 14), "AAA 100   1.00");
 }
@@ -244,15 +246,15 @@ TEST(Cursor, JoiningTheSixtiethBetStartsAnEmptyPage) {
   SalesScreen w;
   w.openScreen();
   w.fill(59);
-  EXPECT_EQ(w.st.linea, 16);
-  EXPECT_EQ(w.st.col, 62);
-  w.st.ticket.push_back({"AAA", "3", "059", 1, " "});
+  EXPECT_EQ(w.st.row, 16);
+  EXPECT_EQ(w.st.column, 62);
+  w.st.ticket.push_back({"AAA", "3", "059", 1_bs, " "});
   sales::advanceCursor(w.s, w.st);
-  EXPECT_EQ(w.st.num_top, 61);
-  EXPECT_EQ(w.st.i, 61);
-  EXPECT_EQ(w.st.linea, 5);
-  EXPECT_EQ(w.st.col, 2);
-  EXPECT_EQ(w.st.n, "   ");
+  EXPECT_EQ(w.st.pageTop, 61);
+  EXPECT_EQ(w.st.position, 61);
+  EXPECT_EQ(w.st.row, 5);
+  EXPECT_EQ(w.st.column, 2);
+  EXPECT_EQ(w.st.number, "   ");
   EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 2");
   EXPECT_EQ(w.at(5, 2, 14), std::string(14, ' '));
 }
@@ -262,64 +264,64 @@ TEST(Cursor, UpFromTheFirstCellOfAPageShowsThePreviousPage) {
   w.openScreen();
   w.fill(70);
   // The cursor on bet 61, the first cell of page 2.
-  w.st.num_top = 61;
-  w.st.i = 61;
+  w.st.pageTop = 61;
+  w.st.position = 61;
   sales::repaintBets(w.s, w.st);
-  w.st.linea = 5;
-  w.st.col = 2;
+  w.st.row = 5;
+  w.st.column = 2;
   sales::takeEntryAt(w.st);
   sales::moveCursor(w.s, w.st, rt::key::Up);
-  EXPECT_EQ(w.st.i, 60);
-  EXPECT_EQ(w.st.num_top, 1);
-  EXPECT_EQ(w.st.n, "059");
-  EXPECT_GT(w.st.col, 62);  // the loop's page-change step puts it on row 16, column 62
+  EXPECT_EQ(w.st.position, 60);
+  EXPECT_EQ(w.st.pageTop, 1);
+  EXPECT_EQ(w.st.number, "059");
+  EXPECT_GT(w.st.column, 62);  // the loop's page-change step puts it on row 16, column 62
   EXPECT_EQ(w.at(16, 66, 3), "059");
   // Up at the first bet changes nothing.
-  w.st.i = 1;
+  w.st.position = 1;
   sales::moveCursor(w.s, w.st, rt::key::Up);
-  EXPECT_EQ(w.st.i, 1);
+  EXPECT_EQ(w.st.position, 1);
 }
 
 TEST(Cursor, DownMovesOntoTheNextBetAndStopsAtTheFreePosition) {
   SalesScreen w;
   w.openScreen();
   w.fill(2);
-  w.st.i = 1;
-  w.st.linea = 5;
-  w.st.col = 2;
-  w.st.ticket[1].amount = 3.5;
+  w.st.position = 1;
+  w.st.row = 5;
+  w.st.column = 2;
+  w.st.ticket[1].amount = 3.5_bs;
   sales::moveCursor(w.s, w.st, rt::key::Down);
-  EXPECT_EQ(w.st.i, 2);
-  EXPECT_EQ(w.st.n, "001");
-  EXPECT_DOUBLE_EQ(w.st.b, 3.5);
-  EXPECT_EQ(w.st.linea, 6);
+  EXPECT_EQ(w.st.position, 2);
+  EXPECT_EQ(w.st.number, "001");
+  EXPECT_EQ(w.st.amount, 3.5_bs);
+  EXPECT_EQ(w.st.row, 6);
   sales::moveCursor(w.s, w.st, rt::key::Down);
-  EXPECT_EQ(w.st.i, 3);
-  EXPECT_EQ(w.st.n, "   ");
-  EXPECT_EQ(w.st.l, "AAA");
+  EXPECT_EQ(w.st.position, 3);
+  EXPECT_EQ(w.st.number, "   ");
+  EXPECT_EQ(w.st.lottery, "AAA");
   sales::moveCursor(w.s, w.st, rt::key::Down);
-  EXPECT_EQ(w.st.i, 3);
-  EXPECT_EQ(w.st.linea, 7);
+  EXPECT_EQ(w.st.position, 3);
+  EXPECT_EQ(w.st.row, 7);
 }
 
 TEST(Cursor, DeletingABetMovesTheOthersUpAndTheCursorToTheFreePosition) {
   SalesScreen w;
   w.openScreen();
   w.fill(7);
-  w.st.i = 5;
-  w.st.linea = 9;
+  w.st.position = 5;
+  w.st.row = 9;
   sales::deleteBet(w.s, w.st);
   EXPECT_EQ(w.st.bets(), 6);
   EXPECT_EQ(w.st.ticket[4].number, "005");
   EXPECT_EQ(w.st.ticket.size(), 6u);
-  EXPECT_EQ(w.st.i, 7);
-  EXPECT_EQ(w.st.linea, 11);
+  EXPECT_EQ(w.st.position, 7);
+  EXPECT_EQ(w.st.row, 11);
   EXPECT_EQ(w.at(9, 2, 14), "AAA 005   1.00");
   EXPECT_EQ(w.at(11, 2, 14), std::string(14, ' '));
   // At the free position nothing is deleted.
   sales::deleteBet(w.s, w.st);
   EXPECT_EQ(w.st.bets(), 6);
-  EXPECT_EQ(w.st.i, 7);
+  EXPECT_EQ(w.st.position, 7);
 }
 
 }  // namespace

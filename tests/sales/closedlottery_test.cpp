@@ -10,6 +10,8 @@
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
 
+using namespace rt::literals;
+
 namespace salestest {
 namespace {
 
@@ -93,7 +95,7 @@ TEST(ClosedLottery, SecondF2TakesTheBetOffWithTheClosingWindow) {
   // The lottery field is empty, the OCA bet alone on the page, nothing stored or printed.
   ASSERT_EQ(w.st.bets(), 1);
   EXPECT_EQ(w.st.ticket[0].lottery, "OCA");
-  EXPECT_EQ(w.st.l, "   ");
+  EXPECT_EQ(w.st.lottery, "   ");
   EXPECT_EQ(w.at(5, 2, 3), "OCA");
   EXPECT_EQ(w.at(5, 6, 3), "555");
   EXPECT_EQ(w.at(5, 17, 3), "   ");
@@ -139,10 +141,10 @@ TEST_P(ClosedAtStore, ClosedLotteryBetsLeaveTheTicketAndNothingIsStored) {
   ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   sales::drawSalesFrame(w.s, w.st, false);
   sales::startTicket(w.st);
-  w.st.ticket = {{"AAA", "3", "123", 1.00, " "}, {"BBB", "3", "555", 2.00, " "}, {"AAA", "3", "777", 3.00, " "}};
-  w.st.i = sales::pageToFreePosition(w.st);
+  w.st.ticket = {{"AAA", "3", "123", 1.00_bs, " "}, {"BBB", "3", "555", 2.00_bs, " "}, {"AAA", "3", "777", 3.00_bs, " "}};
+  w.st.position = sales::pageToFreePosition(w.st);
   sales::repaintBets(w.s, w.st);
-  w.st._l = w.st.l = "AAA";
+  w.st.previousLottery = w.st.lottery = "AAA";
   c.close(w);
 
   w.harness().press(rt::key::Esc);  // ends the window
@@ -157,9 +159,9 @@ TEST_P(ClosedAtStore, ClosedLotteryBetsLeaveTheTicketAndNothingIsStored) {
   EXPECT_EQ(w.shown(14, 22, 37), "Se quit\xa2 AAA del ticket; no se grab\xa2.");
   ASSERT_EQ(w.st.bets(), 1);
   EXPECT_EQ(w.st.ticket[0].lottery, "BBB");
-  EXPECT_EQ(w.st.l, "   ");                        // the lottery field no longer shows AAA
+  EXPECT_EQ(w.st.lottery, "   ");                        // the lottery field no longer shows AAA
   EXPECT_EQ(w.s.t.keyboard().pending(), 0u);       // and no Enter leads back to its checks
-  EXPECT_EQ(w.st.i, 2);                            // the cursor at the free position
+  EXPECT_EQ(w.st.position, 2);                            // the cursor at the free position
   EXPECT_EQ(w.at(5, 2, 3), "BBB");
   EXPECT_EQ(w.at(5, 17, 3), "   ");
   EXPECT_EQ(storedTickets(w.s), 0u);
@@ -167,7 +169,7 @@ TEST_P(ClosedAtStore, ClosedLotteryBetsLeaveTheTicketAndNothingIsStored) {
   EXPECT_TRUE(w.harness().printed().empty());
 
   // Stored as it now stands.
-  w.st._l = w.st.l = "BBB";
+  w.st.previousLottery = w.st.lottery = "BBB";
   if (c.key == rt::key::F8) w.harness().press(rt::key::Enter);  // the key "grabado sin imprimir" waits for
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, c.key, sales::FieldEnded::Number),
             c.key == rt::key::F8 ? sales::KeyAction::Leave : sales::KeyAction::Restart);
@@ -202,7 +204,7 @@ TEST(ClosedLottery, TheStoreLooksAgainUnderItsGate) {
   ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   sales::drawSalesFrame(w.s, w.st, false);
   sales::startTicket(w.st);
-  w.st.ticket = {{"AAA", "3", "123", 1.00, " "}};
+  w.st.ticket = {{"AAA", "3", "123", 1.00_bs, " "}};
   pastClosingTime(w);
   w.harness().press(rt::key::Enter);
   EXPECT_EQ(sales::storeTicket(w.s, w.st, "10:00:01PM"), sales::StoreResult::Refused);

@@ -14,7 +14,7 @@
 #include "runtime/term/headless.h"
 #include "sales/limitcheck.h"
 #include "sales/salestate.h"
-#include "sales/ventas6.h"
+#include "sales/salesscreen.h"
 
 namespace salestest {
 

@@ -16,7 +16,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/error_texts.h"
-#include "sales/ventas6.h"
+#include "sales/salesscreen.h"
 #include "screenfixture.h"
 #include "tests/support/indexdisorder.h"
 

@@ -38,7 +38,7 @@ class IndexSwap : public ::testing::Test {
   }
   void bet(int number, double amount) {
     const std::string digits = std::to_string(1000 + number).substr(1);
-    w.st.ticket.push_back({"AUR", "3", digits, amount, " "});
+    w.st.ticket.push_back({"AUR", "3", digits, rt::Money::nearest(amount), " "});
   }
   // The records of NUM_JUGA for AUR `number` and their amounts in cents, in record order.
   std::vector<int64_t> soldOf(int number) {

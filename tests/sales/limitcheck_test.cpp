@@ -9,6 +9,8 @@
 #include "limitfixture.h"
 #include "shell/bettexts.h"
 
+using namespace rt::literals;
+
 namespace {
 
 using sales::LimitBet;
@@ -254,11 +256,11 @@ class ReCheck : public ::testing::Test {
     kb.setAbortHandler([this] { snaps.push_back(w.harness().dump()); });
   }
   void add(const std::string& num, const std::string& mode, double amount, const std::string& sign = " ") {
-    st.ticket.push_back({"AAA", mode, num, amount, sign});
+    st.ticket.push_back({"AAA", mode, num, rt::Money::nearest(amount), sign});
   }
   std::vector<double> amounts() const {
     std::vector<double> out;
-    for (const shell::Bet& b : st.ticket) out.push_back(b.amount);
+    for (const shell::Bet& b : st.ticket) out.push_back(b.amount.number());
     return out;
   }
   bool recheck() {
@@ -287,7 +289,7 @@ TEST_F(ReCheck, ARunCutOnOneNumberCarriesTheRestToTheOthers) {
   w.harness().press({rt::key::AltC, rt::key::Enter});  // the window of 125, until a key
   w.harness().press({rt::key::AltC, rt::key::Enter});  // the window of 127
   EXPECT_FALSE(recheck());
-  EXPECT_EQ(st.ticket[0].amount, 1);
+  EXPECT_EQ(st.ticket[0].amount, 1_bs);
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_NE(snaps[0].find("Solo lo puedes vender por Bs. 3.00"), std::string::npos);
   EXPECT_NE(snaps[0].find("   N\xa3mero :125"), std::string::npos);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fs/datasync.h"
+#include "tests/support/testdisk.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
@@ -17,6 +17,8 @@
 #include "screenfixture.h"
 #include "storecheck.h"
 #include "tests/support/child.h"
+
+using namespace rt::literals;
 
 namespace salestest {
 namespace {
@@ -34,7 +36,7 @@ sales::KeyAction pressF2(SalesScreen& w) {
 
 // ILISTAS records of today for a lottery.
 int issued(const std::string& dir, const std::string& code, rt::Date today) {
-  rt::fs::Names names(dir);
+  rt::fs::Names names(dir, qbtest::disk());
   rt::WorkArea a(names);
   EXPECT_TRUE(a.open("ILISTAS", rt::OpenMode::Shared));
   int n = 0;
@@ -63,12 +65,12 @@ TEST_F(NextTicket, TheTablesStayOpenAndTheWorkTableIsNeverForced) {
   for (int n = 1; n <= 13; ++n) before.push_back(&w.s.t.areas().area(n).tableForReads());
   for (int k = 79; k >= 0; --k) bet(w.st, k % 2 ? "BBB" : "AAA", "3", rt::expr::NTOS(k, 3), 1);
   std::vector<std::string> synced;
-  rt::fs::dataSyncHook() = [&](int fd) { synced.push_back(fileOf(fd)); };
+  qbtest::disk().beforeSync = [&](int fd) { synced.push_back(fileOf(fd)); };
   const sales::KeyAction action = pressF2(w);
-  rt::fs::dataSyncHook() = nullptr;
+  qbtest::disk().beforeSync = nullptr;
   ASSERT_EQ(action, sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 0);
-  EXPECT_EQ(w.st.ser, 2);
+  EXPECT_EQ(w.st.serial, 2);
   const std::string printed = w.harness().printed();
   EXPECT_LT(printed.find("AAA"), printed.find("BBB"));  // sorted by lottery through the work table
   for (const std::string& f : synced) EXPECT_TRUE(f != "CAJA_1.DBF" && f != "CAJA_1.NTX" && f != "CAJA_1.NTJ") << f;
@@ -154,7 +156,7 @@ TEST_F(NextTicket, AnotherTerminalsChangesAreSeenByTheNextTicket) {
   w.limits("CCC", "3", 900);
   bet(w.st, "AAA", "3", "001", 1);
   ASSERT_EQ(pressF2(w), sales::KeyAction::Restart);
-  ASSERT_EQ(w.st.ser, 2);
+  ASSERT_EQ(w.st.serial, 2);
 
   const std::string dir = w.harness().dataDir();
   ASSERT_EQ(qbtest::Child([&] { return otherTerminal(dir); }).exitCode(), 0);
@@ -163,10 +165,10 @@ TEST_F(NextTicket, AnotherTerminalsChangesAreSeenByTheNextTicket) {
   bet(w.st, "AAA", "3", "004", 8);
   EXPECT_EQ(pressF2(w), sales::KeyAction::Restart);
   ASSERT_EQ(w.st.bets(), 1);
-  EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 500);
+  EXPECT_EQ(w.st.ticket[0].amount.cents(), 500);
   EXPECT_EQ(pressF2(w), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 0);
-  EXPECT_EQ(w.st.ser, 4);
+  EXPECT_EQ(w.st.serial, 4);
   // CCC's new closing time was reached: the making ready after that ticket closed it.
   EXPECT_EQ(issued(w.harness().dataDir(), "CCC", w.today()), 1);
   // The closed lotteries' bets leave the ticket, nothing stored.

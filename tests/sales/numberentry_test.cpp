@@ -47,7 +47,7 @@ TEST(NumberEntry, TheBetShowsInItsCellAndTheCursorMovesOn) {
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_EQ(f.row(5).substr(2, 14), "AAA 123   5.00");
   EXPECT_EQ(f.fields[0], "B");
-  EXPECT_EQ(f.st.linea, 6);
+  EXPECT_EQ(f.st.row, 6);
 }
 
 TEST(NumberEntry, ASingleDigitSendsTheSellerBackToTheLotteryField) {
@@ -91,8 +91,8 @@ TEST(NumberEntry, ARunWithoutACommonAmountIsSoldAsTenBets) {
   for (int n = 120; n <= 129; ++n)
     want.push_back(Sale::bet("AAA", "3", std::to_string(n), n == 125 ? "2.00" : "5.00"));
   EXPECT_EQ(f.bets(), want);
-  EXPECT_EQ(f.st.i, 11);
-  EXPECT_EQ(f.st.n, "   ");
+  EXPECT_EQ(f.st.position, 11);
+  EXPECT_EQ(f.st.number, "   ");
 }
 
 TEST(NumberEntry, SeriesOfTen) {
@@ -110,7 +110,7 @@ TEST(NumberEntry, SeriesOfTen) {
     Bets want;
     for (const char* n : c.nums) want.push_back(Sale::bet("AAA", c.mode, n, "3.00"));
     EXPECT_EQ(f.bets(), want) << c.typed;
-    EXPECT_EQ(f.st.i, 11) << c.typed;
+    EXPECT_EQ(f.st.position, 11) << c.typed;
   }
 }
 
@@ -210,7 +210,7 @@ TEST(NumberEntry, ThePickListChangesTheLotteryAndTheVNeverJoins) {
     EXPECT_EQ(f.bets(), Bets{Sale::bet("BBB", "2", "55 ", "1.00")}) << typed;
     ASSERT_EQ(f.fields.size(), 1u);
     EXPECT_EQ(f.fields[0], "N") << typed;
-    EXPECT_EQ(f.st.l, "BBB") << typed;
+    EXPECT_EQ(f.st.lottery, "BBB") << typed;
   }
 }
 
@@ -222,7 +222,7 @@ TEST(NumberEntry, PickListWithNothingMarkedKeepsTheLottery) {
   f.press(key::Enter);
   f.press(key::Enter);
   f.run();
-  EXPECT_EQ(f.st.l, "AAA");
+  EXPECT_EQ(f.st.lottery, "AAA");
 }
 
 class Signs : public ::testing::Test {
@@ -252,8 +252,8 @@ TEST_F(Signs, OptionThreeSellsSignThree) {
   EXPECT_EQ(f.bets(), Bets{Sale::bet("ZOD", "3", "123", "5.00", "3")});
   EXPECT_TRUE(f.snapped("Seleccione El Signo"));
   EXPECT_TRUE(f.snapped("SIGNO 12"));
-  EXPECT_EQ(f.st.OPC, 3);
-  EXPECT_EQ(f.st.nombrex.substr(0, 7), "SIGNO 3");
+  EXPECT_EQ(f.st.signOption, 3);
+  EXPECT_EQ(f.st.signName.substr(0, 7), "SIGNO 3");
 }
 
 // A bet on a sign shows its number and its sign in its cell, the same right after the sale and
@@ -316,7 +316,7 @@ TEST_F(Signs, EscInTheSignMenuDropsTheNumber) {
   f.snap();
   f.run();
   EXPECT_TRUE(f.bets().empty());
-  EXPECT_EQ(f.st.OPC, 0);
+  EXPECT_EQ(f.st.signOption, 0);
   ASSERT_EQ(f.fields.size(), 1u);
   EXPECT_EQ(f.fields[0], "N");
 }
@@ -344,8 +344,8 @@ TEST_F(Signs, AllTwelveSigns) {
   for (const char* sign : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "C"})
     want.push_back(Sale::bet("ZOD", "3", "124", std::string(sign) == "2" ? "5.00" : "10.00", sign));
   EXPECT_EQ(f.bets(), want);
-  EXPECT_EQ(f.st.VOPC, "D");
-  EXPECT_EQ(f.st.i, 12);
+  EXPECT_EQ(f.st.chosenSign, "D");
+  EXPECT_EQ(f.st.position, 12);
 }
 
 // After a number or a run sold on all signs the cursor waits in the number field of the next free
@@ -415,8 +415,8 @@ TEST(NumberEntry, WhatThePermutationsLeftUnsoldShowsOnce) {
   w.lottery("AAA");
   w.openSales();
   sales::SalesState st;
-  st.l = "AAA";
-  st.nohay = {"No Hay -> 123", "Queda  -> 456x2.00"};
+  st.lottery = "AAA";
+  st.unsold = {"No Hay -> 123", "Queda  -> 456x2.00"};
   std::vector<std::string> snaps;
   rt::Keyboard& kb = w.s.t.keyboard();
   kb.setAbortEnabled(true);
@@ -427,8 +427,8 @@ TEST(NumberEntry, WhatThePermutationsLeftUnsoldShowsOnce) {
   w.harness().type("45");
   w.harness().press(rt::key::Enter);
   EXPECT_EQ(sales::readNumber(w.s, st), rt::key::Enter);
-  EXPECT_EQ(st.n, "45 ");
-  EXPECT_TRUE(st.nohay.empty());
+  EXPECT_EQ(st.number, "45 ");
+  EXPECT_TRUE(st.unsold.empty());
   ASSERT_EQ(snaps.size(), 1u);
   EXPECT_NE(snaps[0].find("ATENCION"), std::string::npos);
   EXPECT_NE(snaps[0].find("No Hay -> 123"), std::string::npos);

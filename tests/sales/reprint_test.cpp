@@ -38,7 +38,7 @@ double sellAndPrint(const std::string& dir, int id, const std::string& number) {
   bet(t->st, "AAA", "3", number, 1.00);
   const sales::TicketOutcome o = sales::storeAndPrintTicket(t->s, t->st);
   t->s.t.areas().closeAll();
-  return o == sales::TicketOutcome::Stored ? t->st.ser : 0;
+  return o == sales::TicketOutcome::Stored ? t->st.serial : 0;
 }
 
 // Terminal 1's start-up on `dir`, answering Sí when a reprint is offered; whether one was.

@@ -40,9 +40,9 @@ class Runs : public ::testing::Test {
   bool run(const std::string& lottery, const std::string& mode, const std::string& text, double amount,
            const std::string& sign = " ") {
     w.openSales();
-    st.b = amount;
-    const bool ok = sales::passesRunCheck(w.s, st, lottery, mode, text, amount, sign);
-    b = st.b;
+    st.amount = rt::Money::nearest(amount);
+    const bool ok = sales::passesRunCheck(w.s, st, lottery, mode, text, st.amount, sign);
+    b = st.amount.number();
     w.s.t.areas().closeAll();
     return ok;
   }
@@ -63,7 +63,7 @@ TEST_F(Runs, EveryNumberTakesTheAmount) {
   EXPECT_TRUE(run("AAA", "3", "12*", 5));
   EXPECT_EQ(b, 5);
   // the marks on the status row, columns 24, 26 … 42
-  const std::string row = w.harness().rowText(st.mr - 6);
+  const std::string row = w.harness().rowText(st.bottomRow - 6);
   for (int c = 24; c <= 42; c += 2) EXPECT_EQ(row[static_cast<size_t>(c)], '\xfe') << c;
 }
 
@@ -115,7 +115,7 @@ TEST_F(Runs, ATerminalRunKeysItsTenNumbers) {
 
 TEST_F(Runs, SoldAmountsAreReadUnderTheSignGiven) {
   for (int n = 120; n <= 129; ++n) w.sold("AAA", "3", n, "3", 98);
-  st.VOPC = "1";  // an earlier entry's sign plays no part
+  st.chosenSign = "1";  // an earlier entry's sign plays no part
   EXPECT_TRUE(run("AAA", "3", "12*", 5, "3"));
   EXPECT_EQ(b, 2);
   EXPECT_TRUE(run("AAA", "3", "12*", 5, " "));

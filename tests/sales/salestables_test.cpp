@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/datasync.h"
+#include "tests/support/testdisk.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "screenfixture.h"
 
@@ -31,7 +31,7 @@ int issuedRecords(Window& w, const std::string& code) {
 TEST(SalesTables, OpensEveryTableInItsAreaAndTakesTheNextSerial) {
   SalesScreen w;
   ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
-  EXPECT_EQ(w.st.ser, 1);
+  EXPECT_EQ(w.st.serial, 1);
   const char* aliases[] = {"LOTERIAS", "TIPOLOTE", "SERIALES", "DETASERI", "TODO_POR", "BS_NUMER", "NUM_JUGA",
                            "DESC_NUM", "BLOQUEO",  "ILISTAS",  "GRUPOS",   "CAJA_1",   "AGENCIA"};
   for (int n = 1; n <= 13; ++n) EXPECT_EQ(w.s.t.areas().area(n).alias(), aliases[n - 1]) << n;
@@ -47,7 +47,7 @@ TEST(SalesTables, NextSerialFollowsTheLastStored) {
   w.add("SERIALES", {"SERIALES"}, {{"SERIAL", num(1500, 0)}});
   w.add("SERIALES", {"SERIALES"}, {{"SERIAL", num(12, 0)}});
   ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
-  EXPECT_EQ(w.st.ser, 1501);
+  EXPECT_EQ(w.st.serial, 1501);
 }
 
 TEST(SalesTables, EmptiesTheTicketWorkTable) {
@@ -144,9 +144,9 @@ TEST(SalesTables, ClosingFlagsFollowTheClock) {
   w.lottery("BBB", false, "06:00A", "03:00P");
   w.lottery("CCC", false, "06:00A", "      ");
   w.s.t.areas().select(1);
-  const uint64_t syncs = rt::fs::dataSyncCount();
+  const uint64_t syncs = qbtest::disk().syncs();
   ASSERT_TRUE(sales::markClosedLotteries(w.s));
-  EXPECT_EQ(rt::fs::dataSyncCount() - syncs, 1u);  // one commit for all the lotteries
+  EXPECT_EQ(qbtest::disk().syncs() - syncs, 1u);  // one commit for all the lotteries
   EXPECT_FALSE(w.s.t.areas().area(1).isOpen());
   rt::WorkArea a(w.s.t.names());
   ASSERT_TRUE(a.open("LOTERIAS", rt::OpenMode::Shared));

@@ -8,7 +8,7 @@
 #include "sales/betlist.h"
 #include "sales/frame.h"
 #include "sales/salestables.h"
-#include "sales/ventas6.h"
+#include "sales/salesscreen.h"
 
 namespace salestest {
 
@@ -35,9 +35,9 @@ class SalesScreen : public Window {
     for (int k = 0; k < count; ++k) {
       std::string number = std::to_string(k % 1000);
       number = std::string(3 - number.size(), '0') + number;
-      st.ticket.push_back({lottery, "3", number, 1.0, " "});
+      st.ticket.push_back({lottery, "3", number, rt::Money::ofCents(100), " "});
     }
-    st.i = sales::pageToFreePosition(st);
+    st.position = sales::pageToFreePosition(st);
     sales::repaintBets(s, st);
   }
 

@@ -40,10 +40,10 @@ TEST_P(ScreenPaging, AFullPageGivesWayToAnEmptyOne) {
   auto w = sell(per);
   ASSERT_TRUE(w->runUntilKeysRunOut());
   ASSERT_EQ(w->st.bets(), per);
-  EXPECT_EQ(w->st.num_top, per + 1);
-  EXPECT_EQ(w->st.i, per + 1);
-  EXPECT_EQ(w->st.linea, 5);
-  EXPECT_EQ(w->st.col, 2);
+  EXPECT_EQ(w->st.pageTop, per + 1);
+  EXPECT_EQ(w->st.position, per + 1);
+  EXPECT_EQ(w->st.row, 5);
+  EXPECT_EQ(w->st.column, 2);
   EXPECT_EQ(w->at(1, 66, 5), " 2/ 2");
   EXPECT_EQ(w->at(5, 6, 10), std::string(10, ' '));  // the empty page, the number not asked yet
   EXPECT_EQ(w->at(5, 2, 3), "AAA");                   // the lottery field waits there
@@ -55,13 +55,13 @@ TEST_P(ScreenPaging, PgUpShowsTheFullPageWithTheCursorOnItsLastBet) {
   auto w = sell(per);
   w->harness().press(rt::key::PgUp);
   ASSERT_TRUE(w->runUntilKeysRunOut());
-  EXPECT_EQ(w->st.num_top, 1);
-  EXPECT_EQ(w->st.i, per);
-  EXPECT_EQ(w->st.linea, last);
-  EXPECT_EQ(w->st.col, 62);
+  EXPECT_EQ(w->st.pageTop, 1);
+  EXPECT_EQ(w->st.position, per);
+  EXPECT_EQ(w->st.row, last);
+  EXPECT_EQ(w->st.column, 62);
   char number[16];
   std::snprintf(number, sizeof number, "%03d", per - 1);
-  EXPECT_EQ(w->st.n, number);
+  EXPECT_EQ(w->st.number, number);
   EXPECT_EQ(w->at(1, 66, 5), " 1/ 2");
   EXPECT_EQ(w->at(5, 2, 14), "AAA 000   0.10");
 }
@@ -74,19 +74,19 @@ TEST_P(ScreenPaging, PgDnUpDownAndF6FromTheLotteryField) {
   // back to it; Up returns to the lottery field, where each Up moves the cursor one bet up.
   w->harness().press({rt::key::PgUp, rt::key::PgDn, rt::key::Up, rt::key::Up, rt::key::Up});
   ASSERT_TRUE(w->runUntilKeysRunOut());
-  EXPECT_EQ(w->st.i, per + 1);
-  EXPECT_EQ(w->st.num_top, per + 1);
-  EXPECT_EQ(w->st.linea, 5);
-  EXPECT_EQ(w->st.col, 2);
+  EXPECT_EQ(w->st.position, per + 1);
+  EXPECT_EQ(w->st.pageTop, per + 1);
+  EXPECT_EQ(w->st.row, 5);
+  EXPECT_EQ(w->st.column, 2);
 
   auto again = sell(per + 2);
   // Up across the page's first cell shows page 1 with the cursor on its last bet.
   again->harness().press({rt::key::Up, rt::key::Up, rt::key::Up, rt::key::Up});
   ASSERT_TRUE(again->runUntilKeysRunOut());
-  EXPECT_EQ(again->st.i, per);
-  EXPECT_EQ(again->st.num_top, 1);
-  EXPECT_EQ(again->st.linea, last);
-  EXPECT_EQ(again->st.col, 62);
+  EXPECT_EQ(again->st.position, per);
+  EXPECT_EQ(again->st.pageTop, 1);
+  EXPECT_EQ(again->st.row, last);
+  EXPECT_EQ(again->st.column, 62);
 
   auto third = sell(per + 2);
   // Down back onto page 2's first bet, F6 deletes it.
@@ -96,10 +96,10 @@ TEST_P(ScreenPaging, PgDnUpDownAndF6FromTheLotteryField) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", per + 1);
   EXPECT_EQ(third->st.ticket[static_cast<size_t>(per)].number, number);  // bet per+1 was deleted
-  EXPECT_EQ(third->st.i, per + 2);
-  EXPECT_EQ(third->st.num_top, per + 1);
-  EXPECT_EQ(third->st.linea, 6);
-  EXPECT_EQ(third->st.col, 2);
+  EXPECT_EQ(third->st.position, per + 2);
+  EXPECT_EQ(third->st.pageTop, per + 1);
+  EXPECT_EQ(third->st.row, 6);
+  EXPECT_EQ(third->st.column, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ScreenPaging, ::testing::Values(Lines{25, 60}, Lines{50, 185}),

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/fs.h"
 #include "runtime/ntx/pagestore.h"
@@ -33,6 +33,8 @@
 #include "tests/support/xbasecheck.h"
 #include "tests/support/journalfile.h"
 #include "tests/support/killedchild.h"
+
+using namespace rt::literals;
 
 namespace salestest {
 namespace {
@@ -52,11 +54,11 @@ TEST(SellSafely, TheSameNumberTwiceInOneTicketIsCutAtTheLimit) {
   bet(w.st, "AAA", "3", "123", 60);
   w.harness().press({rt::key::Enter, rt::key::Enter});  // the keys the two cuts' windows wait for
   EXPECT_FALSE(sales::checkTicketLimits(w.s, w.st));
-  EXPECT_EQ(w.st.ticket[2].amount, 10);  // 100 - 60 - 30
+  EXPECT_EQ(w.st.ticket[2].amount, 10_bs);  // 100 - 60 - 30
   // Refused under the gate as well when the amount is put back: nothing stored.
-  w.st.ticket[2].amount = 60;
+  w.st.ticket[2].amount = 60_bs;
   EXPECT_FALSE(sales::storeTicketUnprinted(w.s, w.st));
-  EXPECT_EQ(w.st.ticket[2].amount, 10);
+  EXPECT_EQ(w.st.ticket[2].amount, 10_bs);
   EXPECT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   w.s.t.areas().closeAll();
   const Stored st = readStored(w.s.t.names());
@@ -84,7 +86,7 @@ int sellRounds(const std::string& dataDir, int terminal) {
       while (w->harness().keys().scriptLeft() < 4) w->harness().press(rt::key::Enter);
       if (sales::storeTicketUnprinted(w->s, w->st)) break;
       bool any = false;
-      for (const shell::Bet& b : w->st.ticket) any = any || b.amount > 0;
+      for (const shell::Bet& b : w->st.ticket) any = any || b.amount > rt::Money();
       if (!any) break;
     }
   }
@@ -274,7 +276,7 @@ int storeCutAfterANewSoldRecord(const std::string& dataDir) {
   bet(w->st, "AAA", "3", "555", 0.20);
   rt::WorkArea& sold = w->s.t.areas().area(sales::area::NUM_JUGA);
   const uint32_t count = sold.recCount();
-  qbtest::killWhen([&](const rt::fs::FileChange&) { return sold.recCount() > count; });
+  qbtest::killWhen([&](const qbtest::FileChange&) { return sold.recCount() > count; });
   sales::storeAndPrintTicket(w->s, w->st);
   return 3;
 }
@@ -358,9 +360,9 @@ TEST(SellSafely, AStoreCutUnderAnotherBootHasItsIndexesBuiltAgain) {
     overwrite(c.dir + "/" + ntx, 1024, std::filesystem::file_size(c.dir + "/" + ntx) - 1024, '\xff');
   std::ofstream(c.dir + "/NUM_JUGA.NTJ") << "not a journal";
 
-  rt::fs::bootIdentityOverride() = "another-boot";
+  qbtest::disk().boot = "another-boot";
   restart(c.dir);
-  rt::fs::bootIdentityOverride().reset();
+  qbtest::disk().boot.reset();
   EXPECT_FALSE(std::filesystem::exists(c.dir + "/NUM_JUGA.NTJ"));
   qbtest::TempDir scratch;
   expectWholeAndAgreeing(c, scratch.path());
@@ -393,7 +395,7 @@ TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmo
     bet(t->st, "AAA", "3", "123", 1.00);
     rt::WorkArea& serials = t->s.t.areas().area(sales::area::SERIALES);
     // the ticket record written, nothing after it
-    qbtest::killWhen([&](const rt::fs::FileChange&) { return serials.recCount() > 0; });
+    qbtest::killWhen([&](const qbtest::FileChange&) { return serials.recCount() > 0; });
     sales::storeAndPrintTicket(t->s, t->st);
     return 3;
   });
@@ -403,7 +405,7 @@ TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmo
     ASSERT_TRUE(other);
     bet(other->st, "AAA", "3", "123", 2.00);
     EXPECT_EQ(sales::storeAndPrintTicket(other->s, other->st), sales::TicketOutcome::Stored);
-    EXPECT_EQ(other->st.ser, 2);  // the cut ticket kept its serial
+    EXPECT_EQ(other->st.serial, 2);  // the cut ticket kept its serial
     other->s.t.areas().closeAll();
   }
   EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.JRN") &&
@@ -442,7 +444,7 @@ TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
   EXPECT_EQ(sales::storeAndPrintTicket(one.s, one.st), sales::TicketOutcome::Stored);
   two->harness().press(rt::key::Enter);  // the key the cut's window waits for
   EXPECT_EQ(sales::storeAndPrintTicket(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
-  EXPECT_EQ(st2.ticket[0].amount, 10);
+  EXPECT_EQ(st2.ticket[0].amount, 10_bs);
   EXPECT_TRUE(sales::checkTicketLimits(two->s, st2));
   EXPECT_EQ(sales::storeAndPrintTicket(two->s, st2), sales::TicketOutcome::Stored);
   one.s.t.areas().closeAll();

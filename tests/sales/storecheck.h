@@ -32,7 +32,7 @@ inline std::string fileOf(int fd) {
 
 inline void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount) {
-  st.ticket.push_back({lot, tip, num, amount, " "});
+  st.ticket.push_back({lot, tip, num, rt::Money::nearest(amount), " "});
 }
 
 // Lottery AAA with triples and a limit of 900 in `w`'s data directory, every table closed; the

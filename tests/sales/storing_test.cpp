@@ -15,8 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/dbf/fitcount.h"
-#include "runtime/fs/bootid.h"
-#include "runtime/fs/datasync.h"
+#include "tests/support/testdisk.h"
 #include "runtime/keys/keys.h"
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
@@ -27,13 +26,16 @@
 #include "store/powercut.h"
 #include "store/journal.h"
 #include "tests/install/process.h"
+#include "tests/support/captureddevices.h"
+
+using namespace rt::literals;
 
 namespace salestest {
 namespace {
 
 void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount, const std::string& sign = " ") {
-  st.ticket.push_back({lot, tip, num, amount, sign});
+  st.ticket.push_back({lot, tip, num, rt::Money::nearest(amount), sign});
 }
 
 std::vector<std::string> numbers(const sales::SalesState& st) {
@@ -110,7 +112,7 @@ TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
   bet(w.st, "AAA", "2", "07 ", 0.30);
   bet(w.st, "BBB", "3", "123", 0.20);
   ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
-  EXPECT_EQ(w.st.ser, 1);
+  EXPECT_EQ(w.st.serial, 1);
   w.s.t.areas().closeAll();
 
   EXPECT_EQ(serials(w.s), std::vector<double>{1});
@@ -154,9 +156,9 @@ TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
   bet(w.st, "BBB", "3", "123", 2.50);
   bet(w.st, "AAA", "3", "4*7", 1.00);
   std::vector<std::string> synced;
-  rt::fs::dataSyncHook() = [&](int fd) { synced.push_back(fileOf(fd)); };
+  qbtest::disk().beforeSync = [&](int fd) { synced.push_back(fileOf(fd)); };
   const bool stored = sales::storeTicketUnprinted(w.s, w.st);
-  rt::fs::dataSyncHook() = nullptr;
+  qbtest::disk().beforeSync = nullptr;
   ASSERT_TRUE(stored);
   ASSERT_GE(synced.size(), 4u);
   const std::string journal = w.s.g.arch_tem + ".JRN";
@@ -212,13 +214,13 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   const std::map<std::string, std::string> before = salesFiles(dir);
   std::optional<store::JournalContents> planned;
   bool unchanged = false;
-  rt::fs::dataSyncHook() = [&](int) {
+  qbtest::disk().beforeSync = [&](int) {
     if (planned) return;
     planned = store::readJournal(dir + "/" + w.s.g.arch_tem + ".JRN");
     unchanged = salesFiles(dir) == before;
   };
   const bool stored = sales::storeTicketUnprinted(w.s, w.st);
-  rt::fs::dataSyncHook() = nullptr;
+  qbtest::disk().beforeSync = nullptr;
   ASSERT_TRUE(stored);
   ASSERT_TRUE(planned);
   EXPECT_TRUE(unchanged) << "a table or index was written before the journal was on disk";
@@ -226,7 +228,7 @@ TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   EXPECT_EQ(planned->head.state, store::JournalState::Pending);
   EXPECT_EQ(store::subjectValue(planned->subject, "TICKET"), "1");
   EXPECT_EQ(store::subjectValue(planned->subject, "FECHA"), w.today().dmy());
-  EXPECT_EQ(planned->head.boot, rt::fs::bootIdentity());
+  EXPECT_EQ(planned->head.boot, qbtest::disk().bootIdentity());
   EXPECT_EQ(planned->head.owner, w.s.g.arch_tem);
   EXPECT_EQ(writesText(*planned),
             "A SERIALES 1; A DETASERI 1; A DETASERI 2; A DETASERI 3; A DETASERI 4; C TIPOLOTE; C TIPOLOTE; "
@@ -265,7 +267,7 @@ TEST_F(Storing, AWorkTableWhoseCountOutlivedItsRecordsIsFittedBeforeItOpens) {
     std::string damaged = bytes.substr(0, c.keep);
     damaged[4] = c.count;
     writeFile(path, damaged);
-    rt::dbf::fitCountToFile(rt::fs::localDisk(), path);
+    rt::dbf::fitCountToFile(qbtest::disk(), path);
     const std::string fitted = readFile(path);
     EXPECT_EQ(static_cast<size_t>(fitted[4]), c.fitted) << c.what;
     EXPECT_EQ(fitted.size(), header + c.fitted * record + 1) << c.what;
@@ -283,7 +285,7 @@ TEST_F(Storing, TicketSortsStoresPrintsAndAddsToEarlierSales) {
   bet(w.st, "AAA", "2", "45 ", 1.00);
   bet(w.st, "AAA", "3", "12*", 0.50);
   EXPECT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
-  EXPECT_EQ(w.st.ser, 1);
+  EXPECT_EQ(w.st.serial, 1);
   const std::vector<std::string> order{"45 ", "12*", "123", "555"};
   EXPECT_EQ(numbers(w.st), order);
   EXPECT_FALSE(w.harness().printed().empty());
@@ -343,7 +345,7 @@ TEST_F(Storing, AltCDoesNotStopATicketBeingStored) {
 }
 
 TEST_F(Storing, AbandonedPrinterCheckStoresNothing) {
-  w.harness().terminal().printer().setCaptureReady(false);
+  qbtest::captured(w.harness().terminal().printer()).printerReady = false;
   bet(w.st, "BBB", "3", "555", 1.00);
   bet(w.st, "AAA", "3", "123", 1.00);
   w.harness().press(rt::key::Esc);
@@ -362,7 +364,7 @@ TEST_F(Storing, SerialFollowsTheHighestKeptRecord) {
   ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   bet(w.st, "AAA", "3", "123", 1.00);
   ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
-  EXPECT_EQ(w.st.ser, 42);
+  EXPECT_EQ(w.st.serial, 42);
 }
 
 TEST_F(Storing, TwoTerminalsStoringAtOnceGetDistinctSerials) {
@@ -403,17 +405,17 @@ TEST_F(Storing, TwoTerminalsStoringAtOnceGetDistinctSerials) {
 TEST_F(Storing, F2RefusesWhatAnotherTerminalSoldMeanwhileThenStores) {
   bet(w.st, "AAA", "3", "123", 30.00);
   bet(w.st, "BBB", "3", "555", 1.00);
-  w.st.i = sales::pageToFreePosition(w.st);
+  w.st.position = sales::pageToFreePosition(w.st);
   w.sold("AAA", "3", 123, " ", 80.00);  // leaves 20.00 of the limit of 100.00
   w.harness().press(rt::key::Enter);     // the key the cut's window waits for
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 2);
-  EXPECT_EQ(rt::toCents(w.st.ticket[0].amount), 2000);  // cut, nothing stored
+  EXPECT_EQ(w.st.ticket[0].amount.cents(), 2000);  // cut, nothing stored
   EXPECT_EQ(w.s.t.areas().area(sales::area::SERIALES).recCount(), 0u);
 
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 0);  // a new ticket
-  EXPECT_EQ(w.st.ser, 2);
+  EXPECT_EQ(w.st.serial, 2);
   w.s.t.areas().closeAll();
   EXPECT_EQ(serials(w.s), std::vector<double>{1});
   EXPECT_EQ(sold(w.s).at(day() + "AAA3123 "), 10000);
@@ -428,7 +430,7 @@ TEST_F(Storing, F2DropsARefusedNumberAndTheNextF2StoresTheRest) {
   sales::drawSalesFrame(w.s, w.st, false);
   bet(w.st, "AAA", "3", "222", 1.00);
   bet(w.st, "BBB", "3", "555", 1.00);
-  w.st.i = sales::pageToFreePosition(w.st);
+  w.st.position = sales::pageToFreePosition(w.st);
   w.harness().press(rt::key::Enter);  // the refusal's window
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   ASSERT_EQ(w.st.bets(), 1);
@@ -450,13 +452,13 @@ TEST_F(Storing, TheNextTicketIsNotOfferedALotteryThatClosed) {
   w.lottery("CCC", false, "06:00A", "09:10A");
   ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
   sales::drawSalesFrame(w.s, w.st, false);
-  w.st.pl = "CCC";
+  w.st.defaultLottery = "CCC";
   bet(w.st, "AAA", "3", "123", 1.00);
-  w.st.i = sales::pageToFreePosition(w.st);
+  w.st.position = sales::pageToFreePosition(w.st);
   w.harness().clock().set(w.today(), 9 * 3600 + 15 * 60);  // CCC closed at 9:10
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 0);  // stored: a new ticket
-  EXPECT_EQ(w.st.pl, "AAA");
+  EXPECT_EQ(w.st.defaultLottery, "AAA");
 }
 
 TEST_F(Storing, F8StoresWithoutPrintingAndLeaves) {
@@ -489,9 +491,9 @@ TEST_F(Storing, OneAmountForAllBetsWithinTheirLimits) {
   w.harness().press(rt::key::Enter);  // the last bet's amount for all
   sales::changeAllAmounts(w.s, w.st);
   const std::vector<int64_t> expected{500, 100, 200, 500};
-  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rt::toCents(w.st.ticket[k].amount), expected[k]) << k;
-  EXPECT_EQ(w.st.i, 5);
-  EXPECT_EQ(w.st.l, "AAA");
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(w.st.ticket[k].amount.cents(), expected[k]) << k;
+  EXPECT_EQ(w.st.position, 5);
+  EXPECT_EQ(w.st.lottery, "AAA");
 }
 
 // A refused amount asks again, and what is typed then replaces it as on the first entry.
@@ -503,7 +505,7 @@ TEST_F(Storing, OneAmountAskedAgainAfterARefusalTakesWhatIsTyped) {
   w.harness().type("34.50");
   w.harness().press(rt::key::Enter);
   sales::changeAllAmounts(w.s, w.st);
-  for (const shell::Bet& b : w.st.ticket) EXPECT_EQ(rt::toCents(b.amount), 3450);
+  for (const shell::Bet& b : w.st.ticket) EXPECT_EQ(b.amount.cents(), 3450);
 }
 
 TEST(OneAmount, AcceptsWholeTenthsOnly) {
@@ -520,11 +522,11 @@ namespace {
 TEST(OneAmount, EmptyTicketBlanksTheLotteryWithoutAWindow) {
   SalesScreen w;
   w.openScreen();
-  w.st._l = "AAA";
-  w.st.l = "AAA";
+  w.st.previousLottery = "AAA";
+  w.st.lottery = "AAA";
   const std::string before = w.row(12);
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F4, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
-  EXPECT_EQ(w.st.l, "   ");
+  EXPECT_EQ(w.st.lottery, "   ");
   EXPECT_EQ(w.row(12), before);
 }
 
@@ -557,7 +559,7 @@ TEST_P(ScreenStoring, TypedBetIsStoredUnderTheFirstSerial) {
   EXPECT_EQ(l[0].cents, 10);
   EXPECT_EQ(sold(w.s).at(w.today().dmy() + "2AAA3123 "), 10);
   if (f2) {
-    EXPECT_EQ(w.st.ser, 2);
+    EXPECT_EQ(w.st.serial, 2);
   }
 }
 

@@ -54,7 +54,7 @@ class TicketPrint : public ::testing::Test {
   }
   void bet(const std::string& lot, const std::string& tip, const std::string& n, double amount,
            const std::string& sign = " ") {
-    st.ticket.push_back({lot, tip, n, amount, sign});
+    st.ticket.push_back({lot, tip, n, rt::Money::nearest(amount), sign});
   }
   void example() {
     bet("AAA", "2", "45 ", 1.50);

@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
+using namespace rt::literals;
+
 namespace {
 
 TEST(TicketTotal, RunsTriplesTerminalsAndLeftOutLotteries) {
   const std::vector<shell::Bet> ticket = {
-      {"AAA", "3", "12*", 1.00, " "},   // a run: ten times
-      {"AAA", "3", "123", 1.00, " "},   // a triple
-      {"AAA", "2", "45 ", 0.50, " "},   // a terminal
-      {"AAA", "2", " 7 ", 0.25, " "},   // one digit: a terminal
-      {"\xa5XX", "3", "999", 7.00, " "},
-      {"-NX", "3", "99*", 7.00, " "},
-      {"NAC", "3", "998", 0.03, " "},
+      {"AAA", "3", "12*", 1.00_bs, " "},   // a run: ten times
+      {"AAA", "3", "123", 1.00_bs, " "},   // a triple
+      {"AAA", "2", "45 ", 0.50_bs, " "},   // a terminal
+      {"AAA", "2", " 7 ", 0.25_bs, " "},   // one digit: a terminal
+      {"\xa5XX", "3", "999", 7.00_bs, " "},
+      {"-NX", "3", "99*", 7.00_bs, " "},
+      {"NAC", "3", "998", 0.03_bs, " "},
   };
   struct Case {
     const char* rule;
@@ -32,12 +34,12 @@ TEST(TicketTotal, RunsTriplesTerminalsAndLeftOutLotteries) {
   };
   for (const Case& c : cases) {
     const sales::TicketTotal t = sales::ticketTotal(ticket, c.leftOut);
-    EXPECT_EQ(t.cents, c.cents) << c.rule;
+    EXPECT_EQ(t.amount.cents(), c.cents) << c.rule;
     EXPECT_EQ(t.triples, c.triples) << c.rule;
     EXPECT_EQ(t.terminals, c.terminals) << c.rule;
     EXPECT_EQ(t.runs, c.runs) << c.rule;
   }
-  EXPECT_EQ(sales::ticketTotal({}).cents, 0);
+  EXPECT_EQ(sales::ticketTotal({}).amount, rt::Money());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace salestest {
 namespace {
 
 void bet(sales::SalesState& st, const std::string& lot, const std::string& num, double amount) {
-  st.ticket.push_back({lot, "3", num, amount, " "});
+  st.ticket.push_back({lot, "3", num, rt::Money::nearest(amount), " "});
 }
 
 size_t records(shell::Session& s, const std::string& table) {
@@ -43,7 +43,7 @@ class Unprinted : public ::testing::TestWithParam<bool> {
     sales::startTicket(w.st);
     bet(w.st, "AAA", "555", 1.00);
     bet(w.st, "AAA", "123", 2.00);
-    w.st.i = sales::pageToFreePosition(w.st);
+    w.st.position = sales::pageToFreePosition(w.st);
     for (int k = 0; k < 400; ++k) w.harness().press('I');  // "Ignorar" in every error box
   }
   SalesScreen w;
@@ -51,7 +51,7 @@ class Unprinted : public ::testing::TestWithParam<bool> {
 
 TEST_P(Unprinted, TicketReportsStoredButNotPrinted) {
   EXPECT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Unprinted);
-  EXPECT_EQ(w.st.ser, 1);
+  EXPECT_EQ(w.st.serial, 1);
   w.s.t.areas().closeAll();
   EXPECT_EQ(records(w.s, "SERIALES"), 1u);
   EXPECT_EQ(records(w.s, "DETASERI"), 2u);  // the lines are stored all the same
@@ -62,12 +62,12 @@ TEST_P(Unprinted, TheScreenStartsANewTicketAndASecondF2StoresNothing) {
   using sales::KeyAction;
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, FieldEnded::Lottery), KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 0);
-  EXPECT_EQ(w.st.i, 1);
-  EXPECT_EQ(w.st.ser, 2);  // the next ticket's serial in the frame
+  EXPECT_EQ(w.st.position, 1);
+  EXPECT_EQ(w.st.serial, 2);  // the next ticket's serial in the frame
   EXPECT_NE(w.row(2).find("Serial : 00000002"), std::string::npos) << w.row(2);
 
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, FieldEnded::Lottery), KeyAction::Restart);
-  EXPECT_EQ(w.st.ser, 2);
+  EXPECT_EQ(w.st.serial, 2);
   w.s.t.areas().closeAll();
   EXPECT_EQ(records(w.s, "SERIALES"), 1u);
   EXPECT_EQ(records(w.s, "DETASERI"), 2u);

@@ -5,6 +5,8 @@
 
 #include <tuple>
 
+using namespace rt::literals;
+
 namespace shell {
 namespace {
 
@@ -46,7 +48,7 @@ TEST(Runs, TheNumbersARunCovers) {
   EXPECT_EQ(runWith("12 ", 7), "12 ");
 }
 
-std::vector<Bet> ticket(std::initializer_list<std::tuple<const char*, const char*, const char*, double>> bets) {
+std::vector<Bet> ticket(std::initializer_list<std::tuple<const char*, const char*, const char*, rt::Money>> bets) {
   std::vector<Bet> t;
   for (const auto& [lot, tip, num, bss] : bets) t.push_back({lot, tip, num, bss, " "});
   return t;
@@ -54,29 +56,29 @@ std::vector<Bet> ticket(std::initializer_list<std::tuple<const char*, const char
 
 TEST(Abus, AmountHeldOnANumber) {
   const std::vector<Bet> t = ticket({
-      {"LZA", "3", "123", 1.00},
-      {"LZA", "3", "1*3", 0.50},
-      {"LZA", "2", "23 ", 2.00},   // other mode
-      {"TAC", "3", "123", 4.00},   // other lottery
-      {"LZA", "3", "123", 0.30},   // a second bet on the same number
-      {"LZA", "3", "*2*", 0.20},   // two "*": covers 020, 121, 222 … 929
-      {"LZA", "2", "*3 ", 0.70},   // a terminal run covering 23
+      {"LZA", "3", "123", 1.00_bs},
+      {"LZA", "3", "1*3", 0.50_bs},
+      {"LZA", "2", "23 ", 2.00_bs},   // other mode
+      {"TAC", "3", "123", 4.00_bs},   // other lottery
+      {"LZA", "3", "123", 0.30_bs},   // a second bet on the same number
+      {"LZA", "3", "*2*", 0.20_bs},   // two "*": covers 020, 121, 222 … 929
+      {"LZA", "2", "*3 ", 0.70_bs},   // a terminal run covering 23
   });
-  struct Case { const char* lot; const char* tip; const char* num; int skipped; double expected; };
+  struct Case { const char* lot; const char* tip; const char* num; int skipped; rt::Money expected; };
   const Case cases[] = {
-      {"LZA", "3", "123", 0, 1.80},  // 1.00 + 0.30 + the run 1*3
-      {"LZA", "3", "1*3", 0, 0.50},  // a run counts only bets on the same run
-      {"LZA", "3", "124", 0, 0.00},
-      {"LZA", "3", "222", 0, 0.20},  // the series with every "*" as 2
-      {"LZA", "3", "123", 1, 0.80},  // position 1 skipped among the plain bets
-      {"LZA", "3", "1*3", 2, 0.00},  // the same run skipped
-      {"LZA", "2", "23 ", 0, 2.70},  // terminal plus the terminal run
-      {"LZA", "2", "23 ", 7, 2.70},  // the skip is not applied to covering runs
-      {"TAC", "3", "123", 0, 4.00},
-      {"XXX", "3", "123", 0, 0.00},
+      {"LZA", "3", "123", 0, 1.80_bs},  // 1.00 + 0.30 + the run 1*3
+      {"LZA", "3", "1*3", 0, 0.50_bs},  // a run counts only bets on the same run
+      {"LZA", "3", "124", 0, 0.00_bs},
+      {"LZA", "3", "222", 0, 0.20_bs},  // the series with every "*" as 2
+      {"LZA", "3", "123", 1, 0.80_bs},  // position 1 skipped among the plain bets
+      {"LZA", "3", "1*3", 2, 0.00_bs},  // the same run skipped
+      {"LZA", "2", "23 ", 0, 2.70_bs},  // terminal plus the terminal run
+      {"LZA", "2", "23 ", 7, 2.70_bs},  // the skip is not applied to covering runs
+      {"TAC", "3", "123", 0, 4.00_bs},
+      {"XXX", "3", "123", 0, 0.00_bs},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, c.lot, c.tip, c.num, c.skipped), c.expected)
+    EXPECT_EQ(amountHeldOnNumber(t, c.lot, c.tip, c.num, c.skipped), c.expected)
         << c.lot << " " << c.tip << " '" << c.num << "' skip " << c.skipped;
   }
 }
@@ -84,17 +86,17 @@ TEST(Abus, AmountHeldOnANumber) {
 TEST(Abus, SeriesCoverOncePerDigit) {
   // Each of two bets on "**3" covers 333 once (every "*" takes the same digit); a search for
   // "**3" itself counts the bets on that run, less a skipped one.
-  const std::vector<Bet> t = ticket({{"LZA", "3", "**3", 0.10}, {"LZA", "3", "**3", 0.10}});
-  EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, "LZA", "3", "333", 0), 0.20);
-  EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, "LZA", "3", "**3", 0), 0.20);
-  EXPECT_DOUBLE_EQ(amountHeldOnNumber(t, "LZA", "3", "**3", 1), 0.10);
+  const std::vector<Bet> t = ticket({{"LZA", "3", "**3", 0.10_bs}, {"LZA", "3", "**3", 0.10_bs}});
+  EXPECT_EQ(amountHeldOnNumber(t, "LZA", "3", "333", 0), 0.20_bs);
+  EXPECT_EQ(amountHeldOnNumber(t, "LZA", "3", "**3", 0), 0.20_bs);
+  EXPECT_EQ(amountHeldOnNumber(t, "LZA", "3", "**3", 1), 0.10_bs);
 }
 
-TEST(Abus, EmptyTicket) { EXPECT_EQ(amountHeldOnNumber({}, "LZA", "3", "123", 0), 0); }
+TEST(Abus, EmptyTicket) { EXPECT_EQ(amountHeldOnNumber({}, "LZA", "3", "123", 0), rt::Money()); }
 
 TEST(Abus, SumsInWholeCents) {
-  const std::vector<Bet> t(10, Bet{"LZA", "3", "555", 0.10, " "});
-  EXPECT_EQ(amountHeldOnNumber(t, "LZA", "3", "555", 0), 1.00);  // exactly, not 0.9999999
+  const std::vector<Bet> t(10, Bet{"LZA", "3", "555", 0.10_bs, " "});
+  EXPECT_EQ(amountHeldOnNumber(t, "LZA", "3", "555", 0), 1.00_bs);  // exactly, not 0.9999999
 }
 
 }  // namespace

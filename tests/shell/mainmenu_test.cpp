@@ -4,6 +4,8 @@
 
 #include "runtime/errors/program_exit.h"
 #include "runtime/screen/colour.h"
+#include "runtime/term/headless.h"
+#include "runtime/value/text.h"
 #include "shell/indexcheck.h"
 #include "shell/mainmenu.h"
 #include "startupfixture.h"
@@ -170,11 +172,20 @@ TEST_F(MainMenu, ExitPasswordWhenSetIsAskedAndAWrongOneStartsTheMenuAgain) {
   f.s.g.passwordd = shell::StoredPassword::fromTyped("FIN");
   startuptest::pressExit(f.h);
   f.h.type("mal\r");
+  f.h.press(rt::key::Enter);  // the key "La clave no es correcta." waits for
   f.h.press(rt::key::Enter);  // the "~Salir" drop-down is open again at "Del Programa"
   f.h.type("fin\r");
   EXPECT_EQ(runMenu(), "");
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(f.descriptions(), std::vector<std::string>{"SALIDA DEL PROGRAMA"});
+  EXPECT_EQ(f.h.keys().sounds(), (std::vector<rt::SoundEvent>{{0, 0}}));  // the wrong one's bell
+}
+
+TEST_F(MainMenu, TheExitPasswordSaysItsKeys) {
+  f.s.g.passwordd = shell::StoredPassword::fromTyped("FIN");
+  startuptest::pressExit(f.h);
+  EXPECT_THROW(runMenu(), rt::term::KeysExhausted);
+  EXPECT_EQ(rt::trimRight(f.h.shownRowText(24)), " Escriba la clave  [Enter] Entra  [Esc] Vuelve al men\xa3") << f.h.dump();
 }
 
 TEST_F(MainMenu, TicketGanadoresReturnsToTheMainLoopWhichLogsIt) {
@@ -214,6 +225,15 @@ TEST_F(MainMenu, HelpTableOpensInItsWindowAndReturnsToTheMenu) {
   EXPECT_EQ(runMenu(), "");
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(f.s.g.opcion, 61);
+}
+
+TEST_F(MainMenu, HelpTableSaysItsKeysOnTheLastRow) {
+  f.h.press({rt::key::Left, rt::key::Down, rt::key::Enter});
+  EXPECT_THROW(runMenu(), rt::term::KeysExhausted);
+  EXPECT_NE(f.h.shownRowText(1).find("Ver Datos"), std::string::npos) << f.h.dump();
+  EXPECT_EQ(rt::trimRight(f.h.shownRowText(24)),
+            " [\x18\x19 PgUp PgDn \x1b\x1a] Mover  [Enter] Modifica  [Del] Borra  [Esc] Sale")
+      << f.h.dump();
 }
 
 TEST_F(MainMenu, ItemsOfLaterScreensReturnToTheMenu) {

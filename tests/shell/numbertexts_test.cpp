@@ -34,7 +34,7 @@ TEST(MontoStr, WholeAmounts) {
       {999999999, "999.999.999"},
       {1000000000, "1000000000"},  // ten digits: the digits alone
   };
-  for (const auto& c : cases) EXPECT_EQ(groupedAmount(c.amount), c.text) << c.amount;
+  for (const auto& c : cases) EXPECT_EQ(groupedAmount(rt::Money::nearest(c.amount)), c.text) << c.amount;
 }
 
 TEST(MontoStr, AmountsWithCents) {
@@ -49,7 +49,7 @@ TEST(MontoStr, AmountsWithCents) {
       {1234567.25, "1.234.567,25"},
       {0.285, "     0,29"},  // rounded to the cent, halves away from zero
   };
-  for (const auto& c : cases) EXPECT_EQ(groupedAmount(c.amount), c.text) << c.amount;
+  for (const auto& c : cases) EXPECT_EQ(groupedAmount(rt::Money::nearest(c.amount)), c.text) << c.amount;
 }
 
 TEST(Totpag, PageCount) {

@@ -11,6 +11,7 @@
 #include "tests/shell/hookedbackend.h"
 #include "tests/shell/tempdir.h"
 #include "tests/support/harness.h"
+#include "tests/support/captureddevices.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct HookedTerminal {
     auto backend = std::make_unique<HookedBackend>(clock);
     keys = backend.get();
     terminal = std::make_unique<rt::Terminal>(clock, dir.path(), std::move(backend), rt::printer::DeviceMap{});
-    terminal->printer().captureDevices(false);
+    qbtest::captureDevices(terminal->printer(), false);
   }
   rt::Screen& screen() { return terminal->screen(); }
   bool windowShown() {
@@ -95,7 +96,7 @@ TEST(Impres, AnyOtherKeyTestsAgainUntilThePrinterIsReady) {
     } else if (ht.keys->scriptLeft() == 1 && !redrawn) {
       // Enter while the printer is still not ready: the window is there again. Now it is ready.
       redrawn = ht.windowShown();
-      ht.terminal->printer().setCaptureReady(true);
+      qbtest::captured(ht.terminal->printer()).printerReady = true;
     }
   };
   ht.keys->pushKeys({key::Enter, 'x'});

@@ -55,14 +55,14 @@ int storeOnFailingDisk(const std::string& dir, int n, int error, const std::stri
   bet(w->st, "AAA", "3", "900", 0.20);
   w->harness().press(rt::key::Enter);  // read by the message, when there is one
   int calls = 0;
-  rt::fs::writeFaultHook() = [&] { return ++calls >= n ? error : 0; };
+  qbtest::disk().writeFault = [&] { return ++calls >= n ? error : 0; };
   sales::TicketOutcome o{};
   try {
     o = sales::storeAndPrintTicket(w->s, w->st);
   } catch (const rt::Error&) {
     _exit(kEnded);
   }
-  rt::fs::writeFaultHook() = nullptr;
+  qbtest::disk().writeFault = nullptr;
   std::string rows;
   for (int r = 0; r < 25; ++r) rows += w->harness().shownRowText(r) + "\n";
   std::ofstream(shown) << rows;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "tests/sales/screenfixture.h"
@@ -42,7 +42,7 @@ TEST(JournalFile, ABegunJournalIsPendingAndEachStateIsOneByteOfItsHead) {
   store::JournalContents c = store::readJournal(path);
   EXPECT_EQ(c.head.state, store::JournalState::Pending);
   EXPECT_EQ(c.head.owner, "CAJA_1");
-  EXPECT_EQ(c.head.boot, rt::fs::bootIdentity());
+  EXPECT_EQ(c.head.boot, qbtest::disk().bootIdentity());
   EXPECT_TRUE(c.sound);
   EXPECT_EQ(store::subjectValue(c.subject, "TICKET"), "7");
   EXPECT_EQ(c.lines, (std::vector<std::string>{"X one", "X two"}));

@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fs/bootid.h"
-#include "runtime/fs/datasync.h"
+#include "tests/support/testdisk.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/value/error.h"
 #include "shell/indexedopen.h"
@@ -206,7 +205,7 @@ TEST(PlanJournal, AFailedWriteOrSyncIsReportedAndLeavesNothingHalfWritten) {
     t.open();
     ASSERT_TRUE(t.step({501}));
     int syncs = 0;
-    rt::fs::syncFaultHook() = [&](int fd) {
+    qbtest::disk().syncFault = [&](int fd) {
       if (*c.file == 0 || fileOf(fd) != c.file) return 0;
       ++syncs;
       return syncs == c.nth || (c.lasting && syncs > c.nth) ? EIO : 0;
@@ -216,15 +215,15 @@ TEST(PlanJournal, AFailedWriteOrSyncIsReportedAndLeavesNothingHalfWritten) {
     store::WritePlan::setField(a, plan.change(a, 1), "NUMERO", rt::Value::number(511, 0));
     store::WritePlan::setField(a, plan.append(a, a.recordBytes()), "NUMERO", rt::Value::number(512, 0));
     store::WritePlan::Options options;
-    if (*c.file == 0) options.settle = [] { rt::fs::writeFaultHook() = [] { return EIO; }; };
+    if (*c.file == 0) options.settle = [] { qbtest::disk().writeFault = [] { return EIO; }; };
     Outcome outcome = Outcome::Done;
     try {
       if (!plan.run(kName, {"SORTEO 02/01/2026 AAA"}, options)) outcome = Outcome::Refused;
     } catch (const rt::Error&) {
       outcome = Outcome::Thrown;
     }
-    rt::fs::syncFaultHook() = nullptr;
-    rt::fs::writeFaultHook() = nullptr;
+    qbtest::disk().syncFault = nullptr;
+    qbtest::disk().writeFault = nullptr;
     EXPECT_EQ(outcome, c.outcome);
     if (outcome == Outcome::Refused) {
       EXPECT_EQ(plan.failure(), EIO);
@@ -298,7 +297,7 @@ int restartAfterTheCut(const std::string& dir, const std::string& said) {
   rt::testing::HarnessOptions o;
   o.dataDir = dir;
   Terminal t(o);
-  rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+  qbtest::disk().boot = "boot-after-the-cut";
   store::finishJournal(t.w.s, kName, true);
   if (store::readJournalHead(t.journal).state == store::JournalState::Pending) return 4;
   t.open();
@@ -313,10 +312,9 @@ int restartAfterTheCut(const std::string& dir, const std::string& said) {
 }
 
 TEST(PlanJournalPowerCut, ACompletedStepIsNeverRunAgainWhateverTheNextStepLeaves) {
-  crashimage::PlainWrites plain;
-  rt::fs::bootIdentityOverride() = "boot-of-the-steps";
+  qbtest::disk().boot = "boot-of-the-steps";
   struct BootBack {
-    ~BootBack() { rt::fs::bootIdentityOverride().reset(); }
+    ~BootBack() { qbtest::disk().boot.reset(); }
   } bootBack;
   Terminal t;
   t.open();
@@ -339,7 +337,7 @@ TEST(PlanJournalPowerCut, ACompletedStepIsNeverRunAgainWhateverTheNextStepLeaves
   }
   size_t journalBytes = 0;
   for (const crashimage::Op& op : ops)
-    if (op.name == kName && op.kind == rt::fs::ChangeKind::Write) journalBytes = std::max(journalBytes, op.bytes.size());
+    if (op.name == kName && op.kind == qbtest::ChangeKind::Write) journalBytes = std::max(journalBytes, op.bytes.size());
   ASSERT_GT(journalBytes, 4096u);  // the next journal spans pages
   ASSERT_LT(ops.size(), 48u);      // every cut is tried
   qbtest::TempDir scratch;

@@ -9,12 +9,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "sales/ticketsave.h"
@@ -76,19 +77,23 @@ std::pair<int64_t, int64_t> countersOf(const rt::fs::Names& names, const std::st
   return {0, 0};
 }
 
-// The start-up of terminal 1 on an image, in a process of its own as after a reboot. Exit 0, 4
-// when the store journal is still there, 5 when the recovery threw (what it threw in `thrown`).
-int restartOn(const std::string& dir, const std::string& thrown) {
+// The start-up of terminals 1 to `terminals` on an image, one after the other in a process of its
+// own as after a reboot. Exit 0, 4 when a store journal is still there, 5 when a recovery threw (what
+// it threw in `thrown`).
+int restartTerminals(const std::string& dir, const std::string& thrown, int terminals) {
   std::unique_ptr<SalesScreen> again;
   try {
-    rt::testing::HarnessOptions o;
-    o.dataDir = dir;
-    again = std::make_unique<SalesScreen>(o);
-    again->s.g.arch_tem = "CAJA_1";
-    again->s.g.nven = "1";
-    rt::fs::bootIdentityOverride() = kNextBoot;
-    store::recoverInterruptedStore(again->s);
-    return qbtest::journalHeld(dir + "/CAJA_1.JRN") ? 4 : 0;
+    qbtest::disk().boot = kNextBoot;
+    for (int t = 1; t <= terminals; ++t) {
+      rt::testing::HarnessOptions o;
+      o.dataDir = dir;
+      again = std::make_unique<SalesScreen>(o);
+      again->s.g.arch_tem = "CAJA_" + std::to_string(t);
+      again->s.g.nven = std::to_string(t);
+      store::recoverInterruptedStore(again->s);
+      if (qbtest::journalHeld(dir + "/CAJA_" + std::to_string(t) + ".JRN")) return 4;
+    }
+    return 0;
   } catch (const std::exception& e) {
     std::string said = e.what();
     for (int r = 0; again && r < 25; ++r) {  // what the screen showed
@@ -103,18 +108,21 @@ int restartOn(const std::string& dir, const std::string& thrown) {
 }
 
 // The independent check of every image below its argument, against ../expect: every table
-// readable, the ticket whole (its record and all its lines) or absent, serials unique, every
-// touched number sold at its earlier amount plus, when the ticket is there, its bets.
+// readable, each ticket whole (its record and all its lines) or absent, serials unique, every
+// touched number sold at its earlier amount plus the bets of the tickets that are there, and the
+// mode's play counters likewise. ../expect: "<tickets before> <tickets>", a line "<serial> <lines>"
+// per ticket, then a line per sold number or counter: "<key> <before> <what each ticket adds>...".
 const char* const kImageCheck = R"PY(
 import sys, os, collections
 from dbfread import DBF
 top = sys.argv[1]
 exp = open(os.path.join(top, '..', 'expect')).read().split('\n')
-serial, nlines, nserials = [int(x) for x in exp[0].split()]
+nserials, ntickets = [int(x) for x in exp[0].split()]
+tickets = [[int(x) for x in exp[1 + i].split()] for i in range(ntickets)]
 want = {}
-for l in exp[1:]:
+for l in exp[1 + ntickets:]:
   if l.strip():
-    k, b, w = l.split(); want[k] = (int(b), int(w))
+    parts = l.split(); want[parts[0]] = (int(parts[1]), [int(x) for x in parts[2:]])
 problems = []
 for sub in sorted(os.listdir(top)):
   d = os.path.join(top, sub)
@@ -127,11 +135,12 @@ for sub in sorted(os.listdir(top)):
       if any(blank(r, 'SERIAL') for r in rows(name)): problems.append(sub + ': a blank record in ' + name)
     serials = [int(r['SERIAL']) for r in rows('SERIALES') if not blank(r, 'SERIAL')]
     if len(set(serials)) != len(serials): problems.append(sub + ': a serial twice %r' % serials)
-    there = serial in serials
-    if len(serials) != nserials + (1 if there else 0): problems.append(sub + ': %d tickets' % len(serials))
+    there = [serial in serials for serial, _ in tickets]
+    if len(serials) != nserials + sum(there): problems.append(sub + ': %d tickets' % len(serials))
     lines = collections.Counter(int(r['SERIAL']) for r in rows('DETASERI') if not blank(r, 'SERIAL'))
-    if lines.get(serial, 0) != (nlines if there else 0):
-      problems.append(sub + ': ticket %s with %d lines' % ('there' if there else 'absent', lines.get(serial, 0)))
+    for (serial, nlines), t in zip(tickets, there):
+      if lines.get(serial, 0) != (nlines if t else 0):
+        problems.append(sub + ': ticket %d %s with %d lines' % (serial, 'there' if t else 'absent', lines.get(serial, 0)))
     for s in lines:
       if s not in serials: problems.append(sub + ': lines of a missing ticket %d' % s)
     sold = collections.Counter()
@@ -141,89 +150,179 @@ for sub in sorted(os.listdir(top)):
       if k in sold: problems.append(sub + ': two sold records for ' + k)
       sold[k] += round(r['BOLIVARES'] * 100)
     modes = dict(((r['LOTERIA'] or '') + (r['TIPO'] or ''), r) for r in rows('TIPOLOTE'))
-    for k, (b, w) in sorted(want.items()):
+    for k, (b, adds) in sorted(want.items()):
+      w = b + sum(a for a, t in zip(adds, there) if t)
       if k.startswith('T:'):  # a mode's play counters: T:<lottery+mode>:J (plays) or :M (amount)
         _, mode, f = k.split(':'); r = modes.get(mode, {})
         v = int(r.get('ACUM_JUEGO') or 0) if f == 'J' else round((r.get('ACUM_MONTO') or 0) * 100)
-        if v != (w if there else b): problems.append(sub + ': %s counter %s is %d, not %d' % (mode, f, v, w if there else b))
+        if v != w: problems.append(sub + ': %s counter %s is %d, not %d' % (mode, f, v, w))
         continue
-      if sold.get(k, 0) != (w if there else b):
-        problems.append(sub + ': %s sold %d, not %d' % (k, sold.get(k, 0), w if there else b))
+      if sold.get(k, 0) != w:
+        problems.append(sub + ': %s sold %d, not %d' % (k, sold.get(k, 0), w))
   except Exception as e:
     problems.append(sub + ': unreadable: %r' % e)
 print('\n'.join(problems) if problems else 'OK')
 )PY";
 
+// A terminal at the sales screen on lottery AAA's triples (terminal 1's data directory made for it,
+// another's shared with terminal 1), with an earlier ticket of its own stored, so that the recorded
+// tickets add to sold amounts that exist and make new ones, and its journal is there before them.
+std::unique_ptr<SalesScreen> sellerWithAnEarlierTicket(int terminal, const std::string& dir = "") {
+  rt::testing::HarnessOptions o;
+  o.dataDir = dir;
+  auto w = std::make_unique<SalesScreen>(o);
+  w->s.g.arch_tem = "CAJA_" + std::to_string(terminal);
+  w->s.g.nven = std::to_string(terminal);
+  if (terminal == 1) {
+    w->lottery("AAA");
+    w->mode("AAA", "3");
+    w->limits("AAA", "3", 900);
+  }
+  EXPECT_TRUE(sales::openSalesTables(w->s, w->st));
+  sales::drawSalesFrame(w->s, w->st, false);
+  sales::startTicket(w->st);
+  for (const Bet& b : std::vector<Bet>{{"AAA", "3", "123", 1.00}, {"AAA", "3", "555", 0.50}, {"AAA", "3", "402", 0.10}})
+    w->st.ticket.push_back({b.lot, b.tip, b.num, rt::Money::nearest(b.amount), " "});
+  EXPECT_EQ(sales::storeAndPrintTicket(w->s, w->st), sales::TicketOutcome::Stored);
+  return w;
+}
+
+void enter(SalesScreen& w, const std::vector<Bet>& bets) {
+  sales::startTicket(w.st);
+  for (const Bet& b : bets) w.st.ticket.push_back({b.lot, b.tip, b.num, rt::Money::nearest(b.amount), " "});
+}
+
+// The tickets `tickets` (their bets, and the serials they were stored under) expected of every
+// image, after tables that held `soldBefore`, `serialsBefore` and the counters `countersBefore`:
+// checked first against the tables as the stores left them (read through `names`), then written to
+// `scratch`/expect for the check of the images.
+void expectTickets(const rt::fs::Names& names, const std::vector<std::pair<std::vector<Bet>, double>>& tickets,
+                   const std::map<std::string, int64_t>& soldBefore, const std::set<double>& serialsBefore,
+                   std::pair<int64_t, int64_t> countersBefore, const std::string& scratch) {
+  std::set<double> serialsAfter;
+  const auto soldAfter = soldNow(names, &serialsAfter);
+  ASSERT_EQ(serialsAfter.size(), serialsBefore.size() + tickets.size());
+  // Per sold number and counter: before, and what each ticket adds.
+  std::map<std::string, std::pair<int64_t, std::vector<int64_t>>> want;
+  auto add = [&](const std::string& k, int64_t before, size_t ticket, int64_t amount) {
+    auto& w = want.try_emplace(k, before, std::vector<int64_t>(tickets.size(), 0)).first->second;
+    w.second[ticket] += amount;
+  };
+  const auto [plays, cents] = countersBefore;
+  for (size_t t = 0; t < tickets.size(); ++t)
+    for (const Bet& b : tickets[t].first) {
+      for (int n : covered(b.num)) {
+        const std::string k = soldKey(b.lot, b.tip, n);
+        add(k, soldBefore.count(k) ? soldBefore.at(k) : 0, t, rt::toCents(b.amount));
+      }
+      add("T:AAA3:J", plays, t, 1);  // one play per bet, its amount
+      add("T:AAA3:M", cents, t, rt::toCents(b.amount));
+    }
+  auto whole = [](const std::pair<int64_t, std::vector<int64_t>>& w) {
+    int64_t v = w.first;
+    for (int64_t a : w.second) v += a;
+    return v;
+  };
+  for (const auto& [k, w] : want) {
+    if (k.rfind("T:", 0) != 0) {
+      EXPECT_EQ(soldAfter.at(k), whole(w)) << k;
+    }
+  }
+  EXPECT_EQ(countersOf(names, "AAA", "3"), std::make_pair(whole(want.at("T:AAA3:J")), whole(want.at("T:AAA3:M"))));
+  std::ostringstream e;
+  e << serialsBefore.size() << " " << tickets.size() << "\n";
+  for (const auto& [bets, serial] : tickets) e << static_cast<long long>(serial) << " " << bets.size() << "\n";
+  for (const auto& [k, w] : want) {
+    e << k << " " << w.first;
+    for (int64_t a : w.second) e << " " << a;
+    e << "\n";
+  }
+  std::ofstream(scratch + "/expect") << e.str();
+}
+
+void listOps(const std::vector<crashimage::Op>& ops) {
+  if (std::getenv("QB_POWERCUT_OPS"))
+    for (size_t i = 0; i < ops.size(); ++i) std::cout << i + 1 << " " << crashimage::describe(ops[i]) << "\n";
+}
+
+struct StoreBoot {
+  StoreBoot() { qbtest::disk().boot = kStoreBoot; }
+  ~StoreBoot() { qbtest::disk().boot.reset(); }
+};
+
 TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
-  crashimage::PlainWrites plain;
-  rt::fs::bootIdentityOverride() = kStoreBoot;
-  struct BootBack {
-    ~BootBack() { rt::fs::bootIdentityOverride().reset(); }
-  } bootBack;
-  SalesScreen w;
-  w.lottery("AAA");
-  w.mode("AAA", "3");
-  w.limits("AAA", "3", 900);
-  ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
-  sales::drawSalesFrame(w.s, w.st, false);
-  // An earlier ticket, so that the recorded one adds to sold amounts that exist and makes new ones.
-  const std::vector<Bet> earlier{{"AAA", "3", "123", 1.00}, {"AAA", "3", "555", 0.50}, {"AAA", "3", "402", 0.10}};
+  StoreBoot boot;
+  auto w = sellerWithAnEarlierTicket(1);
   const std::vector<Bet> bets{{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}, {"AAA", "3", "123", 0.20},
                               {"AAA", "3", "555", 0.30}};
-  for (const std::vector<Bet>* t : {&earlier, &bets}) {
-    sales::startTicket(w.st);
-    for (const Bet& b : *t) w.st.ticket.push_back({b.lot, b.tip, b.num, b.amount, " "});
-    if (t == &bets) break;
-    ASSERT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
-  }
-  const std::string dir = w.harness().dataDir();
+  enter(*w, bets);
+  const std::string dir = w->harness().dataDir();
   std::set<double> serialsBefore;
-  const auto soldBefore = soldNow(w.s.t.names(), &serialsBefore);
-  const auto countersBefore = countersOf(w.s.t.names(), "AAA", "3");
+  const auto soldBefore = soldNow(w->s.t.names(), &serialsBefore);
+  const auto countersBefore = countersOf(w->s.t.names(), "AAA", "3");
   const crashimage::Files before = crashimage::snapshot(dir);
   std::vector<crashimage::Op> ops;
   {
     crashimage::Recorder rec(dir);
-    ASSERT_EQ(sales::storeAndPrintTicket(w.s, w.st), sales::TicketOutcome::Stored);
+    ASSERT_EQ(sales::storeAndPrintTicket(w->s, w->st), sales::TicketOutcome::Stored);
     ops = std::move(rec.ops);
   }
-  w.s.t.areas().closeAll();
-  std::set<double> serialsAfter;
-  const auto soldAfter = soldNow(w.s.t.names(), &serialsAfter);
-  ASSERT_EQ(serialsAfter.size(), serialsBefore.size() + 1);
-  const double serial = *serialsAfter.rbegin();
-
-  // What the ticket adds, from its bets: the earlier amount plus these when it is there.
-  std::map<std::string, std::pair<int64_t, int64_t>> want;
-  for (const Bet& b : bets)
-    for (int n : covered(b.num)) {
-      const std::string k = soldKey(b.lot, b.tip, n);
-      auto [it, added] = want.try_emplace(k, soldBefore.count(k) ? soldBefore.at(k) : 0, 0);
-      if (added) it->second.second = it->second.first;
-      it->second.second += rt::toCents(b.amount);
-    }
-  for (const auto& [k, amounts] : want) EXPECT_EQ(soldAfter.at(k), amounts.second) << k;
-  // And its mode's play counters: one play per bet, its amount.
-  int64_t betCents = 0;
-  for (const Bet& b : bets) betCents += rt::toCents(b.amount);
-  const auto [plays, cents] = countersBefore;
-  want["T:AAA3:J"] = {plays, plays + static_cast<int64_t>(bets.size())};
-  want["T:AAA3:M"] = {cents, cents + betCents};
-  EXPECT_EQ(countersOf(w.s.t.names(), "AAA", "3"), std::make_pair(plays + static_cast<int64_t>(bets.size()), cents + betCents));
+  w->s.t.areas().closeAll();
   ASSERT_GT(ops.size(), 20u) << "the store's changes were not seen";
-  if (std::getenv("QB_POWERCUT_OPS"))
-    for (size_t i = 0; i < ops.size(); ++i) std::cout << i + 1 << " " << crashimage::describe(ops[i]) << "\n";
-
+  listOps(ops);
   qbtest::TempDir scratch;
-  {
-    std::ostringstream e;
-    e << static_cast<long long>(serial) << " " << bets.size() << " " << serialsBefore.size() << "\n";
-    for (const auto& [k, amounts] : want) e << k << " " << amounts.first << " " << amounts.second << "\n";
-    std::ofstream(scratch.path() + "/expect") << e.str();
-  }
+  expectTickets(w->s.t.names(), {{bets, w->st.serial}}, soldBefore, serialsBefore, countersBefore, scratch.path());
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Each image restarted in a child as the next boot, then read.
-  crashimage::expectEveryImageSound(before, ops, scratch.path(), restartOn, kImageCheck);
+  crashimage::expectEveryImageSound(before, ops, scratch.path(),
+                                    [](const std::string& d, const std::string& t) { return restartTerminals(d, t, 1); },
+                                    kImageCheck);
+}
+
+// Two terminals storing a ticket each at the same time, cut by a power failure after any change of
+// either: their writes not yet synced (the index pages above all, which a step does not wait for)
+// cross in one image, and after both restart each ticket is whole or absent.
+TEST(PowerCut, TwoTerminalsStoringAtOnceAreEachWholeOrAbsentAfterTheRestart) {
+  StoreBoot boot;
+  auto one = sellerWithAnEarlierTicket(1);
+  const std::string dir = one->harness().dataDir();
+  auto two = sellerWithAnEarlierTicket(2, dir);
+  const std::vector<Bet> bets1{{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}};
+  const std::vector<Bet> bets2{{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}, {"AAA", "3", "777", 0.10}};
+  enter(*one, bets1);
+  enter(*two, bets2);
+  std::set<double> serialsBefore;
+  const auto soldBefore = soldNow(one->s.t.names(), &serialsBefore);
+  const auto countersBefore = countersOf(one->s.t.names(), "AAA", "3");
+  const crashimage::Files before = crashimage::snapshot(dir);
+  std::vector<crashimage::Op> ops;
+  {
+    crashimage::Recorder rec(dir);
+    sales::TicketOutcome first{}, second{};
+    std::thread a([&] { first = sales::storeAndPrintTicket(one->s, one->st); });
+    std::thread b([&] { second = sales::storeAndPrintTicket(two->s, two->st); });
+    a.join();
+    b.join();
+    ASSERT_EQ(first, sales::TicketOutcome::Stored);
+    ASSERT_EQ(second, sales::TicketOutcome::Stored);
+    ops = std::move(rec.ops);
+  }
+  one->s.t.areas().closeAll();
+  two->s.t.areas().closeAll();
+  std::set<std::string> writers;  // the journals written: both terminals' changes are in the list
+  for (const crashimage::Op& op : ops)
+    if (op.kind == qbtest::ChangeKind::Write && op.name.size() > 4 && op.name.compare(op.name.size() - 4, 4, ".JRN") == 0)
+      writers.insert(op.name);
+  ASSERT_EQ(writers, (std::set<std::string>{"CAJA_1.JRN", "CAJA_2.JRN"}));
+  listOps(ops);
+  qbtest::TempDir scratch;
+  expectTickets(one->s.t.names(), {{bets1, one->st.serial}, {bets2, two->st.serial}}, soldBefore, serialsBefore,
+                countersBefore, scratch.path());
+  if (::testing::Test::HasFatalFailure()) return;
+  crashimage::expectEveryImageSound(before, ops, scratch.path(),
+                                    [](const std::string& d, const std::string& t) { return restartTerminals(d, t, 2); },
+                                    kImageCheck);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::string killedStore(SalesScreen& w) {
                                if (!t) return 2;
                                bet(t->st, "AAA", "3", "123", 1.00);
                                bet(t->st, "AAA", "3", "456", 0.50);
-                               qbtest::killWhen([](const rt::fs::FileChange& c) { return qbtest::changes(c, "DETASERI.DBF"); });
+                               qbtest::killWhen([](const qbtest::FileChange& c) { return qbtest::changes(c, "DETASERI.DBF"); });
                                sales::storeAndPrintTicket(t->s, t->st);
                                return 3;
                              }).wait();

@@ -22,7 +22,7 @@ constexpr int kTicketsEach = 120;
 
 void bet(sales::SalesState& st, const std::string& lot, const std::string& tip, const std::string& num,
          double amount) {
-  st.ticket.push_back({lot, tip, num, amount, " "});
+  st.ticket.push_back({lot, tip, num, rt::Money::nearest(amount), " "});
 }
 
 // The work of one terminal in its own process: `kTicketsEach` tickets stored the F8 way, mixing

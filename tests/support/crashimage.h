@@ -1,5 +1,10 @@
-// What a disk may hold after a power cut: the changes a process made to the files of one directory,
-// recorded in order, replayed up to a cut, keeping what was synced and some or none of the rest.
+// What a disk may hold after a power cut: the changes a process made to the files of one directory
+// (through the test disk, so on the program's own write path: stores through a map among them),
+// recorded in order, replayed up to a cut, keeping what was synced and some or none of the rest. A
+// file's bytes are durable once the file is synced; its name (a creation, a rename, an erasure) once
+// its directory is, or once the file itself is synced after it (a journalling file system commits
+// the file's name with the inode it syncs, and every name change before it with that). The changes of several terminals recorded in one list cross in one image: a
+// page holds some prefix of the writes made to it, by whichever terminal, the pages apart.
 #pragma once
 #include <filesystem>
 #include <fstream>
@@ -7,34 +12,37 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 
 namespace crashimage {
 
 using Files = std::map<std::string, std::string>;  // file name in the directory -> its bytes
 
 struct Op {
-  rt::fs::ChangeKind kind;
+  qbtest::ChangeKind kind;
   std::string name;  // the file's name in the directory
   std::string to;    // Rename: the new name
   uint64_t offset = 0;
   std::string bytes;
+  bool mapped = false;  // Write: stored through a map of the file
 };
 
 inline std::string describe(const Op& op) {
   switch (op.kind) {
-    case rt::fs::ChangeKind::Write:
+    case qbtest::ChangeKind::Write:
       return "write " + op.name + " @" + std::to_string(op.offset) + " +" + std::to_string(op.bytes.size());
-    case rt::fs::ChangeKind::Size: return "size " + op.name + " " + std::to_string(op.offset);
-    case rt::fs::ChangeKind::Sync: return "sync " + op.name;
-    case rt::fs::ChangeKind::Create: return "create " + op.name;
-    case rt::fs::ChangeKind::Unlink: return "unlink " + op.name;
-    case rt::fs::ChangeKind::Rename: return "rename " + op.name + " " + op.to;
+    case qbtest::ChangeKind::Size: return "size " + op.name + " " + std::to_string(op.offset);
+    case qbtest::ChangeKind::Sync: return "sync " + op.name;
+    case qbtest::ChangeKind::Create: return "create " + op.name;
+    case qbtest::ChangeKind::Unlink: return "unlink " + op.name;
+    case qbtest::ChangeKind::Rename: return "rename " + op.name + " " + op.to;
+    case qbtest::ChangeKind::DirSync: return "sync of the directory";
   }
   return "?";
 }
@@ -59,26 +67,17 @@ inline void writeFiles(const std::string& dir, const Files& files) {
   }
 }
 
-// While it lives, tables and indexes opened write their shared first pages with plain writes, so
-// that no change escapes a Recorder: made before the files are opened.
-class PlainWrites {
- public:
-  PlainWrites() { rt::fs::setPlainWrites(true); }
-  ~PlainWrites() { rt::fs::setPlainWrites(false); }
-  PlainWrites(const PlainWrites&) = delete;
-  PlainWrites& operator=(const PlainWrites&) = delete;
-};
-
 // Records, while it lives, the changes this process makes to the files directly in `dir`, and
-// in each directory of `more` under the name prefix given with it ("A/").
+// in each directory of `more` under the name prefix given with it ("A/"): those of every terminal
+// (thread) of the process, in the order they happened.
 class Recorder {
  public:
   explicit Recorder(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& more = {}) {
     dirs_.emplace_back(std::filesystem::canonical(dir).string() + "/", "");
     for (const auto& [d, prefix] : more) dirs_.emplace_back(std::filesystem::canonical(d).string() + "/", prefix);
-    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) { take(c); };
+    qbtest::disk().watch = [this](const qbtest::FileChange& c) { take(c); };
   }
-  ~Recorder() { rt::fs::fileChangeHook() = nullptr; }
+  ~Recorder() { qbtest::disk().watch = nullptr; }
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
@@ -92,13 +91,20 @@ class Recorder {
         return prefix + path.substr(dir.size());
     return "";
   }
-  void take(const rt::fs::FileChange& c) {
-    Op op{c.kind, inside(c.path), "", c.offset, std::string(c.bytes)};
-    if (c.kind == rt::fs::ChangeKind::Rename) op.to = inside(c.to);
+  void take(const qbtest::FileChange& c) {
+    std::lock_guard<std::mutex> hold(guard_);
+    if (c.kind == qbtest::ChangeKind::DirSync) {  // named "." in its directory: "A/." for A/
+      for (const auto& [dir, prefix] : dirs_)
+        if (c.path + "/" == dir) ops.push_back(Op{c.kind, prefix + ".", "", 0, "", false});
+      return;
+    }
+    Op op{c.kind, inside(c.path), "", c.offset, std::string(c.bytes), c.mapped};
+    if (c.kind == qbtest::ChangeKind::Rename) op.to = inside(c.to);
     if (op.name.empty() && op.to.empty()) return;
     ops.push_back(std::move(op));
   }
   std::vector<std::pair<std::string, std::string>> dirs_;  // with a slash at the end; name prefix
+  std::mutex guard_;
 };
 
 // A change not yet synced: bytes at an offset, or a new size.
@@ -109,12 +115,52 @@ struct Pending {
   size_t seq = 0;  // its place among the recorded changes
 };
 
+// One file (an inode) as the disk holds it.
 struct FileState {
   std::string durable;  // what a sync made sure of
   std::vector<Pending> pending;
 };
 
-using Disk = std::map<std::string, FileState>;
+// A change of a directory's names not yet made durable by a sync of the directory.
+struct NameChange {
+  qbtest::ChangeKind kind;  // Create, Unlink or Rename
+  std::string name, to;     // Rename: from `name` to `to` ("" when it left the directories watched)
+  size_t file = SIZE_MAX;   // Create: the new file; Rename: the file moved
+};
+
+// The directory after a cut: the files by identity, the names as the directories' last syncs left
+// them, and the name changes since, in their order.
+struct Disk {
+  std::map<size_t, FileState> files;
+  std::map<std::string, size_t> names;
+  std::vector<NameChange> namesPending;
+  std::map<std::string, size_t> live;  // the names with every change kept (the process's view)
+
+  // The file at `name` as the process saw it.
+  const FileState& at(const std::string& name) const { return files.at(live.at(name)); }
+};
+
+// The directory part of a recorded name ("" or "A/").
+inline std::string dirOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+inline void applyName(std::map<std::string, size_t>& names, const NameChange& c) {
+  switch (c.kind) {
+    case qbtest::ChangeKind::Create: names[c.name] = c.file; break;
+    case qbtest::ChangeKind::Unlink: names.erase(c.name); break;
+    case qbtest::ChangeKind::Rename: {
+      auto from = names.find(c.name);
+      if (from == names.end()) break;
+      const size_t file = from->second;
+      names.erase(from);
+      if (!c.to.empty()) names[c.to] = file;
+      break;
+    }
+    default: break;
+  }
+}
 
 inline void apply(std::string& content, uint64_t offset, const std::string& bytes) {
   if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
@@ -127,30 +173,71 @@ inline void apply(std::string& content, const Pending& p) {
 }
 
 // The directory after the first `cut` changes: per file what its last sync made durable, and the
-// changes since. Creations, erasures and renames are kept in their order (a journalling file
-// system commits them so); data and sizes only by a sync of their file.
+// changes since; the names as the last sync of their directory (or of a file they name) left them,
+// and the name changes since (a journalling file system commits those in their order, so that any
+// prefix of them may have reached the disk). A file written that was neither there before nor created counts as there
+// before, empty.
 inline Disk replay(const Files& before, const std::vector<Op>& ops, size_t cut) {
   Disk d;
-  for (const auto& [name, bytes] : before) d[name].durable = bytes;
+  size_t next = 0;
+  for (const auto& [name, bytes] : before) {
+    d.files[next].durable = bytes;
+    d.names[name] = d.live[name] = next++;
+  }
+  auto fileAt = [&](const std::string& name) -> FileState& {
+    auto at = d.live.find(name);
+    if (at == d.live.end()) {
+      d.names[name] = next;
+      at = d.live.emplace(name, next++).first;
+    }
+    return d.files[at->second];
+  };
+  auto change = [&](NameChange c) {
+    applyName(d.live, c);
+    d.namesPending.push_back(std::move(c));
+  };
   for (size_t i = 0; i < cut; ++i) {
     const Op& op = ops[i];
     switch (op.kind) {
-      case rt::fs::ChangeKind::Write: d[op.name].pending.push_back({false, op.offset, op.bytes, i}); break;
-      case rt::fs::ChangeKind::Size: d[op.name].pending.push_back({true, op.offset, "", i}); break;
-      case rt::fs::ChangeKind::Sync: {
-        FileState& f = d[op.name];
+      case qbtest::ChangeKind::Write: fileAt(op.name).pending.push_back({false, op.offset, op.bytes, i}); break;
+      case qbtest::ChangeKind::Size: fileAt(op.name).pending.push_back({true, op.offset, "", i}); break;
+      case qbtest::ChangeKind::Sync: {
+        FileState& f = fileAt(op.name);
         for (const Pending& p : f.pending) apply(f.durable, p);
         f.pending.clear();
+        // the file's own name changes committed with it, and every one before them
+        const size_t file = d.live.at(op.name);
+        size_t upTo = 0;
+        for (size_t k = 0; k < d.namesPending.size(); ++k)
+          if (d.namesPending[k].file == file) upTo = k + 1;
+        for (size_t k = 0; k < upTo; ++k) applyName(d.names, d.namesPending[k]);
+        d.namesPending.erase(d.namesPending.begin(), d.namesPending.begin() + static_cast<std::ptrdiff_t>(upTo));
         break;
       }
-      case rt::fs::ChangeKind::Create: d.try_emplace(op.name); break;
-      case rt::fs::ChangeKind::Unlink: d.erase(op.name); break;
-      case rt::fs::ChangeKind::Rename: {
-        auto from = d.find(op.name);
-        if (from == d.end()) break;
-        FileState moved = std::move(from->second);
-        d.erase(from);
-        if (!op.to.empty()) d[op.to] = std::move(moved);
+      case qbtest::ChangeKind::Create:
+        if (!d.live.count(op.name)) {
+          d.files[next];
+          change({op.kind, op.name, "", next++});
+        }
+        break;
+      case qbtest::ChangeKind::Unlink: change({op.kind, op.name, "", SIZE_MAX}); break;
+      case qbtest::ChangeKind::Rename:
+        if (op.name.empty()) {  // moved in from elsewhere: a new file here, its bytes unknown
+          d.files[next];
+          change({qbtest::ChangeKind::Create, op.to, "", next++});
+        } else {
+          const auto moved = d.live.find(op.name);
+          change({op.kind, op.name, op.to, moved == d.live.end() ? SIZE_MAX : moved->second});
+        }
+        break;
+      case qbtest::ChangeKind::DirSync: {
+        const std::string dir = dirOf(op.name);
+        std::vector<NameChange> rest;
+        for (NameChange& c : d.namesPending) {
+          if (dirOf(c.name) == dir || (!c.to.empty() && dirOf(c.to) == dir)) applyName(d.names, c);
+          else rest.push_back(std::move(c));
+        }
+        d.namesPending = std::move(rest);
         break;
       }
     }
@@ -200,11 +287,18 @@ inline Files materialize(const Disk& d, const Choice& c) {
   constexpr uint64_t kPage = 4096, kSector = 512;
   std::mt19937 coin(c.seed);
   size_t latest = SIZE_MAX;
-  for (const auto& [name, f] : d)
+  for (const auto& [id, f] : d.files)
     for (const Pending& p : f.pending)
       if (!p.resize && (latest == SIZE_MAX || p.seq > latest)) latest = p.seq;
-  Files out;
-  for (const auto& [name, f] : d) {
+  // The names: none of the changes since the directories' syncs, all of them, or (some pages) a
+  // seeded prefix of them.
+  std::map<std::string, size_t> names = d.names;
+  size_t keptNames = c.policy == Policy::Nothing    ? 0
+                     : c.policy == Policy::SomePages ? coin() % (d.namesPending.size() + 1)
+                                                      : d.namesPending.size();
+  for (size_t i = 0; i < keptNames; ++i) applyName(names, d.namesPending[i]);
+  std::map<size_t, std::string> contents;
+  for (const auto& [id, f] : d.files) {
     std::string content = f.durable;
     // Some pages: per page, how many of the writes touching it reached the disk (a page written
     // back holds every write made to it before, never a later one without an earlier).
@@ -250,8 +344,10 @@ inline Files materialize(const Disk& d, const Choice& c) {
         }
       }
     }
-    out[name] = std::move(content);
+    contents[id] = std::move(content);
   }
+  Files out;
+  for (const auto& [name, id] : names) out[name] = contents.at(id);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "install/setup.h"
+#include "tests/support/captureddevices.h"
 
 namespace rt::testing {
 namespace {
@@ -44,8 +45,8 @@ Harness::Harness(HarnessOptions options)
   auto backend = std::make_unique<term::HeadlessBackend>(clock_, options_.colour);
   keys_ = backend.get();
   terminal_ = std::make_unique<Terminal>(clock_, dataDir_, std::move(backend), printer::DeviceMap{},
-                                         options_.rows, options_.files ? *options_.files : fs::localDisk());
-  terminal_->printer().captureDevices(options_.printerReady);
+                                         options_.rows, *options_.files);
+  qbtest::captureDevices(terminal_->printer(), options_.printerReady);
 }
 
 std::unique_ptr<Harness> Harness::sharing(const Harness& other, HarnessOptions options) {
@@ -85,7 +86,7 @@ std::string Harness::shownRowText(int row) const {
 
 uint8_t Harness::shownAttr(int row, int col) const { return keys_->shown(row, col).attr; }
 
-const std::string& Harness::printed() const { return terminal_->printer().captured(); }
-void Harness::clearPrinted() { terminal_->printer().clearCaptured(); }
+const std::string& Harness::printed() const { return qbtest::captured(terminal_->printer()).bytes; }
+void Harness::clearPrinted() { qbtest::captured(terminal_->printer()).bytes.clear(); }
 
 }  // namespace rt::testing

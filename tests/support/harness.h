@@ -12,6 +12,7 @@
 #include "runtime/term/headless.h"
 #include "runtime/terminal/terminal.h"
 #include "runtime/value/date.h"
+#include "tests/support/testdisk.h"
 
 namespace rt::testing {
 
@@ -27,9 +28,8 @@ struct HarnessOptions {
   bool colour = true;
   // Whether the printer is ready (the captured printer's ready test answers this).
   bool printerReady = true;
-  // The file system the terminal changes its files through (nullptr: the machine's own); it must
-  // outlive the harness.
-  rt::fs::FileSystem* files = nullptr;
+  // The file system the terminal changes its files through; it must outlive the harness.
+  rt::fs::FileSystem* files = &qbtest::disk();
 };
 
 class Harness {

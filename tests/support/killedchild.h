@@ -1,13 +1,14 @@
 // A step run in a forked child, killed at a chosen change of a file: what the kill tests of the
-// writers share. The kill points are the program's file changes themselves (rt::fs::fileChangeHook):
-// every write, new size, creation, erasure and rename of any file.
+// writers share. The kill points are the program's file changes themselves, as the test disk tells
+// them (tests/support/testdisk.h): every write (through a map too), new size, creation, erasure and
+// rename of any file.
 #pragma once
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/child.h"
 
 namespace qbtest {
@@ -21,32 +22,32 @@ inline int exitOfChild(const std::function<int()>& child) { return Child(child).
 
 // From here on the process ends with kKilledExit right after the first change of a file (a sync
 // is none) for which `when` is true; whatever watched the changes before is still told first.
-inline void killWhen(std::function<bool(const rt::fs::FileChange&)> when) {
-  rt::fs::fileChangeHook() = [before = rt::fs::fileChangeHook(), when = std::move(when)](const rt::fs::FileChange& c) {
+inline void killWhen(std::function<bool(const qbtest::FileChange&)> when) {
+  qbtest::disk().watch = [before = qbtest::disk().watch, when = std::move(when)](const qbtest::FileChange& c) {
     if (before) before(c);
-    if (c.kind != rt::fs::ChangeKind::Sync && when(c)) _exit(kKilledExit);
+    if (c.kind != qbtest::ChangeKind::Sync && c.kind != qbtest::ChangeKind::DirSync && when(c)) _exit(kKilledExit);
   };
 }
 
 // From here on the process ends with kKilledExit at its `n`-th change of a file.
 inline void killAtWrite(int n) {
-  killWhen([n, writes = 0](const rt::fs::FileChange&) mutable { return ++writes == n; });
+  killWhen([n, writes = 0](const qbtest::FileChange&) mutable { return ++writes == n; });
 }
 
 // True when the change is to a file whose name ends with `suffix`.
-inline bool endsWith(const rt::fs::FileChange& c, const std::string& suffix) {
+inline bool endsWith(const qbtest::FileChange& c, const std::string& suffix) {
   return c.path.size() >= suffix.size() && c.path.compare(c.path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // True when the change is a write to an index file or to an index's journal.
-inline bool writesAnIndex(const rt::fs::FileChange& c) {
-  return c.kind == rt::fs::ChangeKind::Write && (endsWith(c, ".NTX") || endsWith(c, ".NTJ"));
+inline bool writesAnIndex(const qbtest::FileChange& c) {
+  return c.kind == qbtest::ChangeKind::Write && (endsWith(c, ".NTX") || endsWith(c, ".NTJ"));
 }
 
 // From here on the process ends with kKilledExit right after its `n`-th write to an index file or
 // an index's journal.
 inline void killAtIndexWrite(int n) {
-  killWhen([n, writes = 0](const rt::fs::FileChange& c) mutable { return writesAnIndex(c) && ++writes == n; });
+  killWhen([n, writes = 0](const qbtest::FileChange& c) mutable { return writesAnIndex(c) && ++writes == n; });
 }
 
 // From here on the process ends with kKilledExit at the `n`-th change of a file made while a step's
@@ -55,24 +56,24 @@ inline void killAtIndexWrite(int n) {
 // "0"), or its erasure, both counted. The step killed at each of its writes once its journal is
 // begun: a stop before that leaves nothing of the step to finish (at most a file it was making).
 inline void killAtStepWrite(int n, const std::string& journal) {
-  killWhen([n, journal, writes = 0, on = false](const rt::fs::FileChange& c) mutable {
+  killWhen([n, journal, writes = 0, on = false](const qbtest::FileChange& c) mutable {
     const bool ofJournal = endsWith(c, journal);
-    if (ofJournal && c.kind == rt::fs::ChangeKind::Write && c.offset == 0) on = true;
+    if (ofJournal && c.kind == qbtest::ChangeKind::Write && c.offset == 0) on = true;
     if (!on) return false;
-    if (ofJournal && ((c.kind == rt::fs::ChangeKind::Write && c.offset == 5 && c.bytes == "0") ||
-                      c.kind == rt::fs::ChangeKind::Unlink))
+    if (ofJournal && ((c.kind == qbtest::ChangeKind::Write && c.offset == 5 && c.bytes == "0") ||
+                      c.kind == qbtest::ChangeKind::Unlink))
       on = false;
     return ++writes == n;
   });
 }
 
 // True when the change is to the file named `name` (its last path part).
-inline bool changes(const rt::fs::FileChange& c, const std::string& name) {
+inline bool changes(const qbtest::FileChange& c, const std::string& name) {
   return c.path.size() > name.size() && c.path.compare(c.path.size() - name.size(), name.size(), name) == 0 &&
          c.path[c.path.size() - name.size() - 1] == '/';
 }
 
 // No more kills: the process goes on as in the program.
-inline void stopKilling() { rt::fs::fileChangeHook() = nullptr; }
+inline void stopKilling() { qbtest::disk().watch = nullptr; }
 
 }  // namespace qbtest

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/child.h"
 #include "tests/support/crashimage.h"
 #include "tests/support/xbasecheck.h"
@@ -34,7 +34,7 @@ struct Image {
 inline std::vector<size_t> cutsToTry(const std::vector<Op>& ops, size_t most) {
   std::set<size_t> cuts{0, ops.size()};
   for (size_t i = 0; i < ops.size(); ++i)
-    if (ops[i].kind == rt::fs::ChangeKind::Sync) cuts.insert(i + 1);
+    if (ops[i].kind == qbtest::ChangeKind::Sync) cuts.insert(i + 1);
   std::vector<size_t> rest;
   for (size_t k = 0; k <= ops.size(); ++k)
     if (!cuts.count(k)) rest.push_back(k);
@@ -93,8 +93,8 @@ inline std::vector<Image> tryImages(const Files& before, const std::vector<Op>& 
       qbtest::Child restarted([&] {
         // A restart after a power cut runs in another boot, one that began after every file of the
         // image was last changed.
-        rt::fs::bootTimeOverride() = std::time(nullptr) + 1;
-        rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+        qbtest::disk().bootBegan = std::time(nullptr) + 1;
+        qbtest::disk().boot = "boot-after-the-cut";
         return restart(dir, said);
       });
       if (!restarted.started()) return tried;

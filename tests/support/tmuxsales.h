@@ -61,7 +61,7 @@ inline void computeAurDraw(const Tmux& t, const std::string& first, const std::v
 }
 
 // "Pagar al ganador" (already chosen from the menu): pays ticket `serial`, whose prize line shows
-// `line`, confirmed, then leaves the screen.
+// `line`, confirmed, then leaves the screen from the payment's outcome.
 inline void payTicket(const Tmux& t, const std::string& serial, const std::string& line) {
   ASSERT_TRUE(t.waitFor("Pagar al Ganador")) << dump(t.screen());
   for (char c : serial) t.keys({std::string(1, c)});
@@ -69,7 +69,8 @@ inline void payTicket(const Tmux& t, const std::string& serial, const std::strin
   ASSERT_TRUE(t.waitFor(line)) << dump(t.screen());
   ASSERT_TRUE(t.waitFor("Es correcto ?")) << dump(t.screen());
   t.keys({"Enter"});
-  ASSERT_TRUE(t.waitGone(line)) << dump(t.screen());
+  ASSERT_TRUE(t.waitFor("Ticket Pagado")) << dump(t.screen());  // until a key; Esc leaves
+  EXPECT_FALSE(t.showing(line)) << dump(t.screen());
   t.keys({"Escape"});
   ASSERT_TRUE(t.waitGone("Pagar al Ganador")) << dump(t.screen());
 }

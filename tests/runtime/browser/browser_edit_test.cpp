@@ -144,3 +144,35 @@ TEST_F(BrowserEdit, UnlockAfterChangeReleasesEveryChangedRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change writer gets every change in place of the browser's own write: a cell typed (its field's
+// name and value), the deleted mark toggled (no field), a value typed into the blank row past the
+// end (added). Refused, the change writes nothing.
+TEST_F(BrowserEdit, AChangeWriterWritesEachChangeInPlaceOfTheBrowser) {
+  open({{"CARLOS", 12.5}, {"ANA", 3}});
+  h.press({rt::key::Down, rt::key::Enter});
+  h.type("ZOE");
+  h.press({rt::key::Del, rt::key::Enter, rt::key::Del, rt::key::Down, rt::key::Enter});
+  h.type("NUEVO");
+  h.press({rt::key::Del, rt::key::Enter, rt::key::Esc});
+  rt::Browser b(t().screen(), t().keyboard(), t().forms(), t().areas().current());
+  std::vector<std::string> told;
+  b.setChangeWriter([&](const rt::Browser::Change& c) {
+    told.push_back((c.added ? "+" : "") + (c.field.empty() ? std::string("del") : c.field + "=" + c.value.asText()));
+    if (!c.field.empty()) return false;
+    area().waitLock();
+    area().markDeleted();
+    area().commit();
+    return true;
+  });
+  b.run(1, 0, t().screen().maxRow(), t().screen().maxCol());
+  EXPECT_EQ(told, (std::vector<std::string>{"NOMBRE=ZOE     ", "del", "+NOMBRE=NUEVO   "}));
+  EXPECT_EQ(otherName(2), "ANA     ");  // the refused change wrote nothing
+  other().goTo(2);
+  EXPECT_TRUE(other().deleted());
+  EXPECT_EQ(area().recCount(), 2u);  // nor the refused new record
+}
+
+}  // namespace

@@ -212,6 +212,39 @@ TEST(EncodeUnits, AgreeWithEncodeFieldOverManyCents) {
   }
 }
 
+// Amounts read from and written to a field in whole cents: a two-decimal text without a double,
+// other texts as the field's number rounded to the cent, the bytes of the number written.
+TEST(Amounts, ReadAndWrittenInWholeCents) {
+  struct Read { FieldDef field; const char* raw; int64_t cents; };
+  const Read reads[] = {
+      {{"BOLIVARES", 'N', 6, 2}, " 12.50", 1250},   {{"BOLIVARES", 'N', 6, 2}, "  -.10", -10},
+      {{"BOLIVARES", 'N', 6, 2}, "      ", 0},      {{"BOLIVARES", 'N', 6, 2}, "**.**", 0},
+      {{"ACUM_MONTO", 'N', 14, 2}, "99999999999.99", 9999999999999LL},
+      {{"TASA", 'N', 7, 3}, "  1.005", 101},        {{"TASA", 'N', 7, 3}, " -1.005", -101},  // rounded to the cent
+      {{"NUMERO", 'C', 6}, " 12.50", 0},            // not a number
+  };
+  for (const Read& r : reads) EXPECT_EQ(decodeAmount(r.field, r.raw).cents(), r.cents) << r.raw;
+
+  struct Write { FieldDef field; int64_t cents; const char* bytes; };
+  const Write writes[] = {
+      {{"BOLIVARES", 'N', 6, 2}, 1250, " 12.50"},  {{"BOLIVARES", 'N', 6, 2}, -10, " -0.10"},
+      {{"MONTO", 'N', 10, 3}, 1255, "    12.550"}, {{"MONTO", 'N', 10, 0}, 150, "         2"},
+      {{"ACUM_MONTO", 'N', 14, 2}, 9999999999999LL, "99999999999.99"},
+  };
+  for (const Write& w : writes) {
+    std::string out(static_cast<size_t>(w.field.length), '#');
+    encodeAmount(w.field, Money::ofCents(w.cents), out.data());
+    EXPECT_EQ(out, w.bytes) << w.cents;
+    EXPECT_EQ(decodeAmount(w.field, out), Money::nearest(decodeField(w.field, out).asNumber())) << w.cents;
+  }
+  // too wide or not a number: the error of encodeField, the bytes as they were
+  for (const FieldDef& f : {FieldDef{"BOLIVARES", 'N', 6, 2}, FieldDef{"NUMERO", 'C', 6}}) {
+    std::string out(6, '#');
+    EXPECT_THROW(encodeAmount(f, Money::ofCents(100000), out.data()), Error) << f.name;
+    EXPECT_EQ(out, "######");
+  }
+}
+
 TEST(EncodeErrors, NameTheFieldInSpanish) {
   struct Case {
     FieldDef field;

@@ -1,14 +1,17 @@
-// The watch on file changes over a table's life (created, appended to while shared, synced,
-// emptied, erased): the changes it reports rebuild the directory byte for byte, and a replay that
-// keeps only synced data gives the table as its last sync left it.
+// The changes a table makes through its file system over its life (created, appended to while
+// shared, synced, emptied, erased), as the test disk tells them: they rebuild the directory byte for
+// byte, the counts stored through the header's map among them, and a replay that keeps only synced
+// data gives the table as its last sync left it.
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "runtime/dbf/format.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
 #include "tests/runtime/dbf/scratch.h"
 #include "tests/support/crashimage.h"
+#include "tests/support/testdisk.h"
 
 namespace rt::dbf {
 namespace {
@@ -17,7 +20,7 @@ const Layout kLayout = {{"NUMERO", 'C', 6, 0}};
 
 std::string recordOf(int i) { return " " + std::to_string(100000 + i); }
 
-bool has(const std::vector<crashimage::Op>& ops, fs::ChangeKind kind, const std::string& name) {
+bool has(const std::vector<crashimage::Op>& ops, qbtest::ChangeKind kind, const std::string& name) {
   for (const auto& op : ops)
     if (op.kind == kind && (op.name == name || op.to == name)) return true;
   return false;
@@ -25,13 +28,12 @@ bool has(const std::vector<crashimage::Op>& ops, fs::ChangeKind kind, const std:
 
 TEST(FileChanges, TheReportedChangesRebuildTheFilesAndTheirSyncedState) {
   testing::Scratch dir;
-  crashimage::PlainWrites plain;
   const crashimage::Files before = crashimage::snapshot(dir.path());
   crashimage::Recorder rec(dir.path());
-  createTable(dir.file("T.DBF"), kLayout, Date::fromYmd(2026, 1, 2));
+  createTable(dir.file("T.DBF"), kLayout, Date::fromYmd(2026, 1, 2), qbtest::disk());
   crashimage::Files synced;
   {
-    auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+    auto t = Table::open(dir.file("T.DBF"), Access::Shared, ShortEnd::FitIfCut, qbtest::disk());
     ASSERT_TRUE(t);
     t->setToday(Date::fromYmd(2026, 12, 14));
     for (int i = 1; i <= 3; ++i) t->unlockRecord(t->append(recordOf(i).data()));
@@ -40,22 +42,26 @@ TEST(FileChanges, TheReportedChangesRebuildTheFilesAndTheirSyncedState) {
     t->unlockRecord(t->append(recordOf(4).data()));  // never synced
     t->flush(false);
   }
-  ASSERT_TRUE(fs::writeAll(fs::Names(dir.path()), "NOTE.TXT", "one"));
-  ASSERT_TRUE(fs::writeAll(fs::Names(dir.path()), "GONE.TXT", "two"));
-  ASSERT_TRUE(fs::erase(fs::Names(dir.path()), "GONE.TXT"));
+  const fs::Names names(dir.path(), qbtest::disk());
+  ASSERT_TRUE(fs::writeAll(names, "NOTE.TXT", "one"));
+  ASSERT_TRUE(fs::writeAll(names, "GONE.TXT", "two"));
+  ASSERT_TRUE(fs::erase(names, "GONE.TXT"));
   const crashimage::Files after = crashimage::snapshot(dir.path());
   const auto& ops = rec.ops;
-  for (auto [kind, name] : std::vector<std::pair<fs::ChangeKind, std::string>>{
-           {fs::ChangeKind::Rename, "T.DBF"}, {fs::ChangeKind::Sync, "T.DBF"}, {fs::ChangeKind::Rename, "NOTE.TXT"},
-           {fs::ChangeKind::Unlink, "GONE.TXT"}})
+  for (auto [kind, name] : std::vector<std::pair<qbtest::ChangeKind, std::string>>{
+           {qbtest::ChangeKind::Rename, "T.DBF"}, {qbtest::ChangeKind::Sync, "T.DBF"},
+           {qbtest::ChangeKind::Rename, "NOTE.TXT"}, {qbtest::ChangeKind::Unlink, "GONE.TXT"},
+           {qbtest::ChangeKind::DirSync, "."}})
     EXPECT_TRUE(has(ops, kind, name)) << name;
 
   const crashimage::Disk disk = crashimage::replay(before, ops, ops.size());
   EXPECT_EQ(crashimage::materialize(disk, {crashimage::Policy::Everything}), after);
   crashimage::Files lost = crashimage::materialize(disk, {crashimage::Policy::Nothing});
   EXPECT_EQ(lost.at("T.DBF"), synced.at("T.DBF"));  // the fourth record and its count gone
-  EXPECT_EQ(lost.at("NOTE.TXT"), "one");
-  EXPECT_EQ(lost.count("GONE.TXT"), 0u);
+  EXPECT_EQ(lost.at("NOTE.TXT"), "one");  // its name made durable with its directory
+  // The erasure is a change of the directory that no sync of it made durable: the file is there.
+  EXPECT_EQ(lost.at("GONE.TXT"), "two");
+  EXPECT_EQ(crashimage::materialize(disk, {crashimage::Policy::Everything}).count("GONE.TXT"), 0u);
   // Some pages: the table is one page, so it holds the writes since its sync up to some point,
   // never a later one without the earlier ones.
   std::set<std::string> prefixes{disk.at("T.DBF").durable};
@@ -75,13 +81,33 @@ TEST(FileChanges, NothingIsReportedWhileNobodyWatches) {
   int calls = 0;
   {
     crashimage::Recorder rec(dir.path());
-    createTable(dir.file("T.DBF"), kLayout, Date::fromYmd(2026, 1, 2));
+    createTable(dir.file("T.DBF"), kLayout, Date::fromYmd(2026, 1, 2), qbtest::disk());
     calls = static_cast<int>(rec.ops.size());
   }
   EXPECT_GT(calls, 2);
-  EXPECT_FALSE(fs::fileChangeHook());
-  createTable(dir.file("U.DBF"), kLayout, Date::fromYmd(2026, 1, 2));  // no hook: no report, no failure
-  EXPECT_FALSE(fs::plainWrites());
+  EXPECT_FALSE(qbtest::disk().watch);
+  createTable(dir.file("U.DBF"), kLayout, Date::fromYmd(2026, 1, 2), qbtest::disk());  // nobody watches: no failure
+}
+
+// A shared table on a local disk stores its record count through the header's map when the count
+// changes in more than its lowest byte (at 256 and 512 of 600 appends): those stores are changes as
+// the others, told in their place, and the replay of what was told gives the file as it is.
+TEST(FileChanges, CountsStoredThroughTheMapAreToldInTheirPlace) {
+  testing::Scratch dir;
+  createTable(dir.file("T.DBF"), kLayout, Date::fromYmd(2026, 1, 2), qbtest::disk());
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared, ShortEnd::FitIfCut, qbtest::disk());
+  ASSERT_TRUE(t);
+  const crashimage::Files before = crashimage::snapshot(dir.path());
+  crashimage::Recorder rec(dir.path());
+  for (int i = 1; i <= 600; ++i) t->unlockRecord(t->append(recordOf(i).data()));
+  t->flush(false);
+  std::vector<uint32_t> mapped;
+  for (const auto& op : rec.ops)
+    if (op.kind == qbtest::ChangeKind::Write && op.mapped && op.offset == kCountOffset && op.bytes.size() == 4)
+      mapped.push_back(getCount(op.bytes.data()));
+  EXPECT_EQ(mapped, (std::vector<uint32_t>{256, 512}));
+  const crashimage::Disk disk = crashimage::replay(before, rec.ops, rec.ops.size());
+  EXPECT_EQ(crashimage::materialize(disk, {crashimage::Policy::Everything}), crashimage::snapshot(dir.path()));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/testdisk.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/diskspace.h"
+#include "runtime/fs/localfile.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
 #include "tests/support/crashimage.h"
@@ -39,14 +41,14 @@ std::string dateBytes(Date d) {
 int dateWrites(const crashimage::Recorder& rec) {
   int n = 0;
   for (const auto& op : rec.ops)
-    if (op.kind == fs::ChangeKind::Write && op.name == "T.DBF" && op.offset == 1 && op.bytes.size() == 3) ++n;
+    if (op.kind == qbtest::ChangeKind::Write && op.name == "T.DBF" && op.offset == 1 && op.bytes.size() == 3) ++n;
   return n;
 }
 
 struct DateCase {
   const char* name;
   Access access;
-  bool plain;    // plain writes asked for (no header map)
+  bool plain;    // plain reads and writes, no header map (as on a network share)
   Date created;  // the header's date before the first change
   int writes;    // date writes of the first flush; the second one writes none unless plain
 };
@@ -57,15 +59,15 @@ class HeaderDate : public ::testing::TestWithParam<DateCase> {};
 TEST_P(HeaderDate, TheDateIsWrittenOnlyWhenTheHeaderLacksIt) {
   const DateCase c = GetParam();
   testing::Scratch dir;
-  std::optional<crashimage::PlainWrites> plain;
+  std::optional<qbtest::PlainReads> plain;
   if (c.plain) plain.emplace();
-  createTable(dir.file("T.DBF"), kLayout, c.created);
+  createTable(dir.file("T.DBF"), kLayout, c.created, qbtest::disk());
   {
-    auto t = Table::open(dir.file("T.DBF"), Access::Exclusive);
+    auto t = Table::open(dir.file("T.DBF"), Access::Exclusive, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
     t->unlockRecord(t->append(" 100001"));
     t->flush(true);
   }
-  auto t = Table::open(dir.file("T.DBF"), c.access);
+  auto t = Table::open(dir.file("T.DBF"), c.access, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
   ASSERT_TRUE(t);
   t->setToday(kToday);
   crashimage::Recorder rec(dir.path());
@@ -85,7 +87,7 @@ TEST_P(HeaderDate, TheDateIsWrittenOnlyWhenTheHeaderLacksIt) {
 const DateCase kDateCases[] = {
     {"SharedOlderDate", Access::Shared, false, kOld, 1},
     {"SharedTodayAlready", Access::Shared, false, kToday, 0},
-    {"SharedPlainWrites", Access::Shared, true, kToday, 1},
+    {"SharedUnmapped", Access::Shared, true, kToday, 1},
     {"ExclusiveOlderDate", Access::Exclusive, false, kOld, 1},
     {"ExclusiveTodayAlready", Access::Exclusive, false, kToday, 0},
 };
@@ -107,9 +109,9 @@ TEST_P(EmptyZap, AZapWritesOnlyWhatItChanges) {
   const ZapCase c = GetParam();
   testing::Scratch dir;
   const std::string path = dir.file("T.DBF");
-  createTable(path, kLayout, kToday);
+  createTable(path, kLayout, kToday, qbtest::disk());
   {
-    auto t = Table::open(path, Access::Exclusive);
+    auto t = Table::open(path, Access::Exclusive, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
     for (int i = 0; i < c.records; ++i) t->append(" 100001");
     t->flush(true);
   }
@@ -119,10 +121,10 @@ TEST_P(EmptyZap, AZapWritesOnlyWhatItChanges) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes << c.tail;
   }
   const std::string before = bytesOf(path);
-  auto t = Table::open(path, Access::Exclusive);
+  auto t = Table::open(path, Access::Exclusive, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
   t->setToday(kToday);
   crashimage::Recorder rec(dir.path());
-  fs::writeFaultHook() = [&] { return c.fault; };
+  qbtest::disk().writeFault = [&] { return c.fault; };
   bool threw = false;
   try {
     t->zap();
@@ -130,7 +132,7 @@ TEST_P(EmptyZap, AZapWritesOnlyWhatItChanges) {
   } catch (const Error&) {
     threw = true;
   }
-  fs::writeFaultHook() = nullptr;
+  qbtest::disk().writeFault = nullptr;
   EXPECT_EQ(!rec.ops.empty(), c.writes && !c.fault);
   EXPECT_EQ(threw, c.writes && c.fault != 0);
   if (!c.writes) { EXPECT_EQ(bytesOf(path), before); }
@@ -158,7 +160,7 @@ struct CountCase {
   const char* name;
   uint32_t before;     // records in the table before the append
   Date created;        // the header's date before it
-  bool plain;          // plain writes asked for (no header map)
+  bool plain;          // plain reads and writes, no header map (as on a network share)
   std::vector<std::pair<uint64_t, size_t>> writes;  // the append's header writes: offset, bytes
 };
 
@@ -167,16 +169,16 @@ class AppendCount : public ::testing::TestWithParam<CountCase> {};
 TEST_P(AppendCount, OnlyTheLowestByteOfTheCountIsWrittenWhenNoOtherChanges) {
   const CountCase c = GetParam();
   testing::Scratch dir;
-  std::optional<crashimage::PlainWrites> plain;
+  std::optional<qbtest::PlainReads> plain;
   if (c.plain) plain.emplace();
   const std::string path = dir.file("T.DBF");
-  createTable(path, kLayout, c.created);
+  createTable(path, kLayout, c.created, qbtest::disk());
   {
-    auto t = Table::open(path, Access::Exclusive);
+    auto t = Table::open(path, Access::Exclusive, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
     for (uint32_t i = 0; i < c.before; ++i) t->append(" 100001");
     t->flush(true);
   }
-  auto t = Table::open(path, Access::Shared);
+  auto t = Table::open(path, Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
   ASSERT_TRUE(t);
   t->setToday(kToday);
   const uint32_t headerLength = t->header().headerLength;
@@ -186,13 +188,13 @@ TEST_P(AppendCount, OnlyTheLowestByteOfTheCountIsWrittenWhenNoOtherChanges) {
   t->unlockRecord(r);
   std::vector<std::pair<uint64_t, size_t>> writes;
   for (const auto& op : rec.ops)
-    if (op.kind == fs::ChangeKind::Write && op.name == "T.DBF" && op.offset < headerLength)
+    if (op.kind == qbtest::ChangeKind::Write && op.name == "T.DBF" && op.offset < headerLength)
       writes.emplace_back(op.offset, op.bytes.size());
   EXPECT_EQ(writes, c.writes);
   const std::string file = bytesOf(path);
   EXPECT_EQ(getCount(file.data() + kCountOffset), c.before + 1);
   EXPECT_EQ(file.substr(1, 3), dateBytes(kToday));
-  auto other = Table::open(path, Access::Shared);
+  auto other = Table::open(path, Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
   ASSERT_TRUE(other);
   EXPECT_EQ(other->count(), c.before + 1);
   char last[7];
@@ -207,7 +209,7 @@ const CountCase kCountCases[] = {
     {"ACarry", 255, kToday, false, {{4, 4}}},  // stored through the map
     {"ACarryWithTheDate", 255, kOld, false, {{1, 3}, {4, 4}}},
     {"ACarryIntoTheThirdByte", 65535, kToday, false, {{4, 4}}},
-    {"PlainWrites", 255, kToday, true, {{1, 7}}},
+    {"Unmapped", 255, kToday, true, {{1, 7}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Append, AppendCount, ::testing::ValuesIn(kCountCases),

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/dbf/table.h"
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
 #include "tests/support/child.h"
@@ -29,8 +29,8 @@ constexpr size_t kRecord = 7;
 // While it lives the machine's boot began `offset` seconds from now.
 class BootAt {
  public:
-  explicit BootAt(std::time_t offset) { fs::bootTimeOverride() = std::time(nullptr) + offset; }
-  ~BootAt() { fs::bootTimeOverride().reset(); }
+  explicit BootAt(std::time_t offset) { qbtest::disk().bootBegan = std::time(nullptr) + offset; }
+  ~BootAt() { qbtest::disk().bootBegan.reset(); }
   BootAt(const BootAt&) = delete;
   BootAt& operator=(const BootAt&) = delete;
 };
@@ -43,9 +43,9 @@ std::string record(int n) {
 
 // A table of `n` records at `path`; its bytes.
 std::string tableOf(const testing::Scratch& dir, const std::string& name, int n) {
-  createTable(dir.file(name), kLayout, Date::fromYmd(2026, 3, 4));
+  createTable(dir.file(name), kLayout, Date::fromYmd(2026, 3, 4), qbtest::disk());
   {
-    auto t = Table::open(dir.file(name), Access::Shared);
+    auto t = Table::open(dir.file(name), Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
     for (int k = 1; k <= n; ++k) t->append(record(k).data());
     t->flush(true);
   }
@@ -61,8 +61,8 @@ uint32_t countIn(const std::string& bytes) {
 }
 
 std::unique_ptr<Table> openAs(const std::string& path, int how) {
-  if (how == 2) return Table::openForReading(path);
-  return Table::open(path, how == 0 ? Access::Shared : Access::Exclusive);
+  if (how == 2) return Table::openForReading(path, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
+  return Table::open(path, how == 0 ? Access::Shared : Access::Exclusive, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
 }
 
 TEST(ShortEnd, ATableCutByAPowerCutIsFittedToItsWholeRecordsByTheOpen) {
@@ -124,7 +124,7 @@ TEST(ShortEnd, AShortTableNotLeftByAPowerCutIsRefusedAndLeftAsItIs) {
     BootAt boot(c.boot);
     dir.put("T.DBF", c.bytes);
     try {
-      Table::open(dir.file("T.DBF"), Access::Shared, c.shortEnd);
+      Table::open(dir.file("T.DBF"), Access::Shared, c.shortEnd, qbtest::disk());
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
       EXPECT_EQ(e.description(), std::string("Archivo da\xa4" "ado (") + c.said + ")");
@@ -139,13 +139,13 @@ TEST(ShortEnd, AShortTableNotLeftByAPowerCutIsRefusedAndLeftAsItIs) {
 // the new ones whole, never a record it does not hold.
 TEST(ShortEnd, EveryImageAPowerCutLeavesOfAppendsOpensWithWholeRecords) {
   testing::Scratch dir;
-  crashimage::PlainWrites plain;
   tableOf(dir, "T.DBF", 700);  // the count on the first page, the records appended on the second
   const crashimage::Files before = crashimage::snapshot(dir.path());
   std::vector<crashimage::Op> ops;
   {
     crashimage::Recorder rec(dir.path());
-    auto one = Table::open(dir.file("T.DBF"), Access::Shared), other = Table::open(dir.file("T.DBF"), Access::Shared);
+    auto one = Table::open(dir.file("T.DBF"), Access::Shared, ShortEnd::FitIfCut, qbtest::disk());
+    auto other = Table::open(dir.file("T.DBF"), Access::Shared, ShortEnd::FitIfCut, qbtest::disk());
     for (int k = 701; k <= 706; ++k) (k % 2 ? one : other)->append(record(k).data());
     one->appendRun((record(707) + record(708)).data(), 2);
     one->flush(true);
@@ -166,7 +166,7 @@ TEST(ShortEnd, EveryImageAPowerCutLeavesOfAppendsOpensWithWholeRecords) {
       testing::Scratch restart;
       restart.put("T.DBF", image);
       try {
-        auto t = Table::open(restart.file("T.DBF"), Access::Shared);
+        auto t = Table::open(restart.file("T.DBF"), Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
         ASSERT_TRUE(t);
         const uint32_t n = t->count();
         EXPECT_GE(n, 700u);
@@ -201,7 +201,7 @@ TEST(ShortEnd, TwoTerminalsOpeningAndAppendingAfterACutLoseNothing) {
   auto* done = new (static_cast<std::atomic<int>*>(mem) + 1) std::atomic<int>(0);
   BootAt boot(+3600);
   auto appendAll = [&](int who, int round) {
-    auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+    auto t = Table::open(dir.file("T.DBF"), Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
     if (!t) return false;
     for (int k = 0; k < kEach; ++k) {
       std::string r = " " + std::to_string(who) + std::to_string(10 + round) + std::to_string(10 + k);
@@ -233,7 +233,7 @@ TEST(ShortEnd, TwoTerminalsOpeningAndAppendingAfterACutLoseNothing) {
     EXPECT_NO_THROW(EXPECT_TRUE(appendAll(1, round)));
     while (done->load() < round) {
     }
-    auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+    auto t = Table::open(dir.file("T.DBF"), Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
     ASSERT_TRUE(t);
     ASSERT_EQ(t->count(), kept + 2 * kEach) << "round " << round;
     std::set<std::string> appended;

@@ -16,7 +16,7 @@
 
 #include "runtime/dbf/table.h"
 #include "runtime/fs/diskspace.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/dbf/scratch.h"
@@ -50,20 +50,20 @@ TEST_P(WorkTable, IsTheFileOfATableFilledByAppendsAndIsNotSynced) {
   const std::string recs = records(GetParam());
   ASSERT_EQ(recs.size(), GetParam() * recordLengthOf(kLayout));
   const std::string want = dir.file("WANT.DBF"), got = dir.file("GOT.DBF");
-  createTable(want, kLayout, kDay);
+  createTable(want, kLayout, kDay, qbtest::disk());
   {
-    auto t = Table::open(want, Access::Exclusive);
+    auto t = Table::open(want, Access::Exclusive, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
     t->setToday(kDay);
     for (size_t i = 0; i < GetParam(); ++i) t->append(recs.data() + i * 24);
     t->flush(false);
   }
   int syncs = 0;
-  fs::fileChangeHook() = [&](const fs::FileChange& c) { syncs += c.kind == fs::ChangeKind::Sync; };
-  writeWorkTable(got, kLayout, kDay, recs);
-  fs::fileChangeHook() = nullptr;
+  qbtest::disk().watch = [&](const qbtest::FileChange& c) { syncs += c.kind == qbtest::ChangeKind::Sync; };
+  writeWorkTable(got, kLayout, kDay, recs, qbtest::disk());
+  qbtest::disk().watch = nullptr;
   EXPECT_EQ(syncs, 0);
   EXPECT_EQ(bytesOf(got), bytesOf(want));
-  auto t = Table::open(got, Access::Shared);
+  auto t = Table::open(got, Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
   EXPECT_EQ(t->count(), GetParam());
 }
 
@@ -72,14 +72,14 @@ INSTANTIATE_TEST_SUITE_P(Records, WorkTable, ::testing::Values(0, 1, 2, 5000));
 TEST(WorkTableRefused, PartOfARecordOrAnOpenFileLeavesTheOldFileAndNoOther) {
   testing::Scratch dir;
   const std::string path = dir.file("W.DBF");
-  writeWorkTable(path, kLayout, kDay, records(3));
+  writeWorkTable(path, kLayout, kDay, records(3), qbtest::disk());
   const std::string before = bytesOf(path);
-  EXPECT_THROW(writeWorkTable(path, kLayout, kDay, records(3).substr(1)), rt::Error);
+  EXPECT_THROW(writeWorkTable(path, kLayout, kDay, records(3).substr(1), qbtest::disk()), rt::Error);
   {
-    auto open = Table::open(path, Access::Shared);
-    EXPECT_THROW(writeWorkTable(path, kLayout, kDay, records(1)), rt::Error);
+    auto open = Table::open(path, Access::Shared, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
+    EXPECT_THROW(writeWorkTable(path, kLayout, kDay, records(1), qbtest::disk()), rt::Error);
   }
-  EXPECT_THROW(writeWorkTable(path, {{"NUMERO", 'C', 3, 0}, {"NUMERO", 'C', 3, 0}}, kDay, ""), rt::Error);
+  EXPECT_THROW(writeWorkTable(path, {{"NUMERO", 'C', 3, 0}, {"NUMERO", 'C', 3, 0}}, kDay, "", qbtest::disk()), rt::Error);
   EXPECT_EQ(bytesOf(path), before);
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
@@ -91,22 +91,22 @@ TEST(WorkTableRefused, PartOfARecordOrAnOpenFileLeavesTheOldFileAndNoOther) {
 TEST(WorkTableInPlace, AnEmptyFileTakenForTheNameIsFilledWhereItIs) {
   testing::Scratch dir;
   const std::string want = dir.file("WANT.DBF"), taken = dir.file("TEMP0001.DBF");
-  writeWorkTable(want, kLayout, kDay, records(40));
+  writeWorkTable(want, kLayout, kDay, records(40), qbtest::disk());
   std::ofstream(taken, std::ios::binary).close();
   struct stat before {}, after {};
   ASSERT_EQ(::stat(taken.c_str(), &before), 0);
   bool created = false;
-  fs::fileChangeHook() = [&](const fs::FileChange& c) { created = created || c.kind == fs::ChangeKind::Create; };
-  writeWorkTable(taken, kLayout, kDay, records(40));
-  fs::fileChangeHook() = nullptr;
+  qbtest::disk().watch = [&](const qbtest::FileChange& c) { created = created || c.kind == qbtest::ChangeKind::Create; };
+  writeWorkTable(taken, kLayout, kDay, records(40), qbtest::disk());
+  qbtest::disk().watch = nullptr;
   ASSERT_EQ(::stat(taken.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_FALSE(created);
   EXPECT_EQ(bytesOf(taken), bytesOf(want));
 
   // Not empty any more: replaced whole, as any file there.
-  writeWorkTable(taken, kLayout, kDay, records(2));
-  writeWorkTable(want, kLayout, kDay, records(2));
+  writeWorkTable(taken, kLayout, kDay, records(2), qbtest::disk());
+  writeWorkTable(want, kLayout, kDay, records(2), qbtest::disk());
   EXPECT_EQ(bytesOf(taken), bytesOf(want));
 }
 
@@ -114,16 +114,16 @@ TEST(WorkTableInPlace, AFailedWriteOrAnOpenFileLeavesItEmptyAndNoOther) {
   testing::Scratch dir;
   const std::string taken = dir.file("TEMP0002.DBF");
   std::ofstream(taken, std::ios::binary).close();
-  fs::writeFaultHook() = [] { return ENOSPC; };
-  EXPECT_THROW(writeWorkTable(taken, kLayout, kDay, records(5)), rt::Error);
-  fs::writeFaultHook() = nullptr;
+  qbtest::disk().writeFault = [] { return ENOSPC; };
+  EXPECT_THROW(writeWorkTable(taken, kLayout, kDay, records(5), qbtest::disk()), rt::Error);
+  qbtest::disk().writeFault = nullptr;
   EXPECT_EQ(bytesOf(taken), "");
   {
     // Held open by another terminal: refused, nothing written.
     const int fd = ::open(taken.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(fs::tryLock(fd, fs::kOpenLock, 1, fs::LockKind::Read));
-    EXPECT_THROW(writeWorkTable(taken, kLayout, kDay, records(5)), rt::Error);
+    EXPECT_THROW(writeWorkTable(taken, kLayout, kDay, records(5), qbtest::disk()), rt::Error);
     ::close(fd);
   }
   EXPECT_EQ(bytesOf(taken), "");

@@ -1,5 +1,5 @@
 // Writes of several buffers at once and rewrites through a map: what reaches the file, what the
-// file-change hook is told, and the write fault the disk gives.
+// test disk is told, and the write fault the disk gives.
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fs/diskspace.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -30,13 +30,13 @@ class GatheredWrite : public ::testing::Test {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd_, 0);
     ASSERT_EQ(::write(fd_, std::string(8192, '.').data(), 8192), 8192);
-    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) {
-      if (c.kind == rt::fs::ChangeKind::Write) writes_.emplace_back(c.offset, std::string(c.bytes));
+    qbtest::disk().watch = [this](const qbtest::FileChange& c) {
+      if (c.kind == qbtest::ChangeKind::Write) writes_.emplace_back(c.offset, std::string(c.bytes));
     };
   }
   void TearDown() override {
-    rt::fs::fileChangeHook() = nullptr;
-    rt::fs::writeFaultHook() = nullptr;
+    qbtest::disk().watch = nullptr;
+    qbtest::disk().writeFault = nullptr;
     ::close(fd_);
   }
   qbtest::TempDir dir_;
@@ -48,7 +48,7 @@ class GatheredWrite : public ::testing::Test {
 TEST_F(GatheredWrite, TheBuffersGoOneAfterTheOtherAndAreToldAsOneWrite) {
   std::string a(1024, 'a'), b(1024, 'b'), empty;
   iovec parts[] = {{a.data(), a.size()}, {empty.data(), 0}, {b.data(), b.size()}};
-  ASSERT_EQ(rt::fs::writeGatheredAt(fd_, 2048, parts, 3), 0);
+  ASSERT_EQ(qbtest::disk().writeGatheredAt(fd_, 2048, parts, 3), 0);
   const std::string file = contents(path_);
   EXPECT_EQ(file.substr(2048, 2048), a + b);
   EXPECT_EQ(file.substr(0, 2048), std::string(2048, '.'));
@@ -58,18 +58,18 @@ TEST_F(GatheredWrite, TheBuffersGoOneAfterTheOtherAndAreToldAsOneWrite) {
 }
 
 TEST_F(GatheredWrite, AFaultOfTheDiskWritesNothing) {
-  rt::fs::writeFaultHook() = [] { return ENOSPC; };
+  qbtest::disk().writeFault = [] { return ENOSPC; };
   std::string a(1024, 'a');
   iovec parts[] = {{a.data(), a.size()}};
-  EXPECT_EQ(rt::fs::writeGatheredAt(fd_, 0, parts, 1), ENOSPC);
+  EXPECT_EQ(qbtest::disk().writeGatheredAt(fd_, 0, parts, 1), ENOSPC);
   EXPECT_EQ(contents(path_), std::string(8192, '.'));
   EXPECT_TRUE(writes_.empty());
 }
 
 TEST_F(GatheredWrite, ARewriteThroughTheMapIsStoredAndTold) {
-  rt::fs::writeFaultHook() = [] { return ENOSPC; };  // a rewrite takes no room: never asked
+  qbtest::disk().writeFault = [] { return ENOSPC; };  // a rewrite takes no room: never asked
   const std::string bytes = "header";
-  ASSERT_EQ(rt::fs::rewriteMapped(fd_, 5000, bytes.data(), bytes.size()), 0);
+  ASSERT_EQ(qbtest::disk().rewriteMapped(fd_, 5000, bytes.data(), bytes.size()), 0);
   EXPECT_EQ(contents(path_).substr(4998, 10), "..header..");
   ASSERT_EQ(writes_.size(), 1u);
   EXPECT_EQ(writes_[0].first, 5000u);

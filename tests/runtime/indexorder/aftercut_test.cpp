@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "runtime/fs/bootid.h"
 #include "runtime/fs/filelock.h"
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/unsyncedmark.h"
 #include "tests/runtime/indexorder/order_fixture.h"
@@ -27,8 +27,8 @@ using rt::indexorder::NtxOrder;
 
 class AfterCutTest : public OrderTest {
  protected:
-  AfterCutTest() { rt::fs::bootIdentityOverride() = "boot-after-the-cut"; }
-  ~AfterCutTest() override { rt::fs::bootIdentityOverride().reset(); }
+  AfterCutTest() { qbtest::disk().boot = "boot-after-the-cut"; }
+  ~AfterCutTest() override { qbtest::disk().boot.reset(); }
 
   static constexpr uint32_t kSales = 330;  // enough for several splits of each index after the first 200
 
@@ -53,13 +53,13 @@ class AfterCutTest : public OrderTest {
   void leaveCutSales() {
     for (const std::string& name : dir.names()) std::filesystem::remove(dir.file(name));
     TempDir scratch;
-    rt::fs::Names at(scratch.path());
+    rt::fs::Names at(scratch.path(), qbtest::disk());
     rt::dbf::createTable(scratch.file("DETASERI.DBF"),
                          {{"FECHA", 'D', 8, 0}, {"NO_LISTA", 'C', 1, 0}, {"SERIAL", 'N', 8, 0}, {"NUMERO", 'C', 3, 0},
                           {"LOTERIA", 'C', 3, 0}, {"TIPO", 'C', 1, 0}, {"BOLIVARES", 'N', 10, 2},
                           {"VENDEDOR", 'C', 3, 0}, {"SIGNO", 'C', 1, 0}},
-                         rt::Date::fromYmd(2026, 1, 2));
-    rt::fs::bootIdentityOverride() = "boot-of-the-sales";
+                         rt::Date::fromYmd(2026, 1, 2), qbtest::disk());
+    qbtest::disk().boot = "boot-of-the-sales";
     {
       rt::WorkArea a(at);
       ASSERT_TRUE(a.open("DETASERI", OpenMode::Exclusive));
@@ -81,12 +81,12 @@ class AfterCutTest : public OrderTest {
       }
       dir.put(name, bytes);
     }
-    rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+    qbtest::disk().boot = "boot-after-the-cut";
   }
 
   bool markedByAnotherBoot(const std::string& name) {
     const std::string bytes = dir.read(name);
-    return rt::ntx::unsyncedFromAnotherBoot(rt::fs::localDisk(), reinterpret_cast<const unsigned char*>(bytes.data()));
+    return rt::ntx::unsyncedFromAnotherBoot(qbtest::disk(), reinterpret_cast<const unsigned char*>(bytes.data()));
   }
 
   bool markedUnsynced(const std::string& name) {
@@ -184,7 +184,7 @@ TEST_F(AfterCutTest, AMarkItsTerminalHoldsOrAKilledTerminalOfThisBootLeftIsTrust
   }
   const ino_t serials = inodeOf(dir.file("DETASERI.NTX")), sellers = inodeOf(dir.file("DETAVEND.NTX"));
   Child other([&] {
-    rt::fs::bootIdentityOverride() = "boot-of-another-machine";
+    qbtest::disk().boot = "boot-of-another-machine";
     rt::WorkArea a(names);
     openSales(a);
     for (int k = 201; k <= static_cast<int>(kSales); ++k) sell(a, k, "TAC");
@@ -239,17 +239,17 @@ TEST_F(AfterCutTest, AnIndexBuiltAgainWhileItsOpenWaitsIsTheOneItGoesOnWith) {
     ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
     for (int k = 201; k <= 210; ++k) sell(a, k, "TAC");
   }
-  rt::fs::bootIdentityOverride() = "boot-of-the-sales";
+  qbtest::disk().boot = "boot-of-the-sales";
   {
-    const std::string mark = rt::ntx::unsyncedMark(rt::fs::localDisk());
+    const std::string mark = rt::ntx::unsyncedMark(qbtest::disk());
     std::string bytes = dir.read("DETASERI.NTX");
     bytes.replace(rt::ntx::kUnsyncedAt, mark.size(), mark);
     dir.put("DETASERI.NTX", bytes);
   }
   const ino_t old = inodeOf(dir.file("DETASERI.NTX"));
   Child builder([&] {
-    rt::fs::bootIdentityOverride() = "boot-after-the-cut";
-    rt::ntx::AfterCutBuild hold(dir.file("DETASERI.NTX"), rt::fs::localDisk());
+    qbtest::disk().boot = "boot-after-the-cut";
+    rt::ntx::AfterCutBuild hold(dir.file("DETASERI.NTX"), qbtest::disk());
     rt::ntx::Header header;
     if (!hold.stillUntrusted(header)) return 2;
     {

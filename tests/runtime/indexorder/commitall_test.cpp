@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fs/datasync.h"
+#include "tests/support/testdisk.h"
 #include "runtime/workarea/workareas.h"
 #include "tests/runtime/indexorder/order_fixture.h"
 
@@ -28,13 +28,13 @@ std::string fileOf(int fd) {
 class CommitAll : public OrderTest {
  protected:
   ~CommitAll() override {
-    rt::fs::dataSyncHook() = nullptr;
-    rt::fs::writebackHook() = nullptr;
+    qbtest::disk().beforeSync = nullptr;
+    qbtest::disk().onWriteback = nullptr;
   }
   // Every start and sync from now on, as "start FILE" / "sync FILE".
   void record() {
-    rt::fs::writebackHook() = [this](int fd) { events.push_back("start " + fileOf(fd)); };
-    rt::fs::dataSyncHook() = [this](int fd) { events.push_back("sync " + fileOf(fd)); };
+    qbtest::disk().onWriteback = [this](int fd) { events.push_back("start " + fileOf(fd)); };
+    qbtest::disk().beforeSync = [this](int fd) { events.push_back("sync " + fileOf(fd)); };
   }
   void open(rt::WorkAreas& areas, int n, const std::string& table, const std::vector<std::pair<std::string, std::string>>& orders) {
     areas.select(n);
@@ -46,8 +46,8 @@ class CommitAll : public OrderTest {
 };
 
 TEST_F(CommitAll, EveryChangedFileStartedBeforeTheFirstSyncThenSyncedInAreaOrder) {
-  rt::dbf::createTable(dir.file("OTRA.DBF"), {{"NOMBRE", 'C', 5, 0}}, rt::Date::fromYmd(2026, 1, 2));
-  rt::dbf::createTable(dir.file("TEMPORAL.DBF"), {{"NOMBRE", 'C', 5, 0}}, rt::Date::fromYmd(2026, 1, 2));
+  rt::dbf::createTable(dir.file("OTRA.DBF"), {{"NOMBRE", 'C', 5, 0}}, rt::Date::fromYmd(2026, 1, 2), qbtest::disk());
+  rt::dbf::createTable(dir.file("TEMPORAL.DBF"), {{"NOMBRE", 'C', 5, 0}}, rt::Date::fromYmd(2026, 1, 2), qbtest::disk());
   rt::WorkAreas areas{names};
   open(areas, 1, "DETASERI", {{"DETASERI", "SERIAL"}, {"DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA"}});
   open(areas, 2, "OTRA", {});

@@ -70,7 +70,7 @@ class NewestRecordsTest : public OrderTest {
   void inEachReadMode(const std::function<void(WorkArea&, bool)>& check, bool keep = false) {
     for (const bool plain : {false, true}) {
       SCOPED_TRACE(plain ? "plain reads" : "mapped");
-      std::optional<rt::fs::PlainReads> reads;
+      std::optional<qbtest::PlainReads> reads;
       if (plain) reads.emplace();
       WorkArea& a = newArea();
       if (keep) a.keepOpenedForOrders();
@@ -90,10 +90,10 @@ class NewestRecordsTest : public OrderTest {
 
 TEST_F(NewestRecordsTest, AnOpenOfSoundIndexesTakesNoRecordLock) {
   for (rt::OpenMode mode : {rt::OpenMode::Shared, rt::OpenMode::Exclusive}) {
-    const uint64_t before = rt::fs::recordLockRequests();
+    const uint64_t before = qbtest::disk().recordLockRequests();
     WorkArea& a = newArea();
     openBoth(a, mode);
-    EXPECT_EQ(rt::fs::recordLockRequests() - before, 0u);
+    EXPECT_EQ(qbtest::disk().recordLockRequests() - before, 0u);
     a.close();
   }
 }
@@ -105,9 +105,9 @@ TEST_F(NewestRecordsTest, TheCheckOfASoundIndexTakesItsLockOnceAtMost) {
   inEachReadMode([&](WorkArea& a, bool) {
     for (const char* name : {"DETASERI", "DETAVEND"}) {
       std::unique_ptr<rt::Order> order = NtxOrder::open(a, names, name, functions);
-      const uint64_t before = rt::fs::indexLockRequests();
+      const uint64_t before = qbtest::disk().indexLockRequests();
       a.addOrder(std::move(order));
-      EXPECT_LE(rt::fs::indexLockRequests() - before, 1u) << name;
+      EXPECT_LE(qbtest::disk().indexLockRequests() - before, 1u) << name;
     }
   });
 }
@@ -120,11 +120,11 @@ TEST_F(NewestRecordsTest, IndexesAddedAtTheTopTakeEachIndexLockOnceAtMost) {
     std::vector<std::unique_ptr<rt::Order>> orders;
     orders.push_back(NtxOrder::open(a, names, "DETAVEND", functions));
     orders.push_back(NtxOrder::open(a, names, "DETASERI", functions));
-    const uint64_t before = rt::fs::indexLockRequests(), recordLocks = rt::fs::recordLockRequests();
+    const uint64_t before = qbtest::disk().indexLockRequests(), recordLocks = qbtest::disk().recordLockRequests();
     a.addOrdersAtTop(std::move(orders));
     // none where the tree is read without the lock (from the map, or wholly cached by the open)
-    EXPECT_LE(rt::fs::indexLockRequests() - before, 2u);
-    EXPECT_EQ(rt::fs::recordLockRequests() - recordLocks, 0u);
+    EXPECT_LE(qbtest::disk().indexLockRequests() - before, 2u);
+    EXPECT_EQ(qbtest::disk().recordLockRequests() - recordLocks, 0u);
     EXPECT_EQ(a.order(), 1);
     const uint32_t top = a.recno();
     EXPECT_EQ(a.field("VENDEDOR").asText(), "100");
@@ -252,10 +252,10 @@ TEST_F(NewestRecordsTest, ARecordAKilledTerminalLeftWithoutKeysGetsThemAtTheNext
     }).wait();
     ASSERT_EQ(entriesOf("DETASERI.NTX", killed) + entriesOf("DETAVEND.NTX", killed), 0u);
 
-    uint64_t before = rt::fs::recordLockRequests();
+    uint64_t before = qbtest::disk().recordLockRequests();
     WorkArea b(names);
     openBoth(b, mode);
-    EXPECT_EQ(rt::fs::recordLockRequests() - before, mode == rt::OpenMode::Shared ? 2u : 0u);
+    EXPECT_EQ(qbtest::disk().recordLockRequests() - before, mode == rt::OpenMode::Shared ? 2u : 0u);
     b.setOrder(1);
     EXPECT_TRUE(b.seek(rt::Value::number(killed)));
     EXPECT_EQ(b.recno(), killed);
@@ -263,10 +263,10 @@ TEST_F(NewestRecordsTest, ARecordAKilledTerminalLeftWithoutKeysGetsThemAtTheNext
     EXPECT_EQ(entriesOf("DETASERI.NTX", killed), 1u);
     EXPECT_EQ(entriesOf("DETAVEND.NTX", killed), 1u);
 
-    before = rt::fs::recordLockRequests();
+    before = qbtest::disk().recordLockRequests();
     WorkArea& c = newArea();
     openBoth(c, rt::OpenMode::Shared);
-    EXPECT_EQ(rt::fs::recordLockRequests() - before, 0u);
+    EXPECT_EQ(qbtest::disk().recordLockRequests() - before, 0u);
   }
 }
 
@@ -316,11 +316,11 @@ TEST_F(NewestRecordsTest, ARecordItsLiveTerminalIsWritingIsLeftToIt) {
     });
     ASSERT_EQ(writer.heard(), 'w');
 
-    const uint64_t before = rt::fs::recordLockRequests();
+    const uint64_t before = qbtest::disk().recordLockRequests();
     {
       WorkArea b(names);
       openBoth(b, rt::OpenMode::Shared);
-      EXPECT_EQ(rt::fs::recordLockRequests() - before, c.firstIndexIn ? 1u : 2u);
+      EXPECT_EQ(qbtest::disk().recordLockRequests() - before, c.firstIndexIn ? 1u : 2u);
       b.close();
     }
     EXPECT_EQ(entriesOf("DETASERI.NTX", recno), c.firstIndexIn ? 1u : 0u);

@@ -403,11 +403,11 @@ TEST_F(OrderTest, AnOpenUnderPlainReadsMapsNothingAndSharesWithAMappedOne) {
   EXPECT_EQ(serialsInOrder(a), (std::vector<double>{5}));
   const size_t maps = mapsOf(dir.file("DETASERI"));
   {
-    const rt::fs::PlainReads plain;
+    const qbtest::PlainReads plain;
     ASSERT_TRUE(b.open("DETASERI", OpenMode::Shared));
     b.addOrder(NtxOrder::open(b, names, "DETASERI", functions));
   }
-  EXPECT_FALSE(rt::fs::plainReads());
+  EXPECT_FALSE(qbtest::disk().plainReads);
   EXPECT_TRUE(b.seek(Value::number(5)));
   addSale(b, d, 3, "002", "TAC");
   EXPECT_EQ(serialsInOrder(b), (std::vector<double>{3, 5}));

@@ -13,12 +13,13 @@
 #include "runtime/workarea/workarea.h"
 #include "tests/runtime/ntx/ntx_reader.h"
 #include "tests/runtime/ntx/tempdir.h"
+#include "tests/support/testdisk.h"
 
 namespace qbtest {
 
 class OrderTest : public testing::Test {
  protected:
-  OrderTest() : names(dir.path()) {
+  OrderTest() : names(dir.path(), qbtest::disk()) {
     rt::dbf::createTable(dir.file("DETASERI.DBF"),
                          {{"FECHA", 'D', 8, 0}, {"NO_LISTA", 'C', 1, 0}, {"SERIAL", 'N', 8, 0}, {"NUMERO", 'C', 3, 0},
                           {"LOTERIA", 'C', 3, 0}, {"TIPO", 'C', 1, 0}, {"BOLIVARES", 'N', 10, 2},

@@ -41,7 +41,7 @@ TEST_F(OrderTest, ACountThroughAnOrderOpenInPlainReadsMeetsAnotherTerminalsAppen
     w.addOrder(NtxOrder::create(w, names, "DETAVEND", "DTON(FECHA)+VENDEDOR+LOTERIA", functions));
     w.close();
   }
-  const rt::fs::PlainReads plain;
+  const qbtest::PlainReads plain;
   WorkArea& a = newArea();
   ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
   a.addOrder(NtxOrder::open(a, names, "DETAVEND", functions));

@@ -9,8 +9,7 @@
 
 #include <cstdio>
 
-#include "runtime/fs/datasync.h"
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/format.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
@@ -44,21 +43,21 @@ TEST(AppendSplit, KeysInOrderLeaveFullPagesAndFewerJournalWrites) {
     const std::string path = dir.file("A.NTX");
     buildIndex(path, 8, {});
     Model model;
-    const uint64_t syncsBefore = rt::fs::dataSyncCount();
+    const uint64_t syncsBefore = qbtest::disk().syncs();
     uint64_t journalled = 0;  // changes of several pages: writes of the journal
-    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& f) {
-      if (f.kind == rt::fs::ChangeKind::Write && f.path.size() > 4 && f.path.substr(f.path.size() - 4) == ".NTJ") ++journalled;
+    qbtest::disk().watch = [&](const qbtest::FileChange& f) {
+      if (f.kind == qbtest::ChangeKind::Write && f.path.size() > 4 && f.path.substr(f.path.size() - 4) == ".NTJ") ++journalled;
     };
     {
-      Index ix(path, true);
+      Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       for (int n = 1; n <= kEntries; ++n) {
         const std::string k = keyOf(c.inOrder ? n : static_cast<int>(n * 2654435761u % 1000003u));
         ix.insert(k, static_cast<uint32_t>(n));
         model.insert({k, static_cast<uint32_t>(n)});
       }
     }
-    const uint64_t syncs = rt::fs::dataSyncCount() - syncsBefore;
-    rt::fs::fileChangeHook() = nullptr;
+    const uint64_t syncs = qbtest::disk().syncs() - syncsBefore;
+    qbtest::disk().watch = nullptr;
     EXPECT_EQ(syncs, 2u);
     expectHolds(path, model);
     // The fewest leaves the entries fit in, and as many splits.

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/unsyncedmark.h"
 #include "runtime/ntx/index.h"
@@ -79,13 +80,13 @@ HeaderSeen headerOf(const std::string& path) {
 // log began, then the one each write left, up to the last write's.
 struct WriteLog {
   explicit WriteLog(std::string p) : path(std::move(p)), now(headerOf(path)) {
-    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) {
-      if (c.kind != rt::fs::ChangeKind::Write || !endsWith(c, ".NTX")) return;
+    qbtest::disk().watch = [this](const qbtest::FileChange& c) {
+      if (c.kind != qbtest::ChangeKind::Write || !endsWith(c, ".NTX")) return;
       seen.push_back(now);
       now = headerOf(path);
     };
   }
-  ~WriteLog() { rt::fs::fileChangeHook() = nullptr; }
+  ~WriteLog() { qbtest::disk().watch = nullptr; }
   std::string path;
   HeaderSeen now;
   std::vector<HeaderSeen> seen;
@@ -102,7 +103,7 @@ TEST(Batch, TenInsertsWriteTheLeafAndTheHeaderOnceWithTheMarksOfOneChange) {
   const HeaderSeen start = headerOf(path);
   WriteLog log(path);
   {
-    rt::ntx::Index ix(path, true);
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     ix.holdChanges();
     for (const auto& [k, r] : kTen) ix.insert(k, r);
     EXPECT_TRUE(log.seen.empty()) << "written inside the batch";
@@ -128,7 +129,7 @@ TEST(Batch, ABatchThatSplitsGoesThroughTheIndexJournal) {
   buildIndex(path, 6, kBase);
   WriteLog log(path);
   {
-    rt::ntx::Index ix(path, true);
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     ix.holdChanges();
     for (const auto& [k, r] : kMany) ix.insert(k, r);
     EXPECT_TRUE(log.seen.empty());
@@ -151,7 +152,7 @@ TEST(Batch, ReadsInsideTheBatchSeeItsKeysAndTheFileDoesNot) {
   TempDir dir;
   const std::string path = dir.file("R.NTX");
   buildIndex(path, 6, kBase);
-  rt::ntx::Index ix(path, true);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   ix.holdChanges();
   for (const auto& [k, r] : kMany) ix.insert(k, r);
   ix.insert(kBase[3].first, kBase[3].second);  // already there: an operation that changes nothing
@@ -202,13 +203,13 @@ TEST(Batch, AStoreClosedWithABatchOpenWritesItAndAnExclusiveStoreHasNone) {
   const std::string path = dir.file("C.NTX");
   buildIndex(path, 6, kBase);
   {
-    rt::ntx::Index ix(path, true);
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     ix.holdChanges();
     for (const auto& [k, r] : kTen) ix.insert(k, r);
   }
   expectHolds(path, modelOf({kBase, kTen}));
   {
-    rt::ntx::Index ix(path, false);
+    rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     ix.holdChanges();
     EXPECT_FALSE(ix.store().inBatch());
     for (const auto& [k, r] : kMany) ix.insert(k, r);
@@ -229,7 +230,7 @@ TEST(Batch, AStopAtAnyWriteOfTheEndLeavesTheTreeBeforeOrAfterTheWholeBatch) {
       const std::string path = dir.file("K.NTX");
       buildIndex(path, 6, kBase);
       const int code = qbtest::exitCutAtIndexWrite(cut, [&] {
-        rt::ntx::Index ix(path, true);
+        rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
         ix.holdChanges();
         for (const auto& [k, r] : *added) ix.insert(k, r);
         ix.releaseChanges();
@@ -239,7 +240,7 @@ TEST(Batch, AStopAtAnyWriteOfTheEndLeavesTheTreeBeforeOrAfterTheWholeBatch) {
       finished = code == 0;
       Model seen;
       {
-        rt::ntx::Index ix(path, true);  // rolls back a change cut off halfway
+        rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // rolls back a change cut off halfway
         seen = walked(ix);
       }
       EXPECT_TRUE(seen == before || seen == after) << "cut at write " << cut << ": " << seen.size() << " entries";
@@ -274,7 +275,7 @@ TEST(Batch, AnotherProcessSeesTheTreeOfBeforeTheBatchUntilItsEnd) {
   };
   Child reader([&] {
     try {
-      rt::ntx::Index ix(path, true);
+      rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       walkForward(ix);  // pages cached from before the batch
       f->childReady = 1;
       if (!waitFor(f->batchOpen)) return 4;
@@ -290,7 +291,7 @@ TEST(Batch, AnotherProcessSeesTheTreeOfBeforeTheBatchUntilItsEnd) {
     }
     return 0;
   });
-  rt::ntx::Index ix(path, true);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   ASSERT_TRUE(waitFor(f->childReady));
   ix.holdChanges();
   for (const auto& [k, r] : kMany) ix.insert(k, r);

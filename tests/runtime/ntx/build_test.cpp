@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/format.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
@@ -39,7 +40,7 @@ TEST_P(BuildTest, IndependentReaderSeesEveryEntryOnceInOrder) {
   EXPECT_EQ(scan.keySize, static_cast<int>(keySize));
   EXPECT_EQ(scan.maxKeys, rt::ntx::maxKeysFor(keySize));
   expectHolds(path, model);
-  rt::ntx::Index ix(path, true);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_EQ(ix.keyText(), "DTON(FECHA)+VENDEDOR");
   auto fwd = walkForward(ix);
   std::vector<std::pair<std::string, uint32_t>> want(model.begin(), model.end());
@@ -60,7 +61,7 @@ TEST(Build, EmptyTableGivesEmptyIndexWithKeyText) {
   EXPECT_TRUE(scan.problems.empty());
   EXPECT_EQ(scan.keyText, "LOTERIA");
   EXPECT_TRUE(scan.entries.empty());
-  rt::ntx::Index ix(path, true);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_FALSE(ix.first());
   EXPECT_FALSE(ix.last());
   EXPECT_FALSE(ix.seek("A"));
@@ -82,7 +83,7 @@ TEST(Build, RefusedWhileTheFileIsOpen) {
   std::string path = dir.file("O.NTX");
   buildIndex(path, 4, {{"BBBB", 1}});
   {
-    rt::ntx::Index open(path, true);
+    rt::ntx::Index open(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     EXPECT_THROW(buildIndex(path, 4, {{"AAAA", 2}}), rt::Error);
     EXPECT_EQ(open.first()->recno, 1u);
   }

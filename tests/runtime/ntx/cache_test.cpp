@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/pagestore.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
@@ -89,7 +90,7 @@ TEST(PageCache, TinyLimitGivesTheModelsAnswers) {
       buildIndex(path, 8, {});
       Model model;
       {
-        rt::ntx::Index ix(path, shared);
+        rt::ntx::Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
         differential(ix, ix, model, static_cast<uint32_t>(limit) + shared, 6000);
         EXPECT_LE(ix.store().cachedPages(), std::max<size_t>(limit, 16) + 16);
       }
@@ -110,20 +111,22 @@ TEST(PageCache, SecondOpenSeesEveryChangeAndKeepsUnchangedPages) {
   }
   buildIndex(path, 8, start);
   Model model(start.begin(), start.end());
-  rt::ntx::Index writer(path, true);
-  rt::ntx::Index reader(path, true);
+  rt::ntx::Index writer(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::PageReads reads;
+  reader.countReads(&reads);
   differential(writer, reader, model, 99, 4000);
 
   // A change in one leaf: the reader's next looks read what they read before it, and at most the
   // changed pages more; nothing it holds is read again because of the change.
   for (int i = 0; i < 50; ++i) reader.seek("1000");
-  uint64_t before = reader.store().pageReads();
+  uint64_t before = reads.pages;
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(reader.seek("1000"));
-  uint64_t unchanged = reader.store().pageReads() - before;
+  uint64_t unchanged = reads.pages - before;
   writer.insert("1000001 ", 9999);
-  before = reader.store().pageReads();
+  before = reads.pages;
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(reader.seek("1000"));
-  EXPECT_LE(reader.store().pageReads() - before, unchanged + 3u);
+  EXPECT_LE(reads.pages - before, unchanged + 3u);
   EXPECT_TRUE(reader.contains("1000001 ", 9999));
 }
 
@@ -143,7 +146,7 @@ TEST(PageCache, ExclusiveSeeksPastTheCacheGiveTheModelsAnswers) {
   buildIndex(path, 8, start);
   Model model(start.begin(), start.end());
   {
-    rt::ntx::Index ix(path, false);
+    rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     std::mt19937 rng(5);
     for (int i = 0; i < 3000; ++i) {
       std::string prefix = std::to_string(rng() % 12000).substr(0, 1 + rng() % 5);

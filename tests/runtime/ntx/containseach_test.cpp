@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/index.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
@@ -83,7 +84,7 @@ TEST(ContainsEach, TellsEachEntryAsContainsDoes) {
       SCOPED_TRACE(std::string(c.name) + (open == Open::SharedMapped ? ", shared mapped"
                                           : shared                   ? ", shared read ahead"
                                                                      : ", exclusive"));
-      rt::ntx::Index ix(c.empty ? empty : full, shared, access);
+      rt::ntx::Index ix(c.empty ? empty : full, shared, access, -1, qbtest::disk());
       std::string keys;
       std::vector<uint32_t> recnos;
       for (const Lookup& l : c.lookups) {
@@ -116,14 +117,16 @@ TEST(ContainsEach, ReadsEachPageOnce) {
   }
   for (const auto access : {rt::ntx::PageAccess::Mapped, rt::ntx::PageAccess::ReadAhead}) {
     SCOPED_TRACE(access == rt::ntx::PageAccess::Mapped ? "mapped" : "read ahead");
-    rt::ntx::Index ix(path, true, access);
-    const uint64_t before = ix.store().pageReads();
+    rt::ntx::Index ix(path, true, access, -1, qbtest::disk());
+    rt::ntx::PageReads reads;
+    ix.countReads(&reads);
+    const uint64_t before = reads.pages;
     const std::vector<bool> found = ix.containsEach(keys, recnos);
     EXPECT_EQ(found, std::vector<bool>(32, true));
-    EXPECT_LE(ix.store().pageReads() - before, 5u);  // the path to the last leaf, and the leaf before it
-    const uint64_t again = ix.store().pageReads();
+    EXPECT_LE(reads.pages - before, 5u);  // the path to the last leaf, and the leaf before it
+    const uint64_t again = reads.pages;
     EXPECT_EQ(ix.containsEach(keys, recnos), found);
-    EXPECT_LE(ix.store().pageReads() - again, 2u);  // the two leaves
+    EXPECT_LE(reads.pages - again, 2u);  // the two leaves
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
+#include "tests/support/testdisk.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -92,12 +93,12 @@ TEST_P(DamageTest, ReportedAsDamagedNeverACrashOrLoop) {
   for (const char* mode : {"shared", "shared, plain reads", "exclusive"}) {
     SCOPED_TRACE(mode);
     const bool shared = mode[0] == 's';
-    std::optional<rt::fs::PlainReads> plain;
+    std::optional<qbtest::PlainReads> plain;
     if (std::strchr(mode, 'p')) plain.emplace();
     writeFile(path, b);
     bool reported = false;
     try {
-      rt::ntx::Index ix(path, shared);
+      rt::ntx::Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       if (!shared)
         for (uint32_t r = 0; r < 3001; r += 7) ix.seek(std::to_string(r));
       walkForward(ix, 4000);
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Corruptions, DamageTest, testing::ValuesIn(kCorruptions
 TEST(Damage, MissingFileCannotBeOpened) {
   TempDir dir;
   try {
-    rt::ntx::Index ix(dir.file("NONE.NTX"), true);
+    rt::ntx::Index ix(dir.file("NONE.NTX"), true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     FAIL();
   } catch (const rt::Error& e) {
     EXPECT_EQ(e.description(), rt::texts::kIndexOpen);
@@ -153,7 +154,7 @@ TEST(Damage, AFailedChangeLeavesTheTreeAsItWas) {
   }
   put16(b, page, 0x7FFF);
   writeFile(path, b);
-  rt::ntx::Index ix(path, true);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_THROW(ix.insert("99999999", 5000), rt::Error);
   EXPECT_EQ(readFile(path), b);  // nothing written
   EXPECT_EQ(ix.seek("1       ")->recno, 1u);
@@ -177,7 +178,7 @@ TEST(Damage, AFailureHalfwayThroughARemovalIsUndone) {
     uint32_t second = get32(b, root + get16(b, root + 2 + 2));  // the root's second child
     put16(b, second, 0x7FFF);
     writeFile(path, b);
-    rt::ntx::Index ix(path, shared);
+    rt::ntx::Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     uint32_t failedAt = 0;
     for (uint32_t r = 1; r <= 66 && failedAt == 0; ++r) {
       std::snprintf(key, sizeof key, "%04u", r);
@@ -223,7 +224,7 @@ TEST(Damage, AChangeCutOffHalfwayIsRolledBackFromTheJournal) {
   std::string p1 = before.substr(rt::ntx::kPageSize, rt::ntx::kPageSize);
   std::string p2 = before.substr(2 * rt::ntx::kPageSize, rt::ntx::kPageSize);
   {
-    rt::ntx::Journal j(path, rt::fs::localDisk());
+    rt::ntx::Journal j(path, qbtest::disk());
     ASSERT_TRUE(j.record(header, before.size(), {{1024, &p1}, {2048, &p2}}));
   }
   std::string torn = before;
@@ -235,7 +236,7 @@ TEST(Damage, AChangeCutOffHalfwayIsRolledBackFromTheJournal) {
     out << torn;
   }
   for (bool shared : {true, false}) {
-    rt::ntx::Index ix(path, shared);
+    rt::ntx::Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     std::vector<std::pair<std::string, uint32_t>> want(model.begin(), model.end());
     EXPECT_TRUE(walkForward(ix) == want);
   }

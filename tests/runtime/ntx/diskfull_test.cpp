@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 
+#include "tests/support/testdisk.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
@@ -48,28 +49,28 @@ TEST_P(DiskFull, AnInsertWhoseWriteFailsLeavesTheIndexWholeAndUnmarked) {
   for (uint32_t i = 0; i < 300; ++i) entries.emplace_back(std::to_string(10000 + 2 * i), i + 1);
   buildIndex(path, 5, entries);
   Model model(entries.begin(), entries.end());
-  auto ix = std::make_unique<rt::ntx::Index>(path, true);
+  auto ix = std::make_unique<rt::ntx::Index>(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   int failed = 0, multiPage = 0;
   for (uint32_t i = 0; i < 400; ++i) {
     const std::string key = std::to_string(10001 + 2 * (i % 300) + (i >= 300 ? 20000 : 0));
     for (int k = 1;; ++k) {
       ASSERT_LT(k, 50);
       int calls = 0;
-      rt::fs::writeFaultHook() = [&] { return ++calls == k || (c.lasting && calls > k) ? c.error : 0; };
+      qbtest::disk().writeFault = [&] { return ++calls == k || (c.lasting && calls > k) ? c.error : 0; };
       bool threw = false;
       try {
         ix->insert(key, 1000 + i);
       } catch (const rt::Error&) {
         threw = true;
       }
-      rt::fs::writeFaultHook() = nullptr;
+      qbtest::disk().writeFault = nullptr;
       if (!threw) {
         model.emplace(key, 1000 + i);
         break;
       }
       ++failed;
       if (k > 1) ++multiPage;
-      if (c.lasting) ix = std::make_unique<rt::ntx::Index>(path, true);  // the next start
+      if (c.lasting) ix = std::make_unique<rt::ntx::Index>(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // the next start
       EXPECT_FALSE(hasMark(headerOf(path))) << "insert " << i << " write " << k;
       std::vector<std::pair<std::string, uint32_t>> want(model.begin(), model.end());
       ASSERT_TRUE(walkForward(*ix) == want) << "insert " << i << " write " << k;
@@ -99,11 +100,11 @@ TEST(DiskFullReserve, ReservingIndexSpaceTellsAFullDiskAndChangesNothing) {
   buildIndex(path, 5, entries);
   std::ifstream in(path, std::ios::binary);
   const std::string before(std::istreambuf_iterator<char>(in), {});
-  rt::ntx::Index ix(path, true);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_EQ(ix.reserve(20), 0);
-  rt::fs::writeFaultHook() = [] { return ENOSPC; };
+  qbtest::disk().writeFault = [] { return ENOSPC; };
   EXPECT_EQ(ix.reserve(20), ENOSPC);
-  rt::fs::writeFaultHook() = nullptr;
+  qbtest::disk().writeFault = nullptr;
   std::ifstream again(path, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), {}) == before);
 }

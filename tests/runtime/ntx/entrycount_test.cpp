@@ -52,14 +52,14 @@ TEST(EntryCount, AStopAtAnyWriteOfAChangeLeavesNoCountThatBeliesTheTree) {
       buildIndex(path, 6, base);
       ASSERT_EQ(stampedEntries(path), std::optional<uint32_t>(base.size()));
       const int code = exitCutAtIndexWrite(cut, [&] {
-        rt::ntx::Index ix(path, c.shared);
+        rt::ntx::Index ix(path, c.shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
         c.change(ix);
       });
       ASSERT_TRUE(code == 0 || code == 3) << code;
       if (code == 0) finished = cut;
       size_t entries = 0;
       {
-        rt::ntx::Index ix(path, true);  // puts back a change of several pages cut off
+        rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // puts back a change of several pages cut off
         entries = walkForward(ix).size();
       }
       const std::optional<uint32_t> stamped = stampedEntries(path);

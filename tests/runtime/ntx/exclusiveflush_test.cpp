@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "runtime/fs/datasync.h"
+#include "tests/support/testdisk.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -35,7 +35,7 @@ TEST(ExclusiveFlush, AKillBetweenAnyTwoWritesLeavesAWholeTree) {
     const std::string path = dir.file("X.NTX");
     buildIndex(path, 6, base);
     const int code = qbtest::exitCutAtIndexWrite(cut, [&] {
-      rt::ntx::Index ix(path, false);
+      rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       for (const auto& [k, r] : added) ix.insert(k, r);
       ix.flush();
     });
@@ -44,7 +44,7 @@ TEST(ExclusiveFlush, AKillBetweenAnyTwoWritesLeavesAWholeTree) {
     if (code == 0) finished = cut;
     Model seen;
     {
-      rt::ntx::Index ix(path, false);  // the reader that finds a change cut off rolls it back
+      rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // the reader that finds a change cut off rolls it back
       Entries walked = walkForward(ix);
       seen = Model(walked.begin(), walked.end());
       EXPECT_EQ(walked.size(), seen.size()) << "cut at write " << cut;
@@ -73,12 +73,12 @@ TEST(ExclusiveFlush, ACutSecondFlushFallsBackToTheFirst) {
   buildIndex(path, 6, base);
   const Ending end = Child([&] {
                        try {
-                         rt::ntx::Index ix(path, false);
+                         rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
                          for (const auto& [k, r] : first) ix.insert(k, r);
                          ix.flush();
                          for (const auto& [k, r] : second) ix.insert(k, r);
                          int writes = 0;  // the journal, the marked header, a first run of pages
-                         rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
+                         qbtest::disk().watch = [&](const qbtest::FileChange& c) {
                            if (writesAnIndex(c) && ++writes == 3) ::_exit(3);
                          };
                          ix.flush();
@@ -90,7 +90,7 @@ TEST(ExclusiveFlush, ACutSecondFlushFallsBackToTheFirst) {
   ASSERT_TRUE(end.exited);
   ASSERT_EQ(end.code, 3);
   {
-    rt::ntx::Index ix(path, true);
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     Entries walked = walkForward(ix);
     EXPECT_TRUE(Model(walked.begin(), walked.end()) == afterFirst);
   }
@@ -102,15 +102,15 @@ TEST(ExclusiveFlush, SyncOnlyWhatWasWritten) {
   TempDir dir;
   const std::string path = dir.file("Z.NTX");
   buildIndex(path, 6, {{"100000", 1}});
-  rt::ntx::Index ix(path, false);
-  const uint64_t start = rt::fs::dataSyncCount();
+  rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  const uint64_t start = qbtest::disk().syncs();
   ix.sync();
-  EXPECT_EQ(rt::fs::dataSyncCount(), start);
+  EXPECT_EQ(qbtest::disk().syncs(), start);
   ix.insert("100001", 2);
   ix.sync();
-  EXPECT_EQ(rt::fs::dataSyncCount(), start + 1);
+  EXPECT_EQ(qbtest::disk().syncs(), start + 1);
   ix.sync();
-  EXPECT_EQ(rt::fs::dataSyncCount(), start + 1);
+  EXPECT_EQ(qbtest::disk().syncs(), start + 1);
 }
 
 // A scratch index (a work table's, built anew at every opening) writes a change of many pages
@@ -122,9 +122,9 @@ TEST(ExclusiveFlush, AScratchIndexIsNeitherJournalledNorSynced) {
   const Entries added = scatteredKeys(400);
   Model model{{"100000", 1}};
   model.insert(added.begin(), added.end());
-  const uint64_t start = rt::fs::dataSyncCount();
+  const uint64_t start = qbtest::disk().syncs();
   {
-    rt::ntx::Index ix(path, false);
+    rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     ix.setScratch();
     for (const auto& [k, r] : added) ix.insert(k, r);
     ix.flush();
@@ -134,7 +134,7 @@ TEST(ExclusiveFlush, AScratchIndexIsNeitherJournalledNorSynced) {
     for (const auto& [k, r] : added) ASSERT_TRUE(ix.remove(k, r));
     ix.sync();
   }
-  EXPECT_EQ(rt::fs::dataSyncCount(), start);
+  EXPECT_EQ(qbtest::disk().syncs(), start);
   EXPECT_FALSE(std::filesystem::exists(dir.file("W.NTJ")));
   expectHolds(path, Model{{"100000", 1}});
 }

@@ -15,6 +15,7 @@
 #include "runtime/ntx/journal.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
+#include "tests/support/testdisk.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -43,8 +44,8 @@ TEST(HeaderMap, EveryChangeOfAnotherOpenIsSeenAtOnce) {
   TempDir dir;
   std::string path = dir.file("H.NTX");
   buildIndex(path, 6, numbered(100000, 3000));
-  rt::ntx::Index reader(path, true);
-  rt::ntx::Index writer(path, true);
+  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::Index writer(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   Model model;
   for (auto& e : numbered(100000, 3000)) model.insert(e);
   for (uint32_t i = 0; i < 400; ++i) {
@@ -78,13 +79,13 @@ TEST(HeaderMap, ACutChangeIsRolledBackUnderAnOpenReader) {
   buildIndex(path, 5, entries);
   Model model(entries.begin(), entries.end());
   std::string before = readFile(path);
-  rt::ntx::Index reader(path, true);
+  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   ASSERT_TRUE(reader.seek("10500"));
   ASSERT_TRUE(reader.seek("11999"));
   std::string p1 = before.substr(rt::ntx::kPageSize, rt::ntx::kPageSize);
   std::string p2 = before.substr(2 * rt::ntx::kPageSize, rt::ntx::kPageSize);
   {
-    rt::ntx::Journal j(path, rt::fs::localDisk());
+    rt::ntx::Journal j(path, qbtest::disk());
     ASSERT_TRUE(j.record(before.substr(0, rt::ntx::kPageSize), before.size(), {{1024, &p1}, {2048, &p2}}));
   }
   writeAt(path, rt::ntx::kPendingAt, std::string(rt::ntx::kPendingMark, 4));
@@ -108,12 +109,12 @@ TEST(HeaderMap, AJournalThatWouldCutTheHeaderIsDamage) {
   std::string before = readFile(path);
   std::string p1 = before.substr(rt::ntx::kPageSize, rt::ntx::kPageSize);
   {
-    rt::ntx::Journal j(path, rt::fs::localDisk());
+    rt::ntx::Journal j(path, qbtest::disk());
     ASSERT_TRUE(j.record(before.substr(0, rt::ntx::kPageSize), rt::ntx::kPageSize, {{1024, &p1}}));
   }
   writeAt(path, rt::ntx::kPendingAt, std::string(rt::ntx::kPendingMark, 4));
   try {
-    rt::ntx::Index ix(path, true);
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     ADD_FAILURE() << "opened";
   } catch (const rt::Error& e) {
     EXPECT_NE(std::string(e.what()).find(rt::texts::kIndexDamaged), std::string::npos) << e.what();
@@ -136,7 +137,7 @@ TEST(HeaderMap, ReaderBesideAWriterProcessIsNeverStale) {
   Child writer([&] {
     int rc = 0;
     try {
-      rt::ntx::Index w(path, true);
+      rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       for (uint32_t n = 1; n <= kSteps; ++n) {
         w.insert(key(n), 100000 + n);
         if (n % 3 == 0 && !w.remove(key(n - 1), 100000 + n - 1)) rc = 2;
@@ -148,7 +149,7 @@ TEST(HeaderMap, ReaderBesideAWriterProcessIsNeverStale) {
     }
     return rc;
   });
-  rt::ntx::Index r(path, true);
+  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   std::string bad;
   uint32_t looks = 0;
   for (uint32_t k = 0; bad.empty(); ++k) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/index.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/ntx/pagestore.h"
@@ -74,7 +75,7 @@ TEST(InsertMany, TheTreeHoldsEveryKeyOnceAfterOneChange) {
       want.emplace(key, r);
     }
     {
-      rt::ntx::Index ix(path, true);
+      rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       const uint16_t before = ix.store().header().version;
       ix.insertMany(asEntries(c.added));
       const bool changes = want.size() != c.base.size();
@@ -100,7 +101,7 @@ TEST(InsertMany, AnAscendingRunFillsItsPages) {
     want.insert(added.begin(), added.end());
     size_t maxKeys = 0;
     {
-      rt::ntx::Index ix(path, true);
+      rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       maxKeys = ix.store().header().maxKeys;
       const auto pagesBefore = std::filesystem::file_size(path) / 1024;
       ix.insertMany(asEntries(added));
@@ -142,7 +143,7 @@ TEST(InsertMany, AnyOrderWritesTheFileOfKeyOrder) {
     const std::string path = dir.file(name);
     buildIndex(path, 26, numbered(0, 40, 1, 1));
     {
-      rt::ntx::Index ix(path, true);
+      rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       ix.insertMany(asEntries(added));
     }
     std::ifstream in(path, std::ios::binary);
@@ -178,7 +179,7 @@ TEST(InsertMany, AStopAtAnyWriteLeavesTheIndexBeforeOrAfterTheWholeBatch) {
     const std::string path = dir.file("K.NTX");
     buildIndex(path, 6, base);
     const int code = qbtest::exitCutAtIndexWrite(cut, [&] {
-      rt::ntx::Index ix(path, true);
+      rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       ix.insertMany(asEntries(added));
     });
     ASSERT_GE(code, 0);
@@ -186,7 +187,7 @@ TEST(InsertMany, AStopAtAnyWriteLeavesTheIndexBeforeOrAfterTheWholeBatch) {
     if (code == 0) finished = cut;
     Model seen;
     {
-      rt::ntx::Index ix(path, true);  // the reader that finds a change cut off rolls it back
+      rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // the reader that finds a change cut off rolls it back
       const Entries walked = walkForward(ix);
       seen = Model(walked.begin(), walked.end());
       EXPECT_EQ(walked.size(), seen.size()) << "cut at write " << cut;
@@ -210,10 +211,10 @@ TEST(InsertMany, AFailedWriteLeavesTheTreeAsItWas) {
     TempDir dir;
     const std::string path = dir.file("C.NTX");
     buildIndex(path, 6, base);
-    rt::ntx::Index ix(path, true);
-    rt::fs::writeFaultHook() = [&] { return ++writes, 0; };
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+    qbtest::disk().writeFault = [&] { return ++writes, 0; };
     ix.insertMany(asEntries(numbered(150, 1500, 600, 5001)));
-    rt::fs::writeFaultHook() = nullptr;
+    qbtest::disk().writeFault = nullptr;
   }
   ASSERT_GE(writes, 2);  // the journal, then the pages
   for (int failAt = 1; failAt <= writes; ++failAt) {
@@ -222,11 +223,11 @@ TEST(InsertMany, AFailedWriteLeavesTheTreeAsItWas) {
     const std::string path = dir.file("F.NTX");
     buildIndex(path, 6, base);
     {
-      rt::ntx::Index ix(path, true);
+      rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       int asked = 0;
-      rt::fs::writeFaultHook() = [&] { return ++asked == failAt ? ENOSPC : 0; };
+      qbtest::disk().writeFault = [&] { return ++asked == failAt ? ENOSPC : 0; };
       EXPECT_THROW(ix.insertMany(asEntries(numbered(150, 1500, 600, 5001))), rt::Error);
-      rt::fs::writeFaultHook() = nullptr;
+      qbtest::disk().writeFault = nullptr;
       const Entries walked = walkForward(ix);
       EXPECT_TRUE(Model(walked.begin(), walked.end()) == before);
     }

@@ -15,6 +15,7 @@
 #include "runtime/fs/diskspace.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/journal.h"
+#include "tests/support/testdisk.h"
 #include "tests/runtime/ntx/tempdir.h"
 #include "tests/support/child.h"
 
@@ -43,19 +44,19 @@ TEST_P(JournalReserve, TheDiskIsAskedOnlyForMoreThanIsSetAside) {
   const ReserveCase c = GetParam();
   TempDir dir;
   const std::string index = dir.file("J.NTX");
-  auto journal = std::make_unique<rt::ntx::Journal>(index, rt::fs::localDisk());
+  auto journal = std::make_unique<rt::ntx::Journal>(index, qbtest::disk());
   uint64_t held = 0;
   for (size_t i = 0; i < c.requests.size(); ++i) {
     const Request& r = c.requests[i];
     SCOPED_TRACE("request " + std::to_string(i));
-    if (r.reopen) journal = std::make_unique<rt::ntx::Journal>(index, rt::fs::localDisk());
+    if (r.reopen) journal = std::make_unique<rt::ntx::Journal>(index, qbtest::disk());
     int asked = 0;
-    rt::fs::writeFaultHook() = [&] {
+    qbtest::disk().writeFault = [&] {
       ++asked;
       return r.fault;
     };
     const int got = journal->reserve(r.pages);
-    rt::fs::writeFaultHook() = nullptr;
+    qbtest::disk().writeFault = nullptr;
     EXPECT_EQ(got, r.want);
     EXPECT_EQ(asked > 0, r.asks);
     if (got == 0) held = std::max(held, journalBytes(r.pages));
@@ -87,7 +88,7 @@ TEST(JournalReserveKill, AKilledOpenLeavesTheSpaceAndTheNextOpenAsksAgain) {
   TempDir dir;
   const std::string index = dir.file("K.NTX");
   const Ending end = Child([&] {
-                       rt::ntx::Journal journal(index, rt::fs::localDisk());
+                       rt::ntx::Journal journal(index, qbtest::disk());
                        if (journal.reserve(3) != 0) return 1;
                        ::kill(::getpid(), SIGKILL);
                        return 2;
@@ -96,15 +97,15 @@ TEST(JournalReserveKill, AKilledOpenLeavesTheSpaceAndTheNextOpenAsksAgain) {
   struct stat st {};
   ASSERT_EQ(::stat(dir.file("K.NTJ").c_str(), &st), 0);
   EXPECT_GE(static_cast<uint64_t>(st.st_blocks) * 512, journalBytes(3));
-  rt::ntx::Journal journal(index, rt::fs::localDisk());
+  rt::ntx::Journal journal(index, qbtest::disk());
   int asked = 0;
-  rt::fs::writeFaultHook() = [&] {
+  qbtest::disk().writeFault = [&] {
     ++asked;
     return 0;
   };
   EXPECT_EQ(journal.reserve(3), 0);
   EXPECT_EQ(journal.reserve(3), 0);
-  rt::fs::writeFaultHook() = nullptr;
+  qbtest::disk().writeFault = nullptr;
   EXPECT_EQ(asked, 1);
 }
 

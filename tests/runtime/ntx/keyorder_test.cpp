@@ -101,10 +101,10 @@ TEST_P(KeyOrder, NoLookUpIsSteeredPastItsEntry) {
   for (const char* mode : {"shared", "shared, plain reads", "exclusive"}) {
     SCOPED_TRACE(mode);
     const bool shared = mode[0] == 's';
-    std::optional<rt::fs::PlainReads> plain;
+    std::optional<qbtest::PlainReads> plain;
     if (std::strchr(mode, 'p')) plain.emplace();
     writeFile(path, b);
-    rt::ntx::Index ix(path, shared);
+    rt::ntx::Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     int refused = 0;
     auto damaged = [&](const rt::Error& e) {
       EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/builder.h"
 #include "runtime/ntx/index.h"
 #include "runtime/ntx/pagestore.h"
@@ -25,9 +26,9 @@ using Model = std::set<std::pair<std::string, uint32_t>>;
 
 inline void buildIndex(const std::string& path, size_t keySize, const std::vector<std::pair<std::string, uint32_t>>& entries,
                        const std::string& keyText = "KEY", int decimals = 0) {
-  rt::ntx::Builder b(keySize);
+  rt::ntx::Builder b(keySize, rt::ntx::Builder::kMemory, qbtest::disk());
   for (const auto& [k, r] : entries) b.add(k, r);
-  b.finish(path, keyText, decimals);
+  b.finish(path, keyText, decimals, true);
 }
 
 // Every entry by first()/next(), bounded so that a broken walk cannot loop.
@@ -70,7 +71,7 @@ inline void expectRolledBack(const std::string& now, const std::string& before) 
 inline int exitCutAtIndexWrite(int cut, const std::function<void()>& writes) {
   return Child([&] {
            int done = 0;
-           rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
+           qbtest::disk().watch = [&](const qbtest::FileChange& c) {
              if (writesAnIndex(c) && ++done == cut) ::_exit(3);
            };
            try {

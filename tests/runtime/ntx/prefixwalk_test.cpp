@@ -12,6 +12,7 @@
 #include <random>
 #include <tuple>
 
+#include "tests/support/testdisk.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
@@ -112,13 +113,13 @@ TEST_P(PrefixWalk, GivesWhatASeekAndItsStepsGive) {
   if (shape.grown) {
     buildIndex(path, 8, {});
     std::shuffle(all.begin(), all.end(), std::mt19937(11));
-    rt::ntx::Index ix(path, false);
+    rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     for (const auto& [k, r] : all) ix.insert(k, r);
     ix.flush();
   } else {
     buildIndex(path, 8, all);
   }
-  rt::ntx::Index ix(path, shape.shared, shape.access);
+  rt::ntx::Index ix(path, shape.shared, shape.access, -1, qbtest::disk());
   if (shape.warm) walkForward(ix);
   for (const char* prefix : kPrefixes) {
     SCOPED_TRACE(prefix);
@@ -168,14 +169,14 @@ TEST(PrefixWalkSpan, OneKeyMetManyTimesSpansItsRecords) {
     if (grown) {
       buildIndex(path, 8, {});
       std::shuffle(all.begin(), all.end(), std::mt19937(5));
-      rt::ntx::Index ix(path, false);
+      rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       for (const auto& [k, r] : all) ix.insert(k, r);
       ix.flush();
     } else {
       std::sort(all.begin(), all.end());
       buildIndex(path, 8, all);
     }
-    rt::ntx::Index ix(path, true);
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     EXPECT_EQ(ix.recnoSpan("1017-999", "1017-999"), spanOf(same));
     EXPECT_EQ(ix.recnoSpan("1017-998", "1017-998"), std::nullopt);
     EXPECT_EQ(ix.recnoSpan("1017-006", "1017-006"), spanOf(steppedBetween(ix, "1017-006", "1017-006")));
@@ -187,7 +188,7 @@ TEST(PrefixWalkChanges, SeesUnwrittenChangesOfItsOwnOpen) {
   TempDir dir;
   const std::string path = dir.file("C.NTX");
   buildIndex(path, 8, entries());
-  rt::ntx::Index ix(path, false);
+  rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   ix.insert("1003-001", 50001);
   ix.insert("1003-000", 50000);
   ASSERT_TRUE(ix.remove("1017-000", stepped(ix, "1017-000").at(0)));
@@ -203,8 +204,8 @@ TEST(PrefixWalkChanges, AReadAheadOpenSeesAnotherOpensChangesAtItsNextWalk) {
   TempDir dir;
   const std::string path = dir.file("R.NTX");
   buildIndex(path, 8, entries());
-  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::ReadAhead);
-  rt::ntx::Index writer(path, true);
+  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::ReadAhead, -1, qbtest::disk());
+  rt::ntx::Index writer(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   std::vector<uint32_t> before, after;
   reader.recnosWithPrefix("1017", before);
   for (int n = 0; n < 200; ++n) writer.insert("1017-" + std::to_string(500 + n), 60000 + n);  // pages split
@@ -282,7 +283,7 @@ TEST_P(PrefixWalkDamage, IsReportedNeverACrashOrLoop) {
     writeFile(path, b);
     bool reported = false;
     try {
-      rt::ntx::Index ix(path, shared, way == 2 ? rt::ntx::PageAccess::ReadAhead : rt::ntx::PageAccess::Mapped);
+      rt::ntx::Index ix(path, shared, way == 2 ? rt::ntx::PageAccess::ReadAhead : rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       std::vector<uint32_t> got;
       ix.recnosWithPrefix("", got);
     } catch (const rt::Error& e) {

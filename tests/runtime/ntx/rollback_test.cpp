@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/ntx/journal.h"
 #include "runtime/ntx/unsyncedmark.h"
@@ -47,7 +47,7 @@ void build(const std::string& path, uint32_t count) {
 }
 
 Model modelOf(const std::string& path) {
-  rt::ntx::Index ix(path, true);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   Model m;
   for (const auto& e : walkForward(ix)) m.insert(e);
   return m;
@@ -64,7 +64,7 @@ TEST(IndexJournal, AChangeCutByAPowerCutIsWholeAbsentOrNotTrusted) {
   const std::string path = dir.file("J.NTX");
   build(path, 1500);
   {
-    rt::ntx::Index w(path, true);
+    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     w.insertMany(entries(400, 1, 100000));  // the journal of this change stays on disk
   }
   const Model before = modelOf(path);
@@ -73,7 +73,7 @@ TEST(IndexJournal, AChangeCutByAPowerCutIsWholeAbsentOrNotTrusted) {
   {
     crashimage::Recorder rec(dir.path());
     {
-      rt::ntx::Index w(path, true);
+      rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       w.insertMany(entries(400, 2, 200000));
     }  // closed: the file forced to disk and the mark taken off
     ops = std::move(rec.ops);
@@ -84,7 +84,8 @@ TEST(IndexJournal, AChangeCutByAPowerCutIsWholeAbsentOrNotTrusted) {
   for (size_t cut = 0; cut <= ops.size(); ++cut) {
     const crashimage::Disk disk = crashimage::replay(durable, ops, cut);
     crashimage::Files image;
-    for (const auto& [name, f] : disk) {
+    for (const auto& [name, id] : disk.live) {
+      const crashimage::FileState& f = disk.files.at(id);
       std::string bytes = f.durable;
       if (name == "J.NTX")
         for (const crashimage::Pending& p : f.pending) crashimage::apply(bytes, p);
@@ -96,7 +97,7 @@ TEST(IndexJournal, AChangeCutByAPowerCutIsWholeAbsentOrNotTrusted) {
     crashimage::writeFiles(restart.path(), image);
     const std::string at = "cut after change " + std::to_string(cut) + " of " + std::to_string(ops.size()) +
                            (cut ? " (" + crashimage::describe(ops[cut - 1]) + ")" : std::string());
-    rt::fs::bootIdentityOverride() = "boot-after-the-cut";
+    qbtest::disk().boot = "boot-after-the-cut";
     try {
       const Model got = modelOf(restart.file("J.NTX"));
       EXPECT_TRUE(got == before || got == after) << at << ": " << got.size() << " entries";
@@ -108,7 +109,7 @@ TEST(IndexJournal, AChangeCutByAPowerCutIsWholeAbsentOrNotTrusted) {
     } catch (const rt::Error& e) {
       ADD_FAILURE() << at << ": " << e.what();
     }
-    rt::fs::bootIdentityOverride().reset();
+    qbtest::disk().boot.reset();
   }
   EXPECT_GT(marked, 0u);     // some cuts did leave the marked header on disk
   EXPECT_GT(untrusted, 0u);  // and those are not trusted
@@ -123,13 +124,13 @@ TEST(IndexJournal, AJournalThatIsNotTheMarkedChangesIsNeverRolledBack) {
   const std::string path = dir.file("J.NTX");
   build(path, 1500);
   {
-    rt::ntx::Index w(path, true);
+    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     w.insertMany(entries(400, 1, 100000));
   }
   const std::string journalOfFirst = dir.read("J.NTJ");
   const std::string headerAfterFirst = headerOf(dir.read("J.NTX"));
   {
-    rt::ntx::Index w(path, true);
+    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     w.insertMany(entries(400, 2, 200000));
   }
   std::string bytes = dir.read("J.NTX");
@@ -187,28 +188,28 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
   if (map == MAP_FAILED) return {};
   const char* onDisk = static_cast<const char*>(map);
   stage.store(kReady);
-  rt::ntx::PageStore reader(path, true, rt::ntx::PageAccess::Mapped, -1, rt::fs::localDisk());  // opened first: the writer holds the index lock from its journal on
+  rt::ntx::PageStore reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // opened first: the writer holds the index lock from its journal on
   Child writer([&] {
     // the hooks' state first: the index's close, after the last write, still reports its sync
     int writes = 0;
     bool failOnce = false;
     bool journalled = false;
-    rt::ntx::Index w(path, true);
+    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     const std::vector<rt::ntx::Entry> more = entries(20, 1, 100000, 90);  // pages apart in the file
-    rt::fs::writeFaultHook() = [&] {
+    qbtest::disk().writeFault = [&] {
       const bool now = failOnce;
       failOnce = false;
       return now ? ENOSPC : 0;
     };
-    rt::fs::fileChangeHook() = [&](const rt::fs::FileChange& c) {
-      if (c.kind == rt::fs::ChangeKind::Write && endsWith(c, ".NTJ") && !journalled) {
+    qbtest::disk().watch = [&](const qbtest::FileChange& c) {
+      if (c.kind == qbtest::ChangeKind::Write && endsWith(c, ".NTJ") && !journalled) {
         // The journal is written; the marked header comes next.
         journalled = true;
         stage.store(kJournalWritten);
         waitFor(stage, kGo);
         return;
       }
-      if (!journalled || c.kind != rt::fs::ChangeKind::Write || !endsWith(c, ".NTX") || ++writes != 2) return;
+      if (!journalled || c.kind != qbtest::ChangeKind::Write || !endsWith(c, ".NTX") || ++writes != 2) return;
       // The marked header and a first run of pages are in the file.
       stage.store(kPagesWritten);
       waitFor(stage, kGoOn);
@@ -262,7 +263,7 @@ Try tryOnce(PutBack how, std::atomic<int>& stage) {
     }
   } else {
     writer.wait();
-    rt::ntx::Index next(path, true);  // puts the change back as it opens
+    rt::ntx::Index next(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // puts the change back as it opens
   }
   t.accepted = reader.finishUnlockedRead();
   reader.endUnlockedRead();
@@ -276,14 +277,14 @@ TEST(RollBack, AReaderWithoutTheLockThatBeganBeforeAChangePutBackDoesNotAcceptIt
   void* mem = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mem, MAP_FAILED);
   auto* stage = new (mem) std::atomic<int>(kReady);
-  rt::ntx::versionClockHook() = [] { return int64_t{1'000'000'000}; };
+  qbtest::disk().clock = [] { return int64_t{1'000'000'000}; };
   for (PutBack how : {PutBack::WriterKilled, PutBack::WriteFailed}) {
     SCOPED_TRACE(how == PutBack::WriterKilled ? "writer killed" : "write failed");
     const Try t = tryOnce(how, *stage);
     EXPECT_TRUE(t.tookChangedPage);
     EXPECT_FALSE(t.accepted);
   }
-  rt::ntx::versionClockHook() = nullptr;
+  qbtest::disk().clock = nullptr;
   ::munmap(mem, sizeof(std::atomic<int>));
 }
 

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "runtime/fs/filechanges.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
+#include "tests/support/testdisk.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -58,7 +59,7 @@ TEST_P(SortedBuild, GivesTheFileOfTheShuffledEntries) {
   buildIndex(want, 6, shuffled, "TIPO+NTOS(NUMERO,3)");
   buildIndex(got, 6, given, "TIPO+NTOS(NUMERO,3)");
   EXPECT_EQ(bytesOf(got), bytesOf(want));
-  rt::ntx::Index ix(got, true);
+  rt::ntx::Index ix(got, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_TRUE(walkForward(ix) == sortedEntries(c.count, c.equal));
 }
 
@@ -97,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct SyncWatch {
   int syncs = 0;
   SyncWatch() {
-    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) { syncs += c.kind == rt::fs::ChangeKind::Sync; };
+    qbtest::disk().watch = [this](const qbtest::FileChange& c) { syncs += c.kind == qbtest::ChangeKind::Sync; };
   }
-  ~SyncWatch() { rt::fs::fileChangeHook() = nullptr; }
+  ~SyncWatch() { qbtest::disk().watch = nullptr; }
 };
 
 TEST(SortedBuild, AWorkIndexIsTheSameFileWrittenWithoutASync) {
@@ -109,7 +110,7 @@ TEST(SortedBuild, AWorkIndexIsTheSameFileWrittenWithoutASync) {
   SyncWatch watch;
   buildIndex(synced, 6, entries);
   EXPECT_EQ(watch.syncs, 1);
-  rt::ntx::Builder b(6);
+  rt::ntx::Builder b(6, rt::ntx::Builder::kMemory, qbtest::disk());
   for (const auto& [k, r] : entries) b.add(k, r);
   b.finish(work, "KEY", 0, false);
   EXPECT_EQ(watch.syncs, 1);
@@ -141,6 +142,27 @@ TEST(SortedBuild, NoPlaceForTheSortedRunsIsSaidAndLeavesNoFile) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("HELD.NTX")));
   if (before) ::setenv("TMPDIR", saved.c_str(), 1);
   else ::unsetenv("TMPDIR");
+}
+
+// The sorted runs go to their scratch file through the file system the build was handed: a full
+// disk there stops the build with "cannot write index" naming the scratch directory.
+TEST(SortedBuild, AFullDiskUnderTheSortedRunsIsSaid) {
+  struct FullDisk {
+    FullDisk() { qbtest::disk().writeFault = [] { return ENOSPC; }; }
+    ~FullDisk() { qbtest::disk().writeFault = nullptr; }
+  };
+  const Entries entries = sortedEntries(50, 1);
+  std::string said;
+  try {
+    const FullDisk full;
+    rt::ntx::Builder b(6, 10 * (6 + 4), qbtest::disk());
+    for (const auto& [k, r] : entries) b.add(k, r);
+    ADD_FAILURE() << "the runs were written on a full disk";
+  } catch (const rt::Error& e) {
+    EXPECT_EQ(e.description(), rt::texts::kIndexWrite);
+    said = e.subject();
+  }
+  EXPECT_TRUE(!said.empty() && std::filesystem::is_directory(said)) << said;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "tests/support/testdisk.h"
 #include "runtime/ntx/keycodec.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
@@ -16,7 +17,7 @@ TEST(Seek, ExactPrefixAndNeverSoft) {
   TempDir dir;
   std::string path = dir.file("L.NTX");
   buildIndex(path, 6, {{"ABC001", 1}, {"ABD000", 2}, {"ZZ    ", 3}, {"ABC002", 4}, {"V     ", 5}});
-  Index ix(path, true);
+  Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   struct Case {
     const char* seek;
     uint32_t recno;  // 0: not found
@@ -35,7 +36,7 @@ TEST(Seek, EqualKeysKeepRecordNumberOrder) {
   TempDir dir;
   std::string path = dir.file("D.NTX");
   buildIndex(path, 3, {{"V", 9}, {"A", 5}, {"V", 2}, {"V", 7}, {"Z", 1}});
-  Index ix(path, true);
+  Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   ix.insert("V", 4);
   ix.insert("V", 12);
   ix.insert("V", 1);
@@ -57,7 +58,7 @@ TEST(Seek, NumericKeysWithNegativesAndDecimals) {
   std::vector<std::pair<std::string, uint32_t>> entries;
   for (size_t i = 0; i < values.size(); ++i) entries.emplace_back(rt::ntx::numberKey(values[i], 9, 2), i + 1);
   buildIndex(path, 9, entries, "BOLIVARES", 2);
-  Index ix(path, true);
+  Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_EQ(ix.decimals(), 2);
   std::vector<uint32_t> order;
   for (auto& [k, r] : walkForward(ix)) order.push_back(r);
@@ -80,7 +81,7 @@ TEST(Seek, DateKeysAndTheEmptyDate) {
               {rt::ntx::dateKey(Date()), 2},
               {rt::ntx::dateKey(Date::fromYmd(2025, 12, 15)), 3}},
              "FECHA");
-  Index ix(path, true);
+  Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_EQ(ix.first()->recno, 2u);  // the empty date sorts first
   EXPECT_EQ(ix.last()->recno, 1u);
   EXPECT_EQ(ix.seek(rt::ntx::dateKey(Date::fromYmd(2025, 12, 15)))->recno, 3u);
@@ -92,7 +93,7 @@ TEST(Seek, LogicalKeys) {
   TempDir dir;
   std::string path = dir.file("B.NTX");
   buildIndex(path, 1, {{"T", 1}, {"F", 2}, {"T", 3}}, "PAGADO");
-  Index ix(path, true);
+  Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_EQ(ix.seek(rt::ntx::logicalKey(true))->recno, 1u);
   EXPECT_EQ(ix.seek(rt::ntx::logicalKey(false))->recno, 2u);
   EXPECT_EQ(ix.first()->key, "F");
@@ -125,7 +126,7 @@ TEST_P(ChurnTest, TreeStaysValidThroughSplitsAndMerges) {
     return k;
   };
   {
-    Index ix(path, shared);
+    Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     for (uint32_t r = 1; r <= count; ++r) {
       std::string k = randomKey();
       ix.insert(k, r);
@@ -170,7 +171,7 @@ TEST(Churn, FreedPagesAreReused) {
   TempDir dir;
   std::string path = dir.file("G.NTX");
   buildIndex(path, 100, {});
-  Index ix(path, true);
+  Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   for (uint32_t r = 1; r <= 500; ++r) ix.insert(std::to_string(r), r);
   auto sizeAfterFill = std::filesystem::file_size(path);
   for (uint32_t r = 1; r <= 500; ++r) ix.remove(std::to_string(r), r);
@@ -182,7 +183,8 @@ TEST(Shared, AnotherOpenSeesEveryCommittedChange) {
   TempDir dir;
   std::string path = dir.file("S.NTX");
   buildIndex(path, 4, {{"AAAA", 1}});
-  Index a(path, true), b(path, true);
+  Index a(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  Index b(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   EXPECT_EQ(b.first()->recno, 1u);  // b caches its pages now
   for (uint32_t r = 2; r <= 400; ++r) a.insert("K" + std::to_string(r), r);
   EXPECT_EQ(walkForward(b).size(), 400u);
@@ -196,7 +198,7 @@ TEST(Exclusive, SecondOpenIsRefusedAndChangesReachTheFileOnFlush) {
   std::string path = dir.file("X.NTX");
   buildIndex(path, 4, {});
   {
-    Index ix(path, false);
+    Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     EXPECT_THROW(Index(path, true), rt::Error);
     for (uint32_t r = 1; r <= 1000; ++r) ix.insert(std::to_string(r % 97), r);
   }  // closing flushes

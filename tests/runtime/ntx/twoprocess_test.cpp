@@ -7,6 +7,7 @@
 #include <atomic>
 #include <random>
 
+#include "tests/support/testdisk.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -24,7 +25,7 @@ std::string keyOf(uint32_t n) {
 // committed after each insert.
 int writer(const std::string& path, std::atomic<uint32_t>* committed, std::atomic<uint32_t>* readerReady) {
   try {
-    rt::ntx::Index ix(path, true);
+    rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     while (readerReady->load() == 0) ::usleep(100);
     for (uint32_t n = 1; n <= kInserts; ++n) {
       ix.insert(keyOf(n), n);
@@ -46,7 +47,7 @@ TEST(TwoProcesses, ReaderAlwaysSeesEveryCommittedKey) {
   auto* readerReady = new (committed + 1) std::atomic<uint32_t>(0);
   Child child([&] { return writer(path, committed, readerReady); });
 
-  rt::ntx::Index ix(path, true);  // opened after the fork: its own file description and locks
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // opened after the fork: its own file description and locks
   readerReady->store(1);  // the writer starts now: the looks overlap its inserts, however slow this open
   std::mt19937 rng(7);
   size_t looks = 0;

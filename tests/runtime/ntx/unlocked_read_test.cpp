@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/testdisk.h"
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/ntx/format.h"
@@ -70,7 +71,7 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
   Child writer([&] {
     int rc = 0;
     try {
-      rt::ntx::Index w(path, true);
+      rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
       for (uint32_t round = 0; stop->load() == 0 && round < 50; ++round) {
         for (uint32_t n = 0; n < 3000 && stop->load() == 0; ++n) w.insert(churn(n), 500000 + n);
         for (uint32_t n = 0; n < 3000; ++n) w.remove(churn(n), 500000 + n);
@@ -81,7 +82,9 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
     return rc;
   });
   CacheLimit tiny(16);
-  rt::ntx::Index r(path, true);
+  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::PageReads reads;
+  r.countReads(&reads);
   std::string bad;
   uint32_t looks = 0;
   for (uint32_t k = 0; bad.empty() && looks < 60000; ++k, ++looks) {
@@ -108,7 +111,7 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
   EXPECT_EQ(bad, "") << "after " << looks << " looks";
   EXPECT_TRUE(end.exitedWith(0));
   // The reads did run without the lock, from pages the tiny cache could not hold.
-  EXPECT_GT(r.store().mappedUnlockedReads(), looks / 4) << "of " << looks;
+  EXPECT_GT(reads.unlockedFromMap, looks / 4) << "of " << looks;
   ::munmap(mem, sizeof(std::atomic<int>));
 }
 
@@ -123,21 +126,23 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
     return std::memcmp(head + rt::ntx::kBusyAt, rt::ntx::kBusyMark, 4) == 0;
   };
   CacheLimit tiny(16);
-  rt::ntx::Index r(path, true);
+  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::PageReads reads;
+  r.countReads(&reads);
   markBusy(path);
-  uint64_t before = r.store().mappedUnlockedReads();
+  uint64_t before = reads.unlockedFromMap;
   for (uint32_t n = 0; n < 5000; n += 7) {
     auto e = r.seek(anchor(n));
     ASSERT_TRUE(e && e->recno == n + 1) << anchor(n);
   }
-  EXPECT_EQ(r.store().mappedUnlockedReads(), before);  // every read took the lock
+  EXPECT_EQ(reads.unlockedFromMap, before);  // every read took the lock
   {
-    rt::ntx::Index w(path, true);
+    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     w.insert(churn(1), 900000);
   }
   EXPECT_FALSE(busy());
   for (uint32_t n = 0; n < 5000; n += 7) ASSERT_TRUE(r.seek(anchor(n))) << anchor(n);
-  EXPECT_GT(r.store().mappedUnlockedReads(), before);
+  EXPECT_GT(reads.unlockedFromMap, before);
   auto e = r.seek(churn(1));
   EXPECT_TRUE(e && e->recno == 900000);
 }
@@ -148,9 +153,10 @@ class HeaderWrites : public testing::Test {
  protected:
   HeaderWrites() {
     buildAnchors(path, 5000);
-    r.emplace(path, true);
+    r.emplace(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+    r->countReads(&reads);
     EXPECT_TRUE(r->seek(anchor(3)));
-    w.emplace(path, true);
+    w.emplace(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   }
   // The writes `change` makes to the index file, in order.
   std::vector<crashimage::Op> writesOf(const std::function<void()>& change) {
@@ -158,12 +164,13 @@ class HeaderWrites : public testing::Test {
     change();
     std::vector<crashimage::Op> ops;
     for (const crashimage::Op& op : rec.ops)
-      if (op.kind == rt::fs::ChangeKind::Write && op.name == "H.NTX") ops.push_back(op);
+      if (op.kind == qbtest::ChangeKind::Write && op.name == "H.NTX") ops.push_back(op);
     return ops;
   }
   static bool has(const crashimage::Op& op, size_t at, const char (&mark)[4]) { return op.bytes.compare(at, 4, mark, 4) == 0; }
   TempDir dir;
   std::string path = dir.file("H.NTX");
+  rt::ntx::PageReads reads;  // r's
   std::optional<rt::ntx::Index> r, w;
 };
 
@@ -193,10 +200,10 @@ TEST_F(HeaderWrites, AChangeOfOnePageMarksItsHeaderBeforeItsNewVersionAndTakesTh
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   EXPECT_EQ(head, ops[3].bytes);
   // Another open sees the change through its map, without the lock.
-  const uint64_t before = r->store().mappedUnlockedReads();
+  const uint64_t before = reads.unlockedFromMap;
   auto e = r->seek(churn(1));
   EXPECT_TRUE(e && e->recno == 900000);
-  EXPECT_GT(r->store().mappedUnlockedReads(), before);
+  EXPECT_GT(reads.unlockedFromMap, before);
 }
 
 TEST_F(HeaderWrites, AChangeOfSeveralPagesTakesItsMarksOffOnlyAfterItsNewHeaderIsWritten) {
@@ -230,12 +237,12 @@ TEST_F(HeaderWrites, AChangeOfSeveralPagesTakesItsMarksOffOnlyAfterItsNewHeaderI
   EXPECT_NE(first.bytes.substr(2, 10), last.bytes.substr(2, 10));  // a new version
   EXPECT_EQ(stillBusy.bytes.substr(0, rt::ntx::kBusyAt), last.bytes.substr(0, rt::ntx::kBusyAt));
   // Another open sees every entry through its map, without the lock.
-  const uint64_t before = r->store().mappedUnlockedReads();
+  const uint64_t before = reads.unlockedFromMap;
   for (const rt::ntx::Entry& e : many) {
     auto found = r->seek(e.key);
     EXPECT_TRUE(found && found->recno == e.recno);
   }
-  EXPECT_GT(r->store().mappedUnlockedReads(), before);
+  EXPECT_GT(reads.unlockedFromMap, before);
 }
 
 // The version counts changes in 16 bits: after 65,536 changes that kept the root and the free list,
@@ -244,7 +251,8 @@ TEST(UnlockedRead, AVersionComeRoundIsNotTakenForNoChange) {
   TempDir dir;
   std::string path = dir.file("V.NTX");
   buildAnchors(path, 10);
-  rt::ntx::Index reader(path, true), writer(path, true);
+  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::Index writer(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   ASSERT_FALSE(reader.seek(churn(1)));  // the one page is cached, without that key
   auto headerBytes = [&] {
     std::ifstream in(path, std::ios::binary);
@@ -276,13 +284,16 @@ TEST(UnlockedRead, TheClockOfAReadIsTakenAfterItsHeader) {
   TempDir dir;
   std::string path = dir.file("C.NTX");
   buildAnchors(path, 10);
-  rt::ntx::Index reader(path, true), writer(path, true);
+  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::PageReads reads;
+  reader.countReads(&reads);
+  rt::ntx::Index writer(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   int64_t now = 1'000'000'000;
   bool changeAtClock = false;
-  struct Unhook {
-    ~Unhook() { rt::ntx::versionClockHook() = nullptr; }
-  } unhook;
-  rt::ntx::versionClockHook() = [&] {
+  struct ClockBack {
+    ~ClockBack() { qbtest::disk().clock = nullptr; }
+  } clockBack;
+  qbtest::disk().clock = [&] {
     if (changeAtClock) {
       changeAtClock = false;
       writer.insert(churn(1), 777);
@@ -291,12 +302,12 @@ TEST(UnlockedRead, TheClockOfAReadIsTakenAfterItsHeader) {
   };
   ASSERT_FALSE(reader.seek(churn(1)));  // the one page is cached
   ASSERT_FALSE(reader.seek(churn(1)));
-  const uint64_t unlocked = reader.store().cachedUnlockedReads();
+  const uint64_t unlocked = reads.unlockedFromCache;
   ASSERT_GT(unlocked, 0u);
   changeAtClock = true;
   EXPECT_FALSE(reader.seek(churn(1)));  // its header looked at before the change
   EXPECT_FALSE(changeAtClock);
-  EXPECT_EQ(reader.store().cachedUnlockedReads(), unlocked + 1);
+  EXPECT_EQ(reads.unlockedFromCache, unlocked + 1);
   auto e = reader.seek(churn(1));
   EXPECT_TRUE(e && e->recno == 777);
 }
@@ -308,56 +319,60 @@ TEST(UnlockedRead, PlainReadsTakeASmallTreeWhollyCachedWithoutTheLockAndSeeAnoth
   TempDir dir;
   std::string path = dir.file("S.NTX");
   buildAnchors(path, 10);
-  const rt::fs::PlainReads plain;
+  const qbtest::PlainReads plain;
   // The clock held still: on a loaded machine a read stalled past the time in which equal header
   // bytes are trusted goes, rightly, to the lock, which is not what this test looks at.
-  struct Unhook {
-    ~Unhook() { rt::ntx::versionClockHook() = nullptr; }
-  } unhook;
-  rt::ntx::versionClockHook() = [] { return int64_t{1'000'000'000}; };
-  rt::ntx::Index r(path, true);  // its open reads the one page under the lock
+  struct ClockBack {
+    ~ClockBack() { qbtest::disk().clock = nullptr; }
+  } clockBack;
+  qbtest::disk().clock = [] { return int64_t{1'000'000'000}; };
+  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());  // its open reads the one page under the lock
+  rt::ntx::PageReads reads;
+  r.countReads(&reads);
   ASSERT_EQ(r.store().cachedPages(), 1u);
-  uint64_t locks = rt::fs::indexLockRequests();
+  uint64_t locks = qbtest::disk().indexLockRequests();
   for (uint32_t n = 0; n < 10; ++n) {
     auto e = r.seek(anchor(n));
     EXPECT_TRUE(e && e->recno == n + 1);
   }
-  EXPECT_EQ(r.store().cachedUnlockedReads(), 10u);
-  EXPECT_EQ(rt::fs::indexLockRequests(), locks);
+  EXPECT_EQ(reads.unlockedFromCache, 10u);
+  EXPECT_EQ(qbtest::disk().indexLockRequests(), locks);
 
   Child writer([&] {
-    rt::ntx::Index w(path, true);
+    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
     w.insert(churn(1), 777);
     return 0;
   });
   ASSERT_TRUE(writer.wait().exitedWith(0));
   auto e = r.seek(churn(1));
   EXPECT_TRUE(e && e->recno == 777);
-  EXPECT_GT(rt::fs::indexLockRequests(), locks);
-  EXPECT_EQ(r.store().cachedUnlockedReads(), 10u);
+  EXPECT_GT(qbtest::disk().indexLockRequests(), locks);
+  EXPECT_EQ(reads.unlockedFromCache, 10u);
 
   // A writer killed while it wrote leaves its busy mark: the reads go to the lock.
   markBusy(path);
-  locks = rt::fs::indexLockRequests();
+  locks = qbtest::disk().indexLockRequests();
   e = r.seek(churn(1));
   EXPECT_TRUE(e && e->recno == 777);
-  EXPECT_EQ(r.store().cachedUnlockedReads(), 10u);
-  EXPECT_GT(rt::fs::indexLockRequests(), locks);
+  EXPECT_EQ(reads.unlockedFromCache, 10u);
+  EXPECT_GT(qbtest::disk().indexLockRequests(), locks);
 }
 
 TEST(UnlockedRead, PlainReadsOfATreeNotWhollyCachedTakeTheLock) {
   TempDir dir;
   std::string path = dir.file("L.NTX");
   buildAnchors(path, 2000);
-  const rt::fs::PlainReads plain;
-  rt::ntx::Index r(path, true);
-  const uint64_t locks = rt::fs::indexLockRequests();
+  const qbtest::PlainReads plain;
+  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::PageReads reads;
+  r.countReads(&reads);
+  const uint64_t locks = qbtest::disk().indexLockRequests();
   for (uint32_t n = 0; n < 50; ++n) {
     auto e = r.seek(anchor(n * 37));
     EXPECT_TRUE(e && e->recno == n * 37 + 1);
   }
-  EXPECT_EQ(r.store().cachedUnlockedReads(), 0u);
-  EXPECT_EQ(rt::fs::indexLockRequests(), locks + 50);
+  EXPECT_EQ(reads.unlockedFromCache, 0u);
+  EXPECT_EQ(qbtest::disk().indexLockRequests(), locks + 50);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "runtime/printer/printer.h"
 #include "tests/runtime/printer/temp_dir.h"
+#include "tests/support/captureddevices.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ TEST_P(PrinterCounters, SendsBytesAndCounts) {
   qbtest::TempDir dir;
   rt::fs::Names names(dir.path());
   rt::Printer p(names, rt::printer::DeviceMap{});
-  p.captureDevices();
+  qbtest::captureDevices(p);
   GetParam().steps(p);
-  EXPECT_EQ(p.captured(), GetParam().bytes);
+  EXPECT_EQ(qbtest::captured(p).bytes, GetParam().bytes);
   EXPECT_EQ(p.row(), GetParam().row);
   EXPECT_EQ(p.col(), GetParam().col);
 }
@@ -72,9 +73,9 @@ TEST(PrinterCapture, ReadyAnswersAsTold) {
   qbtest::TempDir dir;
   rt::fs::Names names(dir.path());
   rt::Printer p(names, rt::printer::DeviceMap{});
-  p.captureDevices(false);
+  qbtest::captureDevices(p, false);
   EXPECT_FALSE(p.ready());
-  p.setCaptureReady(true);
+  qbtest::captured(p).printerReady = true;
   EXPECT_TRUE(p.ready());
 }
 

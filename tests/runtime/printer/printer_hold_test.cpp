@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/fs/filechanges.h"
+#include "tests/support/testdisk.h"
 #include "runtime/printer/printer.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/printer/temp_dir.h"
+#include "tests/support/captureddevices.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ namespace {
 class WritesTo {
  public:
   explicit WritesTo(std::string name) : name_(std::move(name)) {
-    rt::fs::fileChangeHook() = [this](const rt::fs::FileChange& c) {
-      if (c.kind == rt::fs::ChangeKind::Write && c.path.size() >= name_.size() &&
+    qbtest::disk().watch = [this](const qbtest::FileChange& c) {
+      if (c.kind == qbtest::ChangeKind::Write && c.path.size() >= name_.size() &&
           c.path.compare(c.path.size() - name_.size(), name_.size(), name_) == 0)
         ++count_;
     };
   }
-  ~WritesTo() { rt::fs::fileChangeHook() = nullptr; }
+  ~WritesTo() { qbtest::disk().watch = nullptr; }
   WritesTo(const WritesTo&) = delete;
   WritesTo& operator=(const WritesTo&) = delete;
   int count() const { return count_; }
@@ -63,7 +64,7 @@ struct Linked {
 
 TEST(PrinterHold, AJobOfSmallSaysIsOneWriteWithTheSameBytes) {
   qbtest::TempDir dir;
-  rt::fs::Names names(dir.path());
+  rt::fs::Names names(dir.path(), qbtest::disk());
   rt::printer::DeviceMap map;
   map.set("LPT1", dir.file("plain"));
   map.set("LPT2", dir.file("held"));
@@ -90,7 +91,7 @@ TEST(PrinterHold, AJobOfSmallSaysIsOneWriteWithTheSameBytes) {
 // Close, eject and the ready test send what is held; more than the bound goes out at once.
 TEST(PrinterHold, HeldBytesGoOutAtCloseEjectReadyAndTheBound) {
   qbtest::TempDir dir;
-  rt::fs::Names names(dir.path());
+  rt::fs::Names names(dir.path(), qbtest::disk());
   rt::printer::DeviceMap map;
   map.set("LPT1", dir.file("lp0"));
   rt::Printer p(names, map);
@@ -165,15 +166,15 @@ TEST(PrinterHold, HeldBytesGivenUpAreDropped) {
 // In test capture the held bytes reach the capture at the same moments.
 TEST(PrinterHold, CaptureSeesHeldBytesWhenTheyAreSent) {
   qbtest::TempDir dir;
-  rt::fs::Names names(dir.path());
+  rt::fs::Names names(dir.path(), qbtest::disk());
   rt::Printer p(names, rt::printer::DeviceMap{});
-  p.captureDevices();
+  qbtest::captureDevices(p);
   p.hold();
   p.say(0, 0, "AB");
   p.send("\x1b@");
-  EXPECT_EQ(p.captured(), "");
+  EXPECT_EQ(qbtest::captured(p).bytes, "");
   p.release();
-  EXPECT_EQ(p.captured(), "AB\x1b@");
+  EXPECT_EQ(qbtest::captured(p).bytes, "AB\x1b@");
 }
 
 }  // namespace

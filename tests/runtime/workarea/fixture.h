@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "tests/support/testdisk.h"
 #include "runtime/dbf/table.h"
 #include "runtime/fs/fs.h"
 #include "runtime/workarea/workarea.h"
@@ -20,7 +21,7 @@ inline const dbf::Layout& salesLayout() {
 class DataDir : public ::testing::Test {
  protected:
   Scratch dir;
-  fs::Names names{dir.path()};
+  fs::Names names{dir.path(), qbtest::disk()};
 
   void create(const std::string& file, const dbf::Layout& layout = salesLayout()) {
     dbf::createTable(dir.file(file), layout, Date::fromYmd(2026, 1, 2));

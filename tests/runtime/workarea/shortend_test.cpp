@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fs/bootid.h"
+#include "tests/support/testdisk.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/workarea/fixture.h"
 
@@ -25,7 +25,7 @@ TEST_F(DataDir, ATableOfTheDataDirectoryCutByAPowerCutIsFittedAndADrivesFileIsNo
   names.mapDrive('A', drive.path());
   dir.put("T.DBF", cut);
   drive.put("T.DBF", cut);
-  fs::bootTimeOverride() = std::time(nullptr) + 5;  // the machine started again since
+  qbtest::disk().bootBegan = std::time(nullptr) + 5;  // the machine started again since
   WorkArea a(names);
   EXPECT_THROW(a.open("A:T", OpenMode::Shared), Error);
   EXPECT_EQ(drive.read("T.DBF"), cut);
@@ -33,7 +33,7 @@ TEST_F(DataDir, ATableOfTheDataDirectoryCutByAPowerCutIsFittedAndADrivesFileIsNo
   EXPECT_EQ(a.recCount(), 2u);
   a.goTo(2);
   EXPECT_EQ(a.field("NUMERO").asText(), "456");
-  fs::bootTimeOverride().reset();
+  qbtest::disk().bootBegan.reset();
 }
 
 }  // namespace
