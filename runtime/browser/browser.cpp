@@ -176,8 +176,13 @@ void Browser::edit() {
   if (x < 0) return;
   const Value before = ghost_ ? browse::blankOf(area_, col) : area_.field(col.field);
   Value typed = before;
+  // The edit takes the whole cell: it is cleared, and the field stands where the cell shows its
+  // value (a number at the right), so that nothing of the value shown is left beside what is typed.
+  const int shown = std::min(static_cast<int>(forms::transform(before, col.picture).size()), col.width);
+  const int fieldX = before.isNumber() ? x + col.width - shown : x;
+  screen_.fill(row, x, row, std::min(x + col.width - 1, right_), ' ', screen_.enhancedAttr());
   forms::PendingForm callers = forms_.saveForm();
-  forms_.add(forms::Field::over(row, x, col.heading, typed, col.picture));
+  forms_.add(forms::Field::over(row, fieldX, col.heading, typed, col.picture));
   forms_.read("BROWSE", 0);
   const forms::Exit exit = forms_.lastExit();
   forms_.restoreForm(std::move(callers));

@@ -176,3 +176,40 @@ TEST_F(BrowserEdit, AChangeWriterWritesEachChangeInPlaceOfTheBrowser) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit takes its whole cell: the cell is cleared and the field stands where the cell shows the
+// value (a number at the right of a column its heading makes wider), so that what is typed never
+// shows beside what the record holds ("457" typed over 456 showed "457456").
+TEST(BrowserEditCell, TheFieldStandsWhereTheValueShowsInACellOfItsOwn) {
+  struct Case {
+    int column;          // Right presses to the column
+    const char* typed;   // keys typed, the edit left open
+    const char* cell;    // the cell while it is edited, all of it in the edit colour
+    int cursor;          // the cursor's column
+  };
+  for (const Case& c : std::vector<Case>{{0, "4", "   4  ", 5}, {1, "Z", "ZBC   ", 9}}) {
+    rt::testing::Harness h;
+    rt::dbf::createTable(h.dataDir() + "/CIFRAS.DBF", {{"NUMERO", 'N', 3, 0}, {"LETRAS", 'C', 3, 0}},
+                         h.clock().today());
+    rt::Terminal& t = h.terminal();
+    ASSERT_TRUE(t.use("CIFRAS"));
+    rt::WorkArea& a = t.areas().current();
+    ASSERT_TRUE(a.append());
+    a.setField("NUMERO", rt::Value::number(456, 0));
+    a.setField("LETRAS", rt::Value::text("ABC"));
+    a.unlock();
+    a.goTop();
+    for (int i = 0; i < c.column; ++i) h.press(rt::key::Right);
+    h.press(rt::key::Enter);
+    h.type(c.typed);
+    EXPECT_THROW(t.browse(), rt::term::KeysExhausted);
+    const int x = c.column == 0 ? 1 : 8;
+    EXPECT_EQ(h.text(3, x, 6), c.cell) << h.dump();
+    EXPECT_EQ(h.keys().cursorCol(), c.cursor) << c.typed;
+    for (int col = x; col < x + 6; ++col) EXPECT_EQ(h.attr(3, col), t.screen().enhancedAttr()) << col;
+  }
+}
+
+}  // namespace
