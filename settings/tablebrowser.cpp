@@ -27,6 +27,7 @@
 #include "shell/beeps.h"
 #include "shell/activitylog.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "prizes/cancelwrite.h"
 #include "prizes/drawrecords.h"
 #include "prizes/paymentmark.h"
@@ -54,11 +55,11 @@ bool namePart(std::string_view part, size_t most) {
   return true;
 }
 
-// Shows `message` on row 4 and waits a moment (or for a key).
+// Shows `message` on row 4 until a key; the screen then ends.
 void refuse(shell::Session& s, const std::string& message) {
   doubleBeep(s);
   s.t.screen().write(4, 0, message);
-  s.t.keyboard().wait(4);
+  shell::pressAKey(s, 6, 0, shell::kKeyBackToMenu);
 }
 
 // What is missing of the table and index files the names lead to ("" when both are there).
@@ -118,15 +119,15 @@ std::vector<store::DrawId> drawsOfChange(rt::WorkArea& a, const rt::Browser::Cha
   return out;
 }
 
-// A change refused because its draw is being processed at another terminal: said in a window for
-// a moment (or until a key), the screen restored.
+// A change refused because its draw is being processed at another terminal: said in a window
+// until a key, the screen restored.
 void drawInUse(shell::Session& s) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   doubleBeep(s);
-  shell::openWindow(s, 10, 21, 14, 59, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
+  shell::openWindow(s, 10, 21, 15, 59, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(12, 23, "Este sorteo se procesa en otra caja");
-  s.t.keyboard().wait(3);
+  shell::pressAKey(s, 13, 32, "El cambio no se grab\xa2.  Pulse una tecla para volver a la tabla");
   scr.restoreAll(saved);
 }
 
@@ -252,7 +253,9 @@ void browseTable(shell::Session& s) {
     browser.setChangeWriter([&s, &a, &step, draws = isDrawTable(table)](const rt::Browser::Change& c) {
       return writeChange(s, a, step, draws, c);
     });
-  browser.run(1, 0, scr.maxRow(), scr.maxCol());
+  // the last row says the keys
+  shell::keyLine(s, shell::kBrowseKeys);
+  browser.run(1, 0, scr.maxRow() - 1, scr.maxCol());
   areas.closeAll();
 }
 

@@ -15,6 +15,10 @@ void keyLine(Session& s, std::string_view text);
 // The key line of an outcome or refusal after which the screen ends.
 inline constexpr std::string_view kKeyBackToMenu = "Pulse una tecla para volver al men\xa3";
 
+// The key line of a table in the table browser.
+inline constexpr std::string_view kBrowseKeys =
+    "[\x18\x19\x1b\x1a PgUp PgDn] Mover  [Enter] Modifica  [Del] Borra o recupera  [Esc] Sale";
+
 // An outcome said until a key: "Pulse una tecla." at (row, col) in the current colour and `keys`
 // on the last row (what the key leads to, and Esc where it does more). Returns the key.
 int pressAKey(Session& s, int row, int col, std::string_view keys);

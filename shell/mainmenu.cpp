@@ -71,7 +71,7 @@ void showHelpTable(Session& s) {
   ventWindow(s, 1, 1, 21, 77, "Ver Datos");
   s.t.areas().select(1);
   if (!s.t.use("AYUDA", rt::OpenMode::Shared)) return;
-  keyLine(s, "[\x18\x19 PgUp PgDn \x1b\x1a] Mover  [Enter] Modifica  [Del] Borra  [Esc] Sale");
+  keyLine(s, kBrowseKeys);
   s.t.browse(2, 2, 20, 76);
 }
 

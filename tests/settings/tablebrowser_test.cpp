@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/keys/keys.h"
+#include "store/drawlock.h"
 #include "tests/settings/fixture.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST(TableBrowser, PathsAreRefusedWithNothingOpenedOrLogged) {
            {"../AGENCIA", ""}, {"C:AGENCIA", ""}, {"/etc/passwd", ""}, {"AGENCIA", "../LOTERIAS"}}) {
     Fixture f;
     names(f, table, index);
+    f.h.press(key::Enter);  // the refusal waits for it
     ASSERT_TRUE(f.run(settings::browseTable)) << table;
     EXPECT_EQ(f.text(4, 0, 20), "Nombre no permitido:") << table;
     EXPECT_EQ(f.tones(), (std::vector<double>{700, 1200}));
@@ -115,6 +117,7 @@ TEST(TableBrowser, OnlyForAManager) {
   for (const char* type : {"SUPERVISOR", "VENDEDOR", "DESCARGA", ""}) {
     Fixture f;
     f.s.g.tipo_user = type;
+    f.h.press(key::Enter);  // the refusal waits for it
     ASSERT_TRUE(f.run(settings::browseTable)) << type;
     EXPECT_EQ(f.text(4, 0, 33), "S\xa2lo el gerente puede usar Browse");
     EXPECT_TRUE(log(f).empty());
@@ -130,6 +133,59 @@ TEST(TableBrowser, EscInEitherFieldOpensNothing) {
     ASSERT_TRUE(f.run(settings::browseTable));
     EXPECT_TRUE(log(f).empty());
     EXPECT_EQ(f.h.shownRowText(1).find("NOMBRE1"), std::string::npos);
+  }
+}
+
+// A refusal stays until a key, saying so, and the screen then goes back to the menu.
+TEST(TableBrowser, ARefusalStaysUntilAKey) {
+  for (const bool manager : {false, true}) {
+    Fixture f;
+    if (!manager) f.s.g.tipo_user = "VENDEDOR";
+    else names(f, "../AGENCIA", "");
+    ASSERT_FALSE(f.run(settings::browseTable)) << manager;  // it waits for the key
+    EXPECT_EQ(f.text(4, 0, 19), manager ? "Nombre no permitido" : "S\xa2lo el gerente pue") << f.h.dump();
+    EXPECT_EQ(f.text(6, 0, 16), "Pulse una tecla.") << f.h.dump();
+    EXPECT_EQ(rt::trimRight(f.h.rowText(24)), " Pulse una tecla para volver al men\xa3");
+  }
+}
+
+// The last row says the browser's keys; the table's rows end above it.
+TEST(TableBrowser, SaysItsKeysOnTheLastRow) {
+  Fixture f{{}, true};
+  for (int i = 0; i < 30; ++i) f.add("TAB_RENG", {"TCODIGO", "TDESCRIP"}, {{"CODIGO", txt("R" + std::to_string(i))}});
+  names(f, "TAB_RENG", "");
+  ASSERT_FALSE(f.run(settings::browseTable));
+  EXPECT_EQ(rt::trimRight(f.h.shownRowText(24)),
+            " [\x18\x19\x1b\x1a PgUp PgDn] Mover  [Enter] Modifica  [Del] Borra o recupera  [Esc] Sale");
+  EXPECT_EQ(f.h.shownRowText(23).substr(1, 3), "R20") << f.h.dump();  // records on rows 3 to 23
+}
+
+// A change of a draw that another terminal is processing is refused in a window that stays until
+// a key, saying that nothing was written; the key gives the table back with its keys.
+TEST(TableBrowser, ADrawInUseIsSaidUntilAKey) {
+  for (const bool pressed : {false, true}) {
+    Fixture f{{}, true};
+    f.add("NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"},
+          {{"FECHA", rt::Value::date(f.today())}, {"LOTERIA", txt("AUR")}, {"LUGAR", rt::Value::number(1, 0)},
+           {"NUMERO", rt::Value::number(456, 0)}});
+    store::DrawLock other(f.h.path("NGANADOR.DBF"), f.today(), "AUR", rt::fs::LockKind::Read);
+    ASSERT_TRUE(other.held());
+    names(f, "NGANADOR", "");
+    f.h.press({key::End, key::Enter});
+    f.h.type("457");  // the cell full: its edit ends
+    if (pressed) f.h.press(key::Esc);
+    ASSERT_FALSE(f.run(settings::browseTable, false)) << pressed;
+    if (!pressed) {
+      EXPECT_EQ(f.text(12, 23, 35), "Este sorteo se procesa en otra caja") << f.h.dump();
+      EXPECT_EQ(f.text(13, 32, 16), "Pulse una tecla.") << f.h.dump();
+      EXPECT_EQ(rt::trimRight(f.h.rowText(24)),
+                " El cambio no se grab\xa2.  Pulse una tecla para volver a la tabla");
+    } else {
+      EXPECT_EQ(f.text(12, 23, 35).find("sorteo"), std::string::npos) << f.h.dump();
+      EXPECT_NE(f.h.rowText(24).find("[Esc] Sale"), std::string::npos) << f.h.dump();
+    }
+    f.s.t.areas().closeAll();
+    EXPECT_EQ(f.records("NGANADOR", {"NUMERO"}), (Rows{{"456"}}));
   }
 }
 

@@ -232,7 +232,7 @@ TEST_F(MainMenu, HelpTableSaysItsKeysOnTheLastRow) {
   EXPECT_THROW(runMenu(), rt::term::KeysExhausted);
   EXPECT_NE(f.h.shownRowText(1).find("Ver Datos"), std::string::npos) << f.h.dump();
   EXPECT_EQ(rt::trimRight(f.h.shownRowText(24)),
-            " [\x18\x19 PgUp PgDn \x1b\x1a] Mover  [Enter] Modifica  [Del] Borra  [Esc] Sale")
+            " [\x18\x19\x1b\x1a PgUp PgDn] Mover  [Enter] Modifica  [Del] Borra o recupera  [Esc] Sale")
       << f.h.dump();
 }
 
