@@ -38,15 +38,10 @@
 #include "bench/benchsession.h"
 #include "bench/onesyncfloor.h"
 #include "bench/salesfixture.h"
+#include "bench/salesscreen.h"
 #include "bench/scratch.h"
 #include "install/demo.h"
 #include "install/setup.h"
-#include "runtime/keys/keys.h"
-#include "sales/betlist.h"
-#include "sales/defaultlottery.h"
-#include "sales/frame.h"
-#include "sales/functionkeys.h"
-#include "sales/salestables.h"
 #include "shell/session.h"
 
 namespace {
@@ -92,16 +87,6 @@ void fill(const std::string& dir, int tickets, int days) {
   qbbench::fillSales(dir, kDay, tickets, {std::begin(kLots), std::end(kLots)}, (tickets + days - 1) / days);
 }
 
-// A triple the demo sells up to the lottery's limit (not one of the numbers with a limit of its own).
-std::string freeTriple(std::mt19937& rng) {
-  for (;;) {
-    const int n = static_cast<int>(rng() % 1000);
-    if (n == 0 || n == 123 || n == 777) continue;
-    std::string text = std::to_string(n);
-    return std::string(3 - text.size(), '0') + text;
-  }
-}
-
 struct Spread {
   double least, median, greatest;
 };
@@ -130,14 +115,8 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   s.g.arch_tem = "CAJA_1";
   s.g.tipo_user = "VENDEDOR";
   bs.buildIndexes();
-  // The sales screen as it opens (runSalesScreen): the closing flags, the default lottery and the
-  // ticket texts, the tables, the frame, an empty ticket.
   sales::SalesState st;
-  if (!sales::markClosedLotteries(s)) throw std::runtime_error("LOTERIAS");
-  sales::chooseDefaultLottery(s, st);
-  if (!sales::openSalesTables(s, st)) throw std::runtime_error("open");
-  sales::drawSalesFrame(s, st, false);
-  sales::startTicket(st);
+  qbbench::openSalesScreen(s, st);
 
   // The floor's files, beside the data directory.
   qbbench::FloorTable floorSerials(dir.path(), "SER", data + "/SERIALES.DBF", {data + "/SERIALES.NTX", data + "/FECHA.NTX"});
@@ -151,11 +130,7 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   std::vector<double> wall, syncs, ratio, cpu, count, floorMs, floorNoSyncMs, vsFloor, vsFloorNoSync;
   for (auto _ : state) {
     state.PauseTiming();
-    s.t.keyboard().clearTypeAhead();
-    sales::startTicket(st);
-    for (int j = 0; j < 10; ++j) st.ticket.push_back({kLots[rng() % 2], "3", freeTriple(rng), rt::Money::ofCents(100), " "});
-    sales::showFreePosition(s, st);
-    const double serial = st.serial;
+    qbbench::putTicket(s, st, {std::begin(kLots), std::end(kLots)}, rng);
     const std::vector<shell::Bet> bets = st.ticket;
     state.ResumeTiming();
 
@@ -163,12 +138,12 @@ void F2AsTheSellerWaits(benchmark::State& state) {
     const uint64_t nanosBefore = syncNanos.load();
     const double cpuBefore = processCpuNanos();
     const auto start = std::chrono::steady_clock::now();
-    const sales::KeyAction action = sales::dispatchKey(s, st, rt::key::F2, sales::FieldEnded::Lottery);
+    const bool stored = qbbench::pressF2(s, st);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double cpuMs = (processCpuNanos() - cpuBefore) / 1e6;
     const double syncMs = static_cast<double>(syncNanos.load() - nanosBefore) / 1e6;
     const uint64_t calls = syncCalls.load() - callsBefore;
-    if (action != sales::KeyAction::Restart || st.bets() != 0 || st.serial <= serial) {
+    if (!stored) {
       state.SkipWithError("a ticket was not stored");
       break;
     }

@@ -7,7 +7,8 @@
 # printed beside the same ratio over the floor without its syncs; the shared appends with two
 # indexes over SQLite at the same durability in the same window, and without either side's syncs;
 # the first sales screen after a power cut (its five indexes built again) over a plain rebuild of
-# the same indexes, with the peak memory of each side's process.
+# the same indexes, with the peak memory of each side's process; four terminals selling at once
+# (four processes on one data directory): their F2s and the slowest over the median.
 # Each figure is the least, median and greatest of the benchmark's rounds, with the median wall
 # time, the median processor time of the whole process and the load average beside it. Printed as
 # a Markdown table; each benchmark's file says what its figures cover. Run by hand, on a Release
@@ -28,7 +29,7 @@ trap 'rm -rf "$out"' EXIT INT TERM
 echo "| lines | job | days | figure | min | median | max | wall (median) | cpu (median) | load |"
 echo "|---:|---|---:|---|---:|---:|---:|---:|---:|---:|"
 for size in $sizes; do
-  if ! "$bin" --benchmark_filter="^(F2AsTheSellerWaits|PrizesOfOneLottery|AgencyDayTotals|DailyListOurs|SharedAppendTwoIndexesVsSqlite|AfterCutFirstSalesScreen)/$size/" \
+  if ! "$bin" --benchmark_filter="^(F2AsTheSellerWaits|PrizesOfOneLottery|AgencyDayTotals|DailyListOurs|SharedAppendTwoIndexesVsSqlite|AfterCutFirstSalesScreen|FourTerminalsSelling)/$size/" \
       --benchmark_out="$out/$size.json" --benchmark_out_format=json >"$out/$size.txt" 2>&1; then
     cat "$out/$size.txt" >&2
     exit 1
@@ -55,10 +56,13 @@ for size in $sizes; do
       if (job == "F2AsTheSellerWaits") {
         row("F2", "whole / one-sync floor", num("vs_floor_min"), num("vs_floor_med"), num("vs_floor_max"), num("wall_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
         row("F2", "whole / floor without its sync", num("vs_floor_nosync_min"), num("vs_floor_nosync_med"), num("vs_floor_nosync_max"), num("wall_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
+      } else if (job == "FourTerminalsSelling") {
+        row("F2, four terminals at once", "ms, every F2 of the four", num("f2_ms_min"), num("f2_ms_med"), num("f2_ms_max"), num("f2_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
+        printf "| %d | %s | %s | %s | | %.2f | | %.1f ms | %.1f ms | %.1f |\n", size, "F2, four terminals at once", days, "slowest / median", num("slowest_vs_median"), num("f2_ms_med"), num("cpu_ms_med"), num("load1")
       } else if (job == "AfterCutFirstSalesScreen") {
         row("first sales screen after a cut", "/ plain rebuild floor", num("vs_floor_min"), num("vs_floor_med"), num("vs_floor_max"), num("open_ms_med"), num("open_cpu_ms_med"), num("load1"), "ms")
         row("first sales screen after a cut", "peak memory, MB", num("open_peak_mb_min"), num("open_peak_mb_med"), num("open_peak_mb_max"), num("open_ms_med"), num("open_cpu_ms_med"), num("load1"), "ms")
-        row("first sales screen after a cut", "plain rebuild floor's peak memory, MB", num("floor_peak_mb_min"), num("floor_peak_mb_med"), num("floor_peak_mb_max"), num("floor_ms_med"), num("floor_cpu_ms_med"), num("load1"), "ms")
+        row("first sales screen after a cut", "plain rebuild floor\047s peak memory, MB", num("floor_peak_mb_min"), num("floor_peak_mb_med"), num("floor_peak_mb_max"), num("floor_ms_med"), num("floor_cpu_ms_med"), num("load1"), "ms")
       } else if (job == "SharedAppendTwoIndexesVsSqlite") {
         row("shared appends", "/ SQLite, same durability", num("vs_sqlite_min"), num("vs_sqlite"), num("vs_sqlite_max"), num("us_per_append"), num("cpu_us_per_append"), num("load"), "µs")
         row("shared appends", "/ SQLite, without syncs", num("vs_sqlite_nosync_min"), num("vs_sqlite_nosync"), num("vs_sqlite_nosync_max"), num("us_per_append"), num("cpu_us_per_append"), num("load"), "µs")

@@ -1,7 +1,9 @@
 // The sales the store benchmarks start from, put into a data directory the installation made:
 // `tickets` tickets of ten lines (`perDay` a day, the last ones on `day`) on the lotteries `lots` in
-// turn, and 63 days of sold amounts of every triple of those lotteries.
+// turn, and 63 days of sold amounts of every triple of those lotteries; and the triples a ticket
+// of the benchmarks sells.
 #pragma once
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,16 @@ inline void fillSales(const std::string& dir, rt::Date day, int tickets, const s
         num.setField("SIGNO", rt::Value::text(" "));
         num.setField("BOLIVARES", rt::Value::number(1, 2));
       }
+}
+
+// A triple the demo sells up to the lottery's limit (not one of the numbers with a limit of its own).
+inline std::string freeTriple(std::mt19937& rng) {
+  for (;;) {
+    const int n = static_cast<int>(rng() % 1000);
+    if (n == 0 || n == 123 || n == 777) continue;
+    std::string text = std::to_string(n);
+    return std::string(3 - text.size(), '0') + text;
+  }
 }
 
 }  // namespace qbbench
