@@ -19,7 +19,10 @@
 // - "vs_floor" = ours / floor, "vs_floor1" = ours / floor1, "vs_floor_nosync" = ours / floor
 //   without its one sync ("floor_syncs_s").
 // "cpu" is the whole process's processor time over the computation (every thread, user and
-// system). At 1,000,000 lines of one day SQLite finds the same winning lines ("sqlite_s").
+// system); the stretches apart: the tables opened ("open_s"), the computation ("compute_s", its
+// processor time "compute_cpu_s") and the tables closed ("close_s"), and the time inside the
+// job's own syncs ("syncs_s", "syncs" of them). At 1,000,000 lines of one day SQLite finds the
+// same winning lines ("sqlite_s").
 #include <sched.h>
 #include <sqlite3.h>
 
@@ -399,6 +402,7 @@ void PrizesOfOneLottery(benchmark::State& state) {
 
   for (auto _ : state) {
     qbbench::JobRounds job;
+    std::vector<double> opening, computing, closing, computingCpu, jobSyncs;
     Found got, least;
     uint64_t syncCount = 0, floorRecords = 0, floorPages = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -412,14 +416,21 @@ void PrizesOfOneLottery(benchmark::State& state) {
       freshPrizeTables(s);
       std::vector<uint32_t> countsBefore;
       for (const auto& w : grown) countsBefore.push_back(qbbench::dbfRecordCount(data + "/" + w.first + ".DBF"));
-      const uint64_t syncsBefore = qbbench::disk().syncs();
+      const uint64_t syncsBefore = qbbench::disk().syncs(), syncNanosBefore = qbbench::disk().syncNanos();
       const qbbench::Window window;
       if (!prizes::openResultTables(s)) throw std::runtime_error("open");
       s.t.areas().area(prizes::area::MTOTALES).setOrder(2);
+      const qbbench::WallCpu opened = window.taken();
       prizes::computePrizes(s, zulDraw(s));
+      const qbbench::WallCpu computed = window.taken();
       s.t.areas().closeAll();
       const qbbench::WallCpu taken = window.taken();
       syncCount = qbbench::disk().syncs() - syncsBefore;
+      jobSyncs.push_back(static_cast<double>(qbbench::disk().syncNanos() - syncNanosBefore) / 1e9);
+      opening.push_back(opened.wall);
+      computing.push_back(computed.wall - opened.wall);
+      closing.push_back(taken.wall - computed.wall);
+      computingCpu.push_back(computed.cpu - opened.cpu);
       // The floors' writes: what the computation added, through one durable journal.
       floorRecords = floorPages = 0;
       for (size_t k = 0; k < grown.size(); ++k) {
@@ -449,6 +460,11 @@ void PrizesOfOneLottery(benchmark::State& state) {
     state.counters["floor_pages"] = static_cast<double>(floorPages);
     state.counters["threads"] = scanThreads(static_cast<uint32_t>(period.perDay() * kLines), lines.file.length);
     job.report(state);
+    qbbench::reportSpread(state, "open_s", opening);
+    qbbench::reportSpread(state, "compute_s", computing);
+    qbbench::reportSpread(state, "compute_cpu_s", computingCpu);
+    qbbench::reportSpread(state, "close_s", closing);
+    qbbench::reportSpread(state, "syncs_s", jobSyncs);
     state.counters["load"] = qbbench::loadAverage();
     if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;
