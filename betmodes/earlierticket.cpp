@@ -86,8 +86,8 @@ void Reload::run() {
   if (!askSerial(&serial)) return scr_.restoreAll(saved_);
   lines_ = readOldLines(s_, serial);
   if (lines_.empty()) {
-    shell::showErrorWindow(s_, "El ticket N\xa7 " + rt::expr::NTOS(serial, 8) + " no tiene jugadas", 22,
-                           "No hay nada que repetir.", 22, 0);
+    shell::showErrorUntilKey(s_, "El ticket N\xa7 " + rt::expr::NTOS(serial, 8) + " no tiene jugadas",
+                             "No hay nada que repetir.");
     return scr_.restoreAll(saved_);
   }
   sor_ = oldLotteries(lines_);
@@ -112,8 +112,8 @@ bool Reload::askSerial(double* serial) {
     }
     // A function key leaves the field without its check: 0 is asked again without a word.
     if (nser.asNumber() > 0)
-      shell::showErrorWindow(s_, "No existe el ticket N\xa7 " + rt::expr::NTOS(nser.asNumber(), 8) + ".", 22,
-                             "Escriba otro n\xa3mero.", 22, 0);
+      shell::showErrorUntilKey(s_, "No existe el ticket N\xa7 " + rt::expr::NTOS(nser.asNumber(), 8) + ".",
+                               "Escriba otro n\xa3mero.");
   }
 }
 

@@ -143,7 +143,7 @@ void drawBusyMessage(shell::Session& s) {
   shell::openWindow(s, 10, 17, 14, 63, {}, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(12, 19, "Sorteo en c\xa0lculo, intente de nuevo");
   doubleBeep(s);
-  shell::pressAKey(s, 13, 19, "Pulse una tecla para seguir");
+  shell::pressAKey(s, 13, 19, shell::kPressAKeyToGoOn);
   scr.restoreAll(saved);
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/value/text.h"
 #include "sales/salestables.h"
 #include "shell/errorwindow.h"
+#include "shell/keyline.h"
 #include "shell/session.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -31,6 +32,7 @@ void refusalWindow(shell::Session& s, int right, const std::string& title, const
   shell::openWindow(s, 10, 20, 15, right, title, {}, s.g.colvauxi, s.g.coltitle, s.g.colvauxi);
   scr.write(13, 22, text);
   if (!line2.empty()) scr.write(14, 22, line2);
+  shell::keyLine(s, shell::kPressAKeyToGoOn);
   s.t.keyboard().wait(0);
   scr.restoreAll(saved);
   scr.setColour(colour);
@@ -82,8 +84,8 @@ bool timesAllowSale(shell::Session& s, rt::WorkArea& lottery) {
 
 void unknownLotteryWindow(shell::Session& s, const std::string& code, const std::string& hint) {
   const std::string typed = rt::trimRight(code);
-  shell::showErrorWindow(s, typed.empty() ? "Escriba el c\xa2" "digo de una loter\xa1" "a." : "No existe la loter\xa1" "a " + typed + ".",
-                         22, hint, 22, 0);
+  shell::showErrorUntilKey(
+      s, typed.empty() ? "Escriba el c\xa2" "digo de una loter\xa1" "a." : "No existe la loter\xa1" "a " + typed + ".", hint);
 }
 
 bool lotteryMaySell(shell::Session& s, SalesState& st) {

@@ -14,7 +14,8 @@ namespace sales {
 
 // A lottery refused: the screen saved, a window at rows 10 to 15, columns 20 to `right`, titled
 // `title` (none when empty), in colvauxi, `text` at row 13, column 22 (and `line2`, when given, at
-// row 14), a key waited for without time limit, the screen and the colour put back.
+// row 14), a key waited for without time limit (the last row says so), the screen and the colour
+// put back.
 void refusalWindow(shell::Session& s, int right, const std::string& title, const std::string& text,
                    const std::string& line2 = {});
 

@@ -234,7 +234,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return printTicketKey(s, st, afterNumber);
     case rt::key::F8:
       if (st.bets() == 0) {  // the lottery field keeps what it holds
-        shell::showErrorWindow(s, "El ticket no tiene jugadas:", 22, "no hay nada que grabar.", 22, 0);
+        shell::showErrorUntilKey(s, "El ticket no tiene jugadas:", "no hay nada que grabar.");
         return back();
       }
       return saveWithoutPrinting(s, st, afterNumber);

@@ -63,7 +63,7 @@ int closeLotteriesPastClosing(shell::Session& s, SalesState& st) {
 
 // The disk lacks the room to open the sales: said until a key.
 void tellDiskFull(shell::Session& s) {
-  shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "abrir las ventas.", 32, 0);
+  shell::showErrorUntilKey(s, "Disco lleno: no hay espacio para", "abrir las ventas.");
 }
 
 // SERIALES (area 3) at its last serial in SERIAL order: st.serial is the serial after it (1 for an

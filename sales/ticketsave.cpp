@@ -46,9 +46,9 @@ class AbortHeld {
 // Why a ticket was not stored, until a key: a full disk, or a table that could not be written.
 void tellNotStored(shell::Session& s, int failure) {
   if (failure == ENOSPC)
-    shell::showErrorWindow(s, "Disco lleno: no hay espacio para", 24, "grabar el ticket. No se grab\xa2 nada.", 23, 0);
+    shell::showErrorUntilKey(s, "Disco lleno: no hay espacio para", "grabar el ticket. No se grab\xa2 nada.");
   else
-    shell::showErrorWindow(s, "No se pudo grabar el ticket en el", 23, "disco. No se grab\xa2 nada.", 27, 0);
+    shell::showErrorUntilKey(s, "No se pudo grabar el ticket en el", "disco. No se grab\xa2 nada.");
 }
 
 }  // namespace

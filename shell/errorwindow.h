@@ -13,4 +13,11 @@ namespace shell {
 void showErrorWindow(Session& s, const std::string& text, int column, const std::string& line2, int column2,
                      double seconds);
 
+// The same window until a key, saying so: `text` at row 12 and `line2` (when not empty) at row 13,
+// "Pulse una tecla." at row 14, each centred in the window.
+void showErrorUntilKey(Session& s, const std::string& text, const std::string& line2 = {});
+
+// The column from which `text` stands centred in the error window (columns 21 to 59).
+int errorWindowCentre(const std::string& text);
+
 }  // namespace shell

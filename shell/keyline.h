@@ -19,6 +19,9 @@ inline constexpr std::string_view kKeyBackToMenu = "Pulse una tecla para volver 
 inline constexpr std::string_view kBrowseKeys =
     "[\x18\x19\x1b\x1a PgUp PgDn] Mover  [Enter] Modifica  [Del] Borra o recupera  [Esc] Sale";
 
+// The key line of a window that waits for any key before the screen goes on.
+inline constexpr std::string_view kPressAKeyToGoOn = "Pulse una tecla para seguir";
+
 // An outcome said until a key: "Pulse una tecla." at (row, col) in the current colour and `keys`
 // on the last row (what the key leads to, and Esc where it does more). Returns the key.
 int pressAKey(Session& s, int row, int col, std::string_view keys);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/value/text.h"
+#include "shell/keyline.h"
 #include "shell/windows.h"
 #include "shell/session.h"
 
@@ -89,6 +90,7 @@ void tellStuck(shell::Session& s, const Stuck& stuck) {
   int row = 11;
   for (const std::string& line : windowLines(stuckLines(stuck))) s.t.say(row++, 12, line);
   scr.setColour(s.g.colvent);
+  shell::keyLine(s, shell::kPressAKeyToGoOn);
   s.t.keyboard().wait(0);
   scr.restoreAll(saved);
 }

@@ -138,8 +138,9 @@ TEST_F(Reload, WindowAndSerialField) {
   enter();
   EXPECT_FALSE(run());
   ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_EQ(snapAt(0, 13, 22, 32), "No existe el ticket N\xa7 00000099.");
-  EXPECT_EQ(snapAt(0, 14, 22, 20), "Escriba otro n\xa3mero.");
+  EXPECT_EQ(snapAt(0, 12, 24, 32), "No existe el ticket N\xa7 00000099.");
+  EXPECT_EQ(snapAt(0, 13, 30, 20), "Escriba otro n\xa3mero.");
+  EXPECT_EQ(snapAt(0, 14, 32, 16), "Pulse una tecla.");
   EXPECT_TRUE(windowOpen());
   EXPECT_EQ(w.at(12, 27, 4), "N\xa7 :");
   EXPECT_EQ(w.at(12, 32, 8), "      99");  // asked again with the serial typed
@@ -211,7 +212,8 @@ TEST_F(Reload, ATicketWithoutLinesSaysSo) {
   enter();
   EXPECT_TRUE(run());
   ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_EQ(snapAt(0, 13, 22, 38), "El ticket N\xa7 00000020 no tiene jugadas");
+  EXPECT_EQ(snapAt(0, 12, 21, 38), "El ticket N\xa7 00000020 no tiene jugadas");
+  EXPECT_EQ(snapAt(0, 14, 32, 16), "Pulse una tecla.");
   EXPECT_FALSE(windowOpen());
 }
 

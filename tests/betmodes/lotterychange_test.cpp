@@ -49,7 +49,7 @@ class CamLot : public ::testing::Test {
     kb.setAbortHandler([this] {
       waitingIn = w.s.t.forms().editingVar();
       if (!snapping) return;
-      snaps.push_back({w.row(4), w.row(10), w.row(13), w.row(14)});
+      snaps.push_back({w.row(4), w.row(10), w.row(13), w.row(14), w.row(12)});
       w.harness().clock().advance(60);
     });
   }
@@ -134,12 +134,12 @@ class CamLot : public ::testing::Test {
     }
   }
 
-  // From here on every Alt-C also snapshots rows 4, 10, 13 and 14 and runs out the time of the key
+  // From here on every Alt-C also snapshots rows 4, 10, 13, 14 and 12 and runs out the time of the key
   // wait that takes it: put after the keys of the dialogue, one for each message window.
   void snapAtAltC() { snapping = true; }
 
   struct Snap {
-    std::string top, title, message, number;  // rows 4, 10, 13 and 14
+    std::string top, title, message, number, above;  // rows 4, 10, 13, 14 and 12
   };
 
   SalesScreen w;
@@ -243,8 +243,9 @@ TEST_P(UnknownCode, IsSaidUntilAKeyAndAskedAgain) {
   press({rt::key::AltC, 'x'});
   EXPECT_FALSE(run());
   ASSERT_EQ(snaps.size(), 2u);
-  EXPECT_EQ(snaps[0].message.substr(22, 25), "No existe la loter\xa1" "a QQQ.");
-  EXPECT_FALSE(contains(snaps[1].message, "No existe"));
+  EXPECT_EQ(snaps[0].above.substr(28, 25), "No existe la loter\xa1" "a QQQ.");
+  EXPECT_EQ(snaps[0].number.substr(32, 16), "Pulse una tecla.");
+  EXPECT_FALSE(contains(snaps[1].above, "No existe"));
   expectAskedAgain();
 }
 

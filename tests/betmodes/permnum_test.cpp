@@ -578,8 +578,9 @@ TEST(PermNum, AnUnknownLotteryIsSaidUntilAKeyAndAskedAgain) {
   EXPECT_EQ(f.fields, (Texts{"", "_LOT"}));
   ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_EQ(f.snaps[0].find("Esta loter"), std::string::npos);
-  EXPECT_EQ(rowOf(f.snaps[0], 13).substr(22, 25), "No existe la loter\xa1" "a QQQ.");
-  EXPECT_EQ(rowOf(f.snaps[0], 14).substr(22, 20), "Escriba otro c\xa2" "digo.");
+  EXPECT_EQ(rowOf(f.snaps[0], 12).substr(28, 25), "No existe la loter\xa1" "a QQQ.");
+  EXPECT_EQ(rowOf(f.snaps[0], 13).substr(30, 20), "Escriba otro c\xa2" "digo.");
+  EXPECT_EQ(rowOf(f.snaps[0], 14).substr(32, 16), "Pulse una tecla.");
   EXPECT_EQ(f.snaps[1].find("No existe"), std::string::npos);
   EXPECT_EQ(rt::trimRight(rowOf(f.snaps[1], 24)), " Loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve al ticket");
 }

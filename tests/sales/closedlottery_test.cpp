@@ -92,6 +92,7 @@ TEST(ClosedLottery, SecondF2TakesTheBetOffWithTheClosingWindow) {
   EXPECT_NE(w.snapRow(0, 10).find("Hora de cierre = 11:50P"), std::string::npos) << w.snaps[0];
   EXPECT_EQ(w.snapRow(0, 13).substr(22, 39), "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy");
   EXPECT_EQ(w.snapRow(0, 14).substr(22, 37), "Se quit\xa2 AUR del ticket; no se grab\xa2.");
+  EXPECT_EQ(rt::trimRight(w.snapRow(0, 24)), " Pulse una tecla para seguir");
   // The lottery field is empty, the OCA bet alone on the page, nothing stored or printed.
   ASSERT_EQ(w.st.bets(), 1);
   EXPECT_EQ(w.st.ticket[0].lottery, "OCA");

@@ -67,6 +67,7 @@ TEST_P(LotteryRefusal, ShowsItsMessageAndStaysAtTheLotteryField) {
   } else {
     EXPECT_EQ(w.at(13, 22, static_cast<int>(std::string(c.text).size())), c.text) << w.harness().dump();
     EXPECT_TRUE(contains(w.row(c.titleRow), c.title)) << w.row(c.titleRow);
+    EXPECT_EQ(rt::trimRight(w.row(24)), " Pulse una tecla para seguir");  // it waits for a key and says so
   }
 
   // A key (or the time) ends the message; the field shows the same lottery again.
@@ -152,6 +153,40 @@ TEST(Ventas6, TheLotteryFieldChecksHappenAtEveryPass) {
   ASSERT_TRUE(w.runUntilKeysRunOut());
   EXPECT_EQ(w.at(5, 2, 3), "QQQ");
   EXPECT_FALSE(contains(w.row(13), "Esta loter"));
+}
+
+// The sales screen's own error windows wait for a key and say so: a lottery code that no lottery
+// has, and F8 with nothing to store. The key gives the lottery field back.
+TEST(Ventas6, ItsErrorWindowsSayThatTheyWaitForAKey) {
+  struct Case {
+    const char* typed;
+    int key;
+    const char* said;
+    int saidAt;
+    const char* then;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"QQQ", Enter, "No existe la loter\xa1" "a QQQ.", 28, "Escriba otro c\xa2" "digo o V en el n\xa3mero."},
+           {"", rt::key::F8, "El ticket no tiene jugadas:", 27, "no hay nada que grabar."}}) {
+    for (const bool pressed : {false, true}) {
+      SalesScreen w;
+      w.lottery("LAT", false, "10:00A", "11:00P");
+      w.harness().press(Enter);  // the message of the default lottery, not open yet
+      w.harness().type(c.typed);
+      w.harness().press(c.key);
+      if (pressed) w.harness().press('x');
+      ASSERT_TRUE(w.runUntilKeysRunOut());
+      if (!pressed) {
+        EXPECT_EQ(w.at(12, c.saidAt, static_cast<int>(std::string(c.said).size())), c.said) << w.harness().dump();
+        EXPECT_TRUE(contains(w.row(13), c.then)) << w.row(13);
+        EXPECT_EQ(w.at(14, 32, 16), "Pulse una tecla.");
+      } else {
+        EXPECT_FALSE(contains(w.row(12), c.said)) << w.harness().dump();
+        EXPECT_EQ(w.harness().keys().cursorRow(), 5) << c.typed;  // the lottery field asked again
+        EXPECT_EQ(w.harness().keys().cursorCol(), 2) << c.typed;
+      }
+    }
+  }
 }
 
 // Function keys at the lottery field with an empty ticket: the screen stays, the lottery is kept.
