@@ -34,8 +34,10 @@ constexpr const char* kProcedure = "PERM_NUM";
 
 bool upOrEsc(int key) { return key == rt::key::Up || key == rt::key::Esc; }
 
-// The keys of the dialogue's fields after the lottery's: Up and Esc go back to the lottery.
+// The keys of the dialogue's fields after the lottery's: Up and Esc go back to the lottery. The
+// number's field is left by Up only once it holds three digits: its line names Esc alone.
 constexpr const char* kBackToLottery = "  [\x18 Esc] Vuelve a la loter\xa1" "a";
+constexpr const char* kEscBackToLottery = "  [Esc] Vuelve a la loter\xa1" "a";
 
 // One field of the dialogue read on its own; returns the key that ended it. The value is shown
 // again in colrvent through `picture` (or as typed without one).
@@ -133,7 +135,7 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
     if (closedNow(s, lotteries.field("HORA_CIERR").asText())) continue;
 
     rt::Value entry = rt::Value::text(std::string(9, ' '));
-    shell::keyLine(s, std::string("N\xa3mero de 3 a 9 cifras  [Enter] Sigue") + kBackToLottery);
+    shell::keyLine(s, std::string("N\xa3mero de 3 a 9 cifras  [Enter] Sigue") + kEscBackToLottery);
     const int numberKey = readField(s, 11, 27, "_NUM", entry, "999999999",
                                     [&entry] { return rt::trim(entry.asText()).size() >= 3; });
     if (upOrEsc(numberKey)) continue;

@@ -181,7 +181,7 @@ TEST(PermNum, TheWindowAndItsFieldsThenTheRepaintedList) {
   ASSERT_EQ(f.snaps.size(), 2u);
   EXPECT_EQ(f.fields, (Texts{"_NUM", "_BS"}));
   // Each field says its keys on the last row.
-  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[0], 24)), " N\xa3mero de 3 a 9 cifras  [Enter] Sigue  [\x18 Esc] Vuelve a la loter\xa1" "a");
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[0], 24)), " N\xa3mero de 3 a 9 cifras  [Enter] Sigue  [Esc] Vuelve a la loter\xa1" "a");
   EXPECT_EQ(rt::trimRight(rowOf(f.snaps[1], 24)), " Monto de cada permuta  [Enter] Sigue  [\x18 Esc] Vuelve a la loter\xa1" "a");
   const std::string shown = f.snaps[1];
   EXPECT_NE(shown.find("Jugar Permuta"), std::string::npos);
@@ -193,6 +193,23 @@ TEST(PermNum, TheWindowAndItsFieldsThenTheRepaintedList) {
   EXPECT_EQ(f.w.st.position, 9);
   EXPECT_EQ(f.amounts().back(), "2.50");
   EXPECT_NE(f.w.harness().dump().find("231"), std::string::npos);
+}
+
+// The number's key line names only what leaves it whatever it holds: Up is refused while the
+// number has fewer than three digits, Esc goes back to the lottery.
+TEST(PermNum, TheNumbersKeyLineNamesTheKeysThatLeaveIt) {
+  Perm f;
+  f.start();
+  f.press(key::Up);  // empty: stays
+  f.type("12");
+  f.press(key::Up);  // two digits: stays
+  f.snap();
+  f.press(key::Esc);
+  f.snap();
+  EXPECT_FALSE(f.run());
+  EXPECT_EQ(f.fields, (Texts{"_NUM", "_LOT"}));
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[0], 24)), " N\xa3mero de 3 a 9 cifras  [Enter] Sigue  [Esc] Vuelve a la loter\xa1" "a");
+  EXPECT_EQ(rt::trimRight(rowOf(f.snaps[1], 24)), " Loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve al ticket");
 }
 
 TEST(PermNum, EscInTheLotteryFieldRestoresTheScreenAndEmptiesNohay) {
