@@ -86,6 +86,7 @@ class CancelledTickets {
 
   bool askDate() {
     Value date = Value::date(s_.t.clock().today());
+    shell::keyLine(s_, "Fecha de las eliminaciones  [Enter] Las muestra  [Esc] Sale");
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
       f.add(Field::over(6, 38, "FECHA", date));

@@ -14,6 +14,7 @@
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
 #include "shell/ticketprinter.h"
@@ -61,6 +62,7 @@ class PaidTickets {
 
   bool askDate() {
     Value date = Value::date(s_.t.clock().today());
+    shell::keyLine(s_, "Fecha de los pagos  [Enter] Imprime la lista  [Esc] Sale");
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
       f.add(Field::over(6, 38, "FECHA", date));

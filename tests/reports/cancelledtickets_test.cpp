@@ -141,6 +141,7 @@ TEST_F(CancelledTickets, ADateWithoutCancellationsIsAskedAgain) {
   EXPECT_NE(f.snaps[0].find("No hay tickets"), std::string::npos);
   EXPECT_EQ(f.at(10, 32, 14), "No hay tickets");
   EXPECT_EQ(f.at(11, 32, 14), "eliminados ...");
+  EXPECT_EQ(rt::trimRight(f.at(24, 0, 80)), " Fecha de las eliminaciones  [Enter] Las muestra  [Esc] Sale");
   EXPECT_FALSE(rt::fs::exists(f.s.t.names(), "TICKELIM.TXT"));
 }
 

@@ -70,6 +70,7 @@ TEST_F(PaidTickets, ADayWithoutPaymentsOrAnEmptyDateIsAskedAgain) {
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_EQ(f.at(8, 32, 14), "No hay tickets");
   EXPECT_EQ(f.at(9, 32, 11), "pagados ...");
+  EXPECT_EQ(rt::trimRight(f.at(24, 0, 80)), " Fecha de los pagos  [Enter] Imprime la lista  [Esc] Sale");
   EXPECT_TRUE(f.h.printed().empty());
 }
 
