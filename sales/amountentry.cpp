@@ -38,7 +38,7 @@ int readAmountField(shell::Session& s, SalesState& st) {
   return forms.lastExitKey();
 }
 
-void enterAmount(shell::Session& s, SalesState& st) {
+void enterAmount(shell::Session& s, SalesState& st, ShownAnswer& shown) {
   LimitCheck check(s.t.areas(), s.t.clock().today());
   LimitBet bet{st.lottery, st.mode, shell::numberValue(st.number), rt::padRight(st.chosenSign, 1), 0};
   const rt::Money limit = rt::Money::ofCents(check.entryLimitCents(bet));
@@ -65,15 +65,17 @@ void enterAmount(shell::Session& s, SalesState& st) {
     return;
   }
 
-  const int key = readAmountField(s, st);
+  const int key = shown.take() ? rt::key::Enter : readAmountField(s, st);
   if (st.chosenSign == "D") {
     sellUnderAllSigns(s, st, st.number, st.amount);
-    s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
+    st.resume = Resume::AtNumber;  // on to the number field, as after any bet
     return;
   }
   scr.write(st.row, st.column + 8, st.amount.picture("999.99"), rt::firstPairAttr(s.g.colrvent));
   if (key == rt::key::Up) {
-    for (int k = 0; k < 3; ++k) s.t.keyboard().stuff(rt::key::Enter);
+    // The bet goes through its checks again as typed; a new entry's number is gone by then, so
+    // the seller is back at an empty number field.
+    st.resume = Resume::BetAgain;
     return;
   }
   if (st.amount < rt::Money()) return;
@@ -110,8 +112,8 @@ void enterAmount(shell::Session& s, SalesState& st) {
   }
   joinBet(s, st);
   // F2 ended the amount as Enter does; the bet on the ticket, F2 then prints it (or says why
-  // not) as it does at the number field, where the Enter just put back leads.
-  if (key == rt::key::F2) s.t.keyboard().stuff(rt::key::F2);
+  // not) as it does at the number field, where the bet just joined leads.
+  if (key == rt::key::F2) st.resume = Resume::Print;
 }
 
 void joinBet(shell::Session& s, SalesState& st) {
@@ -122,7 +124,7 @@ void joinBet(shell::Session& s, SalesState& st) {
     st.ticket[static_cast<size_t>(st.position - 1)] = {st.lottery, st.mode, st.number, st.amount, st.betSign};
   }
   showTicketTotals(s, st);
-  s.t.keyboard().stuff(rt::key::Enter);
+  st.resume = Resume::AtNumber;
   advanceCursor(s, st);
 }
 

@@ -137,4 +137,8 @@ void keepDefaultOpen(shell::Session& s, SalesState& st) {
   }
 }
 
+void resumeWithDefaultLottery(SalesState& st) {
+  if (st.defaultLottery != "   ") st.resume = Resume::Default;
+}
+
 }  // namespace sales

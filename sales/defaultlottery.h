@@ -21,6 +21,10 @@ void readAgencyTexts(shell::Session& s, SalesState& st);
 // (closedNow), the one that closes first among those still open takes its place (blank: none).
 void keepDefaultOpen(shell::Session& s, SalesState& st);
 
+// A new ticket starts in the lottery offered by default, when there is one: the lottery field takes
+// it as if the seller had typed it and the number field waits (st.resume). Nothing changes otherwise.
+void resumeWithDefaultLottery(SalesState& st);
+
 // LOT_ACT: from the current record of area 1 (LOTERIAS as the screen opened it) on, st.defaultLottery becomes
 // the first lottery still open by time with no issued list today, else the last one looked at;
 // when st.defaultLottery is not blank its code and one Enter go into the type-ahead buffer. The cursor is a

@@ -61,7 +61,7 @@ bool confirmLeaving(shell::Session& s, SalesState& st) {
 // Back at the ticket after a store that stored nothing (the screen as it was before the store put
 // back): the page shows the bets as the checks left them. When a closed lottery's bets left the
 // ticket, the cursor goes to the free position, and a lottery field that shows a closed lottery is
-// emptied: false then, so that no Enter takes the seller to that lottery's checks again.
+// emptied: false then, so that the seller is not taken to that lottery's checks again.
 bool backAtTicket(shell::Session& s, SalesState& st, const std::vector<shell::Bet>& before) {
   st.lottery = st.previousLottery;
   if (st.ticket.size() >= before.size()) {
@@ -81,12 +81,12 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   rt::Screen& scr = s.t.screen();
   const std::string saved = scr.saveAll();
   const std::vector<shell::Bet> before = st.ticket;
-  // Back to the ticket, its bets as the checks left them; an Enter after the number field, except
-  // after an abandoned printer check.
-  auto stay = [&](bool enter) {
+  // Back to the ticket, its bets as the checks left them; after the number field the seller
+  // resumes there, except after an abandoned printer check.
+  auto stay = [&](bool toNumber) {
     scr.restoreAll(saved);
-    if (!backAtTicket(s, st, before)) enter = false;
-    if (enter && afterNumber) s.t.keyboard().stuff(rt::key::Enter);
+    if (!backAtTicket(s, st, before)) toNumber = false;
+    if (toNumber && afterNumber) st.resume = Resume::AtNumber;
     return KeyAction::Restart;
   };
   // A lottery closed since its bets were typed is told before any limit.
@@ -106,18 +106,15 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
   startTicket(st);
   scr.setCursorShape(rt::CursorShape::Block);
   keepDefaultOpen(s, st);
-  if (st.defaultLottery != "   ") {
-    s.t.keyboard().stuff(st.defaultLottery);
-    s.t.keyboard().stuff(rt::key::Enter);
-  }
+  resumeWithDefaultLottery(st);
   return KeyAction::Restart;
 }
 
 // F8 with bets: "Salvando ticket ....", the ticket stored without printing, the tables closed.
 // Leave when it was stored. Otherwise (a closed lottery's bets taken off, refused by the final
 // limit check, or a failure) the screen as it was, tables open, the ticket stays in progress rather
-// than being dropped: Restart, with the Enter that follows after the number field unless the
-// lottery field was emptied (backAtTicket).
+// than being dropped: Restart, back at the number field when F8 ended it, unless the lottery field
+// was emptied (backAtTicket).
 KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumber) {
   writeLottery(s, st);
   rt::Screen& scr = s.t.screen();
@@ -127,9 +124,9 @@ KeyAction saveWithoutPrinting(shell::Session& s, SalesState& st, bool afterNumbe
   scr.write(11, 30, "Salvando ticket ....");
   if (!storeTicketUnprinted(s, st)) {
     scr.restoreAll(saved);
-    const bool enter = backAtTicket(s, st, before);
+    const bool toNumber = backAtTicket(s, st, before);
     scr.setColour(s.g.colvent);
-    if (enter && afterNumber) s.t.keyboard().stuff(rt::key::Enter);
+    if (toNumber && afterNumber) st.resume = Resume::AtNumber;
     return KeyAction::Restart;
   }
   // Said until a key, before the screen closes: the seller knows the ticket is stored, unprinted.
@@ -177,7 +174,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
   rt::Keyboard& kb = s.t.keyboard();
   // After the number field most keys return to it through the lottery field.
   auto back = [&]() {
-    if (afterNumber) kb.stuff(rt::key::Enter);
+    if (afterNumber) st.resume = Resume::AtNumber;
     return KeyAction::Restart;
   };
   switch (key) {
@@ -193,17 +190,18 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       return KeyAction::Restart;
     case rt::key::Enter:
       if (afterNumber && rt::trim(st.number).empty()) {
-        kb.stuff(rt::key::Enter);
+        st.resume = Resume::AtNumber;
         return KeyAction::Restart;
       }
       return KeyAction::Continue;
     case rt::key::CtrlF1:
       restoreLottery(s, st);
-      if (st.bets() == 0)
-        kb.stuff(rt::key::Enter);
-      else
+      if (st.bets() > 0) {
         runMode(s, st, st.modes.moveBets);
-      return back();
+        return back();
+      }
+      st.resume = Resume::AtNumber;  // nothing to move: on to the number, whichever field it ended
+      return KeyAction::Restart;
     case rt::key::CtrlF2:
       restoreLottery(s, st);
       runMode(s, st, st.modes.repeatTicket);
@@ -225,7 +223,7 @@ KeyAction dispatchKey(shell::Session& s, SalesState& st, int key, FieldEnded fie
       st.lottery = st.previousLottery;
       return back();
     case rt::key::F2:
-      // The printer check first; abandoned with Esc, back to the ticket without an Enter.
+      // The printer check first; abandoned with Esc, back to the ticket at the lottery field.
       if (!shell::waitForPrinter(s)) return KeyAction::Restart;
       if (st.bets() == 0) {
         st.lottery = "   ";

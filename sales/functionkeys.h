@@ -29,13 +29,13 @@ enum class FieldEnded { Lottery, Number };
 // What the loop does after a key was dispatched.
 enum class KeyAction {
   Continue,  // not dispatched here: the entry goes on (lottery checks, or the number)
-  Restart,   // back to the lottery field (keys may have been put back)
+  Restart,   // the loop starts again, where st.resume says
   Leave,     // the screen is left
 };
 
 // The key dispatch of the entry loop after the lottery field or after the number field: Esc
 // (leaving, confirmed when bets would be lost), Up, Down, PgUp, PgDn, F1 to F8, Ctrl-F1, Ctrl-F2,
-// and Enter on an empty number. F2 checks the printer (Esc there: back without an Enter), with no
+// and Enter on an empty number. F2 checks the printer (Esc there: back at the lottery field), with no
 // bets empties the lottery field, with bets re-checks them (checkTicketLimits), stores and prints the
 // ticket (storeAndPrintTicket) and starts a new ticket, or on a refusal keeps the ticket with the screen as
 // it was. F8 with bets stores the ticket without printing (storeTicketUnprinted) and leaves. F4 gives every

@@ -26,10 +26,6 @@
 namespace sales {
 namespace {
 
-void putBack(shell::Session& s, int enters) {
-  for (int k = 0; k < enters; ++k) s.t.keyboard().stuff(rt::key::Enter);
-}
-
 // What the permutation mode left unsold, shown once before the number is read.
 void showUnsold(shell::Session& s, SalesState& st) {
   if (st.unsold.empty()) return;
@@ -71,42 +67,48 @@ int pickLottery(shell::Session& s, SalesState& st) {
 }
 
 // The amount of a run or a series; no key abandons it.
-void readRunAmount(shell::Session& s, SalesState& st) {
-  readAmountField(s, st);
+void readRunAmount(shell::Session& s, SalesState& st, ShownAnswer& shown) {
+  if (!shown.take()) readAmountField(s, st);
   s.t.screen().write(st.row, st.column + 8, st.amount.picture("999.99"), rt::firstPairAttr(s.g.colrvent));
 }
 
-// A number blocked for the day is dropped. Two Enters bring a new entry back to an empty
-// number field; an entry that replaces a bet keeps its number, so one Enter leaves the seller at
-// the number field with it shown instead of testing it again and again.
+// A number blocked for the day is dropped without a word: the seller is back at the number
+// field, empty for a new entry; an entry that replaces a bet shows its number there instead of
+// testing it again and again.
 bool droppedAsBlocked(shell::Session& s, SalesState& st) {
   if (!blockedToday(s, st.lottery, shell::numberValue(st.number), s.t.clock().today())) return false;
-  putBack(s, st.atFree() ? 2 : 1);
+  st.resume = Resume::AtNumber;
   return true;
 }
 
-// The game mode of the number's digits; false (one Enter put back) when the lottery lacks it.
+// The game mode of the number's digits; false (back at the number field) when the lottery lacks it.
 bool gameMode(shell::Session& s, SalesState& st) {
   st.mode = modeOf(st.number);
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
   if (!modes.seek(rt::Value::text(dictionary::modeKey(st.lottery, st.mode)))) {
-    putBack(s, 1);
+    st.resume = Resume::AtNumber;
     return false;
   }
   st.namedNumbers = modes.field("DESC_X_NUM").asLogical();
   return true;
 }
 
-// The sign menu; false (one Enter put back) when the number has no names record or on Esc.
-bool signMenu(shell::Session& s, SalesState& st) {
+// The sign menu (answered with the option it opens on when `shown` gives the answer); false (back
+// at the number field) when the number has no names record or on Esc.
+bool signMenu(shell::Session& s, SalesState& st, ShownAnswer& shown) {
   SignNames texts;
   if (!signNames(s, st.lottery, st.mode, shell::numberValue(st.number), texts)) {
-    putBack(s, 1);
+    st.resume = Resume::AtNumber;
     return false;
   }
-  const int choice = signMenu(s, st, texts, st.signOption > 0 ? st.signOption : 1, "VENTAS6");
+  const int start = st.signOption > 0 ? st.signOption : 1;
+  int choice = start;
+  if (shown.take())
+    st.signOption = start;
+  else
+    choice = signMenu(s, st, texts, start, "VENTAS6");
   if (choice == 0) {
-    putBack(s, 1);
+    st.resume = Resume::AtNumber;
     return false;
   }
   st.signName = texts[choice - 1];
@@ -124,27 +126,27 @@ bool signMenu(shell::Session& s, SalesState& st) {
 
 // The blocked test, the game mode and, where the mode's numbers carry names, the
 // sign; false when the number is dropped on the way.
-bool settleModeAndSign(shell::Session& s, SalesState& st) {
+bool settleModeAndSign(shell::Session& s, SalesState& st, ShownAnswer& shown) {
   if (droppedAsBlocked(s, st) || !gameMode(s, st)) return false;
-  if (st.namedNumbers) return signMenu(s, st);
+  if (st.namedNumbers) return signMenu(s, st, shown);
   st.chosenSign = " ";
   st.betSign = " ";
   return true;
 }
 
 // A number without "*": the blocked test, the game mode and the sign (a blank one after a series is dropped there).
-NumberOutcome plainNumber(shell::Session& s, SalesState& st) {
-  if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
+NumberOutcome plainNumber(shell::Session& s, SalesState& st, ShownAnswer& shown) {
+  if (!settleModeAndSign(s, st, shown)) return NumberOutcome::Restart;
   return NumberOutcome::Amount;
 }
 
 // A run: blocked test, game mode and sign first, so that the run check reads the sold amounts
 // under the sign the run will carry; then the check, which keeps it one bet or sells a series.
-NumberOutcome run(shell::Session& s, SalesState& st) {
-  if (!settleModeAndSign(s, st)) return NumberOutcome::Restart;
+NumberOutcome run(shell::Session& s, SalesState& st, ShownAnswer& shown) {
+  if (!settleModeAndSign(s, st, shown)) return NumberOutcome::Restart;
   if (st.chosenSign == "D") {  // all signs: one run per sign, each through the run check
     sellUnderAllSigns(s, st, st.number, st.amount);
-    s.t.keyboard().stuff(rt::key::Enter);  // on to the number field, as after any bet
+    st.resume = Resume::AtNumber;  // on to the number field, as after any bet
     return NumberOutcome::Restart;
   }
   if (passesRunCheck(s, st, st.lottery, st.mode, st.number, st.amount, st.chosenSign)) {
@@ -154,7 +156,7 @@ NumberOutcome run(shell::Session& s, SalesState& st) {
     return NumberOutcome::JoinRun;
   }
   sellRunAsTenBets(s, st, st.number);
-  return plainNumber(s, st);
+  return plainNumber(s, st, shown);
 }
 
 }  // namespace
@@ -192,23 +194,31 @@ int readNumber(shell::Session& s, SalesState& st) {
   return key;
 }
 
-NumberOutcome settleNumber(shell::Session& s, SalesState& st) {
+int passNumber(shell::Session& s, SalesState& st, int key) {
+  s.t.say(st.row, st.column + 3, "     ");
+  const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
+  s.t.screen().write(st.row, st.column + 4, "     ", attr);
+  s.t.screen().write(st.row, st.column + 4, st.number, attr);
+  return key;
+}
+
+NumberOutcome settleNumber(shell::Session& s, SalesState& st, ShownAnswer& shown) {
   if (rt::trim(st.number).size() <= 1) return NumberOutcome::Restart;
-  if (!shell::isRun(st.number)) return plainNumber(s, st);
+  if (!shell::isRun(st.number)) return plainNumber(s, st, shown);
 
   rt::Screen& scr = s.t.screen();
   const int row = st.bottomRow - 6;
   const std::string savedRow = scr.save(row, 3, row, 42);
   s.t.say(row, 3, std::string(39, ' '));
   scr.write(row, 3, shell::runRangeText(st.number), rt::firstPairAttr(s.g.colvauxi));
-  readRunAmount(s, st);
+  readRunAmount(s, st, shown);
   NumberOutcome out;
   if (shell::countStars(st.number) > 1) {
     sellRunAsTenBets(s, st, st.number);
     scr.restore(row, 3, row, 42, savedRow);
-    return plainNumber(s, st);
+    return plainNumber(s, st, shown);
   }
-  out = run(s, st);
+  out = run(s, st, shown);
   scr.restore(row, 3, row, 42, savedRow);
   return out;
 }

@@ -59,6 +59,15 @@ int readLottery(shell::Session& s, SalesState& st) {
   return forms.lastExitKey();
 }
 
+// The lottery field taken without being read (the entry resumed past it): the default lottery
+// typed over what it showed, or what it shows as it stands; shown as a read leaves it. Returns
+// Enter, the key that takes it.
+int takeLottery(shell::Session& s, SalesState& st, Resume resume) {
+  st.lottery = dictionary::lotteryCode(resume == Resume::Default ? st.defaultLottery : st.lottery);
+  s.t.screen().write(st.row, st.column, st.lottery, rt::firstPairAttr(s.g.colrvent));
+  return rt::key::Enter;
+}
+
 // The game-mode record and the number's names record of the entry being typed.
 void seekEntryRecords(shell::Session& s, SalesState& st) {
   rt::WorkArea& modes = s.t.areas().area(area::TIPOLOTE);
@@ -68,14 +77,10 @@ void seekEntryRecords(shell::Session& s, SalesState& st) {
   names.seek(rt::Value::text(dictionary::numberNamesKey(st.lottery, st.mode, shell::numberValue(st.number))));
 }
 
-void newTicketKeys(shell::Session& s, const SalesState& st) {
-  if (st.defaultLottery == "   ") return;
-  s.t.keyboard().stuff(st.defaultLottery);
-  s.t.keyboard().stuff(rt::key::Enter);
-}
 
 // One pass of the entry loop; false when the screen is to be left.
 bool pass(shell::Session& s, SalesState& st) {
+  const Resume resume = std::exchange(st.resume, Resume::AtLottery);
   rt::Screen& scr = s.t.screen();
   // The screen went back to 25 rows meanwhile (the terminal could not show the height chosen
   // with F5): the frame and the page are drawn again at the height in force.
@@ -88,7 +93,7 @@ bool pass(shell::Session& s, SalesState& st) {
   scr.write(1, 66, pageIndicator(st), rt::firstPairAttr(s.g.colrvent));
   showTicketTotals(s, st);
 
-  int key = readLottery(s, st);
+  int key = resume == Resume::AtLottery ? readLottery(s, st) : takeLottery(s, st, resume);
   // Esc always leaves, whatever lottery the field shows: a lottery closed for the day must never
   // keep the seller in the screen. A screen back at 25 rows is drawn again before anything else.
   if (key != rt::key::Esc && key != rt::key::RowsReset && refusedByIssuedList(s, st)) return true;
@@ -97,13 +102,18 @@ bool pass(shell::Session& s, SalesState& st) {
   if (action == KeyAction::Restart) return true;
   if (!lotteryMaySell(s, st)) return true;
 
-  key = readNumber(s, st);
+  switch (resume) {
+    case Resume::Print: key = passNumber(s, st, rt::key::F2); break;
+    case Resume::BetAgain: key = passNumber(s, st, rt::key::Enter); break;
+    default: key = readNumber(s, st); break;
+  }
   action = dispatchKey(s, st, key, FieldEnded::Number);
   if (action == KeyAction::Leave) return false;
   if (action == KeyAction::Restart) return true;
-  switch (settleNumber(s, st)) {
+  ShownAnswer shown(resume == Resume::BetAgain);
+  switch (settleNumber(s, st, shown)) {
     case NumberOutcome::Restart: break;
-    case NumberOutcome::Amount: enterAmount(s, st); break;
+    case NumberOutcome::Amount: enterAmount(s, st, shown); break;
     case NumberOutcome::JoinRun: joinBet(s, st); break;
   }
   return true;
@@ -123,7 +133,7 @@ void visit(shell::Session& s, SalesState& st) {
   drawSalesFrame(s, st, false);
   bindSalesKeys(s);
   startTicket(st);
-  newTicketKeys(s, st);
+  resumeWithDefaultLottery(st);
   while (pass(s, st)) {
   }
 }

@@ -2,6 +2,7 @@
 // cursor, the page, and the variables its entry steps share; plus the fixed work areas of its tables.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/value/money.h"
@@ -24,6 +25,31 @@ struct TicketTexts {
   std::string men1, men2, men3, men4, men5, men6;
   std::string lin1, lin2, lin3, lin4;
   std::string dir1, dir2;
+};
+
+// Where the next pass of the entry loop takes up the entry. A step that sends the seller back says
+// how much of what the entry shows is taken again without asking; the loop reads it once, at the
+// top of the next pass, and a refusal on the way leaves the seller at the lottery field.
+enum class Resume {
+  AtLottery,  // the lottery field waits for the seller
+  AtNumber,   // the lottery shown is taken (its checks run again) and the number field waits
+  Default,    // the lottery offered by default is taken as if typed over what the field showed,
+              // and the number field waits
+  BetAgain,   // the bet under the cursor goes through its checks again as it stands: the lottery
+              // and the number shown are taken, and the first prompt after the number too
+  Print,      // the lottery shown is taken, then the ticket is printed as F2 at the number field does
+};
+
+// The first prompt after the number under Resume::BetAgain takes the value it shows (the run's
+// amount, the sign menu's option, or else the amount); every later prompt asks the seller.
+class ShownAnswer {
+ public:
+  explicit ShownAnswer(bool given) : given_(given) {}
+  // True once, for the first prompt that asks it while the answer is given.
+  bool take() { return std::exchange(given_, false); }
+
+ private:
+  bool given_;
 };
 
 // Everything the screen loop and its entry steps share by name. One object per visit of the
@@ -69,6 +95,7 @@ struct SalesState {
   bool issuedLists = false;         // ILISTAS.DBF exists (open in area::ILISTAS)
   TicketTexts texts;                // for the printed tickets
   BetModes modes;                   // the bet-entry modes of F1, F3, F7, Ctrl-F1, Ctrl-F2
+  Resume resume = Resume::AtLottery;  // where the next pass of the loop takes up the entry
 
   int bets() const { return static_cast<int>(ticket.size()); }
   bool atFree() const { return position > bets(); }
@@ -78,17 +105,17 @@ struct SalesState {
 // The loop calls them after the lottery field was accepted and its checks passed:
 //   int key = readNumber(s, st);              // the number field read
 //   ... the screen dispatches `key` (Esc, Up, F-keys, PgUp/PgDn) ...
-//   switch (settleNumber(s, st)) {            // the number checked and settled
-//     case NumberOutcome::Restart: break;     // loop starts again (keys already put back)
-//     case NumberOutcome::Amount: enterAmount(s, st); break;
+//   switch (settleNumber(s, st, shown)) {     // the number checked and settled
+//     case NumberOutcome::Restart: break;     // loop starts again where st.resume says
+//     case NumberOutcome::Amount: enterAmount(s, st, shown); break;
 //     case NumberOutcome::JoinRun: joinBet(s, st); break;
 //   }
 // Mended behaviours the entry keeps:
 //  - after the lottery pick list, `number` is emptied (three blanks): a "V" is never part of a
 //    number, so the seller types the number afresh at the number field;
 //  - the amount field's validity refuses an amount below zero (and any fraction of a cent);
-//  - a blocked number on an entry that replaces an existing bet puts back ONE Enter (the seller
-//    is at the number field with the number shown), never two, so it does not repeat unaided.
+//  - a blocked number on an entry that replaces an existing bet resumes at the number field with
+//    the number shown, so it is not tested again and again unaided.
 
 enum class NumberOutcome {
   Restart,  // the number was dropped or sold (series): the loop starts again
@@ -100,16 +127,23 @@ enum class NumberOutcome {
 // and the lottery pick list after a "V". Returns the key that ended the last field read.
 int readNumber(shell::Session& s, SalesState& st);
 
+// The number field left with `key` without being read (the entry resumed past it): its cell shows
+// st.number as readNumber leaves it. Returns `key`.
+int passNumber(shell::Session& s, SalesState& st, int key);
+
 // The number typed (st.number) checked and settled: too short, runs and series, blocked number, game mode, sign.
-NumberOutcome settleNumber(shell::Session& s, SalesState& st);
+// A dropped number sets st.resume. `shown` answers the first prompt when the bet is checked again.
+NumberOutcome settleNumber(shell::Session& s, SalesState& st, ShownAnswer& shown);
 
 // Amount entry with the entry-time sale-limit check; joins the bet (or sells all signs) or
 // refuses it; always ends with the loop starting again. F2 in the amount field, once the bet has
-// joined, is put back behind the Enter: the ticket is then printed as by F2 at the number field.
-void enterAmount(shell::Session& s, SalesState& st);
+// joined, resumes with Resume::Print: the ticket is then printed as by F2 at the number field. Up
+// resumes with Resume::BetAgain. `shown` may answer the amount field without asking.
+void enterAmount(shell::Session& s, SalesState& st, ShownAnswer& shown);
 
 // The entry joins the ticket (appended at the free position, else replaces bet i), totals
-// shown, one Enter put back, cursor advanced (new page repainted when the page was full).
+// shown, the loop resumes at the number field, cursor advanced (new page repainted when the page
+// was full).
 void joinBet(shell::Session& s, SalesState& st);
 
 // The run limit check: true when the run may stay one bet; then st.amount holds the common amount.

@@ -260,6 +260,31 @@ TEST(AmountEntry, ReplacingTheThirdOfFiveBets) {
   EXPECT_EQ(f.st.number, "104");
 }
 
+// Up in the amount field of a bet being replaced takes the bet through its checks again as typed:
+// it replaces the bet as Enter would, and the seller is at the next bet's number.
+TEST(AmountEntry, UpOnABetChecksItAgainAsTyped) {
+  Sale f;
+  for (const char* n : {"101", "102", "103"}) {
+    f.enter(n);
+    f.enter("1");
+  }
+  f.press(key::Esc);  // back to the lottery field at the free position
+  f.press(key::Up);
+  f.press(key::Up);  // onto bet 2
+  f.press(key::Enter);
+  f.enter("777");
+  f.type("2");
+  f.press(key::Up);
+  f.snap();
+  f.run();
+  EXPECT_EQ(f.bets(), (Bets{Sale::bet("AAA", "3", "101", "1.00"), Sale::bet("AAA", "3", "777", "2.00"),
+                            Sale::bet("AAA", "3", "103", "1.00")}));
+  EXPECT_EQ(f.st.position, 3);
+  ASSERT_EQ(f.fields.size(), 1u);
+  EXPECT_EQ(f.fields[0], "N");
+  EXPECT_EQ(f.st.number, "103");
+}
+
 TEST(AmountEntry, AfterTheSixtiethBetANewPageBegins) {
   Sale f;
   for (int k = 0; k < 60; ++k) {

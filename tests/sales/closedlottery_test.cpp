@@ -161,7 +161,7 @@ TEST_P(ClosedAtStore, ClosedLotteryBetsLeaveTheTicketAndNothingIsStored) {
   ASSERT_EQ(w.st.bets(), 1);
   EXPECT_EQ(w.st.ticket[0].lottery, "BBB");
   EXPECT_EQ(w.st.lottery, "   ");                        // the lottery field no longer shows AAA
-  EXPECT_EQ(w.s.t.keyboard().pending(), 0u);       // and no Enter leads back to its checks
+  EXPECT_EQ(w.st.resume, sales::Resume::AtLottery);  // and nothing leads back to its checks
   EXPECT_EQ(w.st.position, 2);                            // the cursor at the free position
   EXPECT_EQ(w.at(5, 2, 3), "BBB");
   EXPECT_EQ(w.at(5, 17, 3), "   ");

@@ -401,7 +401,7 @@ TEST(FunctionKeys, WithBetsAfterTheLotteryField) {
     EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Lottery), sales::KeyAction::Restart) << key;
     EXPECT_EQ(w.st.lottery, "AAA") << key;
     EXPECT_EQ(w.st.bets(), 3) << key;
-    EXPECT_EQ(w.s.t.keyboard().pending(), 0u) << key;
+    EXPECT_EQ(w.st.resume, sales::Resume::AtLottery) << key;
   }
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Enter, sales::FieldEnded::Lottery),
             sales::KeyAction::Continue);
@@ -413,35 +413,36 @@ TEST(FunctionKeys, WithBetsAfterTheLotteryField) {
   EXPECT_EQ(w.st.position, 3);
 }
 
-TEST(FunctionKeys, AfterTheNumberFieldAnEnterBringsTheSellerBack) {
+TEST(FunctionKeys, AfterTheNumberFieldTheSellerComesBackToIt) {
   SalesScreen w;
   w.openScreen();
   w.fill(3);
   w.st.previousLottery = "AAA";
   for (int key : {rt::key::F1, rt::key::F3, rt::key::F5, rt::key::F6, rt::key::F7, rt::key::CtrlF2,
                   rt::key::PgUp, rt::key::PgDn}) {
-    w.s.t.keyboard().clearTypeAhead();
+    w.st.resume = sales::Resume::AtLottery;
     if (key == rt::key::F5) w.harness().press(Esc);  // the choice of lines given up
     EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Number), sales::KeyAction::Restart) << key;
-    EXPECT_EQ(w.s.t.keyboard().pending(), 1u) << key;
+    EXPECT_EQ(w.st.resume, sales::Resume::AtNumber) << key;
+    EXPECT_EQ(w.s.t.keyboard().pending(), 0u) << key;
     EXPECT_EQ(w.st.lottery, "AAA") << key;
   }
-  // Ctrl-F1 with no bets puts back two Enters; Esc and Up go back to the lottery field alone.
+  // Ctrl-F1 with no bets goes on to the number; Esc and Up go back to the lottery field alone.
   sales::startTicket(w.st);
   w.st.previousLottery = "AAA";
-  w.s.t.keyboard().clearTypeAhead();
+  w.st.resume = sales::Resume::AtLottery;
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::CtrlF1, sales::FieldEnded::Number), sales::KeyAction::Restart);
-  EXPECT_EQ(w.s.t.keyboard().pending(), 2u);
+  EXPECT_EQ(w.st.resume, sales::Resume::AtNumber);
   for (int key : {rt::key::Esc, rt::key::Up}) {
-    w.s.t.keyboard().clearTypeAhead();
+    w.st.resume = sales::Resume::AtLottery;
     EXPECT_EQ(sales::dispatchKey(w.s, w.st, key, sales::FieldEnded::Number), sales::KeyAction::Restart);
-    EXPECT_EQ(w.s.t.keyboard().pending(), 0u);
+    EXPECT_EQ(w.st.resume, sales::Resume::AtLottery);
   }
-  // Down after the number goes on as Enter; Enter on an empty number puts one Enter back.
+  // Down after the number goes on as Enter; Enter on an empty number comes back to it.
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Down, sales::FieldEnded::Number), sales::KeyAction::Continue);
   w.st.number = "   ";
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Enter, sales::FieldEnded::Number), sales::KeyAction::Restart);
-  EXPECT_EQ(w.s.t.keyboard().pending(), 1u);
+  EXPECT_EQ(w.st.resume, sales::Resume::AtNumber);
   w.st.number = "12 ";
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::Enter, sales::FieldEnded::Number), sales::KeyAction::Continue);
 }
