@@ -144,7 +144,7 @@ void SaleLimitCheckFinal(benchmark::State& state) {
   int found = 0;
   const qbbench::Window whole;
   for (auto _ : state) {
-    const sales::LimitBet bet{kLotteries[rng() % 4], "3", static_cast<int>(rng() % 1000), " ", 1000};
+    const sales::LimitBet bet{kLotteries[rng() % 4], "3", static_cast<int>(rng() % 1000), " ", rt::Money::ofCents(1000)};
     const auto start = std::chrono::steady_clock::now();
     const sales::LimitOutcome o = check.check(sales::limitRule(sales::LimitStep::Recheck), bet);
     found += o.facts.soldFound;
@@ -167,13 +167,13 @@ void SaleLimitCheckEntry(benchmark::State& state) {
   micros.reserve(static_cast<size_t>(state.max_iterations));
   const qbbench::Window whole;
   for (auto _ : state) {
-    const sales::LimitBet bet{kLotteries[rng() % 4], "3", static_cast<int>(rng() % 1000), " ", 1000};
+    const sales::LimitBet bet{kLotteries[rng() % 4], "3", static_cast<int>(rng() % 1000), " ", rt::Money::ofCents(1000)};
     const auto start = std::chrono::steady_clock::now();
-    const int64_t limit = check.entryLimitCents(bet);
-    const int64_t first = check.soldCents(bet, bet.sign);
-    const int64_t second = check.soldCents(bet, bet.sign);
+    const rt::Money limit = check.entryLimit(bet);
+    const rt::Money first = check.sold(bet, bet.sign);
+    const rt::Money second = check.sold(bet, bet.sign);
     const auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(limit + first + second);
+    benchmark::DoNotOptimize((limit + first + second).cents());
     const double us = std::chrono::duration<double, std::micro>(end - start).count();
     micros.push_back(us);
     state.SetIterationTime(us / 1e6);

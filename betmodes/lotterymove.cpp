@@ -2,6 +2,7 @@
 #include "betmodes/lotterymove.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,22 +21,23 @@ namespace betmodes {
 namespace {
 
 // The check of bet `held` as a bet of `target` under `sign` by the rule of `step`: the amount it
-// may keep in cents, or -1 when refused. A run is checked as its ten numbers; a cut on one number
-// holds for the numbers after it.
-int64_t allowedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const shell::Bet& held,
-                     const std::string& target, const std::string& sign, sales::LimitStep step) {
+// may keep, or none when refused. A run is checked as its ten numbers; a cut on one number holds
+// for the numbers after it.
+std::optional<rt::Money> allowedAmount(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
+                                       const shell::Bet& held, const std::string& target, const std::string& sign,
+                                       sales::LimitStep step) {
   const bool run = shell::isRun(held.number);
   const int digits = sales::modeDigits(s, target, held.mode);
-  int64_t cents = held.amount.cents();
+  rt::Money amount = held.amount;
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const sales::LimitBet bet{target, held.mode, shell::runNumber(held.number, d), sign, cents};
+    const sales::LimitBet bet{target, held.mode, shell::runNumber(held.number, d), sign, amount};
     const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
     if (o.verdict == sales::LimitVerdict::Pass) continue;
     sales::showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
-    if (o.verdict != sales::LimitVerdict::Cut) return -1;
-    cents = o.amountCents;
+    if (o.verdict != sales::LimitVerdict::Cut) return std::nullopt;
+    amount = o.amount;
   }
-  return cents;
+  return amount;
 }
 
 }  // namespace
@@ -59,12 +61,12 @@ int moveBets(shell::Session& s, sales::SalesState& st, const std::string& source
     const sales::LimitStep step = signs.size() > 1 ? sales::LimitStep::SignOfAll : sales::LimitStep::BetMode;
     bool joined = false;
     for (const std::string& sign : signs) {
-      const int64_t cents = allowedCents(s, st, check, held, target, sign, step);
-      if (cents < 0) continue;
+      const std::optional<rt::Money> allowed = allowedAmount(s, st, check, held, target, sign, step);
+      if (!allowed) continue;
       shell::Bet bet = held;
       bet.lottery = target;
       bet.sign = sign;
-      if (cents != held.amount.cents()) bet.amount = rt::Money::ofCents(cents);  // cut to the rest
+      bet.amount = *allowed;  // cut to the rest, or as it was
       moved.push_back(std::move(bet));
       joined = true;
     }

@@ -35,17 +35,17 @@ void addPermutedBet(shell::Session& s, sales::SalesState& st, sales::LimitCheck&
   // All signs are twelve bets, each checked under its own sign as the sales screen checks them.
   const sales::LimitStep step = signs.size() > 1 ? sales::LimitStep::SignOfAll : sales::LimitStep::BetMode;
   for (const std::string& sign : signs) {
-    const sales::LimitBet bet{p.lottery, "3", shell::numberValue(number), sign, p.fullCents};
+    const sales::LimitBet bet{p.lottery, "3", shell::numberValue(number), sign, p.fullAmount};
     const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
     if (o.verdict != sales::LimitVerdict::Pass) {
       flashLimitWindow(s, o, number);
       if (o.verdict == sales::LimitVerdict::Cut)
-        st.unsold.push_back("Queda  -> " + number + "x" + sales::amountText(rt::Money::ofCents(o.amountCents)));
+        st.unsold.push_back("Queda  -> " + number + "x" + sales::amountText(o.amount));
       else
         st.unsold.push_back("No Hay -> " + number);
     }
-    if (o.amountCents <= 0) continue;
-    st.ticket.push_back({p.lottery, "3", number, rt::Money::ofCents(o.amountCents), sign});
+    if (o.amount <= rt::Money()) continue;
+    st.ticket.push_back({p.lottery, "3", number, o.amount, sign});
     ++st.position;
   }
 }

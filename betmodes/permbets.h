@@ -15,7 +15,7 @@ namespace betmodes {
 struct Permutation {
   std::string lottery = "   ";  // code, 3 characters
   std::string sign = " ";       // " " for a lottery without signs, else the chosen sign code
-  int64_t fullCents = 0;        // the amount typed, in cents
+  rt::Money fullAmount;          // the amount typed
   config::TypedNumber number;   // digit count and digit text ("0123" keeps its zero)
   char kind = 'N';              // 'N' Normal, 'M' Morochos, 'A' both; anything else adds nothing
 };

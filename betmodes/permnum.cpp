@@ -170,7 +170,7 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
       kb.stuff(rt::key::Enter);
       continue;
     }
-    p.fullCents = amount.cents();
+    p.fullAmount = amount;
     generatePermutations(s, st, p);
     return;
   }

@@ -22,15 +22,15 @@ std::string number3(const std::string& text) { return rt::padRight(text, 3); }
 
 // The amount a number may join with under `sign` after the sale-limit check of `step` (its
 // message shown), or 0 when it is refused.
-int64_t checkedCents(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const OldLine& line,
-                     const std::string& sign, sales::LimitStep step) {
+rt::Money checkedAmount(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const OldLine& line,
+                        const std::string& sign, sales::LimitStep step) {
   using sales::LimitVerdict;
   // As the re-check before printing, "sold out" needing a sold record: the OneAmount copy.
-  const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), sign, line.bss.cents()};
+  const sales::LimitBet bet{line.lot, line.tip, shell::numberValue(line.num), sign, line.bss};
   const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(step), bet);
   if (o.verdict != LimitVerdict::Pass) sales::showOutcome(s, o, number3(line.num), 35, 2);
-  if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return 0;
-  return o.amountCents;
+  if (o.verdict == LimitVerdict::SoldOut || o.verdict == LimitVerdict::Blocked) return rt::Money();
+  return o.amount;
 }
 
 }  // namespace
@@ -81,14 +81,14 @@ void carryLines(shell::Session& s, sales::SalesState& st, const std::vector<OldL
     if (signs.empty()) sales::tellSignNeeded(s, line.lot, line.num);
     const sales::LimitStep step = signs.size() > 1 ? sales::LimitStep::SignOfAll : sales::LimitStep::BetMode;
     for (const std::string& sign : signs) {
-      int64_t cents = 0;
+      rt::Money amount;
       if (shell::isRun(line.num)) {
         if (!sales::passesRunCheck(s, st, line.lot, line.tip, line.num, line.bss, sign)) continue;
-        cents = st.amount.cents();
+        amount = st.amount;
       } else {
-        cents = checkedCents(s, st, check, line, sign, step);
+        amount = checkedAmount(s, st, check, line, sign, step);
       }
-      if (cents > 0) st.ticket.push_back({line.lot, line.tip, line.num, rt::Money::ofCents(cents), sign});
+      if (amount > rt::Money()) st.ticket.push_back({line.lot, line.tip, line.num, amount, sign});
     }
   }
   sales::showFreePosition(s, st);

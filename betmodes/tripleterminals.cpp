@@ -2,6 +2,7 @@
 // the mode's own copy of the sale-limit check, and the repaint of the sales screen.
 #include "betmodes/tripleterminals.h"
 
+#include <optional>
 #include <string>
 
 #include "dictionary/keys.h"
@@ -56,28 +57,30 @@ void showRefusal(shell::Session& s, const sales::LimitOutcome& o, int number) {
   int column = 0;
   std::string text = sales::limitMessage(o, &column);
   if (o.verdict == LimitVerdict::Cut)
-    text = "Solo lo puedes vender por Bs. " + rt::trim(rt::Money::ofCents(o.amountCents).text(6, 0));
+    text = "Solo lo puedes vender por Bs. " + rt::trim(o.amount.text(6, 0));
   shell::showErrorWindow(s, text, column, rt::expr::NTOS(number, 2), 35, 2);
 }
 
-// The amount a plain terminal may take under the typed amount, or -1 when it is refused; every
+// The amount a plain terminal may take under the typed amount, or none when it is refused; every
 // refusal or cut is shown.
-int64_t plainAllowed(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check, const std::string& lottery,
-                     const std::string& text, const std::string& sign, int64_t cents) {
-  const sales::LimitBet bet{lottery, "2", shell::numberValue(text), sign, cents};
+std::optional<rt::Money> plainAllowed(shell::Session& s, sales::SalesState& st, sales::LimitCheck& check,
+                                      const std::string& lottery, const std::string& text, const std::string& sign,
+                                      rt::Money amount) {
+  const sales::LimitBet bet{lottery, "2", shell::numberValue(text), sign, amount};
   const sales::LimitOutcome o = sales::checkNoting(st, check, sales::limitRule(sales::LimitStep::BetMode), bet);
-  if (o.verdict == LimitVerdict::Pass) return cents;
+  if (o.verdict == LimitVerdict::Pass) return amount;
   showRefusal(s, o, bet.number);
-  return o.verdict == LimitVerdict::Cut ? o.amountCents : -1;
+  if (o.verdict == LimitVerdict::Cut) return o.amount;
+  return std::nullopt;
 }
 
 // A terminal run is checked as any run of the ticket: its ten numbers through passesRunCheck, which
-// gives the common amount they all allow, or -1 when they allow none or not the same one.
-int64_t runAllowed(shell::Session& s, sales::SalesState& st, const std::string& lottery, const std::string& text,
-                   const std::string& sign, int64_t cents) {
+// gives the common amount they all allow, or none when they allow none or not the same one.
+std::optional<rt::Money> runAllowed(shell::Session& s, sales::SalesState& st, const std::string& lottery,
+                                    const std::string& text, const std::string& sign, rt::Money amount) {
   const rt::Money typed = st.amount;
-  const bool ok = sales::passesRunCheck(s, st, lottery, "2", text, rt::Money::ofCents(cents), sign);
-  const int64_t allowed = ok ? st.amount.cents() : -1;
+  std::optional<rt::Money> allowed;
+  if (sales::passesRunCheck(s, st, lottery, "2", text, amount, sign)) allowed = st.amount;
   st.amount = typed;  // the amount field keeps what the seller typed
   return allowed;
 }
@@ -99,7 +102,7 @@ void addTripleTerminals(shell::Session& s, sales::SalesState& st) {
     return;
   }
 
-  const int64_t cents = st.amount.cents();
+  const rt::Money amount = st.amount;
   sales::LimitCheck check(s.t.areas(), s.t.clock().today());
   std::vector<shell::Bet>& tk = st.ticket;
   for (int p = 1; p <= count; ++p) {
@@ -114,10 +117,10 @@ void addTripleTerminals(shell::Session& s, sales::SalesState& st) {
     if (signs.empty()) sales::tellSignNeeded(s, lottery, text);
     const bool held = shell::amountHeldOnNumber(tk, lottery, "2", text, 0) != rt::Money();
     for (const std::string& sign : signs) {
-      const int64_t allowed = stars == 1 ? runAllowed(s, st, lottery, text, sign, cents)
-                                         : plainAllowed(s, st, check, lottery, text, sign, cents);
-      if (allowed < 0 || held) continue;
-      tk.push_back({lottery, "2", text, rt::Money::ofCents(allowed), sign});
+      const std::optional<rt::Money> allowed = stars == 1 ? runAllowed(s, st, lottery, text, sign, amount)
+                                                          : plainAllowed(s, st, check, lottery, text, sign, amount);
+      if (!allowed || held) continue;
+      tk.push_back({lottery, "2", text, *allowed, sign});
     }
   }
 

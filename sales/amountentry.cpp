@@ -40,12 +40,12 @@ int readAmountField(shell::Session& s, SalesState& st) {
 
 void enterAmount(shell::Session& s, SalesState& st, ShownAnswer& shown) {
   LimitCheck check(s.t.areas(), s.t.clock().today());
-  LimitBet bet{st.lottery, st.mode, shell::numberValue(st.number), rt::padRight(st.chosenSign, 1), 0};
-  const rt::Money limit = rt::Money::ofCents(check.entryLimitCents(bet));
+  LimitBet bet{st.lottery, st.mode, shell::numberValue(st.number), rt::padRight(st.chosenSign, 1), rt::Money()};
+  const rt::Money limit = check.entryLimit(bet);
   // What the ticket already holds on this number counts as sold (the bet being replaced aside).
   const long replaced = st.atFree() ? -1 : st.position - 1;
-  const rt::Money held = rt::Money::ofCents(ticketHolds(st.ticket, st.ticket.size(), bet, replaced));
-  const rt::Money sold = rt::Money::ofCents(check.soldCents(bet, bet.sign)) + held;
+  const rt::Money held = ticketHolds(st.ticket, st.ticket.size(), bet, replaced);
+  const rt::Money sold = check.sold(bet, bet.sign) + held;
   st.limit = limit;
   st.sold = sold;
   st.soldAgain = st.sold;
@@ -80,7 +80,7 @@ void enterAmount(shell::Session& s, SalesState& st, ShownAnswer& shown) {
   }
   if (st.amount < rt::Money()) return;
 
-  const rt::Money sold2 = rt::Money::ofCents(check.soldCents(bet, bet.sign)) + held;
+  const rt::Money sold2 = check.sold(bet, bet.sign) + held;
   st.soldAgain = sold2;
   // The amount cut to what may be sold, said and shown.
   auto cutTo = [&](rt::Money amount) {
@@ -102,7 +102,7 @@ void enterAmount(shell::Session& s, SalesState& st, ShownAnswer& shown) {
     cutTo(rest);
   }
   // No bet is taken whose prize could not be recorded and paid, whatever the limits.
-  const rt::Money most = rt::Money::ofCents(check.mostStakeCents(bet));
+  const rt::Money most = check.mostStake(bet);
   if (st.amount > most) {
     if (most <= rt::Money()) {
       message(s, kBlocked, 28, 3);

@@ -36,8 +36,8 @@ LimitRule limitRule(LimitStep step) {
   return r;
 }
 
-int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip) {
-  int64_t cents = 0;
+rt::Money ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip) {
+  rt::Money sum;
   for (size_t k = 0; k < upTo && k < ticket.size(); ++k) {
     if (static_cast<long>(k) == skip) continue;
     const shell::Bet& held = ticket[k];
@@ -48,9 +48,9 @@ int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const Li
     const bool run = shell::isRun(text);
     bool covers = false;
     for (int d = 0; d <= (run ? 9 : 0) && !covers; ++d) covers = (run ? shell::runNumber(text, d) : shell::numberValue(text)) == bet.number;
-    if (covers) cents += held.amount.cents();
+    if (covers) sum += held.amount;
   }
-  return cents;
+  return sum;
 }
 
 LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today) : areas_(areas), today_(today) {
@@ -66,20 +66,19 @@ bool LimitCheck::layOffFlag(const std::string& lottery) {
   return a.field("LIMITA_CUP").asLogical();  // blank (false) after a failed seek
 }
 
-int64_t LimitCheck::soldCents(const LimitBet& bet, const std::string& sign, bool* found) {
+rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* found) {
   rt::WorkArea& a = areas_.area(area::NUM_JUGA);
   const bool hit =
       a.seek(rt::Value::text(dictionary::soldAmountKey(today_, dictionary::kSalesListNumber, bet.lottery, bet.mode, bet.number, sign)));
   if (found) *found = hit;
-  return hit ? a.amount("BOLIVARES").cents() : 0;
+  return hit ? a.amount("BOLIVARES") : rt::Money();
 }
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
   const config::ModeLimits limits = config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign);
-  f.limitCents = limits.normal.cents();
-  const int64_t layOff = limits.layoff.cents();
-  if (f.des && layOff > 0) {
-    f.limitCents = layOff;
+  f.limit = limits.normal;
+  if (f.des && limits.layoff > rt::Money()) {
+    f.limit = limits.layoff;
     f.des = false;
   }
 }
@@ -90,65 +89,65 @@ LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
   const std::string sign = rule.maximumOfSign ? one(bet.sign) : std::string();
   if (const std::optional<rt::Money> maximum =
           config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, sign)) {
-    f.limitCents = maximum->cents();
+    f.limit = *maximum;
     if (rule.maximumClearsLayOff) f.des = false;
   } else {
     generalLimit(bet, sign, f);
   }
-  f.soldCents = soldCents(bet, bet.sign, &f.soldFound);
-  if (ticket_) f.soldCents += ticketHolds(*ticket_, upTo_, bet, skip_);
-  f.mostStakeCents = mostStakeCents(bet);
+  f.sold = sold(bet, bet.sign, &f.soldFound);
+  if (ticket_) f.sold += ticketHolds(*ticket_, upTo_, bet, skip_);
+  f.mostStake = mostStake(bet);
   return f;
 }
 
-int64_t LimitCheck::mostStakeCents(const LimitBet& bet) {
+rt::Money LimitCheck::mostStake(const LimitBet& bet) {
   const std::string key = dictionary::modeKey(bet.lottery, bet.mode);
   if (key != boundOf_) {
     rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
     modes.seek(rt::Value::text(key));
-    mostStake_ = prizes::PrizePrices::of(modes).mostStakeCents();
+    mostStake_ = rt::Money::ofCents(prizes::PrizePrices::of(modes).mostStakeCents());
     boundOf_ = key;
   }
   return mostStake_;
 }
 
-LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, int64_t amountCents) {
+LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, rt::Money amount) {
+  const rt::Money zero;
   LimitOutcome o;
   o.facts = f;
-  if (!f.des && f.soldCents == f.limitCents && (!rule.soldOutNeedsRecord || f.soldFound)) {
+  if (!f.des && f.sold == f.limit && (!rule.soldOutNeedsRecord || f.soldFound)) {
     o.verdict = LimitVerdict::SoldOut;
-  } else if (f.limitCents == 0 || (rule.blockedBelowZero && f.limitCents < 0)) {
+  } else if (f.limit == zero || (rule.blockedBelowZero && f.limit < zero)) {
     o.verdict = LimitVerdict::Blocked;
-  } else if (!f.des && amountCents + f.soldCents > f.limitCents) {
-    const int64_t rest = f.limitCents - f.soldCents;
-    if (rest > 0) {
+  } else if (!f.des && amount + f.sold > f.limit) {
+    const rt::Money rest = f.limit - f.sold;
+    if (rest > zero) {
       o.verdict = LimitVerdict::Cut;
-      o.amountCents = rest;
+      o.amount = rest;
     } else {
       o.verdict = LimitVerdict::SoldOut;  // already sold beyond its limit
     }
   } else {
     o.verdict = LimitVerdict::Pass;
-    o.amountCents = amountCents;
+    o.amount = amount;
   }
   // No bet is taken whose prize could not be recorded and paid.
-  if ((o.verdict == LimitVerdict::Pass || o.verdict == LimitVerdict::Cut) && o.amountCents > f.mostStakeCents) {
-    o.verdict = f.mostStakeCents > 0 ? LimitVerdict::Cut : LimitVerdict::Blocked;
-    o.amountCents = std::max<int64_t>(f.mostStakeCents, 0);
+  if ((o.verdict == LimitVerdict::Pass || o.verdict == LimitVerdict::Cut) && o.amount > f.mostStake) {
+    o.verdict = f.mostStake > zero ? LimitVerdict::Cut : LimitVerdict::Blocked;
+    o.amount = std::max(f.mostStake, zero);
   }
   return o;
 }
 
 LimitOutcome LimitCheck::check(const LimitRule& rule, const LimitBet& bet) {
-  return judge(rule, lookup(rule, bet), bet.amountCents);
+  return judge(rule, lookup(rule, bet), bet.amount);
 }
 
-int64_t LimitCheck::entryLimitCents(const LimitBet& bet) {
+rt::Money LimitCheck::entryLimit(const LimitBet& bet) {
   if (one(bet.sign) != " ")
     return config::numberMaximum(areas_.area(area::BS_NUMER), bet.lottery, bet.mode, bet.number, one(bet.sign))
-        .value_or(rt::Money())
-        .cents();
-  return config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode).normal.cents();
+        .value_or(rt::Money());
+  return config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode).normal;
 }
 
 std::string amountText(rt::Money amount) { return rt::trim(amount.text(12)); }
@@ -160,7 +159,7 @@ std::string limitMessage(const LimitOutcome& o, int* column) {
     case LimitVerdict::SoldOut: text = "Monto m\xa0ximo vendido"; c = 29; break;
     case LimitVerdict::Blocked: text = "El n\xa3mero esta bloqueado"; c = 28; break;
     case LimitVerdict::Cut:
-      text = "Solo lo puedes vender por Bs. " + amountText(rt::Money::ofCents(o.amountCents));
+      text = "Solo lo puedes vender por Bs. " + amountText(o.amount);
       c = 22;
       break;
     case LimitVerdict::Pass: break;
@@ -172,8 +171,8 @@ std::string limitMessage(const LimitOutcome& o, int* column) {
 LimitOutcome checkNoting(SalesState& st, LimitCheck& check, const LimitRule& rule, const LimitBet& bet) {
   const LimitOutcome o = check.check(rule, bet);
   st.layOff = o.facts.des;
-  st.limit = rt::Money::ofCents(o.facts.limitCents);
-  st.sold = rt::Money::ofCents(o.facts.soldCents);
+  st.limit = o.facts.limit;
+  st.sold = o.facts.sold;
   return o;
 }
 
@@ -203,11 +202,10 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st) {
     check.countTicket(&tk, j);  // the bets before this one count as sold
     std::vector<int> refused;
     for (int d = 0; d <= (run ? 9 : 0); ++d) {
-      const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1),
-                         held.amount.cents()};
+      const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1), held.amount};
       const LimitOutcome o = checkNoting(st, check, limitRule(LimitStep::Recheck), bet);
       if (o.verdict == LimitVerdict::Pass) continue;
-      if (o.verdict == LimitVerdict::Cut) held.amount = rt::Money::ofCents(o.amountCents);
+      if (o.verdict == LimitVerdict::Cut) held.amount = o.amount;
       else refused.push_back(d);
       notes.push_back({o, bet.number, digits});
     }

@@ -9,6 +9,7 @@
 
 #include "dictionary/keys.h"
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 #include "runtime/workarea/workareas.h"
 #include "shell/bettexts.h"
 #include "shell/salesareas.h"
@@ -58,23 +59,23 @@ struct LimitBet {
   std::string mode;     // "3" or "2"
   int number = 0;       // the number's value (0 … 999)
   std::string sign;     // " " none, "1".."9", "A".."C", "D"
-  int64_t amountCents = 0;
+  rt::Money amount;
 };
 
 // What the lookups found.
 struct LimitFacts {
   bool des = false;          // lay-off flag after the limit lookup (cleared when a limit applies)
-  int64_t limitCents = 0;    // the limit that applies
-  int64_t soldCents = 0;     // the amount sold
+  rt::Money limit;           // the limit that applies
+  rt::Money sold;            // the amount sold
   bool soldFound = false;    // a NUM_JUGA record was found
   // the largest amount whose largest prize a prize record can hold (prizes/prizebound.h), which
   // holds whatever the limits and the lay-off flag say
-  int64_t mostStakeCents = std::numeric_limits<int64_t>::max();
+  rt::Money mostStake = rt::Money::ofCents(std::numeric_limits<int64_t>::max());
 };
 
 struct LimitOutcome {
   LimitVerdict verdict = LimitVerdict::Pass;
-  int64_t amountCents = 0;   // what the number may take: the amount, the rest, or 0 when refused
+  rt::Money amount;          // what the number may take: the amount, the rest, or 0 when refused
   LimitFacts facts;
 };
 
@@ -82,7 +83,7 @@ struct LimitOutcome {
 // when `upTo` is its length): the sum in cents of its bets of the same lottery, mode and sign
 // that cover the number (a run covers each of its ten numbers). `skip` (0-based) is a bet left
 // out, the one being replaced; -1 for none.
-int64_t ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip = -1);
+rt::Money ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const LimitBet& bet, long skip = -1);
 
 // The sales screen's work areas whose indexes the limit check seeks in: the lotteries, their
 // modes, the limits and the day's sold amounts.
@@ -102,14 +103,14 @@ class LimitCheck {
   // LIMITA_CUP of the lottery; false when the lottery is unknown.
   bool layOffFlag(const std::string& lottery);
   // The day's amount sold of the bet's lottery, mode, number and `sign`; 0 (found false) when none.
-  int64_t soldCents(const LimitBet& bet, const std::string& sign, bool* found = nullptr);
+  rt::Money sold(const LimitBet& bet, const std::string& sign, bool* found = nullptr);
   // The limit and the sold amount of the bet under `rule`, before any test is made on them.
   LimitFacts lookup(const LimitRule& rule, const LimitBet& bet);
   // The whole check of one number: lookup and the three tests in order.
   LimitOutcome check(const LimitRule& rule, const LimitBet& bet);
   // The tests alone, over facts already looked up; an amount that passes them, or the rest it is
   // cut to, above the largest payable stake is cut to it (blocked when that is 0).
-  static LimitOutcome judge(const LimitRule& rule, const LimitFacts& facts, int64_t amountCents);
+  static LimitOutcome judge(const LimitRule& rule, const LimitFacts& facts, rt::Money amount);
 
   // From now on the amount sold that lookup() reports counts, besides the stored sales, what
   // `ticket` holds on the number in its bets before `upTo` (ticketHolds, leaving out bet
@@ -122,10 +123,10 @@ class LimitCheck {
 
   // The limit at entry time on the sales screen: with a sign, only the BS_NUMER row of that sign;
   // without one, only the normal limit of TODO_POR. 0 when there is no row.
-  int64_t entryLimitCents(const LimitBet& bet);
+  rt::Money entryLimit(const LimitBet& bet);
   // The largest amount of the bet's lottery and mode whose largest prize a prize record can hold
   // (TIPOLOTE, area::TIPOLOTE).
-  int64_t mostStakeCents(const LimitBet& bet);
+  rt::Money mostStake(const LimitBet& bet);
 
  private:
   // The general limit of the lottery and mode (TODO_POR, seeking lottery + mode + `sign`),
@@ -135,7 +136,7 @@ class LimitCheck {
   rt::WorkAreas& areas_;
   rt::Date today_;
   std::string boundOf_;  // the lottery and mode mostStake_ was found for
-  int64_t mostStake_ = 0;
+  rt::Money mostStake_;
   const std::vector<shell::Bet>* ticket_ = nullptr;
   size_t upTo_ = 0;
   long skip_ = -1;

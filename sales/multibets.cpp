@@ -39,7 +39,7 @@ rt::Money checkOne(shell::Session& s, SalesState& st, LimitStep step, const Limi
   LimitCheck check(s.t.areas(), s.t.clock().today());
   const LimitOutcome o = checkNoting(st, check, limitRule(step), bet);
   if (o.verdict != LimitVerdict::Pass) showOutcome(s, o, rt::expr::NTOS(bet.number, digits), 35, 2);
-  return rt::Money::ofCents(o.amountCents);
+  return o.amount;
 }
 
 // The value of the number a run or series text gives with `digit` in place of every "*", cut to
@@ -62,7 +62,7 @@ void sellRunAsTenBets(shell::Session& s, SalesState& st, std::string& number) {
     const std::string sign = f.signs ? "1" : " ";
     for (int d = 0; d <= 9; ++d) {
       const int value = seriesValue(number, d, f.digits);
-      const LimitBet bet{st.lottery, mode, value, sign, st.amount.cents()};
+      const LimitBet bet{st.lottery, mode, value, sign, st.amount};
       const rt::Money take = checkOne(s, st, LimitStep::SeriesNumber, bet, f.digits);
       if (take > rt::Money()) st.ticket.push_back({st.lottery, mode, betNumberText(value, f.digits), take, sign});
     }
@@ -91,7 +91,7 @@ void sellUnderAllSigns(shell::Session& s, SalesState& st, const std::string& num
       const std::string sign(1, code);
       st.chosenSign = sign;
       st.betSign = sign;
-      const LimitBet bet{st.lottery, mode, value, sign, amount.cents()};
+      const LimitBet bet{st.lottery, mode, value, sign, amount};
       st.chosenSign = "D";
       const rt::Money take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
       if (take > rt::Money()) st.ticket.push_back({st.lottery, mode, betNumberText(value, f.digits), take, sign});
@@ -112,7 +112,7 @@ void sellUnderAllSigns(shell::Session& s, SalesState& st, const std::string& num
       } else if (!kept) {
         for (int d = 0; d <= 9; ++d) {
           const int value = seriesValue(run, d, f.digits);
-          const LimitBet bet{st.lottery, mode, value, sign, amount.cents()};
+          const LimitBet bet{st.lottery, mode, value, sign, amount};
           const rt::Money take = checkOne(s, st, LimitStep::SignOfAll, bet, f.digits);
           if (take > rt::Money()) st.ticket.push_back({st.lottery, mode, betNumberText(value, f.digits), take, sign});
         }

@@ -2,6 +2,7 @@
 #include "sales/oneamount.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "runtime/expr/keyfuncs.h"
@@ -21,23 +22,23 @@ namespace sales {
 
 namespace {
 
-// The amount the bet may take under the new amount, or -1 when it keeps its former one; a refusal
-// or cut is shown.
-int64_t allowedCents(shell::Session& s, SalesState& st, LimitCheck& check, size_t j, int64_t cents) {
+// The amount the bet may take under the new amount, or none when it keeps its former one; a
+// refusal or cut is shown.
+std::optional<rt::Money> allowedAmount(shell::Session& s, SalesState& st, LimitCheck& check, size_t j, rt::Money amount) {
   const shell::Bet& held = st.ticket[j];
   const std::string& text = held.number;
   const bool run = shell::isRun(text);
-  int64_t allowed = cents;
+  rt::Money allowed = amount;
   for (int d = 0; d <= (run ? 9 : 0); ++d) {
-    const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1), cents};
+    const LimitBet bet{held.lottery, held.mode, shell::runNumber(text, d), rt::padRight(held.sign, 1), amount};
     const LimitOutcome o = checkNoting(st, check, limitRule(LimitStep::BetMode), bet);
     if (o.verdict == LimitVerdict::Pass) continue;
     if (o.verdict != LimitVerdict::Cut) {
       showOutcome(s, o, "", 0, 1);
-      return -1;
+      return std::nullopt;
     }
     showOutcome(s, o, rt::expr::NTOS(bet.number, 3), 35, 1);
-    allowed = std::min(allowed, o.amountCents);
+    allowed = std::min(allowed, o.amount);
   }
   return allowed;
 }
@@ -76,8 +77,7 @@ void changeAllAmounts(shell::Session& s, SalesState& st) {
   st.total = rt::Money();
   LimitCheck check(s.t.areas(), s.t.clock().today());
   for (size_t j = 0; j < st.ticket.size(); ++j) {
-    const int64_t allowed = allowedCents(s, st, check, j, amount.cents());
-    if (allowed >= 0) st.ticket[j].amount = rt::Money::ofCents(allowed);
+    if (const std::optional<rt::Money> allowed = allowedAmount(s, st, check, j, amount)) st.ticket[j].amount = *allowed;
   }
   showFreePosition(s, st);
   st.lottery = st.ticket.back().lottery;

@@ -8,24 +8,24 @@
 namespace sales {
 
 RunAmounts runAmounts(LimitCheck& check, const std::string& lottery, const std::string& mode,
-                      std::string_view run, int64_t amountCents, const std::string& sign,
+                      std::string_view run, rt::Money amount, const std::string& sign,
                       LimitStep step) {
   const LimitRule rule = limitRule(step);
   RunAmounts out;
   for (int d = 0; d <= 9; ++d) {
-    LimitBet bet{lottery, mode, shell::runNumber(run, d), sign, amountCents};
+    LimitBet bet{lottery, mode, shell::runNumber(run, d), sign, amount};
     const LimitFacts f = check.lookup(rule, bet);
     out.last = f;
-    const int64_t take = LimitCheck::judge(rule, f, amountCents).amountCents;  // 0 when refused
-    if (take > 0) out.amounts.push_back(take);
+    const rt::Money take = LimitCheck::judge(rule, f, amount).amount;  // 0 when refused
+    if (take > rt::Money()) out.amounts.push_back(take);
   }
   return out;
 }
 
-int64_t commonAmount(const std::vector<int64_t>& amounts) {
-  if (amounts.size() != 10) return -1;
-  for (int64_t a : amounts)
-    if (a != amounts.front()) return -1;
+std::optional<rt::Money> commonAmount(const std::vector<rt::Money>& amounts) {
+  if (amounts.size() != 10) return std::nullopt;
+  for (rt::Money a : amounts)
+    if (a != amounts.front()) return std::nullopt;
   return amounts.front();
 }
 
@@ -46,15 +46,15 @@ bool runCheck(shell::Session& s, SalesState& st, const std::string& lottery, con
 
   LimitCheck check(s.t.areas(), s.t.clock().today());
   check.countTicket(&st.ticket, st.ticket.size(), st.atFree() ? -1 : st.position - 1);
-  const RunAmounts r = runAmounts(check, lottery, mode, run, amount.cents(), sign, step);
+  const RunAmounts r = runAmounts(check, lottery, mode, run, amount, sign, step);
   st.layOff = r.last.des;
-  st.limit = rt::Money::ofCents(r.last.limitCents);
-  st.sold = rt::Money::ofCents(r.last.soldCents);
+  st.limit = r.last.limit;
+  st.sold = r.last.sold;
   s.t.areas().select(area::NUM_JUGA);
 
-  const int64_t cents = commonAmount(r.amounts);
-  if (cents < 0) return false;
-  const rt::Money common = rt::Money::ofCents(cents);
+  const std::optional<rt::Money> found = commonAmount(r.amounts);
+  if (!found) return false;
+  const rt::Money common = *found;
   if (amount > common)
     shell::showErrorWindow(s, shell::runRangeText(run) + " queda por " + amountText(common), 27, "", 0, 3);
   st.amount = common;

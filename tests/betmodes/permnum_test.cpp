@@ -345,7 +345,7 @@ TEST(PermNum, AnotherKindAddsNothingButStillEndsTheMode) {
   f.w.fill(3);
   betmodes::Permutation p;
   p.lottery = "AAA";
-  p.fullCents = 100;
+  p.fullAmount = rt::Money::ofCents(100);
   p.number = config::typedNumber("1234");
   p.kind = ' ';
   f.w.st.lottery = "   ";
@@ -361,7 +361,7 @@ TEST(PermNum, ADigitCountWithoutATableAddsNothing) {
     f.start();
     betmodes::Permutation p;
     p.lottery = "AAA";
-    p.fullCents = 100;
+    p.fullAmount = rt::Money::ofCents(100);
     p.number = config::typedNumber(entry);
     p.kind = 'A';
     betmodes::generatePermutations(f.w.s, f.w.st, p);

@@ -62,10 +62,10 @@ TEST(LimitCheck, JudgeAppliesTheTestsInOrder) {
       {LimitStep::Recheck, true, 1000, 5000, true, 50000, LimitVerdict::Pass, 50000},
   };
   for (const Case& c : cases) {
-    sales::LimitFacts f{c.des, c.limit, c.sold, c.found};
-    const auto o = LimitCheck::judge(sales::limitRule(c.rule), f, c.amount);
+    sales::LimitFacts f{c.des, rt::Money::ofCents(c.limit), rt::Money::ofCents(c.sold), c.found};
+    const auto o = LimitCheck::judge(sales::limitRule(c.rule), f, rt::Money::ofCents(c.amount));
     EXPECT_EQ(o.verdict, c.verdict) << c.limit << " " << c.sold << " " << c.amount;
-    EXPECT_EQ(o.amountCents, c.take) << c.limit << " " << c.sold << " " << c.amount;
+    EXPECT_EQ(o.amount.cents(), c.take) << c.limit << " " << c.sold << " " << c.amount;
   }
 }
 
@@ -74,7 +74,7 @@ class LimitTables : public ::testing::Test {
   Window w;
   LimitBet bet(const std::string& lot, int number, const std::string& sign, double amount,
                const std::string& mode = "3") {
-    return LimitBet{lot, mode, number, sign, rt::toCents(amount)};
+    return LimitBet{lot, mode, number, sign, rt::Money::ofCents(rt::toCents(amount))};
   }
   sales::LimitOutcome check(LimitStep step, const LimitBet& b) {
     w.openSales();
@@ -98,9 +98,9 @@ TEST_F(LimitTables, NormalLimitAndTheRest) {
   w.sold("AAA", "3", 123, " ", 40);
   auto o = check(LimitStep::Recheck, bet("AAA", 123, " ", 70));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-  EXPECT_EQ(o.amountCents, 6000);
-  EXPECT_EQ(o.facts.limitCents, 10000);
-  EXPECT_EQ(o.facts.soldCents, 4000);
+  EXPECT_EQ(o.amount.cents(), 6000);
+  EXPECT_EQ(o.facts.limit.cents(), 10000);
+  EXPECT_EQ(o.facts.sold.cents(), 4000);
   EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 123, " ", 60)).verdict, LimitVerdict::Pass);
   // other numbers have nothing sold; a terminal number of the same value is another mode
   EXPECT_EQ(check(LimitStep::Recheck, bet("AAA", 124, " ", 100)).verdict, LimitVerdict::Pass);
@@ -118,7 +118,7 @@ TEST_F(LimitTables, LayOffLimitAboveZeroApplies) {
   w.sold("LAY", "3", 5, " ", 10);
   auto o = check(LimitStep::Recheck, bet("LAY", 5, " ", 60));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-  EXPECT_EQ(o.amountCents, 4000);
+  EXPECT_EQ(o.amount.cents(), 4000);
   EXPECT_FALSE(o.facts.des);
 }
 
@@ -136,7 +136,7 @@ TEST_F(LimitTables, NoBetIsTakenWhosePrizeCouldNotBePaid) {
   for (LimitStep step : {LimitStep::Recheck, LimitStep::BetMode, LimitStep::SeriesNumber}) {
     const auto o = check(step, bet("LAY", 888, " ", 2000000.00));
     EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-    EXPECT_EQ(o.amountCents, 166666666);
+    EXPECT_EQ(o.amount.cents(), 166666666);
   }
   EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 888, " ", 1666666.66)).verdict, LimitVerdict::Pass);
   EXPECT_EQ(check(LimitStep::Recheck, bet("LAY", 88, " ", 2000000.00, "2")).verdict, LimitVerdict::Pass);
@@ -153,7 +153,7 @@ TEST_F(LimitTables, PerNumberMaximumUnderTheLayOffFlag) {
   // a series clears it: the maximum cuts
   auto o = check(LimitStep::SeriesNumber, bet("LAY", 7, " ", 500));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-  EXPECT_EQ(o.amountCents, 2000);
+  EXPECT_EQ(o.amount.cents(), 2000);
 }
 
 TEST_F(LimitTables, BlankSignMaximumCountsForEverySign) {
@@ -162,7 +162,7 @@ TEST_F(LimitTables, BlankSignMaximumCountsForEverySign) {
   w.maximum("ZOD", "3", 123, "3", 50);
   auto o = check(LimitStep::Recheck, bet("ZOD", 123, "3", 20));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-  EXPECT_EQ(o.amountCents, 1000);
+  EXPECT_EQ(o.amount.cents(), 1000);
   // all signs seek the sign's own record
   EXPECT_EQ(check(LimitStep::SignOfAll, bet("ZOD", 123, "3", 20)).verdict, LimitVerdict::Pass);
 }
@@ -174,7 +174,7 @@ TEST_F(LimitTables, SoldAmountsAreKeptPerSign) {
   EXPECT_EQ(check(LimitStep::Recheck, bet("ZOD", 55, "2", 40)).verdict, LimitVerdict::Pass);
   auto o = check(LimitStep::Recheck, bet("ZOD", 55, "1", 40));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-  EXPECT_EQ(o.amountCents, 1000);
+  EXPECT_EQ(o.amount.cents(), 1000);
 }
 
 TEST_F(LimitTables, AllSignsWithoutOwnRecordIsBlocked) {
@@ -185,7 +185,7 @@ TEST_F(LimitTables, AllSignsWithoutOwnRecordIsBlocked) {
   EXPECT_EQ(check(LimitStep::SignOfAll, bet("ZOD", 123, "1", 10)).verdict, LimitVerdict::Blocked);
   auto o = check(LimitStep::SignOfAll, bet("ZOD", 123, "2", 10));
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-  EXPECT_EQ(o.amountCents, 500);
+  EXPECT_EQ(o.amount.cents(), 500);
 }
 
 TEST_F(LimitTables, TerminalsKeyTheirNumberZeroPadded) {
@@ -204,10 +204,10 @@ TEST_F(LimitTables, EntryLimitTakesOnlyItsOwnSource) {
   w.maximum("AAA", "3", 12, "3", 30);
   w.openSales();
   LimitCheck c(w.s.t.areas(), w.today());
-  EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, " ", 1)), 10000);  // TODO_POR, not the blank-sign maximum
-  EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, "3", 1)), 3000);
-  EXPECT_EQ(c.entryLimitCents(bet("AAA", 12, "4", 1)), 0);
-  EXPECT_EQ(c.entryLimitCents(bet("BBB", 12, " ", 1)), 0);
+  EXPECT_EQ(c.entryLimit(bet("AAA", 12, " ", 1)).cents(), 10000);  // TODO_POR, not the blank-sign maximum
+  EXPECT_EQ(c.entryLimit(bet("AAA", 12, "3", 1)).cents(), 3000);
+  EXPECT_EQ(c.entryLimit(bet("AAA", 12, "4", 1)).cents(), 0);
+  EXPECT_EQ(c.entryLimit(bet("BBB", 12, " ", 1)).cents(), 0);
 }
 
 TEST_F(LimitTables, AmountSoldAtAnotherTerminalCounts) {
@@ -221,9 +221,9 @@ TEST_F(LimitTables, AmountSoldAtAnotherTerminalCounts) {
   auto other = Window::sharing(w);
   other->sold("AAA", "3", 321, " ", 30);
   auto o = c.check(sales::limitRule(LimitStep::Recheck), bet("AAA", 321, " ", 40));
-  EXPECT_EQ(o.facts.soldCents, 7000);
+  EXPECT_EQ(o.facts.sold.cents(), 7000);
   EXPECT_EQ(o.verdict, LimitVerdict::Cut);
-  EXPECT_EQ(o.amountCents, 3000);
+  EXPECT_EQ(o.amount.cents(), 3000);
 }
 
 TEST(LimitMessage, TextsAndColumns) {
@@ -236,7 +236,7 @@ TEST(LimitMessage, TextsAndColumns) {
   EXPECT_EQ(sales::limitMessage(o, &col), "El n\xa3mero esta bloqueado");
   EXPECT_EQ(col, 28);
   o.verdict = LimitVerdict::Cut;
-  o.amountCents = 1250;
+  o.amount = rt::Money::ofCents(1250);
   EXPECT_EQ(sales::limitMessage(o, &col), "Solo lo puedes vender por Bs. 12.50");
   EXPECT_EQ(col, 22);
 }

@@ -11,6 +11,7 @@
 namespace {
 
 using salestest::Window;
+using namespace rt::literals;
 
 TEST(RunCheck, RunNumbers) {
   EXPECT_EQ(shell::runNumber("12*", 5), 125);
@@ -21,12 +22,12 @@ TEST(RunCheck, RunNumbers) {
 }
 
 TEST(RunCheck, CommonAmount) {
-  EXPECT_EQ(sales::commonAmount(std::vector<int64_t>(10, 500)), 500);
-  EXPECT_EQ(sales::commonAmount(std::vector<int64_t>(9, 500)), -1);
-  std::vector<int64_t> mixed(10, 500);
-  mixed[5] = 200;
-  EXPECT_EQ(sales::commonAmount(mixed), -1);
-  EXPECT_EQ(sales::commonAmount({}), -1);
+  EXPECT_EQ(sales::commonAmount(std::vector<rt::Money>(10, 5.00_bs)), 5.00_bs);
+  EXPECT_EQ(sales::commonAmount(std::vector<rt::Money>(9, 5.00_bs)), std::nullopt);
+  std::vector<rt::Money> mixed(10, 5.00_bs);
+  mixed[5] = 2.00_bs;
+  EXPECT_EQ(sales::commonAmount(mixed), std::nullopt);
+  EXPECT_EQ(sales::commonAmount({}), std::nullopt);
 }
 
 class Runs : public ::testing::Test {
@@ -46,11 +47,11 @@ class Runs : public ::testing::Test {
     w.s.t.areas().closeAll();
     return ok;
   }
-  std::vector<int64_t> amounts(const std::string& lottery, const std::string& mode, const std::string& text,
+  std::vector<rt::Money> amounts(const std::string& lottery, const std::string& mode, const std::string& text,
                                double amount, const std::string& sign = " ") {
     w.openSales();
     sales::LimitCheck c(w.s.t.areas(), w.today());
-    auto r = sales::runAmounts(c, lottery, mode, text, rt::toCents(amount), sign);
+    auto r = sales::runAmounts(c, lottery, mode, text, rt::Money::nearest(amount), sign);
     w.s.t.areas().closeAll();
     return r.amounts;
   }
@@ -77,8 +78,8 @@ TEST_F(Runs, OneNumberCutIsNoCommonAmount) {
   w.sold("AAA", "3", 125, " ", 98);
   EXPECT_FALSE(run("AAA", "3", "12*", 5));
   EXPECT_EQ(b, 5);
-  std::vector<int64_t> want(10, 500);
-  want[5] = 200;
+  std::vector<rt::Money> want(10, 5.00_bs);
+  want[5] = 2.00_bs;
   EXPECT_EQ(amounts("AAA", "3", "12*", 5), want);
 }
 
@@ -108,8 +109,8 @@ TEST_F(Runs, LayOffLimits) {
 
 TEST_F(Runs, ATerminalRunKeysItsTenNumbers) {
   w.sold("AAA", "2", 15, " ", 99);
-  std::vector<int64_t> want(10, 500);
-  want[5] = 100;
+  std::vector<rt::Money> want(10, 5.00_bs);
+  want[5] = 1.00_bs;
   EXPECT_EQ(amounts("AAA", "2", "1* ", 5), want);
 }
 
