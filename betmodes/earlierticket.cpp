@@ -122,8 +122,8 @@ void Reload::loadRow() {
     const MapRow& r = rows_[ix_ - 1];
     lot1_ = rt::Value::text(r.source);
     lot2_ = rt::Value::text(r.target);
-    monto3_ = rt::Value::number(r.triples, 2);
-    monto2_ = rt::Value::number(r.terminals, 2);
+    monto3_ = rt::Value::number(r.triples.number(), 2);
+    monto2_ = rt::Value::number(r.terminals.number(), 2);
     return;
   }
   lot1_ = rt::Value::text("   ");
@@ -238,7 +238,7 @@ Reload::Pass Reload::askRow() {
   scr_.write(lin_, kTriplesCol, rt::forms::transform(monto3_, kAmountPicture));
   scr_.write(lin_, kTerminalsCol, rt::forms::transform(monto2_, kAmountPicture));
 
-  const MapRow row{code(lot1_), code(lot2_), monto3_.asNumber(), monto2_.asNumber()};
+  const MapRow row{code(lot1_), code(lot2_), rt::Money::nearest(monto3_.asNumber()), rt::Money::nearest(monto2_.asNumber())};
   if (ix_ <= rows_.size()) {
     rows_[ix_ - 1] = row;
   } else {

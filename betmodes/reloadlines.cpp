@@ -64,7 +64,7 @@ std::vector<OldLine> mapLines(const std::vector<OldLine>& lines, const std::vect
     if (row == rows.end()) continue;
     OldLine moved = line;
     moved.lot = dictionary::lotteryCode(row->target);
-    const rt::Money amount = rt::Money::nearest(line.tip == "3" ? row->triples : row->terminals);
+    const rt::Money amount = line.tip == "3" ? row->triples : row->terminals;
     if (amount > rt::Money()) moved.bss = amount;
     out.push_back(moved);
   }

@@ -21,8 +21,8 @@ struct OldLine {
 struct MapRow {
   std::string source;      // the earlier ticket's lottery
   std::string target;      // the lottery its lines go to
-  double triples = 0;      // amount for triples; 0 or less keeps each line's own
-  double terminals = 0;    // amount for terminals (any mode but "3"); likewise
+  rt::Money triples;       // amount for triples; 0 or less keeps each line's own
+  rt::Money terminals;     // amount for terminals (any mode but "3"); likewise
 };
 
 // The lines of ticket `serial` in DETASERI (sales area 4, ordered by SERIAL), in index order;

@@ -36,7 +36,7 @@ std::string shownText(shell::Session& s, const Line& l) {
   rt::WorkAreas& areas = s.t.areas();
   rt::WorkArea& modes = areas.area(kModes);
   modes.seek(rt::Value::text(dictionary::modeKey(l.lottery, l.mode)));
-  const std::string amount = " x " + shell::widenedNumber(rt::fromCents(l.cents), 8, 2);
+  const std::string amount = " x " + shell::widenedAmount(rt::Money::ofCents(l.cents), 8, 2);
   if (!modes.field("DESC_X_NUM").asLogical()) return l.lottery + " " + l.number + amount;
   rt::WorkArea& names = areas.area(kNames);
   const int number = static_cast<int>(rt::textToNumber(l.number));

@@ -45,7 +45,7 @@ constexpr int kLinesPerPage = kLastRow - kFirstRow + 1;
 std::string prizeLine(const rt::WorkArea& p, int digits) {
   return dictionary::lotteryCode(p.field("LOTERIA").asText()) + " P-" + rt::numberText(p.field("LUGAR").asNumber(), 1, 0) + " " +
          rt::expr::NTOS(p.field("NUMERO").asNumber(), digits) + " Bs." +
-         shell::widenedNumber(p.field("MONTO_PAGA").asNumber(), 7, 0);
+         shell::widenedAmount(p.amount("MONTO_PAGA"), 7, 0);
 }
 
 // True when the ticket has a prize record not yet paid (the prizes area stands on its first one).

@@ -205,7 +205,7 @@ void printCancellationSummaryOnF2(shell::Session& s, rt::Date day) {
   }
   lp.skipLine();
   lp.line(std::string(20, '='));
-  lp.line("No. " + shell::ticket::amountIn(count, 4, 0) + " = Bs." +
+  lp.line("No. " + shell::ticket::numberIn(count, 4, 0) + " = Bs." +
           shell::ticket::amountIn(rt::Money::ofCents(cents), 10, 2));
   lp.finish(static_cast<int>(s.g.init_sal));
   out.close();

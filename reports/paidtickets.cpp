@@ -116,7 +116,7 @@ class PaidTickets {
       lp.over(std::string(8, ' ') + amount);
       lp.line(std::string(20, '-'));
     }
-    const std::string n = shell::ticket::amountIn(count, 3, 0);
+    const std::string n = shell::ticket::numberIn(count, 3, 0);
     const std::string total = shell::ticket::amountIn(rt::Money::ofCents(totalCents), 8, 0);
     lp.line("No. " + n + " =Bs." + total);
     lp.over(std::string(4, ' ') + n + std::string(5, ' ') + total);

@@ -9,10 +9,10 @@
 
 namespace shell {
 
-std::string widenedNumber(double amount, int width, int decimals) {
-  const std::string t = rt::numberText(amount, width, decimals);
+std::string widenedNumber(double number, int width, int decimals) {
+  const std::string t = rt::numberText(number, width, decimals);
   if (t.find('*') == std::string::npos) return t;
-  std::string full = rt::numberText(amount, 30, decimals);
+  std::string full = rt::numberText(number, 30, decimals);
   full.erase(0, full.find_first_not_of(' '));
   return full;
 }

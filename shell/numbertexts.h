@@ -20,8 +20,9 @@ std::string groupedAmount(rt::Money amount);
 
 // The amount right-aligned in `width` positions with `decimals` places (rounded, halves away from
 // zero); an amount too wide for them is written in full, never as asterisks.
-std::string widenedNumber(double amount, int width, int decimals);
 std::string widenedAmount(rt::Money amount, int width, int decimals);
+// The same of a number that is no amount (a count, a number of days).
+std::string widenedNumber(double number, int width, int decimals);
 
 // The number of pages of `lines` at `perPage` a page, as text without blanks ("3" for 101 at 50,
 // "0" for none). A page size of 0 or less gives "0".

@@ -140,14 +140,14 @@ std::string Output::convert(const std::string& text) {
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string amountIn(double amount, int width, int decimals) { return shell::widenedNumber(amount, width, decimals); }
+std::string numberIn(double number, int width, int decimals) { return shell::widenedNumber(number, width, decimals); }
 
 std::string amountIn(rt::Money amount, int width, int decimals) { return shell::widenedAmount(amount, width, decimals); }
 
 std::string amount6(rt::Money amount) { return amountIn(amount, 6, 2); }
 
 std::string terminalNumber(const std::string& nven) {
-  return rt::trimLeft(amountIn(rt::textToNumber(nven), 2, 0));
+  return rt::trimLeft(numberIn(rt::textToNumber(nven), 2, 0));
 }
 
 ModeFacts readMode(shell::Session& s, const std::string& lottery, const std::string& mode) {
@@ -178,6 +178,6 @@ std::string numberNamesField(shell::Session& s, const std::string& field) {
   return a->field(field).asText();
 }
 
-std::string daysText(double days) { return rt::trimLeft(amountIn(days, 10, 0)); }
+std::string daysText(double days) { return rt::trimLeft(numberIn(days, 10, 0)); }
 
 }  // namespace shell::ticket

@@ -79,10 +79,10 @@ bool blank(std::string_view text);
 // decimals (1234.5 gives "1234.50"), never as asterisks.
 std::string amount6(rt::Money amount);
 // The amount right-aligned in `width` positions with `decimals` places (rounded, halves away from
-// zero); an amount too wide is written in full. The same of a number that is no amount (a count,
-// the days).
+// zero); an amount too wide is written in full.
 std::string amountIn(rt::Money amount, int width, int decimals);
-std::string amountIn(double amount, int width, int decimals);
+// The same of a number that is no amount (a count, the days).
+std::string numberIn(double number, int width, int decimals);
 
 // The terminal number of the "CAJA" row: the numeric value of the id without leading blanks
 // (an id of 07 gives "7"; an id of 100 or more is written in full).

@@ -800,7 +800,8 @@ TEST_F(Reload, RowsScrollPastTheLastLine) {
 TEST(ReloadLines, MapLinesTakesTheFirstRowAndTheAmountOfTheMode) {
   const std::vector<betmodes::OldLine> lines = {
       {"AAA", "3", "123", 1.0_bs}, {"BBB", "2", "07 ", 0.4_bs}, {"AAA", "2", "45 ", 0.3_bs}, {"CCC", "3", "999", 0.7_bs}};
-  const std::vector<betmodes::MapRow> rows = {{"AAA", "XXX", 0, 0.5}, {"AAA", "YYY", 9, 9}, {"BBB", "BBB", 2, -1}};
+  const std::vector<betmodes::MapRow> rows = {
+      {"AAA", "XXX", 0_bs, 0.50_bs}, {"AAA", "YYY", 9_bs, 9_bs}, {"BBB", "BBB", 2_bs, -1_bs}};
   const auto mapped = betmodes::mapLines(lines, rows);
   ASSERT_EQ(mapped.size(), 3u);
   EXPECT_EQ(mapped[0].lot, "XXX");
