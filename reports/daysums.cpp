@@ -149,29 +149,22 @@ struct Reading {
   CentsField amount;  // its number() for amounts finer than cents
   // Of the day (deleted or not).
   bool dayOf(const char* r) const { return wordAt(r + date) == day; }
+  // The cents of the amount of record `r` whose text gave `whole` (CentsField::wholeCents()): a
+  // text finer than cents counts at its nearest cent, as the tables' Money readers take it.
+  int64_t centsOf(const char* r, int64_t whole) const {
+    return whole != CentsField::kNotWhole ? whole : rt::Money::nearest(amount.number(r)).cents();
+  }
 };
 
-// A sum of amounts: whole cents when the field's text gives them (always, for a field of two
-// decimals), anything finer summed apart as a number, in record order.
-struct AmountSum {
-  int64_t cents = 0;
-  double finer = 0;
-  double value() const { return rt::fromCents(cents) + finer; }
-};
-
-// An amount a part could not add itself, kept in record order: a finer one (a number), or a whole
-// one of a mode whose limit the part did not know.
+// An amount of a mode whose limit the part did not know, kept in record order.
 struct Aside {
   uint64_t key;
-  bool whole;
   int64_t cents;
-  double amount;
 };
 
 // The normal limit of a game mode (BOLIVARES2 of its TODO_POR record, 0 when none).
 struct Limit {
   int64_t cents = 0;
-  double value = 0;
 };
 
 // The limits of game modes keyed lottery + mode, each sought in TODO_POR once.
@@ -183,9 +176,7 @@ class Limits {
     if (const Limit* l = table_.find(key)) return *l;
     const std::string k = keyText(key, 4);
     Limit l;
-    const rt::Money normal = config::readModeLimits(limits_, k.substr(0, 3), k.substr(3)).normal;
-    l.cents = normal.cents();
-    l.value = normal.number();
+    l.cents = config::readModeLimits(limits_, k.substr(0, 3), k.substr(3)).normal.cents();
     return table_.at(key) = l;
   }
 
@@ -252,27 +243,24 @@ void sumSoldRun(const Reading s, const OneLottery one, SoldPart& p, const char* 
       m = first(p, key);
       sums = p.sums.view();
     }
-    const int64_t cents = amounts.wholeCents(r);
-    if (m && cents != CentsField::kNotWhole) {
+    const int64_t cents = s.centsOf(r, amounts.wholeCents(r));
+    if (m) {
       m->gross += cents;
       m->excess += std::max<int64_t>(cents - m->limit, 0);
-    } else if (cents != CentsField::kNotWhole) {
-      p.aside.push_back(Aside{key, true, cents, 0});
     } else {
-      p.aside.push_back(Aside{key, false, 0, s.amount.number(r)});
+      p.aside.push_back(Aside{key, cents});
     }
   }
 }
 
-// The sums of a mode over every part.
+// The sums of a mode over every part, in cents.
 struct SoldTotal {
-  AmountSum gross, excess;
+  int64_t gross = 0, excess = 0;
 };
 
-// What one part of the prizes' scan sums: whole cents per lottery and mode, finer amounts apart.
+// What one part of the prizes' scan sums: whole cents per lottery and mode.
 struct PrizePart {
   KeyTable<int64_t> cents;
-  std::vector<std::pair<uint64_t, double>> finer;
   uint64_t met = 0;  // the records of the day met, deleted ones too
 };
 
@@ -284,10 +272,8 @@ void sumPrizeRun(const Reading s, PrizePart& p, const char* r, const char* end, 
     ++p.met;
     if (r[0] == '*') continue;
     const uint64_t key = s.key.of(r);
-    const int64_t cents = amounts.wholeCents(r);
-    if (cents == CentsField::kNotWhole) {
-      p.finer.emplace_back(key, s.amount.number(r));
-    } else if (int64_t* sum = sums.find(key)) {
+    const int64_t cents = s.centsOf(r, amounts.wholeCents(r));
+    if (int64_t* sum = sums.find(key)) {
       *sum += cents;
     } else {
       p.cents.at(key) = cents;
@@ -346,28 +332,23 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   for (const SoldPart& p : part)
     for (const auto& [key, m] : p.sums.values()) {
       SoldTotal& t = all.at(key);
-      t.gross.cents += m.gross;
-      t.excess.cents += m.excess;
+      t.gross += m.gross;
+      t.excess += m.excess;
     }
   for (const SoldPart& p : part)
     for (const Aside& a : p.aside) {
       SoldTotal& t = all.at(a.key);
-      const Limit l = limits.of(a.key >> 8);
-      if (a.whole) {
-        t.gross.cents += a.cents;
-        t.excess.cents += std::max<int64_t>(a.cents - l.cents, 0);
-      } else {
-        t.gross.finer += a.amount;
-        if (a.amount > l.value) t.excess.finer += a.amount - l.value;
-      }
+      t.gross += a.cents;
+      t.excess += std::max<int64_t>(a.cents - limits.of(a.key >> 8).cents, 0);
     }
   std::vector<std::pair<std::string, ModeSums>> out;
-  for (const auto& [key, t] : all.values()) out.push_back({keyText(key, 5), ModeSums{t.gross.value(), t.excess.value()}});
+  for (const auto& [key, t] : all.values())
+    out.push_back({keyText(key, 5), ModeSums{rt::Money::ofCents(t.gross), rt::Money::ofCents(t.excess)}});
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
 }
 
-std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanBuffers& buffers, unsigned parts) {
+std::map<std::string, rt::Money> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanBuffers& buffers, unsigned parts) {
   DayScan scan(wins, date);
   if (!scan.open()) return {};
   const size_t rl = scan.recordLength();
@@ -388,13 +369,11 @@ std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanB
         amounts[at].run((end - r) / rl, [&](auto& cents) { sumPrizeRun(reading, part[at], r, end, cents); });
         return part[at].met - before;
       });
-  KeyTable<AmountSum> all;
+  KeyTable<int64_t> all;
   for (const PrizePart& p : part)
-    for (const auto& [key, cents] : p.cents.values()) all.at(key).cents += cents;
-  for (const PrizePart& p : part)
-    for (const auto& [key, amount] : p.finer) all.at(key).finer += amount;
-  std::map<std::string, double> out;
-  for (const auto& [key, sum] : all.values()) out.emplace(keyText(key, 4), sum.value());
+    for (const auto& [key, cents] : p.cents.values()) all.at(key) += cents;
+  std::map<std::string, rt::Money> out;
+  for (const auto& [key, cents] : all.values()) out.emplace(keyText(key, 4), rt::Money::ofCents(cents));
   return out;
 }
 

@@ -1,7 +1,8 @@
 // The sums behind the agency's day totals: the day's sold amounts per list, lottery and game mode
 // with their excess over the mode's normal limit, and the day's prizes per lottery and mode, read
 // straight from the tables' files (the part of a big table the day's index entries span, in a
-// few parts at once) and summed in whole cents.
+// few parts at once) and summed in whole cents (an amount written finer counts at its nearest cent,
+// as the tables' Money readers take it).
 #pragma once
 #include <map>
 #include <string>
@@ -9,13 +10,14 @@
 #include <vector>
 
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 #include "runtime/workarea/workarea.h"
 
 namespace reports {
 
 // The sums of one game mode's sold amounts.
 struct ModeSums {
-  double gross = 0, excess = 0;
+  rt::Money gross, excess;
 };
 
 // The read buffers of the scans, kept from one scan to the next.
@@ -35,6 +37,6 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
 // MONTO_PAGA of the day's records of `wins` (GANADORE) per lottery and mode (keyed lottery + mode):
 // every place and approximation of every sign, paid or not. The records read as sumSold() reads
 // them, through GANADOR3.NTX.
-std::map<std::string, double> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanBuffers& buffers, unsigned parts = 0);
+std::map<std::string, rt::Money> sumPrizes(rt::WorkArea& wins, rt::Date date, ScanBuffers& buffers, unsigned parts = 0);
 
 }  // namespace reports

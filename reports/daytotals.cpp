@@ -140,7 +140,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
   if (!sold.seek(Value::text(dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one)))) return day;
   ScanBuffers buffers;
   const std::vector<std::pair<std::string, ModeSums>> sums = sumSold(sold, limits, modes, date, one, buffers);
-  const std::map<std::string, double> prizeSums = sumPrizes(wins, date, buffers);
+  const std::map<std::string, rt::Money> prizeSums = sumPrizes(wins, date, buffers);
 
   for (auto it = sums.begin(); it != sums.end();) {
     const std::string block = it->first.substr(0, 4);  // list and lottery
@@ -161,13 +161,13 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
     for (; it != sums.end() && it->first.compare(0, 4, block) == 0; ++it) {
       ModeFigures m;
       m.mode = it->first.substr(4, 1);
-      m.gross = it->second.gross;
-      m.excess = it->second.excess;
+      m.gross = it->second.gross.number();
+      m.excess = it->second.excess.number();
       const double normal = m.gross - m.excess;
       // The commission is rounded to the cent here, once: the net, the sub-totals, the general
       // total and the TOTALES record (which the period summary reads) all come from this amount.
       m.commission = rt::fromCents(rt::toCents(normal * l.rateNormal / 100 + m.excess * l.rateExcess / 100));
-      if (auto p = prizeSums.find(code + m.mode); p != prizeSums.end()) m.prizes = p->second;
+      if (auto p = prizeSums.find(code + m.mode); p != prizeSums.end()) m.prizes = p->second.number();
       if (modes.seek(Value::text(dictionary::modeKey(code, m.mode)))) m.name = rt::trim(modes.field("NOMBRE").asText());
       if (!l.leftOut) {
         l.gross += m.gross;

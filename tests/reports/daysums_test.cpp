@@ -28,6 +28,7 @@
 namespace {
 
 using namespace reportstest;
+using namespace rt::literals;
 
 const rt::Date kDay = ymd(2026, 1, 2);
 
@@ -119,7 +120,7 @@ class DaySums : public Fixture, public ::testing::Test {
     areas.closeAll();
     return sums;
   }
-  std::map<std::string, double> prizes(unsigned parts) {
+  std::map<std::string, rt::Money> prizes(unsigned parts) {
     EXPECT_TRUE(reports::openDayTotalTables(s));
     reports::ScanBuffers buffers;
     auto sums = reports::sumPrizes(s.t.areas().area(reports::dayarea::GANADORE), kDay, buffers, parts);
@@ -132,7 +133,7 @@ class DaySums : public Fixture, public ::testing::Test {
 reports::ModeSums of(const std::vector<std::pair<std::string, reports::ModeSums>>& sums, const std::string& key) {
   for (const auto& [k, m] : sums)
     if (k == key) return m;
-  return {-1, -1};
+  return {-1_bs, -1_bs};
 }
 
 void expectSame(const std::vector<std::pair<std::string, reports::ModeSums>>& a,
@@ -151,16 +152,17 @@ TEST_F(DaySums, TheSoldFiguresOfEveryKeyAreTheSameWhateverTheParts) {
   std::vector<std::string> keys;
   for (const auto& [k, m] : one) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"1AAA3", "2AAA2", "2AAA3", "2BBB3", "2CCC3"}));
-  EXPECT_DOUBLE_EQ(of(one, "2AAA3").gross, 5 * (150 + 30 + 1.234567));
-  EXPECT_DOUBLE_EQ(of(one, "2AAA3").excess, 5 * 50);
-  EXPECT_DOUBLE_EQ(of(one, "1AAA3").gross, 5 * 80);
-  EXPECT_DOUBLE_EQ(of(one, "1AAA3").excess, 0);
-  EXPECT_DOUBLE_EQ(of(one, "2AAA2").gross, 5 * (20 + 12345678.99 + 99999.99 + 100000.00));
-  EXPECT_DOUBLE_EQ(of(one, "2AAA2").excess, 5 * (12345628.99 + 99949.99 + 99950.00));
-  EXPECT_DOUBLE_EQ(of(one, "2BBB3").gross, 5 * (10 - 3.75 + 7.5));  // no limit: all of it is excess
-  EXPECT_DOUBLE_EQ(of(one, "2BBB3").excess, 5 * (10 + 7.5));
-  EXPECT_DOUBLE_EQ(of(one, "2CCC3").gross, 5 * (7 + 9.876543));
-  EXPECT_DOUBLE_EQ(of(one, "2CCC3").excess, 5 * (2 + 4.876543));
+  // An amount written finer than cents counts at its nearest cent (1.234567 as 1.23).
+  EXPECT_EQ(of(one, "2AAA3").gross, 5 * (150_bs + 30_bs + 1.23_bs));
+  EXPECT_EQ(of(one, "2AAA3").excess, 5 * 50_bs);
+  EXPECT_EQ(of(one, "1AAA3").gross, 5 * 80_bs);
+  EXPECT_EQ(of(one, "1AAA3").excess, 0_bs);
+  EXPECT_EQ(of(one, "2AAA2").gross, 5 * (20_bs + 12345678.99_bs + 99999.99_bs + 100000.00_bs));
+  EXPECT_EQ(of(one, "2AAA2").excess, 5 * (12345628.99_bs + 99949.99_bs + 99950.00_bs));
+  EXPECT_EQ(of(one, "2BBB3").gross, 5 * (10_bs - 3.75_bs + 7.50_bs));  // no limit: all of it is excess
+  EXPECT_EQ(of(one, "2BBB3").excess, 5 * (10_bs + 7.50_bs));
+  EXPECT_EQ(of(one, "2CCC3").gross, 5 * (7_bs + 9.88_bs));
+  EXPECT_EQ(of(one, "2CCC3").excess, 5 * (2_bs + 4.88_bs));
   for (unsigned parts = 2; parts <= 6; ++parts) expectSame(sold(parts), one, parts);
 }
 
@@ -170,7 +172,7 @@ TEST_F(DaySums, OneLotteryKeepsItsSalesListAlone) {
   ASSERT_EQ(one.size(), 2u);
   EXPECT_EQ(one[0].first, "2AAA2");
   EXPECT_EQ(one[1].first, "2AAA3");
-  EXPECT_DOUBLE_EQ(one[1].second.gross, 5 * (150 + 30 + 1.234567));
+  EXPECT_EQ(one[1].second.gross, 5 * (150_bs + 30_bs + 1.23_bs));
   for (unsigned parts = 2; parts <= 4; ++parts) expectSame(sold(parts, "AAA"), one, parts);
 }
 
@@ -178,8 +180,8 @@ TEST_F(DaySums, ThePrizesOfEveryKeyAreTheSameWhateverTheParts) {
   mixedDay();
   const auto one = prizes(1);
   ASSERT_EQ(one.size(), 2u);
-  EXPECT_DOUBLE_EQ(one.at("AAA3"), 5 * (50 + 20 + 0.333333));
-  EXPECT_DOUBLE_EQ(one.at("BBB3"), 5 * 10);
+  EXPECT_EQ(one.at("AAA3"), 5 * (50_bs + 20_bs + 0.33_bs));
+  EXPECT_EQ(one.at("BBB3"), 5 * 10_bs);
   for (unsigned parts = 2; parts <= 6; ++parts) EXPECT_EQ(prizes(parts), one) << parts;
 }
 
@@ -196,9 +198,9 @@ TEST_F(DaySums, TablesOfNoRecordAndOfOneRecord) {
     const auto sums = sold(parts);
     ASSERT_EQ(sums.size(), 1u) << parts;
     EXPECT_EQ(sums[0].first, "2AAA3");
-    EXPECT_DOUBLE_EQ(sums[0].second.gross, 120);
-    EXPECT_DOUBLE_EQ(sums[0].second.excess, 20);
-    EXPECT_EQ(prizes(parts), (std::map<std::string, double>{{"AAA3", 60}})) << parts;
+    EXPECT_EQ(sums[0].second.gross, 120_bs);
+    EXPECT_EQ(sums[0].second.excess, 20_bs);
+    EXPECT_EQ(prizes(parts), (std::map<std::string, rt::Money>{{"AAA3", 60_bs}})) << parts;
   }
 }
 
@@ -238,9 +240,9 @@ TEST_F(DaySums, AmountsAllDifferentAndAmountsRepeatedGiveTheSameSums) {
   for (unsigned parts = 1; parts <= 3; ++parts) {
     const auto sums = sold(parts);
     ASSERT_EQ(sums.size(), 1u) << parts;
-    EXPECT_EQ(sums[0].second.gross, rt::fromCents(gross)) << parts;
-    EXPECT_EQ(sums[0].second.excess, rt::fromCents(excess)) << parts;
-    EXPECT_EQ(prizes(parts), (std::map<std::string, double>{{"AAA3", rt::fromCents(paid)}})) << parts;
+    EXPECT_EQ(sums[0].second.gross, rt::Money::ofCents(gross)) << parts;
+    EXPECT_EQ(sums[0].second.excess, rt::Money::ofCents(excess)) << parts;
+    EXPECT_EQ(prizes(parts), (std::map<std::string, rt::Money>{{"AAA3", rt::Money::ofCents(paid)}})) << parts;
   }
 }
 
@@ -261,15 +263,15 @@ TEST_F(DaySums, KeysOfTheHighestBytesAndManyKeys) {
   for (unsigned parts = 1; parts <= 3; ++parts) {
     const auto sums = sold(parts);
     ASSERT_EQ(sums.size(), 402u) << parts;
-    EXPECT_EQ(of(sums, "\xff" + high + "\xff").gross, 13.5) << parts;
-    EXPECT_EQ(of(sums, "2AAA3").gross, 7) << parts;
-    EXPECT_EQ(of(sums, "2LAA3").gross, 1) << parts;
-    EXPECT_EQ(of(sums, "2LTT3").gross, 400) << parts;
+    EXPECT_EQ(of(sums, "\xff" + high + "\xff").gross, 13.50_bs) << parts;
+    EXPECT_EQ(of(sums, "2AAA3").gross, 7_bs) << parts;
+    EXPECT_EQ(of(sums, "2LAA3").gross, 1_bs) << parts;
+    EXPECT_EQ(of(sums, "2LTT3").gross, 400_bs) << parts;
     const auto paid = prizes(parts);
     ASSERT_EQ(paid.size(), 402u) << parts;
-    EXPECT_EQ(paid.at(high + "\xff"), 3) << parts;
-    EXPECT_EQ(paid.at("AAA3"), 4) << parts;
-    EXPECT_EQ(paid.at("LTT2"), 401) << parts;
+    EXPECT_EQ(paid.at(high + "\xff"), 3_bs) << parts;
+    EXPECT_EQ(paid.at("AAA3"), 4_bs) << parts;
+    EXPECT_EQ(paid.at("LTT2"), 401_bs) << parts;
   }
 }
 
@@ -364,13 +366,13 @@ class DaySumsPeriod : public DaySums, public ::testing::WithParamInterface<Perio
   }
   // The gross (excess: no limit, the same) of every list, lottery and mode of the day, and the
   // prizes of every lottery and mode, from the rows.
-  std::map<std::string, double> expected(bool prizeTable, const std::string& one = "") const {
-    std::map<std::string, double> out;
+  std::map<std::string, rt::Money> expected(bool prizeTable, const std::string& one = "") const {
+    std::map<std::string, rt::Money> out;
     const std::vector<Amount> all = rows();
     for (size_t i = 0; i < all.size(); ++i) {
       const Amount& r = all[i];
       if (r.day != 0 || deleted_.count(i) || (!one.empty() && r.lottery != one)) continue;
-      out[(prizeTable ? "" : "2") + r.lottery + r.mode] += r.bs;
+      out[(prizeTable ? "" : "2") + r.lottery + r.mode] += rt::Money::nearest(r.bs);
     }
     return out;
   }
@@ -383,7 +385,7 @@ TEST_P(DaySumsPeriod, TheDayIsSummedWhereverItsRecordsLie) {
   fill();
   for (unsigned parts : {0u, 1u, 3u}) {
     for (const std::string one : {"", "AAA"}) {
-      std::map<std::string, double> got;
+      std::map<std::string, rt::Money> got;
       for (const auto& [key, m] : sold(parts, one)) {
         EXPECT_EQ(m.excess, m.gross) << key;
         got[key] = m.gross;
@@ -417,13 +419,13 @@ TEST_P(DaySumsPeriod, ARecordAnotherTerminalAppendsAfterTheOpenIsSummed) {
   ASSERT_TRUE(other.exited && other.code == 0);
   rt::WorkAreas& areas = s.t.areas();
   reports::ScanBuffers buffers;
-  std::map<std::string, double> got;
+  std::map<std::string, rt::Money> got;
   for (const auto& [key, m] : reports::sumSold(areas.area(reports::dayarea::NUM_JUGA), areas.area(reports::dayarea::TODO_POR),
                                                areas.area(reports::dayarea::TIPOLOTE), kDay, "", buffers))
     got[key] = m.gross;
   areas.closeAll();
-  std::map<std::string, double> want = expected(false);
-  want["2BBB3"] += 4.25;
+  std::map<std::string, rt::Money> want = expected(false);
+  want["2BBB3"] += 4.25_bs;
   EXPECT_EQ(got, want);
 }
 
