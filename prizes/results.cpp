@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
@@ -127,20 +128,12 @@ class Screen {
   bool pass() {
     showKept();
     scr().setCursorShape(cursor_);
-    // The draw's date.
-    shell::keyLine(s_, "Fecha del sorteo (completa pasa sola)  [Enter] Sigue  [Esc] Salir");
-    for (;;) {
-      rt::Value date = rt::Value::date(d_.date);
-      const Exit exit = entry(6, kCol, "FECHA", date, "");
-      if (exit == Exit::Escape) return false;
-      if (date.asDate().empty()) {
-        shell::whyLine(s_, "Escriba la fecha del sorteo (dd/mm/aaaa).");
-        continue;
-      }
-      d_.date = date.asDate();
+    // The draw's date, unless the pass takes it as it stands.
+    if (std::exchange(dateTaken_, false)) {
       scr().write(6, kCol, d_.date.dmy(), hilite());
-      filled_ = exit == Exit::Filled;
-      break;
+      filled_ = false;
+    } else if (!readDate()) {
+      return false;
     }
     // The lottery.
     shell::keyLine(s_, "Loter\xa1" "a (completa pasa sola)  [Enter] Sigue  [Esc] Vuelve a la fecha");
@@ -159,7 +152,7 @@ class Screen {
     if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(d_.lottery)))) {
       scr().write(8, 48, "... No existe esta loter\xa1" "a", hilite());
       filled_ = false;
-      s_.t.keyboard().stuff(rt::key::Enter);
+      dateTaken_ = true;  // back to the lottery, the date kept
       doubleBeep();
       return true;
     }
@@ -193,6 +186,24 @@ class Screen {
     for (; !modes.eof() && modes.field("LOTERIA").asText() == d_.lottery; modes.skip()) d_.modes.push_back(modeEntry(modes));
     // 7 to 14.
     return results();
+  }
+
+  // The date field until it holds a date; false on Esc.
+  bool readDate() {
+    shell::keyLine(s_, "Fecha del sorteo (completa pasa sola)  [Enter] Sigue  [Esc] Salir");
+    for (;;) {
+      rt::Value date = rt::Value::date(d_.date);
+      const Exit exit = entry(6, kCol, "FECHA", date, "");
+      if (exit == Exit::Escape) return false;
+      if (date.asDate().empty()) {
+        shell::whyLine(s_, "Escriba la fecha del sorteo (dd/mm/aaaa).");
+        continue;
+      }
+      d_.date = date.asDate();
+      scr().write(6, kCol, d_.date.dmy(), hilite());
+      filled_ = exit == Exit::Filled;
+      return true;
+    }
   }
 
   static ModeEntry modeEntry(rt::WorkArea& m) {
@@ -234,7 +245,7 @@ class Screen {
   bool results() {
     for (;;) {
       if (!enterFields()) {
-        s_.t.keyboard().stuff(rt::key::Enter);
+        dateTaken_ = true;  // back to the lottery, the date kept
         scr().restoreAll(form_);
         return true;
       }
@@ -386,6 +397,7 @@ class Screen {
   std::string listFlag_ = "S";
   std::string numbersOf_;  // the lottery whose winning numbers the three fields hold
   bool filled_ = false;    // the last field moved on by itself when full
+  bool dateTaken_ = false; // the next pass takes the date as it stands and starts at the lottery
   std::string form_;
   rt::CursorShape cursor_ = rt::CursorShape::Underline;
 };

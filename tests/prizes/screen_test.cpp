@@ -219,7 +219,7 @@ TEST(ResultsEntry, MissingLotteryBeepsAndReturnsToTheLotteryField) {
   EXPECT_EQ(d.harness().text(8, 48, 26), "... No existe esta loter\xa1" "a");
   const auto& sounds = d.harness().keys().sounds();
   ASSERT_GE(sounds.size(), 2u);
-  EXPECT_EQ(d.harness().terminal().screen().cursorRow(), 8);  // the buffered Enter passed the date
+  EXPECT_EQ(d.harness().terminal().screen().cursorRow(), 8);  // the date kept, at the lottery field
   EXPECT_TRUE(d.records("NGANADOR").empty());
 }
 
