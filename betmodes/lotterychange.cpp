@@ -2,6 +2,7 @@
 #include "betmodes/lotterychange.h"
 
 #include <string>
+#include <utility>
 
 #include "betmodes/lotterymove.h"
 #include "dictionary/keys.h"
@@ -56,7 +57,6 @@ void pickTarget(shell::Session& s, sales::SalesState& st, std::string& target) {
 
 void moveBetsToLottery(shell::Session& s, sales::SalesState& st) {
   rt::Screen& scr = s.t.screen();
-  rt::Keyboard& kb = s.t.keyboard();
   rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
   const std::string saved = scr.saveAll();
   shell::ventWindow(s, 10, 20, 13, 60, "Cambiar de Loteria");
@@ -64,11 +64,16 @@ void moveBetsToLottery(shell::Session& s, sales::SalesState& st) {
 
   std::string source = dictionary::lotteryCode(st.lottery);
   std::string target = "   ";
+  bool sourceTaken = false;  // the source as it stands, the target asked again
   for (;;) {
-    shell::keyLine(s, "Loter\xa1" "a de las jugadas  [Enter] Sigue  [Esc] Vuelve al ticket");
-    if (askCode(s, kSourceCol, "LOT_DE", source) == rt::key::Esc) {
-      scr.restoreAll(saved);
-      return;
+    if (std::exchange(sourceTaken, false)) {
+      scr.write(kRow, kSourceCol, source, rt::firstPairAttr(s.g.colrvent));
+    } else {
+      shell::keyLine(s, "Loter\xa1" "a de las jugadas  [Enter] Sigue  [Esc] Vuelve al ticket");
+      if (askCode(s, kSourceCol, "LOT_DE", source) == rt::key::Esc) {
+        scr.restoreAll(saved);
+        return;
+      }
     }
     if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(source)))) {
       sales::unknownLotteryWindow(s, source, "Escriba otro c\xa2" "digo.");
@@ -84,13 +89,13 @@ void moveBetsToLottery(shell::Session& s, sales::SalesState& st) {
     if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(target)))) {
       // Nothing marked in the list leaves the V: the list was the answer, not a code.
       if (!shell::opensLotteryList(target)) sales::unknownLotteryWindow(s, target, "Escriba otro c\xa2" "digo o V.");
-      kb.stuff(rt::key::Enter);
+      sourceTaken = true;
       continue;
     }
     if (sales::closedByIssuedList(s, st, target)) continue;
     if (shell::hasClosed(lotteries.field("HORA_CIERR").asText(), s.t.clock())) {
       sales::closedForTodayWindow(s, lotteries.field("HORA_CIERR").asText());
-      kb.stuff(rt::key::Enter);
+      sourceTaken = true;
       continue;
     }
     break;
