@@ -114,12 +114,18 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
   std::string lottery = dictionary::lotteryCode(st.lottery);
   rt::Money amount = rt::Money::ofCents(10);
   st.unsold.clear();
-  if (!rt::trim(lottery).empty()) kb.stuff(rt::key::Enter);
+  // The lottery field takes the lottery it shows without asking: at the opening when there is one,
+  // and whenever the number is to be asked anew.
+  bool lotteryTaken = !rt::trim(lottery).empty();
 
   for (;;) {
     rt::Value lotteryValue = rt::Value::text(lottery);
     shell::keyLine(s, "Loter\xa1" "a  [Enter] Sigue  [Esc] Vuelve al ticket");
-    const int lotteryKey = readField(s, 11, 22, "_LOT", lotteryValue, "@!");
+    int lotteryKey = rt::key::Enter;
+    if (std::exchange(lotteryTaken, false))
+      s.t.forms().show(11, 22, lotteryValue, "@!", rt::firstPairAttr(s.g.colrvent));
+    else
+      lotteryKey = readField(s, 11, 22, "_LOT", lotteryValue, "@!");
     lottery = dictionary::lotteryCode(lotteryValue.asText());
     if (lotteryKey == rt::key::Esc) {
       scr.restoreAll(saved);
@@ -144,7 +150,7 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
     p.number = config::typedNumber(entry.asText());
     if (p.number.digits < 3) {
       // Empty, or cut short by a function key: the lottery is accepted again and the number asked.
-      kb.stuff(rt::key::Enter);
+      lotteryTaken = true;
       continue;
     }
 
@@ -155,19 +161,19 @@ void enterPermutations(shell::Session& s, sales::SalesState& st) {
     amount = rt::Money::nearest(amountValue.asNumber());
     if (signs) {
       if (!chooseSign(s, st, lottery, shell::numberValue(entry.asText()), p.sign)) {
-        kb.stuff(rt::key::Enter);
+        lotteryTaken = true;
         continue;
       }
       lastKey = kb.lastKey();
     }
     if (upOrEsc(lastKey)) {
-      kb.stuff(rt::key::Enter);
+      lotteryTaken = true;
       continue;
     }
 
     p.kind = 'N';
     if (config::offersMorochos(p.number.digits) && upOrEsc(askKind(s, p.kind))) {
-      kb.stuff(rt::key::Enter);
+      lotteryTaken = true;
       continue;
     }
     p.fullAmount = amount;
