@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "config/permutations.h"
 #include "config/saleslimits_form.h"
@@ -40,8 +41,9 @@ class PermutaWindow {
 
  private:
   enum class Step { Lottery, Number, Amount };
-  // The lottery field; false when it was left with Esc.
-  bool askLottery();
+  // The lottery field, taking the code it shows without asking when `taken` (then asked only when
+  // no lottery has that code); false when it was left with Esc.
+  bool askLottery(bool taken);
   // The morochos question of a 4- to 8-digit number.
   void askMorochos();
 
@@ -53,9 +55,10 @@ class PermutaWindow {
   Value bs_ = Value::number(0.10, 2);
 };
 
-bool PermutaWindow::askLottery() {
+bool PermutaWindow::askLottery(bool taken) {
   for (;;) {
-    const int key = readForm(s_, {rt::forms::Field::over(kRow, kLotteryCol, "_LO", lo_, "!!!")});
+    const int key = std::exchange(taken, false) ? rt::key::Enter
+                                                : readForm(s_, {rt::forms::Field::over(kRow, kLotteryCol, "_LO", lo_, "!!!")});
     showIn(s_, kRow, kLotteryCol, lo_, "", s_.g.colrvent);
     if (key == rt::key::Esc) return false;
     s_.t.areas().select(kLotteryArea);
@@ -87,7 +90,7 @@ void PermutaWindow::run() {
   lo_ = Value::text(dictionary::lotteryCode(v_.lot.asText()));
   bs_ = Value::number(0.10, 2);
   const int base = v_.size();
-  s_.t.keyboard().stuff(rt::key::Enter);
+  bool lotteryTaken = true;  // the list's lottery, taken as it stands at the opening
   rt::forms::PendingForm pending = shell::setPendingFormAside(s_);
   s_.t.forms().endForm();  // the list's field ends when the window returns
 
@@ -96,7 +99,7 @@ void PermutaWindow::run() {
   for (bool done = false; !done;) {
     switch (step) {
       case Step::Lottery:
-        if (!askLottery()) {
+        if (!askLottery(std::exchange(lotteryTaken, false))) {
           scr.restoreAll(under);
           scr.setColour(colour);
           shell::restorePendingForm(s_, pending);
@@ -113,7 +116,7 @@ void PermutaWindow::run() {
         step = Step::Lottery;
         if (key == rt::key::Up || key == rt::key::Esc) break;
         if (rt::trim(nu_.asText()).size() < 3) {  // ended by a hot key without three digits
-          s_.t.keyboard().stuff(rt::key::Enter);
+          lotteryTaken = true;
           break;
         }
         typed = typedNumber(nu_.asText());
@@ -127,8 +130,7 @@ void PermutaWindow::run() {
                                                              [this] { return isCents(bs_.asNumber()); })});
         showIn(s_, kRow, kAmountCol, bs_, kAmountPicture, s_.g.colrvent);
         if (key == rt::key::Up || key == rt::key::Esc) {
-          s_.t.keyboard().stuff(rt::key::Enter);
-          s_.t.keyboard().stuff(rt::key::Enter);
+          lotteryTaken = true;  // the lottery kept, the number asked anew
           step = Step::Lottery;
           break;
         }

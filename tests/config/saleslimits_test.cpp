@@ -397,7 +397,7 @@ TEST(SalesLimits, EliminarLimitesDeletesEveryRowOfTheLotteryAndEnds) {
 TEST(SalesLimitsPermuta, WindowOverTheList) {
   Fixture f;
   toList(f, "AAA", "3");
-  f.h.press(key::F7);  // the lottery is taken at once by the Enter put into the buffer
+  f.h.press(key::F7);  // the list's lottery is taken at once
   ASSERT_FALSE(f.run());
   EXPECT_NE(f.h.shownRowText(8).find("Permuta"), std::string::npos);
   EXPECT_EQ(f.shown(10, 21, 21), " Lot \xb3   N\xa3m   \xb3 Bs  ");
