@@ -228,6 +228,7 @@ class Screen {
     names.goTo(1);
     const std::string saved = scr().saveAll();
     shell::openWindow(s_, 19, 5, 24, 79, "Seleccione El Signo");
+    shell::keyLine(s_, "Signo ganador  [\x1b\x1a\x18\x19] Mover  [Enter] Elige  [Esc] Ninguno (no gana nadie)");
     rt::menus::LightBar bar(scr(), s_.t.keyboard());
     bar.setWrap(true);
     for (int k = 1; k <= dictionary::kSignOptions; ++k) {

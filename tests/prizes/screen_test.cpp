@@ -357,6 +357,23 @@ TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierUnpaidPrize) {
   EXPECT_EQ(d.records("NGANADOR").size(), 1u);
 }
 
+// The drawn sign's menu says its keys on the last row, as the sales screen's sign menu does; Esc
+// there gives no sign: the numbers are stored and no line wins.
+TEST(ResultsEntry, TheSignMenuSaysItsKeys) {
+  Day d;
+  d.lottery("AAA");
+  Params p;
+  p.signs = true;
+  d.mode("AAA", "3", p);
+  d.signNames("AAA");
+  d.harness().press(rt::key::Enter);
+  d.harness().type("AAA");
+  EXPECT_THROW(d.run(), rt::term::KeysExhausted);
+  EXPECT_NE(d.harness().rowText(19).find("Seleccione El Signo"), std::string::npos) << d.harness().dump();
+  EXPECT_EQ(rt::trimRight(d.harness().rowText(24)),
+            " Signo ganador  [\x1b\x1a\x18\x19] Mover  [Enter] Elige  [Esc] Ninguno (no gana nadie)");
+}
+
 TEST(ResultsEntry, ManagerRerunWithoutSignsRecomputesOnce) {
   Day d;
   d.lottery("AAA");
