@@ -15,6 +15,7 @@
 #include "sales/limitcheck.h"
 #include "sales/runcheck.h"
 #include "shell/bettexts.h"
+#include "shell/keyline.h"
 #include "shell/session.h"
 #include "shell/windows.h"
 
@@ -43,6 +44,9 @@ std::optional<rt::Money> allowedAmount(shell::Session& s, SalesState& st, LimitC
   return allowed;
 }
 
+const char* const kOneAmountKeys = "Monto de todas las jugadas  [Enter] Lo pone  [Esc] Vuelve al ticket";
+const char* const kWholeTenths = "El monto va en d\x82" "cimos: 2.50, no 2.55";
+
 }  // namespace
 
 bool validNewAmount(double amount) { return amount >= 0 && rt::toCents(amount) % 10 == 0; }
@@ -57,9 +61,13 @@ void changeAllAmounts(shell::Session& s, SalesState& st) {
   shell::ventWindow(s, 10, 20, 15, 36, "Cambiar Monto");
   s.t.say(13, 22, "Bs.=");
   rt::Value value = rt::Value::number(st.ticket.back().amount.number(), 2);
+  shell::keyLine(s, kOneAmountKeys);
   rt::forms::FormInput& forms = s.t.forms();
-  forms.add(rt::forms::Field::over(13, 27, "BS", value, "999.99",
-                                   [&value] { return validNewAmount(value.asNumber()); }));
+  forms.add(rt::forms::Field::over(13, 27, "BS", value, "999.99", [&s, &value] {
+    if (validNewAmount(value.asNumber())) return true;
+    shell::whyLine(s, kWholeTenths);
+    return false;
+  }));
   forms.read("CAMB_BS");
   if (forms.lastExitKey() == rt::key::Esc) {
     scr.restoreAll(saved);

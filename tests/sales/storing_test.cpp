@@ -502,10 +502,23 @@ TEST_F(Storing, OneAmountAskedAgainAfterARefusalTakesWhatIsTyped) {
   bet(w.st, "AAA", "3", "444", 5.00);
   w.harness().type("2.55");
   w.harness().press(rt::key::Enter);  // refused: not whole tenths
+  w.snapOnAltC();
+  w.harness().press(rt::key::AltC);
   w.harness().type("34.50");
   w.harness().press(rt::key::Enter);
   sales::changeAllAmounts(w.s, w.st);
   for (const shell::Bet& b : w.st.ticket) EXPECT_EQ(b.amount.cents(), 3450);
+  // The refusal said why on the last row, under the field that waited for the amount again.
+  ASSERT_EQ(w.snaps.size(), 1u);
+  EXPECT_EQ(rt::trimRight(w.snapRow(0, 24)), " El monto va en d\x82" "cimos: 2.50, no 2.55");
+  EXPECT_NE(w.snapRow(0, 10).find("Cambiar Monto"), std::string::npos) << w.snaps[0];
+}
+
+// The window says its keys on the last row while it waits for the amount.
+TEST_F(Storing, OneAmountSaysItsKeys) {
+  bet(w.st, "AAA", "3", "111", 1.00);
+  EXPECT_THROW(sales::changeAllAmounts(w.s, w.st), rt::term::KeysExhausted);
+  EXPECT_EQ(rt::trimRight(w.row(24)), " Monto de todas las jugadas  [Enter] Lo pone  [Esc] Vuelve al ticket");
 }
 
 TEST(OneAmount, AcceptsWholeTenthsOnly) {
