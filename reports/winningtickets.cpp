@@ -14,6 +14,7 @@
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printcodes.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
@@ -68,6 +69,7 @@ class WinningTickets {
 
   bool askDate() {
     Value fec = Value::date(s_.t.clock().today());
+    shell::keyLine(s_, "Fecha del sorteo  [Enter] Sigue  [Esc] Sale");
     rt::forms::FormInput& f = s_.t.forms();
     f.add(Field::over(12, 41, "FEC", fec));
     f.read("TICK_GAN");
@@ -79,6 +81,7 @@ class WinningTickets {
   bool askLottery() {
     Value code = Value::text("   ");
     rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
+    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Imprime sus ganadores  [Esc] Sale");
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
       f.add(Field::over(13, 41, "LOTERIA", code, "!!!"));
@@ -86,6 +89,8 @@ class WinningTickets {
       if (f.lastExit() == Exit::Escape) return false;
       if (lotteries.seek(Value::text(dictionary::lotteryKey(code.asText())))) break;
       shell::doubleBeep(s_, 1);
+      shell::whyLine(s_, "No existe la loter\xa1" "a " + rt::trimRight(code.asText()) + ": escriba otro c\xa2" "digo",
+                     false);
     }
     lottery_ = dictionary::lotteryCode(code.asText());
     return true;

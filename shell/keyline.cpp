@@ -43,10 +43,10 @@ int pressAKey(Session& s, int row, int col, std::string_view keys) {
   return s.t.keyboard().wait(0);
 }
 
-void whyLine(Session& s, std::string_view text) {
+void whyLine(Session& s, std::string_view text, bool bell) {
   rt::Screen& scr = s.t.screen();
   const uint8_t attr = rt::firstPairAttr(s.g.colvauxi);
-  s.t.sound().bell();
+  if (bell) s.t.sound().bell();
   clearLastRow(s, attr);
   scr.write(scr.maxRow(), 1, std::string(text), attr);
 }

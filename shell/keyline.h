@@ -26,8 +26,9 @@ inline constexpr std::string_view kPressAKeyToGoOn = "Pulse una tecla para segui
 // on the last row (what the key leads to, and Esc where it does more). Returns the key.
 int pressAKey(Session& s, int row, int col, std::string_view keys);
 
-// Why a key did nothing: the bell, and `text` on the last row (cleared first) in the first pair of
-// colvauxi, until the next key line.
-void whyLine(Session& s, std::string_view text);
+// Why a key did nothing: the bell (unless `bell` is false, where the screen sounded its own
+// tones), and `text` on the last row (cleared first) in the first pair of colvauxi, until the next
+// key line.
+void whyLine(Session& s, std::string_view text, bool bell = true);
 
 }  // namespace shell

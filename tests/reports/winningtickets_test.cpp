@@ -141,6 +141,23 @@ TEST_F(WinningTickets, AnUnknownLotteryBeepsAndIsAskedAgainEscLeaves) {
   EXPECT_FALSE(f.s.t.areas().area(1).isOpen());
 }
 
+// Each field says its keys on the last row; an unknown code is said there too, after its double beep.
+TEST_F(WinningTickets, TheFieldsSayTheirKeysAndAnUnknownCodeWhy) {
+  f.snap();
+  f.h.press(rt::key::Enter);
+  f.snap();
+  f.h.type("XYZ");
+  f.snap();
+  f.h.press(rt::key::Esc);
+  run();
+  ASSERT_EQ(f.snaps.size(), 3u);
+  EXPECT_EQ(rt::trimRight(f.snapRow(0, 24)), " Fecha del sorteo  [Enter] Sigue  [Esc] Sale");
+  EXPECT_EQ(rt::trimRight(f.snapRow(1, 24)),
+            " C\xa2" "digo de la loter\xa1" "a  [Enter] Imprime sus ganadores  [Esc] Sale");
+  EXPECT_EQ(rt::trimRight(f.snapRow(2, 24)), " No existe la loter\xa1" "a XYZ: escriba otro c\xa2" "digo");
+  EXPECT_EQ(f.h.keys().sounds().size(), 2u);  // the double beep alone
+}
+
 TEST_F(WinningTickets, ThePrinterCheckAbandonedPrintsNothing) {
   qbtest::captured(f.s.t.printer()).printerReady = false;
   f.h.type("\rTAC");
