@@ -11,6 +11,7 @@
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/screenscope.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
@@ -42,6 +43,7 @@ class Calendar {
     if (!askMonth() || !askLottery()) return;
     drawFrame();
     drawDays();
+    shell::keyLine(s_, shell::kKeyBackToMenu);
     s_.t.keyboard().wait(0);
   }
 
@@ -49,10 +51,13 @@ class Calendar {
   bool askMonth() {
     Value mesano = Value::text("   " + std::to_string(s_.t.clock().today().year()));
     rt::forms::FormInput& f = s_.t.forms();
+    shell::keyLine(s_, "Mes y a\xa4o (mm/aaaa)  [Enter] Sigue  [Esc] Sale");
     // A month typed as one digit and a blank would name no month: it is asked again too.
-    f.add(Field::over(12, 32, "MESANO", mesano, "99/9999", [&mesano] {
+    f.add(Field::over(12, 32, "MESANO", mesano, "99/9999", [this, &mesano] {
       const std::string m = mesano.asText().substr(0, 2);
-      return m >= "01" && m <= "12" && m.find(' ') == std::string::npos;
+      if (m >= "01" && m <= "12" && m.find(' ') == std::string::npos) return true;
+      shell::whyLine(s_, "El mes va de 01 a 12, con sus dos cifras");
+      return false;
     }));
     f.read("NUM_GANA");
     if (f.lastExit() == Exit::Escape) return false;
@@ -65,13 +70,20 @@ class Calendar {
   bool askLottery() {
     Value code = Value::text("   ");
     rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
+    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Muestra sus n\xa3meros  [Esc] Sale");
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
-      f.add(Field::over(13, 32, "LOTERIA", code, "!!!", [&code] { return code.asText() != "   "; }));
+      f.add(Field::over(13, 32, "LOTERIA", code, "!!!", [this, &code] {
+        if (code.asText() != "   ") return true;
+        shell::whyLine(s_, "Escriba el c\xa2" "digo de una loter\xa1" "a");
+        return false;
+      }));
       f.read("NUM_GANA");
       if (f.lastExit() == Exit::Escape) return false;
       if (lotteries.seek(Value::text(dictionary::lotteryKey(code.asText())))) break;
       shell::doubleBeep(s_, 1);
+      shell::whyLine(s_, "No existe la loter\xa1" "a " + rt::trimRight(code.asText()) + ": escriba otro c\xa2" "digo",
+                     false);
     }
     lottery_ = code.asText();
     name_ = rt::padRight(lotteries.field("NOMBRE").asText(), 30);

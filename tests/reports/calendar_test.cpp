@@ -65,4 +65,31 @@ TEST_F(WinningCalendar, MonthOutOfRangeAndUnknownLotteryAreAskedAgain) {
   EXPECT_NE(f.h.dump().find("Loteria : XYZ"), std::string::npos);
 }
 
+// Each field says its keys on the last row, and each refusal why; the calendar says that a key
+// goes back to the menu.
+TEST_F(WinningCalendar, EachStepSaysItsKeysAndEachRefusalWhy) {
+  f.snap();
+  f.h.type("13\r");  // refused by the month rule
+  f.snap();
+  f.h.press(rt::key::Home);
+  f.h.type("05\r");
+  f.snap();
+  f.h.press(rt::key::Enter);  // no code
+  f.snap();
+  f.h.type("XYZ");  // not in LOTERIAS
+  f.snap();
+  f.h.type("TRI");
+  ASSERT_TRUE(f.runUntilWait([&] { reports::showWinningNumbersCalendar(f.s); })) << f.h.dump();
+  ASSERT_EQ(f.snaps.size(), 5u);
+  const std::vector<std::string> said{
+      " Mes y a\xa4o (mm/aaaa)  [Enter] Sigue  [Esc] Sale",
+      " El mes va de 01 a 12, con sus dos cifras",
+      " C\xa2" "digo de la loter\xa1" "a  [Enter] Muestra sus n\xa3meros  [Esc] Sale",
+      " Escriba el c\xa2" "digo de una loter\xa1" "a",
+      " No existe la loter\xa1" "a XYZ: escriba otro c\xa2" "digo",
+  };
+  for (size_t k = 0; k < said.size(); ++k) EXPECT_EQ(rt::trimRight(f.snapRow(k, 24)), said[k]) << k;
+  EXPECT_EQ(rt::trimRight(f.at(24, 0, 80)), " Pulse una tecla para volver al men\xa3");
+}
+
 }  // namespace
