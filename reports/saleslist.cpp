@@ -17,6 +17,7 @@
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/indexedopen.h"
+#include "shell/keyline.h"
 #include "shell/printcodes.h"
 #include "shell/printercheck.h"
 #include "shell/screenscope.h"
@@ -36,6 +37,7 @@ constexpr int kAreaModes = 2;
 constexpr int kAreaSold = 3;
 using namespace shell::printcodes;
 constexpr const char* kDashes = "--------------------";
+constexpr const char* kLotteryKeys = "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Sale";
 
 class SalesList {
  public:
@@ -56,9 +58,14 @@ class SalesList {
     if (!shell::useIndexed(s_, "NUM_JUGA", {"NUM_JUGA"})) return;
     const std::string saved = scr_.saveAll();
     Value code = Value::text("   ");
+    shell::keyLine(s_, kLotteryKeys);
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
-      f.add(Field::over(10, 42, "LOTERIA", code, "@!", [&code] { return !shell::ticket::blank(code.asText()); }));
+      f.add(Field::over(10, 42, "LOTERIA", code, "@!", [this, &code] {
+        if (!shell::ticket::blank(code.asText())) return true;
+        shell::whyLine(s_, "Escriba el c\xa2" "digo de una loter\xa1" "a", false);
+        return false;
+      }));
       f.read("LIST_TIC");
       if (f.lastExit() == Exit::Escape) return;
       lottery_ = dictionary::lotteryCode(code.asText());
@@ -66,11 +73,15 @@ class SalesList {
       if (chosen < 0) continue;
       if (chosen == 0) {
         scr_.restoreAll(saved);
+        shell::keyLine(s_, kLotteryKeys);
         continue;
       }
       const std::string first = dictionary::soldAmountPrefix(today(), dictionary::kSalesListNumber, lottery_, mode_);
       if (s_.t.areas().area(kAreaSold).seek(Value::text(first))) break;
       shell::doubleBeep(s_, 1);
+      shell::whyLine(s_, "Hoy no se vendi\xa2 " + rt::trimRight(modeName_) + " de " + rt::trimRight(lottery_) +
+                             ": escriba otra loter\xa1" "a",
+                     false);
     }
     rt::Printer& p = s_.t.printer();
     if (!s_.t.errors().run([&] { p.setTarget(s_.g.init_pto); }) || !shell::waitForPrinter(s_)) return;
@@ -87,6 +98,7 @@ class SalesList {
     rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
     if (!lotteries.seek(Value::text(dictionary::lotteryKey(lottery_)))) {
       shell::doubleBeep(s_, 1);
+      shell::whyLine(s_, "No existe la loter\xa1" "a " + rt::trimRight(lottery_) + ": escriba otro c\xa2" "digo", false);
       return -1;
     }
     name_ = rt::padRight(lotteries.field("NOMBRE").asText(), 30);
@@ -96,6 +108,7 @@ class SalesList {
     rt::WorkArea& modes = s_.t.areas().area(kAreaModes);
     if (!modes.seek(Value::text(dictionary::lotteryPrefix(lottery_)))) {
       shell::doubleBeep(s_, 1);
+      shell::whyLine(s_, "La loter\xa1" "a " + rt::trimRight(lottery_) + " no tiene modos de juego", false);
       s_.t.keyboard().wait(2);
       return -1;
     }
@@ -105,7 +118,9 @@ class SalesList {
       bar.add(row++, 42, rt::padRight(modes.field("NOMBRE").asText(), 30).substr(0, 20));
       kinds.push_back(rt::padRight(modes.field("TIPO").asText(), 1));
     }
+    shell::keyLine(s_, "Modo de juego  [\x18\x19] Mover  [Enter] Imprime su lista  [Esc] Vuelve a la loter\xa1" "a");
     const int chosen = bar.choose(1, "LIST_TIC");
+    shell::keyLine(s_, kLotteryKeys);
     if (chosen <= 0) return 0;
     mode_ = kinds[static_cast<size_t>(chosen - 1)];
     modeName_ = modes.seek(Value::text(dictionary::modeKey(lottery_, mode_))) ? modes.field("NOMBRE").asText() : std::string();

@@ -193,6 +193,38 @@ TEST_F(SalesList, AnEmptyLotteryFieldIsRefused) {
   EXPECT_NE(f.h.printed().find("Lista de Ventas"), std::string::npos);
 }
 
+// Each step says its keys on the last row and each refusal why, beside the double beeps it
+// sounds: an empty code, an unknown lottery, a lottery without modes, a mode without sales today.
+TEST_F(SalesList, EachStepSaysItsKeysAndEachRefusalWhy) {
+  using namespace rt::key;
+  f.lottery("SIN", "SIN MODOS");
+  mode("ANZ", "2", "TERMINAL");  // nothing of it sold today
+  f.snap();
+  f.h.press(Enter);  // no code
+  f.snap();
+  f.h.type("XYZ");
+  f.snap();
+  f.h.type("SIN");
+  f.snap();          // during the wait that follows
+  f.h.press(Home);   // ends the wait
+  f.h.type("ANZ");
+  f.snap();          // the modes offered
+  f.h.press(Enter);
+  f.snap();
+  f.h.press(Esc);
+  EXPECT_FALSE(run());
+  const std::vector<std::string> said{
+      " C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Sale",
+      " Escriba el c\xa2" "digo de una loter\xa1" "a",
+      " No existe la loter\xa1" "a XYZ: escriba otro c\xa2" "digo",
+      " La loter\xa1" "a SIN no tiene modos de juego",
+      " Modo de juego  [\x18\x19] Mover  [Enter] Imprime su lista  [Esc] Vuelve a la loter\xa1" "a",
+      " Hoy no se vendi\xa2 TERMINAL de ANZ: escriba otra loter\xa1" "a",
+  };
+  ASSERT_EQ(f.snaps.size(), said.size());
+  for (size_t k = 0; k < said.size(); ++k) EXPECT_EQ(rt::trimRight(f.snapRow(k, 24)), said[k]) << k;
+}
+
 TEST_F(SalesList, ThePrinterCheckAbandonedPrintsNothing) {
   qbtest::captured(f.s.t.printer()).printerReady = false;
   f.h.type("TAC");
