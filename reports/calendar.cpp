@@ -51,7 +51,7 @@ class Calendar {
   bool askMonth() {
     Value mesano = Value::text("   " + std::to_string(s_.t.clock().today().year()));
     rt::forms::FormInput& f = s_.t.forms();
-    shell::keyLine(s_, "Mes y a\xa4o (mm/aaaa)  [Enter] Sigue  [Esc] Sale");
+    shell::keyLine(s_, "Mes y a\xa4o (mm/aaaa; completo pasa solo)  [Enter] Sigue  [Esc] Sale");
     // A month typed as one digit and a blank would name no month: it is asked again too.
     f.add(Field::over(12, 32, "MESANO", mesano, "99/9999", [this, &mesano] {
       const std::string m = mesano.asText().substr(0, 2);
@@ -70,7 +70,7 @@ class Calendar {
   bool askLottery() {
     Value code = Value::text("   ");
     rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
-    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Muestra sus n\xa3meros  [Esc] Sale");
+    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a (completo, muestra sus n\xa3meros)  [Esc] Sale");
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
       f.add(Field::over(13, 32, "LOTERIA", code, "!!!", [this, &code] {

@@ -69,7 +69,7 @@ class WinningTickets {
 
   bool askDate() {
     Value fec = Value::date(s_.t.clock().today());
-    shell::keyLine(s_, "Fecha del sorteo  [Enter] Sigue  [Esc] Sale");
+    shell::keyLine(s_, "Fecha del sorteo (completa pasa sola)  [Enter] Sigue  [Esc] Sale");
     rt::forms::FormInput& f = s_.t.forms();
     f.add(Field::over(12, 41, "FEC", fec));
     f.read("TICK_GAN");
@@ -81,7 +81,7 @@ class WinningTickets {
   bool askLottery() {
     Value code = Value::text("   ");
     rt::WorkArea& lotteries = s_.t.areas().area(kAreaLotteries);
-    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a  [Enter] Imprime sus ganadores  [Esc] Sale");
+    shell::keyLine(s_, "C\xa2" "digo de la loter\xa1" "a (completo, imprime sus ganadores)  [Esc] Sale");
     for (;;) {
       rt::forms::FormInput& f = s_.t.forms();
       f.add(Field::over(13, 41, "LOTERIA", code, "!!!"));

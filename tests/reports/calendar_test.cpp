@@ -82,9 +82,9 @@ TEST_F(WinningCalendar, EachStepSaysItsKeysAndEachRefusalWhy) {
   ASSERT_TRUE(f.runUntilWait([&] { reports::showWinningNumbersCalendar(f.s); })) << f.h.dump();
   ASSERT_EQ(f.snaps.size(), 5u);
   const std::vector<std::string> said{
-      " Mes y a\xa4o (mm/aaaa)  [Enter] Sigue  [Esc] Sale",
+      " Mes y a\xa4o (mm/aaaa; completo pasa solo)  [Enter] Sigue  [Esc] Sale",
       " El mes va de 01 a 12, con sus dos cifras",
-      " C\xa2" "digo de la loter\xa1" "a  [Enter] Muestra sus n\xa3meros  [Esc] Sale",
+      " C\xa2" "digo de la loter\xa1" "a (completo, muestra sus n\xa3meros)  [Esc] Sale",
       " Escriba el c\xa2" "digo de una loter\xa1" "a",
       " No existe la loter\xa1" "a XYZ: escriba otro c\xa2" "digo",
   };

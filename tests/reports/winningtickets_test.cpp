@@ -151,9 +151,9 @@ TEST_F(WinningTickets, TheFieldsSayTheirKeysAndAnUnknownCodeWhy) {
   f.h.press(rt::key::Esc);
   run();
   ASSERT_EQ(f.snaps.size(), 3u);
-  EXPECT_EQ(rt::trimRight(f.snapRow(0, 24)), " Fecha del sorteo  [Enter] Sigue  [Esc] Sale");
+  EXPECT_EQ(rt::trimRight(f.snapRow(0, 24)), " Fecha del sorteo (completa pasa sola)  [Enter] Sigue  [Esc] Sale");
   EXPECT_EQ(rt::trimRight(f.snapRow(1, 24)),
-            " C\xa2" "digo de la loter\xa1" "a  [Enter] Imprime sus ganadores  [Esc] Sale");
+            " C\xa2" "digo de la loter\xa1" "a (completo, imprime sus ganadores)  [Esc] Sale");
   EXPECT_EQ(rt::trimRight(f.snapRow(2, 24)), " No existe la loter\xa1" "a XYZ: escriba otro c\xa2" "digo");
   EXPECT_EQ(f.h.keys().sounds().size(), 2u);  // the double beep alone
 }
