@@ -305,13 +305,18 @@ TEST(ResultsEntry, ProcessedDrawRefusedToASeller) {
   EXPECT_EQ(n[0].at("NUMERO"), "512");
 }
 
-TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierUnpaidPrize) {
-  Day d;
-  d.lottery("AAA");
+// Lottery `code` drawn with signs: triples, and its sign names.
+void lotteryWithSigns(Day& d, const std::string& code) {
+  d.lottery(code);
   Params p;
   p.signs = true;
-  d.mode("AAA", "3", p);
-  d.signNames("AAA");
+  d.mode(code, "3", p);
+  d.signNames(code);
+}
+
+TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierUnpaidPrize) {
+  Day d;
+  lotteryWithSigns(d, "AAA");
   d.received("1", "AAA", 0);
   d.ticket({{"512", 1.00, "3", "4"}, {"512", 3.00, "3", "4"}, {"512", 2.00, "3", "3"}});
   auto enterWithSign = [&](int rights) {
@@ -361,11 +366,7 @@ TEST(ResultsEntry, ManagerRerunUnderAnotherSignRemovesEveryEarlierUnpaidPrize) {
 // there gives no sign: the numbers are stored and no line wins.
 TEST(ResultsEntry, TheSignMenuSaysItsKeys) {
   Day d;
-  d.lottery("AAA");
-  Params p;
-  p.signs = true;
-  d.mode("AAA", "3", p);
-  d.signNames("AAA");
+  lotteryWithSigns(d, "AAA");
   d.harness().press(rt::key::Enter);
   d.harness().type("AAA");
   EXPECT_THROW(d.run(), rt::term::KeysExhausted);
