@@ -220,7 +220,7 @@ Table::Table(fs::FileSystem& files, std::string path, int fd, Access access, Hea
   // no file: plain I/O, nothing mapped.
   if (access_ == Access::Shared && !fs::plainReads() && files_.mapsFiles() &&
       (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR &&
-      fs::onLocalFilesystem(fd_)) {
+      files_.coherentFile(fd_)) {
     countMap_ = true;
     if (!mapAtLeast(kCountOffset + 4)) unmap();
   }

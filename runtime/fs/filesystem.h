@@ -99,6 +99,11 @@ class FileSystem {
   // its filesystem keeps a map coherent): true for the machine's disk. False: every open reads and
   // writes its file with plain I/O and maps nothing, as on a network share or a read-only file.
   virtual bool mapsFiles() = 0;
+  // Whether the file of `fd` lives on a file system known to show every terminal's writes to every
+  // reader as they are made, on whatever machine (a local disk: rt::fs::onLocalFilesystem). False
+  // for a network share, whose clients may serve a page from their own cache until a lock is taken:
+  // there no read may skip the lock.
+  virtual bool coherentFile(int fd) = 0;
 
   // --- The machine
   // The current boot's identity (Linux: /proc/sys/kernel/random/boot_id, without its line end);
@@ -165,6 +170,7 @@ class FileSystemWrapper : public FileSystem {
   }
   void unlock(int fd, off_t offset, off_t length) override { base_.unlock(fd, offset, length); }
   bool mapsFiles() override { return base_.mapsFiles(); }
+  bool coherentFile(int fd) override { return base_.coherentFile(fd); }
   std::time_t bootTime() override { return base_.bootTime(); }
   int64_t coarseNanos() override { return base_.coarseNanos(); }
 

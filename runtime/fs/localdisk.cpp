@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/fs/localfile.h"
+
 namespace rt::fs {
 namespace {
 
@@ -210,6 +212,7 @@ class LocalDisk final : public FileSystem {
   }
 
   bool mapsFiles() override { return true; }
+  bool coherentFile(int fd) override { return onLocalFilesystem(fd); }
 
   std::time_t bootTime() override {
     // Read at each call: it is asked for rarely, and it moves when the clock is set.

@@ -85,7 +85,7 @@ void FileView::mapHeader() {
 }
 
 bool FileView::coherentFilesystem() const {
-  if (coherentFilesystem_ < 0) coherentFilesystem_ = rt::fs::onLocalFilesystem(fd_) ? 1 : 0;
+  if (coherentFilesystem_ < 0) coherentFilesystem_ = files_.coherentFile(fd_) ? 1 : 0;
   return coherentFilesystem_ == 1;
 }
 

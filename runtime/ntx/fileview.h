@@ -51,7 +51,7 @@ class FileView {
   const unsigned char* headMap() const { return headMap_; }
   bool coherent() const { return headMap_ && coherent_; }
   // Whether the file lives on a file system known to show every machine's writes to every reader
-  // as they happen (rt::fs::onLocalFilesystem; asked once): elsewhere no read may skip the lock, as
+  // as they happen (FileSystem::coherentFile; asked once): elsewhere no read may skip the lock, as
   // only taking a lock makes a network share's client look past its cache.
   bool coherentFilesystem() const;
   // The header page as the file holds it now (kPageSize bytes into `buf`): from the map when there

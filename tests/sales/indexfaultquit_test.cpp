@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "sales/salesscreen.h"
 #include "screenfixture.h"
 #include "tests/support/indexdisorder.h"
+#include "tests/support/testdisk.h"
 
 namespace salestest {
 namespace {
@@ -32,20 +34,31 @@ struct Fault {
   const char* name;
   const char* description;  // the box's
   void (*apply)(SalesScreen& w);
+  // The data directory taken for one on a network share, where no read skips the index lock.
+  bool networkShare = false;
 };
 
+void copyAnotherIndexOverIt(SalesScreen& w) {
+  const rt::fs::Names& names = w.s.t.names();
+  std::filesystem::copy_file(*names.find("BS_NUME2.NTX"), *names.find("NUM_JUGA.NTX"),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void putKeysOutOfOrder(SalesScreen& w) {
+  EXPECT_TRUE(qbtest::putEntryFirst(*w.s.t.names().find("NUM_JUGA.NTX"),
+                                    dictionary::soldAmountKey(w.today(), dictionary::kSalesListNumber, "AUR", "3", 777, " "),
+                                    true));
+}
+
 const Fault kFaults[] = {
-    {"another index copied over it", rt::texts::kIndexForeign,
-     [](SalesScreen& w) {
-       const rt::fs::Names& names = w.s.t.names();
-       std::filesystem::copy_file(*names.find("BS_NUME2.NTX"), *names.find("NUM_JUGA.NTX"),
-                                  std::filesystem::copy_options::overwrite_existing);
-     }},
-    {"its keys put out of order", rt::texts::kIndexDamaged,
-     [](SalesScreen& w) {
-       EXPECT_TRUE(qbtest::putEntryFirst(*w.s.t.names().find("NUM_JUGA.NTX"),
-                                         dictionary::soldAmountKey(w.today(), dictionary::kSalesListNumber, "AUR", "3", 777, " ")));
-     }},
+    {"another index copied over it", rt::texts::kIndexForeign, copyAnotherIndexOverIt},
+    {"another index copied over it on a network share", rt::texts::kIndexForeign, copyAnotherIndexOverIt, true},
+    // Keys put out of order by a program that moves the header's version on: every terminal reads
+    // the page again. (Put out of order with the header as it was, they are not met here: the
+    // terminal keeps the pages it read while the header says nothing changed, and the number's
+    // limit refuses the bet, IndexSwapOnDisk.)
+    {"its keys put out of order", rt::texts::kIndexDamaged, putKeysOutOfOrder},
+    {"its keys put out of order on a network share", rt::texts::kIndexDamaged, putKeysOutOfOrder, true},
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
@@ -53,6 +66,9 @@ void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 class IndexFaultQuit : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(IndexFaultQuit, WritingTheLogAndLeavingWritesNothingElse) {
+  const Fault& fault = GetParam();
+  std::optional<qbtest::NetworkShare> share;
+  if (fault.networkShare) share.emplace();
   SalesScreen w;
   w.lottery("AUR");
   w.mode("AUR", "3");
@@ -61,7 +77,6 @@ TEST_P(IndexFaultQuit, WritingTheLogAndLeavingWritesNothingElse) {
   for (int n = 1; n <= 30; ++n) w.sold("AUR", "3", n, " ", 1.00);
   w.sold("AUR", "3", 777, " ", 1.00);
   const rt::fs::Names& names = w.s.t.names();
-  const Fault& fault = GetParam();
   // Every file of the data directory as the fault leaves it.
   std::map<std::string, std::string> files;
   w.snapOnAltC();

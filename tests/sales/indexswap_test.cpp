@@ -5,6 +5,7 @@
 // sold-amount record of its key.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
 #include "tests/support/indexdisorder.h"
+#include "tests/support/testdisk.h"
 
 namespace salestest {
 namespace {
@@ -101,11 +103,29 @@ TEST_F(IndexSwap, AnOldCopyOfTheSoldAmountsIndexPutBackNeverSellsANumberTwice) {
   EXPECT_EQ(soldOf(778), std::vector<int64_t>{500});
 }
 
+// Where the data directory is, as the terminal takes it, and how long ago it last looked at the
+// index's header.
+struct Look {
+  const char* name;
+  bool networkShare;  // not known to show another process's writes as they are made
+  bool clockMoved;    // a second since: equal header bytes no longer stand for no change
+};
+
+void PrintTo(const Look& l, std::ostream* os) { *os << l.name; }
+
+class IndexSwapOnDisk : public IndexSwap, public ::testing::WithParamInterface<Look> {};
+
 // With the screen open, another process puts the entry of AUR 777 out of order in its page of
 // NUM_JUGA.NTX (its slot exchanged with the page's first; the header, count and version as they
-// were, as a file editor leaves them): the next ticket's store stops with the box naming the file,
-// and nothing is stored.
-TEST_F(IndexSwap, KeysWrittenOutOfOrderIntoTheOpenSoldAmountsIndexStopTheNextStore) {
+// were, as a file editor leaves them). While the header's bytes are equal and recently looked at,
+// the terminal keeps the pages it read and checked, on a local disk as on a network share: the
+// lookup finds 777's 1.00 and the limit refuses the 5.00. Once the look is old, the pages are
+// compared with the file's again: the store stops with the box naming the file. Either way
+// nothing is stored.
+TEST_P(IndexSwapOnDisk, KeysWrittenOutOfOrderIntoTheOpenSoldAmountsIndexNeverSellPastTheLimit) {
+  std::optional<qbtest::NetworkShare> share;
+  if (GetParam().networkShare) share.emplace();
+  qbtest::HeldClock clock;
   for (int n = 1; n <= 30; ++n) w.sold("AUR", "3", n, " ", 1.00);
   w.sold("AUR", "3", 777, " ", 1.00);
   openScreen();
@@ -113,17 +133,30 @@ TEST_F(IndexSwap, KeysWrittenOutOfOrderIntoTheOpenSoldAmountsIndexStopTheNextSto
   ASSERT_TRUE(qbtest::putEntryFirst(path("NUM_JUGA.NTX"), key));
   const auto before = rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF");
   bet(777, 5.00);
-  try {
-    sales::storeTicketUnprinted(w.s, w.st);
-    ADD_FAILURE() << "the ticket was stored";
-  } catch (const rt::Error& e) {
-    EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);
-    EXPECT_NE(e.subject().find("NUM_JUGA.NTX"), std::string::npos) << e.subject();
+  if (GetParam().clockMoved) {
+    clock.now += 1'000'000'000;
+    try {
+      sales::storeTicketUnprinted(w.s, w.st);
+      ADD_FAILURE() << "the ticket was stored";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);
+      EXPECT_NE(e.subject().find("NUM_JUGA.NTX"), std::string::npos) << e.subject();
+    }
+  } else {
+    w.harness().press(rt::key::Enter);  // the key the refusal's window waits for
+    EXPECT_FALSE(sales::storeTicketUnprinted(w.s, w.st));
   }
   w.s.t.areas().closeAll();
   EXPECT_EQ(rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF"), before);
   EXPECT_EQ(soldOf(777), std::vector<int64_t>{100});
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, IndexSwapOnDisk,
+                         ::testing::Values(Look{"local_disk_just_looked", false, false},
+                                           Look{"local_disk_looked_long_ago", false, true},
+                                           Look{"network_share_just_looked", true, false},
+                                           Look{"network_share_looked_long_ago", true, true}),
+                         [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace salestest

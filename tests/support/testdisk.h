@@ -63,6 +63,9 @@ class TestDisk : public rt::fs::FileSystemWrapper {
   // True: the tables and indexes opened while it is map nothing and read with plain I/O, as on a
   // network share (an open keeps what it chose until it is closed).
   bool plainReads = false;
+  // True: every file is taken for one on a network share, not known to show one machine's writes
+  // to another's reads as they are made (FileSystem::coherentFile), so no read skips a lock.
+  bool networkShare = false;
 
   // Data syncs done through this disk so far, and the time spent in them (nanoseconds).
   uint64_t syncs() const { return syncs_.load(std::memory_order_relaxed); }
@@ -177,6 +180,7 @@ class TestDisk : public rt::fs::FileSystemWrapper {
   }
   std::string bootIdentity() override { return boot ? *boot : base().bootIdentity(); }
   bool mapsFiles() override { return !plainReads && base().mapsFiles(); }
+  bool coherentFile(int fd) override { return !networkShare && base().coherentFile(fd); }
   std::time_t bootTime() override { return bootBegan ? *bootBegan : base().bootTime(); }
   int64_t coarseNanos() override { return clock ? clock() : base().coarseNanos(); }
   bool tryLock(int fd, off_t offset, off_t length, rt::fs::LockKind kind) override {
@@ -256,6 +260,25 @@ class PlainReads {
   ~PlainReads() { disk().plainReads = false; }
   PlainReads(const PlainReads&) = delete;
   PlainReads& operator=(const PlainReads&) = delete;
+};
+
+// While one lives, the files opened through disk() are taken for ones on a network share
+// (TestDisk::networkShare).
+class NetworkShare {
+ public:
+  NetworkShare() { disk().networkShare = true; }
+  ~NetworkShare() { disk().networkShare = false; }
+  NetworkShare(const NetworkShare&) = delete;
+  NetworkShare& operator=(const NetworkShare&) = delete;
+};
+
+// While one lives, the coarse clock of disk() reads `now` (nanoseconds), moved only by the test.
+struct HeldClock {
+  HeldClock() { disk().clock = [this] { return now; }; }
+  ~HeldClock() { disk().clock = nullptr; }
+  HeldClock(const HeldClock&) = delete;
+  HeldClock& operator=(const HeldClock&) = delete;
+  int64_t now = 1'000'000'000;
 };
 
 }  // namespace qbtest

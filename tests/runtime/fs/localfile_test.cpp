@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "runtime/fs/filesystem.h"
 #include "tests/runtime/fs/tempdir.h"
 
 namespace rt::fs {
@@ -35,9 +36,11 @@ TEST(LocalFile, AFileIsAskedByItsFilesystem) {
   data.put("T.DBF", "x");
   const int fd = ::open(data.file("T.DBF").c_str(), O_RDONLY);
   EXPECT_TRUE(onLocalFilesystem(fd));  // the tests' own directory is on a local disk
+  EXPECT_TRUE(localDisk().coherentFile(fd));  // the question the tables and indexes ask
   ::close(fd);
   const int proc = ::open("/proc/self/status", O_RDONLY);
   EXPECT_FALSE(onLocalFilesystem(proc));
+  EXPECT_FALSE(localDisk().coherentFile(proc));
   ::close(proc);
   EXPECT_FALSE(onLocalFilesystem(-1));
 }
