@@ -94,6 +94,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   const rt::Date today = s.t.clock().today();
   store::StoreProgress progress;
   progress.keep = printing;
+  progress.durableLater = true;
   progress.begun = [&] {
     // The power-off record this ticket would leave (the start-up writes it after a stop).
     s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";
@@ -165,8 +166,9 @@ TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st) {
       return TicketOutcome::Abandoned;
   }
   const bool printed = printTicket(s, st, TicketToPrint{st.serial, hor});
-  // Printed (or its printer failure told and left): nothing is owed of the ticket any more.
-  store::clearJournal(s.t.names(), store::ticketJournal(s));
+  // Printed (or its printer failure told and left): nothing is owed of the ticket any more. Its
+  // tables are made durable while the seller serves the next customer (runSalesScreen).
+  store::endKeptJournal(s.t.names(), store::ticketJournal(s));
   s.t.screen().restoreAll(st.emptyScreen);
   return printed ? TicketOutcome::Stored : TicketOutcome::Unprinted;
 }

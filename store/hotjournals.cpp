@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
+#include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
+#include "runtime/fs/openfile.h"
 #include "runtime/value/error.h"
 #include "runtime/value/text.h"
 #include "shell/session.h"
@@ -12,6 +15,7 @@
 #include "store/powercut.h"
 #include "store/plancodec.h"
 #include "store/planreplay.h"
+#include "store/writeplan.h"
 
 namespace store {
 
@@ -33,10 +37,60 @@ std::vector<std::string> upper(const std::vector<std::string>& names) {
 // The path of the journal file `name` found in the data directory's listing.
 std::string pathOf(const shell::Session& s, const std::string& name) { return s.t.names().dataDir() + "/" + name; }
 
+// The files a journal made durable later names (every file of its tables, each with every index
+// file of it, when it names none).
+std::vector<std::string> filesOf(const JournalContents& c) {
+  std::vector<std::string> out;
+  std::istringstream named(subjectValue(c.subject, kFilesWritten));
+  for (std::string f; named >> f;) out.push_back(f);
+  if (!out.empty()) return out;
+  for (const std::string& table : tablesOf(c)) {
+    out.push_back(table + ".DBF");
+    for (const dictionary::IndexEntry* e : dictionary::indexesOf(rt::upper(table))) out.push_back(e->indexFile());
+  }
+  return out;
+}
+
+// Forces `files` (beside the tables) to disk as they are now: what a step wrote in place, at
+// whichever terminal of this machine, is in the machine's cache, whichever descriptor forces it. ""
+// when done, else what failed, with the file.
+std::string forceToDisk(shell::Session& s, const std::vector<std::string>& files) {
+  for (const std::string& name : files) {
+    const std::optional<std::string> path = s.t.names().find(name);
+    if (!path) {
+      if (rt::upper(name).ends_with(".NTX")) continue;  // an index the table does not have (any more)
+      return "no se hall\xa2 " + name;
+    }
+    rt::fs::OpenFile f;
+    if (!f.open(*path, rt::fs::OpenFile::Mode::Read, s.t.names().files()) || f.sync() != 0)
+      return "no se pudo llevar al disco " + name;
+  }
+  return "";
+}
+
+bool writtenInPlace(JournalState state) {
+  return state == JournalState::Written || state == JournalState::WrittenEnded;
+}
+
+// Which journals a pass finishes.
+enum class Pass {
+  All,          // hot pending ones, and those written in place (made durable)
+  LeaveWritten, // hot pending ones; those written in place only told (Finish::Written)
+  WrittenOnly,  // only those written in place
+};
+
 Finish finishIf(shell::Session& s, const std::string& name, const std::string& path,
                 const std::vector<std::string>& tables, bool afterCut, Stuck* stuck = nullptr,
-                const HeldBack* heldBack = nullptr) {
-  if (readJournalHead(path).state != JournalState::Pending) return Finish::Nothing;
+                const HeldBack* heldBack = nullptr, Pass pass = Pass::All) {
+  // Whether a journal in `state` is left to the caller, or is none of this pass's.
+  auto notThisPass = [&](JournalState state) {
+    return writtenInPlace(state) ? pass == Pass::LeaveWritten : state != JournalState::Pending || pass == Pass::WrittenOnly;
+  };
+  auto leftOrNothing = [&](const JournalContents& c) {
+    return writtenInPlace(c.head.state) && writesOneOf(c, tables) ? Finish::Written : Finish::Nothing;
+  };
+  if (const JournalState state = readJournalHead(path).state; notThisPass(state))
+    return writtenInPlace(state) ? leftOrNothing(readJournal(path)) : Finish::Nothing;
   const bool ending = heldBack && *heldBack && (*heldBack)(name, readJournal(path).subject);
   Journal journal(s.t.names(), name);
   switch (journal.takeOver(ending)) {
@@ -45,25 +99,54 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
     case Journal::Takeover::Held: break;
   }
   const JournalContents c = readJournal(path);
-  if (c.head.state != JournalState::Pending) return Finish::Nothing;  // finished meanwhile
+  if (notThisPass(c.head.state)) return leftOrNothing(c);  // finished meanwhile, or written since
+  const bool written = writtenInPlace(c.head.state);
+  auto failed = [&](const std::string& met) {
+    if (stuck) *stuck = {name, stepOfJournal(name, c.subject), c.head.owner, met};
+    return Finish::Failed;
+  };
   if (!c.sound) {
+    // Written in place, so it was whole once: the file was damaged since.
+    if (written) return failed("diario ilegible");
     // Never synced whole, so no table was written after it.
     journal.mark(JournalState::Void, false);
     return Finish::Voided;
   }
   if (!writesOneOf(c, tables)) return Finish::Nothing;
+  const bool sameBoot = !c.head.boot.empty() && c.head.boot == s.t.names().files().bootIdentity();
+  if (written && sameBoot) {
+    // Every record is in the machine's cache: the tables forced to disk, then the journal's state,
+    // synced, before any later step on them can be made durable.
+    if (const std::string met = forceToDisk(s, filesOf(c)); !met.empty()) return failed(met);
+    const bool ended = c.head.state == JournalState::WrittenEnded;
+    return journal.mark(ended ? JournalState::Cleared : JournalState::Complete, true) ? Finish::Finished
+                                                                                       : failed("no se pudo marcar el diario");
+  }
   if (afterCut && !c.head.boot.empty() && c.head.boot != s.t.names().files().bootIdentity()) rebuildIndexesOf(s, tablesOf(c));
-  auto failed = [&](const std::string& met) {
-    if (stuck) *stuck = {name, stepOfJournal(name, c.subject), c.head.owner, met};
-    return Finish::Failed;
-  };
   try {
     replayPlan(s, c);
   } catch (const rt::Error& e) {
     return failed(e.subject().empty() ? e.description()
                                       : e.description() + " " + std::filesystem::path(e.subject()).filename().string());
   }
-  return journal.mark(JournalState::Finished, true) ? Finish::Finished : failed("no se pudo marcar el diario");
+  // A step written in place whose terminal owed nothing more is done with once on disk.
+  const JournalState done = c.head.state == JournalState::WrittenEnded ? JournalState::Cleared : JournalState::Finished;
+  return journal.mark(done, true) ? Finish::Finished : failed("no se pudo marcar el diario");
+}
+
+// Every journal of `tables` finished as `pass` says; the first that could not be, and whether one
+// written in place was left (Pass::LeaveWritten).
+std::optional<Stuck> finishEach(shell::Session& s, const std::vector<std::string>& tables, bool afterCut,
+                                const HeldBack& heldBack, Pass pass, bool* writtenLeft = nullptr) {
+  std::optional<Stuck> first;
+  const std::vector<std::string> wanted = upper(tables);
+  for (const std::string& name : journalFiles(s)) {
+    Stuck stuck;
+    const Finish f = finishIf(s, name, pathOf(s, name), wanted, afterCut, &stuck, &heldBack, pass);
+    if (f == Finish::Failed && !first) first = stuck;
+    if (f == Finish::Written && writtenLeft) *writtenLeft = true;
+  }
+  return first;
 }
 
 }  // namespace
@@ -83,14 +166,22 @@ Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) 
 
 std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables, bool afterCut,
                                          const HeldBack& heldBack) {
-  std::optional<Stuck> first;
-  const std::vector<std::string> wanted = upper(tables);
-  for (const std::string& name : journalFiles(s)) {
-    Stuck stuck;
-    if (finishIf(s, name, pathOf(s, name), wanted, afterCut, &stuck, &heldBack) == Finish::Failed && !first)
-      first = stuck;
-  }
-  return first;
+  return finishEach(s, tables, afterCut, heldBack, Pass::All);
+}
+
+std::optional<Stuck> finishHotJournalsLeavingWritten(shell::Session& s, const std::vector<std::string>& tables,
+                                                     bool& writtenLeft, const HeldBack& heldBack) {
+  writtenLeft = false;
+  return finishEach(s, tables, false, heldBack, Pass::LeaveWritten, &writtenLeft);
+}
+
+std::optional<Stuck> settleWrittenOn(shell::Session& s, const std::vector<std::string>& tables) {
+  return finishEach(s, tables, false, {}, Pass::WrittenOnly);
+}
+
+Finish settleWritten(shell::Session& s, const std::string& name) {
+  const auto path = s.t.names().find(name);
+  return path ? finishIf(s, name, *path, {}, false, nullptr, nullptr, Pass::WrittenOnly) : Finish::Nothing;
 }
 
 bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut) {
@@ -147,6 +238,10 @@ std::string pendingJournalOn(shell::Session& s, const std::vector<std::string>& 
   const std::vector<std::string> wanted = upper(tables);
   for (const std::string& name : journalFiles(s)) {
     const std::string path = pathOf(s, name);
+    // a step written in place is made durable (those three then hold the tables as they are)
+    if (writtenInPlace(readJournalHead(path).state) &&
+        finishIf(s, name, path, wanted, false, nullptr, nullptr, Pass::WrittenOnly) == Finish::Failed)
+      return name;
     if (readJournalHead(path).state != JournalState::Pending) continue;
     const JournalContents c = readJournal(path);
     if (c.head.state == JournalState::Pending && c.sound && writesOneOf(c, wanted)) return name;

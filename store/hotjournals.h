@@ -1,7 +1,9 @@
 // The journals a stop left pending (their writer gone: killed, powered off, or failed half-way),
 // finished by whoever comes next before it writes over the records they name. A running
 // terminal holds the writer's lock of its journal while its step is under way (store/journal.h):
-// a pending journal whose lock is free is hot. Every writer of a table a journal may write calls
+// a pending journal whose lock is free is hot. A step whose records are written in place but not yet
+// on disk (a ticket's store from the sales window) lets its journal go: whoever comes first (its own
+// terminal, or the next step of any terminal on its tables) makes it durable (settleWritten). Every writer of a table a journal may write calls
 // finishHotJournals under its gate before it reads what it will write; the terminal that wrote a
 // journal finds, at its next start-up, what became of it (store/journal.h: Finished, Void).
 //
@@ -52,11 +54,13 @@ enum class Finish {
   Finished,  // written whole now and marked Finished
   Voided,    // its plan never reached the disk whole, so nothing of it was written: marked Void
   Failed,    // a table or index could not be read or written: left pending
+  Written,   // written in place, its tables not yet all on disk: left (finishHotJournalsLeavingWritten)
 };
 
 // Finishes the journal `name` beside the tables when it is hot: under its finisher's lock the
 // plan written again exactly (store/planreplay.h: replayPlan) and the journal marked Finished
-// (synced), or marked Void. With `afterCut` (a start-up, no table open), a journal written under
+// (synced), or marked Void. A journal written in place whose tables are not yet all on disk
+// (Written, WrittenEnded) is made durable as settleWritten does. With `afterCut` (a start-up, no table open), a journal written under
 // another boot of the machine (a power cut: what was only in the page cache is lost) has the index
 // files of its tables built again first, when no other terminal has those tables open.
 Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut = false);
@@ -90,6 +94,25 @@ using HeldBack = std::function<bool(const std::string& name, const std::vector<s
 // (Failed), when one could not: the caller must not decide nor write.
 std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables,
                                          bool afterCut = false, const HeldBack& heldBack = {});
+// The same, except that a journal written in place (Written, WrittenEnded) is left as it is and
+// `writtenLeft` set: a step that holds its gates makes no sync of another step's tables, it lets its
+// gates go and makes that journal durable first (settleWrittenOn).
+std::optional<Stuck> finishHotJournalsLeavingWritten(shell::Session& s, const std::vector<std::string>& tables,
+                                                     bool& writtenLeft, const HeldBack& heldBack = {});
+
+// A step written in place whose tables are not yet all on disk (Written, WrittenEnded): the journal
+// `name`, under its finisher's lock, made durable. Written on this boot of the machine (every record
+// is in its cache, whichever terminal wrote it): the files of its tables and their indexes forced to
+// disk, then the journal marked Complete (or Cleared for WrittenEnded), synced. Written under
+// another boot (a power cut may have lost what was not on disk): its plan written again, exactly,
+// as a hot pending journal's, and marked Finished (or Cleared). No gate need be held: its step
+// holds none of the records any more, and no step that shares a gate with it writes before it is
+// made durable (store/step.h). Finish::Nothing when it is no such journal.
+Finish settleWritten(shell::Session& s, const std::string& name);
+// Every journal written in place that writes one of `tables` (any when empty) made durable, as
+// settleWritten does. The first that could not be, when one could not.
+std::optional<Stuck> settleWrittenOn(shell::Session& s, const std::vector<std::string>& tables);
+
 // The same, only whether every one was finished.
 bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut = false);
 
@@ -107,8 +130,9 @@ struct CutStep {
 std::optional<CutStep> cutStep(shell::Session& s, const std::string& name, bool afterCut = false);
 
 // The name of a journal beside the tables that is still pending and writes one of `tables`: a step
-// under way at a running terminal, or one that could not be finished; "" when there is none. For
-// work that rewrites whole tables, with those tables held.
+// under way at a running terminal, or one that could not be finished (nor made durable, for a step
+// written in place: every other such step is made durable here); "" when there is none. For work
+// that rewrites whole tables, with those tables held.
 std::string pendingJournalOn(shell::Session& s, const std::vector<std::string>& tables);
 
 }  // namespace store

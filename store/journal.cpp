@@ -8,7 +8,11 @@
 // costs the disk far less than making it and erasing it again. Stale bytes of an earlier, longer
 // journal may follow the end line; a write that a power cut tore leaves a sum that does not match.
 //
-// The state byte is the one thing rewritten: "C" once the step's tables are on disk (synced), "F"
+// The state byte is the one thing rewritten: "W" (or "D" when its terminal owes nothing after the
+// step) once every record is written in place but not yet forced to disk (not synced: read "P"
+// after a power cut, it is replayed all the same), "C" once the step's tables are on disk (synced;
+// "0" instead of "D", synced too: a journal whose tables another step made durable since must never
+// be read "W" or "D" again, or its replay would write over that step's changes), "F"
 // once a terminal other than its writer's running step finished it (synced), "V" once one found
 // its plan never written whole (not synced: such a plan reads void again), "0" when nothing is left
 // (not synced). It lies in the first sector of the file, so a later journal written over this one
@@ -50,8 +54,8 @@ std::string endLine(std::string_view text, size_t lines) {
 }
 
 bool knownState(char c) {
-  for (JournalState s : {JournalState::Pending, JournalState::Complete, JournalState::Finished, JournalState::Void,
-                         JournalState::Cleared})
+  for (JournalState s : {JournalState::Pending, JournalState::Complete, JournalState::Written,
+                         JournalState::WrittenEnded, JournalState::Finished, JournalState::Void, JournalState::Cleared})
     if (c == static_cast<char>(s)) return true;
   return false;
 }
@@ -131,6 +135,16 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   // Held from here until the step is whole: no other terminal finishes it meanwhile (one that is
   // finishing the journal a stop left in this file is waited for).
   file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write);
+  // A step written in place whose tables are not on disk yet is made durable before its journal
+  // is written over (store/hotjournals.h: settleWritten); one found here was not.
+  if (const std::optional<std::string> was = file_.read(0, 160)) {
+    size_t headEnd = 0;
+    const JournalState state = parseHead(*was, headEnd).state;
+    if (state == JournalState::Written || state == JournalState::WrittenEnded) {
+      close();
+      return EBUSY;
+    }
+  }
   const std::string boot = names_.files().bootIdentity();
   std::string head = kMagic;
   head += static_cast<char>(JournalState::Pending);
@@ -180,6 +194,19 @@ bool Journal::clear(bool sync) {
 void Journal::close() { file_.close(); }
 
 void clearJournal(const rt::fs::Names& names, const std::string& name) { Journal(names, name).clear(); }
+
+void endKeptJournal(const rt::fs::Names& names, const std::string& name) {
+  Journal journal(names, name);
+  if (journal.takeOver(true) != Journal::Takeover::Held) return;
+  if (readJournalHead(journal.path()).state != JournalState::Written) {
+    journal.clear();
+    return;
+  }
+  // Not synced: a power cut that leaves "W" has the ticket told as stored unprinted, as a cut
+  // just before the print would.
+  journal.mark(JournalState::WrittenEnded, false);
+  journal.close();
+}
 
 Journal::Takeover Journal::takeOver(bool waitForWriter) {
   close();

@@ -18,6 +18,10 @@ enum class JournalState : char {
   None = 0,         // no journal: the file is missing, empty, unreadable or of another kind
   Pending = 'P',    // the step may have written some of its records (or none, or all)
   Complete = 'C',   // every record written and on disk; what its terminal does after it is left
+  Written = 'W',    // every record written in place (every terminal sees it), not yet all on disk;
+                    // what its terminal does after it is left (it becomes Complete once on disk)
+  WrittenEnded = 'D',  // the same, with nothing left for its terminal (it becomes Cleared once on
+                       // disk)
   Finished = 'F',   // finished by a terminal other than its writer; its terminal not yet told
   Void = 'V',       // its plan never reached the disk whole (nothing of the step was written);
                     // its terminal not yet told
@@ -60,8 +64,9 @@ class Journal {
   // and `lines` (each without a line end, none starting "S " or "E ") with their sum, in one
   // write, its disk space set aside first, then synced. From the first write until close() the
   // object holds the writer's lock: another terminal finishes the journal only once it is free.
-  // 0, or the error (ENOSPC: the disk lacks the space); nothing is pending then (the head cleared,
-  // or the file erased, on disk).
+  // 0, or the error (ENOSPC: the disk lacks the space; EBUSY: the file holds a step written in
+  // place whose tables are not yet on disk, left as it is); nothing is pending then (the head
+  // cleared, or the file erased, on disk).
   int begin(const std::string& owner, const std::vector<std::string>& subject, std::string lines,
             size_t lineCount);
   // The journal's state rewritten, forced to disk when `sync`; false when the write or the sync
@@ -96,5 +101,10 @@ class Journal {
 
 // Clears the journal `name` beside the tables of `names` (Journal::clear).
 void clearJournal(const rt::fs::Names& names, const std::string& name);
+// Ends the journal `name` whose step's terminal has done what follows it (a ticket printed): one
+// written in place whose tables are not yet on disk (Written) marked WrittenEnded (not synced), to be
+// cleared once they are; any other cleared (Journal::clear). Under its finisher's lock, so that
+// a terminal making it durable meanwhile is waited for.
+void endKeptJournal(const rt::fs::Names& names, const std::string& name);
 
 }  // namespace store

@@ -5,6 +5,8 @@
 // here: nothing written, no journal); the journal (store/journal.h) with every planned write, synced;
 // each record written in plan order; every table and its index files committed; the journal marked
 // complete (synced); what the step does after it; the journal cleared (or left for the caller).
+// A step whose tables are made durable later stops after its records: they are written out and
+// started towards the disk, the journal marked written in place (not synced) and let go.
 // Only the fields a plan changes are written, over what the record holds when written: two steps
 // that change different fields of one record under different gates (a sale's counters and a
 // payment's, in TIPOLOTE) keep each other's. A stop at any write after the journal leaves it
@@ -73,8 +75,15 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   size_t count = 0;
   std::string text = lines(count);
   if ((failure_ = reserveRecords()) != 0) return false;
+  // A step made durable later names the files it writes, for whoever forces them to disk.
+  std::vector<std::string> heading = subject;
+  if (options.durableLater) {
+    std::string files = kFilesWritten;
+    for (const std::string& f : filesWritten()) files += " " + f;
+    heading.push_back(std::move(files));
+  }
   Journal journal(s_.t.names(), name);
-  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), subject, std::move(text), count)) != 0) return false;
+  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count)) != 0) return false;
   std::vector<rt::WorkArea*> areas;
   {
     rt::HeldIndexChanges held(options.heldIndexes);
@@ -98,6 +107,15 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   // every file written out and started towards the disk first, so that the syncs mostly wait
   // for writes already under way
   for (rt::WorkArea* a : areas) a->startCommit();
+  if (options.durableLater) {
+    // Not synced: a power cut may leave the state "P", which is replayed all the same. A mark that
+    // cannot be written leaves the journal pending, finished (written again, exactly) by whoever
+    // comes next, as after a stop.
+    journal.mark(options.keep ? JournalState::Written : JournalState::WrittenEnded, false);
+    if (options.settle) options.settle();
+    journal.close();
+    return true;
+  }
   for (rt::WorkArea* a : areas) a->commit();
   if (!journal.mark(JournalState::Complete, true)) {
     // The tables are whole; a journal left pending would be written again over later changes, so

@@ -44,24 +44,19 @@ std::vector<std::string> StepTables::finished() const {
 }
 
 Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.finished()) {
-  for (const GateOn& g : tables.gates) {
-    const std::optional<std::string> path = s.t.names().find(g.table + ".DBF");
-    if (!path) {
-      gatesHeld_ = false;
-      break;
-    }
-    // The terminal's own descriptor of the table, the one every other gate of this terminal uses.
-    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s.t.areas()));
-    if (!gates_.back()->held()) {
-      gatesHeld_ = false;
-      break;
-    }
-  }
-  if (!gatesHeld_) {
+  for (;;) {
+    // The steps written in place on these tables made durable before the gates are taken, so that
+    // no gate waits for their syncs.
+    if ((stuck_ = settleWrittenOn(s, tables_))) return;
+    if (!takeGates(tables)) return;
+    bool writtenLeft = false;
+    if ((stuck_ = finishHotJournalsLeavingWritten(s_, tables_, writtenLeft))) return;
+    if (!writtenLeft) break;
+    // Another terminal's step on these tables was written in place meanwhile: it is made durable
+    // before this step writes over its records (a power cut must never find it to replay over
+    // them), and not under this step's gates.
     release();
-    return;
   }
-  if (!finishAgain()) return;
   // The indexes the step will seek in: the terminal may have had them open for long (the sales
   // screen between tickets), and a file put at an index's name since, or an old copy of it, is
   // found here, before anything is read to decide.
@@ -71,6 +66,24 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
 }
 
 Step::~Step() { release(); }
+
+bool Step::takeGates(const StepTables& tables) {
+  for (const GateOn& g : tables.gates) {
+    const std::optional<std::string> path = s_.t.names().find(g.table + ".DBF");
+    if (!path) {
+      gatesHeld_ = false;
+      break;
+    }
+    // The terminal's own descriptor of the table, the one every other gate of this terminal uses.
+    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s_.t.areas()));
+    if (!gates_.back()->held()) {
+      gatesHeld_ = false;
+      break;
+    }
+  }
+  if (!gatesHeld_) release();
+  return gatesHeld_;
+}
 
 bool Step::finishAgain(const HeldBack& heldBack) {
   if (!gatesHeld_) return false;

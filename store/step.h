@@ -43,7 +43,9 @@ struct StepTables {
 // terminal's other gates use), the hot journals of its tables finished.
 class Step {
  public:
-  // Takes the gates in order, then finishes the hot journals of the step's tables, then checks the
+  // Makes durable the steps written in place on the step's tables (settleWrittenOn), takes the
+  // gates in order, then finishes the hot journals of the step's tables (a step written in place
+  // since: the gates let go and all of it again), then checks the
   // orders open on those tables in the terminal's work areas against their tables
   // (rt::WorkArea::checkOrders(): rt::Error for an index file that is no longer the one opened or
   // does not match its table, the gates let go).
@@ -67,6 +69,9 @@ class Step {
   void release();
 
  private:
+  // The gates taken in order; false (none held) when one could not be had.
+  bool takeGates(const StepTables& tables);
+
   shell::Session& s_;
   std::vector<std::string> tables_;
   std::vector<std::unique_ptr<GateLock>> gates_;

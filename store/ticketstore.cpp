@@ -18,19 +18,30 @@
 //  4. the SERIALES record, the serial gate released; the lines in one write, the counters, the sold
 //     amounts, the new sold-amount records in one write; the keys of the lines and of the new
 //     records reach each index in one write after the last (other terminals see them together);
-//  5. every table the ticket wrote and its index files forced to disk once each, the journal
-//     marked complete (synced), the work table emptied, the journal cleared (not synced: the file
-//     stays for the next store), the sold-amount gate released;
-//  6. F2 only: the journal is kept complete (subject "IMPRIMIR") until the ticket is printed, then
-//     cleared. A printer that fails leaves the ticket stored and unprinted.
+//  5. a receipt: every table the ticket wrote and its index files forced to disk once each, the
+//     journal marked complete (synced), the work table emptied, the journal cleared (not synced: the
+//     file stays for the next store), the sold-amount gate released;
+//     the sales window (F2, F8): the ticket is whole once its journal is on disk, so its tables are
+//     only written out and started towards the disk; the journal marked written in place (not
+//     synced: "W" for F2, which still owes the print, "D" for F8), the work table emptied, the
+//     journal let go, the sold-amount gate released;
+//  6. F2 only: the ticket printed, then its journal marked "D" (not synced). A printer that fails
+//     leaves the ticket stored and unprinted;
+//  7. the sales window: with its screen ready for the next ticket, before it reads the next key (or
+//     earlier, by the next step of any terminal on these tables, before that step takes its gates),
+//     every file the ticket wrote forced to disk once, then the journal marked complete ("C") or,
+//     for "D", cleared, synced (store/hotjournals.h: settleWritten).
 // What a stop leaves behind: before the journal is on disk, nothing of the ticket (a journal whose
 // write a power cut tore is void: no serial used); from then on until step 5, a pending journal
-// that names every record the ticket writes. The next terminal to take the sold-amount gate
-// finishes it before it reads a sold amount (store/hotjournals.h), or this terminal's start-up
-// does; either writes exactly what the plan says. A ticket is known by its serial and the journal
+// that names every record the ticket writes; from step 5 to 7, a journal written in place: a kill
+// leaves every record in the machine's cache, and whoever comes next forces the files to disk; a
+// power cut may lose them, and the start-up writes the plan again (no later step on those tables
+// can reach the disk before it: each forces a journal written in place first). The next terminal
+// to take the sold-amount gate finishes a pending journal before it reads a sold amount
+// (store/hotjournals.h), or this terminal's start-up does; either writes exactly what the plan says. A ticket is known by its serial and the journal
 // that made it: no record is ever looked for by its values. The terminal's next start-up tells the
 // serial and that the ticket is whole and unprinted, and offers F2's ticket for printing: a stop
-// after the store and before the print leaves the journal complete. So every ticket is whole or
+// after the store and before the print leaves the journal written in place, or complete. So every ticket is whole or
 // absent, no ticket is printed before it is whole, and a stored ticket of F2 is printed or offered.
 #include "store/ticketstore.h"
 
@@ -188,6 +199,7 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   lines.insert(lines.end(), subject.begin(), subject.end());
   WritePlan::Options options;
   options.keep = progress && progress->keep;
+  options.durableLater = progress && progress->durableLater;
   options.heldIndexes = {&areas.area(area::DETASERI), &areas.area(area::NUM_JUGA)};
   options.progress = [&](size_t written, size_t total) {
     if (serialGate.held()) {  // the ticket record is written: the next serial is free

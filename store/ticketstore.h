@@ -65,9 +65,13 @@ struct StoreProgress {
   std::function<void()> begun;                          // the serial taken, the ticket record written
   std::function<void(size_t done, size_t total)> stored;  // after each write of the store
   int failure = 0;  // why nothing was stored: ENOSPC when the disk is full, 0 when no error number applies
-  // The journal left complete once the ticket is whole, for the caller to clear (clearJournal) when
-  // it has printed the ticket: a stop before that leaves the ticket told as stored unprinted.
+  // The journal left complete (or written in place) once the ticket is whole, for the caller to end
+  // (endKeptJournal) when it has printed the ticket: a stop before that leaves the ticket told as
+  // stored unprinted.
   bool keep = false;
+  // The tables written in place and made durable later (WritePlan::Options::durableLater, then
+  // settleWritten): the ticket is whole once its journal is on disk.
+  bool durableLater = false;
 };
 
 // Stores `bets` as one ticket of today with the journal file `journal` (beside the tables), the

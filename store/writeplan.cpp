@@ -3,6 +3,8 @@
 // (store/plancodec.h). Its run is store/planrun.cpp, its replay store/planreplay.cpp.
 #include "store/writeplan.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -95,6 +97,23 @@ int WritePlan::reserveRecords() const {
   for (const auto& [order, count] : rekeyed)
     if (const int err = order.first->orderAt(static_cast<int>(order.second))->reserve(count)) return err;
   return 0;
+}
+
+std::vector<std::string> WritePlan::filesWritten() const {
+  std::vector<std::string> out;
+  auto add = [&](const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  };
+  for (const PlannedWrite& w : writes_) {
+    rt::WorkArea& a = *w.area;
+    add(a.path());
+    for (size_t k = 1; k <= a.orderCount(); ++k) {
+      const rt::Order& o = *a.orderAt(static_cast<int>(k));
+      if (w.added || a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) add(o.fileName());
+    }
+  }
+  return out;
 }
 
 std::string WritePlan::lines(size_t& count) const {

@@ -22,6 +22,10 @@ struct Session;
 
 namespace store {
 
+// The subject line of a journal made durable later that names the files its step writes
+// ("DISCO SERIALES.DBF SERIALES.NTX …").
+inline constexpr char kFilesWritten[] = "DISCO";
+
 // One record write of a plan.
 struct PlannedWrite {
   rt::WorkArea* area = nullptr;  // where the step writes it (not kept in the journal)
@@ -71,6 +75,12 @@ class WritePlan {
     std::function<void(size_t written, size_t total)> progress;
     // Called once the journal is complete, before it is cleared.
     std::function<void()> settle;
+    // The tables written in place and not forced to disk here: the journal, on disk before any
+    // table is written, is what makes the step whole. It is marked Written (WrittenEnded unless
+    // kept), `settle` run, and the journal let go; the tables are forced to disk later by
+    // settleWritten (store/hotjournals.h), at this terminal's next step on them or another's, before
+    // the journal is cleared.
+    bool durableLater = false;
   };
 
   // The whole step, under the step's gates: the journal `journal` (a file name beside the tables)
@@ -94,6 +104,9 @@ class WritePlan {
  private:
   // The disk space of the records and index keys the step adds, set aside. 0, or the error.
   int reserveRecords() const;
+  // The files the plan writes, by name beside the tables: each table's, and each index file that
+  // gains or changes a key.
+  std::vector<std::string> filesWritten() const;
   // The journal's lines of the plan, and their count.
   std::string lines(size_t& count) const;
 

@@ -22,6 +22,8 @@
 #include "sales/frame.h"
 #include "sales/salestables.h"
 #include "sales/ticketsave.h"
+#include "store/hotjournals.h"
+#include "store/ticketstore.h"
 #include "tests/sales/limitfixture.h"
 #include "tests/support/records.h"
 #include "tests/support/captureddevices.h"
@@ -89,6 +91,8 @@ class Day {
       st.ticket.push_back({b.lot, b.tip, b.num, rt::Money::nearest(b.amount), b.sign});
     }
     EXPECT_TRUE(sales::storeTicketUnprinted(w.s, st));
+    // F8 leaves the sales screen, which makes the ticket's tables durable as it goes
+    store::settleWritten(w.s, store::ticketJournal(w.s));
     w.s.t.areas().closeAll();
     w.s.g.nven = keep;
     w.s.g.tipo_user = keepType;

@@ -24,6 +24,9 @@
 #include "screenfixture.h"
 #include "storecheck.h"
 #include "store/powercut.h"
+#include "runtime/fs/openfile.h"
+#include "store/gatelock.h"
+#include "store/hotjournals.h"
 #include "store/journal.h"
 #include "tests/install/process.h"
 #include "tests/support/captureddevices.h"
@@ -148,30 +151,83 @@ TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
   EXPECT_EQ(counters["AAA2"], std::make_pair(1.0, int64_t{30}));
 }
 
-// A store forces to disk each file it wrote once, and no other: the journal holding the plan
-// first, then every table with its index files, then the journal's completion. The terminal's
-// work table is not forced: the journal holds every record the ticket writes.
-TEST_F(Storing, AStoreSyncsEachFileItWroteOnce) {
+// A store from the sales window forces one file to disk: the journal holding the plan, before any
+// table is written. Making it durable afterwards forces each file the store wrote once, and no
+// other, then the journal's new state. The terminal's work table is not forced: the journal holds
+// every record the ticket writes.
+TEST_F(Storing, AStoreSyncsItsJournalAndLaterEachFileItWroteOnce) {
   w.s.t.areas().commitAll();
   bet(w.st, "BBB", "3", "123", 2.50);
   bet(w.st, "AAA", "3", "4*7", 1.00);
   std::vector<std::string> synced;
   qbtest::disk().beforeSync = [&](int fd) { synced.push_back(fileOf(fd)); };
   const bool stored = sales::storeTicketUnprinted(w.s, w.st);
+  const std::vector<std::string> onTheWait = synced;
+  synced.clear();
+  const std::string journal = w.s.g.arch_tem + ".JRN";
+  const store::Finish settled = store::settleWritten(w.s, journal);
   qbtest::disk().beforeSync = nullptr;
   ASSERT_TRUE(stored);
+  EXPECT_EQ(onTheWait, std::vector<std::string>{journal});
+  EXPECT_EQ(settled, store::Finish::Finished);
+  EXPECT_EQ(store::readJournalHead(w.harness().dataDir() + "/" + journal).state, store::JournalState::Cleared);
   ASSERT_GE(synced.size(), 4u);
-  const std::string journal = w.s.g.arch_tem + ".JRN";
-  EXPECT_EQ(synced.front(), journal);  // the plan, before any table is written
-  EXPECT_EQ(synced.back(), journal);   // the completion, last
+  EXPECT_EQ(synced.back(), journal);  // its new state, last
   std::multiset<std::string> counted(synced.begin(), synced.end());
-  EXPECT_EQ(counted.count(journal), 2u);
-  for (const std::string& f : counted)
-    if (f != journal) { EXPECT_EQ(counted.count(f), 1u) << f << " synced more than once"; }
+  for (const std::string& f : counted) EXPECT_EQ(counted.count(f), 1u) << f << " synced more than once";
   const std::set<std::string> expected = {journal,        "SERIALES.DBF", "SERIALES.NTX", "FECHA.NTX",
                                           "DETASERI.DBF", "DETASERI.NTX", "DETAVEND.NTX", "TIPOLOTE.DBF",
                                           "NUM_JUGA.DBF", "NUM_JUGA.NTX"};
   EXPECT_EQ(std::set<std::string>(synced.begin(), synced.end()), expected) << testing::PrintToString(synced);
+}
+
+// A store that finds another terminal's store written in place on its tables, not yet on disk,
+// forces that store's files and then its journal to disk before it takes the sold-amount gate:
+// no terminal waits at the gate for another's syncs, and the second store's journal, synced under
+// the gate, comes after them.
+TEST(StoringBesideAnother, AStoreWrittenInPlaceIsMadeDurableFirstWithNoGateHeld) {
+  SalesScreen w;
+  const std::string dir = sellingDirectory(w);
+  auto one = terminalOn(dir, 1);
+  auto two = terminalOn(dir, 2);
+  ASSERT_TRUE(one && two);
+  bet(one->st, "AAA", "3", "123", 1.00);
+  ASSERT_TRUE(sales::storeTicketUnprinted(one->s, one->st));
+  ASSERT_TRUE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));  // written in place
+  bet(two->st, "AAA", "3", "123", 0.50);
+  struct Sync {
+    std::string file;
+    bool gateFree;
+  };
+  std::vector<Sync> syncs;
+  qbtest::disk().beforeSync = [&](int fd) {
+    rt::fs::OpenFile gate;
+    const bool free = gate.open(dir + "/NUM_JUGA.DBF", rt::fs::OpenFile::Mode::Write) &&
+                      gate.tryLock(rt::fs::kGateBase + static_cast<off_t>(store::Gate::SoldAmounts),
+                                   rt::fs::LockKind::Write);
+    syncs.push_back({fileOf(fd), free});
+  };
+  const bool stored = sales::storeTicketUnprinted(two->s, two->st);
+  qbtest::disk().beforeSync = nullptr;
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));
+  std::vector<std::string> order;
+  for (const Sync& s : syncs) order.push_back(s.file + (s.gateFree ? "" : " (gate held)"));
+  const auto at = [&](const std::string& f) {
+    return std::find_if(syncs.begin(), syncs.end(), [&](const Sync& s) { return s.file == f; }) - syncs.begin();
+  };
+  const std::ptrdiff_t firstJournal = at("CAJA_1.JRN"), secondJournal = at("CAJA_2.JRN");
+  ASSERT_LT(secondJournal, static_cast<std::ptrdiff_t>(syncs.size())) << testing::PrintToString(order);
+  ASSERT_LT(firstJournal, secondJournal) << testing::PrintToString(order);
+  EXPECT_FALSE(syncs[static_cast<size_t>(secondJournal)].gateFree);
+  // the first store's files, then its journal, all with the gate free
+  std::set<std::string> forced;
+  for (std::ptrdiff_t i = 0; i <= firstJournal; ++i) {
+    EXPECT_TRUE(syncs[static_cast<size_t>(i)].gateFree) << testing::PrintToString(order);
+    forced.insert(syncs[static_cast<size_t>(i)].file);
+  }
+  for (const char* f : {"SERIALES.DBF", "DETASERI.DBF", "NUM_JUGA.DBF", "TIPOLOTE.DBF", "DETASERI.NTX"})
+    EXPECT_TRUE(forced.count(f)) << f << " " << testing::PrintToString(order);
 }
 
 // The bytes of the sales tables and their index files.

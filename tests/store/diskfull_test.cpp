@@ -18,7 +18,9 @@
 #include "runtime/keys/keys.h"
 #include "runtime/value/error.h"
 #include "sales/ticketsave.h"
+#include "store/hotjournals.h"
 #include "store/storerecovery.h"
+#include "store/ticketstore.h"
 #include "tests/sales/storecheck.h"
 #include "tests/shell/startupfixture.h"
 #include "tests/support/child.h"
@@ -112,6 +114,7 @@ TEST(DiskFull, AFailingDiskAtEveryWriteOfAStoreLeavesNothingHalfWrittenAndTheTer
         ASSERT_TRUE(other);
         bet(other->st, "AAA", "3", "555", 0.10);
         EXPECT_EQ(sales::storeAndPrintTicket(other->s, other->st), sales::TicketOutcome::Stored);
+        store::settleWritten(other->s, store::ticketJournal(other->s));  // as its screen does before its next key
       }
       if (code == 0) break;
     }

@@ -19,7 +19,9 @@
 #include "runtime/fs/fs.h"
 #include "runtime/value/number.h"
 #include "sales/ticketsave.h"
+#include "store/hotjournals.h"
 #include "store/storerecovery.h"
+#include "store/ticketstore.h"
 #include "tests/sales/screenfixture.h"
 #include "tests/support/powercutrun.h"
 #include "tests/support/tempdir.h"
@@ -265,6 +267,8 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
   {
     crashimage::Recorder rec(dir);
     ASSERT_EQ(sales::storeAndPrintTicket(w->s, w->st), sales::TicketOutcome::Stored);
+    // its tables made durable, as the sales screen does before its next key
+    EXPECT_EQ(store::settleWritten(w->s, store::ticketJournal(w->s)), store::Finish::Finished);
     ops = std::move(rec.ops);
   }
   w->s.t.areas().closeAll();
@@ -280,49 +284,92 @@ TEST(PowerCut, AStoreCutAtAnyPointIsWholeOrAbsentAfterTheRestart) {
                                     kImageCheck);
 }
 
+// Terminals 1 and 2 on one directory, each after an earlier ticket of its own, and the tables as
+// they were before the stores of a test, for checking every image a cut of them may leave.
+struct TwoSellers {
+  std::unique_ptr<SalesScreen> one = sellerWithAnEarlierTicket(1);
+  std::string dir = one->harness().dataDir();
+  std::unique_ptr<SalesScreen> two = sellerWithAnEarlierTicket(2, dir);
+  std::vector<Bet> bets1, bets2;
+  std::set<double> serialsBefore;
+  std::map<std::string, int64_t> soldBefore;
+  std::pair<int64_t, int64_t> countersBefore;
+  crashimage::Files before;
+
+  // Each terminal's ticket entered, and the tables as they are now taken as the "before".
+  void enterTickets(std::vector<Bet> first, std::vector<Bet> second) {
+    bets1 = std::move(first);
+    bets2 = std::move(second);
+    enter(*one, bets1);
+    enter(*two, bets2);
+    soldBefore = soldNow(one->s.t.names(), &serialsBefore);
+    countersBefore = countersOf(one->s.t.names(), "AAA", "3");
+    before = crashimage::snapshot(dir);
+  }
+  // Every image a cut after any of `ops` may leave restarted, both tickets whole or absent.
+  void expectEveryImageSound(const std::vector<crashimage::Op>& ops) {
+    one->s.t.areas().closeAll();
+    two->s.t.areas().closeAll();
+    listOps(ops);
+    qbtest::TempDir scratch;
+    expectTickets(one->s.t.names(), {{bets1, one->st.serial}, {bets2, two->st.serial}}, soldBefore, serialsBefore,
+                  countersBefore, scratch.path());
+    if (::testing::Test::HasFatalFailure()) return;
+    crashimage::expectEveryImageSound(
+        before, ops, scratch.path(), [](const std::string& d, const std::string& t) { return restartTerminals(d, t, 2); },
+        kImageCheck);
+  }
+};
+
 // Two terminals storing a ticket each at the same time, cut by a power failure after any change of
 // either: their writes not yet synced (the index pages above all, which a step does not wait for)
 // cross in one image, and after both restart each ticket is whole or absent.
 TEST(PowerCut, TwoTerminalsStoringAtOnceAreEachWholeOrAbsentAfterTheRestart) {
   StoreBoot boot;
-  auto one = sellerWithAnEarlierTicket(1);
-  const std::string dir = one->harness().dataDir();
-  auto two = sellerWithAnEarlierTicket(2, dir);
-  const std::vector<Bet> bets1{{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}};
-  const std::vector<Bet> bets2{{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}, {"AAA", "3", "777", 0.10}};
-  enter(*one, bets1);
-  enter(*two, bets2);
-  std::set<double> serialsBefore;
-  const auto soldBefore = soldNow(one->s.t.names(), &serialsBefore);
-  const auto countersBefore = countersOf(one->s.t.names(), "AAA", "3");
-  const crashimage::Files before = crashimage::snapshot(dir);
+  TwoSellers t;
+  t.enterTickets({{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}},
+                 {{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}, {"AAA", "3", "777", 0.10}});
   std::vector<crashimage::Op> ops;
   {
-    crashimage::Recorder rec(dir);
+    crashimage::Recorder rec(t.dir);
     sales::TicketOutcome first{}, second{};
-    std::thread a([&] { first = sales::storeAndPrintTicket(one->s, one->st); });
-    std::thread b([&] { second = sales::storeAndPrintTicket(two->s, two->st); });
+    std::thread a([&] { first = sales::storeAndPrintTicket(t.one->s, t.one->st); });
+    std::thread b([&] { second = sales::storeAndPrintTicket(t.two->s, t.two->st); });
     a.join();
     b.join();
     ASSERT_EQ(first, sales::TicketOutcome::Stored);
     ASSERT_EQ(second, sales::TicketOutcome::Stored);
     ops = std::move(rec.ops);
   }
-  one->s.t.areas().closeAll();
-  two->s.t.areas().closeAll();
   std::set<std::string> writers;  // the journals written: both terminals' changes are in the list
   for (const crashimage::Op& op : ops)
     if (op.kind == qbtest::ChangeKind::Write && op.name.size() > 4 && op.name.compare(op.name.size() - 4, 4, ".JRN") == 0)
       writers.insert(op.name);
   ASSERT_EQ(writers, (std::set<std::string>{"CAJA_1.JRN", "CAJA_2.JRN"}));
-  listOps(ops);
-  qbtest::TempDir scratch;
-  expectTickets(one->s.t.names(), {{bets1, one->st.serial}, {bets2, two->st.serial}}, soldBefore, serialsBefore,
-                countersBefore, scratch.path());
-  if (::testing::Test::HasFatalFailure()) return;
-  crashimage::expectEveryImageSound(before, ops, scratch.path(),
-                                    [](const std::string& d, const std::string& t) { return restartTerminals(d, t, 2); },
-                                    kImageCheck);
+  t.expectEveryImageSound(ops);
+}
+
+// Two terminals storing one after the other, each ticket's tables left in the machine's cache
+// after its journal: the second store makes the first ticket's tables and journal durable before it
+// writes over the same sold amounts, so that no image has the first journal to replay over the
+// second ticket's amounts. Cut after any change of either, and of the second's own forcing to disk.
+TEST(PowerCut, ASecondStoreAfterOneWrittenInPlaceLeavesBothWholeOrAbsent) {
+  StoreBoot boot;
+  TwoSellers t;
+  store::settleWritten(t.two->s, store::ticketJournal(t.two->s));  // the first's earlier ticket, by the second's store
+  t.enterTickets({{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}},
+                 {{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}});
+  std::vector<crashimage::Op> ops;
+  {
+    crashimage::Recorder rec(t.dir);
+    ASSERT_EQ(sales::storeAndPrintTicket(t.one->s, t.one->st), sales::TicketOutcome::Stored);
+    ASSERT_TRUE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));  // written in place, not yet on disk
+    ASSERT_EQ(sales::storeAndPrintTicket(t.two->s, t.two->st), sales::TicketOutcome::Stored);
+    EXPECT_FALSE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));  // made durable by the second store
+    EXPECT_EQ(store::settleWritten(t.two->s, store::ticketJournal(t.two->s)), store::Finish::Finished);
+    ops = std::move(rec.ops);
+  }
+  t.expectEveryImageSound(ops);
 }
 
 }  // namespace
