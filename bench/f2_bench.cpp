@@ -18,7 +18,9 @@
 // greatest of the whole F2 (wall_ms), of the floor (floor_ms) and of the floor without its sync
 // (floor_nosync_ms), of F2 over the floor (vs_floor, ticket by ticket) and over the floor without
 // its sync (vs_floor_nosync), of the time inside F2's syncs (syncs_ms) and of F2 over it (ratio), of
-// the whole process's processor time (cpu_ms); the syncs per ticket, and the load average.
+// the whole process's processor time (cpu_ms); the syncs per ticket, and the load average. Apart
+// from F2, after it: the ticket's tables made durable as the sales screen does before it reads the
+// next key (durable_ms, durable_syncs).
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -127,7 +129,8 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   std::mt19937 floorRng(7);
 
   std::mt19937 rng(5);
-  std::vector<double> wall, syncs, ratio, cpu, count, floorMs, floorNoSyncMs, vsFloor, vsFloorNoSync;
+  std::vector<double> wall, syncs, ratio, cpu, count, floorMs, floorNoSyncMs, vsFloor, vsFloorNoSync, durableMs,
+      durableSyncs;
   for (auto _ : state) {
     state.PauseTiming();
     qbbench::putTicket(s, st, {std::begin(kLots), std::end(kLots)}, rng);
@@ -147,6 +150,14 @@ void F2AsTheSellerWaits(benchmark::State& state) {
       state.SkipWithError("a ticket was not stored");
       break;
     }
+    // What the sales screen does next, with the screen ready and before it reads the next key: the
+    // ticket's tables made durable. Timed apart: the seller waits for it only with a key typed.
+    const uint64_t durableCallsBefore = syncCalls.load();
+    const auto durableStart = std::chrono::steady_clock::now();
+    qbbench::beforeTheNextKey(s);
+    durableMs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - durableStart).count());
+    durableSyncs.push_back(static_cast<double>(syncCalls.load() - durableCallsBefore));
     // The floor of the same ticket: its records and pages through one durable journal.
     floorStep.append(floorSerials, 1);
     for (size_t i = 0; i < floorSerials.indexCount(); ++i) floorStep.page(floorSerials, i, floorRng);
@@ -183,6 +194,8 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   report(state, "ratio", ratio);
   report(state, "cpu_ms", cpu);
   report(state, "syncs", count);
+  report(state, "durable_ms", durableMs);
+  report(state, "durable_syncs", durableSyncs);
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   state.counters["load1"] = load[0];

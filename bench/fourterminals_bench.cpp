@@ -8,7 +8,7 @@
 // amounts of every triple of the two lotteries (the F2 benchmark's fixture).
 // Each terminal opens its sales screen, says it is ready and waits; once all four are ready they are
 // let go together, and each times each of its F2s from the key to the screen ready for the next
-// ticket. Reported over the F2s of all four: least, median, 90th percentile and greatest wall time
+// ticket (the ticket's tables made durable after it, as the screen does before its next key, untimed). Reported over the F2s of all four: least, median, 90th percentile and greatest wall time
 // (f2_ms), the median processor time of the terminal's process over one F2 (cpu_ms_med), the
 // slowest over the median (slowest_vs_median, the figure that tells whether a
 // terminal queues behind the others), each terminal's own median (terminal_med_ms: least and
@@ -95,6 +95,7 @@ void OneOfFourTerminals(benchmark::State& state) {
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       cpus.push_back(cpuMs() - cpu);
       if (!stored) throw std::runtime_error("a ticket was not stored");
+      qbbench::beforeTheNextKey(s);  // with the screen ready: not part of the F2 timed
     }
     s.t.areas().closeAll();
   }

@@ -2,7 +2,8 @@
 # The table of the jobs as the user waits for them, measured in one run per size (1,000,000 and
 # 3,000,000 lines, or the sizes given), each job beside its floor written apart from the program,
 # timed in the same rounds: F2 whole over its one-sync floor (the same records and index pages
-# written with one durable redo journal), and each job over tables (prize computation, day totals,
+# written with one durable redo journal), with the syncs it waits for and the time its tables take
+# to be made durable after it (before the sales screen reads its next key), and each job over tables (prize computation, day totals,
 # daily list) at 1 and 30 days over its like-for-like floor and its one-thread floor; every ratio
 # printed beside the same ratio over the floor without its syncs; the shared appends with two
 # indexes over SQLite at the same durability in the same window, and without either side's syncs;
@@ -56,6 +57,8 @@ for size in $sizes; do
       if (job == "F2AsTheSellerWaits") {
         row("F2", "whole / one-sync floor", num("vs_floor_min"), num("vs_floor_med"), num("vs_floor_max"), num("wall_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
         row("F2", "whole / floor without its sync", num("vs_floor_nosync_min"), num("vs_floor_nosync_med"), num("vs_floor_nosync_max"), num("wall_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
+        row("F2", "syncs on the wait", num("syncs_min"), num("syncs_med"), num("syncs_max"), num("wall_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
+        row("F2", "tables made durable after it, ms", num("durable_ms_min"), num("durable_ms_med"), num("durable_ms_max"), num("wall_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
       } else if (job == "FourTerminalsSelling") {
         row("F2, four terminals at once", "ms, every F2 of the four", num("f2_ms_min"), num("f2_ms_med"), num("f2_ms_max"), num("f2_ms_med"), num("cpu_ms_med"), num("load1"), "ms")
         printf "| %d | %s | %s | %s | | %.2f | | %.1f ms | %.1f ms | %.1f |\n", size, "F2, four terminals at once", days, "slowest / median", num("slowest_vs_median"), num("f2_ms_med"), num("cpu_ms_med"), num("load1")

@@ -1,6 +1,7 @@
 // The sales screen as the F2 benchmarks drive it: opened as runSalesScreen opens it (the closing
 // flags, the default lottery and the ticket texts, the tables, the frame, an empty ticket), a
-// ticket of ten bets of 1.00 on the given lotteries put on it, and its F2 pressed.
+// ticket of ten bets of 1.00 on the given lotteries put on it, its F2 pressed, and what the screen
+// does before it reads the next key.
 #pragma once
 #include <random>
 #include <stdexcept>
@@ -15,6 +16,8 @@
 #include "sales/functionkeys.h"
 #include "sales/salestables.h"
 #include "shell/session.h"
+#include "store/hotjournals.h"
+#include "store/ticketstore.h"
 
 namespace qbbench {
 
@@ -41,5 +44,9 @@ inline bool pressF2(shell::Session& s, sales::SalesState& st) {
   const sales::KeyAction action = sales::dispatchKey(s, st, rt::key::F2, sales::FieldEnded::Lottery);
   return action == sales::KeyAction::Restart && st.bets() == 0 && st.serial > serial;
 }
+
+// What the sales screen does with its screen ready, before it reads the next key: the last
+// ticket's tables made durable.
+inline void beforeTheNextKey(shell::Session& s) { store::settleWritten(s, store::ticketJournal(s)); }
 
 }  // namespace qbbench
