@@ -11,6 +11,7 @@
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
+#include "runtime/fs/openfile.h"
 #include "store/journal.h"
 
 namespace store {
@@ -47,7 +48,7 @@ bool registerReceived(const rt::fs::Names& names, const std::string& key, double
   const std::optional<std::string> path = names.pathFor(kReceivedRegister);
   if (!path) return false;
   rt::fs::FileSystem& files = names.files();
-  const int fd = files.createFile(*path, O_RDWR);
+  const int fd = rt::fs::openOrCreateDurably(files, *path);
   if (fd < 0) return false;
   const off_t end = ::lseek(fd, 0, SEEK_END);
   const std::optional<std::string> was = rt::fs::readAll(names, kReceivedRegister);

@@ -11,6 +11,28 @@
 
 namespace rt::fs {
 
+int openOrCreateDurably(FileSystem& files, const std::string& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd;
+    do fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = files.createFile(path, O_RDWR | O_EXCL);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // another terminal made it meanwhile: open theirs
+      return -1;
+    }
+    if (files.syncDirectoryOf(path)) return fd;
+    const int err = errno ? errno : EIO;
+    ::close(fd);
+    files.unlinkFile(path);
+    errno = err;
+    return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 OpenFile::OpenFile(OpenFile&& other) noexcept
     : files_(other.files_), fd_(std::exchange(other.fd_, -1)), error_(other.error_), path_(std::move(other.path_)),
       known_(std::exchange(other.known_, false)), dev_(other.dev_), ino_(other.ino_) {}
@@ -34,7 +56,7 @@ bool OpenFile::open(const std::string& path, Mode mode, FileSystem& files) {
   files_ = &files;
   path_ = path;
   if (mode == Mode::Create) {
-    fd_ = files.createFile(path, O_RDWR);
+    fd_ = openOrCreateDurably(files, path);
   } else {
     do fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     while (fd_ < 0 && errno == EINTR);

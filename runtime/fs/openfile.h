@@ -20,7 +20,7 @@ class OpenFile {
   enum class Mode {
     Read,    // reading only; the file must exist
     Write,   // reading and writing; the file must exist
-    Create,  // reading and writing; made empty when missing
+    Create,  // reading and writing; made empty when missing, and then durable in its directory
   };
 
   OpenFile() = default;
@@ -69,5 +69,12 @@ class OpenFile {
   mutable dev_t dev_ = 0;
   mutable ino_t ino_ = 0;
 };
+
+// Opens `path` for reading and writing through `files`, made empty when missing. A file made here
+// is durable in its directory (FileSystem::syncDirectoryOf) before this returns, so that a step
+// that writes it and syncs it may rely on finding it at its name after a power cut. The
+// descriptor, or -1 with errno set; a file made whose directory could not be synced is erased
+// again (the next attempt makes it anew).
+int openOrCreateDurably(FileSystem& files, const std::string& path);
 
 }  // namespace rt::fs

@@ -343,6 +343,8 @@ void Builder::finish(const std::string& path, const std::string& keyText, int de
     files.unlinkFile(tmp);
     throw;
   }
+  // Forced to disk: the new file's name with it, before anything is written into it at its name.
+  if (forceToDisk && !files.syncDirectoryOf(path)) throw rt::Error(rt::texts::kIndexWrite, path);
 }
 
 }  // namespace rt::ntx

@@ -2,9 +2,11 @@
 // (through the test disk, so on the program's own write path: stores through a map among them),
 // recorded in order, replayed up to a cut, keeping what was synced and some or none of the rest. A
 // file's bytes are durable once the file is synced; its name (a creation, a rename, an erasure) once
-// its directory is, or once the file itself is synced after it (a journalling file system commits
-// the file's name with the inode it syncs, and every name change before it with that). The changes of several terminals recorded in one list cross in one image: a
-// page holds some prefix of the writes made to it, by whichever terminal, the pages apart.
+// its directory is, or, on a journalling file system, once the file itself is synced after it (it
+// commits the file's name with the inode it syncs, and every name change before it with that);
+// images of a file system that commits names only with their directory are made too. The changes
+// of several terminals recorded in one list cross in one image: a page holds some prefix of the
+// writes made to it, by whichever terminal, the pages apart.
 #pragma once
 #include <filesystem>
 #include <fstream>
@@ -128,12 +130,15 @@ struct NameChange {
   size_t file = SIZE_MAX;   // Create: the new file; Rename: the file moved
 };
 
-// The directory after a cut: the files by identity, the names as the directories' last syncs left
-// them, and the name changes since, in their order.
+// The directory after a cut: the files by identity, the names as the last syncs of the
+// directories and of the files named left them, and the name changes since, in their order; the
+// same as the directories' syncs alone left them.
 struct Disk {
   std::map<size_t, FileState> files;
   std::map<std::string, size_t> names;
   std::vector<NameChange> namesPending;
+  std::map<std::string, size_t> dirNames;
+  std::vector<NameChange> dirNamesPending;
   std::map<std::string, size_t> live;  // the names with every change kept (the process's view)
 
   // The file at `name` as the process saw it.
@@ -182,19 +187,30 @@ inline Disk replay(const Files& before, const std::vector<Op>& ops, size_t cut) 
   size_t next = 0;
   for (const auto& [name, bytes] : before) {
     d.files[next].durable = bytes;
-    d.names[name] = d.live[name] = next++;
+    d.names[name] = d.dirNames[name] = d.live[name] = next++;
   }
   auto fileAt = [&](const std::string& name) -> FileState& {
     auto at = d.live.find(name);
     if (at == d.live.end()) {
-      d.names[name] = next;
+      d.names[name] = d.dirNames[name] = next;
       at = d.live.emplace(name, next++).first;
     }
     return d.files[at->second];
   };
   auto change = [&](NameChange c) {
     applyName(d.live, c);
+    d.dirNamesPending.push_back(c);
     d.namesPending.push_back(std::move(c));
+  };
+  // A sync of the directory `dir`: its name changes in `pending` made durable in `names`.
+  auto syncDirectory = [](const std::string& dir, std::map<std::string, size_t>& names,
+                          std::vector<NameChange>& pending) {
+    std::vector<NameChange> rest;
+    for (NameChange& c : pending) {
+      if (dirOf(c.name) == dir || (!c.to.empty() && dirOf(c.to) == dir)) applyName(names, c);
+      else rest.push_back(std::move(c));
+    }
+    pending = std::move(rest);
   };
   for (size_t i = 0; i < cut; ++i) {
     const Op& op = ops[i];
@@ -230,16 +246,10 @@ inline Disk replay(const Files& before, const std::vector<Op>& ops, size_t cut) 
           change({op.kind, op.name, op.to, moved == d.live.end() ? SIZE_MAX : moved->second});
         }
         break;
-      case qbtest::ChangeKind::DirSync: {
-        const std::string dir = dirOf(op.name);
-        std::vector<NameChange> rest;
-        for (NameChange& c : d.namesPending) {
-          if (dirOf(c.name) == dir || (!c.to.empty() && dirOf(c.to) == dir)) applyName(d.names, c);
-          else rest.push_back(std::move(c));
-        }
-        d.namesPending = std::move(rest);
+      case qbtest::ChangeKind::DirSync:
+        syncDirectory(dirOf(op.name), d.names, d.namesPending);
+        syncDirectory(dirOf(op.name), d.dirNames, d.dirNamesPending);
         break;
-      }
     }
   }
   return d;
@@ -259,6 +269,9 @@ enum class Policy {
 struct Choice {
   Policy policy;
   uint32_t seed = 0;
+  // The names as only the syncs of their directories left them (a file system that does not
+  // commit a file's name when the file is synced), then the policy's share of the changes since.
+  bool namesByDirectory = false;
 };
 
 inline std::string name(Policy p) {
@@ -272,7 +285,7 @@ inline std::string name(Policy p) {
   return "?";
 }
 
-inline std::string describe(const Choice& c) {
+inline std::string describeData(const Choice& c) {
   switch (c.policy) {
     case Policy::Nothing: return "nothing unsynced";
     case Policy::Everything: return "everything";
@@ -281,6 +294,10 @@ inline std::string describe(const Choice& c) {
     case Policy::LaterPages: return "only the latest write's pages after its first";
   }
   return "?";
+}
+
+inline std::string describe(const Choice& c) {
+  return describeData(c) + (c.namesByDirectory ? ", names only by the directory's syncs" : "");
 }
 
 inline Files materialize(const Disk& d, const Choice& c) {
@@ -292,11 +309,12 @@ inline Files materialize(const Disk& d, const Choice& c) {
       if (!p.resize && (latest == SIZE_MAX || p.seq > latest)) latest = p.seq;
   // The names: none of the changes since the directories' syncs, all of them, or (some pages) a
   // seeded prefix of them.
-  std::map<std::string, size_t> names = d.names;
+  std::map<std::string, size_t> names = c.namesByDirectory ? d.dirNames : d.names;
+  const std::vector<NameChange>& pending = c.namesByDirectory ? d.dirNamesPending : d.namesPending;
   size_t keptNames = c.policy == Policy::Nothing    ? 0
-                     : c.policy == Policy::SomePages ? coin() % (d.namesPending.size() + 1)
-                                                      : d.namesPending.size();
-  for (size_t i = 0; i < keptNames; ++i) applyName(names, d.namesPending[i]);
+                     : c.policy == Policy::SomePages ? coin() % (pending.size() + 1)
+                                                      : pending.size();
+  for (size_t i = 0; i < keptNames; ++i) applyName(names, pending[i]);
   std::map<size_t, std::string> contents;
   for (const auto& [id, f] : d.files) {
     std::string content = f.durable;

@@ -78,7 +78,8 @@ inline std::vector<Image> tryImages(const Files& before, const std::vector<Op>& 
     const uint32_t seed = static_cast<uint32_t>(cut) * 7919u;
     for (const Choice& c : {Choice{Policy::Nothing}, Choice{Policy::Everything}, Choice{Policy::SomePages, seed + 1},
                             Choice{Policy::SomePages, seed + 2}, Choice{Policy::Torn, seed + 3},
-                            Choice{Policy::LaterPages}}) {
+                            Choice{Policy::LaterPages}, Choice{Policy::Nothing, 0, true},
+                            Choice{Policy::SomePages, seed + 4, true}}) {
       const Files files = materialize(disk, c);
       std::string all;
       for (const auto& [name, bytes] : files) all += name + '\0' + bytes + '\0';
