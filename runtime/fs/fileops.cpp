@@ -124,7 +124,11 @@ bool rename(const Names& names, const std::string& from, const std::string& to) 
   if (!source || names.find(to)) return false;
   auto target = names.pathFor(to);
   if (!target) return false;
-  return whileNobodyHasItOpen(*source, [&] { return names.files().moveFile(*source, *target); });
+  if (!whileNobodyHasItOpen(*source, [&] { return names.files().moveFile(*source, *target); })) return false;
+  // The new name forced to disk with its directory (a failure leaves it to the file system: the
+  // rename is done either way).
+  names.files().syncDirectoryOf(*target);
+  return true;
 }
 
 bool copy(const Names& names, const std::string& from, const std::string& to, uint64_t maxBytes) {

@@ -56,6 +56,9 @@ TEST(NewFileNames, AFileAStepMakesOrRenamesIsAtItsNameAfterACutRightAfterTheStep
          for (uint32_t r = 1; r <= 3; ++r) b.add(std::to_string(200000 + r), r);
          b.finish(*names.pathFor("NUM.NTX"), "NUMERO", 0, true);
        }},
+      {"a file renamed", {"NUEVO.TXT"}, {"VIEJO.TXT"},
+       [](const rt::fs::Names& names) { ASSERT_TRUE(rt::fs::writeAll(names, "VIEJO.TXT", "uno")); },
+       [](const rt::fs::Names& names) { ASSERT_TRUE(rt::fs::rename(names, "VIEJO.TXT", "NUEVO.TXT")); }},
       {"a file written whole", {"NOTA.TXT"}, {}, nothing,
        [](const rt::fs::Names& names) { ASSERT_TRUE(rt::fs::writeAll(names, "NOTA.TXT", "dos")); }},
   };
