@@ -189,7 +189,7 @@ Reload::Pass Reload::askRow() {
   loadRow();
   // Each row is asked in three forms (the lottery of the ticket, both codes, both codes again to
   // confirm the row): the last row says which one waits.
-  shell::keyLine(s_, "Loter\xa1" "a del ticket (V: lista; vac\xa1" "a: termina)  [Enter] Sigue a la nueva");
+  shell::keyLine(s_, "Loter\xa1" "a del ticket (V: lista; vac\xa1" "a y confirmada: fin)  [Enter] Sigue");
   addCode(lot1_, "LOT1", kSourceCol);
   forms_.read(kProcedure);
   if (shell::opensLotteryList(lot1_.asText())) {

@@ -276,7 +276,7 @@ TEST_F(Reload, EachFormSaysWhatItAsksAndItsKeys) {
   ASSERT_EQ(snaps.size(), 5u);
   const std::vector<std::string> lines = {
       "N\xa7 del ticket a repetir  [Enter] Lo busca  [Esc] Sale",
-      "Loter\xa1" "a del ticket (V: lista; vac\xa1" "a: termina)  [Enter] Sigue a la nueva",
+      "Loter\xa1" "a del ticket (V: lista; vac\xa1" "a y confirmada: fin)  [Enter] Sigue",
       "Loter\xa1" "a del ticket y loter\xa1" "a nueva (V: lista)  [Enter] Sigue",
       "Confirme la fila  [Enter] Sigue  [\x18\x19] Otra fila  [Esc] Sale sin copiar",
       "Monto de triples y de terminales (0: el de cada jugada)  [Enter] Sigue"};
