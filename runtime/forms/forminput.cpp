@@ -92,7 +92,7 @@ void FormInput::endForm() {
   pending_ = std::make_shared<std::vector<Field>>();
 }
 
-bool FormInput::read(const std::string& procedure, int line) {
+bool FormInput::read(const std::string& procedure, int line, int first) {
   PendingForm list = pending_;
   if (list->empty()) {
     pending_ = std::make_shared<std::vector<Field>>();
@@ -121,7 +121,7 @@ bool FormInput::read(const std::string& procedure, int line) {
     }
   } restore{*this, outer, outerVar, r};
 
-  int pos = 0;
+  int pos = std::clamp(first, 1, static_cast<int>(list->size())) - 1;
   Exit exit = Exit::Enter;
   while (pos >= 0 && pos < static_cast<int>(list->size())) {
     r.active = pos;

@@ -55,8 +55,10 @@ class FormInput {
   // Reads the pending form: each field is edited in turn under its picture until an exit ends
   // the form; then the pending form is emptied. `procedure` and `line` are handed to hot-key
   // handlers. Returns true when some field took a changed value. A form without fields returns
-  // false at once.
-  bool read(const std::string& procedure = "", int line = 0);
+  // false at once. The read starts at field `first` (from 1; a position past the last is the
+  // last): the fields before it keep what they show, as if each had been left with Enter, and Up
+  // reaches them as usual.
+  bool read(const std::string& procedure = "", int line = 0, int first = 1);
   // Ends the form being read at once (for hot-key handlers), as if abandoned, and empties the
   // pending form. Without a form being read it only empties the pending form.
   void endForm();

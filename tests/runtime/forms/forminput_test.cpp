@@ -24,6 +24,7 @@ struct ExitCase {
   const char* c;
   Exit exit;
   int lastKey;
+  int first = 1;  // the field the read starts at
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
@@ -40,7 +41,7 @@ TEST_P(FormExits, WhatEachFieldKeeps) {
   h.forms.add(Field::over(6, 10, "b", b, "@!"));
   h.forms.add(Field::over(7, 10, "c", cc, "@!"));
   for (int k : c.keys) h.backend.pushKey(k);
-  h.forms.read();
+  h.forms.read("", 0, c.first);
   EXPECT_EQ(a.asText(), c.a);
   EXPECT_EQ(b.asText(), c.b);
   EXPECT_EQ(cc.asText(), c.c);
@@ -76,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"up_goes_back_one_field", true, false, {E, 'y', key::Up, 'x', E, E, E}, "X11", "Y22", "333",
                  Exit::Enter, E},
         ExitCase{"esc_after_going_back_keeps_later_field", true, false, {E, 'y', key::Up, 'x', key::Esc}, "111",
-                 "Y22", "333", Exit::Escape, key::Esc}));
+                 "Y22", "333", Exit::Escape, key::Esc},
+        ExitCase{"a_later_start_passes_the_fields_before", true, false, {'y', E, 'z', E}, "111", "Y22", "Z33",
+                 Exit::Enter, E, 2},
+        ExitCase{"up_from_a_later_start_reaches_the_first", true, false, {key::Up, 'x', E, E, E}, "X11", "222",
+                 "333", Exit::Enter, E, 2},
+        ExitCase{"a_start_past_the_last_is_the_last", true, false, {'z', E}, "111", "222", "Z33", Exit::Enter, E,
+                 9}));
 
 TEST(FormInput, ValidityAskedAgainUntilItHolds) {
   Harness h;
