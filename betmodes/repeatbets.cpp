@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "betmodes/repeatcopy.h"
 #include "betmodes/repeatstate.h"
@@ -71,13 +72,14 @@ void targetKeys(shell::Session& s) {
   shell::keyLine(s, "Destino: c\xa2" "digo, V lista, * todas  [Enter] Sigue (vac\xa1o: copia)  [Esc] Sale");
 }
 
-// The two-field form: false when it ended with Esc.
-bool askSourceAndTarget(shell::Session& s, RepeatState& rs) {
+// The two-field form, started at the target field when `atTarget` (the source as it stands, Up
+// reaching it): false when it ended with Esc.
+bool askSourceAndTarget(shell::Session& s, RepeatState& rs, bool atTarget) {
   targetKeys(s);
   rt::forms::FormInput& forms = s.t.forms();
   forms.add(rt::forms::Field::over(11, 50, "_LOC", rs.source, "@!"));
   forms.add(rt::forms::Field::over(12, 37, "_LO", rs.target, "@!"));
-  forms.read("REPETIR");
+  forms.read("REPETIR", 0, atTarget ? 2 : 1);
   return forms.lastExit() != rt::forms::Exit::Escape;
 }
 
@@ -130,29 +132,30 @@ bool ticketHolds(const sales::SalesState& st, const std::string& lottery) {
 enum class Collected { Copy, Dropped };
 
 // The targets gathered pass after pass until an empty target ends the dialogue (Copy), or
-// until Esc or a refused target drops everything (Dropped).
+// until Esc or a refused target drops everything (Dropped). The first pass, and every pass after
+// a target taken or passed over, starts at the target field.
 Collected collectTargets(shell::Session& s, sales::SalesState& st, RepeatState& rs) {
-  rt::Keyboard& kb = s.t.keyboard();
   rt::WorkArea& lotteries = s.t.areas().area(sales::area::LOTERIAS);
+  bool atTarget = true;
   for (;;) {
     showQueue(s, rs);
-    if (!askSourceAndTarget(s, rs)) return Collected::Dropped;
+    if (!askSourceAndTarget(s, rs, std::exchange(atTarget, false))) return Collected::Dropped;
     if (shell::opensLotteryList(rs.target.asText())) pickTargets(s, st, rs);
     const std::string target = rs.targetCode();
     if (target == "   ") {
       if (!rs.queue.empty()) return Collected::Copy;
-      kb.stuff(rt::key::Enter);
+      atTarget = true;
       continue;
     }
     if (!ticketHolds(st, rs.sourceCode())) continue;  // back to the source field
     if (target[0] == '*') {
       rs.passOver = rs.sourceCode();
       queueAllLotteries(s, st, rs);
-      kb.stuff(rt::key::Enter);
+      atTarget = true;
       continue;
     }
     if (!lotteries.seek(rt::Value::text(dictionary::lotteryKey(target))) || sales::closedByIssuedList(s, st, target)) {
-      kb.stuff(rt::key::Enter);
+      atTarget = true;
       continue;
     }
     const std::string close = lotteries.field("HORA_CIERR").asText();
@@ -167,7 +170,7 @@ Collected collectTargets(shell::Session& s, sales::SalesState& st, RepeatState& 
     if (!askRepeatAmounts(s, rs)) continue;
     rs.put(target);
     offerNext(rs);
-    kb.stuff(rt::key::Enter);
+    atTarget = true;
   }
 }
 
@@ -180,7 +183,6 @@ void repeatBetsInLotteries(shell::Session& s, sales::SalesState& st) {
   drawDialogue(s);
   RepeatState rs;
   rs.source = rt::Value::text(dictionary::lotteryCode(st.ticket.front().lottery));
-  s.t.keyboard().stuff(rt::key::Enter);  // straight to the target field
   if (collectTargets(s, st, rs) == Collected::Dropped) {
     scr.restoreAll(saved);
     return;
