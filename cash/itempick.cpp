@@ -25,6 +25,7 @@ void pickLineItem(shell::Session& s, std::string& cod) {
   scr.setColour(s.g.colvent);
   if (key == rt::key::Enter) {
     cod = a.field("CODIGO").asText();
+    // Typed ahead for the caller's code field, which is asked again and takes the code at once.
     s.t.keyboard().stuff(rt::key::Enter);
   }
 }

@@ -228,6 +228,7 @@ void jumpSummaryToLineEnds(shell::Session& s) {
   rt::Keyboard& kb = s.t.keyboard();
   const int key = kb.lastKey();
   if (key != rt::key::Home && key != rt::key::End) return;
+  // The viewer scrolls by the keys it reads after this handler: one arrow per column of the report.
   for (int i = 0; i < kReportWidth; ++i) kb.stuff(key == rt::key::Home ? rt::key::Left : rt::key::Right);
 }
 

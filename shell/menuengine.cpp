@@ -268,6 +268,7 @@ int Engine::itemLoop() {
       int p = hotKeyPosition(static_cast<char>(key), items);
       if (p > 0 && choosable(items[p - 1])) {
         item_ = p;
+        // The next wait returns this Enter behind any keys typed ahead, which come first.
         s_.t.keyboard().stuff(rt::key::Enter);
       }
     }

@@ -293,7 +293,7 @@ void PickList::remove() {
 
 bool PickList::typedSearch(int key) {
   if (indexFiles_.empty()) return false;  // nothing to search in: an ordinary key
-  s_.t.keyboard().stuff(key);
+  s_.t.keyboard().stuff(key);  // the key becomes the first character of the search entry
   rt::Value entry = rt::Value::text(std::string(kSearchLength, ' '));
   rt::forms::FormInput& forms = s_.t.forms();
   forms.add(rt::forms::Field::over(bottom_ - 1, left_ + 1 + static_cast<int>(kSearchPrompt.size()), "BUSCAR", entry));

@@ -73,7 +73,7 @@ void attentionNotice(Session& s, int bottom, const std::vector<std::string>& lin
   std::vector<int> ahead;
   while (kb.pending() > 0) ahead.push_back(kb.inkey());
   kb.wait(5);
-  for (const int key : ahead) kb.stuff(key);
+  for (const int key : ahead) kb.stuff(key);  // the user's keys typed ahead, kept for later waits
   scr.setColour(colour);
   scr.restoreAll(saved);
 }
