@@ -120,9 +120,10 @@ void sqliteCache(sqlite3* db, size_t kb) {
   exec(db, pragma.c_str());
 }
 
+// Our sizes come from the environment, read once in the process at the first open of their kind.
 void equalCaches(sqlite3* db) {
   ::setenv("QB_DBF_CACHE_KB", std::to_string(kKbTable).c_str(), 1);
-  rt::ntx::setPageCacheLimit(kKbPerIndex * 1024 / rt::ntx::kPageSize);
+  ::setenv("QB_NTX_CACHE_KB", std::to_string(kKbPerIndex).c_str(), 1);
   sqliteCache(db, 2 * kKbPerIndex);
 }
 

@@ -24,9 +24,8 @@ FileView::FileView(const std::string& path, bool shared, PageAccess access, int 
     : files_(files),
       path_(path),
       shared_(shared),
-      // under PlainReads, or through a file system that maps no file: read ahead
-      access_(access == PageAccess::Mapped && !rt::fs::plainReads() && files.mapsFiles() ? PageAccess::Mapped
-                                                                                          : PageAccess::ReadAhead),
+      // through a file system that maps no file: read ahead
+      access_(access == PageAccess::Mapped && files.mapsFiles() ? PageAccess::Mapped : PageAccess::ReadAhead),
       fd_(fd) {
   openAndLock();
 }

@@ -95,8 +95,9 @@ Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.k
 
 }  // namespace
 
-Index::Index(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files)
-    : store_(path, shared, access, fd, files) {}
+Index::Index(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files,
+             size_t cachePages)
+    : store_(path, shared, access, fd, files, cachePages) {}
 
 template <class At>
 void Index::Bounds::narrow(size_t i, size_t count, At at) {

@@ -24,8 +24,9 @@ class Index {
   // Opens an existing index file; shared when other terminals may use it at the same time.
   // Throws rt::Error "cannot open index" or "damaged index". `fd` >= 0: the file already opened at
   // `path`, taken over (see FileView). The file is changed through `files`, which must outlive it.
+  // At most `cachePages` decoded pages are kept unchanged in memory (PageCache).
   Index(const std::string& path, bool shared, PageAccess access = PageAccess::Mapped, int fd = -1,
-        rt::fs::FileSystem& files = rt::fs::localDisk());
+        rt::fs::FileSystem& files = rt::fs::localDisk(), size_t cachePages = defaultCachePages());
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
 

@@ -2,7 +2,6 @@
 #include "runtime/ntx/pagecache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 
 #include "runtime/ntx/format.h"
@@ -12,7 +11,6 @@ namespace rt::ntx {
 namespace {
 
 constexpr size_t kDefaultCacheKb = 16384;
-constexpr size_t kMinCachePages = 16;  // a tree's path and a split's pages always fit
 
 size_t limitFromEnvironment() {
   size_t kb = kDefaultCacheKb;
@@ -24,15 +22,12 @@ size_t limitFromEnvironment() {
   return std::max(kb * 1024 / kPageSize, kMinCachePages);
 }
 
-std::atomic<size_t>& limitSetting() {
-  static std::atomic<size_t> pages{limitFromEnvironment()};
-  return pages;
-}
-
 }  // namespace
 
-size_t pageCacheLimit() { return limitSetting().load(); }
-void setPageCacheLimit(size_t pages) { limitSetting().store(std::max(pages, kMinCachePages)); }
+size_t defaultCachePages() {
+  static const size_t pages = limitFromEnvironment();
+  return pages;
+}
 
 PageCache::Cached* PageCache::find(uint32_t offset) {
   auto it = pages_.find(offset);

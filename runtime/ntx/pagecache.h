@@ -13,11 +13,11 @@
 
 namespace rt::ntx {
 
-// Decoded pages each open index keeps. The default comes from the environment variable
-// QB_NTX_CACHE_KB (kilobytes of index file per open index, at least 16), else 16384 (16 MB).
-// Tests and benchmarks may set it; it applies to stores opened afterwards.
-size_t pageCacheLimit();
-void setPageCacheLimit(size_t pages);
+// Decoded pages an open index keeps unless its open says otherwise: from the environment variable
+// QB_NTX_CACHE_KB (kilobytes of index file per open index), else 16384 (16 MB); read once.
+size_t defaultCachePages();
+// The fewest pages a cache keeps, whatever it is given: a tree's path and a split's pages.
+inline constexpr size_t kMinCachePages = 16;
 
 class PageCache {
  public:
@@ -31,7 +31,8 @@ class PageCache {
     std::list<uint32_t>::iterator use;
   };
 
-  PageCache() : limit_(pageCacheLimit()) {}
+  // A cache of at most `limit` unchanged pages (kMinCachePages at least).
+  explicit PageCache(size_t limit) : limit_(limit < kMinCachePages ? kMinCachePages : limit) {}
 
   // The page at `offset`; nullptr when not cached.
   Cached* find(uint32_t offset);

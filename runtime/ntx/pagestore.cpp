@@ -20,8 +20,9 @@
 
 namespace rt::ntx {
 
-PageStore::PageStore(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files)
-    : file_(path, shared, access, fd, files), shared_(shared), journal_(path, files) {
+PageStore::PageStore(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files,
+                     size_t cachePages)
+    : file_(path, shared, access, fd, files), shared_(shared), journal_(path, files), cache_(cachePages) {
   try {
     // A terminal that builds the file again (after a power cut) holds its index lock until the new
     // file is at the name: the first look at the header, under the lock, is at the file at the

@@ -41,8 +41,10 @@ class PageStore {
   // index" too) when the header carries another boot's unsynced mark that nobody holds
   // (unsyncedmark.h), then or at a later look at the header.
   // `fd` >= 0: the file already opened at `path`, taken over (see FileView). The file and its
-  // journal are changed through `files`, which must outlive the store.
-  PageStore(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files);
+  // journal are changed through `files`, which must outlive the store. The store keeps at most
+  // `cachePages` decoded pages unchanged (PageCache).
+  PageStore(const std::string& path, bool shared, PageAccess access, int fd, rt::fs::FileSystem& files,
+            size_t cachePages = defaultCachePages());
   // Flushes buffered changes (errors are swallowed: call flush() to see them) and closes; a store
   // that wrote changes under the unsynced mark forces the file to disk and takes the mark off.
   ~PageStore();

@@ -12,12 +12,6 @@
 namespace qbtest {
 namespace {
 
-struct CacheLimit {
-  explicit CacheLimit(size_t pages) : saved(rt::ntx::pageCacheLimit()) { rt::ntx::setPageCacheLimit(pages); }
-  ~CacheLimit() { rt::ntx::setPageCacheLimit(saved); }
-  size_t saved;
-};
-
 std::string randomKey(std::mt19937& rng) {
   std::string k = std::to_string(rng() % 5000);
   k.resize(8, ' ');
@@ -81,18 +75,17 @@ void differential(rt::ntx::Index& writer, rt::ntx::Index& reader, Model& model, 
 }
 
 TEST(PageCache, TinyLimitGivesTheModelsAnswers) {
-  for (size_t limit : {size_t{16}, size_t{64}, size_t{100000}}) {
+  for (size_t cachePages : {size_t{16}, size_t{64}, size_t{100000}}) {
     for (bool shared : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "limit " << limit << (shared ? " shared" : " exclusive"));
-      CacheLimit cl(limit);
+      SCOPED_TRACE(testing::Message() << "limit " << cachePages << (shared ? " shared" : " exclusive"));
       TempDir dir;
       std::string path = dir.file("C.NTX");
       buildIndex(path, 8, {});
       Model model;
       {
-        rt::ntx::Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
-        differential(ix, ix, model, static_cast<uint32_t>(limit) + shared, 6000);
-        EXPECT_LE(ix.store().cachedPages(), std::max<size_t>(limit, 16) + 16);
+        rt::ntx::Index ix(path, shared, rt::ntx::PageAccess::Mapped, -1, qbtest::disk(), cachePages);
+        differential(ix, ix, model, static_cast<uint32_t>(cachePages) + shared, 6000);
+        EXPECT_LE(ix.store().cachedPages(), std::max<size_t>(cachePages, 16) + 16);
       }
       expectHolds(path, model);
     }
@@ -100,7 +93,7 @@ TEST(PageCache, TinyLimitGivesTheModelsAnswers) {
 }
 
 TEST(PageCache, SecondOpenSeesEveryChangeAndKeepsUnchangedPages) {
-  CacheLimit cl(32);
+  constexpr size_t cachePages = 32;
   TempDir dir;
   std::string path = dir.file("S.NTX");
   std::vector<std::pair<std::string, uint32_t>> start;
@@ -111,8 +104,8 @@ TEST(PageCache, SecondOpenSeesEveryChangeAndKeepsUnchangedPages) {
   }
   buildIndex(path, 8, start);
   Model model(start.begin(), start.end());
-  rt::ntx::Index writer(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
-  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  rt::ntx::Index writer(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk(), cachePages);
+  rt::ntx::Index reader(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk(), cachePages);
   rt::ntx::PageReads reads;
   reader.countReads(&reads);
   differential(writer, reader, model, 99, 4000);
@@ -134,7 +127,7 @@ TEST(PageCache, SecondOpenSeesEveryChangeAndKeepsUnchangedPages) {
 // without decoding them, walks go on from where a seek ended; every answer is the model's, also
 // after changes written out by the cache's trimming.
 TEST(PageCache, ExclusiveSeeksPastTheCacheGiveTheModelsAnswers) {
-  CacheLimit cl(16);
+  constexpr size_t cachePages = 16;
   TempDir dir;
   std::string path = dir.file("X.NTX");
   std::vector<std::pair<std::string, uint32_t>> start;
@@ -146,7 +139,7 @@ TEST(PageCache, ExclusiveSeeksPastTheCacheGiveTheModelsAnswers) {
   buildIndex(path, 8, start);
   Model model(start.begin(), start.end());
   {
-    rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+    rt::ntx::Index ix(path, false, rt::ntx::PageAccess::Mapped, -1, qbtest::disk(), cachePages);
     std::mt19937 rng(5);
     for (int i = 0; i < 3000; ++i) {
       std::string prefix = std::to_string(rng() % 12000).substr(0, 1 + rng() % 5);

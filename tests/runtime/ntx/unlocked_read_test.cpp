@@ -52,13 +52,6 @@ void markBusy(const std::string& path) {
   ::close(fd);
 }
 
-// Restores the page cache limit a test changed.
-struct CacheLimit {
-  explicit CacheLimit(size_t pages) : old(rt::ntx::pageCacheLimit()) { rt::ntx::setPageCacheLimit(pages); }
-  ~CacheLimit() { rt::ntx::setPageCacheLimit(old); }
-  size_t old;
-};
-
 TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
   TempDir dir;
   std::string path = dir.file("U.NTX");
@@ -81,8 +74,8 @@ TEST(UnlockedRead, ReaderDuringSplitsAndMergesOfAnotherProcessIsNeverWrong) {
     }
     return rc;
   });
-  CacheLimit tiny(16);
-  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  constexpr size_t cachePages = 16;  // a tiny cache
+  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk(), cachePages);
   rt::ntx::PageReads reads;
   r.countReads(&reads);
   std::string bad;
@@ -125,8 +118,8 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
     in.read(head, sizeof head);
     return std::memcmp(head + rt::ntx::kBusyAt, rt::ntx::kBusyMark, 4) == 0;
   };
-  CacheLimit tiny(16);
-  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  constexpr size_t cachePages = 16;  // a tiny cache
+  rt::ntx::Index r(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk(), cachePages);
   rt::ntx::PageReads reads;
   r.countReads(&reads);
   markBusy(path);
@@ -137,7 +130,7 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
   }
   EXPECT_EQ(reads.unlockedFromMap, before);  // every read took the lock
   {
-    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+    rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk(), cachePages);
     w.insert(churn(1), 900000);
   }
   EXPECT_FALSE(busy());
