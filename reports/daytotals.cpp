@@ -16,7 +16,6 @@
 #include "reports/daysums.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/fs/fs.h"
-#include "runtime/fs/localfile.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
@@ -88,7 +87,6 @@ bool openDayTotalTables(shell::Session& s) {
   // The totals read a day's stretch of two tables in large reads and a few records of the others:
   // mapping seven tables and their indexes, faulting their pages in and taking the maps down when
   // they close would cost more than all of that.
-  const rt::fs::PlainReads plain;
   struct Open {
     int area;
     const char* table;
@@ -101,6 +99,7 @@ bool openDayTotalTables(shell::Session& s) {
                         Open{dayarea::TODO_POR, "TODO_POR", "TODO_POR"}}) {
     if (o.area == dayarea::TOTALES && !totals) continue;
     areas.select(o.area);
+    const rt::WorkArea::OpenedWithoutMaps plain(areas.current());
     if (!shell::useIndexed(s, o.table, {o.index})) return false;
     if (o.area == dayarea::NUM_JUGA) {
       // the sums' scan comes next: its threads get ready while the other tables open

@@ -216,9 +216,9 @@ Table::Table(fs::FileSystem& files, std::string path, int fd, Access access, Hea
   if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
   // Shared: the record count is read at every count() and written at every append, through the
   // map (see countMap_), and so are records read out of record order. A network share, a read-only
-  // file or a refused mapping, an open under rt::fs::PlainReads or through a file system that maps
-  // no file: plain I/O, nothing mapped.
-  if (access_ == Access::Shared && !fs::plainReads() && files_.mapsFiles() &&
+  // file or a refused mapping, or an open through a file system that maps no file: plain I/O,
+  // nothing mapped.
+  if (access_ == Access::Shared && files_.mapsFiles() &&
       (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR &&
       files_.coherentFile(fd_)) {
     countMap_ = true;

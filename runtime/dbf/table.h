@@ -48,6 +48,8 @@ class Table {
   Table& operator=(const Table&) = delete;
 
   const std::string& path() const { return path_; }
+  // The file system the table's file is changed through.
+  fs::FileSystem& files() const { return files_; }
   bool exclusive() const { return access_ == Access::Exclusive; }
   const Header& header() const { return header_; }
   const Layout& fields() const { return header_.fields; }

@@ -178,4 +178,14 @@ class FileSystemWrapper : public FileSystem {
   FileSystem& base_;
 };
 
+// Another file system as it is, except that the tables and indexes opened through it map nothing
+// and read their files with plain reads, as on a network share: for a job that opens many tables
+// to read a few records of each, where mapping a file, faulting its pages in and taking the map
+// down again cost more than the reads.
+class MapsNothing : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  bool mapsFiles() override { return false; }
+};
+
 }  // namespace rt::fs

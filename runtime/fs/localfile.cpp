@@ -1,18 +1,9 @@
-// Telling local filesystems from network shares by the filesystem's type; the opens that map
-// nothing.
+// Telling local filesystems from network shares by the filesystem's type.
 #include "runtime/fs/localfile.h"
 
 #include <sys/vfs.h>
 
 namespace rt::fs {
-namespace {
-thread_local int plainDepth = 0;  // the PlainReads alive on this thread
-}  // namespace
-
-PlainReads::PlainReads() { ++plainDepth; }
-PlainReads::~PlainReads() { --plainDepth; }
-bool plainReads() { return plainDepth > 0; }
-
 bool onLocalFilesystem(int fd) {
   struct statfs st;
   return ::fstatfs(fd, &st) == 0 && coherentFilesystemType(static_cast<unsigned long>(st.f_type));

@@ -139,19 +139,22 @@ std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names,
   HeldFile held;
   std::string path;
   openIndexFile(names, file, held, path);
+  // Through the file system its table was opened through: an area opened to map nothing
+  // (WorkArea::OpenedWithoutMaps) maps none of its index files either.
+  fs::FileSystem& files = area.files();
   // A file found untrusted is built again before it is opened as a store (whose open would hold
   // back the build); one found so by the store's own look (it became so meanwhile) too, once more.
   // A trusted file's store is opened on the descriptor the look read the header on.
   std::unique_ptr<NtxOrder> order;
   for (int attempt = 0; !order; ++attempt) {
     if (held.fd < 0 && (held.fd = openForStore(path)) < 0) throw rt::Error(rt::texts::kIndexOpen, path);
-    if (ntx::AfterCutBuild::untrusted(names.files(), held.fd, path)) {
+    if (ntx::AfterCutBuild::untrusted(files, held.fd, path)) {
       held.drop();  // the file is replaced under its name: the store opens the new one
-      buildAgainAfterCut(names.files(), area, path, functions);
+      buildAgainAfterCut(files, area, path, functions);
       if ((held.fd = openForStore(path)) < 0) throw rt::Error(rt::texts::kIndexOpen, path);
     }
     try {
-      order.reset(new NtxOrder(area, path, fileName, functions, names.files(), held.take()));
+      order.reset(new NtxOrder(area, path, fileName, functions, files, held.take()));
     } catch (const ntx::UntrustedAfterCut&) {
       if (attempt == 2) throw;
     }

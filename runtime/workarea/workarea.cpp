@@ -11,7 +11,7 @@
 
 namespace rt {
 
-WorkArea::WorkArea(const fs::Names& names) : names_(&names) {}
+WorkArea::WorkArea(const fs::Names& names) : names_(&names), unmapped_(names.files()) {}
 
 WorkArea::~WorkArea() {
   try {
@@ -33,7 +33,8 @@ bool WorkArea::open(const std::string& name, OpenMode mode) {
   const bool own = loc && loc->dir == names_->dataDir();
   auto openAt = [&](const std::string& path) {
     return dbf::Table::open(path, mode == OpenMode::Exclusive ? dbf::Access::Exclusive : dbf::Access::Shared,
-                            own ? dbf::ShortEnd::FitIfCut : dbf::ShortEnd::Refuse, names_->files());
+                            own ? dbf::ShortEnd::FitIfCut : dbf::ShortEnd::Refuse,
+                            withoutMaps_ ? unmapped_ : names_->files());
   };
   // The name as given first, whose open answers whether the file is there; then the name in any case.
   std::unique_ptr<dbf::Table> table;

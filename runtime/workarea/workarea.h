@@ -49,6 +49,23 @@ class WorkArea {
    private:
     WorkArea& area_;
   };
+  // While one lives, open() opens the table through a file system that maps nothing
+  // (fs::MapsNothing over the names' own), and the orders opened on it then read their index files
+  // through the same: for a job that opens many tables to read a few records of each. The table
+  // keeps the way it was opened until it is closed.
+  class OpenedWithoutMaps {
+   public:
+    explicit OpenedWithoutMaps(WorkArea& area) : area_(area) { area_.withoutMaps_ = true; }
+    ~OpenedWithoutMaps() { area_.withoutMaps_ = false; }
+    OpenedWithoutMaps(const OpenedWithoutMaps&) = delete;
+    OpenedWithoutMaps& operator=(const OpenedWithoutMaps&) = delete;
+
+   private:
+    WorkArea& area_;
+  };
+  // The file system the open table is changed through (its orders' files too); the names' own
+  // when nothing is open.
+  fs::FileSystem& files() const { return table_ ? table_->files() : names_->files(); }
   // Writes the record buffer and what memory holds, releases every lock, closes; orders dropped.
   // Does nothing when nothing is open.
   void close();
@@ -266,6 +283,8 @@ class WorkArea {
   std::string keyWith(const Order& o, const std::string& record);
 
   const fs::Names* names_;
+  fs::MapsNothing unmapped_;  // the names' file system, mapping nothing (OpenedWithoutMaps)
+  bool withoutMaps_ = false;
   std::unique_ptr<dbf::Table> table_;
   std::string alias_;
   Date today_;

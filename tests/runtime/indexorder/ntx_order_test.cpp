@@ -2,6 +2,7 @@
 // in key order, and keys kept in step by appends, changes, pack and zap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -392,9 +393,10 @@ size_t mapsOf(const std::string& name) {
   return n;
 }
 
-TEST_F(OrderTest, AnOpenUnderPlainReadsMapsNothingAndSharesWithAMappedOne) {
+// Both ways an open maps nothing: through a file system that maps no file (the test disk's plain
+// reads, as on a network share) and an area opened so (WorkArea::OpenedWithoutMaps).
+TEST_F(OrderTest, AnOpenThatMapsNothingSharesWithAMappedOne) {
   WorkArea& a = newArea();
-  WorkArea& b = newArea();
   const Date d = Date::fromYmd(2026, 1, 2);
   ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
   NtxOrder::create(a, names, "DETASERI", "SERIAL", functions);
@@ -402,21 +404,41 @@ TEST_F(OrderTest, AnOpenUnderPlainReadsMapsNothingAndSharesWithAMappedOne) {
   addSale(a, d, 5, "001", "TAC");
   EXPECT_EQ(serialsInOrder(a), (std::vector<double>{5}));
   const size_t maps = mapsOf(dir.file("DETASERI"));
-  {
-    const qbtest::PlainReads plain;
-    ASSERT_TRUE(b.open("DETASERI", OpenMode::Shared));
-    b.addOrder(NtxOrder::open(b, names, "DETASERI", functions));
+  std::vector<double> serials{5};
+  struct Way {
+    const char* what;
+    bool byArea;
+    double own, other;  // the serials sold through the unmapped open and through the mapped one
+  };
+  for (const Way& w : {Way{"file system that maps nothing", false, 3, 9}, Way{"area opened without maps", true, 2, 11}}) {
+    SCOPED_TRACE(w.what);
+    WorkArea& b = newArea();
+    {
+      std::optional<qbtest::PlainReads> plain;
+      std::optional<WorkArea::OpenedWithoutMaps> unmapped;
+      if (w.byArea) unmapped.emplace(b);
+      else plain.emplace();
+      ASSERT_TRUE(b.open("DETASERI", OpenMode::Shared));
+      b.addOrder(NtxOrder::open(b, names, "DETASERI", functions));
+    }
+    EXPECT_FALSE(qbtest::disk().plainReads);
+    EXPECT_TRUE(b.seek(Value::number(5)));
+    addSale(b, d, w.own, "002", "TAC");
+    serials.push_back(w.own);
+    std::sort(serials.begin(), serials.end());
+    EXPECT_EQ(serialsInOrder(b), serials);
+    EXPECT_EQ(mapsOf(dir.file("DETASERI")), maps);  // b mapped neither the table nor its index
+    addSale(a, d, w.other, "003", "ZUL");
+    serials.push_back(w.other);
+    ASSERT_TRUE(b.seek(Value::number(w.other)));
+    EXPECT_EQ(b.field("VENDEDOR").asText(), "003");
+    EXPECT_EQ(serialsInOrder(a), serials);
+    EXPECT_EQ(serialsInOrder(b), serials);
   }
-  EXPECT_FALSE(qbtest::disk().plainReads);
-  EXPECT_TRUE(b.seek(Value::number(5)));
-  addSale(b, d, 3, "002", "TAC");
-  EXPECT_EQ(serialsInOrder(b), (std::vector<double>{3, 5}));
-  EXPECT_EQ(mapsOf(dir.file("DETASERI")), maps);  // b mapped neither the table nor its index
-  addSale(a, d, 9, "003", "ZUL");
-  ASSERT_TRUE(b.seek(Value::number(9)));
-  EXPECT_EQ(b.field("VENDEDOR").asText(), "003");
-  EXPECT_EQ(serialsInOrder(a), (std::vector<double>{3, 5, 9}));
-  EXPECT_EQ(serialsInOrder(b), (std::vector<double>{3, 5, 9}));
+  WorkArea& c = newArea();  // the way an area was opened does not outlast the open
+  ASSERT_TRUE(c.open("DETASERI", OpenMode::Shared));
+  c.addOrder(NtxOrder::open(c, names, "DETASERI", functions));
+  EXPECT_GT(mapsOf(dir.file("DETASERI")), maps);
 }
 
 TEST_F(OrderTest, ExclusiveAppendsReachTheFileWhenTheAreaCloses) {
