@@ -1,15 +1,14 @@
 // The file system the tests hand the program: the machine's own, with every change that succeeded
 // told to a watcher in the order it happened (the power-cut tests record them, the kill tests end
 // the process at one of them), writes and syncs failed as a full or broken disk would, the syncs
-// counted, the lock requests of tables and indexes counted, and the machine's boot and clock told
-// as a test wants them (a restart "after a power cut", a read held inside one tick of the clock).
+// and the lock requests of tables and indexes counted (countingdisk.h), and the machine's boot and
+// clock told as a test wants them (a restart "after a power cut", a read held inside one tick of
+// the clock).
 #pragma once
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +17,7 @@
 #include <string_view>
 
 #include "runtime/fs/filesystem.h"
+#include "tests/support/countingdisk.h"
 
 namespace qbtest {
 
@@ -40,9 +40,8 @@ struct FileChange {
   bool mapped = false;     // Write: stored through a map rather than written
 };
 
-class TestDisk : public rt::fs::FileSystemWrapper {
+class TestDisk : public CountingDisk {
  public:
-  TestDisk() : rt::fs::FileSystemWrapper(rt::fs::localDisk()) {}
 
   // Told after every change that succeeded, in the order they happened; empty: nobody watches.
   std::function<void(const FileChange&)> watch;
@@ -66,14 +65,6 @@ class TestDisk : public rt::fs::FileSystemWrapper {
   // True: every file is taken for one on a network share, not known to show one machine's writes
   // to another's reads as they are made (FileSystem::coherentFile), so no read skips a lock.
   bool networkShare = false;
-
-  // Data syncs done through this disk so far, and the time spent in them (nanoseconds).
-  uint64_t syncs() const { return syncs_.load(std::memory_order_relaxed); }
-  uint64_t syncNanos() const { return syncNanos_.load(std::memory_order_relaxed); }
-  // Requests for record locks (from kRecordLockBase on) and for the index lock (kIndexLock) made
-  // through this disk so far, granted or not: what an operation costs in locks.
-  uint64_t recordLockRequests() const { return recordLocks_.load(std::memory_order_relaxed); }
-  uint64_t indexLockRequests() const { return indexLocks_.load(std::memory_order_relaxed); }
 
   int createFile(const std::string& path, int flags, unsigned mode = 0666) override {
     const int fd = base().createFile(path, flags, mode);
@@ -151,15 +142,10 @@ class TestDisk : public rt::fs::FileSystemWrapper {
     return base().roomForNewFile(dir, bytes);
   }
   bool dataSync(int fd) override {
-    syncs_.fetch_add(1, std::memory_order_relaxed);
+    countSync();
     if (beforeSync) beforeSync(fd);
     if (failSync(fd)) return false;
-    const auto start = std::chrono::steady_clock::now();
-    const bool done = base().dataSync(fd);
-    syncNanos_.fetch_add(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                   std::chrono::steady_clock::now() - start)
-                                                   .count()),
-                         std::memory_order_relaxed);
+    const bool done = timedSync(fd);
     if (done && watch) tell(change(ChangeKind::Sync, nameOf(fd)));
     return done;
   }
@@ -183,14 +169,6 @@ class TestDisk : public rt::fs::FileSystemWrapper {
   bool coherentFile(int fd) override { return !networkShare && base().coherentFile(fd); }
   std::time_t bootTime() override { return bootBegan ? *bootBegan : base().bootTime(); }
   int64_t coarseNanos() override { return clock ? clock() : base().coarseNanos(); }
-  bool tryLock(int fd, off_t offset, off_t length, rt::fs::LockKind kind) override {
-    countLock(offset);
-    return base().tryLock(fd, offset, length, kind);
-  }
-  bool waitLock(int fd, off_t offset, off_t length, rt::fs::LockKind kind) override {
-    countLock(offset);
-    return base().waitLock(fd, offset, length, kind);
-  }
 
   // The file a descriptor was opened by, by its absolute name; "" when it cannot be told.
   static std::string nameOf(int fd) {
@@ -235,16 +213,6 @@ class TestDisk : public rt::fs::FileSystemWrapper {
     }
     return false;
   }
-
-  void countLock(off_t offset) {
-    if (offset >= rt::fs::kRecordLockBase) recordLocks_.fetch_add(1, std::memory_order_relaxed);
-    else if (offset == rt::fs::kIndexLock) indexLocks_.fetch_add(1, std::memory_order_relaxed);
-  }
-
-  std::atomic<uint64_t> syncs_{0};
-  std::atomic<uint64_t> recordLocks_{0};
-  std::atomic<uint64_t> indexLocks_{0};
-  std::atomic<uint64_t> syncNanos_{0};
 };
 
 // The test disk of this process: every harness hands it to its terminal unless told otherwise.
