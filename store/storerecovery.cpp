@@ -30,6 +30,15 @@ void tell(shell::Session& s, const std::string& serial, bool whole) {
            "Queda anotado en el registro de actividades."}});
 }
 
+// A change of a table in the table browser that a stop cut: what became of it, over the main screen.
+void tellChange(shell::Session& s, const CutStep& cut) {
+  shell::queueStartupNotice(
+      s, {"A L E R T A",
+          {"Se interrumpi\xa2 el cambio de " + subjectValue(cut.subject, "TABLA") + ", registro " +
+               subjectValue(cut.subject, "REGISTRO") + ".",
+           cut.whole ? "El cambio qued\xa2 grabado completo." : "No se grab\xa2 nada del cambio."}});
+}
+
 }  // namespace
 
 std::optional<CutTicket> recoverInterruptedStore(shell::Session& s) {
@@ -37,9 +46,14 @@ std::optional<CutTicket> recoverInterruptedStore(shell::Session& s) {
   areas.closeAll();
   // One that cannot be finished is told, with its way out offered.
   finishOrOfferWayOut(s, {}, true);
-  // The totals, the issued lists and the browser's changes leave nothing to tell: a stop of theirs
-  // finished above is done with.
-  for (const std::string& quiet : {totalsJournal(s), closingJournal(s), changeJournal(s)}) {
+  // A change in the table browser is told, as the manager may have seen it on the screen or not.
+  if (const std::optional<CutStep> change = cutStep(s, changeJournal(s))) {
+    tellChange(s, *change);
+    clearJournal(s.t.names(), changeJournal(s));
+  }
+  // The totals and the issued lists leave nothing to tell: a stop of theirs finished above is done
+  // with.
+  for (const std::string& quiet : {totalsJournal(s), closingJournal(s)}) {
     const std::optional<std::string> path = s.t.names().find(quiet);
     if (!path) continue;
     const JournalState state = readJournalHead(*path).state;

@@ -11,7 +11,9 @@ namespace store {
 
 // With every table closed: every journal a stop left pending beside the tables finished
 // (store/hotjournals.h; after a power cut the index files of its tables built again first, when no
-// other terminal has them open). Then, when this terminal's ticket journal tells of a store that a
+// other terminal has them open). A change of this terminal's table browser that a stop cut is told
+// as a start-up notice (the table, the record, and whether it was written whole or not at all).
+// Then, when this terminal's ticket journal tells of a store that a
 // stop cut (finished since by this start-up or another terminal, completed before the stop, or
 // void): the ticket work table emptied, the power-off record "SE APAGO LA COMPUTADORA GRABANDO"
 // with the serial, the time and the date of the store appended to the activity log, the serial

@@ -1,5 +1,5 @@
-// A cancellation or a prize computation stopped in the middle: the terminal's start-up finishes it
-// and tells what became of it in a window over the main screen, which waits for a key (it is not
+// A cancellation, a prize computation or a change in the table browser stopped in the middle: the
+// terminal's start-up finishes it and tells what became of it in a window over the main screen, which waits for a key (it is not
 // drawn before the screen it stands on and gone again by then).
 #include <functional>
 #include <string>
@@ -10,6 +10,8 @@
 #include "prizes/cancelareas.h"
 #include "prizes/cancelwrite.h"
 #include "prizes/register.h"
+#include "sales/register.h"
+#include "settings/tablebrowser.h"
 #include "prizesfixture.h"
 #include "store/journal.h"
 #include "tests/shell/startupfixture.h"
@@ -67,6 +69,34 @@ std::string computationStopped() {
   return d->harness().dataDir();
 }
 
+// The draw of AAA computed at terminal 1, then its first place changed to 999 in the table browser,
+// killed at the change's first write to NGANADOR (its journal written and synced before it).
+std::string browserChangeStopped() {
+  static prizetest::Day* d = new prizetest::Day;
+  d->lottery("AAA");
+  d->mode("AAA", "3");
+  d->ticket({{"512", 1.00}});
+  d->s.t.areas().closeAll();
+  d->s.g.arch_tem = "CAJA_1";
+  d->enter("AAA", "512", "300", "047");
+  d->harness().press({rt::key::Enter, rt::key::Esc});
+  d->run();
+  d->s.t.areas().closeAll();
+  EXPECT_EQ(qbtest::exitOfChild([&] {
+              qbtest::killWhen([](const qbtest::FileChange& c) {
+                return c.kind == qbtest::ChangeKind::Write && qbtest::changes(c, "NGANADOR.DBF");
+              });
+              d->harness().type("NGANADOR");
+              d->harness().press({rt::key::Enter, rt::key::Enter, rt::key::End, rt::key::Enter});
+              d->harness().type("999");  // the cell full: its edit ends and the change is written
+              d->harness().press(rt::key::Esc);
+              settings::browseTable(d->s);
+              return 0;
+            }),
+            qbtest::kKilledExit);
+  return d->harness().dataDir();
+}
+
 class StartupNotice : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StartupNotice, IsShownOverTheMainScreenUntilAKey) {
@@ -77,6 +107,7 @@ TEST_P(StartupNotice, IsShownOverTheMainScreenUntilAKey) {
   o.dataDir = dir;
   startuptest::StartupFixture f(o);
   prizes::registerPrizes(f.s.reg);
+  sales::registerSales(f.s.reg);  // the start-up's recovery of the terminal's own stores and changes
   EXPECT_EQ(f.run({"1", "007", "VENDEDOR"}), -1);  // waits for a key, without a time-out
   EXPECT_NE(f.h.shownRowText(0).find("Quimbara"), std::string::npos) << f.h.dump();  // the main screen under it
   EXPECT_NE(f.h.shownRowText(9).find("A L E R T A"), std::string::npos) << f.h.dump();
@@ -94,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "El ticket qued\xa2 eliminado completo."},
                       Case{"computation", computationStopped, "CAJA_1.PRE",
                            "Se interrumpi\xa2 el c\xa0lculo de premios de 02/01/2026 AAA.",
-                           "Los premios y totales quedaron grabados completos."}),
+                           "Los premios y totales quedaron grabados completos."},
+                      Case{"browserChange", browserChangeStopped, "CAJA_1.CAM",
+                           "Se interrumpi\xa2 el cambio de NGANADOR, registro 1.",
+                           "El cambio qued\xa2 grabado completo."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
