@@ -332,23 +332,6 @@ TEST_F(Reload, CarryingPastAPageShowsThePageOfTheFreePosition) {
   EXPECT_EQ(w.at(6, 2, 3), "CCC");
 }
 
-TEST_F(Reload, MappedToItselfPassesTheLimitCheckAgain) {
-  w.sold("AAA", "3", 123, " ", 99.50);
-  open();
-  enter("8");
-  enter();
-  enter("AAA");
-  enter();
-  enter();
-  enter();
-  enter();
-  snap();
-  EXPECT_TRUE(run());
-  EXPECT_EQ(bets(), (std::vector<std::string>{"AAA|3|123|0.50| ", "AAA|2|45 |0.30| "}));
-  ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_TRUE(snapped("Solo lo puedes vender por Bs. 0.50"));
-}
-
 TEST_F(Reload, TwoRowsWithOneSourceEndTheRowsAndTheFirstRowCounts) {
   open();
   enter("7");
@@ -458,14 +441,17 @@ TEST_P(ReloadIssuedList, OnlyTheManagerReloadsIntoIt) {
 
 INSTANTIATE_TEST_SUITE_P(Users, ReloadIssuedList, ::testing::Values("GERENTE", "SUPERVISOR", "VENDEDOR"));
 
-// One triple 123 of AAA reloaded into BBB under BBB's limits and sold amounts.
+// An earlier ticket reloaded into one lottery under that lottery's limits and sold amounts of its
+// triple 123: ticket 30 (one triple 123 of AAA under sign 5) into BBB, or ticket 8 into AAA itself.
 struct LimitCase {
   const char* name;
-  double maximum;   // BS_NUMER maximum of BBB 3 123 (negative: none)
-  double soldBlank; // sold today under the blank sign
-  double soldFive;  // sold today under sign 5
+  const char* ticket;  // the serial reloaded
+  const char* into;    // the lottery it is reloaded into
+  double maximum;      // BS_NUMER maximum of `into` 3 123 (negative: none)
+  double soldBlank;    // sold today under the blank sign
+  double soldFive;     // sold today under sign 5
   const char* message;
-  const char* bet;  // "" when refused
+  std::vector<std::string> bets;  // the ticket then
 };
 
 class ReloadLimits : public Reload, public ::testing::WithParamInterface<LimitCase> {};
@@ -473,24 +459,20 @@ class ReloadLimits : public Reload, public ::testing::WithParamInterface<LimitCa
 TEST_P(ReloadLimits, ChecksEachBetAsItWillStand) {
   const LimitCase& c = GetParam();
   earlier(30, {{"AAA", "3", "123", 1.00, "5"}});
-  if (c.maximum >= 0) w.maximum("BBB", "3", 123, " ", c.maximum);
-  if (c.soldBlank > 0) w.sold("BBB", "3", 123, " ", c.soldBlank);
-  if (c.soldFive > 0) w.sold("BBB", "3", 123, "5", c.soldFive);
+  if (c.maximum >= 0) w.maximum(c.into, "3", 123, " ", c.maximum);
+  if (c.soldBlank > 0) w.sold(c.into, "3", 123, " ", c.soldBlank);
+  if (c.soldFive > 0) w.sold(c.into, "3", 123, "5", c.soldFive);
   open();
-  enter("30");
+  enter(c.ticket);
   enter();
-  enter("BBB");
+  enter(c.into);
   enter();
   enter();
   enter();
   enter();
   snap();
   EXPECT_TRUE(run());
-  if (*c.bet) {
-    EXPECT_EQ(bets(), std::vector<std::string>{c.bet});
-  } else {
-    EXPECT_TRUE(bets().empty());
-  }
+  EXPECT_EQ(bets(), c.bets);
   if (*c.message) {
     ASSERT_EQ(snaps.size(), 1u);
     EXPECT_NE(snaps[0].find(c.message), std::string::npos) << snaps[0];
@@ -503,12 +485,15 @@ TEST_P(ReloadLimits, ChecksEachBetAsItWillStand) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReloadLimits,
     ::testing::Values(
-        LimitCase{"Free", -1, 0, 0, "", "BBB|3|123|1.00| "},
-        LimitCase{"SoldToItsLimit", 10, 10, 0, "Monto m\xa0ximo vendido", ""},
-        LimitCase{"SoldBeyondItsLimit", 10, 12, 0, "Monto m\xa0ximo vendido", ""},
-        LimitCase{"CutToTheRest", 10, 9.5, 0, "Solo lo puedes vender por Bs. 0.50", "BBB|3|123|0.50| "},
-        LimitCase{"Blocked", 0, 0, 0, "El n\xa3mero esta bloqueado", ""},
-        LimitCase{"SoldUnderTheOldSignDoesNotCount", 10, 0, 10, "", "BBB|3|123|1.00| "}),
+        LimitCase{"Free", "30", "BBB", -1, 0, 0, "", {"BBB|3|123|1.00| "}},
+        LimitCase{"SoldToItsLimit", "30", "BBB", 10, 10, 0, "Monto m\xa0ximo vendido", {}},
+        LimitCase{"SoldBeyondItsLimit", "30", "BBB", 10, 12, 0, "Monto m\xa0ximo vendido", {}},
+        LimitCase{"CutToTheRest", "30", "BBB", 10, 9.5, 0, "Solo lo puedes vender por Bs. 0.50", {"BBB|3|123|0.50| "}},
+        LimitCase{"Blocked", "30", "BBB", 0, 0, 0, "El n\xa3mero esta bloqueado", {}},
+        LimitCase{"SoldUnderTheOldSignDoesNotCount", "30", "BBB", 10, 0, 10, "", {"BBB|3|123|1.00| "}},
+        // mapped to itself, the ticket passes the limit check again
+        LimitCase{"MappedToItself", "8", "AAA", -1, 99.50, 0, "Solo lo puedes vender por Bs. 0.50",
+                  {"AAA|3|123|0.50| ", "AAA|2|45 |0.30| "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Reload, LimitMessageShowsTheNumberAsTheEarlierTicketHoldsIt) {

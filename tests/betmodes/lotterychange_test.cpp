@@ -299,10 +299,21 @@ TEST_F(CamLot, FunctionKeysEndTheFieldsKeepingWhatWasTyped) {
   EXPECT_EQ(w.st.lottery, "CCC");
 }
 
-TEST_F(CamLot, TheManagerMovesIntoALotteryWhoseListWasIssuedToday) {
+struct IssuedTarget {
+  const char* name;
+  bool manager;  // else a seller without the issued-lists file
+};
+
+class IssuedListTarget : public CamLot, public ::testing::WithParamInterface<IssuedTarget> {};
+
+// The target's list was issued today: the manager moves into it all the same, and without the
+// issued-lists file no list is looked at.
+TEST_P(IssuedListTarget, TakesTheBets) {
+  const IssuedTarget& c = GetParam();
   issued("CCC");
+  if (!c.manager) withoutIssuedLists();
   open();
-  w.s.g.tipo_user = "GERENTE";
+  if (c.manager) w.s.g.tipo_user = "GERENTE";
   bet("AAA", "3", "123", 1.00);
   ready();
   moveTo("CCC");
@@ -311,16 +322,10 @@ TEST_F(CamLot, TheManagerMovesIntoALotteryWhoseListWasIssuedToday) {
   EXPECT_EQ(w.st.lottery, "CCC");
 }
 
-TEST_F(CamLot, WithoutTheIssuedListsFileNoListIsLookedAt) {
-  issued("CCC");
-  withoutIssuedLists();
-  open();
-  bet("AAA", "3", "123", 1.00);
-  ready();
-  moveTo("CCC");
-  ASSERT_TRUE(run());
-  EXPECT_EQ(bets(), std::vector<std::string>{"CCC|3|123|1.00| "});
-}
+INSTANTIATE_TEST_SUITE_P(Cases, IssuedListTarget,
+                         ::testing::Values(IssuedTarget{"TheManagerMovesIntoALotteryWhoseListWasIssuedToday", true},
+                                           IssuedTarget{"WithoutTheIssuedListsFileNoListIsLookedAt", false}),
+                         [](const ::testing::TestParamInfo<IssuedTarget>& info) { return std::string(info.param.name); });
 
 struct Closing {
   const char* name;
@@ -405,34 +410,36 @@ TEST_F(CamLot, ALotteryBeginningWithVIsChosenInTheList) {
   EXPECT_EQ(w.st.lottery, "VEN");
 }
 
-TEST_F(CamLot, NothingMarkedKeepsTheVAndTheTargetIsAskedAgain) {
+struct NoChoice {
+  const char* name;
+  bool emptyList;  // every lottery closed: the list has nothing to show
+};
+
+class ListWithoutAChoice : public CamLot, public ::testing::WithParamInterface<NoChoice> {};
+
+// V in the target field, and the list left with nothing marked (or with nothing to mark): the
+// screen is put back, the V stays in the target field, which is asked again.
+TEST_P(ListWithoutAChoice, KeepsTheVAndAsksTheTargetAgain) {
+  const NoChoice& c = GetParam();
   open();
+  if (c.emptyList) flagAll("S");
   bet("AAA", "3", "123", 1.00);
   ready();
   press({Enter});
   type("V");
-  press({Enter, Enter});
+  press({Enter});
+  if (!c.emptyList) press({Enter});  // out of the list, nothing marked
   EXPECT_FALSE(run());
   EXPECT_EQ(waitingIn, "LOT_A");
   EXPECT_EQ(w.at(12, 51, 3), "V  ");
-  EXPECT_FALSE(contains(w.row(4), "VER LOTERIAS"));
-  EXPECT_EQ(w.st.lottery, "AAA");
-}
-
-TEST_F(CamLot, AnEmptyListPutsTheScreenBackAndGoesOnAsIfNothingWasMarked) {
-  open();
-  flagAll("S");
-  bet("AAA", "3", "123", 1.00);
-  ready();
-  press({Enter});
-  type("V");
-  press({Enter});
-  EXPECT_FALSE(run());
-  EXPECT_EQ(waitingIn, "LOT_A");
   EXPECT_FALSE(contains(w.row(4), "VER LOTERIAS")) << w.row(4);
   EXPECT_TRUE(contains(w.row(10), "Cambiar de Loteria"));
   EXPECT_EQ(w.st.lottery, "AAA");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListWithoutAChoice,
+                         ::testing::Values(NoChoice{"NothingMarked", false}, NoChoice{"AnEmptyListGoesOnAsIfNothingWasMarked", true}),
+                         [](const ::testing::TestParamInfo<NoChoice>& info) { return std::string(info.param.name); });
 
 TEST_F(CamLot, AChoiceInTheListStaysTheEntrysLotteryAfterEsc) {
   open();

@@ -2,6 +2,7 @@
 // lottery, sign, duplicates, runs), the mode's own limit messages, Esc, and the stored records.
 #include "betmodes/tripleterminals.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -403,27 +404,6 @@ TEST_F(CapTerm, EntryPositionOnTheNextPage) {
   EXPECT_EQ(w.st.lottery, "AAA");
 }
 
-// Where the lottery's terminals carry signs, a terminal takes its triple's sign; a triple without
-// one gives no terminal, and the seller is told why.
-TEST_F(CapTerm, WhereTerminalsCarrySignsATripleWithoutOneGivesNone) {
-  w.lottery("ZOD");
-  w.mode("ZOD", "3", true);
-  w.mode("ZOD", "2", true);
-  w.limits("ZOD", "2", 100);
-  open();
-  add("ZOD", "3", "123", 1, "4");
-  add("ZOD", "3", "456", 1);
-  painted();
-  w.harness().type("1");
-  w.harness().press({key::Enter, key::AltC});
-  betmodes::addTripleTerminals(w.s, w.st);
-  EXPECT_EQ(bets(), (Bets{bet("ZOD", "3", "123", "1.00", "4"), bet("ZOD", "3", "456", "1.00"),
-                          bet("ZOD", "2", "23 ", "1.00", "4")}));
-  ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_TRUE(contains(snapRow(0, 13), "ZOD se juega con signo"));
-  EXPECT_EQ(snapRow(0, 14).substr(35, 3), "56 ");
-}
-
 // Runs among the triples.
 TEST_F(CapTerm, RunTriplesGiveTerminalRunsOrPlainTerminals) {
   open();
@@ -441,26 +421,70 @@ TEST_F(CapTerm, RunTriplesGiveTerminalRunsOrPlainTerminals) {
   EXPECT_EQ(w.at(9, 2, 14), "AAA 2*    2.00");
 }
 
-TEST_F(CapTerm, TerminalRunCheckedOnItsTenNumbers) {
-  w.lottery("CCC");
-  w.mode("CCC", "3");
-  w.mode("CCC", "2");
-  w.limits("CCC", "2", 5);
-  w.maximum("AAA", "2", 25, " ", 1);  // one number of AAA's run allows less than the others
+// Two triples whose terminals meet a rule of their lottery: the terminals that pass join the
+// ticket, and one window (snapped) says why the other was left out.
+struct RuleWindow {
+  const char* name;
+  void (*lotteries)(SalesScreen& w);
+  std::vector<std::array<std::string, 4>> triples;  // lottery, number, amount, sign
+  const char* amount;                               // typed in the window
+  Bets after;                                       // the ticket then
+  const char* message;                              // in the window's row 13
+  const char* number;                               // its row 14 from column 35 ("" when not shown)
+};
+
+const RuleWindow kWindows[] = {
+    // Where the lottery's terminals carry signs, a terminal takes its triple's sign; a triple
+    // without one gives no terminal, and the seller is told why.
+    {"WhereTerminalsCarrySignsATripleWithoutOneGivesNone",
+     [](SalesScreen& w) {
+       w.lottery("ZOD");
+       w.mode("ZOD", "3", true);
+       w.mode("ZOD", "2", true);
+       w.limits("ZOD", "2", 100);
+     },
+     {{"ZOD", "123", "1", "4"}, {"ZOD", "456", "1", " "}},
+     "1",
+     {bet("ZOD", "3", "123", "1.00", "4"), bet("ZOD", "3", "456", "1.00"), bet("ZOD", "2", "23 ", "1.00", "4")},
+     "ZOD se juega con signo",
+     "56 "},
+    // A terminal run is checked on its ten numbers: AAA's run is left out; all ten of CCC's allow
+    // 5.00, so the run joins with 5.00.
+    {"TerminalRunCheckedOnItsTenNumbers",
+     [](SalesScreen& w) {
+       w.lottery("CCC");
+       w.mode("CCC", "3");
+       w.mode("CCC", "2");
+       w.limits("CCC", "2", 5);
+       w.maximum("AAA", "2", 25, " ", 1);  // one number of AAA's run allows less than the others
+     },
+     {{"AAA", "12*", "1", " "}, {"CCC", "34*", "1", " "}},
+     "8",
+     {bet("AAA", "3", "12*", "1.00"), bet("CCC", "3", "34*", "1.00"), bet("CCC", "2", "4* ", "5.00")},
+     "DEL 40  AL 49  queda por 5.00",
+     ""},
+};
+
+class CapTermWindow : public CapTerm, public ::testing::WithParamInterface<RuleWindow> {};
+
+TEST_P(CapTermWindow, TheTerminalsThatPassJoinAndTheOtherIsSaid) {
+  const RuleWindow& c = GetParam();
+  c.lotteries(w);
   open();
-  add("AAA", "3", "12*", 1);
-  add("CCC", "3", "34*", 1);
+  for (const auto& [lottery, number, amount, sign] : c.triples) add(lottery, "3", number, std::stod(amount), sign);
   painted();
-  w.harness().type("8");
+  w.harness().type(c.amount);
   w.harness().press({key::Enter, key::AltC});
   betmodes::addTripleTerminals(w.s, w.st);
-  // AAA's run is left out; all ten of CCC's allow 5.00, so the run joins with 5.00.
-  EXPECT_EQ(bets(), (Bets{bet("AAA", "3", "12*", "1.00"), bet("CCC", "3", "34*", "1.00"),
-                          bet("CCC", "2", "4* ", "5.00")}));
+  EXPECT_EQ(bets(), c.after);
   ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_TRUE(contains(snapRow(0, 13), "DEL 40  AL 49  queda por 5.00")) << snapRow(0, 13);
-  EXPECT_EQ(w.st.amount, 8_bs);
+  EXPECT_TRUE(contains(snapRow(0, 13), c.message)) << snapRow(0, 13);
+  if (*c.number) EXPECT_EQ(snapRow(0, 14).substr(35, 3), c.number);
+  EXPECT_EQ(w.st.amount, rt::Money::nearest(std::stod(c.amount)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CapTermWindow, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<RuleWindow>& info) { return std::string(info.param.name); });
 
 // Through the sales screen: F3 from the number field, then the ticket stored.
 class CapTermStored : public ::testing::TestWithParam<int> {};
