@@ -25,8 +25,4 @@ void keepDefaultOpen(shell::Session& s, SalesState& st);
 // it as if the seller had typed it and the number field waits (st.resume). Nothing changes otherwise.
 void resumeWithDefaultLottery(SalesState& st);
 
-// LOT_ACT: from the current record of area 1 (LOTERIAS as the screen opened it) on, st.defaultLottery becomes
-// the first lottery still open by time with no issued list today, else the last one looked at;
-// when st.defaultLottery is not blank its code and one Enter go into the type-ahead buffer. The cursor is a
-// block afterwards. No step of the screen calls it.
 }  // namespace sales
