@@ -48,21 +48,32 @@ std::string cancellationStopped() {
   return d->w.harness().dataDir();
 }
 
-// The draw of AAA computed at terminal 1, killed right after its journal.
-std::string computationStopped() {
-  static prizetest::Day* d = new prizetest::Day;
+// Terminal 1's day with one ticket of AAA 512 (the fixture lives on: the data directory is its).
+prizetest::Day* dayOfAAA512() {
+  auto* d = new prizetest::Day;
   d->lottery("AAA");
   d->mode("AAA", "3");
   d->ticket({{"512", 1.00}});
   d->s.t.areas().closeAll();
   d->s.g.arch_tem = "CAJA_1";
+  return d;
+}
+
+// The draw of AAA entered and computed (512, 300, 047).
+void computeAAA(prizetest::Day& d) {
+  d.enter("AAA", "512", "300", "047");
+  d.harness().press({rt::key::Enter, rt::key::Esc});
+  d.run();
+}
+
+// The draw of AAA computed at terminal 1, killed right after its journal.
+std::string computationStopped() {
+  prizetest::Day* d = dayOfAAA512();
   EXPECT_EQ(qbtest::exitOfChild([&] {
               qbtest::killWhen([](const qbtest::FileChange& c) {
                 return c.kind == qbtest::ChangeKind::Write && qbtest::changes(c, "CAJA_1.PRE");
               });
-              d->enter("AAA", "512", "300", "047");
-              d->harness().press({rt::key::Enter, rt::key::Esc});
-              d->run();
+              computeAAA(*d);
               return 0;
             }),
             qbtest::kKilledExit);
@@ -72,15 +83,8 @@ std::string computationStopped() {
 // The draw of AAA computed at terminal 1, then its first place changed to 999 in the table browser,
 // killed at the change's first write to NGANADOR (its journal written and synced before it).
 std::string browserChangeStopped() {
-  static prizetest::Day* d = new prizetest::Day;
-  d->lottery("AAA");
-  d->mode("AAA", "3");
-  d->ticket({{"512", 1.00}});
-  d->s.t.areas().closeAll();
-  d->s.g.arch_tem = "CAJA_1";
-  d->enter("AAA", "512", "300", "047");
-  d->harness().press({rt::key::Enter, rt::key::Esc});
-  d->run();
+  prizetest::Day* d = dayOfAAA512();
+  computeAAA(*d);
   d->s.t.areas().closeAll();
   EXPECT_EQ(qbtest::exitOfChild([&] {
               qbtest::killWhen([](const qbtest::FileChange& c) {
