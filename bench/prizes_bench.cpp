@@ -21,8 +21,10 @@
 // "cpu" is the whole process's processor time over the computation (every thread, user and
 // system); the stretches apart: the tables opened ("open_s"), the computation ("compute_s", its
 // processor time "compute_cpu_s") and the tables closed ("close_s"), and the time inside the
-// job's own syncs ("syncs_s", "syncs" of them). At 1,000,000 lines of one day SQLite finds the
-// same winning lines ("sqlite_s").
+// job's own syncs ("syncs_s", "syncs" of them). Apart from the job, between the computation and
+// the close: its files made durable as the results screen does while the outcome is read, before
+// it reads the next key ("durable_s", "durable_syncs"). At 1,000,000 lines of one day SQLite finds
+// the same winning lines ("sqlite_s").
 #include <sched.h>
 #include <sqlite3.h>
 
@@ -53,6 +55,7 @@
 #include "install/setup.h"
 #include "prizes/computation.h"
 #include "prizes/drawrecords.h"
+#include "prizes/prizeplan.h"
 #include "prizes/results.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/table.h"
@@ -61,6 +64,7 @@
 #include "runtime/value/number.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
+#include "store/hotjournals.h"
 
 namespace {
 
@@ -402,7 +406,8 @@ void PrizesOfOneLottery(benchmark::State& state) {
 
   for (auto _ : state) {
     qbbench::JobRounds job;
-    std::vector<double> opening, computing, closing, computingCpu, jobSyncs;
+    std::vector<double> opening, computing, closing, computingCpu, jobSyncs, settling;
+    uint64_t settlingSyncs = 0;
     Found got, least;
     uint64_t syncCount = 0, floorRecords = 0, floorPages = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -423,13 +428,24 @@ void PrizesOfOneLottery(benchmark::State& state) {
       const qbbench::WallCpu opened = window.taken();
       prizes::computePrizes(s, zulDraw(s));
       const qbbench::WallCpu computed = window.taken();
+      // What the results screen does next, with the outcome shown and before it reads a key: the
+      // computation's files made durable. Timed apart: the user waits for it only with a key typed.
+      const uint64_t durableSyncsBefore = qbbench::disk().syncs(), durableNanosBefore = qbbench::disk().syncNanos();
+      const qbbench::Window durable;
+      store::settleWritten(s, prizes::computationJournal(s));
+      const qbbench::WallCpu madeDurable = durable.taken();
+      settling.push_back(madeDurable.wall);
+      settlingSyncs = qbbench::disk().syncs() - durableSyncsBefore;
+      const uint64_t settlingNanos = qbbench::disk().syncNanos() - durableNanosBefore;
+      const qbbench::Window closingWindow;
       s.t.areas().closeAll();
-      const qbbench::WallCpu taken = window.taken();
-      syncCount = qbbench::disk().syncs() - syncsBefore;
-      jobSyncs.push_back(static_cast<double>(qbbench::disk().syncNanos() - syncNanosBefore) / 1e9);
+      const qbbench::WallCpu closed = closingWindow.taken();
+      const qbbench::WallCpu taken{computed.wall + closed.wall, computed.cpu + closed.cpu};
+      syncCount = qbbench::disk().syncs() - syncsBefore - settlingSyncs;
+      jobSyncs.push_back(static_cast<double>(qbbench::disk().syncNanos() - syncNanosBefore - settlingNanos) / 1e9);
       opening.push_back(opened.wall);
       computing.push_back(computed.wall - opened.wall);
-      closing.push_back(taken.wall - computed.wall);
+      closing.push_back(closed.wall);
       computingCpu.push_back(computed.cpu - opened.cpu);
       // The floors' writes: what the computation added, through one durable journal.
       floorRecords = floorPages = 0;
@@ -465,6 +481,8 @@ void PrizesOfOneLottery(benchmark::State& state) {
     qbbench::reportSpread(state, "compute_cpu_s", computingCpu);
     qbbench::reportSpread(state, "close_s", closing);
     qbbench::reportSpread(state, "syncs_s", jobSyncs);
+    qbbench::reportSpread(state, "durable_s", settling);
+    state.counters["durable_syncs"] = static_cast<double>(settlingSyncs);
     state.counters["load"] = qbbench::loadAverage();
     if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;

@@ -288,9 +288,13 @@ class Scan {
     if (d_.blocked)
       if (const std::optional<int> first = fieldValue(d_.fields[0]))
         planBlock(plan_, s_.t.areas().area(area::BLOQUEO), d_.lottery, *first, today_);
-    // The winning numbers, every prize and total and the block record written as one journalled write.
-    const bool written = plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery});
-    s_.t.areas().commitAll();
+    // The winning numbers, every prize and total and the block record written as one journalled
+    // write: whole once its journal is on disk, the records written in place at once and their
+    // files made durable later (store::settleWritten), off the user's wait.
+    store::WritePlan::Options options;
+    options.durableLater = true;
+    const bool written =
+        plan_.run(computationJournal(s_), {"SORTEO " + d_.date.dmy() + " " + d_.lottery}, options);
     list_.close();
     KeptPaid out = paid_->result();
     if (!written) {

@@ -43,15 +43,18 @@ struct KeptPaid {
 // Runs on the tables the results screen opened in their areas (area::...), with MTOTALES
 // ordered by MTOTALES.NTX. No key interrupts it. The caller holds the draw's lock. The draw's
 // winning numbers, its prizes, their totals and the block record are written as one journalled
-// write: all or none. A prize that the paid records of the same prize of the draw (same ticket,
-// mode, sign, place, number and stake) already cover is shown in the list but neither recorded nor
-// added to the totals again; one they cover in part is recorded, and added to the totals, for the
-// difference. The lines are read in `parts` parts at once (0: as many as their number calls for). With
-// `rerun` (a manager computing a processed draw again) the draw's earlier results are taken away
-// (prizes/rerun.h) in the same write: on a full disk the draw stays as it was. A prize or total too
-// wide for its field is told (`TooWide`) and nothing is written. Before anything is read, under the
-// totals' gates (store/step.h: prizes::kComputationStep), the journals a stop left on the tables
-// are finished (`Stuck` when one could not be).
+// write: all or none, whole once the journal is on disk; the files it wrote are made durable
+// later (store::settleWritten on computationJournal(): the results screen does it while the user
+// reads the outcome, and the next step on these tables does it first). A prize that the paid
+// records of the same prize of the draw (same ticket, mode, sign, place, number and stake) already
+// cover is shown in the list but neither recorded nor added to the totals again; one they cover in
+// part is recorded, and added to the totals, for the difference. The lines are read in `parts`
+// parts at once (0: as many as their number calls for). With `rerun` (a manager computing a
+// processed draw again) the draw's earlier results are taken away (prizes/rerun.h) in the same
+// write: on a full disk the draw stays as it was. A prize or total too wide for its field is told
+// (`TooWide`) and nothing is written. Before anything is read, under the totals' gates
+// (store/step.h: prizes::kComputationStep), the journals a stop left on the tables are finished
+// (`Stuck` when one could not be).
 KeptPaid computePrizes(shell::Session& s, const Draw& draw, unsigned parts = 0, bool rerun = false);
 
 }  // namespace prizes

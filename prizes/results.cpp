@@ -290,7 +290,10 @@ class Screen {
       }
       if (kept.paid > 0) scr().write(10, 26, keptText(kept, 76 - 26 + 1), hilite());
       shell::keyLine(s_, "Premios calculados  [Enter] Otro sorteo");
-      // A key, then the form again.
+      // The computation's files made durable while the outcome is read (a key typed meanwhile
+      // waits in the terminal); then a key, and the form again.
+      s_.t.refresh();
+      store::settleWritten(s_, computationJournal(s_));
       s_.t.keyboard().wait(0);
       scr().restoreAll(form_);
       return true;
@@ -426,6 +429,7 @@ void enterDrawResults(shell::Session& s) {
     s.t.areas().closeAll();
     throw;
   }
+  store::settleWritten(s, computationJournal(s));
   s.t.areas().closeAll();
 }
 

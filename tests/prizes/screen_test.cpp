@@ -1,9 +1,15 @@
 // The results screen and the winners list: the window rows while computing, the scroll, the
 // printed 40-column list byte for byte, the refusals, the manager's re-run and the draw lock.
+#include <filesystem>
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
 #include "store/drawlock.h"
+#include "store/journal.h"
+#include "prizes/prizeplan.h"
 #include "prizes/winnerslist.h"
 #include "runtime/screen/colour.h"
 #include "tests/support/captureddevices.h"
@@ -147,6 +153,39 @@ TEST(ResultsEntry, TheKeptValuesShowAfterAComputation) {
   EXPECT_EQ(h.text(13, 44, 3), "007");
   EXPECT_EQ(h.text(14, 44, 1), "N");
   EXPECT_EQ(h.attr(12, 44), rt::firstPairAttr(d.s.g.colrvent));
+}
+
+// The computation waits for its journal alone: its files are forced to disk once the outcome is
+// on the screen, before the key after it is read (a power cut while it is read loses nothing
+// either way: the journal is on disk). Every file it wrote is synced after its last write, and
+// the journal is cleared, by the time the screen waits for that key.
+TEST(ResultsEntry, TheComputationsFilesAreOnDiskBeforeTheKeyAfterIt) {
+  Day d;
+  d.lottery("AAA", "LOTO ORIENTE");
+  d.mode("AAA", "3");
+  d.ticket({{"512", 1.00}, {"300", 2.00}});
+  d.ticket({{"047", 1.00}}, d.today(), "10:00:00AM");
+  std::map<std::string, size_t> lastWrite, lastSync;
+  size_t at = 0;
+  qbtest::disk().watch = [&](const qbtest::FileChange& c) {
+    const std::string name = std::filesystem::path(c.path).filename().string();
+    ++at;
+    if (c.kind == qbtest::ChangeKind::Write || c.kind == qbtest::ChangeKind::Size) lastWrite[name] = at;
+    if (c.kind == qbtest::ChangeKind::Sync) lastSync[name] = at;
+  };
+  d.enter("AAA", "512", "300", "047");
+  d.runToEnd();  // at the key after the computation
+  qbtest::disk().watch = nullptr;
+  rt::testing::Harness& h = d.harness();
+  ASSERT_NE(h.dump().find("Premios calculados"), std::string::npos) << h.dump();
+  EXPECT_EQ(d.prizes().size(), 3u);
+  EXPECT_EQ(store::readJournalHead(h.path(prizes::computationJournal(d.s))).state, store::JournalState::Cleared);
+  for (const char* file : {"GANADORE.DBF", "GANADORE.NTX", "GANADOR2.NTX", "GANADOR3.NTX", "GANADOR4.NTX",
+                           "NGANADOR.DBF", "NGANADOR.NTX", "TOTALES.DBF", "TOTALES.NTX", "TOTALCAJ.DBF",
+                           "TOTALCAJ.NTX"}) {
+    ASSERT_TRUE(lastWrite.count(file)) << file;
+    EXPECT_GT(lastSync[file], lastWrite[file]) << file;
+  }
 }
 
 // The status line says the keys of each step: the date, the lottery, the winning numbers.
