@@ -3,6 +3,7 @@
 // drawn before the screen it stands on and gone again by then).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ std::string cancellationStopped() {
 
 // Terminal 1's day with one ticket of AAA 512 (the fixture lives on: the data directory is its).
 prizetest::Day* dayOfAAA512() {
-  auto* d = new prizetest::Day;
+  static auto* kept = new std::vector<prizetest::Day*>;  // held to the end of the run, never torn down
+  auto* d = kept->emplace_back(new prizetest::Day);
   d->lottery("AAA");
   d->mode("AAA", "3");
   d->ticket({{"512", 1.00}});
