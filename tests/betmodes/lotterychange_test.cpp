@@ -26,10 +26,6 @@ namespace {
 using rt::key::Enter;
 using rt::key::Esc;
 
-constexpr const char* kClosedToday = "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy";
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // A sales screen with lotteries AAA, BBB and CCC (triples and terminals, normal limit 100.00), its
 // tables open and its frame drawn, the form input as the sales screen leaves it; the ticket is put
 // in by hand and moveBetsToLottery called directly.

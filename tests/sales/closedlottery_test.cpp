@@ -178,8 +178,6 @@ TEST_P(ClosedAtStore, ClosedLotteryBetsLeaveTheTicketAndNothingIsStored) {
   EXPECT_EQ(soldRecords(w.s), 1u);
 }
 
-const char* const kClosedToday = "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy";
-
 const ClosedCase kClosedCases[] = {
     {"TimeF2", rt::key::F2, "VENDEDOR", pastClosingTime, kClosedToday, true},
     {"TimeF8", rt::key::F8, "VENDEDOR", pastClosingTime, kClosedToday, true},

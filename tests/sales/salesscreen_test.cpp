@@ -23,10 +23,6 @@ namespace {
 using rt::key::Enter;
 using rt::key::Esc;
 
-constexpr const char* kClosedToday = "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy";
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Lottery `code` open all day, selling triples up to `limit` a number.
 void sellingTriples(SalesScreen& w, const std::string& code, double limit) {
   w.lottery(code);

@@ -12,6 +12,11 @@
 
 namespace salestest {
 
+// The refusal of a lottery that closed for the day, as the sales screen says it.
+inline constexpr const char* kClosedToday = "Esta loter\xa1" "a ya cerro por el d\xa1" "a de hoy";
+
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 class SalesScreen : public Window {
  public:
   explicit SalesScreen(rt::testing::HarnessOptions o = {}) : Window(std::move(o)) {
