@@ -346,8 +346,8 @@ prizes::Draw zulDraw(shell::Session& s) {
     m.mode = modes.field("TIPO").asText();
     m.digits = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
     m.places = 3;
-    m.unit = {1, 1, 1};
-    m.payout = {static_cast<double>(kPayout[0]), static_cast<double>(kPayout[1]), static_cast<double>(kPayout[2])};
+    m.unit = {rt::Money::ofCents(100), rt::Money::ofCents(100), rt::Money::ofCents(100)};
+    m.payout = {rt::Money::ofCents(kPayout[0] * 100), rt::Money::ofCents(kPayout[1] * 100), rt::Money::ofCents(kPayout[2] * 100)};
     d.modes.push_back(m);
   }
   return d;

@@ -202,7 +202,7 @@ std::string amountProblem(shell::Session& s, const TransferContents& c, const st
     const std::string mode = r.tipJug == 2 ? "2" : "3";
     // No line is taken whose prize could not be recorded and paid.
     modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)));
-    if (prizes::PrizePrices::of(modes).largestCents(cents) > prizes::mostPrizeCents()) return prizeTooWide(lineNumber(r));
+    if (prizes::PrizePrices::of(modes).largest(rt::Money::ofCents(cents)) > prizes::mostPrize()) return prizeTooWide(lineNumber(r));
     added[{mode, lineNumber(r)}] += cents;
   }
   for (const auto& [key, cents] : added) {

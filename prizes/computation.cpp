@@ -473,7 +473,7 @@ class Scan {
     pass.seller = seller;
     pass.time = tickets_.time(ticket, time);
     for (const PrizeKind& k : part.wins.at(static_cast<size_t>(h.won))) {
-      const int64_t amount = prizeCents(rt::fromCents(h.stake), k.payout, k.unit);
+      const int64_t amount = prizeAmount(rt::Money::ofCents(h.stake), k.payout, k.unit).cents();
       list_.addPrize(k.place, amount);
       pass.lastPrizeCents = amount;
       // A paid prize stays as it was paid, and the totals already count it: only what is owed

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 
 namespace prizes {
 
@@ -16,9 +17,9 @@ struct ModeEntry {
   int places = 0;            // NO_LUGARES
   bool up = false;           // MAYOR_1
   bool down = false;         // MENOR_1
-  std::array<double, 3> unit{};    // POR_CADA1..3
-  std::array<double, 3> payout{};  // PAGAN_BS1..3
-  std::array<double, 3> approx{};  // PAGAN_APR1..3
+  std::array<rt::Money, 3> unit{};    // POR_CADA1..3
+  std::array<rt::Money, 3> payout{};  // PAGAN_BS1..3
+  std::array<rt::Money, 3> approx{};  // PAGAN_APR1..3
 };
 
 struct Draw {

@@ -10,18 +10,18 @@
 
 namespace prizes {
 
-int64_t prizeCents(double stake, double payout, double unit) {
-  const int64_t den = rt::toCents(unit);
-  if (den == 0) return 0;
+rt::Money prizeAmount(rt::Money stake, rt::Money payout, rt::Money unit) {
+  const int64_t den = unit.cents();
+  if (den == 0) return rt::Money();
   // (s/100 × p/100) ÷ (u/100) bolívares are s × p ÷ u cents; halves round up.
-  __int128 num = static_cast<__int128>(rt::toCents(stake)) * rt::toCents(payout);
+  __int128 num = static_cast<__int128>(stake.cents()) * payout.cents();
   __int128 d = den;
   if (d < 0) {
     d = -d;
     num = -num;
   }
   __int128 q = num >= 0 ? (2 * num + d) / (2 * d) : -((2 * -num + d - 1) / (2 * d));
-  return static_cast<int64_t>(q);
+  return rt::Money::ofCents(static_cast<int64_t>(q));
 }
 
 rt::Value centsValue(int64_t cents) { return rt::Value::number(rt::fromCents(cents), 2); }

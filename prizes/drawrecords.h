@@ -9,6 +9,7 @@
 
 #include "dictionary/keys.h"
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 #include "runtime/workarea/workarea.h"
 #include "store/step.h"
 
@@ -42,9 +43,9 @@ using dictionary::receivedByLotteryKey;
 using dictionary::terminalDayKey;
 
 // --- Amounts ---
-// stake × payout ÷ unit in whole cents, the product formed first, the quotient rounded half-up to
-// the cent; a unit of 0 gives 0. Every prize amount of the program is computed by this one rule.
-int64_t prizeCents(double stake, double payout, double unit);
+// stake × payout ÷ unit, the product formed first, the quotient rounded half-up to the cent; a unit
+// of 0 gives 0. Every prize amount of the program is computed by this one rule.
+rt::Money prizeAmount(rt::Money stake, rt::Money payout, rt::Money unit);
 // An amount of whole cents as a two-decimal table value.
 rt::Value centsValue(int64_t cents);
 

@@ -7,12 +7,11 @@
 
 #include "dictionary/tables.h"
 #include "prizes/drawrecords.h"
-#include "runtime/value/number.h"
 
 namespace prizes {
 
-int64_t mostPrizeCents() {
-  static const int64_t most = [] {
+rt::Money mostPrize() {
+  static const rt::Money most = [] {
     const rt::dbf::FieldDef* amount = nullptr;
     for (const rt::dbf::FieldDef& f : dictionary::findTable("GANADORE.DBF")->layout)
       if (f.name == "MONTO_PAGA") amount = &f;
@@ -20,7 +19,7 @@ int64_t mostPrizeCents() {
     int64_t units = 1, scale = 1;
     for (int k = 0; k < amount->length - (amount->decimals > 0 ? 1 : 0); ++k) units *= 10;
     for (int k = 0; k < amount->decimals; ++k) scale *= 10;
-    return (units - 1) * 100 / scale;
+    return rt::Money::ofCents((units - 1) * 100 / scale);
   }();
   return most;
 }
@@ -32,30 +31,30 @@ PrizePrices PrizePrices::of(rt::WorkArea& m) {
   const bool approximations = m.field("MAYOR_1").asLogical() || m.field("MENOR_1").asLogical();
   for (int k = 1; k <= places; ++k) {
     const std::string n = std::to_string(k);
-    const double unit = m.field("POR_CADA" + n).asNumber();
-    p.prices_.emplace_back(m.field("PAGAN_BS" + n).asNumber(), unit);
-    if (approximations) p.prices_.emplace_back(m.field("PAGAN_APR" + n).asNumber(), unit);
+    const rt::Money unit = m.amount("POR_CADA" + n);
+    p.prices_.push_back({m.amount("PAGAN_BS" + n), unit});
+    if (approximations) p.prices_.push_back({m.amount("PAGAN_APR" + n), unit});
   }
   return p;
 }
 
-int64_t PrizePrices::largestCents(int64_t stakeCents) const {
-  int64_t largest = 0;
-  const double stake = rt::fromCents(stakeCents);
-  for (const auto& [payout, unit] : prices_) largest = std::max(largest, prizeCents(stake, payout, unit));
-  return largest;
+rt::Money PrizePrices::largest(rt::Money stake) const {
+  rt::Money most;
+  for (const Price& p : prices_) most = std::max(most, prizeAmount(stake, p.payout, p.unit));
+  return most;
 }
 
-int64_t PrizePrices::mostStakeCents(int64_t most) const {
+rt::Money PrizePrices::mostStake(rt::Money most) const {
   // The largest prize grows with the stake: the greatest stake within `most` found by halving.
   constexpr int64_t kBeyond = int64_t{1} << 50;  // more cents than any amount field holds
-  if (largestCents(kBeyond) <= most) return std::numeric_limits<int64_t>::max();
-  int64_t low = 0, high = kBeyond;  // largestCents(low) <= most < largestCents(high)
+  auto within = [&](int64_t stake) { return largest(rt::Money::ofCents(stake)) <= most; };
+  if (within(kBeyond)) return rt::Money::ofCents(std::numeric_limits<int64_t>::max());
+  int64_t low = 0, high = kBeyond;  // within(low), !within(high)
   while (high - low > 1) {
     const int64_t mid = low + (high - low) / 2;
-    (largestCents(mid) <= most ? low : high) = mid;
+    (within(mid) ? low : high) = mid;
   }
-  return low;
+  return rt::Money::ofCents(low);
 }
 
 }  // namespace prizes

@@ -215,9 +215,9 @@ class Screen {
     e.down = m.field("MENOR_1").asLogical();
     for (int k = 0; k < 3; ++k) {
       const std::string n = std::to_string(k + 1);
-      e.unit[static_cast<size_t>(k)] = m.field("POR_CADA" + n).asNumber();
-      e.payout[static_cast<size_t>(k)] = m.field("PAGAN_BS" + n).asNumber();
-      e.approx[static_cast<size_t>(k)] = m.field("PAGAN_APR" + n).asNumber();
+      e.unit[static_cast<size_t>(k)] = m.amount("POR_CADA" + n);
+      e.payout[static_cast<size_t>(k)] = m.amount("PAGAN_BS" + n);
+      e.approx[static_cast<size_t>(k)] = m.amount("PAGAN_APR" + n);
     }
     return e;
   }

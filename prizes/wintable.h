@@ -19,8 +19,8 @@ namespace prizes {
 struct Try {
   int place = 0;
   std::string text;
-  double payout = 0;
-  double unit = 0;
+  rt::Money payout;
+  rt::Money unit;
 };
 
 // What one prize test needs, and the candidates of each mode of the draw (by its place in the
@@ -36,8 +36,8 @@ struct Candidates {
 // A prize the test of a tested number finds: its place and the payout and unit that price it.
 struct PrizeKind {
   int place = 0;
-  double payout = 0;
-  double unit = 0;
+  rt::Money payout;
+  rt::Money unit;
 };
 
 // What each tested number wins in each mode of the draw, worked out once per number and mode: the

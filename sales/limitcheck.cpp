@@ -105,7 +105,7 @@ rt::Money LimitCheck::mostStake(const LimitBet& bet) {
   if (key != boundOf_) {
     rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
     modes.seek(rt::Value::text(key));
-    mostStake_ = rt::Money::ofCents(prizes::PrizePrices::of(modes).mostStakeCents());
+    mostStake_ = prizes::PrizePrices::of(modes).mostStake();
     boundOf_ = key;
   }
   return mostStake_;

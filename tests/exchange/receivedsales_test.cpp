@@ -16,6 +16,8 @@
 namespace exchangetest {
 namespace {
 
+using namespace rt::literals;
+
 // What terminal 001 found, as its exit status: 0 when all went as it should.
 enum Found {
   kAsItShould = 0,
@@ -110,8 +112,8 @@ TEST(ReceivedSales, NeverCountAsTheSalesOfTheTerminalOfTheSameNumber) {
   m.mode = "3";
   m.digits = 3;
   m.places = 2;
-  m.unit = {1, 1, 1};
-  m.payout = {600, 60, 0};
+  m.unit = {1_bs, 1_bs, 1_bs};
+  m.payout = {600_bs, 60_bs, 0_bs};
   draw.modes = {m};
   EXPECT_EQ(prizes::computePrizes(f.s, draw).outcome, prizes::Computed::Written);
   f.s.t.areas().closeAll();

@@ -180,8 +180,9 @@ inline prizes::Draw drawOf512(Day& d) {
   m.mode = "3";
   m.digits = 3;
   m.places = 3;
-  m.unit = {1, 1, 1};
-  m.payout = {500, 60, 40};
+  using namespace rt::literals;
+  m.unit = {1_bs, 1_bs, 1_bs};
+  m.payout = {500_bs, 60_bs, 40_bs};
   draw.modes = {m};
   return draw;
 }

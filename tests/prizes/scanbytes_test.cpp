@@ -15,6 +15,8 @@
 namespace prizetest {
 namespace {
 
+using namespace rt::literals;
+
 // The table with the index files the fixture keeps in step with it.
 bool open(Day& d, const std::string& table) {
   d.s.t.areas().select(41);
@@ -174,7 +176,7 @@ Outcome computedInParts(unsigned parts) {
   prizes::Draw draw = drawOf512(d);
   prizes::ModeEntry& m = draw.modes[0];
   m.up = m.down = true;
-  m.approx = {50, 6, 4};
+  m.approx = {50_bs, 6_bs, 4_bs};
   const prizes::KeptPaid k = prizes::computePrizes(d.s, draw, parts);
   EXPECT_EQ(k.outcome, prizes::Computed::Written);
   Outcome o;
