@@ -39,7 +39,9 @@
 #include "sales/ticketsave.h"
 #include "settings/tablebrowser.h"
 #include "store/journal.h"
+#include "store/hotjournals.h"
 #include "store/storerecovery.h"
+#include "store/ticketstore.h"
 #include "tests/sales/storecheck.h"
 #include "tests/support/records.h"
 #include "tests/support/child.h"
@@ -94,14 +96,16 @@ inline std::unique_ptr<qbtest::Window> terminal(const Dirs& d, int id) {
   return w;
 }
 
-// F2 (or F8) at terminal `id` for `bets`; the serial it stored, 0 when it did not store.
-inline double sell(const Dirs& d, int id, const std::vector<shell::Bet>& bets, bool print) {
+// F2 (or F8) at terminal `id` for `bets`; the serial it stored, 0 when it did not store. With
+// `durable`, the ticket's tables then made durable as the sales screen does before its next key.
+inline double sell(const Dirs& d, int id, const std::vector<shell::Bet>& bets, bool print, bool durable = false) {
   auto t = salestest::terminalOn(d.data, id);
   if (!t) return 0;
   t->s.g.arch_tem = "CAJA_" + std::to_string(id);
   t->st.ticket = bets;
   const bool stored = print ? sales::storeAndPrintTicket(t->s, t->st) == sales::TicketOutcome::Stored
                             : sales::storeTicketUnprinted(t->s, t->st);
+  if (stored && durable) store::settleWritten(t->s, store::ticketJournal(t->s));
   t->s.t.areas().closeAll();
   return stored ? t->st.serial : 0;
 }
@@ -297,6 +301,12 @@ inline std::string numbersOf(const std::string& dir, const std::string& lottery)
   return out;
 }
 
+// Whether the file `path` is a step's journal, by its extension.
+inline bool isJournal(const fs::path& path) {
+  const std::string ext = path.extension().string();
+  return ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI" || ext == ".TOT" || ext == ".CIE" || ext == ".CAM";
+}
+
 // What must hold whatever the steps: every day's sold amount is what its live lines cover, no
 // serial twice, the prizes of each draw equal its day totals and its terminal totals, a draw is
 // entered with its three numbers or not at all, no live record blank, no journal pending.
@@ -339,12 +349,27 @@ inline std::string invariants(const std::string& dir) {
     if (numbers.empty() && prizes) problems += std::string(lottery) + " has prizes and no numbers; ";
   }
   for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    const std::string ext = e.path().extension().string();
-    if ((ext == ".JRN" || ext == ".PAG" || ext == ".PRE" || ext == ".ELI" || ext == ".TOT" || ext == ".CIE" ||
-         ext == ".CAM") &&
-        store::readJournalHead(e.path().string()).state == store::JournalState::Pending)
-      problems += name + " pending; ";
+    if (isJournal(e.path()) && store::readJournalHead(e.path().string()).state == store::JournalState::Pending)
+      problems += e.path().filename().string() + " pending; ";
+  }
+  return problems;
+}
+
+// What the journals of `dir` tell after a terminal's start-up: its own journal `own` ("CAJA_1.JRN")
+// cleared (or never begun), and no journal of a step whose tables were written unreadable, which
+// no kill can leave (every finisher would refuse it as "diario ilegible").
+inline std::string journalProblems(const std::string& dir, const std::string& own) {
+  std::string problems;
+  const store::JournalState mine = store::readJournalHead(dir + "/" + own).state;
+  if (mine != store::JournalState::None && mine != store::JournalState::Cleared)
+    problems += own + " left " + std::string(1, static_cast<char>(mine)) + " at the start-up; ";
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (!isJournal(e.path())) continue;
+    const store::JournalContents c = store::readJournal(e.path().string());
+    const store::JournalState state = c.head.state;
+    if (!c.sound && (state == store::JournalState::Written || state == store::JournalState::WrittenEnded ||
+                     state == store::JournalState::Complete || state == store::JournalState::Finished))
+      problems += e.path().filename().string() + " unreadable; ";
   }
   return problems;
 }

@@ -1,12 +1,14 @@
 // A step run in a forked child, killed at a chosen change of a file: what the kill tests of the
 // writers share. The kill points are the program's file changes themselves, as the test disk tells
 // them (tests/support/testdisk.h): every write (through a map too), new size, creation, erasure and
-// rename of any file.
+// rename of any file, and, where a test asks for them, every sync.
 #pragma once
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "tests/support/testdisk.h"
 #include "tests/support/child.h"
@@ -29,9 +31,24 @@ inline void killWhen(std::function<bool(const qbtest::FileChange&)> when) {
   };
 }
 
+// From here on the process ends with kKilledExit right after the first change of a file or sync
+// (of a file's data, or of a directory's entries) for which `when` is true; whatever watched the
+// changes before is still told first.
+inline void killWhenChangedOrSynced(std::function<bool(const qbtest::FileChange&)> when) {
+  qbtest::disk().watch = [before = qbtest::disk().watch, when = std::move(when)](const qbtest::FileChange& c) {
+    if (before) before(c);
+    if (when(c)) _exit(kKilledExit);
+  };
+}
+
 // From here on the process ends with kKilledExit at its `n`-th change of a file.
 inline void killAtWrite(int n) {
   killWhen([n, writes = 0](const qbtest::FileChange&) mutable { return ++writes == n; });
+}
+
+// From here on the process ends with kKilledExit right after its `n`-th change of a file or sync.
+inline void killAtWriteOrSync(int n) {
+  killWhenChangedOrSynced([n, events = 0](const qbtest::FileChange&) mutable { return ++events == n; });
 }
 
 // True when the change is to a file whose name ends with `suffix`.
@@ -50,6 +67,16 @@ inline void killAtIndexWrite(int n) {
   killWhen([n, writes = 0](const qbtest::FileChange& c) mutable { return writesAnIndex(c) && ++writes == n; });
 }
 
+// Where a journal holds its state (store/journal.h): one byte, rewritten in place.
+inline constexpr uint64_t kJournalStateAt = 5;
+
+// True when the change writes one of `states` ("W", "0") into the state byte of a journal whose
+// file name ends with `journal`.
+inline bool marksJournal(const qbtest::FileChange& c, const std::string& journal, std::string_view states) {
+  return c.kind == qbtest::ChangeKind::Write && c.offset == kJournalStateAt && c.bytes.size() == 1 &&
+         states.find(c.bytes[0]) != std::string_view::npos && endsWith(c, journal);
+}
+
 // From here on the process ends with kKilledExit at the `n`-th change of a file made while a step's
 // journal (a file whose name ends with `journal`, ".PRE") is under way: from the write that begins
 // it (the whole journal over the start of the file) to the one that clears it (its state byte
@@ -60,8 +87,7 @@ inline void killAtStepWrite(int n, const std::string& journal) {
     const bool ofJournal = endsWith(c, journal);
     if (ofJournal && c.kind == qbtest::ChangeKind::Write && c.offset == 0) on = true;
     if (!on) return false;
-    if (ofJournal && ((c.kind == qbtest::ChangeKind::Write && c.offset == 5 && c.bytes == "0") ||
-                      c.kind == qbtest::ChangeKind::Unlink))
+    if (marksJournal(c, journal, "0") || (ofJournal && c.kind == qbtest::ChangeKind::Unlink))
       on = false;
     return ++writes == n;
   });
