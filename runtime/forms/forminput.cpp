@@ -140,6 +140,22 @@ bool FormInput::read(const std::string& procedure, int line, int first) {
   return r.updated;
 }
 
+int FormInput::readPastAnswered(int answered, const std::string& procedure, int line) {
+  const int fields = count();
+  if (fields == 0) {
+    read(procedure, line);  // nothing to read, nothing answered
+    return answered;
+  }
+  if (answered < fields) {
+    read(procedure, line, answered + 1);
+    return 0;
+  }
+  pending_ = std::make_shared<std::vector<Field>>();
+  lastExit_ = Exit::Enter;
+  lastExitKey_ = key::Enter;
+  return answered - fields;
+}
+
 Exit FormInput::editField(Reading& r, Field& field) {
   const Value original = field.get();
   const Picture picture = Picture::parse(field.picture());

@@ -59,6 +59,12 @@ class FormInput {
   // last): the fields before it keep what they show, as if each had been left with Enter, and Up
   // reaches them as usual.
   bool read(const std::string& procedure = "", int line = 0, int first = 1);
+  // Reads the pending form with its first `answered` fields taken as they stand, as if each had
+  // been left with Enter (for a screen that answers them for the user): the read starts at field
+  // answered + 1. When `answered` covers every field no key is read: the fields keep their values
+  // and what they show, lastExit() says Enter and the pending form is emptied. Returns how many
+  // answered fields are left over, for the forms that come next (0 once a field was read).
+  int readPastAnswered(int answered, const std::string& procedure = "", int line = 0);
   // Ends the form being read at once (for hot-key handlers), as if abandoned, and empties the
   // pending form. Without a form being read it only empties the pending form.
   void endForm();

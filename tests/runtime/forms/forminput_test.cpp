@@ -165,6 +165,48 @@ TEST(FormInput, ColoursOfFields) {
   EXPECT_EQ(h.screen.cell(2, 0).attr, h.screen.colours().attr(ColourSlot::Unselected));
 }
 
+// Fields answered for the user: a form they cover whole shows what the same form left with Enter
+// in every field shows and ends as that one does, whatever the form before it ended with; the
+// answers left over go to the next form, which is read from the field after them.
+TEST(FormInput, AnsweredFieldsAreTakenAsLeftWithEnter) {
+  Harness read, answered;
+  for (Harness* h : {&read, &answered}) {
+    h->screen.setColour("W/B,W+/R,N/N,N/N,GR+/B");
+    Value x = Value::text("9");
+    h->forms.add(Field::over(1, 0, "x", x));
+    h->backend.pushKey(key::Esc);
+    h->forms.read();
+  }
+  Value a = Value::text("ab"), b = Value::number(7, 2);
+  for (Harness* h : {&read, &answered}) {
+    h->forms.add(Field::over(2, 4, "a", a, "@!"));
+    h->forms.add(Field::over(3, 4, "b", b, "999.99"));
+  }
+  read.backend.pushKeys({key::Enter, key::Enter});
+  read.forms.read();
+  EXPECT_EQ(answered.forms.readPastAnswered(3), 1);
+  EXPECT_EQ(answered.forms.lastExit(), Exit::Enter);
+  EXPECT_EQ(answered.forms.lastExitKey(), key::Enter);
+  EXPECT_EQ(answered.forms.count(), 0);
+  EXPECT_EQ(a.asText(), "ab");
+  for (int row = 2; row <= 3; ++row) {
+    EXPECT_EQ(answered.at(row, 0, 12), read.at(row, 0, 12)) << row;
+    for (int col = 4; col < 10; ++col)
+      EXPECT_EQ(answered.screen.cell(row, col).attr, read.screen.cell(row, col).attr) << row;
+  }
+  EXPECT_EQ(read.backend.scriptLeft(), 0u);
+
+  // The one answer left over passes the first field of the next form; the second is read.
+  Value c = Value::text("cd"), d = Value::text("ef");
+  answered.forms.add(Field::over(5, 4, "c", c));
+  answered.forms.add(Field::over(6, 4, "d", d));
+  answered.backend.pushKeys({'g', key::Enter});
+  EXPECT_EQ(answered.forms.readPastAnswered(1), 0);
+  EXPECT_EQ(c.asText(), "cd");
+  EXPECT_EQ(d.asText(), "gf");
+  EXPECT_EQ(answered.backend.scriptLeft(), 0u);
+}
+
 TEST(FormInput, InsKeyTogglesInsertAndTheCursorShape) {
   Harness h;
   Value a = Value::text("ABC ");
