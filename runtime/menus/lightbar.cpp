@@ -98,4 +98,18 @@ int LightBar::choose(int start, const std::string& procedure, int line, const st
   return result;
 }
 
+int LightBar::choosePrompt(int n) {
+  std::vector<Prompt> taken;
+  int result = 0;
+  if (n >= 1 && n <= count()) {
+    draw(n - 1, true);
+    showMessage(n - 1);
+    const Prompt& p = prompts_[static_cast<size_t>(n - 1)];
+    screen_.setCursor(p.row, p.col);
+    result = n;
+  }
+  prompts_.swap(taken);
+  return result;
+}
+
 }  // namespace rt::menus

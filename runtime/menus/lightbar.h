@@ -44,6 +44,10 @@ class LightBar {
   // handlers (`procedure`, `line`, `variable` are handed to them). The chosen prompt stays
   // highlighted; the prompts are then forgotten. Without prompts it returns 0 at once.
   int choose(int start = 1, const std::string& procedure = "", int line = 0, const std::string& variable = "");
+  // Chooses prompt `n` (from 1) without reading a key, as choose(n) with Enter would: it shows
+  // highlighted with its message. Returns `n`, or 0 with nothing drawn when there is no such
+  // prompt; the prompts are forgotten either way.
+  int choosePrompt(int n);
 
  private:
   void draw(int index, bool highlighted);

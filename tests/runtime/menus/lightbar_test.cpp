@@ -126,6 +126,34 @@ TEST(LightBar, MessageRowShowsTheHighlightedPromptsMessage) {
   EXPECT_EQ(h.at(24, 0, 36), std::string(36, ' '));
 }
 
+// A prompt chosen without a key leaves the screen as Enter on it leaves it; a number with no
+// prompt draws nothing.
+TEST(LightBar, APromptChosenWithoutAKeyShowsAsOneChosenWithEnter) {
+  Harness byKey, byCall;
+  for (Harness* h : {&byKey, &byCall}) h->screen.setColour("W/B,W+/R");
+  LightBar keyed(byKey.screen, byKey.keyboard), called(byCall.screen, byCall.keyboard);
+  for (LightBar* bar : {&keyed, &called}) {
+    bar->setMessageRow(24);
+    bar->add(3, 3, "Uno", "primero");
+    bar->add(4, 3, "Dos", "segundo");
+  }
+  byKey.backend.pushKey(key::Enter);
+  EXPECT_EQ(keyed.choose(2), 2);
+  EXPECT_EQ(called.choosePrompt(2), 2);
+  for (int row : {3, 4, 24}) {
+    EXPECT_EQ(byCall.at(row, 0, 20), byKey.at(row, 0, 20)) << row;
+    EXPECT_EQ(byCall.screen.cell(row, 3).attr, byKey.screen.cell(row, 3).attr) << row;
+  }
+  EXPECT_EQ(called.count(), 0);
+
+  Harness h;
+  LightBar bar(h.screen, h.keyboard);
+  bar.add(3, 3, "Uno");
+  EXPECT_EQ(bar.choosePrompt(2), 0);
+  EXPECT_EQ(h.screen.cell(3, 3).attr, h.screen.standardAttr());
+  EXPECT_EQ(bar.count(), 0);
+}
+
 TEST(LightBar, NoPromptsReturnsZeroWithoutWaiting) {
   Harness h;
   LightBar bar(h.screen, h.keyboard);
