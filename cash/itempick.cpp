@@ -1,4 +1,4 @@
-// The line-item pick list: the shared list in its own window, handing back a code and one Enter.
+// The line-item pick list: the shared list in its own window, handing back the chosen code.
 #include "cash/itempick.h"
 
 #include "cash/itemlist.h"
@@ -8,9 +8,9 @@
 
 namespace cash {
 
-void pickLineItem(shell::Session& s, std::string& cod) {
+bool pickLineItem(shell::Session& s, std::string& cod) {
   rt::WorkArea& a = s.t.areas().current();
-  if (a.recCount() == 0) return;
+  if (a.recCount() == 0) return false;
   rt::Screen& scr = s.t.screen();
   const std::string under = scr.saveAll();
   shell::ventWindow(s, 3, 32, 18, 56, "Renglones");
@@ -23,11 +23,9 @@ void pickLineItem(shell::Session& s, std::string& cod) {
   const int key = box.run();
   scr.restoreAll(under);
   scr.setColour(s.g.colvent);
-  if (key == rt::key::Enter) {
-    cod = a.field("CODIGO").asText();
-    // Typed ahead for the caller's code field, which is asked again and takes the code at once.
-    s.t.keyboard().stuff(rt::key::Enter);
-  }
+  if (key != rt::key::Enter) return false;
+  cod = a.field("CODIGO").asText();
+  return true;
 }
 
 }  // namespace cash

@@ -7,9 +7,10 @@
 namespace cash {
 
 // Over TAB_RENG in the selected work area (TCODIGO controlling), from the record it stands on.
-// Enter puts the highlighted item's code into `cod` and one Enter key into the type-ahead buffer;
-// Esc leaves `cod` and the buffer as they were. An empty table returns at once. The screen under
-// the window is restored and `colvent` is current afterwards.
-void pickLineItem(shell::Session& s, std::string& cod);
+// Enter puts the highlighted item's code into `cod` and returns true: the caller takes that code
+// at once, as if typed and confirmed. Esc leaves `cod` as it was and returns false; an empty table
+// returns false at once. The screen under the window is restored and `colvent` is current
+// afterwards.
+bool pickLineItem(shell::Session& s, std::string& cod);
 
 }  // namespace cash

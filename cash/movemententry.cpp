@@ -1,6 +1,8 @@
 // The entry of a new cash movement and its storing.
 #include "cash/movemententry.h"
 
+#include <utility>
+
 #include "cash/itempick.h"
 #include "cash/itemstore.h"
 #include "cash/movementlist.h"
@@ -57,10 +59,11 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
   Value income = Value::number(0, 2);
   Value expense = Value::number(0, 2);
   shell::keyLine(s, kCodeKeys);
+  bool picked = false;  // the code was chosen from the pick list: taken as if typed and confirmed
   for (;;) {
     Value code = Value::text(day.cod);
     f.add(Field::over(day.linea, 12, "COD", code, "@!"));
-    f.read(kProcedure);
+    f.readPastAnswered(std::exchange(picked, false) ? 1 : 0, kProcedure);
     day.cod = code.asText();
     const Exit x = f.lastExit();
     if (first && x == Exit::Escape) return EntryEnd::Abandoned;
@@ -79,7 +82,7 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
         shell::whyLine(s, "No hay renglones: se agregan en CUADRE DE CAJA, Renglones.");
         continue;
       }
-      pickLineItem(s, day.cod);
+      picked = pickLineItem(s, day.cod);
       shell::keyLine(s, kCodeKeys);
       continue;
     }

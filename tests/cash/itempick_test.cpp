@@ -1,6 +1,6 @@
 // The line-item pick list "Renglones": it starts at the record the table stands on, hands back the
-// chosen code with one Enter waiting, leaves everything as it was on Esc, and returns at once over
-// an empty table.
+// chosen code for the caller to take at once, leaves everything as it was on Esc, and returns at
+// once over an empty table. It puts no key into the type-ahead buffer.
 #include "cash/itempick.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,12 @@ class ItemPick : public ::testing::Test {
   }
   std::string pick() {
     std::string cod = "XYZ";
-    cash::pickLineItem(f.s, cod);
+    chosen = cash::pickLineItem(f.s, cod);
+    EXPECT_EQ(f.s.t.keyboard().pending(), 0u);
     return cod;
   }
+
+  bool chosen = false;
 
   Fixture f;
 };
@@ -37,8 +40,7 @@ TEST_F(ItemPick, TheListStartsAtTheCurrentItemAndUpScrollsTheEarlierOnesIn) {
   f.snap();
   f.h.press({key::Up, key::Enter});
   EXPECT_EQ(pick(), "COM");
-  EXPECT_EQ(f.s.t.keyboard().pending(), 1u);
-  EXPECT_EQ(f.s.t.keyboard().inkey(), key::Enter);
+  EXPECT_TRUE(chosen);
   ASSERT_EQ(f.snaps.size(), 1u);
   EXPECT_NE(f.snaps[0].find("Renglones"), std::string::npos);
   EXPECT_NE(f.snaps[0].find("PAG " + rt::padRight("PAGO LUZ", 15) + "  G"), std::string::npos);
@@ -47,12 +49,12 @@ TEST_F(ItemPick, TheListStartsAtTheCurrentItemAndUpScrollsTheEarlierOnesIn) {
   EXPECT_EQ(f.s.t.areas().current().field("CODIGO").asText(), "COM");
 }
 
-TEST_F(ItemPick, EscLeavesTheCodeAndTheKeyboardAsTheyWere) {
+TEST_F(ItemPick, EscLeavesTheCodeAsItWasAndChoosesNothing) {
   f.items({{"VEN", "VENTA EXTRA", "I"}});
   open();
   f.h.press({key::Down, key::Esc});  // Down at the last: the bell
   EXPECT_EQ(pick(), "XYZ");
-  EXPECT_EQ(f.s.t.keyboard().pending(), 0u);
+  EXPECT_FALSE(chosen);
   EXPECT_EQ(f.bells(), 1);
 }
 
@@ -61,12 +63,13 @@ TEST_F(ItemPick, PastTheLastItemEnterHandsBackABlankCode) {
   open("ZZZ");  // not found: past the end
   f.h.press(key::Enter);
   EXPECT_EQ(pick(), "   ");
+  EXPECT_TRUE(chosen);
 }
 
 TEST_F(ItemPick, AnEmptyTableReturnsAtOnce) {
   open();
   EXPECT_EQ(pick(), "XYZ");  // no key read: the script is empty
-  EXPECT_EQ(f.s.t.keyboard().pending(), 0u);
+  EXPECT_FALSE(chosen);
 }
 
 }  // namespace
