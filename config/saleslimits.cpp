@@ -2,6 +2,7 @@
 #include "config/saleslimits.h"
 
 #include <string>
+#include <utility>
 
 #include "config/saleslimits_form.h"
 #include "config/saleslimits_list.h"
@@ -82,7 +83,7 @@ class LimitsScreen {
   void run();
 
  private:
-  int formOne();
+  int formOne(bool lotteryTaken);
   void bright(int row, const Value& value, const char* picture = "") {
     showIn(s_, row, kFieldCol, value, picture, s_.g.colrvent);
   }
@@ -93,16 +94,17 @@ class LimitsScreen {
 };
 
 // Form 1, with the lottery pick list when the code begins with "V"; the key that ended it, or 0
-// when the pick list found no open lottery (the screen then ends).
-int LimitsScreen::formOne() {
-  auto form = [this] {
+// when the pick list found no open lottery (the screen then ends). With `lotteryTaken` the
+// lottery stands as confirmed and the form starts at the zodiac answer.
+int LimitsScreen::formOne(bool lotteryTaken) {
+  auto form = [this](int first) {
     const int key = readForm(s_, {Field::over(4, kFieldCol, "LOT", v_.lot, "@!"),
-                                  Field::over(5, kFieldCol, "SO", v_.rowPerSign, "!")});
+                                  Field::over(5, kFieldCol, "SO", v_.rowPerSign, "!")}, first);
     bright(4, v_.lot);
     bright(5, v_.rowPerSign);
     return key;
   };
-  const int key = form();
+  const int key = form(lotteryTaken ? 2 : 1);
   if (key == rt::key::Esc || !shell::opensLotteryList(v_.lot.asText())) return key;
   rt::Screen& scr = s_.t.screen();
   const std::string under = scr.saveAll();
@@ -110,7 +112,7 @@ int LimitsScreen::formOne() {
   if (pick.empty) return 0;
   v_.lot = Value::text(dictionary::lotteryCode(pick.lastOr(v_.lot.asText())));
   scr.restoreAll(under);
-  return form();
+  return form(1);
 }
 
 void LimitsScreen::run() {
@@ -120,10 +122,12 @@ void LimitsScreen::run() {
     s_.t.areas().closeAll();
     return;
   }
-  rt::Keyboard& keyboard = s_.t.keyboard();
+  // After an unknown mode, or the limits left with Up or Esc, the next pass keeps the lottery as
+  // confirmed and waits at the zodiac answer.
+  bool lotteryTaken = false;
   for (;;) {
     keys_.clear();
-    const int one = formOne();
+    const int one = formOne(std::exchange(lotteryTaken, false));
     if (one == 0) return;
     if (one == rt::key::Esc) {
       s_.t.areas().closeAll();
@@ -150,7 +154,7 @@ void LimitsScreen::run() {
     rt::WorkArea& modes = s_.t.areas().current();
     if (!modes.seek(Value::text(dictionary::modeKey(v_.lot.asText(), v_.modo.asText())))) {
       doubleBeep(s_);
-      keyboard.stuff(rt::key::Enter);
+      lotteryTaken = true;
       continue;
     }
     v_.ndig = static_cast<int>(modes.field("NO_DIGITOS").asNumber());
@@ -161,7 +165,7 @@ void LimitsScreen::run() {
     bright(8, v_.jug_max2, kAmountPicture);
     bright(9, v_.jug_max1, kAmountPicture);
     if (three == rt::key::Up || three == rt::key::Esc) {
-      keyboard.stuff(rt::key::Enter);
+      lotteryTaken = true;
       continue;
     }
     writeLimits(s_, v_, exists);

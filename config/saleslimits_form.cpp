@@ -8,10 +8,10 @@
 
 namespace config::limits {
 
-int readForm(shell::Session& s, std::initializer_list<rt::forms::Field> fields) {
+int readForm(shell::Session& s, std::initializer_list<rt::forms::Field> fields, int first) {
   rt::forms::FormInput& forms = s.t.forms();
   for (const rt::forms::Field& f : fields) forms.add(f);
-  forms.read(kProcedure);
+  forms.read(kProcedure, 0, first);
   using rt::forms::Exit;
   switch (forms.lastExit()) {
     case Exit::Enter:

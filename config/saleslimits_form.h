@@ -18,10 +18,11 @@ constexpr int kListLeft = 41;    // columns of the list region
 constexpr int kListRight = 52;
 constexpr rt::menus::ScrollList::Area kListArea{kListTop, kListLeft, kListBottom, kListRight};
 
-// Adds `fields` to the pending form, reads it, and returns the key that ended it: Enter for Enter
-// and a filled last place, Up, Down, PgUp, PgDn, Esc, or the hot key that ended it from a handler
-// (or the last key read by a form that handler ran).
-int readForm(shell::Session& s, std::initializer_list<rt::forms::Field> fields);
+// Adds `fields` to the pending form, reads it from field `first` (from 1; the fields before it keep
+// what they show), and returns the key that ended it: Enter for Enter and a filled last place, Up,
+// Down, PgUp, PgDn, Esc, or the hot key that ended it from a handler (or the last key read by a
+// form that handler ran).
+int readForm(shell::Session& s, std::initializer_list<rt::forms::Field> fields, int first = 1);
 
 // Writes a value under a picture at row, col in the colour text's first pair.
 void showIn(shell::Session& s, int row, int col, const rt::Value& value, const std::string& picture,

@@ -351,7 +351,7 @@ TEST(SalesLimits, UnknownModeBeepsAndReturnsToTheZodiacAnswer) {
   ASSERT_FALSE(f.run());
   const std::vector<rt::SoundEvent> beep{{700, 0}, {1200, 0}};
   EXPECT_EQ(f.h.keys().sounds(), beep);
-  EXPECT_EQ(f.s.t.screen().cursorRow(), 5);  // the lottery taken by the Enter put in the buffer
+  EXPECT_EQ(f.s.t.screen().cursorRow(), 5);  // the lottery kept as confirmed
   EXPECT_EQ(f.s.t.screen().cursorCol(), 44);
   EXPECT_TRUE(f.rows("TODO_POR", {"LOTERIA"}).empty());
 }
@@ -363,8 +363,8 @@ TEST(SalesLimits, EscAtTheLimitsWritesAndDeletesNothing) {
   f.h.type("AAA");
   f.h.press(key::Enter);
   f.h.press(key::Esc);
-  // Esc at the normal limit: nothing written; the lottery is taken again by the Enter put into
-  // the buffer and the cursor waits at the zodiac answer, where Esc leaves.
+  // Esc at the normal limit: nothing written; the lottery is kept as confirmed and the cursor
+  // waits at the zodiac answer, where Esc leaves.
   f.h.press(key::Enter);
   f.h.type("3");
   f.h.press(key::Enter);
