@@ -54,6 +54,7 @@ class Reload {
   bool askSerial(double* serial);  // false after Esc
   Pass askRow();                   // one pass of the mapping rows
   void loadRow();
+  void readRowForm();              // the pending form, past the fields already answered
   void addCode(rt::Value& value, const char* name, int col);
   std::string pick();              // the last lottery marked in the pick list, "" for none
   bool mayTake(const std::string& target);
@@ -71,6 +72,7 @@ class Reload {
   std::vector<MapRow> rows_;        // sor1, sor2, mon3, mon2
   size_t ix_ = 1;                   // row being asked, from 1; rows_.size() + 1 is a new row
   int lin_ = kFirstRow;             // its screen row
+  int answered_ = 0;                // fields of the next forms taken as they stand, one per Enter
   rt::Value lot1_, lot2_, monto3_, monto2_;
 };
 
@@ -132,9 +134,14 @@ void Reload::loadRow() {
   monto2_ = rt::Value::number(0, 2);
   if (sor_.size() == 1 && rows_.empty()) {
     lot1_ = rt::Value::text(sor_.front());
-    kb_.stuff(rt::key::Enter);
+    ++answered_;  // the source as filled in
   }
 }
+
+// Reads the pending form from its first field not answered yet. A field is answered for the seller,
+// and taken as it stands, once for the source filled in for a ticket of one lottery and once for
+// a row sent back after a refused new lottery, in the order the forms come.
+void Reload::readRowForm() { answered_ = forms_.readPastAnswered(answered_, kProcedure); }
 
 void Reload::addCode(rt::Value& value, const char* name, int col) {
   forms_.add(rt::forms::Field::over(lin_, col, name, value, "!!!"));
@@ -152,15 +159,12 @@ std::string Reload::pick() {
 }
 
 // The new lottery is known, open to this user and selling now; an unknown one, or one whose list
-// was issued today for anyone but the manager, goes back to the row silently (Enter put back).
+// was issued today for anyone but the manager, goes back to the row silently, its source taken as
+// it stands and the new lottery asked.
 bool Reload::mayTake(const std::string& target) {
   rt::WorkArea& lottery = s_.t.areas().area(sales::area::LOTERIAS);
-  if (!lottery.seek(rt::Value::text(dictionary::lotteryKey(target)))) {
-    kb_.stuff(rt::key::Enter);
-    return false;
-  }
-  if (sales::closedByIssuedList(s_, st_, target)) {
-    kb_.stuff(rt::key::Enter);
+  if (!lottery.seek(rt::Value::text(dictionary::lotteryKey(target))) || sales::closedByIssuedList(s_, st_, target)) {
+    ++answered_;
     return false;
   }
   return sales::timesAllowSale(s_, lottery);
@@ -191,7 +195,7 @@ Reload::Pass Reload::askRow() {
   // confirm the row): the last row says which one waits.
   shell::keyLine(s_, "Loter\xa1" "a del ticket (V: lista; vac\xa1" "a y confirmada: fin)  [Enter] Sigue");
   addCode(lot1_, "LOT1", kSourceCol);
-  forms_.read(kProcedure);
+  readRowForm();
   if (shell::opensLotteryList(lot1_.asText())) {
     const std::string marked = pick();
     if (!marked.empty()) {
@@ -203,7 +207,7 @@ Reload::Pass Reload::askRow() {
   shell::keyLine(s_, "Loter\xa1" "a del ticket y loter\xa1" "a nueva (V: lista)  [Enter] Sigue");
   addCode(lot1_, "LOT1", kSourceCol);
   addCode(lot2_, "LOT2", kTargetCol);
-  forms_.read(kProcedure);
+  readRowForm();
   if (shell::opensLotteryList(lot2_.asText())) {
     const std::string marked = pick();
     if (!marked.empty()) lot2_ = rt::Value::text(marked);
@@ -212,7 +216,7 @@ Reload::Pass Reload::askRow() {
   shell::keyLine(s_, "Confirme la fila  [Enter] Sigue  [\x18\x19] Otra fila  [Esc] Sale sin copiar");
   addCode(lot1_, "LOT1", kSourceCol);
   addCode(lot2_, "LOT2", kTargetCol);
-  forms_.read(kProcedure);
+  readRowForm();
   const rt::forms::Exit confirmed = forms_.lastExit();
   if (confirmed == rt::forms::Exit::Escape) return Pass::Leave;
 

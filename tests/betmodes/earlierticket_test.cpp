@@ -364,6 +364,27 @@ TEST_F(Reload, AnUnknownNewLotteryIsAskedAgainSilently) {
   EXPECT_TRUE(bets().empty());
 }
 
+// A ticket of one lottery and an unknown new lottery: the row comes back with its source filled in
+// and taken as it stands in both forms, so that the new lottery is what waits.
+TEST_F(Reload, AnUnknownNewLotteryOfAOneLotteryTicketAsksTheNewLotteryAgain) {
+  open();
+  enter("8");
+  enter();  // the source as filled in
+  enter("ZZZ");
+  enter();
+  enter();
+  snap();
+  enter("BBB");
+  for (int k = 0; k < 4; ++k) enter();
+  EXPECT_TRUE(run());
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_EQ(snapAt(0, 14, 26, 9), "AAA      ");
+  const std::string secondForm = "Loter\xa1" "a del ticket y loter\xa1" "a nueva";
+  EXPECT_EQ(snapAt(0, 24, 1, secondForm.size()), secondForm);
+  EXPECT_EQ(bets(), (std::vector<std::string>{"BBB|3|123|1.00| ", "BBB|2|45 |0.30| "}));
+  EXPECT_EQ(w.s.t.keyboard().pending(), 0u);
+}
+
 struct Availability {
   const char* name;
   const char* open;
