@@ -37,9 +37,11 @@ bool openIn(shell::Session& s, int area, const std::string& table, std::initiali
   return shell::useIndexed(s, table, indexes);
 }
 
-// The start of the screen: the window, the names and the page table, the tables, and the Enters put in for a
-// single lottery and mode. False when the screen ends.
-bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved, bool& withDate) {
+// The start of the screen: the window, the names and the page table, the tables, and the answers
+// given for the user of an agency of one lottery: its code in the lottery field and, when it has
+// one game mode, the next answer too (`answered` counts them). False when the screen ends.
+bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved, bool& withDate,
+             int& answered) {
   withDate = !c.filtered && rt::substr(s.g.tipo_user, 1, 7) == "GERENTE";
   if (c.filtered) {
     shell::ventWindow(s, 9, 10, 18, 70, kTitle);
@@ -62,7 +64,7 @@ bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& s
   if (single) {
     lotteries.goTop();
     c.lot = dictionary::lotteryCode(lotteries.field("LOTERIA").asText());
-    s.t.keyboard().stuff(rt::key::Enter);
+    ++answered;
   }
   if (!openIn(s, kModes, "TIPOLOTE", {"TIPOLOTE"})) return false;
   if (single) {
@@ -70,7 +72,7 @@ bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& s
     int count = 0;
     modes.seek(rt::Value::text(dictionary::lotteryPrefix(c.lot)));
     for (; !modes.eof() && modes.field("LOTERIA").asText() == c.lot; modes.skip()) ++count;
-    if (count == 1) s.t.keyboard().stuff(rt::key::Enter);
+    if (count == 1) ++answered;
     if (count == 0) return false;
   }
   if (!openIn(s, 3, "NUM_JUGA", {"NUM_JUGA"})) return false;
@@ -81,8 +83,10 @@ bool prepare(shell::Session& s, ListContext& c, ListFiles& files, std::string& s
   return s.t.use("LISTDISC", rt::OpenMode::Shared);
 }
 
-// The lottery, the game mode and, for the amount-filtered list, the amount.
-Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
+// The lottery, the game mode and, for the amount-filtered list, the amount. The first `answered`
+// of the manager's date, the lottery and the game mode are taken as they stand, in that order (a
+// seller's screen has no date field).
+Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate, int& answered) {
   rt::forms::FormInput& forms = s.t.forms();
   rt::Value date = rt::Value::date(c.fec);
   rt::Value lot = rt::Value::text(dictionary::lotteryCode(c.lot));
@@ -90,7 +94,7 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
   forms.add(rt::forms::Field::over(12, 28, "LOT", lot, "@!"));
   shell::keyLine(s, withDate ? "Fecha y c\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Sale"
                              : "C\xa2" "digo de la loter\xa1" "a  [Enter] Sigue  [Esc] Sale");
-  forms.read(c.filtered ? "LIST_MAY" : "LISTA_SL");
+  answered = forms.readPastAnswered(answered, c.filtered ? "LIST_MAY" : "LISTA_SL");
   if (withDate) c.fec = date.asDate();
   withDate = false;
   c.lot = dictionary::lotteryCode(lot.asText());
@@ -118,8 +122,15 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate) {
     return Step::Back;
   }
   shell::keyLine(s, "Modo de juego  [\x18\x19] Mover  [Enter] Elige  [Esc] Vuelve a la loter\xa1" "a");
-  const int choice = bar.choose();
-  if (choice == 0 || s.t.keyboard().lastKey() == rt::key::Down) return Step::Back;
+  int choice = 0;
+  if (answered > 0) {
+    --answered;
+    choice = bar.choosePrompt(1);
+  } else {
+    choice = bar.choose();
+    if (s.t.keyboard().lastKey() == rt::key::Down) return Step::Back;
+  }
+  if (choice == 0) return Step::Back;
   c.modo = rt::padRight(types[static_cast<size_t>(choice - 1)], 1);
   if (!modes.seek(rt::Value::text(dictionary::modeKey(c.lot, c.modo)))) {
     shell::doubleBeep(s);
@@ -208,9 +219,10 @@ Step destination(shell::Session& s, ListContext& c, const std::string& saved, co
 bool runEntry(shell::Session& s, ListContext& c, ListFiles& files, std::string& saved,
               const std::function<Third()>& third) {
   bool withDate = false;
-  if (!prepare(s, c, files, saved, withDate)) return false;
+  int answered = 0;
+  if (!prepare(s, c, files, saved, withDate, answered)) return false;
   for (;;) {
-    Step step = lotteryAndMode(s, c, withDate);
+    Step step = lotteryAndMode(s, c, withDate, answered);
     if (step == Step::End) return false;
     if (step == Step::Back) continue;
     if (headerTexts(s, c, saved) == Step::Back) continue;

@@ -1,7 +1,10 @@
 // The daily list's entry and destinations: the viewer through a text file that is removed, the
 // issued-list record written exactly when the list is printed in the six-column or names layout
 // (once per date, lottery and mode) and the sale refused afterwards, the manager's date, the
-// Enters put in for a single lottery and mode, the header texts kept, the " Diskette " choice.
+// answers given for a single lottery and mode, the header texts kept, the " Diskette " choice.
+#include <ostream>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "listfixture.h"
@@ -172,6 +175,45 @@ TEST(DailyList, OneLotteryWithOneModeIsTakenWithoutTyping) {
   ASSERT_TRUE(d.run(lists::showDailyList));
   EXPECT_NE(d.harness().printed().find("|007 x 1.00"), std::string::npos);
 }
+
+// An agency of one lottery: its code answers the first field the user would fill (the manager's
+// date first), and its game mode the next when it is the only one; the user answers the rest.
+struct OneLotteryCase {
+  const char* name;
+  bool manager;
+  bool twoModes;
+  std::vector<int> keys;  // after the answers given, up to the destination
+};
+
+void PrintTo(const OneLotteryCase& c, std::ostream* os) { *os << c.name; }
+
+class DailyListOneLottery : public ::testing::TestWithParam<OneLotteryCase> {};
+
+TEST_P(DailyListOneLottery, AnswersTheFieldsInOrder) {
+  const OneLotteryCase& c = GetParam();
+  Lists d;
+  if (c.manager) d.s.g.tipo_user = "GERENTE";
+  d.lottery("UNO", "UNICA", 0);
+  if (c.twoModes) d.mode("UNO", "2", "TERMINALES", 2);
+  d.mode("UNO", "3", "TRIPLES", 3);
+  d.sold("UNO", "3", 7, " ", 1.00);
+  d.sold("UNO", "2", 45, " ", 2.00);
+  for (const int key : c.keys) d.press({key});
+  d.type("I");
+  ASSERT_TRUE(d.run(lists::showDailyList));
+  EXPECT_NE(d.harness().printed().find("|007 x 1.00"), std::string::npos);  // the triples' list
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DailyListOneLottery,
+    ::testing::Values(
+        // The seller: the lottery answered, the mode chosen on the bar (triples, the second).
+        OneLotteryCase{"SellerTwoModes", false, true, {Down, Enter, Enter, Enter}},
+        // The manager: the date and the lottery answered, the only mode chosen on the bar.
+        OneLotteryCase{"ManagerOneMode", true, false, {Enter, Enter, Enter}},
+        // The manager: the date answered, the lottery confirmed, the mode chosen.
+        OneLotteryCase{"ManagerTwoModes", true, true, {Enter, Down, Enter, Enter, Enter}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DailyList, OneLotteryWithoutModesEndsAtOnce) {
   Lists d;
