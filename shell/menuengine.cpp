@@ -262,14 +262,15 @@ int Engine::itemLoop() {
       default:
         break;
     }
-    // The hot letters of the drop-down: a match on an item that can be chosen chooses it.
+    // The hot letters of the drop-down: a match on an item that can be chosen chooses it, shown
+    // highlighted as Enter on it would leave it.
     if (key >= 1 && key <= 255) {
       const MenuList& items = dropDown(entry_);
       int p = hotKeyPosition(static_cast<char>(key), items);
       if (p > 0 && choosable(items[p - 1])) {
         item_ = p;
-        // The next wait returns this Enter behind any keys typed ahead, which come first.
-        s_.t.keyboard().stuff(rt::key::Enter);
+        highlightItem();
+        return codeOf(item_);
       }
     }
   }

@@ -224,6 +224,22 @@ TEST(MenuEngine, DeskToolsRunAndTheDropDownComesBack) {
   EXPECT_EQ(f.shots[0].attr(5, 3), menutest::attrOf("W+*/R"));
 }
 
+// An item chosen by its hot letter leaves the screen and the cursor as Enter on it leaves them,
+// with no key left waiting.
+TEST(MenuEngine, AHotLetterLeavesTheScreenAsEnterOnItsItem) {
+  std::vector<Snapshot> after;
+  for (const std::vector<int>& keys : {std::vector<int>{key::Right, 'e'}, std::vector<int>{key::Right, key::Down, key::Enter}}) {
+    MenuFixture f;
+    f.s.t.screen().setCursorShape(rt::CursorShape::LowerHalf);
+    EXPECT_EQ(runMenu(f, sample(), 0, keys), 22);
+    EXPECT_EQ(f.s.t.keyboard().pending(), 0u);
+    after.push_back(f.take());
+  }
+  EXPECT_EQ(after[0].rows, after[1].rows);
+  EXPECT_EQ(after[0].attrs, after[1].attrs);
+  EXPECT_EQ(after[0].cursor, rt::CursorShape::LowerHalf);
+}
+
 TEST(MenuEngine, CursorHiddenWhileRunningAndRestored) {
   MenuFixture f;
   f.snapshotsOnF9();
