@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "tests/support/harness.h"
+#include "tests/support/until.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ TEST(Waitred, WaitsWhileAnotherTerminalHoldsTheRecordAndTakesItOnRelease) {
     shell::lockRecordWaiting(sa);
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(done.load());  // still waiting: no limit, no message
+  // Its request queued in the kernel behind the other terminal's lock: it waits, no limit, no message.
+  EXPECT_TRUE(qbtest::waitUntil([&] { return qbtest::lockQueuedOn(a.path("USUARIOS.DBF")); }));
+  EXPECT_FALSE(done.load());
   other.unlock();
   waiting.join();
   EXPECT_TRUE(done.load());
