@@ -2,7 +2,9 @@
 // may leave (synced data kept; unsynced data lost, kept, kept by pages or torn) restarted as a new
 // boot, then checked with readers no code of ours wrote. QB_POWERCUT_OPS=1 lists the recorded
 // changes (see also tests/support/powercutrun.h).
+#include <atomic>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -369,6 +371,55 @@ TEST(PowerCut, ASecondStoreAfterOneWrittenInPlaceLeavesBothWholeOrAbsent) {
     EXPECT_EQ(store::settleWritten(t.two->s, store::ticketJournal(t.two->s)), store::Finish::Finished);
     ops = std::move(rec.ops);
   }
+  t.expectEveryImageSound(ops);
+}
+
+// A ticket's tables made durable by its own terminal (the sales screen before its next key) while
+// another terminal stores a ticket on the same tables and makes it durable in turn, begun once the
+// first is forcing its files to disk, their changes crossed in one list: the other's store makes
+// the first durable (or waits until it is) before it writes in place, and a cut after any change of
+// either leaves both tickets whole or absent.
+TEST(PowerCut, AStoreMadeDurableWhileAnotherTerminalStoresLeavesBothWholeOrAbsent) {
+  StoreBoot boot;
+  TwoSellers t;
+  store::settleWritten(t.two->s, store::ticketJournal(t.two->s));  // the earlier tickets on disk
+  t.enterTickets({{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}},
+                 {{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}});
+  std::vector<crashimage::Op> ops;
+  {
+    crashimage::Recorder rec(t.dir);
+    ASSERT_EQ(sales::storeAndPrintTicket(t.one->s, t.one->st), sales::TicketOutcome::Stored);
+    ASSERT_TRUE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));  // written in place, not yet on disk
+    std::promise<void> forcing;
+    std::future<void> forcingBegun = forcing.get_future();
+    std::atomic<bool> told{false};
+    qbtest::disk().beforeSync = [&](int) {
+      if (!told.exchange(true)) forcing.set_value();
+    };
+    sales::TicketOutcome second{};
+    std::thread one([&] { store::settleWritten(t.one->s, store::ticketJournal(t.one->s)); });
+    std::thread two([&] {
+      forcingBegun.wait();
+      second = sales::storeAndPrintTicket(t.two->s, t.two->st);
+      store::settleWritten(t.two->s, store::ticketJournal(t.two->s));
+    });
+    one.join();
+    if (!told.exchange(true)) forcing.set_value();  // it forced nothing: the test fails below
+    two.join();
+    qbtest::disk().beforeSync = nullptr;
+    ASSERT_EQ(second, sales::TicketOutcome::Stored);
+    EXPECT_FALSE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));
+    EXPECT_FALSE(qbtest::journalHeld(t.dir + "/CAJA_2.JRN"));
+    ops = std::move(rec.ops);
+  }
+  // The second journal (and every write in place after it) only once the first is durable.
+  size_t firstDurable = 0, secondBegun = 0;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].kind == qbtest::ChangeKind::Sync && ops[i].name == "CAJA_1.JRN") firstDurable = i;
+    if (ops[i].kind == qbtest::ChangeKind::Write && ops[i].name == "CAJA_2.JRN" && ops[i].offset == 0 && !secondBegun)
+      secondBegun = i;
+  }
+  EXPECT_LT(firstDurable, secondBegun);
   t.expectEveryImageSound(ops);
 }
 
