@@ -4,6 +4,7 @@
 // changes (see also tests/support/powercutrun.h).
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <map>
@@ -308,6 +309,19 @@ struct TwoSellers {
     countersBefore = countersOf(one->s.t.names(), "AAA", "3");
     before = crashimage::snapshot(dir);
   }
+  // The earlier tickets made durable (terminal 1's by terminal 2's earlier store) and each
+  // terminal's ticket entered; then, their changes recorded, terminal 1's ticket stored, its tables
+  // written in place and not yet on disk, and `next`, what the terminals do after it.
+  std::vector<crashimage::Op> afterTheFirstInPlace(const std::function<void()>& next) {
+    store::settleWritten(two->s, store::ticketJournal(two->s));
+    enterTickets({{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}},
+                 {{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}});
+    crashimage::Recorder rec(dir);
+    EXPECT_EQ(sales::storeAndPrintTicket(one->s, one->st), sales::TicketOutcome::Stored);
+    EXPECT_TRUE(qbtest::journalHeld(dir + "/CAJA_1.JRN"));
+    next();
+    return std::move(rec.ops);
+  }
   // Every image a cut after any of `ops` may leave restarted, both tickets whole or absent.
   void expectEveryImageSound(const std::vector<crashimage::Op>& ops) {
     one->s.t.areas().closeAll();
@@ -358,19 +372,12 @@ TEST(PowerCut, TwoTerminalsStoringAtOnceAreEachWholeOrAbsentAfterTheRestart) {
 TEST(PowerCut, ASecondStoreAfterOneWrittenInPlaceLeavesBothWholeOrAbsent) {
   StoreBoot boot;
   TwoSellers t;
-  store::settleWritten(t.two->s, store::ticketJournal(t.two->s));  // the first's earlier ticket, by the second's store
-  t.enterTickets({{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}},
-                 {{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}});
-  std::vector<crashimage::Op> ops;
-  {
-    crashimage::Recorder rec(t.dir);
-    ASSERT_EQ(sales::storeAndPrintTicket(t.one->s, t.one->st), sales::TicketOutcome::Stored);
-    ASSERT_TRUE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));  // written in place, not yet on disk
+  const std::vector<crashimage::Op> ops = t.afterTheFirstInPlace([&] {
     ASSERT_EQ(sales::storeAndPrintTicket(t.two->s, t.two->st), sales::TicketOutcome::Stored);
     EXPECT_FALSE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));  // made durable by the second store
     EXPECT_EQ(store::settleWritten(t.two->s, store::ticketJournal(t.two->s)), store::Finish::Finished);
-    ops = std::move(rec.ops);
-  }
+  });
+  if (::testing::Test::HasFailure()) return;
   t.expectEveryImageSound(ops);
 }
 
@@ -382,14 +389,7 @@ TEST(PowerCut, ASecondStoreAfterOneWrittenInPlaceLeavesBothWholeOrAbsent) {
 TEST(PowerCut, AStoreMadeDurableWhileAnotherTerminalStoresLeavesBothWholeOrAbsent) {
   StoreBoot boot;
   TwoSellers t;
-  store::settleWritten(t.two->s, store::ticketJournal(t.two->s));  // the earlier tickets on disk
-  t.enterTickets({{"AAA", "3", "123", 1.00}, {"AAA", "3", "4*7", 0.50}},
-                 {{"AAA", "3", "123", 0.20}, {"AAA", "3", "555", 0.30}});
-  std::vector<crashimage::Op> ops;
-  {
-    crashimage::Recorder rec(t.dir);
-    ASSERT_EQ(sales::storeAndPrintTicket(t.one->s, t.one->st), sales::TicketOutcome::Stored);
-    ASSERT_TRUE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));  // written in place, not yet on disk
+  const std::vector<crashimage::Op> ops = t.afterTheFirstInPlace([&] {
     std::promise<void> forcing;
     std::future<void> forcingBegun = forcing.get_future();
     std::atomic<bool> told{false};
@@ -407,11 +407,11 @@ TEST(PowerCut, AStoreMadeDurableWhileAnotherTerminalStoresLeavesBothWholeOrAbsen
     if (!told.exchange(true)) forcing.set_value();  // it forced nothing: the test fails below
     two.join();
     qbtest::disk().beforeSync = nullptr;
-    ASSERT_EQ(second, sales::TicketOutcome::Stored);
+    EXPECT_EQ(second, sales::TicketOutcome::Stored);
     EXPECT_FALSE(qbtest::journalHeld(t.dir + "/CAJA_1.JRN"));
     EXPECT_FALSE(qbtest::journalHeld(t.dir + "/CAJA_2.JRN"));
-    ops = std::move(rec.ops);
-  }
+  });
+  if (::testing::Test::HasFailure()) return;
   // The second journal (and every write in place after it) only once the first is durable.
   size_t firstDurable = 0, secondBegun = 0;
   for (size_t i = 0; i < ops.size(); ++i) {
