@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -420,12 +421,13 @@ class ForcingKilled : public ::testing::TestWithParam<const char*> {};
 // Terminal 1 stopped once its step is written in place (at the mark, or just after it), before its
 // tables are on disk; terminal 2's next step on those tables makes them durable before it takes its
 // gates and is killed at each step of that forcing in turn; then terminal 2 does another step
-// whole, and terminal 1 starts again. Each of terminal 2's steps in turn is the one killed, each
-// other the one done after it.
+// whole, and terminal 1 starts again. Each of terminal 2's steps in turn (the writer's own kind
+// too: the next ticket sold is the likeliest to find a store written in place) is the one killed,
+// each other the one done after it.
 TEST_P(ForcingKilled, TheStoppedStepStaysWholeAndTheNextStepMakesItDurable) {
   const Writer& writer = writerNamed(GetParam());
-  std::vector<const Between*> forcing = othersOf(writer.name);  // those found not to force it leave
-  const std::vector<const Between*> thirds = othersOf(writer.name);
+  std::vector<const Between*> forcing(std::begin(kBetweens), std::end(kBetweens));  // those found not to force it leave
+  const std::vector<const Between*> thirds(std::begin(kBetweens), std::end(kBetweens));
   int m = 1;
   for (size_t turn = 0;; ++turn) {
     ASSERT_LT(m, 40) << writer.name << "'s forcing never ended";
