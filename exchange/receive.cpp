@@ -122,11 +122,14 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
               if (!store::registerReceived(names, key, serial)) throw RegisterNotWritten();
               if (rt::fs::sameContents(names, drivePath, localName)) {
                 // gone from the drive for good before the journal is cleared: a power cut after the
-                // clearing never leaves the file there, registered
+                // clearing never leaves the file there, registered. A failed erase or sync of the
+                // drive keeps nothing back (the diskette may be gone by a next try): such a file,
+                // found again, is refused as received already, its register line standing.
                 const std::optional<std::string> onDrive = names.find(drivePath);
                 if (rt::fs::erase(names, drivePath) && onDrive) names.files().syncDirectoryOf(*onDrive);
               }
             }
+            // A local copy that stays is only a spare numbered file: the next copy takes another name.
             if (!localName.empty()) rt::fs::erase(names, localName);
           }};
 }
