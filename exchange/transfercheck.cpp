@@ -76,12 +76,6 @@ std::string transferProblem(const std::string& fileName, const TransferContents&
   return {};
 }
 
-bool totalMismatch(const TransferContents& c) {
-  if (c.status != ReadStatus::Ok) return false;
-  int64_t declared = 0;
-  return !cents(c.summary.monJug, declared) || declared != sumCents(c);
-}
-
 std::vector<TransferRecord> storedRecords(const TransferContents& c) {
   std::vector<TransferRecord> out;
   for (const TransferRecord& r : c.numbers)

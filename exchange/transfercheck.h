@@ -17,11 +17,8 @@ inline constexpr const char* kOwnAgencyProblem = "es de esta misma agencia";
 // most kMaxNumberRecords number records, its records carry the name's agency and lottery and the summary's date, every number record is of mode 2, 3
 // or 4 with a whole number in range for its mode (4: any whole number from 0), every amount is
 // >= 0 with at most two decimals, and the summary counts the number records and declares their
-// total to the cent. The total is tested last: totalMismatch() tells that case apart.
+// total to the cent. The total is tested last.
 std::string transferProblem(const std::string& fileName, const TransferContents& c, const std::string& ownAgency);
-
-// True when the only fault of the file is a declared total that differs from the records' sum.
-bool totalMismatch(const TransferContents& c);
 
 // The file's number records of mode 2 or 3 (the ones that are stored), in file order.
 std::vector<TransferRecord> storedRecords(const TransferContents& c);

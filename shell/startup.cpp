@@ -70,8 +70,6 @@ std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std
          ".\n  Use otra caja, o salga del programa en aquella.";
 }
 
-void startProgram(Session& s) { startProgram(s, StartupEnv::fromProcess()); }
-
 void replayPowerOffMarker(Session& s) {
   if (!rt::fs::exists(s.t.names(), s.g.zorro)) return;
   rt::WorkAreas& areas = s.t.areas();

@@ -29,9 +29,8 @@ std::string dataDirectoryRefusal(const rt::fs::Names& names, const StartupEnv& e
 // the claim is held. A terminal without an id claims nothing (such terminals share TEMPORAL).
 std::string claimTerminal(const rt::fs::Names& names, const StartupEnv& env, std::unique_ptr<rt::fs::FileClaim>& claim);
 
-// Start-up and the main loop with the environment of the running process.
-[[noreturn]] void startProgram(Session& s);
-// The same with the environment given. Never returns: the program ends by rt::ProgramExit (the
+// Start-up and the main loop with the environment given (StartupEnv::fromProcess() for the
+// running process). Never returns: the program ends by rt::ProgramExit (the
 // exit item, the error box). A terminal id that cannot be used throws rt::Error with its message
 // before anything is read or written.
 [[noreturn]] void startProgram(Session& s, const StartupEnv& env);

@@ -184,10 +184,6 @@ Finish settleWritten(shell::Session& s, const std::string& name) {
   return path ? finishIf(s, name, *path, {}, false, nullptr, nullptr, Pass::WrittenOnly) : Finish::Nothing;
 }
 
-bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut) {
-  return !finishHotJournalsOn(s, tables, afterCut);
-}
-
 std::optional<Salvaged> salvageJournal(shell::Session& s, const std::string& name) {
   const auto path = s.t.names().find(name);
   if (!path || readJournalHead(*path).state != JournalState::Pending) return std::nullopt;

@@ -4,7 +4,7 @@
 // a pending journal whose lock is free is hot. A step whose records are written in place but not yet
 // on disk (a ticket's store from the sales window) lets its journal go: whoever comes first (its own
 // terminal, or the next step of any terminal on its tables) makes it durable (settleWritten). Every writer of a table a journal may write calls
-// finishHotJournals under its gate before it reads what it will write; the terminal that wrote a
+// finishHotJournalsOn under its gate before it reads what it will write; the terminal that wrote a
 // journal finds, at its next start-up, what became of it (store/journal.h: Finished, Void).
 //
 // Every step that decides and writes does it through store::Step (store/step.h), which finishes
@@ -112,9 +112,6 @@ Finish settleWritten(shell::Session& s, const std::string& name);
 // Every journal written in place that writes one of `tables` (any when empty) made durable, as
 // settleWritten does. The first that could not be, when one could not.
 std::optional<Stuck> settleWrittenOn(shell::Session& s, const std::vector<std::string>& tables);
-
-// The same, only whether every one was finished.
-bool finishHotJournals(shell::Session& s, const std::vector<std::string>& tables, bool afterCut = false);
 
 // What a terminal's own journal tells of a step a stop cut.
 struct CutStep {
