@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "config/limittables.h"
 #include "dictionary/keys.h"
 #include "runtime/expr/functions.h"
 #include "runtime/expr/keyfuncs.h"
@@ -148,8 +149,10 @@ bool openSalesTables(shell::Session& s, SalesState& st) {
   takeNextSerial(s, st);
 
   if (!openIn(s, area::DETASERI, "DETASERI", {"DETASERI", "DETAVEND"})) return false;
-  if (!openIn(s, area::TODO_POR, "TODO_POR", {"TODO_POR"})) return false;
-  if (!openIn(s, area::BS_NUMER, "BS_NUMER", {"BS_NUME2", "BS_NUMER"})) return false;
+  areas.select(area::TODO_POR);
+  if (!config::openModeLimits(s)) return false;
+  areas.select(area::BS_NUMER);
+  if (!config::openNumberLimits(s)) return false;
   if (!openIn(s, area::NUM_JUGA, "NUM_JUGA", {"NUM_JUGA"})) return false;
   // The indexes a limit is sought in are read whole once here, and refused ("damaged index") with
   // keys out of order anywhere: a look-up checks only the pages it reads.
