@@ -407,6 +407,4 @@ std::optional<rt::Value> runPickList(Session& s, const PickListArgs& args,
   return list.run(args);
 }
 
-int fieldWidth(Session& s, int pos) { return s.t.areas().current().fieldDef(pos).length; }
-
 }  // namespace shell

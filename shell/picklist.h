@@ -48,8 +48,4 @@ inline constexpr const char* kListControlVar = "_CONTROL";
 std::optional<rt::Value> runPickList(Session& s, const PickListArgs& args,
                                      const rt::expr::Functions& functions);
 
-// The width of field `pos` (1-based) of the table in the selected work area; rt::Error when out
-// of range.
-int fieldWidth(Session& s, int pos);
-
 }  // namespace shell

@@ -1,5 +1,5 @@
-// Setting the pending form aside and bringing it back, also from a hot key inside a form, and the
-// questions about the pending form.
+// Setting the pending form aside and bringing it back, also from a hot key inside a form, and what
+// the form input tells of the pending form meanwhile.
 #include "shell/pendingforms.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +23,24 @@ TEST(PendingForms, SetAsideAndBroughtBackAfterAnotherFormRan) {
   Value c = Value::text("cc");
   h.terminal().forms().add(Field::over(5, 10, "A", a));
   h.terminal().forms().add(Field::over(6, 12, "B", b));
-  EXPECT_EQ(shell::pendingFieldCount(s), 2);
+  EXPECT_EQ(h.terminal().forms().count(), 2);
 
   rt::forms::PendingForm saved = shell::setPendingFormAside(s);
-  EXPECT_EQ(shell::pendingFieldCount(s), 0);
+  EXPECT_EQ(h.terminal().forms().count(), 0);
   h.terminal().forms().add(Field::over(9, 1, "C", c));
   h.type("zz");
   h.terminal().forms().read();
   EXPECT_EQ(c.asText(), "zz");
-  EXPECT_EQ(shell::pendingFieldCount(s), 0);
+  EXPECT_EQ(h.terminal().forms().count(), 0);
 
   EXPECT_TRUE(shell::restorePendingForm(s, saved));
-  ASSERT_EQ(shell::pendingFieldCount(s), 2);
-  EXPECT_EQ(shell::pendingFieldRow(s, 1), 5);
-  EXPECT_EQ(shell::pendingFieldColumn(s, 1), 10);
-  EXPECT_EQ(shell::pendingFieldVariable(s, 1), "A");
-  EXPECT_EQ(shell::pendingFieldRow(s, 2), 6);
-  EXPECT_EQ(shell::pendingFieldColumn(s, 2), 12);
-  EXPECT_EQ(shell::pendingFieldVariable(s, 2), "B");
+  ASSERT_EQ(h.terminal().forms().count(), 2);
+  EXPECT_EQ(h.terminal().forms().fieldRow(1), 5);
+  EXPECT_EQ(h.terminal().forms().fieldCol(1), 10);
+  EXPECT_EQ(h.terminal().forms().fieldVar(1), "A");
+  EXPECT_EQ(h.terminal().forms().fieldRow(2), 6);
+  EXPECT_EQ(h.terminal().forms().fieldCol(2), 12);
+  EXPECT_EQ(h.terminal().forms().fieldVar(2), "B");
 }
 
 TEST(PendingForms, QuestionsOutOfRangeOrWithNoActiveField) {
@@ -49,12 +49,12 @@ TEST(PendingForms, QuestionsOutOfRangeOrWithNoActiveField) {
   Value a = Value::text("aa");
   h.terminal().forms().add(Field::over(5, 10, "A", a));
   EXPECT_EQ(h.terminal().forms().current(), 0);
-  EXPECT_EQ(shell::pendingFieldRow(s), -1);
-  EXPECT_EQ(shell::pendingFieldColumn(s), -1);
-  EXPECT_EQ(shell::pendingFieldVariable(s), "");
-  EXPECT_EQ(shell::pendingFieldRow(s, 2), -1);
-  EXPECT_EQ(shell::pendingFieldColumn(s, -1), -1);
-  EXPECT_EQ(shell::pendingFieldVariable(s, 5), "");
+  EXPECT_EQ(h.terminal().forms().fieldRow(), -1);
+  EXPECT_EQ(h.terminal().forms().fieldCol(), -1);
+  EXPECT_EQ(h.terminal().forms().fieldVar(), "");
+  EXPECT_EQ(h.terminal().forms().fieldRow(2), -1);
+  EXPECT_EQ(h.terminal().forms().fieldCol(-1), -1);
+  EXPECT_EQ(h.terminal().forms().fieldVar(5), "");
 }
 
 TEST(PendingForms, RestoringNothingLeavesAnEmptyForm) {
@@ -63,7 +63,7 @@ TEST(PendingForms, RestoringNothingLeavesAnEmptyForm) {
   Value a = Value::text("aa");
   h.terminal().forms().add(Field::over(5, 10, "A", a));
   EXPECT_FALSE(shell::restorePendingForm(s, nullptr));
-  EXPECT_EQ(shell::pendingFieldCount(s), 0);
+  EXPECT_EQ(h.terminal().forms().count(), 0);
 }
 
 TEST(PendingForms, AHotKeyRoutineRunsItsOwnFormInsideAPendingOne) {
@@ -78,10 +78,10 @@ TEST(PendingForms, AHotKeyRoutineRunsItsOwnFormInsideAPendingOne) {
   int countInside = -1;
   h.terminal().keyboard().hotKeys().set(key::F5, [&](const rt::HotKeyArgs&) {
     currentSeen = h.terminal().forms().current();
-    rowSeen = shell::pendingFieldRow(s);
-    varSeen = shell::pendingFieldVariable(s);
+    rowSeen = h.terminal().forms().fieldRow();
+    varSeen = h.terminal().forms().fieldVar();
     rt::forms::PendingForm saved = shell::setPendingFormAside(s);
-    countInside = shell::pendingFieldCount(s);
+    countInside = h.terminal().forms().count();
     h.terminal().forms().add(Field::over(20, 0, "INNER", inner));
     h.terminal().forms().read();
     shell::restorePendingForm(s, saved);

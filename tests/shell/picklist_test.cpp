@@ -252,8 +252,8 @@ TEST(PickList, ColumnWidthsComeFromTheFieldOrTheValue) {
   EXPECT_EQ(f.shown(0, 33, 1), "\xc2");  // 32 + 1
   EXPECT_EQ(f.shown(1, 34, 12), "Codigo largo");
   EXPECT_EQ(f.shown(3, 34, 4), "L01-");
-  EXPECT_EQ(shell::fieldWidth(f.s, 2), 30);
-  EXPECT_EQ(shell::fieldWidth(f.s, 1), 3);
+  EXPECT_EQ(f.s.t.areas().current().fieldDef(2).length, 30);
+  EXPECT_EQ(f.s.t.areas().current().fieldDef(1).length, 3);
 }
 
 struct SearchCase {
