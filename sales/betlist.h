@@ -39,11 +39,6 @@ rt::menus::CellGrid ticketGrid(const SalesState& st);
 // The page of the cursor and the number of pages, each right-aligned in two, "/" between.
 std::string pageIndicator(const SalesState& st);
 
-// pageTicketUp / pageTicketDown: move the page and the cursor as PgUp and PgDn on the grid do; false (nothing
-// changed) at the edges. The caller repaints with repaintBets when they return true.
-bool pageTicketUp(SalesState& st);
-bool pageTicketDown(SalesState& st);
-
 // Sets pageTop to the first position of the page holding the free position; returns the
 // free position (bets + 1).
 int pageToFreePosition(SalesState& st);

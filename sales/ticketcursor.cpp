@@ -55,14 +55,6 @@ CellGrid ticketGrid(const SalesState& st) { return CellGrid({5, st.betsPerPage /
 
 std::string pageIndicator(const SalesState& st) { return ticketGrid(st).indicator(cursorOf(st), st.bets()); }
 
-bool pageTicketUp(SalesState& st) {
-  return moveOnGrid(st, ticketGrid(st), rt::key::PgUp) != CellGrid::Move::None;
-}
-
-bool pageTicketDown(SalesState& st) {
-  return moveOnGrid(st, ticketGrid(st), rt::key::PgDn) != CellGrid::Move::None;
-}
-
 void moveCursor(shell::Session& s, SalesState& st, int key) {
   const CellGrid grid = ticketGrid(st);
   const CellGrid::Move move = moveOnGrid(st, grid, key);

@@ -194,10 +194,11 @@ TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
   EXPECT_EQ(w.st.column, 77);
   EXPECT_EQ(w.st.row, 5);
   EXPECT_EQ(sales::pageIndicator(w.st), " 1/ 3");
-  EXPECT_FALSE(sales::pageTicketUp(w.st));
+  sales::moveCursor(w.s, w.st, rt::key::PgUp);  // nothing before the first page
+  EXPECT_EQ(w.st.pageTop, 1);
+  EXPECT_EQ(w.st.position, 1);
 
-  ASSERT_TRUE(sales::pageTicketDown(w.st));
-  sales::repaintBets(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::PgDn);
   EXPECT_EQ(w.st.pageTop, per + 1);
   EXPECT_EQ(w.st.position, 2 * per);
   EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 3");
@@ -207,17 +208,17 @@ TEST_P(Paging, PagesDownAndUpAcrossFullPages) {
   EXPECT_EQ(w.at(5, 6, 3), std::to_string(per).insert(0, per < 100 ? "0" : ""));
 
   // The empty last page, the cursor on the free position at its first cell.
-  ASSERT_TRUE(sales::pageTicketDown(w.st));
-  sales::repaintBets(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::PgDn);
   EXPECT_EQ(w.st.pageTop, 2 * per + 1);
   EXPECT_EQ(w.st.position, 2 * per + 1);
   EXPECT_EQ(w.st.row, 5);
   EXPECT_EQ(w.st.column, 2);
   EXPECT_EQ(sales::pageIndicator(w.st), " 3/ 3");
-  EXPECT_FALSE(sales::pageTicketDown(w.st));
+  sales::moveCursor(w.s, w.st, rt::key::PgDn);  // nothing past the last page
+  EXPECT_EQ(w.st.pageTop, 2 * per + 1);
+  EXPECT_EQ(w.st.position, 2 * per + 1);
 
-  ASSERT_TRUE(sales::pageTicketUp(w.st));
-  sales::repaintBets(w.s, w.st);
+  sales::moveCursor(w.s, w.st, rt::key::PgUp);
   EXPECT_EQ(w.st.pageTop, per + 1);
   EXPECT_EQ(w.st.position, 2 * per);
   EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 3");
@@ -235,10 +236,9 @@ TEST(Paging, PgUpFromAFreePositionPastThePageShownStaysInTheTicket) {
   sales::repaintBets(w.s, w.st);
   w.st.position = w.st.bets() + 1;
   EXPECT_EQ(sales::pageIndicator(w.st), " 2/ 2");
-  ASSERT_TRUE(sales::pageTicketUp(w.st));
+  sales::moveCursor(w.s, w.st, rt::key::PgUp);
   EXPECT_EQ(w.st.pageTop, 1);
   EXPECT_EQ(w.st.position, 60);
-  sales::repaintBets(w.s, w.st);
   EXPECT_EQ(w.at(16, 62, 14), "AAA 100   1.00");
 }
 
