@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "dictionary/catalogue.h"
 #include "runtime/fs/fs.h"
@@ -52,9 +53,11 @@ std::vector<std::string> filesOf(const JournalContents& c) {
 }
 
 // Forces `files` (beside the tables) to disk as they are now: what a step wrote in place, at
-// whichever terminal of this machine, is in the machine's cache, whichever descriptor forces it. ""
-// when done, else what failed, with the file.
+// whichever terminal of this machine, is in the machine's cache, whichever descriptor forces it.
+// Every file is started towards the disk before the first sync, so that the syncs mostly wait for
+// writes already under way. "" when done, else what failed, with the file.
 std::string forceToDisk(shell::Session& s, const std::vector<std::string>& files) {
+  std::vector<std::pair<std::string, rt::fs::OpenFile>> open;
   for (const std::string& name : files) {
     const std::optional<std::string> path = s.t.names().find(name);
     if (!path) {
@@ -62,9 +65,12 @@ std::string forceToDisk(shell::Session& s, const std::vector<std::string>& files
       return "no se hall\xa2 " + name;
     }
     rt::fs::OpenFile f;
-    if (!f.open(*path, rt::fs::OpenFile::Mode::Read, s.t.names().files()) || f.sync() != 0)
-      return "no se pudo llevar al disco " + name;
+    if (!f.open(*path, rt::fs::OpenFile::Mode::Read, s.t.names().files())) return "no se pudo llevar al disco " + name;
+    f.startWriteback();
+    open.emplace_back(name, std::move(f));
   }
+  for (auto& [name, f] : open)
+    if (f.sync() != 0) return "no se pudo llevar al disco " + name;
   return "";
 }
 

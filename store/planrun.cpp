@@ -5,8 +5,9 @@
 // here: nothing written, no journal); the journal (store/journal.h) with every planned write, synced;
 // each record written in plan order; every table and its index files committed; the journal marked
 // complete (synced); what the step does after it; the journal cleared (or left for the caller).
-// A step whose tables are made durable later stops after its records: they are written out and
-// started towards the disk, the journal marked written in place (not synced) and let go.
+// A step whose tables are made durable later stops after its records: they are written out
+// (started towards the disk only when they are forced), the journal marked written in place (not
+// synced) and let go.
 // Only the fields a plan changes are written, over what the record holds when written: two steps
 // that change different fields of one record under different gates (a sale's counters and a
 // payment's, in TIPOLOTE) keep each other's. A stop at any write after the journal leaves it
@@ -104,10 +105,10 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     }
     held.release();
   }
-  // every file written out and started towards the disk first, so that the syncs mostly wait
-  // for writes already under way
-  for (rt::WorkArea* a : areas) a->startCommit();
   if (options.durableLater) {
+    // Written out only: the files are started towards the disk when they are forced, after the
+    // seller's wait (settleWritten).
+    for (rt::WorkArea* a : areas) a->writeOut();
     // Not synced: a power cut may leave the state "P", which is replayed all the same. A mark that
     // cannot be written leaves the journal pending, finished (written again, exactly) by whoever
     // comes next, as after a stop.
@@ -116,6 +117,9 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     journal.close();
     return true;
   }
+  // every file written out and started towards the disk first, so that the syncs mostly wait
+  // for writes already under way
+  for (rt::WorkArea* a : areas) a->startCommit();
   for (rt::WorkArea* a : areas) a->commit();
   if (!journal.mark(JournalState::Complete, true)) {
     // The tables are whole; a journal left pending would be written again over later changes, so

@@ -22,7 +22,7 @@
 //     journal marked complete (synced), the work table emptied, the journal cleared (not synced: the
 //     file stays for the next store), the sold-amount gate released;
 //     the sales window (F2, F8): the ticket is whole once its journal is on disk, so its tables are
-//     only written out and started towards the disk; the journal marked written in place (not
+//     only written out (started towards the disk when they are forced, in step 7); the journal marked written in place (not
 //     synced: "W" for F2, which still owes the print, "D" for F8), the work table emptied, the
 //     journal let go, the sold-amount gate released;
 //  6. F2 only: the ticket printed, then its journal marked "D" (not synced). A printer that fails

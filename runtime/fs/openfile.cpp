@@ -105,6 +105,10 @@ int OpenFile::sync() {
   return error_ = errno ? errno : EIO;
 }
 
+void OpenFile::startWriteback() {
+  if (fd_ >= 0) files_->startWriteback(fd_);
+}
+
 int OpenFile::reserve(uint64_t from, uint64_t bytes) {
   if (fd_ < 0) return error_ = EBADF;
   const int err = files_->reserveSpace(fd_, from, bytes);

@@ -48,6 +48,9 @@ class OpenFile {
   int write(uint64_t offset, std::string_view bytes);
   // Forces the written data to disk (FileSystem::dataSync). 0, or the error.
   int sync();
+  // Starts the written data towards the disk without waiting (FileSystem::startWriteback): a
+  // hint, so that a sync after it waits for less.
+  void startWriteback();
   // Sets aside the blocks of bytes [from, from + bytes) (FileSystem::reserveSpace). 0, or the error.
   int reserve(uint64_t from, uint64_t bytes);
 
