@@ -108,7 +108,11 @@ std::string withDefaultExtension(const std::string& name, const std::string& ext
 namespace {
 
 bool sameChar(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+  if (a == b) return true;
+  const auto ua = static_cast<unsigned char>(a), ub = static_cast<unsigned char>(b);
+  // letters of plain ASCII folded here, without a call: a listing compares every name of the directory
+  if (ua < 0x80 && ub < 0x80) return (ua | 0x20) == (ub | 0x20) && (ua | 0x20) >= 'a' && (ua | 0x20) <= 'z';
+  return std::toupper(ua) == std::toupper(ub);
 }
 
 // Two-pointer match with one remembered star: O(pattern x name) at worst.
@@ -135,7 +139,10 @@ bool matchFrom(const std::string& p, const std::string& n) {
 // A pattern of one leading star and no other wildcard ("*.JRN") matches the names that end in its
 // tail: those ends compared alone, from the last character, as matchFrom would find them.
 bool isStarTail(const std::string& p) {
-  return p.size() >= 1 && p[0] == '*' && p.find_first_of("*?", 1) == std::string::npos;
+  if (p.empty() || p[0] != '*') return false;
+  for (size_t i = 1; i < p.size(); ++i)
+    if (p[i] == '*' || p[i] == '?') return false;
+  return true;
 }
 
 bool endsInTail(const std::string& p, const std::string& n) {
