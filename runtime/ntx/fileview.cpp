@@ -41,9 +41,15 @@ void FileView::openAndLock() {
 }
 
 bool FileView::atName() const {
-  struct stat held {}, named {};
-  return ::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
+  if (!heldKnown_) {
+    struct stat held {};
+    if (::fstat(fd_, &held) != 0) return false;
+    heldDev_ = held.st_dev;
+    heldIno_ = held.st_ino;
+    heldKnown_ = true;
+  }
+  struct stat named {};
+  return ::stat(path_.c_str(), &named) == 0 && named.st_dev == heldDev_ && named.st_ino == heldIno_;
 }
 
 void FileView::reopenAtName() {
@@ -58,6 +64,7 @@ void FileView::reopenAtName() {
   lastRead_ = 0;
   ::close(fd_);
   fd_ = -1;
+  heldKnown_ = false;
   openAndLock();
 }
 

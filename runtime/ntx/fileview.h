@@ -116,6 +116,9 @@ class FileView {
   bool shared_;
   PageAccess access_;
   int fd_ = -1;
+  // The open file's device and inode, read once per open (an open file's identity never changes).
+  mutable bool heldKnown_ = false;
+  mutable uint64_t heldDev_ = 0, heldIno_ = 0;
   rt::fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends
   // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
   // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
