@@ -101,14 +101,14 @@ LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
 }
 
 rt::Money LimitCheck::mostStake(const LimitBet& bet) {
-  const std::string key = dictionary::modeKey(bet.lottery, bet.mode);
-  if (key != boundOf_) {
-    rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
-    modes.seek(rt::Value::text(key));
-    mostStake_ = prizes::PrizePrices::of(modes).mostStake();
-    boundOf_ = key;
-  }
-  return mostStake_;
+  std::string key = dictionary::modeKey(bet.lottery, bet.mode);
+  for (const auto& [of, stake] : mostStakes_)
+    if (of == key) return stake;
+  rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
+  modes.seek(rt::Value::text(key));
+  const rt::Money stake = prizes::PrizePrices::of(modes).mostStake();
+  mostStakes_.emplace_back(std::move(key), stake);
+  return stake;
 }
 
 LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, rt::Money amount) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dictionary/keys.h"
@@ -135,8 +136,9 @@ class LimitCheck {
 
   rt::WorkAreas& areas_;
   rt::Date today_;
-  std::string boundOf_;  // the lottery and mode mostStake_ was found for
-  rt::Money mostStake_;
+  // The largest stake of each lottery and mode looked up by this check, by their mode key: a ticket
+  // goes back and forth between its lotteries.
+  std::vector<std::pair<std::string, rt::Money>> mostStakes_;
   const std::vector<shell::Bet>* ticket_ = nullptr;
   size_t upTo_ = 0;
   long skip_ = -1;
