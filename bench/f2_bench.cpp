@@ -154,7 +154,7 @@ void F2AsTheSellerWaits(benchmark::State& state) {
     // ticket's tables made durable. Timed apart: the seller waits for it only with a key typed.
     const uint64_t durableCallsBefore = syncCalls.load();
     const auto durableStart = std::chrono::steady_clock::now();
-    qbbench::beforeTheNextKey(s);
+    qbbench::beforeTheNextKey(s, st);
     durableMs.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - durableStart).count());
     durableSyncs.push_back(static_cast<double>(syncCalls.load() - durableCallsBefore));

@@ -95,7 +95,7 @@ void OneOfFourTerminals(benchmark::State& state) {
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       cpus.push_back(cpuMs() - cpu);
       if (!stored) throw std::runtime_error("a ticket was not stored");
-      qbbench::beforeTheNextKey(s);  // with the screen ready: not part of the F2 timed
+      qbbench::beforeTheNextKey(s, st);  // with the screen ready: not part of the F2 timed
     }
     s.t.areas().closeAll();
   }

@@ -15,9 +15,8 @@
 #include "sales/frame.h"
 #include "sales/functionkeys.h"
 #include "sales/salestables.h"
+#include "sales/ticketsave.h"
 #include "shell/session.h"
-#include "store/hotjournals.h"
-#include "store/ticketstore.h"
 
 namespace qbbench {
 
@@ -46,7 +45,7 @@ inline bool pressF2(shell::Session& s, sales::SalesState& st) {
 }
 
 // What the sales screen does with its screen ready, before it reads the next key: the last
-// ticket's tables made durable.
-inline void beforeTheNextKey(shell::Session& s) { store::settleWritten(s, store::ticketJournal(s)); }
+// ticket's journal ended if F2 left it so, and its tables made durable.
+inline void beforeTheNextKey(shell::Session& s, sales::SalesState& st) { sales::settleLastTicket(s, st); }
 
 }  // namespace qbbench

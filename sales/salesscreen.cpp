@@ -21,10 +21,9 @@
 #include "sales/functionkeys.h"
 #include "sales/limitcheck.h"
 #include "sales/salestables.h"
+#include "sales/ticketsave.h"
 #include "shell/bettexts.h"
 #include "shell/session.h"
-#include "store/hotjournals.h"
-#include "store/ticketstore.h"
 
 namespace sales {
 
@@ -97,7 +96,7 @@ bool pass(shell::Session& s, SalesState& st) {
 
   // The last ticket's tables made durable with the screen ready, before its next key is read: the
   // seller is handing over the ticket, and keys typed meanwhile wait in the terminal.
-  store::settleWritten(s, store::ticketJournal(s));
+  settleLastTicket(s, st);
   int key = resume == Resume::AtLottery ? readLottery(s, st) : takeLottery(s, st, resume);
   // Esc always leaves, whatever lottery the field shows: a lottery closed for the day must never
   // keep the seller in the screen. A screen back at 25 rows is drawn again before anything else.
@@ -148,7 +147,7 @@ void visit(shell::Session& s, SalesState& st) {
 void runSalesScreen(shell::Session& s, SalesState& st) {
   Leaving leaving{s};
   visit(s, st);
-  store::settleWritten(s, store::ticketJournal(s));
+  settleLastTicket(s, st);
   s.t.areas().closeAll();  // a failure here is reported as any error of the screen is
 }
 

@@ -92,6 +92,7 @@ struct SalesState {
   rt::Money total;                  // ticket total (a run counts ten times)
   std::string defaultLottery = "   ";  // default lottery chosen at opening
   double serial = 0;                // next serial
+  bool journalToEnd = false;        // the last ticket printed, its journal not yet ended (settleLastTicket)
   bool issuedLists = false;         // ILISTAS.DBF exists (open in area::ILISTAS)
   TicketTexts texts;                // for the printed tickets
   BetModes modes;                   // the bet-entry modes of F1, F3, F7, Ctrl-F1, Ctrl-F2

@@ -22,6 +22,7 @@
 #include "shell/timetexts.h"
 #include "shell/windows.h"
 #include "store/drawlock.h"
+#include "store/hotjournals.h"
 #include "store/journal.h"
 #include "store/step.h"
 #include "store/ticketstore.h"
@@ -167,10 +168,17 @@ TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st) {
   }
   const bool printed = printTicket(s, st, TicketToPrint{st.serial, hor});
   // Printed (or its printer failure told and left): nothing is owed of the ticket any more. Its
-  // tables are made durable while the seller serves the next customer (runSalesScreen).
-  store::endKeptJournal(s.t.names(), store::ticketJournal(s));
+  // tables are made durable while the seller serves the next customer (settleLastTicket); so is
+  // its journal ended then when another terminal is making them durable now.
+  st.journalToEnd = !store::endKeptJournal(s.t.names(), store::ticketJournal(s), false);
   s.t.screen().restoreAll(st.emptyScreen);
   return printed ? TicketOutcome::Stored : TicketOutcome::Unprinted;
+}
+
+void settleLastTicket(shell::Session& s, SalesState& st) {
+  if (st.journalToEnd) store::endKeptJournal(s.t.names(), store::ticketJournal(s));
+  st.journalToEnd = false;
+  store::settleWritten(s, store::ticketJournal(s));
 }
 
 }  // namespace sales

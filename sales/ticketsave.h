@@ -52,4 +52,9 @@ enum class TicketOutcome {
 // and committed (storeTicket), then printed, the screen restored from st.emptyScreen.
 TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st);
 
+// What the sales screen does with its screen ready, before it reads the next key (and as it is
+// left): the journal of the last ticket printed ended, when another terminal was making its tables
+// durable as F2 ended, then the last ticket's tables made durable (store::settleWritten).
+void settleLastTicket(shell::Session& s, SalesState& st);
+
 }  // namespace sales

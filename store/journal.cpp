@@ -195,23 +195,35 @@ void Journal::close() { file_.close(); }
 
 void clearJournal(const rt::fs::Names& names, const std::string& name) { Journal(names, name).clear(); }
 
-void endKeptJournal(const rt::fs::Names& names, const std::string& name) {
+bool endKeptJournal(const rt::fs::Names& names, const std::string& name, bool wait) {
   Journal journal(names, name);
-  if (journal.takeOver(true) != Journal::Takeover::Held) return;
+  switch (journal.takeOver(true, wait)) {
+    case Journal::Takeover::Gone: return true;
+    case Journal::Takeover::Live: return false;
+    case Journal::Takeover::Held: break;
+  }
   if (readJournalHead(journal.path()).state != JournalState::Written) {
     journal.clear();
-    return;
+    return true;
   }
   // Not synced: a power cut that leaves "W" has the ticket told as stored unprinted, as a cut
   // just before the print would.
   journal.mark(JournalState::WrittenEnded, false);
   journal.close();
+  return true;
 }
 
-Journal::Takeover Journal::takeOver(bool waitForWriter) {
+Journal::Takeover Journal::takeOver(bool waitForWriter, bool waitForFinisher) {
   close();
   if (path_.empty() || !file_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files())) return Takeover::Gone;
-  file_.waitLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write);
+  if (!waitForFinisher) {
+    if (!file_.tryLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write)) {
+      close();
+      return Takeover::Live;
+    }
+  } else {
+    file_.waitLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write);
+  }
   if (waitForWriter ? file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)
                     : file_.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write))
     return Takeover::Held;

@@ -84,13 +84,15 @@ class Journal {
   // Another terminal's journal (or the one a stop left at this one), taken for finishing.
   enum class Takeover {
     Gone,  // no file
-    Live,  // its writer is running and holds it: not to be touched
+    Live,  // its writer is running and holds it (or, not waiting for its finisher, another terminal
+           // is finishing it): not to be touched
     Held,  // this object holds it until close(): read it again and finish it
   };
-  // Waits until no other terminal is finishing the journal, then tries its writer's lock; with
-  // `waitForWriter` waits for it (for a writer that is known to be ending: a step whose lock the
-  // caller now holds, which its process let go of first as it died).
-  Takeover takeOver(bool waitForWriter = false);
+  // Waits until no other terminal is finishing the journal (only tries, without
+  // `waitForFinisher`), then tries its writer's lock; with `waitForWriter` waits for it (for a
+  // writer that is known to be ending: a step whose lock the caller now holds, which its process
+  // let go of first as it died).
+  Takeover takeOver(bool waitForWriter = false, bool waitForFinisher = true);
 
  private:
   const rt::fs::Names& names_;
@@ -104,7 +106,8 @@ void clearJournal(const rt::fs::Names& names, const std::string& name);
 // Ends the journal `name` whose step's terminal has done what follows it (a ticket printed): one
 // written in place whose tables are not yet on disk (Written) marked WrittenEnded (not synced), to be
 // cleared once they are; any other cleared (Journal::clear). Under its finisher's lock, so that
-// a terminal making it durable meanwhile is waited for.
-void endKeptJournal(const rt::fs::Names& names, const std::string& name);
+// a terminal making it durable meanwhile is waited for; without `wait`, false (nothing done) while
+// another terminal holds that lock, for the caller to end it later. True once it is ended.
+bool endKeptJournal(const rt::fs::Names& names, const std::string& name, bool wait = true);
 
 }  // namespace store
