@@ -5,7 +5,8 @@
 // frame), one ticket after the other with nothing between them, as four sellers with queues do.
 // The data directory is the demo agency whose tables already hold 100,000, 1,000,000 or 3,000,000
 // ticket lines over 1 day or 30 days, the last of them the day of the sale, and 63 days of sold
-// amounts of every triple of the two lotteries (the F2 benchmark's fixture).
+// amounts of every triple of the two lotteries (the F2 benchmark's fixture), every file of it on
+// disk before the terminals start.
 // Each terminal opens its sales screen, says it is ready and waits; once all four are ready they are
 // let go together, and each times each of its F2s from the key to the screen ready for the next
 // ticket (the ticket's tables made durable after it, as the screen does before its next key, untimed). Reported over the F2s of all four: least, median, 90th percentile and greatest wall time
@@ -114,6 +115,17 @@ void fill(const std::string& dir, int tickets, int days) {
   qbbench::fillSales(dir, kDay, tickets, {std::begin(kLots), std::end(kLots)}, (tickets + days - 1) / days);
   qbbench::BenchSession bs(dir, kDay);
   bs.buildIndexes();
+  // Every file of the fixture on disk before the terminals sell, as an agency's tables long are:
+  // else the first ticket's forcing of its tables writes out the hundreds of megabytes the fixture
+  // left in the machine's cache, and the first F2 of every terminal waits for that.
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("sync " + entry.path().string());
+    ::close(fd);
+  }
+  const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0 || ::fsync(d) != 0) throw std::runtime_error("sync " + dir);
+  ::close(d);
 }
 
 double at(const std::vector<double>& sorted, double q) {
