@@ -15,7 +15,7 @@
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
 #include "runtime/screen/screen.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
 #include "sales/availability.h"
 #include "sales/betlist.h"
@@ -41,9 +41,9 @@ void drawDialogue(shell::Session& s) {
 }
 
 // One amount of the queue: "9999.99" in colrvent, or "<Igual>" in the window's colour.
-void showAmount(shell::Session& s, int row, int col, double amount) {
-  if (rt::toCents(amount) > 0)
-    s.t.screen().write(row, col, rt::pictureNumber(amount, "9999.99"), rt::firstPairAttr(s.g.colrvent));
+void showAmount(shell::Session& s, int row, int col, rt::Money amount) {
+  if (amount > rt::Money())
+    s.t.screen().write(row, col, amount.picture("9999.99"), rt::firstPairAttr(s.g.colrvent));
   else
     s.t.screen().write(row, col, "<Igual>", rt::firstPairAttr(s.g.colvent));
 }

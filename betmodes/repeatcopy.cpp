@@ -5,7 +5,7 @@
 
 #include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
 #include "sales/betsign.h"
 #include "sales/limitcheck.h"
@@ -47,7 +47,7 @@ void copyBets(shell::Session& s, sales::SalesState& st, const std::string& sourc
       if (dictionary::lotteryCode(st.ticket[j].lottery) != source) continue;
       const std::string mode = st.ticket[j].mode;
       const std::string number = st.ticket[j].number;
-      rt::Money amount = rt::Money::ofCents(rt::toCents(mode == "3" ? target.triples : target.terminals));
+      rt::Money amount = mode == "3" ? target.triples : target.terminals;
       if (amount == rt::Money()) amount = st.ticket[j].amount;
       const int digits = sales::modeDigits(s, target.code, mode);
       // The copy takes the sign the target's draw pays it under, or does not join.

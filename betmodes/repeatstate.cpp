@@ -14,8 +14,8 @@
 namespace betmodes {
 
 void RepeatState::put(const std::string& code) {
-  const double tri = amount3.asNumber();
-  const double ter = amount2.asNumber();
+  const rt::Money tri = rt::Money::nearest(amount3.asNumber());
+  const rt::Money ter = rt::Money::nearest(amount2.asNumber());
   for (RepeatTarget& t : queue) {
     if (t.code == code) {
       t.triples = tri;

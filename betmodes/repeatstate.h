@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/value/money.h"
 #include "runtime/value/value.h"
 #include "sales/salestate.h"
 
@@ -13,8 +14,8 @@ namespace betmodes {
 // One target lottery of the queue (sor, tri, ter) with its two amounts; 0 keeps each bet's own.
 struct RepeatTarget {
   std::string code;     // sor
-  double triples = 0;   // tri
-  double terminals = 0; // ter
+  rt::Money triples;    // tri
+  rt::Money terminals;  // ter
 };
 
 // Everything the dialogue keeps while it runs; a fresh one at every F1.
