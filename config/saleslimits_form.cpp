@@ -4,7 +4,6 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
-#include "runtime/value/number.h"
 
 namespace config::limits {
 
@@ -39,11 +38,11 @@ void rowDown(shell::Session& s, int& linea) {
   linea = rows.row();
 }
 
-void drawLine(shell::Session& s, int row, const std::string& number, double amount, int amountCol,
+void drawLine(shell::Session& s, int row, const std::string& number, rt::Money amount, int amountCol,
               const std::string& picture) {
   const uint8_t attr = rt::firstPairAttr(s.g.colrvent);
   s.t.screen().write(row, kListLeft, number, attr);
-  s.t.screen().write(row, amountCol, rt::pictureNumber(amount, picture), attr);
+  s.t.screen().write(row, amountCol, amount.picture(picture), attr);
 }
 
 }  // namespace config::limits

@@ -6,6 +6,7 @@
 
 #include "runtime/forms/field.h"
 #include "runtime/menus/scrolllist.h"
+#include "runtime/value/money.h"
 #include "shell/beeps.h"
 #include "shell/session.h"
 
@@ -33,7 +34,7 @@ void rowDown(shell::Session& s, int& linea);
 
 // Draws line text `number` and `amount` at `row`: the number at column 41 and the amount from
 // `amountCol` under `picture`, both in colrvent.
-void drawLine(shell::Session& s, int row, const std::string& number, double amount, int amountCol,
+void drawLine(shell::Session& s, int row, const std::string& number, rt::Money amount, int amountCol,
               const std::string& picture);
 
 }  // namespace config::limits

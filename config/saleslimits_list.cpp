@@ -137,7 +137,7 @@ void ListEditor::drawAdded() {
 void ListEditor::loadLine() {
   if (v_.n <= v_.size()) {
     v_.num = Value::text(v_.anum[static_cast<size_t>(v_.n - 1)]);
-    v_.bs = Value::number(v_.abol[static_cast<size_t>(v_.n - 1)], 2);
+    v_.bs = Value::number(v_.abol[static_cast<size_t>(v_.n - 1)].number(), 2);
   } else {
     blankNumber();
     v_.bs = Value::number(0, 2);
@@ -149,11 +149,11 @@ void ListEditor::blankNumber() { v_.num = Value::text(std::string(static_cast<si
 void ListEditor::store() {
   if (blank(v_.num)) return;  // a blank number is asked again
   if (v_.n == v_.size() + 1) {
-    v_.push(v_.num.asText(), v_.bs.asNumber());
+    v_.push(v_.num.asText(), rt::Money::nearest(v_.bs.asNumber()));
     v_.n = v_.size() + 1;
   } else {
     v_.anum[static_cast<size_t>(v_.n - 1)] = v_.num.asText();
-    v_.abol[static_cast<size_t>(v_.n - 1)] = v_.bs.asNumber();
+    v_.abol[static_cast<size_t>(v_.n - 1)] = rt::Money::nearest(v_.bs.asNumber());
     ++v_.n;
   }
   loadLine();
@@ -274,7 +274,7 @@ void expandRunIntoLimitLines(shell::Session& s, LimitsVars& v) {
   const std::string text = v.num.asText();
   const size_t star = text.find('*');
   if (star == std::string::npos) return;
-  const double amount = v.bs.asNumber();
+  const rt::Money amount = rt::Money::nearest(v.bs.asNumber());
   for (char d = '0'; d <= '9'; ++d) {
     std::string one = text;
     one[star] = d;

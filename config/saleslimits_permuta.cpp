@@ -142,7 +142,7 @@ void PermutaWindow::run() {
 
   scr.write(12, 23, "Espere ...", rt::firstPairAttr(s_.g.colrvent));
   const PermutationKind kind = permo_.asText() == "S" ? PermutationKind::Both : PermutationKind::Normal;
-  for (const std::string& triple : permutations(typed.text, kind)) v_.push(triple, bs_.asNumber());
+  for (const std::string& triple : permutations(typed.text, kind)) v_.push(triple, rt::Money::nearest(bs_.asNumber()));
 
   scr.restoreAll(under);
   scr.setColour(colour);

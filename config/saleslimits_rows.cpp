@@ -91,7 +91,7 @@ int loadRows(shell::Session& s, LimitsVars& v) {
   const std::string mode = rt::padRight(v.modo.asText(), 1);
   const uint32_t home = a.recno();
   for (; rowOf(a, lot, mode); a.skip(1))
-    v.push(rt::expr::NTOS(a.field("NUMERO").asNumber(), v.ndig), a.field("BOLIVARES").asNumber(),
+    v.push(rt::expr::NTOS(a.field("NUMERO").asNumber(), v.ndig), a.amount("BOLIVARES"),
            rt::padRight(a.field("SIGNO").asText(), 1));
   a.goTo(home);
   return v.size();
@@ -104,7 +104,7 @@ void saveRows(shell::Session& s, const LimitsVars& v) {
   if (a.seek(Value::text(dictionary::modeLimitKey(lot, mode)))) deleteFromHere(s, a, lot, mode);
   for (int i = 0; i < v.size(); ++i) {
     const auto k = static_cast<size_t>(i);
-    appendNumberLimit(a, lot, mode, static_cast<int>(rt::textToNumber(v.anum[k])), v.asig[k], rt::Money::nearest(v.abol[k]));
+    appendNumberLimit(a, lot, mode, static_cast<int>(rt::textToNumber(v.anum[k])), v.asig[k], v.abol[k]);
   }
   s.t.areas().commitAll();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/value/money.h"
 #include "runtime/value/value.h"
 
 namespace config {
@@ -20,7 +21,7 @@ struct LimitsVars {
   // The exception list, one entry per line: number text, amount and the sign of the row it came
   // from (blank for lines typed, expanded or permuted here).
   std::vector<std::string> anum;
-  std::vector<double> abol;
+  std::vector<rt::Money> abol;
   std::vector<std::string> asig;
 
   int n = 1;         // line under the cursor, 1 … size() + 1 (size() + 1 is the free line)
@@ -34,7 +35,7 @@ struct LimitsVars {
 
   int size() const { return static_cast<int>(anum.size()); }
   // Appends a line at the end of the list.
-  void push(const std::string& number, double amount, const std::string& sign = " ") {
+  void push(const std::string& number, rt::Money amount, const std::string& sign = " ") {
     anum.push_back(number);
     abol.push_back(amount);
     asig.push_back(sign);
