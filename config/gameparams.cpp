@@ -10,7 +10,7 @@
 #include "dictionary/lotterycode.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/confirm.h"
@@ -195,18 +195,19 @@ class Screen {
   bool numberNames() {
     deletePending_ = false;
     if (lot() != "A  ") {
-      rt::Value limit = firstNumberLimit(s_, kBsNumer, lot());
+      rt::Value limit = rt::Value::number(firstNumberLimit(s_, kBsNumer, lot()).number(), 2);
       scr().write(22, 10, "Limite:");
       const Exit exit = entry(22, 18, "LIMITE", limit, "999.99");
       if (exit == Exit::Escape) {
         scr().write(22, 10, std::string(14, ' '));
         return false;
       }
-      if (rt::toCents(limit.asNumber()) <= 0) {
+      const rt::Money amount = rt::Money::nearest(limit.asNumber());
+      if (amount <= rt::Money()) {
         deletePending_ = true;
         return true;
       }
-      seedNumberLimits(s_, kBsNumer, lot(), limit);
+      seedNumberLimits(s_, kBsNumer, lot(), amount);
       seedNumberNames(s_, kDescNum, lot());
     }
     browseNames();

@@ -7,6 +7,7 @@
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "runtime/value/text.h"
+#include "runtime/value/value.h"
 #include "shell/waitred.h"
 
 namespace config {
@@ -27,14 +28,14 @@ const std::array<std::string, 13>& seededSignTexts() {
   return texts;
 }
 
-rt::Value firstNumberLimit(shell::Session& s, int area, const std::string& lot) {
+rt::Money firstNumberLimit(shell::Session& s, int area, const std::string& lot) {
   s.t.areas().select(area);
   rt::WorkArea& a = s.t.areas().current();
-  if (!seekLottery(a, lot)) return rt::Value::number(0, 2);
-  return a.field("BOLIVARES");
+  if (!seekLottery(a, lot)) return rt::Money();
+  return a.amount("BOLIVARES");
 }
 
-int seedNumberLimits(shell::Session& s, int area, const std::string& lot, const rt::Value& limit) {
+int seedNumberLimits(shell::Session& s, int area, const std::string& lot, rt::Money limit) {
   s.t.areas().select(area);
   rt::WorkArea& a = s.t.areas().current();
   if (seekLottery(a, lot)) return 0;
@@ -47,7 +48,7 @@ int seedNumberLimits(shell::Session& s, int area, const std::string& lot, const 
         a.setField("LOTERIA", rt::Value::text(lot));
         a.setField("TIPO", rt::Value::text(mode));
         a.setField("NUMERO", rt::Value::number(number));
-        a.setField("BOLIVARES", limit);
+        a.setAmount("BOLIVARES", limit);
         a.setField("SIGNO", rt::Value::text(sign));
         ++rows;
       }

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "runtime/value/value.h"
+#include "runtime/value/money.h"
 #include "shell/session.h"
 
 namespace config {
@@ -15,12 +15,12 @@ const std::array<std::string, 13>& seededSignTexts();
 // BOLIVARES of the first BS_NUMER row of lottery `lot` (any mode) in the order of the area's
 // controlling index (BS_NUME2: mode, number, sign); 0 when the lottery has no row. The work area
 // `area` holds BS_NUMER; it stays selected.
-rt::Value firstNumberLimit(shell::Session& s, int area, const std::string& lot);
+rt::Money firstNumberLimit(shell::Session& s, int area, const std::string& lot);
 
 // When lottery `lot` has no BS_NUMER row: appends, per sign code "1" … "D", a run of mode "3"
 // (numbers 0 … 999) then a run of mode "2" (0 … 99), each row with BOLIVARES `limit`, and
 // commits. Returns the rows appended (14,300 or 0). `area` holds BS_NUMER and stays selected.
-int seedNumberLimits(shell::Session& s, int area, const std::string& lot, const rt::Value& limit);
+int seedNumberLimits(shell::Session& s, int area, const std::string& lot, rt::Money limit);
 
 // When lottery `lot` has no DESC_NUM row: appends mode "3" numbers 0 … 999 and mode "2" numbers
 // 0 … 99, each with the seeded sign texts and a blank name, and commits. Returns the rows appended

@@ -90,7 +90,7 @@ TEST(GameParamNames, LimitZeroDeletesOnlyOnceConfirmed) {
   f.addLottery("ZOD", "ZODIACAL");
   f.addLottery("OTR", "OTRA");
   openIn1(f, "BS_NUMER", {"BS_NUME2", "BS_NUMER"});
-  ASSERT_EQ(config::seedNumberLimits(f.s, 1, "ZOD", rt::Value::number(2, 2)), 14300);
+  ASSERT_EQ(config::seedNumberLimits(f.s, 1, "ZOD", rt::Money::ofCents(200)), 14300);
   f.s.t.areas().closeAll();
   f.addLimitRow("OTR", "3", 1, " ", 1);
 
