@@ -9,7 +9,6 @@
 #include "runtime/forms/field.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/screen.h"
-#include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/betlist.h"
 #include "sales/limitcheck.h"
@@ -49,7 +48,7 @@ const char* const kWholeTenths = "El monto va en d\x82" "cimos: 2.50, no 2.55";
 
 }  // namespace
 
-bool validNewAmount(double amount) { return amount >= 0 && rt::toCents(amount) % 10 == 0; }
+bool validNewAmount(rt::Money amount) { return amount >= rt::Money() && amount.cents() % 10 == 0; }
 
 void changeAllAmounts(shell::Session& s, SalesState& st) {
   if (st.bets() == 0) {
@@ -64,7 +63,7 @@ void changeAllAmounts(shell::Session& s, SalesState& st) {
   shell::keyLine(s, kOneAmountKeys);
   rt::forms::FormInput& forms = s.t.forms();
   forms.add(rt::forms::Field::over(13, 27, "BS", value, "999.99", [&s, &value] {
-    if (validNewAmount(value.asNumber())) return true;
+    if (validNewAmount(rt::Money::nearest(value.asNumber()))) return true;
     shell::whyLine(s, kWholeTenths);
     return false;
   }));

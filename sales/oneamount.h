@@ -1,6 +1,7 @@
 // F4 of the sales screen: one new amount for every bet of the ticket in progress, each bet checked
 // against its limit.
 #pragma once
+#include "runtime/value/money.h"
 #include "sales/salestate.h"
 
 namespace sales {
@@ -15,6 +16,6 @@ namespace sales {
 void changeAllAmounts(shell::Session& s, SalesState& st);
 
 // The amount field's condition: whole tenths of a bolivar, not below zero.
-bool validNewAmount(double amount);
+bool validNewAmount(rt::Money amount);
 
 }  // namespace sales

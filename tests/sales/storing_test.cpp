@@ -578,8 +578,8 @@ TEST_F(Storing, OneAmountSaysItsKeys) {
 }
 
 TEST(OneAmount, AcceptsWholeTenthsOnly) {
-  for (double ok : {0.0, 0.30, 1.10, 2.70, 999.90}) EXPECT_TRUE(sales::validNewAmount(ok)) << ok;
-  for (double bad : {0.25, -0.10, 1.01}) EXPECT_FALSE(sales::validNewAmount(bad)) << bad;
+  for (rt::Money ok : {0.0_bs, 0.30_bs, 1.10_bs, 2.70_bs, 999.90_bs}) EXPECT_TRUE(sales::validNewAmount(ok)) << ok;
+  for (rt::Money bad : {0.25_bs, -0.10_bs, 1.01_bs}) EXPECT_FALSE(sales::validNewAmount(bad)) << bad;
 }
 
 }  // namespace
