@@ -5,7 +5,8 @@
 // leave them, one day after the other. Timed, as the user waits for it: the tables opened, the
 // totals computed (their TOTALES records written) and the tables closed; several rounds, the
 // least, median and greatest of each figure reported, with the three stretches apart ("open_s",
-// "sums_s", "close_s"). Beside it, in each round:
+// "sums_s", "close_s"). The TOTALES files made durable after the totals, as the screen does it
+// with the figures shown, are timed apart ("durable_s"). Beside it, in each round:
 // - "floor", like for like: the work the totals cannot do without, done the plainest way: the
 //   seven tables and their indexes opened (OpenedFiles: the lock, the header, the root page), the
 //   four small tables they seek in read whole, the day's records alone (the ranges of NUM_JUGA and
@@ -55,6 +56,7 @@
 #include "runtime/value/number.h"
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
+#include "store/hotjournals.h"
 
 namespace {
 
@@ -437,7 +439,7 @@ void AgencyDayTotals(benchmark::State& state) {
 
   for (auto _ : state) {
     qbbench::JobRounds job;
-    std::vector<double> opening, summing, closing;
+    std::vector<double> opening, summing, closing, settling;
     Sums got, least;
     uint64_t syncCount = 0, lockCount = 0, indexLockCount = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -455,13 +457,22 @@ void AgencyDayTotals(benchmark::State& state) {
       if (!reports::openDayTotalTables(s)) throw std::runtime_error("open");
       const double opened = window.taken().wall;
       const reports::DayTotals totals = reports::computeDayTotals(s, kDay, "");
-      const double summed = window.taken().wall;
+      const qbbench::WallCpu summed = window.taken();
+      // What the screen does next, with the figures shown and before it reads a key: the TOTALES
+      // files made durable. Timed apart: the user waits for it only with a key typed.
+      const uint64_t durableSyncsBefore = qbbench::disk().syncs();
+      const qbbench::Window durable;
+      store::settleWritten(s, store::totalsJournal(s));
+      settling.push_back(durable.taken().wall);
+      const uint64_t settlingSyncs = qbbench::disk().syncs() - durableSyncsBefore;
+      const qbbench::Window closingWindow;
       terminal.areas().closeAll();
-      const qbbench::WallCpu taken = window.taken();
+      const qbbench::WallCpu closed = closingWindow.taken();
+      const qbbench::WallCpu taken{summed.wall + closed.wall, summed.cpu + closed.cpu};
       opening.push_back(opened);
-      summing.push_back(summed - opened);
-      closing.push_back(taken.wall - summed);
-      syncCount = qbbench::disk().syncs() - syncsBefore;
+      summing.push_back(summed.wall - opened);
+      closing.push_back(closed.wall);
+      syncCount = qbbench::disk().syncs() - syncsBefore - settlingSyncs;
       lockCount = qbbench::disk().recordLockRequests() - locksBefore;
       indexLockCount = qbbench::disk().indexLockRequests() - indexLocksBefore;
       // A totals that forces its records to disk is set against its floor plus one sync (the
@@ -488,6 +499,7 @@ void AgencyDayTotals(benchmark::State& state) {
     qbbench::reportSpread(state, "open_s", opening);
     qbbench::reportSpread(state, "sums_s", summing);
     qbbench::reportSpread(state, "close_s", closing);
+    qbbench::reportSpread(state, "durable_s", settling);
     state.counters["load"] = qbbench::loadAverage();
     if (withSqlite) {
       state.counters["sqlite_s"] = sqliteSeconds;

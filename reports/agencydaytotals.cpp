@@ -28,6 +28,7 @@
 #include "shell/screenscope.h"
 #include "shell/timetexts.h"
 #include "shell/windows.h"
+#include "store/hotjournals.h"
 
 namespace reports {
 namespace {
@@ -55,6 +56,17 @@ class DayTotalsScreen {
     scr_.clearAll();
     readAgency();
     if (!openDayTotalTables(s_)) return;
+    // The TOTALES records are whole once their journal is on disk; their files are made durable
+    // once the figures are on the screen, or on the way out whatever ends the screen.
+    struct Durable {
+      shell::Session& s;
+      ~Durable() {
+        try {
+          store::settleWritten(s, store::totalsJournal(s));
+        } catch (...) {  // left to the next step on TOTALES, or the next start-up
+        }
+      }
+    } durable{s_};
     DayTotals totals;
     if (!s_.t.errors().run([&] { totals = computeDayTotals(s_, date_, lottery_); })) return;
     if (totals.stuck) {
@@ -63,6 +75,9 @@ class DayTotalsScreen {
     }
     showReport(totals);
     scr_.write(24, 1, "Pulse una tecla para continuar o [ F2 ] para imprimir el total ...");
+    // made durable while the figures are read (a key typed meanwhile waits in the terminal)
+    s_.t.refresh();
+    store::settleWritten(s_, store::totalsJournal(s_));
     if (s_.t.keyboard().wait(0) == rt::key::F2) printTicket(totals);
   }
 

@@ -202,9 +202,13 @@ bool writeDayTotals(shell::Session& s, rt::WorkArea& totals, rt::Date date, cons
       planTotal(plan, totals, date, l, m, walked && totalOf(totals, date, l.code, m.mode));
       walked = !l.leftOut;
     }
-  // Written through its journal, on disk before the gate goes: a computation that plans against
-  // these records after it finds them there, whatever stops.
-  return plan.empty() || plan.run(store::totalsJournal(s), {"FECHA " + date.dmy()});
+  // Whole once its journal is on disk, before the gate goes: the records are written in place at
+  // once (a computation that plans against them after finds them there, whatever stops) and their
+  // files made durable later (store::settleWritten), off the user's wait; a step that writes
+  // TOTALES after makes them durable first.
+  store::WritePlan::Options options;
+  options.durableLater = true;
+  return plan.empty() || plan.run(store::totalsJournal(s), {"FECHA " + date.dmy()}, options);
 }
 
 }  // namespace reports

@@ -70,14 +70,16 @@ bool openDayTotalTables(shell::Session& s);
 // Computes the day totals of `date` for one lottery (`lottery` not blank) or all of them over the
 // tables openDayTotalTables() opened, writing each game mode's TOTALES record when the table is
 // open, as the step kDayTotalsStep (nothing computed, `refused` and `stuck` set, when a journal
-// left on its tables cannot be finished).
+// left on its tables cannot be finished); the records written as writeDayTotals() writes them.
 DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& lottery);
 
 // Writes the TOTALES record of every game mode of `day` (computed for `date`) into `totals`, in
 // the order of the report, the caller holding the day-totals gate (every terminal that writes
 // TOTALES holds it, so each record as the seek read it is the file's): the records that change
-// planned and written as one journalled write (store/writeplan.h), on disk before the gate goes.
-// False when the write was refused (nothing written).
+// planned and written as one journalled write (store/writeplan.h), whole once its journal is on
+// disk before the gate goes, the TOTALES files made durable later: the caller ends the step with
+// store::settleWritten(s, store::totalsJournal(s)) once the user has the figures. False when the
+// write was refused (nothing written).
 bool writeDayTotals(shell::Session& s, rt::WorkArea& totals, rt::Date date, const DayTotals& day);
 
 }  // namespace reports

@@ -91,6 +91,9 @@ class TerminalDayTotals {
     // first; the lines summed and the records written under the gate.
     int64_t gross = 0;
     {
+      // the day totals' records this terminal wrote last, made durable first: their journal is
+      // this one's
+      store::settleWritten(s_, store::totalsJournal(s_));
       store::Step step(s_, prizes::kTerminalTotalsStep);
       if (!step.ready()) {
         if (step.stuck()) store::tellStuck(s_, *step.stuck());

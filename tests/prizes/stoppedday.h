@@ -208,6 +208,7 @@ inline bool dayTotals(const Dirs& d, int id) {
   auto t = terminal(d, id);
   if (!reports::openDayTotalTables(t->s)) return false;
   const reports::DayTotals day = reports::computeDayTotals(t->s, t->s.t.clock().today(), "");
+  store::settleWritten(t->s, store::totalsJournal(t->s));  // as the screen does with the figures shown
   t->s.t.areas().closeAll();
   return !day.refused;
 }

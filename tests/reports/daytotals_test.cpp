@@ -681,6 +681,40 @@ TEST(DayTotalsWrite, ASecondRunOverTheSameDayChangesNothing) {
   }
 }
 
+// The totals force one file to disk on the user's wait: their journal, before any record is
+// written; the records are then in place (another run finds them) and the journal says so, until
+// TOTALES.DBF, TOTALES.NTX and then the journal are forced to disk after, once each, and the
+// journal is cleared. Nothing changed, nothing is forced.
+TEST(DayTotalsWrite, OneSyncOnTheWaitTheTablesMadeDurableAfter) {
+  Day f;
+  f.workedDay();
+  const std::string journal = f.h.path(store::totalsJournal(f.s));
+  for (int run = 0; run < 2; ++run) {
+    std::vector<int> synced;
+    qbtest::disk().beforeSync = [&](int fd) { synced.push_back(fd); };
+    ASSERT_TRUE(reports::openDayTotalTables(f.s));
+    EXPECT_FALSE(reports::computeDayTotals(f.s, kDay, "").refused);
+    const size_t onTheWait = synced.size();
+    const store::JournalState left = store::readJournalHead(journal).state;
+    synced.clear();
+    const store::Finish settled = store::settleWritten(f.s, store::totalsJournal(f.s));
+    qbtest::disk().beforeSync = nullptr;
+    f.s.t.areas().closeAll();
+    if (run == 0) {
+      EXPECT_EQ(onTheWait, 1u);
+      EXPECT_EQ(left, store::JournalState::WrittenEnded);
+      EXPECT_EQ(settled, store::Finish::Finished);
+      EXPECT_EQ(synced.size(), 3u);
+      EXPECT_EQ(store::readJournalHead(journal).state, store::JournalState::Cleared);
+      EXPECT_EQ(f.records("TOTALES").size(), 3u);
+    } else {
+      EXPECT_EQ(onTheWait, 0u);
+      EXPECT_EQ(settled, store::Finish::Nothing);
+      EXPECT_TRUE(synced.empty());
+    }
+  }
+}
+
 // TOTALES as earlier runs may leave it around the day's modes (AAA 2, AAA 3, BBB 3): each mode's
 // first record in key order gets its figures, once, whether it is the record after the previous
 // mode's, is missing (appended), or lies after an older sign record or an unrelated one; the other
