@@ -18,6 +18,7 @@
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/centsmemo.h"
 #include "runtime/dbf/keytable.h"
+#include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/recordview.h"
 #include "runtime/dbf/table.h"
@@ -60,23 +61,36 @@ class DayScan {
   // cannot tell. A few records looked at tell a day of half the file or more in a file in date
   // order, as a table appended day after day is (it holds one of the middle records and one of
   // the records a quarter from either end; a file whose first and last records are of the day is
-  // all of it); when they say the day is less, the stretch is where the records of those entries
-  // lie, found in the walk of the index that counts them; else the file halved as if it were in
-  // date order.
-  rt::ScanRange records(const std::string& index, const std::string& prefix) {
+  // all of it): the file halved as if it were in date order. When they say the day is less, the
+  // file is halved the same way, the index counting the keys' entries while the stretch is read
+  // (scan()); a stretch that misses some is read again as the walk of the index that counts them
+  // finds where they lie.
+  struct Records {
+    rt::ScanRange range;
+    bool countedMeanwhile = false;  // a halving's stretch: its entries counted while it is read
+    std::string index, prefix;
+    // a range read as a checked scan (rt::scanChecked)
+    static Records checked(rt::ScanRange range) { return Records{range, false, {}, {}}; }
+  };
+  Records records(const std::string& index, const std::string& prefix) {
     constexpr uint32_t kSmall = 16384;
     const rt::ScanRange whole = rt::wholeTable(area_);
-    if (whole.count < kSmall) return whole;
+    if (whole.count < kSmall) return Records::checked(whole);
     const uint32_t n = whole.count;
     bool less = !ofDay(n / 2, 2);
     if (!less) {
-      if (ofDay(1, 1) && ofDay(n, 1)) return whole;
+      if (ofDay(1, 1) && ofDay(n, 1)) return Records::checked(whole);
       less = !ofDay(n / 4, 1) && !ofDay(n - n / 4, 1);
     }
+    auto place = [&](const char* r) { return std::memcmp(r + date_, dayText_.data(), sizeof day_); };
     const Value key = Value::text(prefix);
-    if (less) return rt::tallyOfKeys(area_, index, key, key);
-    return rt::orderedStretch(area_, index, key, key,
-                              [&](const char* r) { return std::memcmp(r + date_, dayText_.data(), sizeof day_); });
+    if (less) {
+      const rt::dbf::RecordRange stretch = rt::dbf::orderedRange(*table_, n, place);
+      if (stretch.count > 0 && static_cast<uint64_t>(stretch.count) * 2 < n)
+        return {rt::ScanRange{stretch.first, stretch.count, std::nullopt}, true, index, prefix};
+      return Records::checked(rt::tallyOfKeys(area_, index, key, key));
+    }
+    return Records::checked(rt::orderedStretch(area_, index, key, key, place));
   }
   bool open() const { return table_ != nullptr; }
   // The offset of a field of the given length in a record (any length with 0).
@@ -87,14 +101,24 @@ class DayScan {
   size_t dateOffset() const { return date_; }
   uint64_t day() const { return day_; }  // the date's eight bytes as the records hold them
   // A checked scan of `records` (rt::scanChecked): begin(parts) before each pass, run(part, first,
-  // end) with every run read, returning the records of the day it met.
+  // end) with every run read, returning the records of the day it met. A halving's stretch
+  // (Records::countedMeanwhile) is read while the index counts the keys' entries on the calling
+  // thread (rt::scanCountedMeanwhile: every part then on another thread), then, when it missed
+  // some, the span of the walk that counts them (rt::tallyOfKeys) read as a checked scan.
   template <typename Begin, typename F>
-  void scan(rt::ScanRange records, unsigned wanted, ScanBuffers& buffers, Begin&& begin, F&& run) {
+  void scan(const Records& records, unsigned wanted, ScanBuffers& buffers, Begin&& begin, F&& run) {
     const size_t rl = table_->recordLength();
-    rt::scanChecked(
-        area_, records, [&](const rt::ScanRange& r) { return wanted ? wanted : rt::dbf::scanParts(r.count, rl); },
-        buffers, [&](unsigned parts, const rt::ScanRange&) { begin(parts); },
-        [&](unsigned part, const char* first, uint32_t n, uint32_t) { return run(part, first, first + rl * n); });
+    auto parts = [&](const rt::ScanRange& r) { return wanted ? wanted : rt::dbf::scanParts(r.count, rl); };
+    auto starting = [&](unsigned n, const rt::ScanRange&) { begin(n); };
+    auto each = [&](unsigned part, const char* first, uint32_t n, uint32_t) { return run(part, first, first + rl * n); };
+    if (!records.countedMeanwhile) {
+      rt::scanChecked(area_, records.range, parts, buffers, starting, each);
+      return;
+    }
+    const Value key = Value::text(records.prefix);
+    rt::scanCountedMeanwhile(
+        area_, records.range, [&] { return area_.keyCount(records.index, key, key); },
+        [&] { return rt::tallyOfKeys(area_, records.index, key, key); }, parts, buffers, starting, each);
   }
 
  private:
@@ -297,15 +321,15 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   const CentsMemo memo = scan.memo("BOLIVARES");
   const OneLottery oneLottery{!one.empty(), oList, dictionary::kSalesList[0], KeyBytes({oLot, oLot + 1, oLot + 2}, rl),
                               one.empty() ? 0 : KeyBytes({0, 1, 2}, 0).of(one.c_str())};
-  const rt::ScanRange records = scan.records(
+  const DayScan::Records records = scan.records(
       "NUM_JUGA", one.empty() ? dictionary::dayPrefix(date)
                               : dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one));
   Limits limits(limitArea);
   std::vector<SoldPart> part;
   std::vector<PartAmounts> amounts;
   bool several = false;
-  // A mode a part meets for the first time: its limit, sought when the scan is in one part, else
-  // known beforehand or not at all (then its amounts are set aside).
+  // A mode a part meets for the first time: its limit, sought when the scan is in one part on the
+  // calling thread, else known beforehand or not at all (then its amounts are set aside).
   auto first = [&](SoldPart& p, uint64_t key) -> SoldSums* {
     const Limit* known = several ? limits.known(key >> 8) : nullptr;
     if (several && !known) return nullptr;
@@ -316,7 +340,7 @@ std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::Wo
   scan.scan(
       records, parts, buffers,
       [&](unsigned n) {
-        several = n > 1;
+        several = n > 1 || records.countedMeanwhile;  // no part on the calling thread alone
         if (several) seekModeLimits(modes, one, limits, buffers);
         part.assign(n, SoldPart{});
         amounts = std::vector<PartAmounts>(n, PartAmounts(memo));

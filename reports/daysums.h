@@ -26,10 +26,12 @@ using ScanBuffers = std::vector<std::string>;
 // The gross and the excess over the mode's normal limit of every list, lottery and mode of the
 // day's sold amounts in `sold` (NUM_JUGA), keyed list + lottery + mode and in that key's order, as
 // the NUM_JUGA index orders them. `one` (a lottery code) keeps only list "2" of that lottery. The
-// limit of a mode is sought in `limits` (TODO_POR) once; a scan in several parts seeks those of the
-// modes of `modes` (TIPOLOTE) before it starts. `parts` 0 lets the size of the table choose them.
-// A day that is a small part of a large table is read from the records its entries of NUM_JUGA.NTX
-// span, when `sold` has that index open; else every record.
+// limit of a mode is sought in `limits` (TODO_POR) once; a scan in several parts, or in parts read
+// while the index counts the day's entries, seeks those of the modes of `modes` (TIPOLOTE) before
+// it starts. `parts` 0 lets the size of the table choose them. A day that is a small part of a
+// large table is read from the stretch of the file it would take were the file in date order,
+// while NUM_JUGA.NTX counts its entries, when `sold` has that index open, or else from the records
+// those entries span; else every record.
 std::vector<std::pair<std::string, ModeSums>> sumSold(rt::WorkArea& sold, rt::WorkArea& limits, rt::WorkArea& modes,
                                                        rt::Date date, const std::string& one, ScanBuffers& buffers,
                                                        unsigned parts = 0);

@@ -134,10 +134,18 @@ void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::
 }
 
 void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
-                 const std::function<void(unsigned part, const char* records, uint32_t n)>& run) {
+                 const std::function<void(unsigned part, const char* records, uint32_t n)>& run,
+                 const std::function<void()>& beside) {
+  if (beside && table.exclusive()) {  // one thread reads it: the work beside first
+    beside();
+    readInParts(table, from, count, parts, buffers, run);
+    return;
+  }
   if (table.exclusive()) parts = 1;  // its reads go through caches of its own
   parts = std::max(1u, std::min(parts, std::max(count, 1u)));
-  const unsigned threads = std::min(parts, mostThreads());
+  // the reading threads, and the calling thread first busy with the work beside
+  const unsigned readers = std::min(parts, mostThreads());
+  const unsigned threads = beside ? readers + 1 : readers;
   if (buffers.size() < threads) buffers.resize(threads);
   const size_t rl = table.recordLength();
   const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kReadBytes / rl));
@@ -164,13 +172,25 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
   // Each thread takes the next part not yet taken until none is left: a thread that starts late or
   // runs slow takes fewer.
   std::atomic<unsigned> next{0};
+  std::exception_ptr besideError;
   auto take = [&](unsigned thread) {
+    if (thread == 0 && beside) {
+      try {
+        beside();
+      } catch (...) {
+        besideError = std::current_exception();
+      }
+    }
     for (unsigned p; (p = next.fetch_add(1, std::memory_order_relaxed)) < parts;) part(p, buffers[thread]);
+  };
+  auto rethrow = [&] {
+    if (besideError) std::rethrow_exception(besideError);
+    if (error) std::rethrow_exception(error);
   };
   if (threads > 1) {
     if (Workers* workers = Workers::take()) {
       if (workers->run(threads - 1, take)) {
-        if (error) std::rethrow_exception(error);
+        rethrow();
         return;
       }
     }
@@ -184,7 +204,7 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
   }
   take(0);
   for (std::thread& t : started) t.join();
-  if (error) std::rethrow_exception(error);
+  rethrow();
 }
 
 }  // namespace rt::dbf

@@ -30,8 +30,13 @@ void readyParts(unsigned parts);
 // other parts at their next run and is thrown here once every part has ended.
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run);
-// The same for records `first` … `first + count - 1`, the parts cut from that range.
+// The same for records `first` … `first + count - 1`, the parts cut from that range. With `beside`,
+// that work is done on the calling thread at the same time (work the scan need not wait for, such
+// as a walk of an index of the table), the parts read on as many other threads meanwhile, the
+// calling thread taking the parts left once it has ended; an exclusive open runs it first, then
+// the parts. Its error is thrown here, once every part has ended, before any of theirs.
 void readInParts(Table& table, uint32_t first, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
-                 const std::function<void(unsigned part, const char* records, uint32_t n)>& run);
+                 const std::function<void(unsigned part, const char* records, uint32_t n)>& run,
+                 const std::function<void()>& beside = {});
 
 }  // namespace rt::dbf

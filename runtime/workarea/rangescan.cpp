@@ -44,7 +44,8 @@ unsigned partsOf(WorkArea& a, const ScanRange& range, unsigned wanted, unsigned 
 }
 
 void readRange(WorkArea& a, const ScanRange& range, unsigned parts, std::vector<std::string>& buffers,
-               const std::function<void(unsigned part, const char* records, uint32_t n, uint32_t first)>& each) {
+               const std::function<void(unsigned part, const char* records, uint32_t n, uint32_t first)>& each,
+               const std::function<void()>& beside) {
   dbf::Table& table = a.tableForReads();
   const uint32_t count = range.count;
   // where the next run of each part starts: the part's first record, as readInParts splits them
@@ -55,7 +56,7 @@ void readRange(WorkArea& a, const ScanRange& range, unsigned parts, std::vector<
     const uint32_t first = next[p];
     next[p] += n;
     each(p, run, n, first);
-  });
+  }, beside);
 }
 
 }  // namespace rt

@@ -54,9 +54,11 @@ unsigned partsOf(WorkArea& a, const ScanRange& range, unsigned wanted, unsigned 
 
 // The records of `range` of `a`, deleted ones too, read in runs in `parts` contiguous parts at once,
 // part 0 the first records (dbf::readInParts, through `buffers`): each(part, bytes, n, record
-// number of the first), the runs of one part in record order on one thread.
+// number of the first), the runs of one part in record order on one thread. `beside`, when given,
+// done on the calling thread meanwhile (dbf::readInParts).
 void readRange(WorkArea& a, const ScanRange& range, unsigned parts, std::vector<std::string>& buffers,
-               const std::function<void(unsigned part, const char* records, uint32_t n, uint32_t first)>& each);
+               const std::function<void(unsigned part, const char* records, uint32_t n, uint32_t first)>& each,
+               const std::function<void()>& beside = {});
 
 // A checked scan: `begin(parts, range)` makes ready what the parts gather, then the records of
 // `range` are read (readRange, in the parts `parts(range)` gives), `each` returning for every run
@@ -81,6 +83,30 @@ ScanRange scanChecked(WorkArea& a, ScanRange range, Parts&& parts, std::vector<s
     if (range.holds(all)) return range;
     range = wholeTable(a);  // the guess did not hold every record of the range
   }
+}
+
+// A checked scan of a guess whose count to meet is taken while it is read: `range` (a stretch
+// found by halving: orderedRange) read as scanChecked() reads it while `count()` (on the calling
+// thread, the parts read on the others: dbf::readInParts) gives the entries of the range the index
+// holds (std::nullopt when it cannot tell). When the pass met them all, that range; else the one
+// `otherwise()` gives read as scanChecked() reads it (`begin` called again), and that one.
+template <class Count, class Otherwise, class Parts, class Begin, class Each>
+ScanRange scanCountedMeanwhile(WorkArea& a, ScanRange range, Count&& count, Otherwise&& otherwise, Parts&& parts,
+                               std::vector<std::string>& buffers, Begin&& begin, Each&& each) {
+  struct alignas(64) Met {
+    uint64_t n = 0;
+  };
+  const unsigned n = parts(range);
+  begin(n, range);
+  std::vector<Met> met(n);
+  std::optional<uint64_t> expected;
+  readRange(
+      a, range, n, buffers, [&](unsigned p, const char* run, uint32_t k, uint32_t first) { met[p].n += each(p, run, k, first); },
+      [&] { expected = count(); });
+  uint64_t all = 0;
+  for (const Met& m : met) all += m.n;
+  if (expected && *expected == all) return range;
+  return scanChecked(a, otherwise(), parts, buffers, begin, each);
 }
 
 }  // namespace rt

@@ -148,6 +148,55 @@ TEST(PartScanParts, ARangeOfRecordsIsReadAlone) {
   }
 }
 
+// Work done meanwhile on the calling thread (a walk of an index while the records are read): done
+// once on the calling thread, every record of the range still met once in order, whatever the
+// parts and the open; its error thrown once every part has ended, before a part's own.
+TEST(PartScanParts, WorkDoneMeanwhileLeavesTheRecordsAsTheyAre) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 20000);
+  for (const Access access : {Access::Shared, Access::Exclusive}) {
+    auto t = Table::open(dir.file("T.DBF"), access);
+    for (unsigned parts : {1u, 3u}) {
+      std::vector<std::string> buffers;
+      std::vector<std::vector<uint32_t>> met(parts);
+      std::mutex lock;
+      int done = 0;
+      std::thread::id doneOn;
+      readInParts(
+          *t, 4000, 9000, parts, buffers,
+          [&](unsigned part, const char* run, uint32_t n) {
+            std::lock_guard<std::mutex> hold(lock);
+            for (uint32_t k = 0; k < n; ++k)
+              met[part].push_back(static_cast<uint32_t>(std::stoul(std::string(run + k * 30 + 1, 7))));
+          },
+          [&] {
+            ++done;
+            doneOn = std::this_thread::get_id();
+          });
+      EXPECT_EQ(done, 1) << parts;
+      EXPECT_EQ(doneOn, std::this_thread::get_id()) << parts;
+      uint32_t next = 4000;
+      for (const std::vector<uint32_t>& part : met)
+        for (uint32_t got : part) ASSERT_EQ(got, next++) << parts;
+      EXPECT_EQ(next, 13000u) << parts;
+    }
+    for (unsigned parts : {1u, 3u}) {
+      std::vector<std::string> buffers;
+      try {
+        readInParts(
+            *t, 1, 20000, parts, buffers,
+            [&](unsigned part, const char*, uint32_t) {
+              if (part == 0) throw Error("registro ilegible", "T.DBF");
+            },
+            [] { throw Error("indice ilegible", "T.NTX"); });
+        ADD_FAILURE() << parts;
+      } catch (const Error& e) {
+        EXPECT_EQ(e.subject(), "T.NTX") << parts;
+      }
+    }
+  }
+}
+
 TEST(PartScanParts, AnExclusiveOpenIsReadInOnePart) {
   testing::Scratch dir;
   fill(dir.file("T.DBF"), 100);
