@@ -227,8 +227,9 @@ class Scan {
         plan_(s), today_(s.t.clock().today()) {}
 
   KeptPaid run() {
-    // the scan's threads started now, so that they are there by the time the scan starts
-    if (parts_ != 1) rt::dbf::readyParts(rt::partsOf(lines_, rt::wholeTable(lines_), parts_, kPartsPerThread));
+    // the scan's threads started now, so that they are there by the time the scan starts: as
+    // many as the lines of the date call for, not the whole table (a long period's day is small)
+    if (parts_ != 1) rt::dbf::readyParts(rt::partsOf(lines_, likelyLines(), parts_, kPartsPerThread));
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; what a stop left on the tables is finished
     // first (a computation, a payment, a cancellation, a ticket's store, the day totals).
@@ -302,6 +303,18 @@ class Scan {
       out.failure = plan_.failure();
     }
     return out;
+  }
+
+  // The lines the scan will likely read, before the gates are taken: the records of the date's
+  // tickets (FECHA.NTX) times the lines a ticket has on average. Only the threads started ahead
+  // go by it; readLines() finds the records it reads under the gates.
+  rt::ScanRange likelyLines() {
+    const uint32_t tickets = serials_.recCount(), lines = lines_.recCount();
+    if (tickets == 0) return {1, 0, std::nullopt};
+    const rt::ScanRange day =
+        rt::spanOfKeys(serials_, "FECHA", dictionary::dateKey(d_.date), dictionary::dateKey(d_.date));
+    const uint64_t likely = static_cast<uint64_t>(day.count) * lines / tickets;
+    return {1, static_cast<uint32_t>(std::min<uint64_t>(likely, lines)), std::nullopt};
   }
 
   // The tickets of the draw date, in the order of the walk: read in parts at once, each part's
