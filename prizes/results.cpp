@@ -409,8 +409,12 @@ class Screen {
 }  // namespace
 
 bool openResultTables(shell::Session& s) {
+  // A computation reads the draw date's stretch of the tickets and their lines in large reads and
+  // a few records and index pages of the other tables: mapping eleven tables and seventeen index
+  // files, faulting their pages in and taking the maps down at the close would cost more than that.
   auto open = [&](int n, const char* table, std::initializer_list<std::string> indexes) {
     s.t.areas().select(n);
+    const rt::WorkArea::OpenedWithoutMaps plain(s.t.areas().current());
     return shell::useIndexed(s, table, indexes);
   };
   return open(area::LOTERIAS, "LOTERIAS", {"LOTERIAS"}) && open(area::TIPOLOTE, "TIPOLOTE", {"TIPOLOTE"}) &&
