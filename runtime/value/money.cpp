@@ -1,5 +1,6 @@
 #include "runtime/value/money.h"
 
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 
@@ -13,6 +14,14 @@ std::optional<Money> Money::parse(std::string_view text) {
   int64_t cents = 0;
   if (!textToCents(text, cents)) return std::nullopt;
   return Money(cents);
+}
+
+Money Money::percent(double rate) const {
+  if (rate == std::trunc(rate) && std::fabs(rate) <= 1e4) {
+    const int64_t hundredths = cents_ * static_cast<int64_t>(rate);
+    return Money(hundredths >= 0 ? (hundredths + 50) / 100 : -((-hundredths + 50) / 100));
+  }
+  return nearest(number() * rate / 100);
 }
 
 double Money::number() const { return fromCents(cents_); }

@@ -40,6 +40,10 @@ class Money {
   // Under a picture such as "999.99" or "9999,999.99" (see rt::pictureNumber()).
   std::string picture(std::string_view pic) const;
 
+  // `rate` per cent of the amount (a commission), to the nearest cent, halves away from zero: a
+  // whole rate exactly in cents, any other as the number it gives (forgiving binary noise).
+  Money percent(double rate) const;
+
   constexpr Money operator-() const { return Money(-cents_); }
   constexpr Money operator+(Money o) const { return Money(cents_ + o.cents_); }
   constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }

@@ -53,6 +53,16 @@ TEST(Money, NearestRoundsTypedNumbersToTheCent) {
   for (const auto& c : cases) EXPECT_EQ(Money::nearest(c.typed).cents(), c.cents) << c.typed;
 }
 
+TEST(Money, PercentIsTheCommissionToTheCent) {
+  struct Case { int64_t cents; double rate; int64_t percent; };
+  const Case cases[] = {
+      {100000, 10, 10000},  {1005, 10, 101},   {1004, 10, 100},  {-1005, 10, -101},  {333, 15, 50},
+      {kWidest, 100, kWidest}, {kWidest, 999, 99899999999990}, {12345, 0, 0},  {1000, 12.5, 125},
+      {1005, 12.5, 126},    {1000, std::nan(""), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Money::ofCents(c.cents).percent(c.rate).cents(), c.percent) << c.cents << " " << c.rate;
+}
+
 TEST(Money, ParsesTheTablesForm) {
   struct Case { const char* text; std::optional<int64_t> cents; };
   const Case cases[] = {
