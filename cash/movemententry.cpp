@@ -26,15 +26,17 @@ constexpr const char* kAmountKeys =
 
 }  // namespace
 
+rt::Money fieldAmount(const rt::Value& amount) { return rt::Money::nearest(amount.asNumber()); }
+
 bool positiveAmount(shell::Session& s, const rt::Value& amount) {
-  if (amount.asNumber() > 0) return true;
+  if (fieldAmount(amount) > rt::Money()) return true;
   shell::whyLine(s, "El monto debe ser mayor que 0.");
   return false;
 }
 
 bool storeMovement(shell::Session& s, const CashDay& day, const std::string& code,
-                   const std::string& description, const std::string& type, double amount) {
-  if (!(amount > 0)) return false;
+                   const std::string& description, const std::string& type, rt::Money amount) {
+  if (amount <= rt::Money()) return false;
   s.t.areas().select(kAreaMovements);
   rt::WorkArea& a = s.t.areas().current();
   if (!a.append()) return false;
@@ -44,8 +46,8 @@ bool storeMovement(shell::Session& s, const CashDay& day, const std::string& cod
   a.setField("VENDEDOR", Value::text(s.g.nomb_ven));
   a.setField("CODIGO", Value::text(code));
   a.setField("DESCRIPCIO", Value::text(description));
-  a.setField("MONTO_INGR", Value::number(income ? amount : 0, 2));
-  a.setField("MONTO_GAST", Value::number(income ? 0 : amount, 2));
+  a.setAmount("MONTO_INGR", income ? amount : rt::Money());
+  a.setAmount("MONTO_GAST", income ? rt::Money() : amount);
   a.commit();
   a.unlock();
   return true;
@@ -104,7 +106,7 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first) {
     if (rt::forms::abandons(f.lastExit())) continue;
     // A form left before an amount above 0 was given (Up or PgDn from the description) stores
     // nothing: the code is asked again with what was typed kept.
-    if (storeMovement(s, day, day.cod, desc.asText(), type, amount.asNumber())) return EntryEnd::Stored;
+    if (storeMovement(s, day, day.cod, desc.asText(), type, fieldAmount(amount))) return EntryEnd::Stored;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cash/cashday.h"
+#include "runtime/value/money.h"
 #include "runtime/value/value.h"
 
 namespace cash {
@@ -21,7 +22,10 @@ EntryEnd enterMovement(shell::Session& s, CashDay& day, bool first);
 // type ("I" income, anything else expense) and 0 in the other, then commits and unlocks it. False
 // (nothing written) for an amount not above 0 or when the table refused the append.
 bool storeMovement(shell::Session& s, const CashDay& day, const std::string& code,
-                   const std::string& description, const std::string& type, double amount);
+                   const std::string& description, const std::string& type, rt::Money amount);
+
+// The amount an amount field of the screen holds, to the cent.
+rt::Money fieldAmount(const rt::Value& amount);
 
 // The amount fields' validity: above 0; otherwise the status line says so.
 bool positiveAmount(shell::Session& s, const rt::Value& amount);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "cash/itemstore.h"
-#include "runtime/forms/forminput.h"
+#include "runtime/value/money.h"
 #include "runtime/screen/colour.h"
 
 namespace cash {
@@ -16,10 +16,6 @@ constexpr int kDescCol = 18;
 constexpr int kIncomeCol = 34;
 constexpr int kExpenseCol = 46;
 constexpr int kBarCol = 57;
-
-std::string amountText(double amount, const char* picture) {
-  return rt::forms::transform(rt::Value::number(amount, 2), picture);
-}
 
 }  // namespace
 
@@ -36,11 +32,11 @@ void writeMovementRow(shell::Session& s, const CashDay& day, uint8_t attr, bool 
   scr.write(day.linea, kDescCol, a.field("DESCRIPCIO").asText(), attr);
   const std::string blanks(11, ' ');
   if (itemType(s, a.field("CODIGO").asText()) == "I") {
-    scr.write(day.linea, kIncomeCol, amountText(a.field("MONTO_INGR").asNumber(), kListAmount), attr);
+    scr.write(day.linea, kIncomeCol, a.amount("MONTO_INGR").picture(kListAmount), attr);
     if (withOther) scr.write(day.linea, kExpenseCol, blanks, attr);
   } else {
     if (withOther) scr.write(day.linea, kIncomeCol, blanks, attr);
-    scr.write(day.linea, kExpenseCol, amountText(a.field("MONTO_GAST").asNumber(), kListAmount), attr);
+    scr.write(day.linea, kExpenseCol, a.amount("MONTO_GAST").picture(kListAmount), attr);
   }
 }
 
@@ -60,20 +56,18 @@ void writeCashTotals(shell::Session& s, const CashDay& day) {
   s.t.areas().select(kAreaMovements);
   rt::WorkArea& a = s.t.areas().current();
   const uint32_t rec = a.recno();
-  // Whole cents, so that the balance of many amounts is exact.
-  long long income = 0;
-  long long expense = 0;
+  rt::Money income;
+  rt::Money expense;
   for (seekDay(s, day); isMovementOf(a, day.fec, s.g.nomb_ven); a.skip()) {
-    income += std::llround(a.field("MONTO_INGR").asNumber() * 100);
-    expense += std::llround(a.field("MONTO_GAST").asNumber() * 100);
+    income += a.amount("MONTO_INGR");
+    expense += a.amount("MONTO_GAST");
   }
   a.goTo(rec);
   rt::Screen& scr = s.t.screen();
   const uint8_t get = rt::firstPairAttr(s.g.colget);
-  scr.write(19, kIncomeCol, amountText(static_cast<double>(income) / 100, kTotalAmount), get);
-  scr.write(19, kExpenseCol, amountText(static_cast<double>(expense) / 100, kTotalAmount), get);
-  scr.write(20, kExpenseCol, amountText(static_cast<double>(income - expense) / 100, kTotalAmount),
-            rt::firstPairAttr(s.g.colvauxi));
+  scr.write(19, kIncomeCol, income.picture(kTotalAmount), get);
+  scr.write(19, kExpenseCol, expense.picture(kTotalAmount), get);
+  scr.write(20, kExpenseCol, (income - expense).picture(kTotalAmount), rt::firstPairAttr(s.g.colvauxi));
   scr.setColour(s.g.colvent);
 }
 

@@ -174,7 +174,7 @@ class MovementsScreen {
                       [this, &amount] { return positiveAmount(s_, amount); }));
     f.read(kProcedure);
     a.setField("DESCRIPCIO", desc);
-    if (amount.asNumber() > 0) a.setField(field, amount);
+    if (const rt::Money m = fieldAmount(amount); m > rt::Money()) a.setAmount(field, m);
     a.commit();
     a.unlock();
   }
