@@ -335,7 +335,8 @@ void DailyListSqlite(benchmark::State& state) {
     sqlite3_bind_text(q, 3, c.modo.c_str(), 1, SQLITE_STATIC);
     while (sqlite3_step(q) == SQLITE_ROW)
       out.push_back({c.fec, c.lot, c.modo, sqlite3_column_int(q, 0),
-                     reinterpret_cast<const char*>(sqlite3_column_text(q, 1)), sqlite3_column_double(q, 2)});
+                     reinterpret_cast<const char*>(sqlite3_column_text(q, 1)),
+                     rt::Money::nearest(sqlite3_column_double(q, 2))});
     sqlite3_reset(q);
     grouped = out.size();
     const qbbench::WallCpu taken = window.taken();

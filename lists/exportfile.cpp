@@ -68,7 +68,7 @@ bool writeExport(shell::Session& s, const ListContext& c, const std::vector<Grou
         out.append();
         out.setField("COD_LOT", rt::Value::text(digit));
         out.setField("NUMERO", rt::Value::text(exportNumber(r)));
-        out.setField("MONTO", rt::Value::number(r.bolivares, 2));
+        out.setAmount("MONTO", r.bolivares);
       }
       out.commit();
     });

@@ -18,11 +18,7 @@
 
 namespace lists {
 
-bool passesFilter(const ListContext& c, double amount) {
-  const int64_t sold = rt::toCents(amount);
-  const int64_t limit = rt::toCents(c.xmonto);
-  return c.atLeast ? sold >= limit : sold < limit;
-}
+bool passesFilter(const ListContext& c, rt::Money amount) { return c.atLeast ? amount >= c.xmonto : amount < c.xmonto; }
 
 std::string soldKeyPrefix(rt::Date date, const std::string& list, const std::string& lottery, const std::string& mode) {
   return dictionary::soldAmountPrefix(date, rt::textToNumber(list), lottery, mode);
@@ -40,18 +36,15 @@ bool collect(shell::Session& s, const ListContext& c, rt::Date date, Gather how,
   const std::string mode = how != Gather::WholeLottery ? rt::padRight(c.modo, 1) : "";
   std::vector<SoldRow> sold;
   if (!readSoldRows(s, soldKeyPrefix(date, c.li, lottery, mode), sold, out.soldFields)) return false;
-  std::vector<int64_t> cents;
   for (const SoldRow& r : sold) {
-    if (how == Gather::ByNumber && !passesFilter(c, rt::fromCents(r.cents))) continue;
+    if (how == Gather::ByNumber && !passesFilter(c, r.bolivares)) continue;
     const std::string signo = how == Gather::BySign ? r.signo : " ";
     // The walk is in key order, so the rows of one group follow each other.
     if (rows.empty() || rows.back().tipo != r.tipo || rows.back().numero != r.numero || rows.back().signo != signo) {
-      rows.push_back({date, lottery, r.tipo, r.numero, signo, 0});
-      cents.push_back(0);
+      rows.push_back({date, lottery, r.tipo, r.numero, signo, rt::Money()});
     }
-    cents.back() += r.cents;
+    rows.back().bolivares += r.bolivares;
   }
-  for (size_t k = 0; k < rows.size(); ++k) rows[k].bolivares = rt::fromCents(cents[k]);
   return true;
 }
 
@@ -76,6 +69,9 @@ struct GroupedFields {
   }
   void put(std::string& record, size_t field, const rt::Value& v) const {
     rt::dbf::encodeField(layout[field], v, record.data() + offsets[field]);
+  }
+  void put(std::string& record, size_t field, rt::Money amount) const {
+    rt::dbf::encodeAmount(layout[field], amount, record.data() + offsets[field]);
   }
   std::string_view bytes(const std::string& record, size_t field) const {
     return std::string_view(record).substr(offsets[field], static_cast<size_t>(layout[field].length));
@@ -127,7 +123,7 @@ bool writeGrouped(shell::Session& s, const ListFiles& files, Gather how, const G
       at.put(record, at.tipo, rt::Value::text(r.tipo));
       at.put(record, at.numero, rt::Value::number(r.numero, 0));
       at.put(record, at.signo, rt::Value::text(r.signo));
-      at.put(record, at.bolivares, rt::Value::number(r.bolivares, 2));
+      at.put(record, at.bolivares, r.bolivares);
       records += record;
       if (threeDigits && r.numero >= 0 && r.numero <= 999)
         at.keyOfNumber(record, how, r.numero, key);  // what key() gives, without decoding the number

@@ -9,6 +9,7 @@
 #include "runtime/dbf/field.h"
 #include "lists/listfiles.h"
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 #include "shell/session.h"
 
 namespace lists {
@@ -19,7 +20,7 @@ struct GroupedRow {
   std::string tipo;
   int numero = 0;
   std::string signo = " ";
-  double bolivares = 0;
+  rt::Money bolivares;
 };
 
 enum class Gather {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 
 namespace lists {
 
@@ -30,7 +31,7 @@ struct ListContext {
   // --- the amount-filtered list
   bool filtered = false;                 // the amount-filtered list rather than the daily one
   bool atLeast = true;                   // option 38: amounts >= xmonto; otherwise amounts < xmonto
-  double xmonto = 0;                     // the amount typed
+  rt::Money xmonto;                      // the amount typed
   int rmi = 0;                           // RANGO_MIN
   int rma = 0;                           // RANGO_MAX
   std::string exportName;                // the export table's name (destination 3 of the filtered list)
@@ -43,7 +44,7 @@ inline Layout chooseLayout(const ListContext& c) {
   return c.ndig >= 2 ? Layout::SixColumns : Layout::Grid;
 }
 
-// The amount filter of the amount-filtered list: a plain comparison of one row's amount, in cents.
-bool passesFilter(const ListContext& c, double amount);
+// The amount filter of the amount-filtered list: a plain comparison of one row's amount.
+bool passesFilter(const ListContext& c, rt::Money amount);
 
 }  // namespace lists

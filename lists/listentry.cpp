@@ -143,12 +143,12 @@ Step lotteryAndMode(shell::Session& s, ListContext& c, bool& withDate, int& answ
 
   c.rmi = static_cast<int>(modes.field("RANGO_MIN").asNumber());
   c.rma = static_cast<int>(modes.field("RANGO_MAX").asNumber());
-  rt::Value amount = rt::Value::number(c.xmonto, 2);
+  rt::Value amount = rt::Value::number(c.xmonto.number(), 2);
   forms.add(rt::forms::Field::over(16, 39, "XMONTO", amount, "999,999.99"));
   shell::keyLine(s, "Monto  [Enter] Sigue  [Esc] Vuelve");
   forms.read("LIST_MAY");
   if (forms.lastExitKey() == rt::key::Esc) return Step::Back;
-  c.xmonto = amount.asNumber();
+  c.xmonto = rt::Money::nearest(amount.asNumber());
   return Step::Next;
 }
 

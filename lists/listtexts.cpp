@@ -1,13 +1,12 @@
 // The number texts of the printed lists.
 #include "lists/listtexts.h"
 
-#include "runtime/value/number.h"
 #include "runtime/value/text.h"
 
 namespace lists {
 
-void Sum::add(double amount) {
-  cents += rt::toCents(amount);
+void Sum::add(rt::Money amount) {
+  cents += amount.cents();
   decimals = true;
 }
 
@@ -16,10 +15,10 @@ void Sum::add(const Sum& other) {
   decimals = decimals || other.decimals;
 }
 
-std::string amountText(double amount) { return rt::trim(rt::numberText(amount, 12, 2)); }
+std::string amountText(rt::Money amount) { return rt::trim(amount.text(12, 2)); }
 
 std::string sumText(const Sum& sum) {
-  if (!sum.decimals) return rt::trim(rt::numberText(sum.value(), 12, 0));
+  if (!sum.decimals) return rt::trim(sum.value().text(12, 0));
   return amountText(sum.value());
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/value/money.h"
+
 namespace lists {
 
 // A column or page total kept in cents. It starts as the whole number 0 and takes the two
@@ -11,13 +13,13 @@ namespace lists {
 struct Sum {
   int64_t cents = 0;
   bool decimals = false;
-  void add(double amount);
+  void add(rt::Money amount);
   void add(const Sum& other);
-  double value() const { return static_cast<double>(cents) / 100.0; }
+  rt::Money value() const { return rt::Money::ofCents(cents); }
 };
 
 // An amount as text without leading blanks, two decimals ("12.50").
-std::string amountText(double amount);
+std::string amountText(rt::Money amount);
 // The total as text: "0" while nothing was added, else with its two decimals.
 std::string sumText(const Sum& sum);
 // The total taken to the nearest whole number (halves upward), without leading blanks.

@@ -42,7 +42,7 @@ void fillPageTable(shell::Session& s, const ListContext& c, const std::vector<Gr
       shell::lockRecordWaiting(s);
     }
     page.setField(cellField(k, "NUM"), rt::Value::text(number));
-    page.setField(cellField(k, "MON"), rt::Value::number(r.bolivares, 2));
+    page.setAmount(cellField(k, "MON"), r.bolivares);
     ++j;
     --left;
     if (j > h) {
@@ -106,11 +106,11 @@ class SixColumns {
 
   void printLine(rt::WorkArea& page, int line) {
     for (int k = 1; k <= kCells; ++k) {
-      const double amount = page.field(cellField(k, "MON")).asNumber();
+      const rt::Money amount = page.amount(cellField(k, "MON"));
       sums_[static_cast<size_t>(k - 1)].add(amount);
       grand_.add(amount);
       const std::string number = rt::padRight(page.field(cellField(k, "NUM")).asText(), 3);
-      out_.at(line, kCellCol[k - 1], "|" + number + " x " + (rt::toCents(amount) > 0 ? amountText(amount) : " "));
+      out_.at(line, kCellCol[k - 1], "|" + number + " x " + (amount > rt::Money() ? amountText(amount) : " "));
     }
     out_.at(line, 76, "|");
   }
@@ -126,20 +126,21 @@ class SixColumns {
   void totals(int line) {
     const int col = c_.filtered ? 34 : 36;
     const char* picture = c_.filtered ? "999999,999.99" : "9999,999.99";
-    const double grand = grand_.value();
+    const rt::Money grand = grand_.value();
     out_.at(line, 16, "| Total Vendido =");
-    out_.at(line, col, rt::pictureNumber(grand, picture));
+    out_.at(line, col, grand.picture(picture));
     out_.at(line, 64, "|");
     if (c_.por == 0) {
       out_.at(line + 1, 16, std::string(49, '='));
       return;
     }
-    const double commission = grand * c_.por / 100;
+    // The commission to the cent, and the rest what is left of the total: the two add up to it.
+    const rt::Money commission = grand.percent(c_.por);
     out_.at(line + 1, 16, "|         " + rt::numberText(c_.por, 3, 0) + " % =");
-    out_.at(line + 1, col, rt::pictureNumber(commission, picture));
+    out_.at(line + 1, col, commission.picture(picture));
     out_.at(line + 1, 64, "|");
     out_.at(line + 2, 16, "|    Restan Bs. =");
-    out_.at(line + 2, col, rt::pictureNumber(grand - commission, picture));
+    out_.at(line + 2, col, (grand - commission).picture(picture));
     out_.at(line + 2, 64, "|");
     out_.at(line + 3, 16, std::string(49, '='));
   }

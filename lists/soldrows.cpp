@@ -75,7 +75,8 @@ void walk(shell::Session& s, const std::string& prefix, std::vector<SoldRow>& ro
     r.tipo.assign(rec + tipo.offset, tipo.length);
     r.numero = static_cast<int>(rt::textToNumber(std::string_view(rec + numero.offset, numero.length)));
     r.signo.assign(rec + signo.offset, signo.length);
-    if (!bolivares.cents(rec, r.cents)) r.cents = rt::toCents(bolivares.number(rec));
+    int64_t cents = 0;
+    r.bolivares = bolivares.cents(rec, cents) ? rt::Money::ofCents(cents) : rt::Money::nearest(bolivares.number(rec));
     live[at] = 1;
   });
   for (size_t i = 0; i < found.size(); ++i)

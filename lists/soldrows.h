@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/dbf/field.h"
+#include "runtime/value/money.h"
 #include "shell/session.h"
 
 namespace lists {
@@ -16,7 +17,7 @@ struct SoldRow {
   std::string tipo;
   int numero = 0;
   std::string signo;
-  int64_t cents = 0;  // BOLIVARES
+  rt::Money bolivares;
 };
 
 // Every live NUM_JUGA row whose index key begins with `prefix`, in key order, into `rows`, and the

@@ -78,6 +78,44 @@ TEST(DailyListSixColumns, SevenNumbersInColumnsOfTwoWithPageTotalsAndCommission)
   }
 }
 
+// The commission is taken to the cent and the rest is what it leaves of the total: the two add up
+// to the total also where the percentage falls on half a cent (10 % of 10.05 is 1.01, leaving 9.04).
+TEST(DailyListSixColumns, CommissionAndRestAddUpToTheTotal) {
+  struct Case {
+    double sold;
+    double percent;
+    const char* total;
+    const char* commission;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {10.05, 10, "      10.05", "       1.01", "       9.04"}, {0.05, 10, "       0.05", "       0.01", "       0.04"},
+      {0.25, 50, "       0.25", "       0.13", "       0.12"},  {33.33, 15, "      33.33", "       5.00", "      28.33"},
+      {1000.00, 10, "   1,000.00", "     100.00", "     900.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sold);
+    Lists d;
+    d.lottery("AAA", "TRIPLE PRUEBA", c.percent);
+    d.lottery("ZZZ", "OTRA", 0);
+    d.mode("AAA", "3", "TRIPLES", 3);
+    d.mode("ZZZ", "3", "TRIPLES", 3);
+    d.sold("AAA", "3", 7, " ", c.sold);
+    d.type("AAA");
+    d.press({Enter, Enter, Enter});
+    d.type("I");
+    ASSERT_TRUE(d.run(lists::showDailyList));
+    const std::vector<Page> got = d.printed();
+    ASSERT_EQ(got.size(), 1u);
+    const Page& page = got[0];
+    ASSERT_GE(page.size(), 4u);
+    const std::string label = "|" + std::string(c.percent < 10 ? 11 : 10, ' ') + std::to_string(static_cast<int>(c.percent)) + " % =";
+    EXPECT_EQ(page[page.size() - 4], line({{16, "| Total Vendido ="}, {36, c.total}, {64, "|"}})) << d.harness().printed();
+    EXPECT_EQ(page[page.size() - 3], line({{16, label}, {36, c.commission}, {64, "|"}}));
+    EXPECT_EQ(page[page.size() - 2], line({{16, "|    Restan Bs. ="}, {36, c.rest}, {64, "|"}}));
+  }
+}
+
 TEST(DailyListSixColumns, ThreeHundredAndOneNumbersMakeTwoPagesAndNoCommissionAtZeroPercent) {
   SixColumnDay d;
   for (int n = 0; n <= 300; ++n) d.sold("ZZZ", "3", n, " ", 1.00);

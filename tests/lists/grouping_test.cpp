@@ -40,7 +40,7 @@ void writeThroughAWorkArea(shell::Session& s, const std::string& table, const st
     g.setField("TIPO", rt::Value::text(r.tipo));
     g.setField("NUMERO", rt::Value::number(r.numero, 0));
     g.setField("SIGNO", rt::Value::text(r.signo));
-    g.setField("BOLIVARES", rt::Value::number(r.bolivares, 2));
+    g.setAmount("BOLIVARES", r.bolivares);
   }
   g.addOrder(rt::indexorder::NtxOrder::create(g, s.t.names(), index, lists::groupedKeyText(how),
                                               rt::expr::Functions::standard()));
@@ -73,7 +73,7 @@ TEST_P(GroupedFiles, AreThoseAWorkAreaWrites) {
   lists::ListContext ctx;
   ctx.lot = "AAA";
   ctx.modo = "3";
-  ctx.xmonto = 2;
+  ctx.xmonto = rt::Money::ofCents(200);
   lists::Grouped grouped;
   lists::collect(l.s, ctx, l.today(), c.how, grouped);
   ASSERT_EQ(grouped.rows.empty(), !c.sales);

@@ -25,7 +25,7 @@ using Row = std::tuple<std::string, int, std::string, int64_t>;  // tipo, numero
 
 std::vector<Row> rowsOf(const std::vector<lists::SoldRow>& sold) {
   std::vector<Row> out;
-  for (const lists::SoldRow& r : sold) out.emplace_back(r.tipo, r.numero, r.signo, r.cents);
+  for (const lists::SoldRow& r : sold) out.emplace_back(r.tipo, r.numero, r.signo, r.bolivares.cents());
   return out;
 }
 
