@@ -36,7 +36,7 @@ struct Entry {
   std::string path, agency, lottery, shortName;
   rt::Date date;
   double nroAge = 0;  // the summary record's agency number
-  double terminal = 0, triple = 0, total = 0;
+  rt::Money terminal, triple, total;
   std::string state;  // "" for a file read whole; else the word shown instead of its date and amounts
   bool marked = false;
 };
@@ -83,24 +83,21 @@ Entry readEntry(shell::Session& s, char letter, const std::string& name) {
   e.state = stateOf(c);
   e.date = c.summary.fecha;
   e.nroAge = c.summary.nroAge;
-  int64_t total = rt::toCents(c.summary.monJug), t2 = 0, t3 = 0;
+  e.total = c.summary.monJug;
   for (const TransferRecord& r : c.numbers) {
-    if (r.tipJug == 2) t2 += rt::toCents(r.monJug);
-    if (r.tipJug == 3) t3 += rt::toCents(r.monJug);
+    if (r.tipJug == 2) e.terminal += r.monJug;
+    if (r.tipJug == 3) e.triple += r.monJug;
   }
-  e.terminal = rt::fromCents(t2);
-  e.triple = rt::fromCents(t3);
-  e.total = rt::fromCents(total);
   e.shortName = shortNameOf(s, e.lottery);
   return e;
 }
 
 // An amount as the list shows it, in at most ten characters: the picture 9999,999.99 without its
 // leading blanks; from 100,000.00 on without the thousands comma; asterisks past the picture.
-std::string cellAmount(double value) {
-  const std::string t = rt::trim(rt::forms::transform(rt::Value::number(value, 2), "9999,999.99"));
+std::string cellAmount(rt::Money value) {
+  const std::string t = rt::trim(value.picture("9999,999.99"));
   if (t.find('*') != std::string::npos) return std::string(9, '*');
-  return t.size() <= 9 ? t : rt::trim(rt::numberText(value, 10, 2));
+  return t.size() <= 9 ? t : rt::trim(value.text(10, 2));
 }
 
 void drawRow(shell::Session& s, const Entry& e, int row, const std::string& colour) {
@@ -117,7 +114,7 @@ void drawRow(shell::Session& s, const Entry& e, int row, const std::string& colo
   }
   // Each amount ends in the last column of its nine-column cell, with the blank separator column
   // before it; only one of 1,000,000.00 or more takes that column too.
-  const std::pair<int, double> amounts[] = {{45, e.terminal}, {55, e.triple}, {65, e.total}};
+  const std::pair<int, rt::Money> amounts[] = {{45, e.terminal}, {55, e.triple}, {65, e.total}};
   for (const auto& [col, value] : amounts) {
     const std::string t = cellAmount(value);
     if (t.size() <= 9) scr.write(row, col, rt::padLeft(t, 9), a);

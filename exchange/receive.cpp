@@ -99,7 +99,7 @@ bool isDriveTransferPath(const std::string& path) {
 std::vector<shell::Bet> betsOf(const TransferContents& c, const std::string& lottery) {
   std::vector<shell::Bet> bets;
   for (const TransferRecord& r : storedRecords(c))
-    bets.push_back({lottery, r.tipJug == 2 ? "2" : "3", lineNumber(r), rt::Money::nearest(r.monJug), " "});
+    bets.push_back({lottery, r.tipJug == 2 ? "2" : "3", lineNumber(r), r.monJug, " "});
   return bets;
 }
 
@@ -135,9 +135,9 @@ store::TicketSource receiptSource(shell::Session& s, const std::string& drivePat
 }
 
 // True when `cents` can be written into the numeric field `name` of `a`.
-bool fits(const rt::WorkArea& a, const char* name, int64_t cents) {
+bool fits(const rt::WorkArea& a, const char* name, rt::Money amount) {
   const int pos = a.fieldIndex(name);
-  return pos != 0 && rt::dbf::numberFits(a.fieldDef(pos), rt::fromCents(cents));
+  return pos != 0 && rt::dbf::numberFits(a.fieldDef(pos), amount.number());
 }
 
 std::string lineTooWide(const std::string& number) {
@@ -197,22 +197,21 @@ bool alreadyReceived(shell::Session& s, const std::string& agency, const std::st
 std::string amountProblem(shell::Session& s, const TransferContents& c, const std::string& lottery, rt::Date day) {
   const rt::WorkArea& lines = s.t.areas().area(shell::salesarea::DETASERI);
   rt::WorkArea& sold = s.t.areas().area(shell::salesarea::NUM_JUGA);
-  std::map<std::pair<std::string, std::string>, int64_t> added;  // (mode, number text) -> cents
+  std::map<std::pair<std::string, std::string>, rt::Money> added;  // (mode, number text) -> amount
   rt::WorkArea& modes = s.t.areas().area(shell::salesarea::TIPOLOTE);
   for (const TransferRecord& r : storedRecords(c)) {
-    const int64_t cents = rt::toCents(r.monJug);
-    if (!fits(lines, "BOLIVARES", cents)) return lineTooWide(lineNumber(r));
+    if (!fits(lines, "BOLIVARES", r.monJug)) return lineTooWide(lineNumber(r));
     const std::string mode = r.tipJug == 2 ? "2" : "3";
     // No line is taken whose prize could not be recorded and paid.
     modes.seek(rt::Value::text(dictionary::modeKey(lottery, mode)));
-    if (prizes::PrizePrices::of(modes).largest(rt::Money::ofCents(cents)) > prizes::mostPrize()) return prizeTooWide(lineNumber(r));
-    added[{mode, lineNumber(r)}] += cents;
+    if (prizes::PrizePrices::of(modes).largest(r.monJug) > prizes::mostPrize()) return prizeTooWide(lineNumber(r));
+    added[{mode, lineNumber(r)}] += r.monJug;
   }
-  for (const auto& [key, cents] : added) {
+  for (const auto& [key, amount] : added) {
     const std::string k = dictionary::soldAmountKey(day, dictionary::kSalesListNumber, lottery, key.first,
                                                     shell::numberValue(key.second), " ");
-    const int64_t stored = sold.seek(rt::Value::text(k)) ? rt::toCents(sold.field("BOLIVARES").asNumber()) : 0;
-    if (!fits(sold, "BOLIVARES", stored + cents)) return soldTooWide(key.second);
+    const rt::Money stored = sold.seek(rt::Value::text(k)) ? sold.amount("BOLIVARES") : rt::Money();
+    if (!fits(sold, "BOLIVARES", stored + amount)) return soldTooWide(key.second);
   }
   return {};
 }

@@ -127,14 +127,13 @@ std::vector<Accepted> testFiles(shell::Session& s, const std::vector<std::string
 }
 
 // The result line of one received file at `row`.
-void resultLine(shell::Session& s, int row, const std::string& shortName, int64_t cents) {
+void resultLine(shell::Session& s, int row, const std::string& shortName, rt::Money amount) {
   rt::Screen& scr = s.t.screen();
   const uint8_t a = attrOf(s.g.colrvent);
-  const rt::Value amount = rt::Value::number(rt::fromCents(cents), 2);
   scr.write(row, 14, rt::padRight(shortName, 14), a);
-  scr.write(row, 31, rt::forms::transform(amount, "99999,999.99"), a);
-  scr.write(row, 43, rt::forms::transform(rt::Value::number(0, 2), "99999,999.99"), a);
-  scr.write(row, 56, rt::forms::transform(amount, "999,999.99"), a);
+  scr.write(row, 31, amount.picture("99999,999.99"), a);
+  scr.write(row, 43, rt::Money().picture("99999,999.99"), a);
+  scr.write(row, 56, amount.picture("999,999.99"), a);
 }
 
 void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
@@ -187,10 +186,10 @@ void receiveAll(shell::Session& s, const std::vector<Accepted>& files) {
               "Se anotar\xa0 al recibir de nuevo o al iniciar.");
         break;
     }
-    int64_t cents = 0;
-    for (const TransferRecord& r : storedRecords(c)) cents += rt::toCents(r.monJug);
+    rt::Money stored;
+    for (const TransferRecord& r : storedRecords(c)) stored += r.monJug;
     scr.write(row, 38, rt::forms::transform(rt::Value::number(100, 0), "999%"), attrOf(s.g.colrvent));
-    resultLine(s, row, f.shortName, cents);
+    resultLine(s, row, f.shortName, stored);
     ++row;
   }
 }

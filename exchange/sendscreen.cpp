@@ -32,7 +32,7 @@ constexpr double kKeyWait = 11;  // seconds between two redraws of the highlight
 
 struct Row {
   std::string name;  // short name of the lottery
-  double total = 0;
+  rt::Money total;
 };
 
 class SendScreen {
@@ -139,7 +139,7 @@ class SendScreen {
       return;
     }
     scr_.write(row, 27, rows_[k].name, attr);
-    scr_.write(row, 40, rt::pictureNumber(rows_[k].total, "99999,999.99"), attr);
+    scr_.write(row, 40, rows_[k].total.picture("99999,999.99"), attr);
   }
 
   // The outlet choice. True when the screen is to be left (a drive outlet ran).

@@ -23,7 +23,7 @@ constexpr const char* kProcedure = "AT_AADD";
 // Reads the sold amounts of the lottery from the current NUM_JUGA record on and writes one
 // record per mode and number. False when the writer failed.
 bool writeNumbers(shell::Session& s, const SendState& st, const std::string& code, TransferWriter& w,
-                  double agency, int64_t& totalCents, double& count) {
+                  double agency, rt::Money& total, double& count) {
   rt::Screen& scr = s.t.screen();
   rt::WorkArea& sold = s.t.areas().area(area::NUM_JUGA);
   sold.seek(Value::text(soldKeyPrefix(st.fechax, code)));
@@ -34,14 +34,14 @@ bool writeNumbers(shell::Session& s, const SendState& st, const std::string& cod
   while (sameLottery()) {
     const std::string mode = sold.field("TIPO").asText();
     const double number = sold.field("NUMERO").asNumber();
-    int64_t cents = 0;
+    rt::Money amount;
     while (sameLottery() && sold.field("TIPO").asText() == mode && sold.field("NUMERO").asNumber() == number) {
-      cents += rt::toCents(sold.field("BOLIVARES").asNumber());
+      amount += sold.amount("BOLIVARES");
       sold.skip();
     }
-    totalCents += cents;
-    scr.write(16, 42, rt::pictureNumber(rt::fromCents(totalCents), "999,999.99"));
-    if (!w.add({st.fechax, agency, code, rt::textToNumber(mode), number, rt::fromCents(cents)})) return false;
+    total += amount;
+    scr.write(16, 42, total.picture("999,999.99"));
+    if (!w.add({st.fechax, agency, code, rt::textToNumber(mode), number, amount})) return false;
     ++count;
   }
   return true;
@@ -89,11 +89,11 @@ bool buildTransferFile(shell::Session& s, SendState& st) {
   }
   const double agency = rt::textToNumber(s.g.no_agencia);
   TransferWriter writer(areas.area(area::TRANSFER), s.t.names());
-  int64_t totalCents = 0;
+  rt::Money total;
   double count = 0;
   bool built = writer.begin(areas.area(area::TEMPLATE)) &&
-               writeNumbers(s, st, lottery, writer, agency, totalCents, count) &&
-               writer.finish({st.fechax, agency, lottery, 0, count, rt::fromCents(totalCents)}, *name);
+               writeNumbers(s, st, lottery, writer, agency, total, count) &&
+               writer.finish({st.fechax, agency, lottery, 0, count, total}, *name);
   scr.restoreAll(saved);
   if (!built) {
     writer.abandon();

@@ -9,18 +9,12 @@
 namespace exchange {
 namespace {
 
-constexpr double kMaxAmount = 1e11;  // beyond any day's sales; keeps cents inside 64 bits
+// Beyond any day's sales; keeps the sum of a whole file far inside 64 bits.
+constexpr rt::Money kMaxAmount = rt::Money::ofCents(10'000'000'000'000);
 
 bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
-// The amount in cents when it is >= 0 with at most two decimals.
-bool cents(double v, int64_t& out) {
-  if (!std::isfinite(v) || v < 0 || v > kMaxAmount) return false;
-  const double c = std::round(v * 100.0);
-  if (std::fabs(v * 100.0 - c) > 1e-4) return false;
-  out = static_cast<int64_t>(c);
-  return true;
-}
+bool soundAmount(rt::Money amount) { return amount >= rt::Money() && amount <= kMaxAmount; }
 
 std::string recordProblem(const TransferRecord& r, const TransferRecord& sum, size_t index) {
   const std::string where = "registro " + std::to_string(index + 2) + ": ";
@@ -30,18 +24,13 @@ std::string recordProblem(const TransferRecord& r, const TransferRecord& sum, si
   if (r.tipJug != 2 && r.tipJug != 3 && r.tipJug != 4) return where + "tipo de jugada inv\xa0lido";
   const double top = r.tipJug == 2 ? 99 : r.tipJug == 3 ? 999 : 1e9;
   if (!whole(r.nroJug) || r.nroJug < 0 || r.nroJug > top) return where + "n\xa3mero fuera de rango";
-  int64_t c = 0;
-  if (!cents(r.monJug, c)) return where + "monto inv\xa0lido";
+  if (!soundAmount(r.monJug)) return where + "monto inv\xa0lido";
   return {};
 }
 
-int64_t sumCents(const TransferContents& c) {
-  int64_t total = 0;
-  for (const TransferRecord& r : c.numbers) {
-    int64_t v = 0;
-    cents(r.monJug, v);
-    total += v;
-  }
+rt::Money sumOf(const TransferContents& c) {
+  rt::Money total;
+  for (const TransferRecord& r : c.numbers) total += r.monJug;
   return total;
 }
 
@@ -70,9 +59,8 @@ std::string transferProblem(const std::string& fileName, const TransferContents&
   }
   if (!whole(sum.nroJug) || sum.nroJug != static_cast<double>(c.numbers.size()))
     return "la cantidad de registros no coincide";
-  int64_t declared = 0;
-  if (!cents(sum.monJug, declared)) return "total inv\xa0lido";
-  if (declared != sumCents(c)) return kTotalProblem;
+  if (!soundAmount(sum.monJug)) return "total inv\xa0lido";
+  if (sum.monJug != sumOf(c)) return kTotalProblem;
   return {};
 }
 

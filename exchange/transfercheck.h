@@ -16,7 +16,7 @@ inline constexpr const char* kOwnAgencyProblem = "es de esta misma agencia";
 // the name's agency is three digits other than `ownAgency`, the file was read whole, it holds at
 // most kMaxNumberRecords number records, its records carry the name's agency and lottery and the summary's date, every number record is of mode 2, 3
 // or 4 with a whole number in range for its mode (4: any whole number from 0), every amount is
-// >= 0 with at most two decimals, and the summary counts the number records and declares their
+// >= 0, and the summary counts the number records and declares their
 // total to the cent. The total is tested last.
 std::string transferProblem(const std::string& fileName, const TransferContents& c, const std::string& ownAgency);
 

@@ -61,6 +61,16 @@ bool strictNumber(std::string_view raw, int decimals, double& out) {
   return true;
 }
 
+// An amount field read as strictly, in whole cents (the field list holds at most two decimals).
+bool strictAmount(std::string_view raw, int decimals, rt::Money& out) {
+  double number = 0;
+  if (!strictNumber(raw, decimals, number)) return false;
+  const std::optional<rt::Money> amount = rt::Money::parse(raw);
+  if (!amount) return false;
+  out = *amount;
+  return true;
+}
+
 // A date field read strictly: eight digits of a day that exists.
 bool strictDate(std::string_view raw, rt::Date& out) {
   if (raw.size() != 8) return false;
@@ -94,15 +104,11 @@ std::string readRecord(const std::string& rec, const Slots& sl, uint32_t recno, 
   auto raw = [&](const Slot& f) { return std::string_view(rec).substr(f.offset, static_cast<size_t>(f.def.length)); };
   if (!strictDate(raw(sl.fecha), r.fecha)) return where + "fecha inv\xa0lida (\"" + shown(raw(sl.fecha)) + "\")";
   r.codLot = std::string(raw(sl.codLot));
-  struct Number {
-    const Slot& slot;
-    double& to;
-  };
-  std::vector<Number> numbers = {{sl.nroAge, r.nroAge}, {sl.nroJug, r.nroJug}, {sl.monJug, r.monJug}};
-  if (!summary) numbers.push_back({sl.tipJug, r.tipJug});
-  for (const Number& n : numbers)
-    if (!strictNumber(raw(n.slot), n.slot.def.decimals, n.to))
-      return where + n.slot.def.name + " inv\xa0lido (\"" + shown(raw(n.slot)) + "\")";
+  auto invalid = [&](const Slot& f) { return where + f.def.name + " inv\xa0lido (\"" + shown(raw(f)) + "\")"; };
+  if (!strictNumber(raw(sl.nroAge), sl.nroAge.def.decimals, r.nroAge)) return invalid(sl.nroAge);
+  if (!strictNumber(raw(sl.nroJug), sl.nroJug.def.decimals, r.nroJug)) return invalid(sl.nroJug);
+  if (!strictAmount(raw(sl.monJug), sl.monJug.def.decimals, r.monJug)) return invalid(sl.monJug);
+  if (!summary && !strictNumber(raw(sl.tipJug), sl.tipJug.def.decimals, r.tipJug)) return invalid(sl.tipJug);
   return {};
 }
 
@@ -305,7 +311,7 @@ void TransferWriter::put(const TransferRecord& r) {
   area_.setField("COD_LOT", Value::text(r.codLot));
   area_.setField("TIP_JUG", Value::number(r.tipJug));
   area_.setField("NRO_JUG", Value::number(r.nroJug));
-  area_.setField("MON_JUG", Value::number(r.monJug, 2));
+  area_.setAmount("MON_JUG", r.monJug);
 }
 
 bool TransferWriter::add(const TransferRecord& r) {

@@ -10,6 +10,7 @@
 
 #include "runtime/fs/fs.h"
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 #include "runtime/workarea/workarea.h"
 
 namespace exchange {
@@ -43,7 +44,7 @@ struct TransferRecord {
   std::string codLot;  // the lottery code with its blanks
   double tipJug = 0;   // game mode: 2 terminal, 3 triple
   double nroJug = 0;   // the number (summary: the count)
-  double monJug = 0;   // the amount sold on it (summary: the total)
+  rt::Money monJug;    // the amount sold on it (summary: the total)
 };
 
 // What is wrong with the field list of the table open in `table` for a transfer file ("" when

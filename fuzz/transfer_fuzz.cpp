@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.status != exchange::ReadStatus::Ok || c.summary.codLot != "V  " || c.summary.nroAge != 1) std::abort();
     if (c.summary.nroJug != static_cast<double>(c.numbers.size())) std::abort();
     if (c.numbers.size() > exchange::kMaxNumberRecords || c.fileSize != size || c.summary.fecha.empty()) std::abort();
-    int64_t cents = 0;
+    rt::Money total;
     for (const exchange::TransferRecord& r : c.numbers) {
-      if (r.monJug < 0 || r.nroJug < 0 || (r.tipJug == 2 && r.nroJug > 99) || (r.tipJug == 3 && r.nroJug > 999)) std::abort();
-      cents += std::llround(r.monJug * 100);
+      if (r.monJug < rt::Money() || r.nroJug < 0 || (r.tipJug == 2 && r.nroJug > 99) || (r.tipJug == 3 && r.nroJug > 999)) std::abort();
+      total += r.monJug;
     }
-    if (cents != std::llround(c.summary.monJug * 100)) std::abort();
+    if (total != c.summary.monJug) std::abort();
     for (const exchange::TransferRecord& r : exchange::storedRecords(c))
       if (exchange::lineNumber(r).size() != (r.tipJug == 2 ? 2u : 3u)) std::abort();
   }

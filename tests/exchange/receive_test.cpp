@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 using rt::key::Enter;
 using rt::key::Esc;
+using rt::literals::operator""_bs;
 
 void exampleTables(ReceiveFixture& f) {
   f.buildReceivingIndexes();
@@ -201,7 +202,7 @@ struct BadFile {
 };
 
 TEST(Receive, RefusedFilesStoreNothingAndStay) {
-  const exchange::TransferRecord day{kDay, 1, "V  ", 0, 0, 0};
+  const exchange::TransferRecord day{kDay, 1, "V  ", 0, 0, 0_bs};
   auto one = [](exchange::TransferRecord r) { return std::vector<exchange::TransferRecord>{r}; };
   const std::vector<BadFile> cases = {
       {"yesterday", [](ReceiveFixture& f) { f.soundFile("A:\\AT001V__.DBF", 1, "V  ", {{2, 5, 1}}, kDay.plusDays(-1)); }, ""},
@@ -210,17 +211,17 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
       {"closed lottery", [](ReceiveFixture& f) { f.soundFile("A:\\AT001M__.DBF", 1, "M  ", {{2, 5, 1}}); }, ""},
       {"total 0.31 for 0.30",
        [&](ReceiveFixture& f) {
-         f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 2, 0.31}, {{kDay, 1, "V  ", 2, 1, 0.10}, {kDay, 1, "V  ", 2, 2, 0.20}});
+         f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 2, 0.31_bs}, {{kDay, 1, "V  ", 2, 1, 0.10_bs}, {kDay, 1, "V  ", 2, 2, 0.20_bs}});
        },
        "es incorrecto"},
-      {"mode 7", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 7, 1, 1})); }, "tipo de jugada"},
-      {"terminal 100", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 2, 100, 1})); }, "fuera de rango"},
-      {"triple 1000", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 3, 1000, 1})); }, "fuera de rango"},
-      {"negative", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, -1}, one({kDay, 1, "V  ", 2, 1, -1})); }, "monto inv\xa0lido"},
-      {"wrong count", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 2, 1}, one({kDay, 1, "V  ", 2, 1, 1})); }, "cantidad"},
-      {"lottery of a record", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "M  ", 2, 1, 1})); }, "distinta"},
-      {"agency of the records", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 7, "V  ", 0, 1, 1}, one({kDay, 7, "V  ", 2, 1, 1})); }, "agencia"},
-      {"not an agency", [&](ReceiveFixture& f) { f.writeFile("A:\\ATX01V__.DBF", {kDay, 1, "V  ", 0, 1, 1}, one({kDay, 1, "V  ", 2, 1, 1})); }, "agencia del nombre"},
+      {"mode 7", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1_bs}, one({kDay, 1, "V  ", 7, 1, 1_bs})); }, "tipo de jugada"},
+      {"terminal 100", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1_bs}, one({kDay, 1, "V  ", 2, 100, 1_bs})); }, "fuera de rango"},
+      {"triple 1000", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1_bs}, one({kDay, 1, "V  ", 3, 1000, 1_bs})); }, "fuera de rango"},
+      {"negative", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, -1_bs}, one({kDay, 1, "V  ", 2, 1, -1_bs})); }, "monto inv\xa0lido"},
+      {"wrong count", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 2, 1_bs}, one({kDay, 1, "V  ", 2, 1, 1_bs})); }, "cantidad"},
+      {"lottery of a record", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 1, "V  ", 0, 1, 1_bs}, one({kDay, 1, "M  ", 2, 1, 1_bs})); }, "distinta"},
+      {"agency of the records", [&](ReceiveFixture& f) { f.writeFile("A:\\AT001V__.DBF", {kDay, 7, "V  ", 0, 1, 1_bs}, one({kDay, 7, "V  ", 2, 1, 1_bs})); }, "agencia"},
+      {"not an agency", [&](ReceiveFixture& f) { f.writeFile("A:\\ATX01V__.DBF", {kDay, 1, "V  ", 0, 1, 1_bs}, one({kDay, 1, "V  ", 2, 1, 1_bs})); }, "agencia del nombre"},
       {"garbage",
        [](ReceiveFixture& f) {
          std::ofstream(f.s.t.names().pathFor("A:\\AT001V__.DBF").value(), std::ios::binary) << "\x03garbage that is no table";
@@ -228,7 +229,7 @@ TEST(Receive, RefusedFilesStoreNothingAndStay) {
        "Archivo da\xa4" "ado (m\xa0s corto que un encabezado)"},
       {"a line wider than the sales tables",
        [&](ReceiveFixture& f) {
-         f.writeWideFile("A:\\AT001V__.DBF", 16, {kDay, 1, "V  ", 0, 1, 50000000000.00}, one({kDay, 1, "V  ", 2, 5, 50000000000.00}));
+         f.writeWideFile("A:\\AT001V__.DBF", 16, {kDay, 1, "V  ", 0, 1, 50000000000.00_bs}, one({kDay, 1, "V  ", 2, 5, 50000000000.00_bs}));
        },
        "MON_JUG de 16,2; la venta: 12,2"},  // wider than the lines it would be stored in
       {"a day's total that would not fit",
@@ -342,24 +343,24 @@ TEST(Receive, ResultLinesScrollInsideTheWindow) {
 TEST(Receive, ChecksOfTheReader) {
   exchange::TransferContents c;
   c.status = exchange::ReadStatus::Ok;
-  c.summary = {kDay, 1, "V  ", 0, 2, 0.30};
-  c.numbers = {{kDay, 1, "V  ", 2, 1, 0.10}, {kDay, 1, "V  ", 4, 2, 0.20}};
+  c.summary = {kDay, 1, "V  ", 0, 2, 0.30_bs};
+  c.numbers = {{kDay, 1, "V  ", 2, 1, 0.10_bs}, {kDay, 1, "V  ", 4, 2, 0.20_bs}};
   EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", c, "002"), "");
   EXPECT_EQ(exchange::transferProblem("AT002V__.DBF", c, "002"), exchange::kOwnAgencyProblem);
   EXPECT_EQ(exchange::storedRecords(c).size(), 1u);
-  c.numbers[0].monJug = 0.105;
+  c.numbers[0].monJug = -0.10_bs;
   EXPECT_NE(exchange::transferProblem("AT001V__.DBF", c, "002"), "");
-  c.numbers[0].monJug = 0.10;
-  c.summary.monJug = 0.31;
+  c.numbers[0].monJug = 0.10_bs;
+  c.summary.monJug = 0.31_bs;
   EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", c, "002"), exchange::kTotalProblem);
 
   // One record per number and mode at most: 1,100 pass, one more is refused before any other test.
   exchange::TransferContents full;
   full.status = exchange::ReadStatus::Ok;
-  for (int k = 0; k < 1100; ++k) full.numbers.push_back({kDay, 1, "V  ", k < 100 ? 2.0 : 3.0, k < 100 ? k * 1.0 : k - 100.0, 0.01});
-  full.summary = {kDay, 1, "V  ", 0, 1100, 11.00};
+  for (int k = 0; k < 1100; ++k) full.numbers.push_back({kDay, 1, "V  ", k < 100 ? 2.0 : 3.0, k < 100 ? k * 1.0 : k - 100.0, 0.01_bs});
+  full.summary = {kDay, 1, "V  ", 0, 1100, 11.00_bs};
   EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", full, "002"), "");
-  full.numbers.push_back({kDay, 1, "V  ", 7, 5000, -1});
+  full.numbers.push_back({kDay, 1, "V  ", 7, 5000, -1_bs});
   EXPECT_EQ(exchange::transferProblem("AT001V__.DBF", full, "002"), "tiene 1101 n\xa3meros (a lo sumo 1100)");
 }
 

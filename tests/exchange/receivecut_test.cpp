@@ -24,6 +24,7 @@ namespace exchangetest {
 namespace {
 
 namespace fs = std::filesystem;
+using rt::literals::operator""_bs;
 
 constexpr const char* kDrivePath = "A:\\AT001V__.DBF";
 constexpr const char* kLocal = "RECI0001.DBF";
@@ -63,9 +64,9 @@ void storeCopy(ReceiveFixture& f, const std::string& drivePath = kDrivePath, con
       exchange::TransferRecord r;
       r.tipJug = file.field("TIP_JUG").asNumber();
       r.nroJug = file.field("NRO_JUG").asNumber();
-      r.monJug = file.field("MON_JUG").asNumber();
+      r.monJug = file.amount("MON_JUG");
       if (r.tipJug == 2 || r.tipJug == 3)
-        bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), rt::Money::nearest(r.monJug), " "});
+        bets.push_back({"V  ", r.tipJug == 2 ? "2" : "3", exchange::lineNumber(r), r.monJug, " "});
     }
   }
   ASSERT_TRUE(exchange::openReceivingTables(f.s));
@@ -123,8 +124,8 @@ void expectStoredOnce(ReceiveFixture& f) {
 TEST(ReceiveCut, AnAmountThatCannotBeWrittenStoresNothingAndLeavesNoJournal) {
   const std::function<void(ReceiveFixture&)> files[] = {
       [](ReceiveFixture& f) {  // a line wider than the sales tables
-        f.writeWideFile(kDrivePath, 16, {kDay, 1, "V  ", 0, 2, 50000000001.00},
-                        {{kDay, 1, "V  ", 2, 5, 1.00}, {kDay, 1, "V  ", 2, 7, 50000000000.00}});
+        f.writeWideFile(kDrivePath, 16, {kDay, 1, "V  ", 0, 2, 50000000001.00_bs},
+                        {{kDay, 1, "V  ", 2, 5, 1.00_bs}, {kDay, 1, "V  ", 2, 7, 50000000000.00_bs}});
       },
       [](ReceiveFixture& f) {  // a day's total that no longer fits
         f.sold("V  ", "3", 123, " ", 999999999.00);

@@ -61,7 +61,7 @@ class ReceiveFixture : public Fixture {
       a.setField("COD_LOT", rt::Value::text(r.codLot));
       a.setField("TIP_JUG", rt::Value::number(r.tipJug));
       a.setField("NRO_JUG", rt::Value::number(r.nroJug));
-      a.setField("MON_JUG", rt::Value::number(r.monJug, 2));
+      a.setAmount("MON_JUG", r.monJug);
     }
     a.commit();
     a.close();
@@ -71,12 +71,12 @@ class ReceiveFixture : public Fixture {
   void soundFile(const std::string& path, double agency, const std::string& code, const std::vector<Num>& nums,
                  rt::Date day = kDay) {
     std::vector<exchange::TransferRecord> recs;
-    int64_t cents = 0;
+    rt::Money total;
     for (const Num& n : nums) {
-      recs.push_back({day, agency, code, n.mode, n.number, n.amount});
-      cents += static_cast<int64_t>(n.amount * 100 + 0.5);
+      recs.push_back({day, agency, code, n.mode, n.number, rt::Money::nearest(n.amount)});
+      total += rt::Money::nearest(n.amount);
     }
-    writeFile(path, {day, agency, code, 0, static_cast<double>(nums.size()), cents / 100.0}, recs);
+    writeFile(path, {day, agency, code, 0, static_cast<double>(nums.size()), total}, recs);
   }
 
   // The screen with Enter at its first wait and at the confirmation, run until its last wait.

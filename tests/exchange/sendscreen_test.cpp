@@ -29,8 +29,8 @@ void putTransfer(Fixture& f, const std::string& name, const std::string& code, r
   rt::WorkArea out(f.s.t.names());
   exchange::TransferWriter w(out, f.s.t.names());
   ASSERT_TRUE(w.begin(templ));
-  ASSERT_TRUE(w.add({day, 1, code, 3, 1, total}));
-  ASSERT_TRUE(w.finish({day, 1, code, 0, 1, total}, name));
+  ASSERT_TRUE(w.add({day, 1, code, 3, 1, rt::Money::nearest(total)}));
+  ASSERT_TRUE(w.finish({day, 1, code, 0, 1, rt::Money::nearest(total)}, name));
 }
 
 std::string code(int k) { return "L0" + std::to_string(k); }

@@ -14,6 +14,7 @@ using exchange::parseTransferName;
 using exchange::ReadStatus;
 using exchange::transferFileName;
 using exchange::validAgency;
+using rt::literals::operator""_bs;
 
 TEST(TransferName, AgencyAndLotteryWithBlanksAsUnderscores) {
   struct Case {
@@ -76,15 +77,15 @@ TEST(TransferWrite, AnUnfinishedWriterLeavesNothingAndFinishedFilesReadBack) {
   {
     exchange::TransferWriter w(out, f.s.t.names());
     ASSERT_TRUE(w.begin(templ));
-    ASSERT_TRUE(w.add({kDay, 1, "V  ", 3, 5, 2.5}));
+    ASSERT_TRUE(w.add({kDay, 1, "V  ", 3, 5, 2.50_bs}));
   }
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "ENVIO*.*").empty());
   EXPECT_TRUE(f.transferFiles().empty());
 
   exchange::TransferWriter w(out, f.s.t.names());
   ASSERT_TRUE(w.begin(templ));
-  ASSERT_TRUE(w.add({kDay, 1, "V  ", 3, 5, 2.5}));
-  ASSERT_TRUE(w.finish({kDay, 1, "V  ", 0, 1, 2.5}, "AT001V__.DBF"));
+  ASSERT_TRUE(w.add({kDay, 1, "V  ", 3, 5, 2.50_bs}));
+  ASSERT_TRUE(w.finish({kDay, 1, "V  ", 0, 1, 2.50_bs}, "AT001V__.DBF"));
   EXPECT_TRUE(rt::fs::list(f.s.t.names(), "ENVIO*.*").empty());
   auto c = exchange::readTransfer(out, f.s.t.names(), "AT001V__.DBF");
   ASSERT_EQ(c.status, ReadStatus::Ok);
@@ -93,7 +94,7 @@ TEST(TransferWrite, AnUnfinishedWriterLeavesNothingAndFinishedFilesReadBack) {
   ASSERT_EQ(c.numbers.size(), 1u);
   EXPECT_EQ(c.numbers[0].tipJug, 3);
   EXPECT_EQ(c.numbers[0].nroJug, 5);
-  EXPECT_DOUBLE_EQ(c.numbers[0].monJug, 2.5);
+  EXPECT_EQ(c.numbers[0].monJug, 2.50_bs);
 }
 
 }  // namespace

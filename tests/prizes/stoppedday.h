@@ -574,9 +574,9 @@ inline const Dirs& madeDay() {
     exchange::TransferWriter w(out, t->s.t.names());
     EXPECT_TRUE(w.begin(templ));
     const rt::Date today = t->s.t.clock().today();
-    EXPECT_TRUE(w.add({today, 1, "CAR", 3, 456, 1.00}));
-    EXPECT_TRUE(w.add({today, 1, "CAR", 3, 999, 0.50}));
-    EXPECT_TRUE(w.finish({today, 1, "CAR", 0, 2, 1.50}, kTransferFile));
+    EXPECT_TRUE(w.add({today, 1, "CAR", 3, 456, rt::Money::ofCents(100)}));
+    EXPECT_TRUE(w.add({today, 1, "CAR", 3, 999, rt::Money::ofCents(50)}));
+    EXPECT_TRUE(w.finish({today, 1, "CAR", 0, 2, rt::Money::ofCents(150)}, kTransferFile));
     return d;
   }();
   return made;
