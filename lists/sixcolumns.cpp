@@ -135,7 +135,7 @@ class SixColumns {
       return;
     }
     // The commission to the cent, and the rest what is left of the total: the two add up to it.
-    const rt::Money commission = grand.percent(c_.por);
+    const rt::Money commission = rt::percentOf(grand, c_.por);
     out_.at(line + 1, 16, "|         " + rt::numberText(c_.por, 3, 0) + " % =");
     out_.at(line + 1, col, commission.picture(picture));
     out_.at(line + 1, 64, "|");

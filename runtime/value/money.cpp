@@ -16,14 +16,6 @@ std::optional<Money> Money::parse(std::string_view text) {
   return Money(cents);
 }
 
-Money Money::percent(double rate) const {
-  if (rate == std::trunc(rate) && std::fabs(rate) <= 1e4) {
-    const int64_t hundredths = cents_ * static_cast<int64_t>(rate);
-    return Money(hundredths >= 0 ? (hundredths + 50) / 100 : -((-hundredths + 50) / 100));
-  }
-  return nearest(number() * rate / 100);
-}
-
 double Money::number() const { return fromCents(cents_); }
 
 std::string Money::text(int width, int decimals) const {
@@ -50,6 +42,21 @@ std::string Money::text(int width, int decimals) const {
 }
 
 std::string Money::picture(std::string_view pic) const { return pictureNumber(number(), pic); }
+
+Money percentOf(std::initializer_list<RatedAmount> parts) {
+  // in hundredths of a cent, each rate in hundredths of a per cent: wide enough for any amount a
+  // table holds at any rate a three-place field gives
+  __int128 sum = 0;
+  for (const RatedAmount& p : parts) {
+    // a number no rate field can hold (not finite, or past a billion per cent) takes nothing
+    const double rate = std::isfinite(p.rate) && std::fabs(p.rate) < 1e9 ? std::round(p.rate * 100) : 0;
+    sum += static_cast<__int128>(p.amount.cents()) * static_cast<int64_t>(rate);
+  }
+  constexpr __int128 kCent = 10000;
+  const __int128 whole = (sum < 0 ? -sum : sum) + kCent / 2;
+  const auto cents = static_cast<int64_t>(whole / kCent);
+  return Money::ofCents(sum < 0 ? -cents : cents);
+}
 
 std::ostream& operator<<(std::ostream& out, Money amount) {
   const std::string t = amount.text(24);

@@ -9,6 +9,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -40,10 +41,6 @@ class Money {
   // Under a picture such as "999.99" or "9999,999.99" (see rt::pictureNumber()).
   std::string picture(std::string_view pic) const;
 
-  // `rate` per cent of the amount (a commission), to the nearest cent, halves away from zero: a
-  // whole rate exactly in cents, any other as the number it gives (forgiving binary noise).
-  Money percent(double rate) const;
-
   constexpr Money operator-() const { return Money(-cents_); }
   constexpr Money operator+(Money o) const { return Money(cents_ + o.cents_); }
   constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }
@@ -61,6 +58,18 @@ class Money {
   constexpr explicit Money(int64_t cents) : cents_(cents) {}
   int64_t cents_ = 0;
 };
+
+// An amount and the rate, in per cent, that a share of it is taken at (a commission).
+struct RatedAmount {
+  Money amount;
+  double rate = 0;
+};
+// The sum of every amount × rate / 100, rounded to the cent once at the end, halves away from
+// zero: a commission of the sales within the limit at one rate and of the excess at another is
+// rounded as one amount. Each rate is read to the hundredth of a per cent, the most a rate field
+// holds, and the sum is then exact.
+Money percentOf(std::initializer_list<RatedAmount> parts);
+inline Money percentOf(Money amount, double rate) { return percentOf({{amount, rate}}); }
 
 // The amount as text() writes it, without leading blanks (for logs and test messages).
 std::ostream& operator<<(std::ostream& out, Money amount);

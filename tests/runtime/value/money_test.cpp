@@ -53,14 +53,34 @@ TEST(Money, NearestRoundsTypedNumbersToTheCent) {
   for (const auto& c : cases) EXPECT_EQ(Money::nearest(c.typed).cents(), c.cents) << c.typed;
 }
 
-TEST(Money, PercentIsTheCommissionToTheCent) {
+TEST(Money, PercentOfOneAmountIsTheCommissionToTheCent) {
   struct Case { int64_t cents; double rate; int64_t percent; };
   const Case cases[] = {
       {100000, 10, 10000},  {1005, 10, 101},   {1004, 10, 100},  {-1005, 10, -101},  {333, 15, 50},
       {kWidest, 100, kWidest}, {kWidest, 999, 99899999999990}, {12345, 0, 0},  {1000, 12.5, 125},
       {1005, 12.5, 126},    {1000, std::nan(""), 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Money::ofCents(c.cents).percent(c.rate).cents(), c.percent) << c.cents << " " << c.rate;
+  for (const auto& c : cases) EXPECT_EQ(percentOf(Money::ofCents(c.cents), c.rate).cents(), c.percent) << c.cents << " " << c.rate;
+}
+
+TEST(Money, PercentOfRoundsTheWholeShareOnce) {
+  struct Case { int64_t normal; double rate; int64_t excess; double excessRate; int64_t cents; };
+  const Case cases[] = {
+      {15000, 12.5, 0, 0, 1875},          // 150.00 at 12.5 %
+      {5, 10, 0, 0, 1},                   // half a cent goes up
+      {-5, 10, 0, 0, -1},                 // and away from zero below it
+      {4, 10, 0, 0, 0},
+      {5, 10, 5, 10, 1},                  // two half cents, one cent: rounded once, not twice
+      {17497, 15, 3088, 10, 2933},        // 26.2455 + 3.088 = 29.3335
+      {kWidest, 999, kWidest, 999, 2 * kWidest * 999 / 100},  // .02 of a cent over
+      {100000, 0.1 + 0.2, 0, 0, 300},     // 0.3 % of 1000.00: the rate's binary noise read away
+      {1000, 33.33, 0, 0, 333},
+      {1000, std::nan(""), 1000, 5, 50},  // no rate, nothing taken
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(percentOf({{Money::ofCents(c.normal), c.rate}, {Money::ofCents(c.excess), c.excessRate}}).cents(), c.cents)
+        << c.normal << " " << c.rate << " " << c.excess << " " << c.excessRate;
+  EXPECT_EQ(percentOf(Money::ofCents(3333), 15), Money::ofCents(500));  // 499.95 hundredths
 }
 
 TEST(Money, ParsesTheTablesForm) {
