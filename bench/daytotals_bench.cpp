@@ -480,9 +480,9 @@ void AgencyDayTotals(benchmark::State& state) {
       job.add(taken, floor, floor1, syncCount ? bare.run(1) / 1e6 : 0);
       got = Sums{};
       for (const reports::LotteryFigures& l : totals.lotteries) got.modes += static_cast<long>(l.modes.size());
-      got.gross = totals.gross;
-      got.commission = totals.commission;
-      got.prizes = totals.prizes;
+      got.gross = totals.gross.number();
+      got.commission = totals.commission.number();
+      got.prizes = totals.prizes.number();
     }
     if (!agree(got, least) || (withSqlite && !agree(got, lite))) {
       std::fprintf(stderr, "day totals %ld modes %.2f %.2f %.2f, floor %ld modes %.2f %.2f %.2f\n", got.modes, got.gross,

@@ -174,13 +174,13 @@ class DayTotalsScreen {
     ++row_;
   }
 
-  void amounts(double gross, int commissionCol, const char* commissionPicture, double commission, double net,
-               double prizes, double profit, uint8_t attr) {
-    scr_.write(row_, 23, rt::pictureNumber(gross, kAmount), attr);
-    scr_.write(row_, commissionCol, rt::pictureNumber(commission, commissionPicture), attr);
-    scr_.write(row_, 45, rt::pictureNumber(net, kAmount), attr);
-    scr_.write(row_, 56, rt::pictureNumber(prizes, kAmount), attr);
-    scr_.write(row_, 67, rt::pictureNumber(profit, kAmount), attr);
+  void amounts(rt::Money gross, int commissionCol, const char* commissionPicture, rt::Money commission,
+               rt::Money net, rt::Money prizes, rt::Money profit, uint8_t attr) {
+    scr_.write(row_, 23, gross.picture(kAmount), attr);
+    scr_.write(row_, commissionCol, commission.picture(commissionPicture), attr);
+    scr_.write(row_, 45, net.picture(kAmount), attr);
+    scr_.write(row_, 56, prizes.picture(kAmount), attr);
+    scr_.write(row_, 67, profit.picture(kAmount), attr);
   }
 
   // After a game-mode or sub-total line: the pause when the page is full; the new page begins
@@ -244,11 +244,11 @@ class DayTotalsScreen {
     at(r++, m, dashes);
     at(r++, m, "    LOTERIA   : VENTA BR.: PREMIOS  :Num");
     at(r++, m, "--------------:----------:----------:---");
-    double gross = 0, prizes = 0;
+    rt::Money gross, prizes;
     for (const LotteryFigures& l : t.lotteries) {
       at(r, m, l.name);
-      at(r, m + 15, rt::pictureNumber(l.gross, kAmount));
-      at(r, m + 26, rt::pictureNumber(l.prizes, kAmount));
+      at(r, m + 15, l.gross.picture(kAmount));
+      at(r, m + 26, l.prizes.picture(kAmount));
       if (l.firstPrize >= 0) at(r, m + 37, rt::expr::NTOS(l.firstPrize, 3));
       gross += l.gross;
       prizes += l.prizes;
@@ -256,15 +256,15 @@ class DayTotalsScreen {
     }
     at(r++, m, dashes);
     at(r, m, "T O T A L     :");
-    at(r, m + 13, rt::pictureNumber(gross, kAmount));
-    at(r++, m + 24, rt::pictureNumber(prizes, kAmount));
+    at(r, m + 13, gross.picture(kAmount));
+    at(r++, m + 24, prizes.picture(kAmount));
     at(r, m, "COMISION      :");
-    at(r++, m + 13, rt::pictureNumber(t.commission, kAmount));
+    at(r++, m + 13, t.commission.picture(kAmount));
     at(r, m, "VENTA NETA    :");
-    at(r++, m + 13, rt::pictureNumber(t.net, kAmount));
+    at(r++, m + 13, t.net.picture(kAmount));
     at(r++, m, dashes);
     at(r, m, "UTILIDAD      :" + std::string(kSO));
-    at(r++, m + 14, rt::pictureNumber(t.net - prizes, kAmount));
+    at(r++, m + 14, (t.net - prizes).picture(kAmount));
     at(r, m, std::string(kDC4) + dashes);
     r += static_cast<int>(s_.g.init_sal) + 1;
     at(r, m, " ");

@@ -12,11 +12,9 @@
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "dictionary/lotterycode.h"
-#include "prizes/drawrecords.h"
 #include "reports/daysums.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/fs/fs.h"
-#include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/indexedopen.h"
 #include "shell/uncounted.h"
@@ -27,8 +25,6 @@ namespace reports {
 namespace {
 
 using rt::Value;
-
-Value amount(double v) { return prizes::centsValue(rt::toCents(v)); }
 
 // Whether the current TOTALES record is of the date, lottery and mode.
 bool totalOf(rt::WorkArea& t, rt::Date date, const std::string& code, const std::string& mode) {
@@ -59,23 +55,22 @@ void planTotal(WritePlan& plan, rt::WorkArea& t, rt::Date date, const LotteryFig
   WritePlan::setField(t, rec, "LOTERIA", Value::text(l.code));
   WritePlan::setField(t, rec, "TIPO", Value::text(m.mode));
   if (!l.leftOut) {
-    WritePlan::setField(t, rec, "VENTA_BRUT", amount(m.gross));
-    WritePlan::setField(t, rec, "VENTA_DESC", amount(m.excess));
+    WritePlan::setAmount(t, rec, "VENTA_BRUT", m.gross);
+    WritePlan::setAmount(t, rec, "VENTA_DESC", m.excess);
     WritePlan::setField(t, rec, "PORC_NORMA", Value::number(l.rateNormal, 0));
     WritePlan::setField(t, rec, "PORC_DESCA", Value::number(l.rateExcess, 0));
-    WritePlan::setField(t, rec, "VENTA_NETA", amount(m.net()));
-    WritePlan::setField(t, rec, "PREMIOS", amount(m.prizes));
-    WritePlan::setField(t, rec, "TOTAL_VENT", amount(m.profit()));
+    WritePlan::setAmount(t, rec, "VENTA_NETA", m.net());
+    WritePlan::setAmount(t, rec, "PREMIOS", m.prizes);
+    WritePlan::setAmount(t, rec, "TOTAL_VENT", m.profit());
   }
   if (!found) return;
   planIfChanged(plan, t, bytes);
   if (l.leftOut) return;
-  const int fDate = t.fieldIndex("FECHA"), fLot = t.fieldIndex("LOTERIA"), fMode = t.fieldIndex("TIPO"),
-            fPrizes = t.fieldIndex("PREMIOS");
+  const int fDate = t.fieldIndex("FECHA"), fLot = t.fieldIndex("LOTERIA"), fMode = t.fieldIndex("TIPO");
   for (t.skip(); !t.eof(); t.skip()) {
     if (t.field(fDate).asDate() != date || t.field(fLot).asText() != l.code || t.field(fMode).asText() != m.mode) break;
-    if (t.field(fPrizes).asNumber() == 0) continue;
-    WritePlan::setField(t, plan.change(t, t.recno()), "PREMIOS", prizes::centsValue(0));
+    if (t.amount("PREMIOS") == rt::Money()) continue;
+    WritePlan::setAmount(t, plan.change(t, t.recno()), "PREMIOS", rt::Money());
   }
 }
 
@@ -156,28 +151,25 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
     }
     if (numbers.seek(Value::text(dictionary::drawKey(date, code))))
       l.firstPrize = static_cast<int>(numbers.field("NUMERO").asNumber());
-    int64_t commissionCents = 0;
     for (; it != sums.end() && it->first.compare(0, 4, block) == 0; ++it) {
       ModeFigures m;
       m.mode = it->first.substr(4, 1);
-      m.gross = it->second.gross.number();
-      m.excess = it->second.excess.number();
-      const double normal = m.gross - m.excess;
+      m.gross = it->second.gross;
+      m.excess = it->second.excess;
       // The commission is rounded to the cent here, once: the net, the sub-totals, the general
       // total and the TOTALES record (which the period summary reads) all come from this amount.
-      m.commission = rt::fromCents(rt::toCents(normal * l.rateNormal / 100 + m.excess * l.rateExcess / 100));
-      if (auto p = prizeSums.find(code + m.mode); p != prizeSums.end()) m.prizes = p->second.number();
+      m.commission = rt::percentOf({{m.gross - m.excess, l.rateNormal}, {m.excess, l.rateExcess}});
+      if (auto p = prizeSums.find(code + m.mode); p != prizeSums.end()) m.prizes = p->second;
       if (modes.seek(Value::text(dictionary::modeKey(code, m.mode)))) m.name = rt::trim(modes.field("NOMBRE").asText());
       if (!l.leftOut) {
         l.gross += m.gross;
         l.prizes += m.prizes;
         l.profit += m.profit();
-        commissionCents += rt::toCents(m.commission);
+        l.commission += m.commission;
       }
       l.modes.push_back(std::move(m));
     }
     if (!l.leftOut) {
-      l.commission = rt::fromCents(commissionCents);
       l.net = l.gross - l.commission;
       day.gross += l.gross;
       day.commission += l.commission;

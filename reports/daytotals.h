@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/value/date.h"
+#include "runtime/value/money.h"
 #include "shell/session.h"
 #include "store/step.h"
 
@@ -27,12 +28,12 @@ inline constexpr int TODO_POR = 7;  // order TODO_POR
 struct ModeFigures {
   std::string mode;
   std::string name;      // NOMBRE of the game mode, trimmed; blank when it has no record
-  double gross = 0;      // G
-  double excess = 0;     // X, the parts above the normal limit
-  double commission = 0; // N·p/100 + X·d/100, to the cent
-  double prizes = 0;     // P
-  double net() const { return gross - commission; }
-  double profit() const { return gross - commission - prizes; }
+  rt::Money gross;       // G
+  rt::Money excess;      // X, the parts above the normal limit
+  rt::Money commission;  // N·p/100 + X·d/100, to the cent
+  rt::Money prizes;      // P
+  rt::Money net() const { return gross - commission; }
+  rt::Money profit() const { return gross - commission - prizes; }
 };
 
 // One lottery of the report: its name line, its game modes and its sub-total.
@@ -45,12 +46,12 @@ struct LotteryFigures {
   int firstPrize = -1;      // NUMERO of the first winning-number record; -1 when none
   std::vector<ModeFigures> modes;
   // Sub-total (all 0 for a left-out lottery); its commission the sum of its modes'.
-  double gross = 0, commission = 0, net = 0, prizes = 0, profit = 0;
+  rt::Money gross, commission, net, prizes, profit;
 };
 
 struct DayTotals {
   std::vector<LotteryFigures> lotteries;  // in the order of the report
-  double gross = 0, commission = 0, net = 0, prizes = 0, profit = 0;
+  rt::Money gross, commission, net, prizes, profit;
   bool refused = false;                // the TOTALES records could not be written (nothing was)
   std::optional<store::Stuck> stuck;   // why: a journal left on the tables could not be finished
 };

@@ -122,7 +122,7 @@ TEST_F(RerunPaid, OtherNumbersKeepThePaidPrizeSayItNoLongerWinsAndCountIt) {
   ASSERT_TRUE(reports::openDayTotalTables(d.s));
   const reports::DayTotals day = reports::computeDayTotals(d.s, d.today(), "AAA");
   d.s.t.areas().closeAll();
-  EXPECT_DOUBLE_EQ(day.prizes, 3600);
+  EXPECT_DOUBLE_EQ(day.prizes.number(), 3600);
   EXPECT_EQ(payingAgainSays(d, first), "Ticket Pagado   ");
   EXPECT_EQ(receipts(d), 1u);
 }
@@ -174,7 +174,7 @@ double dayPrizes(Day& d) {
   EXPECT_TRUE(reports::openDayTotalTables(d.s));
   const reports::DayTotals day = reports::computeDayTotals(d.s, d.today(), "AAA");
   d.s.t.areas().closeAll();
-  return day.prizes;
+  return day.prizes.number();
 }
 
 // Ticket 1 (123 for 5.00) was paid 3000.00 at 600 for 1.00; the payout is corrected and the

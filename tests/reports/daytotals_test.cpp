@@ -24,6 +24,7 @@
 namespace {
 
 using namespace reportstest;
+using namespace rt::literals;
 
 const rt::Date kDay = ymd(2026, 1, 2);
 
@@ -152,10 +153,10 @@ TEST(DayTotalsFigures, OneNumberOverItsLimitEarnsTheExcessRate) {
   ASSERT_EQ(t.lotteries.size(), 1u);
   ASSERT_EQ(t.lotteries[0].modes.size(), 1u);
   const reports::ModeFigures& m = t.lotteries[0].modes[0];
-  EXPECT_DOUBLE_EQ(m.excess, 50);
-  EXPECT_DOUBLE_EQ(m.gross - m.excess, 100);
-  EXPECT_DOUBLE_EQ(m.commission, 12.5);
-  EXPECT_DOUBLE_EQ(m.net(), 137.5);
+  EXPECT_EQ(m.excess, 50_bs);
+  EXPECT_EQ(m.gross - m.excess, 100_bs);
+  EXPECT_EQ(m.commission, 12.50_bs);
+  EXPECT_EQ(m.net(), 137.50_bs);
   const std::vector<Record> rows = f.records("TOTALES");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_DOUBLE_EQ(rows[0].at("VENTA_DESC").asNumber(), 50);
@@ -176,15 +177,15 @@ TEST(DayTotalsFigures, WithinTheLimitMissingLotteryMissingLimitAndNoExcessRate) 
   const reports::DayTotals t = f.compute(kDay);
   ASSERT_EQ(t.lotteries.size(), 3u);
   const reports::ModeFigures& within = t.lotteries[0].modes[0];
-  EXPECT_DOUBLE_EQ(within.excess, 0);
-  EXPECT_DOUBLE_EQ(within.commission, 16);  // 160 × 10 %
+  EXPECT_EQ(within.excess, 0_bs);
+  EXPECT_EQ(within.commission, 16_bs);  // 160 × 10 %
   EXPECT_EQ(within.name, "");               // no TIPOLOTE record
-  EXPECT_DOUBLE_EQ(t.lotteries[1].modes[0].excess, 40);
-  EXPECT_DOUBLE_EQ(t.lotteries[1].modes[0].commission, 0);
+  EXPECT_EQ(t.lotteries[1].modes[0].excess, 40_bs);
+  EXPECT_EQ(t.lotteries[1].modes[0].commission, 0_bs);
   EXPECT_EQ(t.lotteries[2].name, std::string(14, ' '));
-  EXPECT_DOUBLE_EQ(t.lotteries[2].commission, 0);
-  EXPECT_DOUBLE_EQ(t.gross, 230);
-  EXPECT_DOUBLE_EQ(t.net, 214);
+  EXPECT_EQ(t.lotteries[2].commission, 0_bs);
+  EXPECT_EQ(t.gross, 230_bs);
+  EXPECT_EQ(t.net, 214_bs);
 }
 
 // A commission of a fraction of a cent is rounded once, per game mode: the day totals' commission
@@ -202,20 +203,20 @@ TEST(DayTotalsFigures, TheCommissionIsRoundedOnceAndTheTotalsTableAgrees) {
   ASSERT_EQ(t.lotteries.size(), 1u);
   const reports::LotteryFigures& l = t.lotteries[0];
   for (const reports::ModeFigures& m : l.modes) {
-    EXPECT_EQ(rt::toCents(m.commission), 3088);
-    EXPECT_EQ(rt::toCents(m.net()), 17497);
+    EXPECT_EQ(m.commission.cents(), 3088);
+    EXPECT_EQ(m.net().cents(), 17497);
   }
-  EXPECT_EQ(rt::toCents(l.commission), 6176);
-  EXPECT_EQ(rt::toCents(l.net), 34994);
-  EXPECT_EQ(rt::toCents(t.commission), 6176);
-  EXPECT_EQ(rt::toCents(t.net), 34994);
+  EXPECT_EQ(l.commission.cents(), 6176);
+  EXPECT_EQ(l.net.cents(), 34994);
+  EXPECT_EQ(t.commission.cents(), 6176);
+  EXPECT_EQ(t.net.cents(), 34994);
   int64_t gross = 0, net = 0;
   for (const Record& r : f.records("TOTALES")) {
     gross += rt::toCents(r.at("VENTA_BRUT").asNumber());
     net += rt::toCents(r.at("VENTA_NETA").asNumber());
   }
-  EXPECT_EQ(gross - net, rt::toCents(l.commission));
-  EXPECT_EQ(net, rt::toCents(l.net));
+  EXPECT_EQ(gross - net, l.commission.cents());
+  EXPECT_EQ(net, l.net.cents());
 }
 
 // A game mode's name longer than the room before the gross amount moves left and shows whole.
@@ -370,11 +371,11 @@ TEST(DayTotalsScreen, LeftOutLotteriesShowTheirModesButCountNowhere) {
   const reports::DayTotals t = f.compute(kDay);
   ASSERT_EQ(t.lotteries.size(), 4u);
   EXPECT_EQ(t.lotteries[0].code, "-N1");
-  EXPECT_DOUBLE_EQ(t.lotteries[0].modes[0].gross, 40);
-  EXPECT_DOUBLE_EQ(t.lotteries[0].gross, 0);
-  EXPECT_DOUBLE_EQ(t.lotteries[3].gross, 0);
-  EXPECT_DOUBLE_EQ(t.gross, 225);
-  EXPECT_DOUBLE_EQ(t.commission, 17.5);
+  EXPECT_EQ(t.lotteries[0].modes[0].gross, 40_bs);
+  EXPECT_EQ(t.lotteries[0].gross, 0_bs);
+  EXPECT_EQ(t.lotteries[3].gross, 0_bs);
+  EXPECT_EQ(t.gross, 225_bs);
+  EXPECT_EQ(t.commission, 17.50_bs);
   for (const Record& r : f.records("TOTALES")) {
     if (r.at("LOTERIA").asText() != "-N1" && r.at("LOTERIA").asText() != "\xa5" "AB") continue;
     EXPECT_EQ(r.at("VENTA_BRUT").asNumber(), 0);
@@ -752,7 +753,7 @@ TEST(DayTotalsWrite, EachModeWritesItsFirstRecordWhateverLiesBetweenThem) {
             {{"FECHA", D(kDay.plusDays(o.dayOffset))}, {"LOTERIA", T(o.lottery)}, {"TIPO", T(o.mode)},
              {"SIGNO", T(o.sign)}, {"VENTA_BRUT", N(99)}, {"PREMIOS", N(o.prizes)}});
     for (const reports::LotteryFigures& l : f.compute(kDay).lotteries)
-      for (const reports::ModeFigures& m : l.modes) prizes[l.code + m.mode] = m.prizes;
+      for (const reports::ModeFigures& m : l.modes) prizes[l.code + m.mode] = m.prizes.number();
     ASSERT_EQ(prizes.size(), gross.size());
     const std::vector<Record> rows = f.records("TOTALES");
     std::map<std::string, int> written;
