@@ -11,13 +11,13 @@
 
 #include "dictionary/keys.h"
 #include "exchange/drivecopy.h"
+#include "reports/countedamount.h"
 #include "runtime/expr/functions.h"
 #include "runtime/fs/fs.h"
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/memfile/memfile.h"
 #include "runtime/screen/colour.h"
 #include "runtime/value/text.h"
-#include "shell/bettexts.h"
 #include "shell/indexedopen.h"
 #include "shell/reportfiles.h"
 #include "store/receivedtickets.h"
@@ -38,11 +38,6 @@ struct SellerStart {
   uint32_t firstLine = 0;
   rt::Date firstDate;
 };
-
-double lineAmount(const rt::WorkArea& lines) {
-  const double amount = lines.field("BOLIVARES").asNumber();
-  return amount * shell::timesCounted(lines.field("NUMERO").asText());
-}
 
 class ExtractWalk {
  public:
@@ -143,18 +138,18 @@ class ExtractWalk {
     const std::string prizes = "P_" + seller.id + ".DBF";
     status("Generando " + sales);
     rt::WorkArea& lines = s_.t.areas().area(kAreaLines);
-    std::vector<std::tuple<rt::Date, std::string, double>> rows;
+    std::vector<std::tuple<rt::Date, std::string, rt::Money>> rows;
     lines.goTo(seller.firstLine);
     while (!lines.eof() && lines.field("VENDEDOR").asText() == seller.stored && lines.field("FECHA").asDate() <= to_) {
       const rt::Date date = lines.field("FECHA").asDate();
       const std::string lottery = lines.field("LOTERIA").asText();
-      double sum = 0;
+      rt::Money sum;
       bool sold = false;
       for (; !lines.eof() && lines.field("VENDEDOR").asText() == seller.stored &&
              lines.field("FECHA").asDate() == date && lines.field("LOTERIA").asText() == lottery;
            lines.skip()) {
         if (received_.has(lines.field("SERIAL").asNumber())) continue;  // another agency's
-        sum += lineAmount(lines);
+        sum += countedAmount(lines);
         sold = true;
       }
       if (sold) rows.emplace_back(date, lottery, sum);
@@ -170,8 +165,8 @@ class ExtractWalk {
         w.append();
         w.setField("FECHA", Value::date(date));
         w.setField("LOTERIA", Value::text(lottery));
-        w.setField("VENTA_BRUT", Value::number(sum, 2));
-        w.setField("PREMIOS", Value::number(0, 2));
+        w.setAmount("VENTA_BRUT", sum);
+        w.setAmount("PREMIOS", rt::Money());
       }
       w.commit();
       w.close();
@@ -199,7 +194,7 @@ class ExtractWalk {
     s_.t.areas().select(kAreaLines);
     if (!shell::useIndexed(s_, "TOTALES", {"TOTALES"})) return "TOTALES";
     rt::WorkArea& totals = s_.t.areas().area(kAreaLines);
-    std::map<std::pair<int32_t, std::string>, double> sums;
+    std::map<std::pair<int32_t, std::string>, rt::Money> sums;
     std::vector<std::pair<rt::Date, std::string>> order;
     rt::Date day = from_;
     while (day <= to_ && !totals.seek(Value::text(dictionary::dayTotalKey(day)))) day = day.plusDays(1);
@@ -207,9 +202,9 @@ class ExtractWalk {
       while (!totals.eof() && totals.field("FECHA").asDate() <= to_) {
         const rt::Date date = totals.field("FECHA").asDate();
         const std::string lottery = totals.field("LOTERIA").asText();
-        auto [it, fresh] = sums.try_emplace({date.julian(), lottery}, 0.0);
+        auto [it, fresh] = sums.try_emplace({date.julian(), lottery});
         if (fresh) order.emplace_back(date, lottery);
-        it->second += totals.field("PREMIOS").asNumber();
+        it->second += totals.amount("PREMIOS");
         totals.skip();
       }
     }
@@ -229,9 +224,9 @@ class ExtractWalk {
           v.append();
           v.setField("FECHA", Value::date(date));
           v.setField("LOTERIA", Value::text(lottery));
-          v.setField("VENTA_BRUT", Value::number(0, 2));
+          v.setAmount("VENTA_BRUT", rt::Money());
         }
-        v.setField("PREMIOS", Value::number(sums[{date.julian(), lottery}], 2));
+        v.setAmount("PREMIOS", sums[{date.julian(), lottery}]);
         v.commit();
       }
       v.close();

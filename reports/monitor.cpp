@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "dictionary/keys.h"
+#include "reports/countedamount.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/screen/colour.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
-#include "shell/bettexts.h"
 #include "shell/bigdigits.h"
 #include "shell/indexedopen.h"
 #include "shell/screenscope.h"
@@ -28,12 +28,6 @@ using rt::Value;
 constexpr int kAreaLines = 1;
 constexpr int kAreaSerials = 2;
 constexpr double kRefreshSeconds = 60;
-
-// The amount of a ticket line: a run ("*" in the number) stands for ten numbers.
-double lineAmount(const rt::WorkArea& lines) {
-  const double amount = lines.field("BOLIVARES").asNumber();
-  return amount * shell::timesCounted(lines.field("NUMERO").asText());
-}
 
 class Monitor {
  public:
@@ -66,7 +60,7 @@ class Monitor {
   struct Block {
     std::string seller;  // VENDEDOR as stored
     bool received = false;
-    double gross = 0;
+    rt::Money gross;
     std::set<double> tickets;
     double last = 0;
   };
@@ -79,19 +73,19 @@ class Monitor {
     struct Line {
       std::string seller;
       double serial;
-      double amount;
+      rt::Money amount;
     };
     std::vector<Line> read;
     lines.seek(Value::text(dictionary::terminalDayKey(date_)));
     for (; !lines.eof() && lines.field("FECHA").asDate() == date_; lines.skip())
-      read.push_back({lines.field("VENDEDOR").asText(), lines.field("SERIAL").asNumber(), lineAmount(lines)});
+      read.push_back({lines.field("VENDEDOR").asText(), lines.field("SERIAL").asNumber(), countedAmount(lines)});
     const store::ReceivedTickets received(s_.t.names());
     std::vector<Block> out;
     for (const Line& l : read) {
       const bool agency = received.has(l.serial);
       auto b = std::find_if(out.begin(), out.end(),
                             [&](const Block& k) { return k.seller == l.seller && k.received == agency; });
-      if (b == out.end()) b = out.insert(out.end(), Block{l.seller, agency, 0, {}, l.serial});
+      if (b == out.end()) b = out.insert(out.end(), Block{l.seller, agency, {}, {}, l.serial});
       b->gross += l.amount;
       b->tickets.insert(l.serial);
       if (l.serial > b->last) b->last = l.serial;
@@ -105,7 +99,7 @@ class Monitor {
   void pass() {
     rt::WorkArea& serials = s_.t.areas().area(kAreaSerials);
     const uint8_t normal = rt::firstPairAttr(s_.g.colvent);
-    double grand = 0;
+    rt::Money grand;
     int row = 2, col = 3;
     for (const Block& b : blocks()) {
       const std::string label = b.received ? "**Ag." + b.seller + "**" : "** " + b.seller + " **";
@@ -113,7 +107,7 @@ class Monitor {
       std::string time(10, ' ');
       if (serials.seek(dictionary::serialKey(b.last))) time = serials.field("HORA").asText();
       scr_.write(row, col + 12, time, normal);
-      scr_.write(row + 1, col, rt::pictureNumber(b.gross, "99,999.99"), rt::firstPairAttr(s_.g.colget));
+      scr_.write(row + 1, col, b.gross.picture("99,999.99"), rt::firstPairAttr(s_.g.colget));
       scr_.write(row + 1, col + 12, rt::expr::NTOS(b.last, 8), normal);
       scr_.write(row + 1, col + 24, "NT = " + rt::padLeft(std::to_string(b.tickets.size()), 4), normal);
       grand += b.gross;
@@ -126,7 +120,7 @@ class Monitor {
     scr_.write(22, 1, std::string(13, '*'), normal);
     scr_.write(23, 1, "TOTAL GENERAL-->", normal);
     scr_.write(24, 1, std::string(13, '*'), normal);
-    shell::drawBigNumber(s_, 22, 17, grand, 8, s_.g.colrvent);
+    shell::drawBigNumber(s_, 22, 17, grand.number(), 8, s_.g.colrvent);
   }
 
   shell::Session& s_;

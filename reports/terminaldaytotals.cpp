@@ -10,10 +10,10 @@
 #include "dictionary/keys.h"
 #include "dictionary/terminalid.h"
 #include "prizes/drawrecords.h"
+#include "reports/countedamount.h"
 #include "runtime/forms/forminput.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
-#include "shell/bettexts.h"
 #include "shell/beeps.h"
 #include "shell/errorwindow.h"
 #include "shell/indexedopen.h"
@@ -89,7 +89,7 @@ class TerminalDayTotals {
     if (!openTables()) return;
     // The step of the terminal's totals: what a stop left on the lines and the totals finished
     // first; the lines summed and the records written under the gate.
-    int64_t gross = 0;
+    rt::Money gross;
     {
       // the day totals' records this terminal wrote last, made durable first: their journal is
       // this one's
@@ -148,17 +148,12 @@ class TerminalDayTotals {
 
   rt::WorkArea& lines() { return s_.t.areas().area(kAreaLines); }
 
-  // The line's amount in cents: a run stands for ten numbers.
-  int64_t amount(rt::WorkArea& l) {
-    const int64_t cents = rt::toCents(l.field("BOLIVARES").asNumber());
-    return shell::timesCounted(l.field("NUMERO").asText()) * cents;
-  }
   // Today's lines under this terminal's id (of one lottery, or of every one): its own, and those
   // of a ticket received from an agency whose number is that id.
   struct Line {
     std::string lottery;
     double serial = 0;
-    int64_t cents = 0;
+    rt::Money amount;
   };
   std::vector<Line> linesUnderOurId() {
     rt::WorkArea& l = lines();
@@ -167,7 +162,7 @@ class TerminalDayTotals {
     for (; !l.eof() && l.field("FECHA").asDate() == today_ && l.field("VENDEDOR").asText() == terminal_; l.skip()) {
       const std::string lottery = l.field("LOTERIA").asText();
       if (!lottery_.empty() && lottery != lottery_) break;
-      out.push_back({lottery, l.field("SERIAL").asNumber(), amount(l)});
+      out.push_back({lottery, l.field("SERIAL").asNumber(), countedAmount(l)});
     }
     return out;
   }
@@ -176,27 +171,27 @@ class TerminalDayTotals {
   // with a line of the terminal; one lottery: that one, also at 0). The received tickets are read
   // after the lines: a receipt's ticket is named by its journal from before its lines are written
   // until the register names it.
-  int64_t total(std::vector<std::pair<std::string, int64_t>>& byLottery) {
+  rt::Money total(std::vector<std::pair<std::string, int64_t>>& byLottery) {
     const std::vector<Line> read = linesUnderOurId();
     const store::ReceivedTickets received(s_.t.names());
-    int64_t gross = 0;
+    rt::Money gross;
     for (size_t k = 0; k < read.size();) {
       const std::string& lottery = read[k].lottery;
-      int64_t sum = 0;
+      rt::Money sum;
       bool sold = false;
       for (; k < read.size() && read[k].lottery == lottery; ++k) {
         if (received.has(read[k].serial)) continue;  // another agency's sale
-        sum += read[k].cents;
+        sum += read[k].amount;
         sold = true;
       }
       gross += sum;
-      if (sold && lottery_.empty()) byLottery.emplace_back(lottery, sum);
+      if (sold && lottery_.empty()) byLottery.emplace_back(lottery, sum.cents());
     }
-    if (!lottery_.empty()) byLottery.emplace_back(lottery_, gross);
+    if (!lottery_.empty()) byLottery.emplace_back(lottery_, gross.cents());
     return gross;
   }
 
-  void printTicket(shell::ticket::Output& out, int64_t gross) {
+  void printTicket(shell::ticket::Output& out, rt::Money gross) {
     const shell::Globals& g = s_.g;
     const int mar = static_cast<int>(g.init_mar);
     const std::string so(kSO);
@@ -209,7 +204,7 @@ class TerminalDayTotals {
     out.next(mar, so + kSI + name_.substr(0, 14) + kDC2);
     if (!shell::ticket::blank(name_.substr(15, 15))) out.next(mar, so + kSI + name_.substr(15, 15) + kDC2);
     out.next(mar, "VENTA BRUTA Bs.");
-    out.next(mar, so + shell::groupedAmount(rt::Money::ofCents(gross)));
+    out.next(mar, so + shell::groupedAmount(gross));
     out.at(out.row() + static_cast<int>(g.init_sal) + 1, mar, " ");
     out.same(mar, kReset);
   }
