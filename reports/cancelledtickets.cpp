@@ -12,7 +12,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
 #include "shell/indexedopen.h"
@@ -143,7 +143,7 @@ class CancelledTickets {
       if (second) at(row++, kInside + 1, kBlock);
     }
     at(row++, 0, boxLine('\xc4'));
-    at(row++, 0, boxed("   Total : " + rt::pictureNumber(t.field("MONTO").asNumber(), "9,999,999.99")));
+    at(row++, 0, boxed("   Total : " + t.amount("MONTO").picture("9,999,999.99")));
     at(row++, 0, boxLine('\xdc'));
     return row;
   }
@@ -190,7 +190,7 @@ void printCancellationSummaryOnF2(shell::Session& s, rt::Date day) {
   if (!shell::ticket::blank(s.g.taquilla)) lp.line(out.convert(s.g.taquilla));
   if (!shell::ticket::blank(s.g.nven)) lp.line("\x0e" "Caja N\xa7 " + shell::ticket::terminalNumber(s.g.nven));
   int count = 0;
-  int64_t cents = 0;
+  rt::Money total;
   for (t.seek(Value::text(dictionary::cancelledDayKey(day, terminal))); cancelledOn(t, day, terminal); t.skip()) {
     const std::string serial = rt::expr::NTOS(t.field("SERIAL").asNumber(), 8);
     const rt::Money amount = t.amount("MONTO");
@@ -201,12 +201,12 @@ void printCancellationSummaryOnF2(shell::Session& s, rt::Date day) {
     lp.line("    HORA : " + t.field("HORA_ELIM").asText());
     lp.line("MONTO Bs.: " + shell::ticket::amountIn(amount, 9, 2));
     ++count;
-    cents += amount.cents();
+    total += amount;
   }
   lp.skipLine();
   lp.line(std::string(20, '='));
   lp.line("No. " + shell::ticket::numberIn(count, 4, 0) + " = Bs." +
-          shell::ticket::amountIn(rt::Money::ofCents(cents), 10, 2));
+          shell::ticket::amountIn(total, 10, 2));
   lp.finish(static_cast<int>(s.g.init_sal));
   out.close();
   out.device(false);

@@ -92,19 +92,19 @@ class PaidTickets {
       lp.line(std::string(20, '='));
     }
     int count = 0;
-    int64_t totalCents = 0;
+    rt::Money total;
     while (nextPaid(day_)) {
       const double serial = g.field("SERIAL").asNumber();
       const std::string time = g.field("HORA_PAGO").asText();
       const rt::Date issued = g.field("FECHA").asDate();
-      int64_t cents = 0;
+      rt::Money paid;
       while (nextPaid(day_) && g.field("SERIAL").asNumber() == serial) {
-        cents += g.amount("MONTO_PAGA").cents();
+        paid += g.amount("MONTO_PAGA");
         g.skip();
       }
       ++count;
-      totalCents += cents;
-      const std::string amount = shell::ticket::amountIn(rt::Money::ofCents(cents), 12, 0);
+      total += paid;
+      const std::string amount = shell::ticket::amountIn(paid, 12, 0);
       lp.line("N\xa7 " "\x0e" + rt::expr::NTOS(serial, 8));
       lp.line("Fecha pago :" + day_.dmy());
       lp.over(std::string(12, ' ') + day_.dmy());
@@ -117,9 +117,9 @@ class PaidTickets {
       lp.line(std::string(20, '-'));
     }
     const std::string n = shell::ticket::numberIn(count, 3, 0);
-    const std::string total = shell::ticket::amountIn(rt::Money::ofCents(totalCents), 8, 0);
-    lp.line("No. " + n + " =Bs." + total);
-    lp.over(std::string(4, ' ') + n + std::string(5, ' ') + total);
+    const std::string totalText = shell::ticket::amountIn(total, 8, 0);
+    lp.line("No. " + n + " =Bs." + totalText);
+    lp.over(std::string(4, ' ') + n + std::string(5, ' ') + totalText);
     lp.finish(static_cast<int>(s_.g.init_sal));
     out.close();
     out.device(false);

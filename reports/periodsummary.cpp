@@ -13,7 +13,7 @@
 #include "runtime/fs/fs.h"
 #include "runtime/keys/keys.h"
 #include "runtime/menus/lightbar.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
 #include "runtime/viewer/viewer.h"
 #include "shell/screenview.h"
@@ -41,7 +41,7 @@ constexpr int kReportWidth = 95;
 
 // The five amounts of a lottery line, of a date and of the period.
 struct Amounts {
-  std::array<double, 5> v{};  // gross, commission, net, prizes, net less prizes
+  std::array<rt::Money, 5> v{};  // gross, commission, net, prizes, net less prizes
   void add(const Amounts& o) {
     for (size_t i = 0; i < v.size(); ++i) v[i] += o.v[i];
   }
@@ -153,7 +153,7 @@ class PeriodSummary {
     s_.t.errors().run([&] { p.say(row, col, text); });
   }
   void amounts(int row, const Amounts& a) {
-    for (size_t i = 0; i < a.v.size(); ++i) at(row, kAmountCols[i], rt::pictureNumber(a.v[i], kAmountPictures[i]));
+    for (size_t i = 0; i < a.v.size(); ++i) at(row, kAmountCols[i], a.v[i].picture(kAmountPictures[i]));
   }
 
   void writeHeader() {
@@ -190,12 +190,12 @@ class PeriodSummary {
         at(row, 16, lotteryName(lottery));
         Amounts line;
         while (!t.eof() && t.field("FECHA").asDate() == date && t.field("LOTERIA").asText() == lottery) {
-          const double gross = t.field("VENTA_BRUT").asNumber();
-          const double net = t.field("VENTA_NETA").asNumber();
+          const rt::Money gross = t.amount("VENTA_BRUT");
+          const rt::Money net = t.amount("VENTA_NETA");
           line.v[0] += gross;
           line.v[1] += gross - net;
           line.v[2] += net;
-          line.v[3] += t.field("PREMIOS").asNumber();
+          line.v[3] += t.amount("PREMIOS");
           t.skip();
         }
         line.v[4] = line.v[2] - line.v[3];

@@ -13,6 +13,7 @@
 #include "runtime/forms/forminput.h"
 #include "runtime/menus/lightbar.h"
 #include "runtime/screen/colour.h"
+#include "runtime/value/money.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
@@ -144,18 +145,18 @@ class SalesList {
     const int digits = static_cast<int>(rt::textToNumber(mode_));
     rt::WorkArea& sold = s_.t.areas().area(kAreaSold);
     int count = 0;
-    int64_t sumCents = 0;
+    rt::Money sum;
     int c = m + 2;
     const rt::Date day = today();
     while (!sold.eof() && sold.field("FECHA").asDate() == day &&
            dictionary::lotteryCode(sold.field("LOTERIA").asText()) == lottery_ &&
            rt::padRight(sold.field("TIPO").asText(), 1) == mode_) {
-      const double amount = sold.field("BOLIVARES").asNumber();
+      const rt::Money amount = sold.amount("BOLIVARES");
       out_.same(c, rt::expr::NTOS(sold.field("NUMERO").asNumber(), digits) + "x");
-      out_.same(c + 2, rt::pictureNumber(amount, "9999.99"));
+      out_.same(c + 2, amount.picture("9999.99"));
       out_.same(c + 9, ":");
       ++count;
-      sumCents += rt::toCents(amount);
+      sum += amount;
       c += 11;
       if (c > m + 24) {
         c = m + 2;
@@ -167,7 +168,7 @@ class SalesList {
     out_.next(m, kDashes);
     out_.next(m, std::string(kSO) + kSI);
     out_.same(m + 1, rt::pictureNumber(count, "999 ="));
-    out_.same(m + 4, rt::pictureNumber(rt::fromCents(sumCents), "9999,999.99"));
+    out_.same(m + 4, sum.picture("9999,999.99"));
     out_.at(out_.row() + 1 + static_cast<int>(s_.g.init_sal), m, kDC2);
     out_.same(1, kReset);
     out_.close();

@@ -10,7 +10,7 @@
 #include "prizes/drawrecords.h"
 #include "runtime/expr/keyfuncs.h"
 #include "runtime/forms/forminput.h"
-#include "runtime/value/number.h"
+#include "runtime/value/money.h"
 #include "runtime/value/text.h"
 #include "shell/beeps.h"
 #include "shell/indexedopen.h"
@@ -110,7 +110,7 @@ class WinningTickets {
       }
       const double serial = g.field("SERIAL").asNumber();
       printHead(serial);
-      int64_t totalCents = 0;
+      rt::Money total;
       while (ofDate(g) && g.field("SERIAL").asNumber() == serial) {
         if (!ofLottery(g)) {
           g.skip();
@@ -119,11 +119,11 @@ class WinningTickets {
         out_.next(margin_, rt::trim(lotteryName()));
         while (ofDate(g) && ofLottery(g) && g.field("SERIAL").asNumber() == serial) {
           printPrize(g);
-          totalCents += rt::toCents(g.field("MONTO_PAGA").asNumber());
+          total += g.amount("MONTO_PAGA");
           g.skip();
         }
       }
-      printClose(totalCents);
+      printClose(total);
     }
     const int row = out_.row() + static_cast<int>(s_.g.init_sal);
     out_.at(row, 1, " ");
@@ -164,11 +164,11 @@ class WinningTickets {
             "= " + shell::ticket::amountIn(g.amount("MONTO_PAGA"), 6, 2));
   }
 
-  void printClose(int64_t totalCents) {
+  void printClose(rt::Money total) {
     const int row = out_.row() + 1;
     out_.at(row, margin_, std::string(kSI) + "MONTO A PAGAR :" + kDC2);
     out_.at(row, margin_, " ");
-    out_.next(margin_, std::string("Bs. ") + kSO + shell::ticket::amountIn(rt::Money::ofCents(totalCents), 7, 2));
+    out_.next(margin_, std::string("Bs. ") + kSO + shell::ticket::amountIn(total, 7, 2));
     out_.at(out_.row() + 2, margin_, std::string(20, '-'));
     out_.at(out_.row() + 2, margin_, " ");
   }
