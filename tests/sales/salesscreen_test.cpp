@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"IssuedListToday", "06:00A", "08:00A", true, 12, "", kClosedToday}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST(Ventas6, EscWithAnEmptyTicketLeavesAndReleasesEverything) {
+TEST(SalesScreenLoop, EscWithAnEmptyTicketLeavesAndReleasesEverything) {
   SalesScreen w;
   w.lottery("LAT", false, "10:00A", "11:00P");
   w.harness().press({Enter, Esc});
@@ -102,7 +102,7 @@ TEST(Ventas6, EscWithAnEmptyTicketLeavesAndReleasesEverything) {
   for (int n = 1; n <= 13; ++n) EXPECT_FALSE(w.s.t.areas().area(n).isOpen()) << n;
 }
 
-TEST(Ventas6, HotKeysAreBoundWhileTheScreenRunsAndFullFieldsNeedEnter) {
+TEST(SalesScreenLoop, HotKeysAreBoundWhileTheScreenRunsAndFullFieldsNeedEnter) {
   SalesScreen w;
   w.lottery("LAT", false, "10:00A", "11:00P");
   w.harness().press(Enter);
@@ -113,7 +113,7 @@ TEST(Ventas6, HotKeysAreBoundWhileTheScreenRunsAndFullFieldsNeedEnter) {
 }
 
 // A lottery closed for the day in the lottery field never keeps the seller in the screen.
-TEST(Ventas6, EscAtALotteryWithAnIssuedListLeaves) {
+TEST(SalesScreenLoop, EscAtALotteryWithAnIssuedListLeaves) {
   SalesScreen w;
   w.lottery("CLS", false, "06:00A", "08:00A");  // closed by the opening's closing pass
   // The default lottery is typed in and refused (the first Esc ends its message); Esc leaves.
@@ -122,7 +122,7 @@ TEST(Ventas6, EscAtALotteryWithAnIssuedListLeaves) {
   EXPECT_FALSE(w.s.t.keyboard().hotKeys().bound(rt::key::F2));
 }
 
-TEST(Ventas6, EscAtALotteryWithAnIssuedListAsksFirstWhenBetsWouldBeLost) {
+TEST(SalesScreenLoop, EscAtALotteryWithAnIssuedListAsksFirstWhenBetsWouldBeLost) {
   SalesScreen w;
   sellingTriples(w, "AAA", 100);
   w.lottery("CLS", false, "06:00A", "08:00A");
@@ -139,7 +139,7 @@ TEST(Ventas6, EscAtALotteryWithAnIssuedListAsksFirstWhenBetsWouldBeLost) {
   EXPECT_EQ(w.st.bets(), 1);
 }
 
-TEST(Ventas6, TheLotteryFieldChecksHappenAtEveryPass) {
+TEST(SalesScreenLoop, TheLotteryFieldChecksHappenAtEveryPass) {
   SalesScreen w;
   w.lottery("LAT", false, "10:00A", "11:00P");
   // The message of the default lottery, then an unknown code: asked again without a message.
@@ -153,7 +153,7 @@ TEST(Ventas6, TheLotteryFieldChecksHappenAtEveryPass) {
 
 // The sales screen's own error windows wait for a key and say so: a lottery code that no lottery
 // has, and F8 with nothing to store. The key gives the lottery field back.
-TEST(Ventas6, ItsErrorWindowsSayThatTheyWaitForAKey) {
+TEST(SalesScreenLoop, ItsErrorWindowsSayThatTheyWaitForAKey) {
   struct Case {
     const char* typed;
     int key;
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EmptyTicketKey,
                                            rt::key::F7, rt::key::F8, rt::key::CtrlF1, rt::key::CtrlF2,
                                            rt::key::PgUp, rt::key::PgDn, rt::key::Up, rt::key::Down));
 
-TEST(Ventas6, F2WithAnEmptyTicketChecksThePrinterAndEmptiesTheLotteryField) {
+TEST(SalesScreenLoop, F2WithAnEmptyTicketChecksThePrinterAndEmptiesTheLotteryField) {
   SalesScreen w;
   w.lottery("LAT", false, "10:00A", "11:00P");
   w.harness().press({Enter, rt::key::F2});
@@ -218,7 +218,7 @@ TEST(Ventas6, F2WithAnEmptyTicketChecksThePrinterAndEmptiesTheLotteryField) {
   EXPECT_TRUE(w.harness().printed().empty());
 }
 
-TEST(Ventas6, F2WithThePrinterAbandonedKeepsTheLottery) {
+TEST(SalesScreenLoop, F2WithThePrinterAbandonedKeepsTheLottery) {
   rt::testing::HarnessOptions o;
   o.printerReady = false;
   SalesScreen w(o);
@@ -234,7 +234,7 @@ TEST(Ventas6, F2WithThePrinterAbandonedKeepsTheLottery) {
   EXPECT_EQ(again.at(5, 2, 3), "LAT");
 }
 
-TEST(Ventas6, F5ChangesTheScreenHeightForThisAndTheNextVisit) {
+TEST(SalesScreenLoop, F5ChangesTheScreenHeightForThisAndTheNextVisit) {
   SalesScreen w;
   w.lottery("LAT", false, "10:00A", "11:00P");
   w.harness().press({Enter, rt::key::F5, rt::key::End, Enter});  // " 50 "
@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{"NoListsAllClosedTheLastToClose", false, false, 16 * 3600, "AAA"}),
     [](const ::testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
 
-TEST(Ventas6, CopiesTheAgencyTicketTexts) {
+TEST(SalesScreenLoop, CopiesTheAgencyTicketTexts) {
   SalesScreen w;
   {
     rt::WorkArea a(w.s.t.names());
@@ -543,7 +543,7 @@ TEST(Ventas6, CopiesTheAgencyTicketTexts) {
   EXPECT_EQ(rt::trim(w.st.texts.dir2), "CALLE 2");
 }
 
-TEST(Ventas6, OptionTwentyOneRunsOnlyWithAnAgencyRecord) {
+TEST(SalesScreenLoop, OptionTwentyOneRunsOnlyWithAnAgencyRecord) {
   SalesScreen w;
   shell::Registry reg;
   sales::registerSales(reg);
