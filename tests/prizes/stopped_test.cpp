@@ -132,6 +132,9 @@ const Writer kWriters[] = {
      }},
     // The totals hold what they sum (the invariants compare them with the prizes).
     {"day totals", [](const Dirs& d) { return dayTotals(d, 1); }, [](const std::string&) -> std::string { return ""; }},
+    // The same totals, killed at their syncs too: their screen makes them durable with the figures shown.
+    {"day totals made durable", [](const Dirs& d) { return dayTotals(d, 1); },
+     [](const std::string&) -> std::string { return ""; }, true},
     // Terminal 3 sold the day's tickets: its totals hold its lines, or are run again.
     {"terminal totals", [](const Dirs& d) { return terminalTotals(d, 3); },
      [](const std::string& dir) -> std::string { return terminalGrossProblems(dir, "3").empty() ? "" : "absent"; }},
@@ -169,7 +172,7 @@ const Between* ownKind(const std::string& writer) {
   if (writer == "cancellation") return &kCancels;
   if (writer == "computation" || writer == "computation made durable") return &kComputes;
   if (writer == "re-run") return &kReruns;
-  if (writer == "day totals") return &kRunsDayTotals;
+  if (writer == "day totals" || writer == "day totals made durable") return &kRunsDayTotals;
   if (writer == "issued list") return &kIssuesList;
   if (writer == "browser change") return &kBrowses;
   return &kRunsTerminalTotals;
@@ -203,7 +206,7 @@ const char* journalOf(const std::string& writer) {
   if (writer == "payment") return ".PAG";
   if (writer == "cancellation") return ".ELI";
   if (writer == "computation" || writer == "computation made durable" || writer == "re-run") return ".PRE";
-  if (writer == "day totals" || writer == "terminal totals") return ".TOT";
+  if (writer == "day totals" || writer == "day totals made durable" || writer == "terminal totals") return ".TOT";
   if (writer == "issued list") return ".CIE";
   if (writer == "browser change") return ".CAM";
   return ".JRN";  // a ticket's store, a receipt
@@ -305,7 +308,8 @@ const Writer& writerNamed(const std::string& name) {
 
 const char* const kWriterNames[] = {"F2",          "F8",     "receipt",    "payment",         "cancellation",
                                     "computation", "re-run", "day totals", "terminal totals", "issued list",
-                                    "browser change", "F2 made durable", "computation made durable"};
+                                    "browser change", "F2 made durable", "computation made durable",
+                                    "day totals made durable"};
 
 // A writer's name as a test's name.
 std::string writerTestName(const ::testing::TestParamInfo<const char*>& info) {
@@ -463,7 +467,8 @@ TEST_P(ForcingKilled, TheStoppedStepStaysWholeAndTheNextStepMakesItDurable) {
   EXPECT_GT(m, 4);  // the files forced one after another, the journal's state, its sync
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, ForcingKilled, ::testing::Values("F2 made durable", "computation made durable"),
+INSTANTIATE_TEST_SUITE_P(Writers, ForcingKilled,
+                         ::testing::Values("F2 made durable", "computation made durable", "day totals made durable"),
                          writerTestName);
 
 // --- the cases the stopped terminal once got wrong ---
