@@ -4,7 +4,6 @@
 #include "store/writeplan.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -57,23 +56,26 @@ std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
 }
 
 std::string& WritePlan::append(rt::WorkArea& a) {
+  if (added_.count(&a)) return append(a, std::string(a.recordBytes().size(), ' '));  // a blank record
   a.goTo(a.recCount() + 1);  // end of file: the blank record
   return append(a, a.recordBytes());
 }
 
 std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
   if (bytes.size() != a.recordBytes().size()) throw rt::Error("Record length", a.alias());
-  const uint32_t place = a.recCount() + ++added_[&a];
-  firstAdded_.try_emplace(&a, writes_.size());
+  const auto [at, first] = added_.try_emplace(&a);
+  Appends& added = at->second;
+  if (first) added = {a.recCount(), 0, writes_.size()};
+  const uint32_t place = added.base + ++added.count;
   // the record's bytes copied once, then moved into the plan
   return writes_.emplace_back(PlannedWrite{&a, a.alias(), place, true, std::string(), bytes}).after;
 }
 
 std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   std::vector<std::string*> out;
-  const auto first = firstAdded_.find(&a);
-  if (first == firstAdded_.end()) return out;
-  for (auto it = writes_.begin() + static_cast<std::ptrdiff_t>(first->second); it != writes_.end(); ++it)
+  const auto added = added_.find(&a);
+  if (added == added_.end()) return out;
+  for (auto it = writes_.begin() + static_cast<std::ptrdiff_t>(added->second.first); it != writes_.end(); ++it)
     if (it->area == &a && it->added) out.push_back(&it->after);
   return out;
 }
@@ -102,15 +104,25 @@ int WritePlan::reserveRecords() const {
 std::vector<std::string> WritePlan::filesWritten() const {
   std::vector<std::string> out;
   auto add = [&](const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
   };
+  // per area, whether each of its orders' files is named already: a file once named needs no
+  // other write's keys compared (and a new record changes every order)
+  std::map<const rt::WorkArea*, std::vector<bool>> named;
   for (const PlannedWrite& w : writes_) {
     rt::WorkArea& a = *w.area;
-    add(a.path());
-    for (size_t k = 1; k <= a.orderCount(); ++k) {
+    const auto [at, first] = named.try_emplace(&a, a.orderCount(), false);
+    if (first) add(a.path());
+    std::vector<bool>& orders = at->second;
+    for (size_t k = 1; k <= orders.size(); ++k) {
+      if (orders[k - 1]) continue;
       const rt::Order& o = *a.orderAt(static_cast<int>(k));
-      if (w.added || a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) add(o.fileName());
+      if (w.added || a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) {
+        add(o.fileName());
+        orders[k - 1] = true;
+      }
     }
   }
   return out;

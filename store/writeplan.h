@@ -112,8 +112,15 @@ class WritePlan {
 
   shell::Session& s_;
   std::deque<PlannedWrite> writes_;
-  std::map<const rt::WorkArea*, uint32_t> added_;  // new records planned per area
-  std::map<const rt::WorkArea*, size_t> firstAdded_;  // the place in writes_ of each area's first new record
+  // The new records planned for an area: the table's count when the first was planned (read once:
+  // no other terminal appends to it under the step's gate), how many, and the first one's place in
+  // writes_.
+  struct Appends {
+    uint32_t base = 0;
+    uint32_t count = 0;
+    size_t first = 0;
+  };
+  std::map<const rt::WorkArea*, Appends> added_;
   int failure_ = 0;
 };
 
