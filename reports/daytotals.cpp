@@ -132,7 +132,7 @@ DayTotals computeDayTotals(shell::Session& s, rt::Date date, const std::string& 
 
   DayTotals day;
   if (!sold.seek(Value::text(dictionary::soldAmountPrefix(date, dictionary::kSalesListNumber, one)))) return day;
-  ScanBuffers buffers;
+  ScanBuffers& buffers = s.t.areas().scanBuffers();
   const std::vector<std::pair<std::string, ModeSums>> sums = sumSold(sold, limits, modes, date, one, buffers);
   const std::map<std::string, rt::Money> prizeSums = sumPrizes(wins, date, buffers);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/fs/fs.h"
 #include "runtime/workarea/workarea.h"
@@ -51,12 +52,18 @@ class WorkAreas {
   void setToday(Date today);
   Date today() const { return today_; }
 
+  // The read buffers of the scans over these tables (readRange, one per thread), kept from one
+  // scan to the next: a job run again reads into memory it already holds instead of faulting a
+  // fresh megabyte in on every run. One scan at a time uses them.
+  std::vector<std::string>& scanBuffers() { return scanBuffers_; }
+
  private:
   const fs::Names* names_;
   std::array<std::unique_ptr<WorkArea>, kCount> areas_;
   int selected_ = 1;
   OpenMode defaultMode_ = OpenMode::Shared;
   Date today_;
+  std::vector<std::string> scanBuffers_;
 };
 
 }  // namespace rt
