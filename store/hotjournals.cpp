@@ -158,7 +158,9 @@ std::optional<Stuck> finishEach(shell::Session& s, const std::vector<std::string
 }  // namespace
 
 std::vector<std::string> journalFiles(shell::Session& s) {
-  return rt::fs::list(s.t.names(), {"*.JRN", "*.PAG", "*.PRE", "*.ELI", "*.TOT", "*.CIE", "*.CAM"});
+  // Every step lists them, most often with nothing changed in the directory since the last.
+  rt::fs::Names& names = s.t.names();
+  return names.keptListing().list(names, {"*.JRN", "*.PAG", "*.PRE", "*.ELI", "*.TOT", "*.CIE", "*.CAM"});
 }
 
 std::string totalsJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".TOT"; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/fs/filesystem.h"
+#include "runtime/fs/keptlisting.h"
 
 namespace rt::fs {
 
@@ -48,10 +49,14 @@ class Names {
   // else the directory plus the name in upper case. nullopt when the drive is not ready.
   std::optional<std::string> pathFor(const std::string& programName) const;
 
+  // The listing this terminal keeps of the names it lists again and again (KeptListing).
+  KeptListing& keptListing() { return kept_; }
+
  private:
   std::string dataDir_;
   FileSystem* files_;
   std::vector<std::pair<char, std::string>> overrides_;
+  KeptListing kept_;
 };
 
 // `name` with `ext` (".DBF", ".MEM", ".NTX") added when it has no extension at all

@@ -1,0 +1,50 @@
+// A directory's listing kept while the directory's times stay as they were.
+#include "runtime/fs/keptlisting.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "runtime/fs/fs.h"
+
+namespace rt::fs {
+
+namespace {
+
+int64_t nanos(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+}  // namespace
+
+std::vector<std::string> KeptListing::list(const Names& names, const std::vector<std::string>& patterns) {
+  const std::optional<Location> loc = patterns.empty() ? std::nullopt : names.locate(patterns.front());
+  if (!loc) return rt::fs::list(names, patterns);
+  // The clock before the directory's times: a change after this look is stamped no earlier than
+  // a tick before it.
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  struct stat st {};
+  if (::stat(loc->dir.empty() ? "." : loc->dir.c_str(), &st) != 0) {
+    kept_ = false;
+    return rt::fs::list(names, patterns);
+  }
+  const Stamp stamp{st.st_dev, st.st_ino, nanos(st.st_mtim), nanos(st.st_ctim)};
+  if (kept_ && stamp == stamp_ && loc->dir == dir_ && patterns == patterns_) return names_;
+  kept_ = false;
+  std::vector<std::string> listed = rt::fs::list(names, patterns);
+  const int64_t settledBefore = nanos(now) - kSettledNanos;
+  if (stamp.modified >= settledBefore || stamp.changed >= settledBefore) return listed;
+  const int dirFd = ::open(loc->dir.empty() ? "." : loc->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return listed;
+  const bool coherent = names.files().coherentFile(dirFd);
+  ::close(dirFd);
+  if (!coherent) return listed;
+  kept_ = true;
+  dir_ = loc->dir;
+  patterns_ = patterns;
+  stamp_ = stamp;
+  names_ = listed;
+  return listed;
+}
+
+}  // namespace rt::fs

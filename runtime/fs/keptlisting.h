@@ -1,0 +1,47 @@
+// A directory's listing kept from one look to the next while the directory shows no change: the
+// names that every step lists again (the journals beside the tables) then cost one look at the
+// directory's times rather than a read of the whole directory.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt::fs {
+
+class Names;
+
+class KeptListing {
+ public:
+  // The names of one directory matching any of `patterns`, as list(names, patterns) gives them.
+  // The listing made last time is given again when it was made for the same patterns and the
+  // directory still shows the identity and the times it showed then. A listing is kept only where
+  // those times tell every change: on a file system known to show every machine's changes to
+  // every reader (FileSystem::coherentFile; elsewhere another machine's new file may not change
+  // them here), and of a directory whose last change was older than kSettled when it was looked
+  // at (the file system stamps a change with a clock that moves a tick at a time, so that a second
+  // change in the same tick may leave the same times).
+  std::vector<std::string> list(const Names& names, const std::vector<std::string>& patterns);
+
+  // How long before a look at it a directory must have last changed for its listing to be kept.
+  static constexpr int64_t kSettledNanos = 100'000'000;
+
+ private:
+  // What the directory showed of itself at the look that made the listing.
+  struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int64_t modified = 0;  // st_mtim, in nanoseconds
+    int64_t changed = 0;   // st_ctim, in nanoseconds
+    bool operator==(const Stamp&) const = default;
+  };
+
+  bool kept_ = false;
+  std::string dir_;
+  std::vector<std::string> patterns_;
+  Stamp stamp_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace rt::fs
