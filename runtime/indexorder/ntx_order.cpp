@@ -398,6 +398,11 @@ std::optional<uint64_t> NtxOrder::entryCount() {
   return index_.checkedEntries();
 }
 
+void NtxOrder::checkFile() {
+  settle();
+  index_.checkFile();
+}
+
 std::optional<uint64_t> NtxOrder::entriesSeen() {
   settle();
   const ntx::Header& h = index_.store().header();

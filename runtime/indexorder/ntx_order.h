@@ -97,6 +97,8 @@ class NtxOrder final : public Order {
   // ntx::Index::checkedEntries(); nullopt for a file that keeps one entry per key (unique: made
   // by another program), whose entries are fewer than the records.
   std::optional<uint64_t> entryCount() override;
+  // ntx::Index::checkFile().
+  void checkFile() override;
   // The count the header held at the store's last look under the lock (ntx::Header::entries).
   std::optional<uint64_t> entriesSeen() override;
   // ntx::Index::walkAll().

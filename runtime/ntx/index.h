@@ -85,6 +85,8 @@ class Index {
   // program), counted in one walk and then kept there. nullopt for a unique index (another
   // program's: one entry per key), which holds no entry for some records.
   std::optional<uint64_t> checkedEntries();
+  // Only the file looked at again, as checkedEntries() looks at it (PageStore::checkFile()).
+  void checkFile() { store_.checkFile(); }
   // Every page of the tree read, in one read, and checked as a look-up checks the pages it reads
   // (entries in order, within the entries above them): "damaged index" for keys out of order
   // anywhere. Returns how many entries the tree holds.

@@ -169,6 +169,19 @@ const Header& PageStore::checkedHeader() {
   return header_;
 }
 
+void PageStore::checkFile() {
+  if (shared_ && lock_ == IndexLock::None && file_.coherent() && shape_.size() == kShapeEnd - kShapeAt) {
+    const unsigned char* head = file_.headMap();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (!changeUnderWay(head) && !unsyncedFromAnotherBoot(file_.files(), head) &&
+        std::memcmp(head + kShapeAt, shape_.data(), shape_.size()) == 0) {
+      if (!file_.atName()) throw ReplacedAtName(path());
+      return;
+    }
+  }
+  checkedHeader();
+}
+
 void PageStore::dropCache() {
   cache_.clear();
   ++generation_;

@@ -60,6 +60,13 @@ class PageStore {
   // the key it was opened with (another index copied over it; every later look at the header says
   // so too). Gives the header as it is now.
   const Header& checkedHeader();
+  // The same look for a caller that needs only the file (not the header's count): where the
+  // header's map shows every terminal's writes as they are made, the header unchanging, without
+  // another boot's mark and with the key of the open, is compared there without the index lock
+  // and only the name is looked at again; anything else (another key, a change under way, another
+  // boot's mark, a network share) is looked at under the lock as checkedHeader() does, and throws
+  // as it does.
+  void checkFile();
   // Inside a write operation: the count of entries the header keeps (Header::entries) moved by
   // `delta` (an entry added or removed); nothing for a file whose header keeps none.
   void countEntries(int delta) {

@@ -117,7 +117,7 @@ void WorkArea::matchOrder(Order& o, uint32_t count, std::optional<uint32_t>* top
 
 void WorkArea::checkOrderFiles() {
   if (!isOpen()) return;
-  for (const std::unique_ptr<Order>& o : orders_) o->entryCount();
+  for (const std::unique_ptr<Order>& o : orders_) o->checkFile();
 }
 
 void WorkArea::checkOrdersWhole() {

@@ -121,6 +121,9 @@ class Order {
   // file at its name, another key), then how many entries it holds; nullopt when the order cannot
   // tell.
   virtual std::optional<uint64_t> entryCount() { return std::nullopt; }
+  // Only the file behind the order looked at again, as entryCount() looks at it (the same
+  // rt::Error), its entries left uncounted.
+  virtual void checkFile() { entryCount(); }
   // How many entries the order's file held at its last look under the lock (no look of its own);
   // nullopt when it cannot tell so.
   virtual std::optional<uint64_t> entriesSeen() { return std::nullopt; }

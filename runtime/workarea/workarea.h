@@ -149,7 +149,7 @@ class WorkArea {
   // still the one at its name with its key, its entries those of the records. Made where a step
   // relies on the orders, since the area may have stayed open long. rt::Error as matchOrder().
   void checkOrders();
-  // Only that every open order's file is still the one at its name with its key (Order::entryCount()),
+  // Only that every open order's file is still the one at its name with its key (Order::checkFile()),
   // its entries left as they are: for reads that write nothing. Nothing for a closed area.
   void checkOrderFiles();
   // Every open order's file read whole and checked in key order (Order::checkWhole()): for the

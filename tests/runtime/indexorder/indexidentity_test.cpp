@@ -193,23 +193,24 @@ TEST_F(IndexIdentityTest, AnotherFileAtTheNameOfAnOpenIndexIsFoundBeforeItIsReli
   struct Case {
     const char* what;
     const char* error;  // "" none: the file is mended
+    const char* filesError;  // of the look at the files alone ("" for a file that is still the one opened)
     std::function<void()> put;
   };
   const std::vector<Case> cases = {
-      {"another table's index copied over it", rt::texts::kIndexForeign,
+      {"another table's index copied over it", rt::texts::kIndexForeign, rt::texts::kIndexForeign,
        [&] {
          rt::WorkArea a(names);
          ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
          NtxOrder::create(a, names, "DETAVEND", "VENDEDOR+LOTERIA", functions);
          dir.put("DETASERI.NTX", dir.read("DETAVEND.NTX"));
        }},
-      {"an old copy of its own copied over it", "",
+      {"an old copy of its own copied over it", "", "",
        [&] {
          const std::string saved = dir.read("DETASERI.NTX");
          sell(201, 260);  // 60 sales: more than the newest records an open always looks at
          dir.put("DETASERI.NTX", saved);
        }},
-      {"a new file renamed over it", rt::texts::kIndexReplaced,
+      {"a new file renamed over it", rt::texts::kIndexReplaced, rt::texts::kIndexReplaced,
        [&] {
          std::filesystem::copy_file(dir.file("DETASERI.NTX"), dir.file("NEW.NTX"));
          std::filesystem::rename(dir.file("NEW.NTX"), dir.file("DETASERI.NTX"));
@@ -224,6 +225,7 @@ TEST_F(IndexIdentityTest, AnotherFileAtTheNameOfAnOpenIndexIsFoundBeforeItIsReli
     a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
     EXPECT_TRUE(a.seek(rt::Value::number(150)));
     c.put();
+    EXPECT_EQ(errorOf([&] { a.checkOrderFiles(); }), c.filesError);
     EXPECT_EQ(errorOf([&] { a.checkOrders(); }), c.error);
     if (*c.error == 0) {
       EXPECT_TRUE(a.seek(rt::Value::number(230)));
