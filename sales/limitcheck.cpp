@@ -25,6 +25,16 @@ namespace {
 
 std::string one(const std::string& code) { return rt::padRight(code, 1); }
 
+// What this check looked up already under `key`, else looked up now by `look` and kept: a
+// ticket's bets share a few lotteries and modes. A copy: the list may grow.
+template <typename T, typename Look>
+T lookedUp(std::vector<std::pair<std::string, T>>& kept, std::string key, Look&& look) {
+  for (const auto& [of, value] : kept)
+    if (of == key) return value;
+  kept.emplace_back(std::move(key), look());
+  return kept.back().second;
+}
+
 }  // namespace
 
 LimitRule limitRule(LimitStep step) {
@@ -61,9 +71,12 @@ LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today) : areas_(areas), to
 }
 
 bool LimitCheck::layOffFlag(const std::string& lottery) {
-  rt::WorkArea& a = areas_.area(area::LOTERIAS);
-  a.seek(rt::Value::text(dictionary::lotteryKey(lottery)));
-  return a.field("LIMITA_CUP").asLogical();  // blank (false) after a failed seek
+  const std::string key = dictionary::lotteryKey(lottery);
+  return lookedUp(layOffFlags_, key, [&] {
+    rt::WorkArea& a = areas_.area(area::LOTERIAS);
+    a.seek(rt::Value::text(key));
+    return a.field("LIMITA_CUP").asLogical();  // blank (false) after a failed seek
+  });
 }
 
 rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* found) {
@@ -75,7 +88,9 @@ rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* f
 }
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
-  const config::ModeLimits limits = config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign);
+  const config::ModeLimits limits = lookedUp(modeLimits_, dictionary::modeKey(bet.lottery, bet.mode) + sign, [&] {
+    return config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign);
+  });
   f.limit = limits.normal;
   if (f.des && limits.layoff > rt::Money()) {
     f.limit = limits.layoff;
@@ -101,14 +116,12 @@ LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
 }
 
 rt::Money LimitCheck::mostStake(const LimitBet& bet) {
-  std::string key = dictionary::modeKey(bet.lottery, bet.mode);
-  for (const auto& [of, stake] : mostStakes_)
-    if (of == key) return stake;
-  rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
-  modes.seek(rt::Value::text(key));
-  const rt::Money stake = prizes::PrizePrices::of(modes).mostStake();
-  mostStakes_.emplace_back(std::move(key), stake);
-  return stake;
+  const std::string key = dictionary::modeKey(bet.lottery, bet.mode);
+  return lookedUp(mostStakes_, key, [&] {
+    rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
+    modes.seek(rt::Value::text(key));
+    return prizes::PrizePrices::of(modes).mostStake();
+  });
 }
 
 LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, rt::Money amount) {

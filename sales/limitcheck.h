@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/limittables.h"
 #include "dictionary/keys.h"
 #include "runtime/value/date.h"
 #include "runtime/value/money.h"
@@ -136,9 +137,12 @@ class LimitCheck {
 
   rt::WorkAreas& areas_;
   rt::Date today_;
-  // The largest stake of each lottery and mode looked up by this check, by their mode key: a ticket
-  // goes back and forth between its lotteries.
+  // What this check looked up, by key, each once: a ticket goes back and forth between its
+  // lotteries. The largest stake of each lottery and mode (by mode key), the lay-off flag of each
+  // lottery, the general limits of each lottery, mode and sign.
   std::vector<std::pair<std::string, rt::Money>> mostStakes_;
+  std::vector<std::pair<std::string, bool>> layOffFlags_;
+  std::vector<std::pair<std::string, config::ModeLimits>> modeLimits_;
   const std::vector<shell::Bet>* ticket_ = nullptr;
   size_t upTo_ = 0;
   long skip_ = -1;
