@@ -85,6 +85,13 @@ class FileSystem {
   // Starts writing the file's changed pages to disk without waiting: a later dataSync(fd) then
   // waits for less. Only a hint, never a sync; a failure is ignored.
   virtual void startWriteback(int fd) = 0;
+  // The syncs begun so far through this file system (dataSync, fileSync), counted: taken after a
+  // write, the moment to which syncedSince() compares.
+  virtual uint64_t syncClock() = 0;
+  // Whether a sync of the file open at `fd`, through any descriptor of it, began after the sync
+  // clock read `clock` and succeeded: whatever was written to the file before that reading is on
+  // disk. False when it cannot tell.
+  virtual bool syncedSince(int fd, uint64_t clock) = 0;
 
   // --- Locks (the byte-range locks between terminals, filelock.h)
   // One attempt at the lock of `kind` on bytes [offset, offset + length) of `fd`'s open; true when
@@ -161,6 +168,8 @@ class FileSystemWrapper : public FileSystem {
   bool fileSync(int fd) override { return base_.fileSync(fd); }
   bool syncDirectoryOf(const std::string& path) override { return base_.syncDirectoryOf(path); }
   void startWriteback(int fd) override { base_.startWriteback(fd); }
+  uint64_t syncClock() override { return base_.syncClock(); }
+  bool syncedSince(int fd, uint64_t clock) override { return base_.syncedSince(fd, clock); }
   std::string bootIdentity() override { return base_.bootIdentity(); }
   bool tryLock(int fd, off_t offset, off_t length, LockKind kind) override {
     return base_.tryLock(fd, offset, length, kind);

@@ -5,16 +5,21 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "runtime/fs/localfile.h"
 
@@ -175,9 +180,19 @@ class LocalDisk final : public FileSystem {
     return freeFor(st, bytes);
   }
 
-  bool dataSync(int fd) override { return syncWith(::fdatasync, fd) == 0; }
+  bool dataSync(int fd) override { return clockedSync(::fdatasync, fd); }
 
-  bool fileSync(int fd) override { return syncWith(::fsync, fd) == 0; }
+  bool fileSync(int fd) override { return clockedSync(::fsync, fd); }
+
+  uint64_t syncClock() override { return syncsBegun_.load(std::memory_order_acquire); }
+
+  bool syncedSince(int fd, uint64_t clock) override {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    std::lock_guard<std::mutex> hold(syncedLock_);
+    const auto it = synced_.find({st.st_dev, st.st_ino});
+    return it != synced_.end() && it->second > clock;
+  }
 
   bool syncDirectoryOf(const std::string& path) override {
     const size_t slash = path.find_last_of('/');
@@ -195,6 +210,22 @@ class LocalDisk final : public FileSystem {
 #else
     (void)fd;
 #endif
+  }
+
+  // A sync through any descriptor forces the file's pages (every terminal's, in the system's
+  // cache) to disk: its file is known by its device and node, with the clock the sync began at.
+  bool clockedSync(int (*call)(int), int fd) {
+    const uint64_t began = syncsBegun_.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (syncWith(call, fd) != 0) return false;
+    const int saved = errno;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+      std::lock_guard<std::mutex> hold(syncedLock_);
+      uint64_t& at = synced_[{st.st_dev, st.st_ino}];
+      at = std::max(at, began);
+    }
+    errno = saved;
+    return true;
   }
 
   std::string bootIdentity() override {
@@ -240,6 +271,11 @@ class LocalDisk final : public FileSystem {
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
   }
+
+ private:
+  std::atomic<uint64_t> syncsBegun_{0};
+  std::mutex syncedLock_;
+  std::map<std::pair<dev_t, ino_t>, uint64_t> synced_;  // each file synced: the clock its last sync began at
 };
 
 }  // namespace

@@ -135,14 +135,16 @@ void PageStore::relyOnUnsyncedMark() {
 
 // A store that wrote changes relying on the mark, at its close: the whole file forced to disk
 // (every terminal's writes, under the index lock) and then the mark taken off, when no change is
-// pending. Another terminal's next change of several pages puts it on again. A failure leaves the
-// mark: the index is then built again after the next boot, which costs time and loses nothing.
+// pending. A file already on disk as this store last wrote it (made durable since by whoever
+// forced it, and changed by nobody after) is not forced again. Another terminal's next change of
+// several pages puts the mark on again. A failure leaves the mark: the index is then built again
+// after the next boot, which costs time and loses nothing.
 void PageStore::takeOffUnsyncedMark() {
   try {
     if (shared_) lockIndex(true);
     unsigned char buf[kPageSize];
     if (file_.loadHeaderPage(buf) && markedUnsynced(buf) && !unsyncedFromAnotherBoot(file_.files(), buf) &&
-        !marked(buf, kPendingAt, kPendingMark) && file_.sync()) {
+        !marked(buf, kPendingAt, kPendingMark) && (file_.onDiskAsWritten(buf) || file_.sync())) {
       std::memset(buf + kUnsyncedAt, 0, kUnsyncedSize);
       file_.write(0, std::string(reinterpret_cast<char*>(buf), kPageSize));
     }

@@ -62,6 +62,7 @@ void FileView::reopenAtName() {
   aheadAt_ = 0;
   aheadSize_ = 0;
   lastRead_ = 0;
+  lastHeader_.clear();
   ::close(fd_);
   fd_ = -1;
   heldKnown_ = false;
@@ -209,22 +210,36 @@ void FileView::unmapFile() {
   fileMapCap_ = 0;
 }
 
+namespace {
+
+// Taken when a write of the view ends, written or failed: the sync clock after it.
+struct WriteEnds {
+  rt::fs::FileSystem& files;
+  uint64_t& at;
+  ~WriteEnds() { at = files.syncClock(); }
+};
+
+}  // namespace
+
 void FileView::write(uint64_t offset, const std::string& bytes) {
   ahead_.clear();
   unsynced_ = true;
-  const bool header = offset == 0 && bytes.size() == kPageSize && coherent();
-  if (!header) {
+  const WriteEnds ends{files_, writtenAt_};
+  const bool header = offset == 0 && bytes.size() == kPageSize;
+  if (header) lastHeader_.clear();
+  if (!header || !coherent()) {
     if (files_.writeAt(fd_, offset, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
-    return;
-  }
-  if (files_.rewriteAt(fd_, 0, bytes.data(), kPageSize) != 0 &&
-      files_.rewriteMapped(fd_, 0, bytes.data(), kPageSize) != 0)
+  } else if (files_.rewriteAt(fd_, 0, bytes.data(), kPageSize) != 0 &&
+             files_.rewriteMapped(fd_, 0, bytes.data(), kPageSize) != 0) {
     throw rt::Error(rt::texts::kIndexWrite, path_);
+  }
+  if (header) lastHeader_ = bytes;
 }
 
 void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {
   ahead_.clear();
   unsynced_ = true;
+  const WriteEnds ends{files_, writtenAt_};
   std::vector<iovec> parts(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) parts[i] = iovec{const_cast<char*>(pages[i]->data()), kPageSize};
   if (files_.writeGatheredAt(fd_, offset, parts.data(), parts.size()) != 0)
@@ -234,7 +249,13 @@ void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& 
 int FileView::setSize(uint64_t size) {
   ahead_.clear();
   unsynced_ = true;
+  const WriteEnds ends{files_, writtenAt_};
   return files_.setSize(fd_, size);
+}
+
+bool FileView::onDiskAsWritten(const unsigned char* header) const {
+  if (lastHeader_.size() != kPageSize || std::memcmp(lastHeader_.data(), header, kPageSize) != 0) return false;
+  return !unsynced_ || files_.syncedSince(fd_, writtenAt_);
 }
 
 bool FileView::sync() {

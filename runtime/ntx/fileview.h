@@ -101,6 +101,11 @@ class FileView {
 
   // Whether something was written since the last sync().
   bool unsynced() const { return unsynced_; }
+  // Whether the file is on disk as this view last wrote it: everything written through it forced
+  // to disk since (by its sync() or by a sync of the file through any other descriptor), and
+  // `header` (its header page as read now, under the index lock) the last one it wrote, so that
+  // no other open changed the file since (every change writes a header of a new version).
+  bool onDiskAsWritten(const unsigned char* header) const;
   // Forces what was written to disk; false on failure (the writes then count as unsynced still).
   bool sync();
   // Starts writing to disk what was written, without waiting (a hint; failures ignored).
@@ -138,6 +143,8 @@ class FileView {
   size_t aheadSize_ = 0;   // bytes the next read takes: grows while reads follow each other
   uint64_t lastRead_ = 0;  // where the last read into it began (within it)
   bool unsynced_ = false;  // written since the last sync
+  uint64_t writtenAt_ = 0;  // the file system's sync clock after the last write (FileSystem::syncClock)
+  std::string lastHeader_;  // the header page as this view last wrote it (empty: none, or a write failed)
 };
 
 }  // namespace rt::ntx

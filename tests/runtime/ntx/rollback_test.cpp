@@ -20,38 +20,15 @@
 #include "runtime/ntx/unsyncedmark.h"
 #include "runtime/value/error.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/runtime/ntx/wideindex.h"
 #include "tests/support/crashimage.h"
 
 namespace qbtest {
 namespace {
 
-// Wide keys: few per page, so that a change of many keys writes many pages.
-constexpr size_t kKeySize = 64;
-std::string key(uint32_t n) {
-  std::string k = "K" + std::to_string(1000000 + n);
-  k.resize(kKeySize, ' ');
-  return k;
-}
-
-// Keys n * `step` + `shift` for n below `count`, record numbers from `first`.
-std::vector<rt::ntx::Entry> entries(uint32_t count, uint32_t shift, uint32_t first, uint32_t step = 3) {
-  std::vector<rt::ntx::Entry> out;
-  for (uint32_t n = 0; n < count; ++n) out.push_back({key(n * step + shift), first + n});
-  return out;
-}
-
-void build(const std::string& path, uint32_t count) {
-  std::vector<std::pair<std::string, uint32_t>> base;
-  for (const rt::ntx::Entry& e : entries(count, 0, 1)) base.emplace_back(e.key, e.recno);
-  buildIndex(path, kKeySize, base);
-}
-
-Model modelOf(const std::string& path) {
-  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
-  Model m;
-  for (const auto& e : walkForward(ix)) m.insert(e);
-  return m;
-}
+using wide::build;
+using wide::entries;
+using wide::modelOf;
 
 std::string headerOf(const std::string& bytes) { return bytes.substr(0, rt::ntx::kPageSize); }
 
