@@ -224,7 +224,7 @@ class Scan {
         serials_(s.t.areas().area(area::SERIALES)), lines_(s.t.areas().area(area::DETASERI)),
         prizes_(s.t.areas().area(area::GANADORE)), totals_(s.t.areas().area(area::TOTALES)),
         terminals_(s.t.areas().area(area::TOTALCAJ)), received_(s.t.areas().area(area::MTOTALES)),
-        plan_(s), today_(s.t.clock().today()) {}
+        plan_(s), today_(s.t.clock().today()), buffers_(s.t.areas().scanBuffers()) {}
 
   KeptPaid run() {
     // the scan's threads started now, so that they are there by the time the scan starts: as
@@ -523,7 +523,9 @@ class Scan {
   std::optional<store::ReceivedTickets> receivedTickets_;  // the tickets received from other agencies
   store::WritePlan plan_;
   rt::Date today_;
-  std::vector<std::string> buffers_;  // the scans' read buffers, one per thread: the lines read through the tickets' ones
+  // the scans' read buffers, one per thread, kept by the work areas from one computation to the
+  // next: the lines read through the tickets' ones
+  std::vector<std::string>& buffers_;
   rt::ScanRange ticketRecords_;  // the records of the tickets read
   Tickets tickets_;
   std::vector<LinePart> lineParts_;  // the parts the lines were read in, with their tables of wins
