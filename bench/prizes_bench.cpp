@@ -5,11 +5,13 @@
 // computation (its prize records and totals written on fresh prize tables, forced to disk) and the
 // tables closed; several rounds, the least, median and greatest of each figure reported.
 // Beside it, in each round:
-// - "floor": a minimal loop reading the draw day's records alone (the day's tickets of SERIALES and
-//   their lines of DETASERI, the ranges the fixture put them in) straight from the files, on as
-//   many threads as the computation's scan takes for them, finding the same winning lines, their
-//   prizes and the stakes in the order of the tickets, writing nothing; "floor1" the same on one
-//   thread;
+// - "floor": the files the computation cannot do without opened the least way (OpenedFiles: the
+//   lock, the header, the root page; see openComputationFiles), then a minimal loop reading the
+//   draw day's records alone (the day's tickets of SERIALES and their lines of DETASERI, the ranges
+//   the fixture put them in) straight from the files, on as many threads as the computation's scan
+//   takes for them, finding the same winning lines, their prizes and the stakes in the order of the
+//   tickets, writing nothing, the files closed; "floor1" the loop alone on one thread, nothing
+//   opened;
 //   each floor then writes what the computation wrote the plainest durable way
 //   (bench/onesyncfloor.h): as many new records as the computation added to each table it writes
 //   (GANADORE, TOTALES, TOTALCAJ, NGANADOR, MTOTALES, BLOQUEO: the counts read from the files'
@@ -49,6 +51,7 @@
 #include "bench/benchsession.h"
 #include "bench/floorread.h"
 #include "bench/onesyncfloor.h"
+#include "bench/plainread.h"
 #include "bench/scratch.h"
 #include "bench/wallcpu.h"
 #include "datafiles/indices.h"
@@ -243,6 +246,29 @@ struct Found {
   bool operator==(const Found&) const = default;
 };
 
+// What the like-for-like floor opens before it reads (OpenedFiles: the lock, the header, the root
+// page): every table the computation reads or writes, with the index it seeks the day's tickets
+// and lines by and every index of a table it adds records to; the game modes' small table read
+// whole (the computation takes the lottery's modes from it; the floor knows their prizes already).
+void openComputationFiles(qbbench::OpenedFiles& files, const std::string& data) {
+  const std::pair<const char*, std::vector<const char*>> opened[] = {
+      {"TIPOLOTE", {"TIPOLOTE"}},
+      {"SERIALES", {"FECHA"}},
+      {"DETASERI", {"DETASERI"}},
+      {"NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}},
+      {"GANADORE", {"GANADOR3", "GANADOR2", "GANADORE", "GANADOR4"}},
+      {"BLOQUEO", {}},
+      {"TOTALES", {"TOTALES"}},
+      {"TOTALCAJ", {"TOTALCAJ"}},
+      {"MTOTALES", {"MTOTALE2", "MTOTALES"}}};
+  for (const auto& [table, indexes] : opened) {
+    files.table(data + "/" + table + ".DBF");
+    for (const char* index : indexes) files.index(data + "/" + index + ".NTX");
+  }
+  std::string whole(1 << 16, '\0');
+  benchmark::DoNotOptimize(qbbench::plainRead({data + "/TIPOLOTE.DBF"}, whole));
+}
+
 // The floor: a minimal loop over the draw day's records alone, on `threads` threads (or the
 // computation's). The day's tickets numbered in table order by their serial; every line of them of
 // ZUL adds its stake, and each of its numbers that ends one of the winning numbers is a prize; the
@@ -412,7 +438,11 @@ void PrizesOfOneLottery(benchmark::State& state) {
     uint64_t syncCount = 0, floorRecords = 0, floorPages = 0;
     for (int round = 0; round < rounds; ++round) {
       auto t = Clock::now();
-      least = floorPrizes(reader, tickets, lines, period, 0);
+      {
+        qbbench::OpenedFiles files;
+        openComputationFiles(files, data);
+        least = floorPrizes(reader, tickets, lines, period, 0);
+      }
       const double floor = secondsSince(t);
       t = Clock::now();
       if (!(floorPrizes(reader, tickets, lines, period, 1) == least)) state.SkipWithError("the floors disagree");
