@@ -94,10 +94,10 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
     refuseClosedBets(s, st, closed);
     return stay(true);
   }
-  if (!checkTicketLimits(s, st)) return stay(true);
+  // The re-check of every bet is the store's, under the sold-amount gate (storeTicket).
   switch (storeAndPrintTicket(s, st)) {
     case TicketOutcome::Abandoned: return stay(false);
-    case TicketOutcome::Refused: return stay(true);  // the check under the gate found less left
+    case TicketOutcome::Refused: return stay(true);
     case TicketOutcome::Stored:
     case TicketOutcome::Unprinted: break;
   }

@@ -36,8 +36,8 @@ enum class KeyAction {
 // The key dispatch of the entry loop after the lottery field or after the number field: Esc
 // (leaving, confirmed when bets would be lost), Up, Down, PgUp, PgDn, F1 to F8, Ctrl-F1, Ctrl-F2,
 // and Enter on an empty number. F2 checks the printer (Esc there: back at the lottery field), with no
-// bets empties the lottery field, with bets re-checks them (checkTicketLimits), stores and prints the
-// ticket (storeAndPrintTicket) and starts a new ticket, or on a refusal keeps the ticket with the screen as
+// bets empties the lottery field, with bets re-checks them, stores and prints the
+// ticket (storeAndPrintTicket: the re-check under the sold-amount gate) and starts a new ticket, or on a refusal keeps the ticket with the screen as
 // it was. F8 with bets stores the ticket without printing (storeTicketUnprinted) and leaves. F4 gives every
 // bet one new amount (changeAllAmounts). F1 and F3 (with bets), Ctrl-F1 (with bets), Ctrl-F2 and F7 run the
 // bet-entry modes of st.modes (repeatBets, tripleTerminals, moveBets, repeatTicket, permutations);

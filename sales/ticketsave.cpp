@@ -54,7 +54,8 @@ void tellNotStored(shell::Session& s, int failure) {
 
 }  // namespace
 
-StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing) {
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing,
+                        std::vector<LimitNote>* notesLeft) {
   AbortHeld held(s.t.keyboard());
   rt::WorkAreas& areas = s.t.areas();
   const int keep = areas.selected();
@@ -85,12 +86,15 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     refuseClosedBets(s, st, closed);
     return StoreResult::Refused;
   }
+  // The bets as they were entered: the ticket's earlier bets count as sold in that order.
   const std::vector<LimitNote> notes = finalCheck(s, st);
   if (!notes.empty()) {
     release();
-    showLimitNotes(s, notes);
+    if (notesLeft) *notesLeft = notes;
+    else showLimitNotes(s, notes);
     return StoreResult::Refused;
   }
+  if (printing) sortTicket(s, st);
   const store::TicketSource src = store::soldHere(s);
   const rt::Date today = s.t.clock().today();
   store::StoreProgress progress;
@@ -155,11 +159,14 @@ bool storeTicketUnprinted(shell::Session& s, SalesState& st) {
 TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st) {
   s.t.printer().setTarget(s.g.init_pto);
   if (!shell::waitForPrinter(s)) return TicketOutcome::Abandoned;
-  AbortHeld held(s.t.keyboard());
   const std::vector<shell::Bet> entered = st.ticket;
-  sortTicket(s, st);
   const std::string hor = shell::storedTime(s.t.clock());
-  switch (storeTicket(s, st, hor, true)) {
+  std::vector<LimitNote> notes;
+  const StoreResult stored = storeTicket(s, st, hor, true, &notes);
+  // The final check's notes wait for their keys as the seller's other messages do (Alt-C as ever).
+  showLimitNotes(s, notes);
+  AbortHeld held(s.t.keyboard());
+  switch (stored) {
     case StoreResult::Stored: break;
     case StoreResult::Refused: return TicketOutcome::Refused;
     case StoreResult::Failed:

@@ -3,10 +3,13 @@
 // "Grabando ..." window, and the seller told why a ticket was not stored.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "sales/salestate.h"
 
 namespace sales {
+
+struct LimitNote;
 
 enum class StoreResult {
   Stored,   // the whole ticket stored and committed (st.serial its serial)
@@ -25,9 +28,13 @@ enum class StoreResult {
 // amounts of every number it covers (ten for a run), under the "Grabando ..." window and its
 // progress bar; all committed. The disk space of every record and index page the store may add is
 // set aside before the journal is written: a full disk refuses the ticket before anything changes. `hor` is the time text stored with the ticket record.
-// With `printing` (F2) the store's journal is left complete, its subject "IMPRIMIR", for the caller
+// With `printing` (F2) the bets are sorted (sortTicket) once the final check passed them in their
+// order of entry, and the store's journal is left complete, its subject "IMPRIMIR", for the caller
 // to clear once the ticket is printed (store/ticketstore.h).
-StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing = false);
+// With `notesLeft`, the final check's refusals and cuts are put there for the caller to show
+// (showLimitNotes) rather than shown here, where Alt-C is held.
+StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing = false,
+                        std::vector<LimitNote>* notesLeft = nullptr);
 
 // Replaces the ticket by the same bets ordered through the ticket work table (area 12,
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
@@ -42,14 +49,14 @@ enum class TicketOutcome {
   Abandoned,  // printer check left with Esc or the store failed: nothing stored, ticket as
               // it was
   Refused,    // a closed lottery's bets left the ticket, or the final limit check refused or cut
-              // a bet: nothing stored, the ticket sorted and cut
+              // a bet: nothing stored, the ticket cut, in its order of entry
   Stored,     // stored and printed
   Unprinted,  // stored; the printer failed and its error box was left: the ticket is stored all
               // the same and must never be stored again
 };
 
-// F2: Printer target init_pto and its check, the bets sorted, the whole ticket stored
-// and committed (storeTicket), then printed, the screen restored from st.emptyScreen.
+// F2: Printer target init_pto and its check, the final limit check, the bets sorted, the whole
+// ticket stored and committed (storeTicket), then printed, the screen restored from st.emptyScreen.
 TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st);
 
 // What the sales screen does with its screen ready, before it reads the next key (and as it is
