@@ -68,7 +68,10 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
   // found here, before anything is read to decide.
   rt::WorkAreas& areas = s.t.areas();
   for (const std::string& table : tables_)
-    if (const int n = areas.findAlias(table); n > 0) areas.area(n).checkOrders();
+    if (const int n = areas.findAlias(table); n > 0) {
+      areas.area(n).checkOrders();
+      ordersChecked_.push_back(n);
+    }
 }
 
 Step::~Step() { release(); }

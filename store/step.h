@@ -62,6 +62,9 @@ class Step {
   bool gatesHeld() const { return gatesHeld_; }
   // The journal that could not be finished, when one could not.
   const std::optional<Stuck>& stuck() const { return stuck_; }
+  // The work areas whose orders the step checked against their tables (those of its tables open
+  // in the terminal's work areas): a check made under its gates need not look at their files again.
+  const std::vector<int>& ordersChecked() const { return ordersChecked_; }
 
   // The hot journals finished again: after a lock the step took since (a draw's), a journal left
   // by a step that held that lock and stopped meanwhile. False (stuck() set) when one could not be.
@@ -78,6 +81,7 @@ class Step {
   std::vector<std::unique_ptr<GateLock>> gates_;
   bool gatesHeld_ = true;
   std::optional<Stuck> stuck_;
+  std::vector<int> ordersChecked_;
 };
 
 // `lines` as a window shows them: one longer than 56 characters goes on over the next lines at a
