@@ -81,13 +81,23 @@ JournalHead parseHead(const std::string& bytes, size_t& headEnd) {
 
 }  // namespace
 
-JournalHead readJournalHead(const std::string& path) {
-  rt::fs::OpenFile f;
-  if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return {};
+namespace {
+
+JournalHead headOf(rt::fs::OpenFile& f) {
   const std::optional<std::string> bytes = f.read(0, 160);  // more than a head line holds
   size_t headEnd = 0;
   return bytes ? parseHead(*bytes, headEnd) : JournalHead{};
 }
+
+}  // namespace
+
+JournalHead readJournalHead(const std::string& path) {
+  rt::fs::OpenFile f;
+  if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return {};
+  return headOf(f);
+}
+
+JournalHead Journal::head() { return file_.isOpen() ? headOf(file_) : JournalHead{}; }
 
 JournalContents readJournal(const std::string& path) {
   JournalContents c;
@@ -202,7 +212,7 @@ bool endKeptJournal(const rt::fs::Names& names, const std::string& name, bool wa
     case Journal::Takeover::Live: return false;
     case Journal::Takeover::Held: break;
   }
-  if (readJournalHead(journal.path()).state != JournalState::Written) {
+  if (journal.head().state != JournalState::Written) {
     journal.clear();
     return true;
   }

@@ -58,6 +58,9 @@ class Journal {
   Journal& operator=(const Journal&) = delete;
 
   const std::string& path() const { return path_; }
+  // The head as the file holds it now, read through the descriptor a takeover holds (as
+  // readJournalHead() reads it at the path: state None when the file is not open here).
+  JournalHead head();
 
   // A step's journal written over the start of the file, made when missing: the head (Pending,
   // `owner`, the machine's boot identity, a number of this journal alone), the `subject` lines
