@@ -555,6 +555,7 @@ std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<u
 uint64_t Index::walkAll() { return countBetween({}, std::string(keySize(), '\xff')); }
 
 std::optional<uint64_t> Index::checkedEntries() {
+  if (const std::optional<uint32_t> counted = store_.countWithoutLock()) return *counted;
   const Header& h = store_.checkedHeader();
   if (h.unique) return std::nullopt;
   if (h.counted) return h.entries;

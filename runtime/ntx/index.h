@@ -80,7 +80,8 @@ class Index {
                                  std::optional<Entry>* first = nullptr);
 
   // The file looked at again (PageStore::checkedHeader(): ReplacedAtName, or rt::Error "foreign
-  // index" for another key), then how many entries it holds: the count its header keeps, every
+  // index" for another key; without the index lock where PageStore::countWithoutLock() may), then
+  // how many entries it holds: the count its header keeps, every
   // change of the tree keeping it; for a file whose header keeps none (written by another
   // program), counted in one walk and then kept there. nullopt for a unique index (another
   // program's: one entry per key), which holds no entry for some records.

@@ -182,6 +182,25 @@ void PageStore::checkFile() {
   checkedHeader();
 }
 
+std::optional<uint32_t> PageStore::countWithoutLock() {
+  if (!shared_ || lock_ != IndexLock::None || !file_.coherent() || shape_.size() != kShapeEnd - kShapeAt ||
+      header_.unique)
+    return std::nullopt;
+  const unsigned char* head = file_.headMap();
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (changeUnderWay(head) || unsyncedFromAnotherBoot(file_.files(), head) ||
+      std::memcmp(head + kShapeAt, shape_.data(), shape_.size()) != 0)
+    return std::nullopt;
+  Header seen;
+  seen.version = getU16(head + 2);
+  decodeEntries(head, seen);
+  // A change that began while the count was read sends the look to the lock.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (!seen.counted || changeUnderWay(head)) return std::nullopt;
+  if (!file_.atName()) throw ReplacedAtName(path());
+  return seen.entries;
+}
+
 void PageStore::dropCache() {
   cache_.clear();
   ++generation_;

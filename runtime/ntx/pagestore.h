@@ -6,6 +6,7 @@
 // header by which reads go without the index lock (sequencelock.h).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ class PageStore {
   // boot's mark, a network share) is looked at under the lock as checkedHeader() does, and throws
   // as it does.
   void checkFile();
+  // The count of entries checkedHeader() would give, looked at as checkFile() looks at the file:
+  // where the header's map shows every terminal's writes as they are made and the header is
+  // unmarked, without another boot's mark, with the key of the open and a count of its version,
+  // the count is read there without the index lock and only the name is looked at again
+  // (ReplacedAtName). Nothing when it cannot be read so (a unique index among them): the caller
+  // asks checkedHeader(). The count may be that of just before a change ending meanwhile, never a
+  // later one; the count of a file only grows while it lives.
+  std::optional<uint32_t> countWithoutLock();
   // Inside a write operation: the count of entries the header keeps (Header::entries) moved by
   // `delta` (an entry added or removed); nothing for a file whose header keeps none.
   void countEntries(int delta) {
