@@ -62,6 +62,7 @@ DrawsHeld::DrawsHeld(shell::Session& s, const std::vector<DrawId>& draws, bool w
 
 bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wait) {
   if (!held_) return false;
+  if (more.empty()) return true;  // nothing to hold: the table is not looked for
   const std::optional<std::string> path = s.t.names().find("NGANADOR.DBF");
   if (!path) return true;
   for (const DrawId& d : more) {
