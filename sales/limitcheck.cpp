@@ -251,10 +251,4 @@ void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes) {
   }
 }
 
-bool checkTicketLimits(shell::Session& s, SalesState& st) {
-  const std::vector<LimitNote> notes = finalCheck(s, st);
-  showLimitNotes(s, notes);
-  return notes.empty();
-}
-
 }  // namespace sales

@@ -187,8 +187,4 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::
 // what became of the bet.
 void showLimitNotes(shell::Session& s, const std::vector<LimitNote>& notes);
 
-// FinalCheck, its notes shown; true when every number passed. Reads without locks:
-// storing the ticket checks again under the sold-amount gate.
-bool checkTicketLimits(shell::Session& s, SalesState& st);
-
 }  // namespace sales

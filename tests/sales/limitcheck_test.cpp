@@ -1,6 +1,7 @@
 // The sale-limit check over the limit tables and the sold amounts: every copy of the rule, its
 // three tests in order, the lay-off limit, and amounts stored at another terminal.
 #include "sales/limitcheck.h"
+#include "recheck.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +266,7 @@ class ReCheck : public ::testing::Test {
   }
   bool recheck() {
     w.openSales();
-    const bool ok = sales::checkTicketLimits(w.s, st);
+    const bool ok = salestest::recheckShown(w.s, st);
     w.s.t.areas().closeAll();
     return ok;
   }

@@ -21,6 +21,7 @@
 #include "runtime/ntx/pagestore.h"
 #include "runtime/value/number.h"
 #include "sales/limitcheck.h"
+#include "recheck.h"
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
 #include "shell/lockwait.h"
@@ -53,7 +54,7 @@ TEST(SellSafely, TheSameNumberTwiceInOneTicketIsCutAtTheLimit) {
   bet(w.st, "AAA", "3", "12*", 30);  // the run covers 123 as well
   bet(w.st, "AAA", "3", "123", 60);
   w.harness().press({rt::key::Enter, rt::key::Enter});  // the keys the two cuts' windows wait for
-  EXPECT_FALSE(sales::checkTicketLimits(w.s, w.st));
+  EXPECT_FALSE(recheckShown(w.s, w.st));
   EXPECT_EQ(w.st.ticket[2].amount, 10_bs);  // 100 - 60 - 30
   // Refused under the gate as well when the amount is put back: nothing stored.
   w.st.ticket[2].amount = 60_bs;
@@ -440,12 +441,12 @@ TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
   sales::startTicket(st2);
   bet(one.st, "AAA", "3", "123", 30);
   bet(st2, "AAA", "3", "123", 30);
-  EXPECT_TRUE(sales::checkTicketLimits(two->s, st2));  // nothing stored yet
+  EXPECT_TRUE(recheckShown(two->s, st2));  // nothing stored yet
   EXPECT_EQ(sales::storeAndPrintTicket(one.s, one.st), sales::TicketOutcome::Stored);
   two->harness().press(rt::key::Enter);  // the key the cut's window waits for
   EXPECT_EQ(sales::storeAndPrintTicket(two->s, st2), sales::TicketOutcome::Refused);  // under the gate
   EXPECT_EQ(st2.ticket[0].amount, 10_bs);
-  EXPECT_TRUE(sales::checkTicketLimits(two->s, st2));
+  EXPECT_TRUE(recheckShown(two->s, st2));
   EXPECT_EQ(sales::storeAndPrintTicket(two->s, st2), sales::TicketOutcome::Stored);
   one.s.t.areas().closeAll();
   two->s.t.areas().closeAll();
