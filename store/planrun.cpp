@@ -2,7 +2,9 @@
 //
 // Write order: the plan read under the step's gate; the disk space of every record the step
 // appends, of every index key it adds and of the journal set aside (a full disk stops the step
-// here: nothing written, no journal); the journal (store/journal.h) with every planned write, synced;
+// here: nothing written, no journal); the unsynced marks of the index files the step is about to
+// change with several pages put on (store/marksahead.h); the journal (store/journal.h) with every
+// planned write, synced, and those marks;
 // each record written in plan order; every table and its index files committed; the journal marked
 // complete (synced); what the step does after it; the journal cleared (or left for the caller).
 // A step whose tables are made durable later stops after its records: they are written out
@@ -25,6 +27,7 @@
 #include "runtime/workarea/heldchanges.h"
 #include "shell/session.h"
 #include "store/appendwait.h"
+#include "store/marksahead.h"
 #include "store/plancodec.h"
 
 namespace store {
@@ -75,7 +78,8 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
   size_t count = 0;
   std::string text = lines(count);
-  if ((failure_ = reserveRecords()) != 0) return false;
+  const Gains gains = this->gains();
+  if ((failure_ = reserveRecords(gains)) != 0) return false;
   // A step made durable later names the files it writes, for whoever forces them to disk.
   std::vector<std::string> heading = subject;
   if (options.durableLater) {
@@ -84,7 +88,11 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     heading.push_back(std::move(files));
   }
   Journal journal(s_.t.names(), name);
-  if ((failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count)) != 0) return false;
+  // The indexes the step is about to change with several pages have their marks forced to disk
+  // with the journal, not each one between the step's writes before its first page.
+  MarksAhead marks(keysGained(gains));
+  failure_ = marks.forceAfter([&] { return journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count); });
+  if (failure_ != 0) return false;
   std::vector<rt::WorkArea*> areas;
   {
     rt::HeldIndexChanges held(options.heldIndexes);

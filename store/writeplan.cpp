@@ -80,25 +80,36 @@ std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   return out;
 }
 
-int WritePlan::reserveRecords() const {
-  std::map<rt::WorkArea*, uint32_t> appends;
-  std::map<std::pair<rt::WorkArea*, size_t>, uint32_t> rekeyed;  // new keys of changed records, per order
+WritePlan::Gains WritePlan::gains() const {
+  Gains g;
   for (const PlannedWrite& w : writes_) {
     rt::WorkArea& a = *w.area;
     if (w.added) {
-      ++appends[&a];
+      ++g.appends[&a];
       continue;
     }
     for (size_t k = 1; k <= a.orderCount(); ++k) {
       const rt::Order& o = *a.orderAt(static_cast<int>(k));
-      if (a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) ++rekeyed[{&a, k}];
+      if (a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) ++g.rekeyed[{&a, k}];
     }
   }
-  for (const auto& [a, count] : appends)
+  return g;
+}
+
+int WritePlan::reserveRecords(const Gains& g) const {
+  for (const auto& [a, count] : g.appends)
     if (const int err = a->reserveAppends(count)) return err;
-  for (const auto& [order, count] : rekeyed)
+  for (const auto& [order, count] : g.rekeyed)
     if (const int err = order.first->orderAt(static_cast<int>(order.second))->reserve(count)) return err;
   return 0;
+}
+
+std::vector<std::pair<rt::Order*, uint32_t>> WritePlan::keysGained(const Gains& g) {
+  std::map<rt::Order*, uint32_t> keys;
+  for (const auto& [a, count] : g.appends)
+    for (size_t k = 1; k <= a->orderCount(); ++k) keys[a->orderAt(static_cast<int>(k))] += count;
+  for (const auto& [order, count] : g.rekeyed) keys[order.first->orderAt(static_cast<int>(order.second))] += count;
+  return {keys.begin(), keys.end()};
 }
 
 std::vector<std::string> WritePlan::filesWritten() const {

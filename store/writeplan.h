@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/value/value.h"
@@ -102,8 +103,17 @@ class WritePlan {
   int failure() const { return failure_; }
 
  private:
+  // What the plan adds to its tables' orders: the new records of each area (a key in each of its
+  // orders), and per order of an area (by its number) the changed records whose key there changes.
+  struct Gains {
+    std::map<rt::WorkArea*, uint32_t> appends;
+    std::map<std::pair<rt::WorkArea*, size_t>, uint32_t> rekeyed;
+  };
+  Gains gains() const;
   // The disk space of the records and index keys the step adds, set aside. 0, or the error.
-  int reserveRecords() const;
+  int reserveRecords(const Gains& g) const;
+  // The keys each order gains (a changed record's new key counted as one).
+  static std::vector<std::pair<rt::Order*, uint32_t>> keysGained(const Gains& g);
   // The files the plan writes, by name beside the tables: each table's, and each index file that
   // gains or changes a key.
   std::vector<std::string> filesWritten() const;

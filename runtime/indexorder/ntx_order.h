@@ -109,6 +109,8 @@ class NtxOrder final : public Order {
   void sync() override;
   void startWriteback() override;
   int reserve(uint32_t inserts) override { return index_.reserve(inserts); }
+  bool markAhead(uint32_t inserts) override { return index_.markAhead(inserts); }
+  void forceMarkAhead() override { index_.forceMarkAhead(); }
   void holdChanges() override { index_.holdChanges(); }
   void releaseChanges() override;
   const ntx::Index& index() const { return index_; }

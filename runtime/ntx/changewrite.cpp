@@ -108,6 +108,12 @@ void PageStore::putBackAfterFailedWrite() {
 // is on disk: put on and forced there when missing; when present, forced there by this store once
 // (its writer may have been stopped before forcing it). Held under the index lock (shared).
 void PageStore::relyOnUnsyncedMark() {
+  if (putUnsyncedMark() && !forceUnsyncedMark()) throw rt::Error(rt::texts::kIndexWrite, path());
+}
+
+// The mark on the header (written when missing) and in header_, under the index lock; true when
+// this store has still to force it to disk.
+bool PageStore::putUnsyncedMark() {
   // Held before the mark is written or taken: a mark is never seen without a holder while its
   // writer lives.
   if (!holdingMark_) {
@@ -119,18 +125,43 @@ void PageStore::relyOnUnsyncedMark() {
   if (!file_.loadHeaderPage(buf)) throw rt::Error(rt::texts::kIndexWrite, path());
   std::string mark;
   if (markedUnsynced(buf)) mark.assign(reinterpret_cast<char*>(buf) + kUnsyncedAt, kUnsyncedSize);
-  if (!mark.empty() && mark == durableMark_) {
-    header_.unsynced = mark;
-    return;
-  }
   if (mark.empty()) {
     mark = unsyncedMark(file_.files());
     std::memcpy(buf + kUnsyncedAt, mark.data(), kUnsyncedSize);
     file_.write(0, std::string(reinterpret_cast<char*>(buf), kPageSize));
   }
-  if (!file_.sync()) throw rt::Error(rt::texts::kIndexWrite, path());
-  durableMark_ = mark;
   header_.unsynced = mark;
+  if (mark == durableMark_) return false;
+  markToForce_ = std::move(mark);
+  return true;
+}
+
+bool PageStore::forceUnsyncedMark() {
+  if (markToForce_.empty()) return true;
+  if (!file_.sync()) return false;
+  durableMark_ = std::move(markToForce_);
+  markToForce_.clear();
+  return true;
+}
+
+bool PageStore::markAhead() {
+  if (durability_ == Durability::Scratch || lock_ != IndexLock::None || inBatch()) return false;
+  try {
+    // Under the lock and with the header looked at again: a change a stopped writer left halfway
+    // is put back first, its header as it was.
+    lockFresh(true);
+    const bool toForce = putUnsyncedMark();
+    unlockIndex();
+    if (toForce) file_.startWriteback();  // under way while the caller writes its journal
+    // Taken off at the close, as after a change relying on it.
+    wroteUnsynced_ = true;
+    return toForce;
+  } catch (const rt::Error&) {
+    // The change itself meets what went wrong, where it would have without this.
+    if (lock_ != IndexLock::None) unlockIndex();
+    markToForce_.clear();
+    return false;
+  }
 }
 
 // A store that wrote changes relying on the mark, at its close: the whole file forced to disk

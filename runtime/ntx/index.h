@@ -125,6 +125,14 @@ class Index {
   // level and add a root; and the journal of all of them as one change (insertMany(), or held
   // back by holdChanges()). 0, or the error (ENOSPC).
   int reserve(uint32_t inserts);
+  // Ahead of a change that gives the index `inserts` new entries, written once a step's journal is
+  // on disk: when so many are likely to split a page (half a page of them or more), the header's
+  // unsynced mark put on without waiting for the disk (PageStore::markAhead()). True when
+  // forceMarkAhead() is due before the change.
+  bool markAhead(uint32_t inserts) {
+    return static_cast<uint64_t>(inserts) * 2 >= store_.header().maxKeys && store_.markAhead();
+  }
+  void forceMarkAhead() { store_.forceUnsyncedMark(); }
   const PageStore& store() const { return store_; }
   // The reads of its page store counted into `reads` from now on (PageStore::countReads()).
   void countReads(PageReads* reads) { store_.countReads(reads); }

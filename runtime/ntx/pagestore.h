@@ -168,6 +168,19 @@ class PageStore {
   // `journalPages` pages (at most as many as the file has). 0, or the error (ENOSPC: the disk
   // lacks the space).
   int reserve(uint64_t pages, uint64_t journalPages);
+  // Ahead of a change of several pages that is coming (a step's keys, written after its journal
+  // is on disk): the header's unsynced mark (unsyncedmark.h) put on under the index lock, its
+  // lock held, and started towards the disk without waiting. True when forceUnsyncedMark() is due
+  // before the change, which then finds the mark on disk and does not force it again. False when nothing is to
+  // force: the mark on disk by this store already, a scratch file, a store inside an operation, or
+  // a failure (the change then puts the mark itself, and meets the failure where it would have).
+  // A mark put on ahead of a change that ends up overwriting one page only is taken off at the
+  // close as after any change relying on it; so is one another terminal took off meanwhile put on
+  // again by the change.
+  bool markAhead();
+  // The file forced to disk with the mark put on by markAhead(); false when the sync failed (the
+  // change then forces it itself).
+  bool forceUnsyncedMark();
   // Exclusive opens of a file whose loss at a stop is harmless (a terminal's work table's index,
   // built anew whenever it is opened): from here on its changes are written in place without the
   // journal, and it is never forced to disk (sync() only writes). A stop may leave it torn.
@@ -240,6 +253,7 @@ class PageStore {
   void rollBack();                      // undoes a change its writer left halfway (header marked), new version
   void putBackAfterFailedWrite();       // the same at once for our own change whose write failed
   void relyOnUnsyncedMark();            // the header's mark on disk before a change's pages (unsyncedmark.h)
+  bool putUnsyncedMark();               // the mark on the header, under the lock; true: still to force
   void takeOffUnsyncedMark();           // at the close, the file forced to disk and the mark taken off
   void trimCache();
   void dropCache();
@@ -272,7 +286,9 @@ class PageStore {
   UndoLog undo_;
   Batch batch_;
   std::string durableMark_;             // the unsynced mark this store forced to disk itself (empty: none)
-  bool wroteUnsynced_ = false;          // a change's journal went unsynced, relying on the mark
+  std::string markToForce_;             // the mark put on by this store, not yet forced by it
+  bool wroteUnsynced_ = false;          // a change's journal went unsynced relying on the mark, or
+                                        // the mark was put on ahead of one (taken off at the close)
   bool holdingMark_ = false;            // this store holds the mark's lock (rt::fs::kIndexMarkLock)
   std::string shape_;                   // header bytes kShapeAt..kShapeEnd as the open found them
 };

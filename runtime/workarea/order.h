@@ -148,6 +148,13 @@ class Order {
   // Sets aside the disk space that `inserts` new keys may need (pages split up to the root, and
   // the journal of such a change). 0, or the error (ENOSPC: the disk lacks the space).
   virtual int reserve(uint32_t /*inserts*/) { return 0; }
+  // Ahead of a change that gives the order `inserts` new keys, made once a step's journal is on
+  // disk: what the file must have on disk before such a change written without waiting for the
+  // disk (an NTX file's unsynced mark, when the change is likely to overwrite several pages). True
+  // when forceMarkAhead() is due before the change, done after the journal's sync while the disk
+  // has the mark already. Nothing is lost by leaving it undone: the change then does it itself.
+  virtual bool markAhead(uint32_t /*inserts*/) { return false; }
+  virtual void forceMarkAhead() {}
 };
 
 }  // namespace rt

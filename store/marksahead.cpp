@@ -1,0 +1,18 @@
+// The unsynced marks of a step's index files forced to disk with its journal.
+#include "store/marksahead.h"
+
+namespace store {
+
+MarksAhead::MarksAhead(const std::vector<std::pair<rt::Order*, uint32_t>>& gains) {
+  for (const auto& [order, keys] : gains)
+    if (order->markAhead(keys)) due_.push_back(order);
+}
+
+int MarksAhead::forceAfter(const std::function<int()>& work) {
+  const int result = work();
+  // A mark not forced here (a failed sync) is forced by its change, before its first page.
+  for (rt::Order* o : due_) o->forceMarkAhead();
+  return result;
+}
+
+}  // namespace store
