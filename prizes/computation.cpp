@@ -31,6 +31,7 @@
 #include "prizes/wintest.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
+#include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/recordview.h"
 #include "runtime/expr/keyfuncs.h"
@@ -348,62 +349,81 @@ class Scan {
   // record when the tickets are a large part of their table (their lines then are too) or their
   // serials are not whole; else the stretch of the file the lines of the tickets' serials would
   // take were the lines in serial order (lines are appended ticket after ticket), found by halving
-  // it, with the number of entries of those serials in DETASERI.NTX, which a pass over it must meet
+  // it (`guess` set), which a pass must show to hold every entry of those serials in DETASERI.NTX
   // (every line of those serials is then in it), else it reads every record again (readLines()).
-  // Every record when the index cannot tell.
-  rt::ScanRange lineRecords(const FieldPlace& serial) {
+  rt::ScanRange lineRecords(const FieldPlace& serial, bool& guess) {
+    guess = false;
     if (tickets_.size() == 0) return {1, 0, std::nullopt};
-    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return rt::wholeTable(lines_);
+    const rt::ScanRange all = rt::wholeTable(lines_);
+    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return all;
     const double least = tickets_.least(), most = tickets_.most();
-    if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most))
-      return rt::wholeTable(lines_);
+    if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most)) return all;
     const int64_t lo = static_cast<int64_t>(least), hi = static_cast<int64_t>(most);
-    return rt::orderedStretch(lines_, "DETASERI", dictionary::serialKey(least), dictionary::serialKey(most),
-                              [&](const char* r) {
-                                int64_t v = 0;
-                                if (!wholeAt(r, serial, v)) return -1;
-                                return v < lo ? -1 : v > hi ? 1 : 0;
-                              });
+    const rt::dbf::RecordRange stretch =
+        rt::dbf::orderedRange(lines_.tableForReads(), all.count, [&](const char* r) {
+          int64_t v = 0;
+          if (!wholeAt(r, serial, v)) return -1;
+          return v < lo ? -1 : v > hi ? 1 : 0;
+        });
+    if (static_cast<uint64_t>(stretch.count) * 2 >= all.count) return all;
+    guess = true;
+    return {stretch.first, stretch.count, std::nullopt};
   }
 
   // Every line of those tickets: the stakes of the lottery's lines counted, the lines of its sign
   // tested (a line with "*" once per digit), the winning passes kept. The lines' records
   // (lineRecords()) are read in a few contiguous parts at once (one for an exclusive open), each
-  // gathering its own; the parts' passes are then joined in part order, which is record order.
+  // gathering its own; the parts' passes are then joined in part order, which is record order. A
+  // stretch guessed is read while the entries of the tickets' serials are counted in DETASERI.NTX
+  // (every record read again when the index cannot count or the pass met fewer or more).
   void readLines() {
     const size_t length = lines_.recordBytes().size();
     const LineFields f(lines_, d_, length);
     const int64_t lo = static_cast<int64_t>(tickets_.least()), hi = static_cast<int64_t>(tickets_.most());
     std::vector<LinePart> gathered;
-    bool counting = false;
-    rt::scanChecked(
-        lines_, lineRecords(f.serial),
-        [&](const rt::ScanRange& r) { return rt::partsOf(lines_, r, parts_, kPartsPerThread); }, buffers_,
-        [&](unsigned parts, const rt::ScanRange& r) {
-          gathered.clear();
-          gathered.reserve(parts);
-          for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
-          counting = r.expected.has_value();
-        },
-        [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
-          LinePart& part = gathered[at];
-          uint64_t met = 0;
-          for (uint32_t k = 0; k < n; ++k) {
-            const char* r = run + k * length;
-            if (counting) {
-              int64_t v = 0;
-              if (wholeAt(r, f.serial, v) && v >= lo && v <= hi) ++met;
-            }
-            if (r[0] == '*') continue;
-            if (f.lottery.in(r)) {
-              readLine(part, at, f, r, first + k);
-            } else if (!part.anyPass) {
-              // Only whether any line was met at all: it shows the counters.
-              part.anyPass = ticketOf(r, f.serial) >= 0;
-            }
-          }
-          return met;
-        });
+    bool guess = false;
+    const rt::ScanRange records = lineRecords(f.serial, guess);
+    bool counting = guess;
+    auto parts = [&](const rt::ScanRange& r) { return rt::partsOf(lines_, r, parts_, kPartsPerThread); };
+    auto begin = [&](unsigned parts, const rt::ScanRange&) {
+      gathered.clear();
+      gathered.reserve(parts);
+      for (unsigned p = 0; p < parts; ++p) gathered.emplace_back(d_, cand_);
+    };
+    auto each = [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
+      LinePart& part = gathered[at];
+      uint64_t met = 0;
+      for (uint32_t k = 0; k < n; ++k) {
+        const char* r = run + k * length;
+        if (counting) {
+          int64_t v = 0;
+          if (wholeAt(r, f.serial, v) && v >= lo && v <= hi) ++met;
+        }
+        if (r[0] == '*') continue;
+        if (f.lottery.in(r)) {
+          readLine(part, at, f, r, first + k);
+        } else if (!part.anyPass) {
+          // Only whether any line was met at all: it shows the counters.
+          part.anyPass = ticketOf(r, f.serial) >= 0;
+        }
+      }
+      return met;
+    };
+    if (guess) {
+      rt::scanCountedMeanwhile(
+          lines_, records,
+          [&] {
+            return lines_.keyCount("DETASERI", dictionary::serialKey(tickets_.least()),
+                                   dictionary::serialKey(tickets_.most()));
+          },
+          [&] {
+            counting = false;
+            return rt::wholeTable(lines_);
+          },
+          parts, buffers_, begin, each);
+    } else {
+      rt::scanChecked(lines_, records, parts, buffers_, begin, each);
+    }
     size_t hits = 0;
     for (const LinePart& part : gathered) hits += part.hits.size();
     hits_.reserve(hits);

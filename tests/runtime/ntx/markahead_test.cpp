@@ -23,13 +23,7 @@ namespace {
 
 using wide::build;
 using wide::entries;
-
-bool markedOnDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string header(rt::ntx::kPageSize, '\0');
-  in.read(header.data(), static_cast<std::streamsize>(header.size()));
-  return rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(header.data()));
-}
+using wide::markedOnDisk;
 
 // What reached the index file while it was watched, in order.
 struct Watched {

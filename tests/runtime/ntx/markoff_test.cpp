@@ -23,14 +23,8 @@ namespace {
 
 using wide::build;
 using wide::entries;
+using wide::markedOnDisk;
 using wide::modelOf;
-
-bool markedOnDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string header(rt::ntx::kPageSize, '\0');
-  in.read(header.data(), static_cast<std::streamsize>(header.size()));
-  return rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(header.data()));
-}
 
 // The file forced to disk through a descriptor of its own, as a step's files are made durable.
 void forceElsewhere(const std::string& path) {

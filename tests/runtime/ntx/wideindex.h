@@ -2,11 +2,13 @@
 // change of many keys writes many pages (under the unsynced mark, with its journal).
 #pragma once
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/ntx/index.h"
+#include "runtime/ntx/unsyncedmark.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 #include "tests/support/testdisk.h"
 
@@ -32,6 +34,14 @@ inline void build(const std::string& path, uint32_t count) {
   std::vector<std::pair<std::string, uint32_t>> base;
   for (const rt::ntx::Entry& e : entries(count, 0, 1)) base.emplace_back(e.key, e.recno);
   buildIndex(path, kKeySize, base);
+}
+
+// Whether the header of the index at `path` carries the unsynced mark, as the file holds it.
+inline bool markedOnDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string header(rt::ntx::kPageSize, '\0');
+  in.read(header.data(), static_cast<std::streamsize>(header.size()));
+  return rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(header.data()));
 }
 
 // Every entry of the index at `path`, read through a shared open.
