@@ -31,7 +31,6 @@
 #include "prizes/wintest.h"
 #include "runtime/dbf/centsfield.h"
 #include "runtime/dbf/field.h"
-#include "runtime/dbf/orderedrange.h"
 #include "runtime/dbf/partscan.h"
 #include "runtime/dbf/recordview.h"
 #include "runtime/expr/keyfuncs.h"
@@ -354,20 +353,18 @@ class Scan {
   rt::ScanRange lineRecords(const FieldPlace& serial, bool& guess) {
     guess = false;
     if (tickets_.size() == 0) return {1, 0, std::nullopt};
-    const rt::ScanRange all = rt::wholeTable(lines_);
-    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return all;
+    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return rt::wholeTable(lines_);
     const double least = tickets_.least(), most = tickets_.most();
-    if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most)) return all;
+    if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most))
+      return rt::wholeTable(lines_);
     const int64_t lo = static_cast<int64_t>(least), hi = static_cast<int64_t>(most);
-    const rt::dbf::RecordRange stretch =
-        rt::dbf::orderedRange(lines_.tableForReads(), all.count, [&](const char* r) {
-          int64_t v = 0;
-          if (!wholeAt(r, serial, v)) return -1;
-          return v < lo ? -1 : v > hi ? 1 : 0;
-        });
-    if (static_cast<uint64_t>(stretch.count) * 2 >= all.count) return all;
-    guess = true;
-    return {stretch.first, stretch.count, std::nullopt};
+    const std::optional<rt::ScanRange> stretch = rt::orderedGuess(lines_, [&](const char* r) {
+      int64_t v = 0;
+      if (!wholeAt(r, serial, v)) return -1;
+      return v < lo ? -1 : v > hi ? 1 : 0;
+    });
+    guess = stretch.has_value();
+    return stretch ? *stretch : rt::wholeTable(lines_);
   }
 
   // Every line of those tickets: the stakes of the lottery's lines counted, the lines of its sign

@@ -8,11 +8,8 @@ MarksAhead::MarksAhead(const std::vector<std::pair<rt::Order*, uint32_t>>& gains
     if (order->markAhead(keys)) due_.push_back(order);
 }
 
-int MarksAhead::forceAfter(const std::function<int()>& work) {
-  const int result = work();
-  // A mark not forced here (a failed sync) is forced by its change, before its first page.
+void MarksAhead::force() {
   for (rt::Order* o : due_) o->forceMarkAhead();
-  return result;
 }
 
 }  // namespace store

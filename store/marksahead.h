@@ -6,7 +6,6 @@
 // own mark before its first page, between the step's writes.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,8 +18,9 @@ class MarksAhead {
   // The marks of the orders that are to gain so many keys (each with its count) that the change is
   // likely to overwrite several pages, put on (rt::Order::markAhead()); nothing forced yet.
   explicit MarksAhead(const std::vector<std::pair<rt::Order*, uint32_t>>& gains);
-  // `work` (the journal written and forced), then every mark forced; `work`'s result.
-  int forceAfter(const std::function<int()>& work);
+  // Every mark put on forced to disk (once the journal is written and forced). A mark not forced
+  // here (a failed sync) is forced by its change, before its first page.
+  void force();
 
  private:
   std::vector<rt::Order*> due_;

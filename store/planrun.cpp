@@ -91,7 +91,8 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   // The indexes the step is about to change with several pages have their marks forced to disk
   // with the journal, not each one between the step's writes before its first page.
   MarksAhead marks(keysGained(gains));
-  failure_ = marks.forceAfter([&] { return journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count); });
+  failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count);
+  marks.force();
   if (failure_ != 0) return false;
   std::vector<rt::WorkArea*> areas;
   {

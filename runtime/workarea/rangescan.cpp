@@ -24,14 +24,19 @@ ScanRange tallyOfKeys(WorkArea& a, const std::string& index, const Value& low, c
   return {first, last - first + 1, tally->count};
 }
 
+std::optional<ScanRange> orderedGuess(WorkArea& a, const std::function<int(const char* record)>& place) {
+  const uint32_t all = wholeTable(a).count;
+  const dbf::RecordRange stretch = dbf::orderedRange(a.tableForReads(), all, place);
+  if (static_cast<uint64_t>(stretch.count) * 2 >= all) return std::nullopt;
+  return ScanRange{stretch.first, stretch.count, std::nullopt};
+}
+
 ScanRange orderedStretch(WorkArea& a, const std::string& index, const Value& low, const Value& high,
                          const std::function<int(const char* record)>& place) {
-  const ScanRange all = wholeTable(a);
-  const dbf::RecordRange stretch = dbf::orderedRange(a.tableForReads(), all.count, place);
-  if (static_cast<uint64_t>(stretch.count) * 2 >= all.count) return all;
-  const std::optional<uint64_t> entries = a.keyCount(index, low, high);
-  if (!entries) return all;
-  return {stretch.first, stretch.count, entries};
+  std::optional<ScanRange> stretch = orderedGuess(a, place);
+  if (!stretch) return wholeTable(a);
+  stretch->expected = a.keyCount(index, low, high);
+  return stretch->expected ? *stretch : wholeTable(a);
 }
 
 unsigned partsOf(WorkArea& a, const ScanRange& range, unsigned wanted, unsigned perThread) {

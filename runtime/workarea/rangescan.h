@@ -40,10 +40,13 @@ ScanRange spanOfKeys(WorkArea& a, const std::string& index, const Value& low, co
 // file or more, or when the index cannot tell.
 ScanRange tallyOfKeys(WorkArea& a, const std::string& index, const Value& low, const Value& high);
 
-// The stretch of the file the records of the keys `low` to `high` would take were the records in
-// key order (dbf::orderedRange over every record, with `place` telling a record before, in or
-// after the range), with the index's count of those keys' entries to meet; every record when the
-// stretch is half the file or more, or when the index cannot count.
+// The stretch of the file the records of a range of keys would take were the records in key order
+// (dbf::orderedRange over every record, with `place` telling a record before, in or after the
+// range), nothing to meet yet; nothing when the stretch is half the file or more.
+std::optional<ScanRange> orderedGuess(WorkArea& a, const std::function<int(const char* record)>& place);
+
+// The same for the keys `low` to `high`, with the index's count of those keys' entries to meet;
+// every record when the stretch is half the file or more, or when the index cannot count.
 ScanRange orderedStretch(WorkArea& a, const std::string& index, const Value& low, const Value& high,
                          const std::function<int(const char* record)>& place);
 
