@@ -170,15 +170,17 @@ bool Printer::ready() {
     const std::string path = filePath();
     if (path.empty()) return devices_.mapping(target_)->size() > 1;
     std::string own = refusedFile(path, -1);
+    bool opened = false;
     if (own.empty()) {
       const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
       if (fd >= 0) {
         own = refusedFile(path, fd);
         ::close(fd);
+        opened = true;  // writable: the open pathWritable would make has just been made
       }
     }
     if (!own.empty()) refusal_ = ownFileText(own);
-    return own.empty() && printer::pathWritable(path);
+    return own.empty() && (opened || printer::pathWritable(path));
   } catch (const Error&) {
     return false;
   }
