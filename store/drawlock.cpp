@@ -40,6 +40,15 @@ DrawLock::DrawLock(const std::string& tablePath, rt::Date date, const std::strin
     : offset_(drawOffset(date, lottery)) {
   fd_ = ::open(tablePath.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) return;
+  take(kind, wait);
+}
+
+DrawLock::DrawLock(int fd, rt::Date date, const std::string& lottery, rt::fs::LockKind kind, bool wait)
+    : fd_(fd), ownsFd_(false), offset_(drawOffset(date, lottery)) {
+  if (fd_ >= 0) take(kind, wait);
+}
+
+void DrawLock::take(rt::fs::LockKind kind, bool wait) {
   if (wait) {
     held_ = rt::fs::waitLock(fd_, offset_, 1, kind);
     return;
@@ -55,23 +64,37 @@ DrawLock::DrawLock(const std::string& tablePath, rt::Date date, const std::strin
 DrawLock::~DrawLock() {
   if (fd_ < 0) return;
   if (held_) rt::fs::unlock(fd_, offset_, 1);
-  ::close(fd_);
+  if (ownsFd_) ::close(fd_);
 }
 
 DrawsHeld::DrawsHeld(shell::Session& s, const std::vector<DrawId>& draws, bool wait) { add(s, draws, wait); }
+
+DrawsHeld::~DrawsHeld() { letGo(); }
+
+void DrawsHeld::letGo() {
+  locks_.clear();
+  for (int fd : fds_) ::close(fd);
+  fds_.clear();
+  draws_.clear();
+}
 
 bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wait) {
   if (!held_) return false;
   if (more.empty()) return true;  // nothing to hold: the table is not looked for
   const std::optional<std::string> path = s.t.names().find("NGANADOR.DBF");
   if (!path) return true;
+  // One descriptor for the draws held here: read locks on bytes of their own, let go together.
+  int fd = -1;
   for (const DrawId& d : more) {
     if (std::find(draws_.begin(), draws_.end(), d) != draws_.end()) continue;
-    locks_.push_back(std::make_unique<DrawLock>(*path, d.first, d.second, rt::fs::LockKind::Read, wait));
+    if (fd < 0) {
+      fd = ::open(path->c_str(), O_RDWR | O_CLOEXEC);
+      if (fd >= 0) fds_.push_back(fd);
+    }
+    locks_.push_back(std::make_unique<DrawLock>(fd, d.first, d.second, rt::fs::LockKind::Read, wait));
     draws_.push_back(d);
     if (!locks_.back()->held()) {
-      locks_.clear();
-      draws_.clear();
+      letGo();
       held_ = false;
       return false;
     }

@@ -21,7 +21,7 @@ struct Session;
 namespace store {
 
 // Held while alive: a lock on one byte of NGANADOR.DBF that stands for the draw, on its own
-// descriptor (it holds between processes and between two terminals of one process, and goes with
+// descriptor or one it shares with the other draws of one step's holds (it holds between processes and between two terminals of one process, and goes with
 // the process that dies holding it). A computation takes it for writing: it waits about a second
 // for the steps that hold the draw for reading to end, then gives up. A step that decides on the
 // draw (a payment, a cancellation, a ticket's store) takes it for reading: in one attempt, or
@@ -31,6 +31,9 @@ class DrawLock {
   // `tablePath`: the path of the NGANADOR table.
   DrawLock(const std::string& tablePath, rt::Date date, const std::string& lottery,
            rt::fs::LockKind kind = rt::fs::LockKind::Write, bool wait = false);
+  // The same lock on `fd`, a descriptor of the NGANADOR table the caller keeps open while the lock
+  // lives and closes after it (several draws held together share one).
+  DrawLock(int fd, rt::Date date, const std::string& lottery, rt::fs::LockKind kind, bool wait);
   ~DrawLock();
   DrawLock(const DrawLock&) = delete;
   DrawLock& operator=(const DrawLock&) = delete;
@@ -39,7 +42,11 @@ class DrawLock {
   bool held() const { return held_; }
 
  private:
+  // Takes the lock on fd_.
+  void take(rt::fs::LockKind kind, bool wait);
+
   int fd_ = -1;
+  bool ownsFd_ = true;
   off_t offset_ = 0;
   bool held_ = false;
 };
@@ -53,6 +60,9 @@ using DrawId = std::pair<rt::Date, std::string>;
 class DrawsHeld {
  public:
   DrawsHeld(shell::Session& s, const std::vector<DrawId>& draws, bool wait = false);
+  ~DrawsHeld();
+  DrawsHeld(const DrawsHeld&) = delete;
+  DrawsHeld& operator=(const DrawsHeld&) = delete;
   // The draws of `more` not held yet held too; false (every hold let go) when one could not be.
   bool add(shell::Session& s, const std::vector<DrawId>& more, bool wait = false);
   bool held() const { return held_; }
@@ -61,7 +71,11 @@ class DrawsHeld {
   HeldBack computations() const;
 
  private:
+  // Lets every hold go and closes the descriptors they were on.
+  void letGo();
+
   std::vector<std::unique_ptr<DrawLock>> locks_;
+  std::vector<int> fds_;  // the table opened once by each add() that held a draw
   std::vector<DrawId> draws_;
   bool held_ = true;
 };
