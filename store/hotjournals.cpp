@@ -85,7 +85,8 @@ enum class Pass {
   WrittenOnly,  // only those written in place
 };
 
-Finish finishIf(shell::Session& s, const std::string& name, const std::string& path,
+// `headFd`: a descriptor of the journal to read its head through (the kept listing's), or -1.
+Finish finishIf(shell::Session& s, const std::string& name, const std::string& path, int headFd,
                 const std::vector<std::string>& tables, bool afterCut, Stuck* stuck = nullptr,
                 const HeldBack* heldBack = nullptr, Pass pass = Pass::All) {
   // Whether a journal in `state` is left to the caller, or is none of this pass's.
@@ -95,7 +96,8 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
   auto leftOrNothing = [&](const JournalContents& c) {
     return writtenInPlace(c.head.state) && writesOneOf(c, tables) ? Finish::Written : Finish::Nothing;
   };
-  if (const JournalState state = readJournalHead(path).state; notThisPass(state))
+  if (const JournalState state = (headFd >= 0 ? readJournalHead(headFd) : readJournalHead(path)).state;
+      notThisPass(state))
     return writtenInPlace(state) ? leftOrNothing(readJournal(path)) : Finish::Nothing;
   const bool ending = heldBack && *heldBack && (*heldBack)(name, readJournal(path).subject);
   Journal journal(s.t.names(), name);
@@ -146,9 +148,11 @@ std::optional<Stuck> finishEach(shell::Session& s, const std::vector<std::string
                                 const HeldBack& heldBack, Pass pass, bool* writtenLeft = nullptr) {
   std::optional<Stuck> first;
   const std::vector<std::string> wanted = upper(tables);
+  rt::fs::KeptListing& kept = s.t.names().keptListing();
   for (const std::string& name : journalFiles(s)) {
     Stuck stuck;
-    const Finish f = finishIf(s, name, pathOf(s, name), wanted, afterCut, &stuck, &heldBack, pass);
+    // Listed just now: the journal at the name is the one the kept listing keeps open, if it does.
+    const Finish f = finishIf(s, name, pathOf(s, name), kept.keptFile(name), wanted, afterCut, &stuck, &heldBack, pass);
     if (f == Finish::Failed && !first) first = stuck;
     if (f == Finish::Written && writtenLeft) *writtenLeft = true;
   }
@@ -169,7 +173,7 @@ std::string changeJournal(const shell::Session& s) { return rt::trim(s.g.arch_te
 
 Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) {
   const auto path = s.t.names().find(name);
-  return path ? finishIf(s, name, *path, {}, afterCut) : Finish::Nothing;
+  return path ? finishIf(s, name, *path, -1, {}, afterCut) : Finish::Nothing;
 }
 
 std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables, bool afterCut,
@@ -189,7 +193,7 @@ std::optional<Stuck> settleWrittenOn(shell::Session& s, const std::vector<std::s
 
 Finish settleWritten(shell::Session& s, const std::string& name) {
   const auto path = s.t.names().find(name);
-  return path ? finishIf(s, name, *path, {}, false, nullptr, nullptr, Pass::WrittenOnly) : Finish::Nothing;
+  return path ? finishIf(s, name, *path, -1, {}, false, nullptr, nullptr, Pass::WrittenOnly) : Finish::Nothing;
 }
 
 std::optional<Salvaged> salvageJournal(shell::Session& s, const std::string& name) {
@@ -244,7 +248,7 @@ std::string pendingJournalOn(shell::Session& s, const std::vector<std::string>& 
     const std::string path = pathOf(s, name);
     // a step written in place is made durable (those three then hold the tables as they are)
     if (writtenInPlace(readJournalHead(path).state) &&
-        finishIf(s, name, path, wanted, false, nullptr, nullptr, Pass::WrittenOnly) == Finish::Failed)
+        finishIf(s, name, path, -1, wanted, false, nullptr, nullptr, Pass::WrittenOnly) == Finish::Failed)
       return name;
     if (readJournalHead(path).state != JournalState::Pending) continue;
     const JournalContents c = readJournal(path);

@@ -83,8 +83,10 @@ JournalHead parseHead(const std::string& bytes, size_t& headEnd) {
 
 namespace {
 
+constexpr size_t kHeadBytes = 160;  // more than a head line holds
+
 JournalHead headOf(rt::fs::OpenFile& f) {
-  const std::optional<std::string> bytes = f.read(0, 160);  // more than a head line holds
+  const std::optional<std::string> bytes = f.read(0, kHeadBytes);
   size_t headEnd = 0;
   return bytes ? parseHead(*bytes, headEnd) : JournalHead{};
 }
@@ -95,6 +97,21 @@ JournalHead readJournalHead(const std::string& path) {
   rt::fs::OpenFile f;
   if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return {};
   return headOf(f);
+}
+
+JournalHead readJournalHead(int fd) {
+  std::string bytes(kHeadBytes, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  size_t headEnd = 0;
+  return parseHead(bytes, headEnd);
 }
 
 JournalHead Journal::head() { return file_.isOpen() ? headOf(file_) : JournalHead{}; }

@@ -45,6 +45,8 @@ struct JournalContents {
 
 // The head of the journal file at `path` (state None when there is none).
 JournalHead readJournalHead(const std::string& path);
+// The head of the journal file open at `fd` for reading (state None when it holds none).
+JournalHead readJournalHead(int fd);
 // The whole journal file at `path`.
 JournalContents readJournal(const std::string& path);
 // The text after "KEY " of the subject line that starts with it ("" when none).

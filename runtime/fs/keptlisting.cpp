@@ -6,6 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "runtime/fs/fs.h"
 
 namespace rt::fs {
@@ -26,11 +28,13 @@ std::vector<std::string> KeptListing::list(const Names& names, const std::vector
   struct stat st {};
   if (::stat(loc->dir.empty() ? "." : loc->dir.c_str(), &st) != 0) {
     kept_ = false;
+    files_.clear();
     return rt::fs::list(names, patterns);
   }
   const Stamp stamp{st.st_dev, st.st_ino, nanos(st.st_mtim), nanos(st.st_ctim)};
   if (kept_ && stamp == stamp_ && loc->dir == dir_ && patterns == patterns_) return names_;
   kept_ = false;
+  files_.clear();
   std::vector<std::string> listed = rt::fs::list(names, patterns);
   const int64_t settledBefore = nanos(now) - kSettledNanos;
   if (stamp.modified >= settledBefore || stamp.changed >= settledBefore) return listed;
@@ -45,6 +49,18 @@ std::vector<std::string> KeptListing::list(const Names& names, const std::vector
   stamp_ = stamp;
   names_ = listed;
   return listed;
+}
+
+int KeptListing::keptFile(const std::string& name) {
+  if (!kept_ || std::find(names_.begin(), names_.end(), name) == names_.end()) return -1;
+  if (const auto at = files_.find(name); at != files_.end()) return *at->second;
+  const int fd = ::open(((dir_.empty() ? std::string(".") : dir_) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  files_[name] = std::shared_ptr<const int>(new int(fd), [](const int* f) {
+    ::close(*f);
+    delete f;
+  });
+  return fd;
 }
 
 }  // namespace rt::fs

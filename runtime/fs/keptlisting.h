@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ class KeptListing {
   // at (the file system stamps a change with a clock that moves a tick at a time, so that a second
   // change in the same tick may leave the same times).
   std::vector<std::string> list(const Names& names, const std::vector<std::string>& patterns);
+  // A descriptor, open for reading, of the file `name` of the listing the last list() gave, when
+  // that listing is kept: while the directory shows the times it showed then, no name in it was
+  // made, removed or replaced, so that a descriptor opened at the name since is still of the file
+  // at the name; it is kept with the listing and closed when the listing is made again. -1 when the
+  // listing is not kept or the file cannot be opened: the caller opens it at its path.
+  int keptFile(const std::string& name);
 
   // How long before a look at it a directory must have last changed for its listing to be kept.
   static constexpr int64_t kSettledNanos = 100'000'000;
@@ -42,6 +50,7 @@ class KeptListing {
   std::vector<std::string> patterns_;
   Stamp stamp_;
   std::vector<std::string> names_;
+  std::map<std::string, std::shared_ptr<const int>> files_;  // by name, each closed when let go
 };
 
 }  // namespace rt::fs

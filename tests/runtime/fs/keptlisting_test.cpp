@@ -2,6 +2,7 @@
 // listing, on whatever file system; a listing is made again only when the directory changed.
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -101,6 +102,53 @@ TEST(KeptListing, ADirectoryThatDidNotChangeIsNotListedAgain) {
   dir.put("CAJA_2.JRN");
   EXPECT_EQ(kept.list(names, kJournals), (std::vector<std::string>{"CAJA_1.JRN", "CAJA_2.JRN"}));
   if (!settled(dir.path())) EXPECT_EQ(disk.asked, 0);
+}
+
+// What the file open at `fd` holds.
+std::string heldAt(int fd) {
+  char buf[64];
+  const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  return n < 0 ? "" : std::string(buf, static_cast<size_t>(n));
+}
+
+TEST(KeptListing, AKeptFileIsTheOneAtItsNameAfterEveryChange) {
+  struct Change {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+    const char* held;  // what the journal at the name holds afterwards
+  };
+  const std::vector<Change> changes = {
+      {"written over in place", [](const TempDir& d) { d.put("CAJA_1.JRN", "b"); }, "b"},
+      {"erased and made again", [](const TempDir& d) {
+         std::filesystem::remove(d.file("CAJA_1.JRN"));
+         d.put("CAJA_1.JRN", "c");
+       }, "c"},
+      {"another renamed over it", [](const TempDir& d) {
+         d.put("NEW.TMP", "d");
+         std::filesystem::rename(d.file("NEW.TMP"), d.file("CAJA_1.JRN"));
+       }, "d"},
+  };
+  TempDir dir;
+  dir.put("CAJA_1.JRN", "a");
+  for (const bool coherent : {true, false}) {
+    SCOPED_TRACE(coherent ? "coherent" : "a network share");
+    WatchedDisk disk(coherent);
+    Names names(dir.path(), disk);
+    KeptListing kept;
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(qbtest::waitUntil([&] { return settled(dir.path()); }));
+      kept.list(names, kJournals);
+      kept.list(names, kJournals);
+      // Kept on a coherent file system only; elsewhere the caller opens the file at its name.
+      const int before = kept.keptFile("CAJA_1.JRN");
+      EXPECT_EQ(before >= 0, coherent);
+      EXPECT_EQ(kept.keptFile("OTHER.JRN"), -1);  // not in the listing
+      c.make(dir);
+      kept.list(names, kJournals);
+      if (const int fd = kept.keptFile("CAJA_1.JRN"); fd >= 0) EXPECT_EQ(heldAt(fd), c.held);
+    }
+  }
 }
 
 }  // namespace
