@@ -4,6 +4,7 @@
 // a payment, a prize computation); what the lines of a step say is its user's (store/writeplan.h).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,10 @@ class Journal {
   // object holds the writer's lock: another terminal finishes the journal only once it is free.
   // 0, or the error (ENOSPC: the disk lacks the space; EBUSY: the file holds a step written in
   // place whose tables are not yet on disk, left as it is); nothing is pending then (the head
-  // cleared, or the file erased, on disk).
+  // cleared, or the file erased, on disk). `beforeSync`, when given, is called once the journal is
+  // written, right before its sync.
   int begin(const std::string& owner, const std::vector<std::string>& subject, std::string lines,
-            size_t lineCount);
+            size_t lineCount, const std::function<void()>& beforeSync = {});
   // The journal's state rewritten, forced to disk when `sync`; false when the write or the sync
   // failed. The journal must be this object's (begin() or takeOver()).
   bool mark(JournalState state, bool sync);

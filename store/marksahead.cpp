@@ -5,11 +5,18 @@ namespace store {
 
 MarksAhead::MarksAhead(const std::vector<std::pair<rt::Order*, uint32_t>>& gains) {
   for (const auto& [order, keys] : gains)
-    if (order->markAhead(keys)) due_.push_back(order);
+    if (order->markAhead(keys)) due_.push_back({order, false});
+}
+
+void MarksAhead::send() {
+  for (Due& d : due_) d.sent = d.order->sendMarkAhead();
 }
 
 void MarksAhead::force() {
-  for (rt::Order* o : due_) o->forceMarkAhead();
+  for (const Due& d : due_) {
+    if (d.sent) d.order->markAheadSynced();
+    else d.order->forceMarkAhead();
+  }
 }
 
 }  // namespace store

@@ -4,7 +4,7 @@
 // appends, of every index key it adds and of the journal set aside (a full disk stops the step
 // here: nothing written, no journal); the unsynced marks of the index files the step is about to
 // change with several pages put on (store/marksahead.h); the journal (store/journal.h) with every
-// planned write, synced, and those marks;
+// planned write, synced, those marks made durable with it (or forced after it);
 // each record written in plan order; every table and its index files committed; the journal marked
 // complete (synced); what the step does after it; the journal cleared (or left for the caller).
 // A step whose tables are made durable later stops after its records: they are written out
@@ -88,12 +88,12 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     heading.push_back(std::move(files));
   }
   Journal journal(s_.t.names(), name);
-  // The indexes the step is about to change with several pages have their marks forced to disk
+  // The indexes the step is about to change with several pages have their marks made durable
   // with the journal, not each one between the step's writes before its first page.
   MarksAhead marks(keysGained(gains));
-  failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count);
-  marks.force();
+  failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count, [&] { marks.send(); });
   if (failure_ != 0) return false;
+  marks.force();
   std::vector<rt::WorkArea*> areas;
   {
     rt::HeldIndexChanges held(options.heldIndexes);

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -209,6 +210,29 @@ class LocalDisk final : public FileSystem {
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
     (void)fd;
+#endif
+  }
+
+  bool sendToDisk(int fd) override {
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Where a data sync ends by emptying the disk's cache whatever it wrote itself: ext4 and XFS
+    // (their syncs issue the flush after their own writes, not only when they wrote metadata);
+    // tmpfs keeps nothing across a power cut either way.
+    struct statfs st;
+    if (::fstatfs(fd, &st) != 0) return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+      case 0xEF53UL:      // ext2, ext3, ext4
+      case 0x58465342UL:  // XFS
+      case 0x01021994UL:  // tmpfs
+        break;
+      default:
+        return false;
+    }
+    return ::sync_file_range(fd, 0, 0,
+                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+#else
+    (void)fd;
+    return false;
 #endif
   }
 

@@ -111,6 +111,8 @@ class NtxOrder final : public Order {
   int reserve(uint32_t inserts) override { return index_.reserve(inserts); }
   bool markAhead(uint32_t inserts) override { return index_.markAhead(inserts); }
   void forceMarkAhead() override { index_.forceMarkAhead(); }
+  bool sendMarkAhead() override { return index_.sendMarkAhead(); }
+  void markAheadSynced() override { index_.markAheadSynced(); }
   void holdChanges() override { index_.holdChanges(); }
   void releaseChanges() override;
   const ntx::Index& index() const { return index_; }

@@ -133,6 +133,7 @@ bool PageStore::putUnsyncedMark() {
   header_.unsynced = mark;
   if (mark == durableMark_) return false;
   markToForce_ = std::move(mark);
+  markSent_ = false;
   return true;
 }
 
@@ -141,7 +142,20 @@ bool PageStore::forceUnsyncedMark() {
   if (!file_.sync()) return false;
   durableMark_ = std::move(markToForce_);
   markToForce_.clear();
+  markSent_ = false;
   return true;
+}
+
+bool PageStore::sendUnsyncedMark() {
+  markSent_ = !markToForce_.empty() && file_.files().sendToDisk(file_.fd());
+  return markSent_;
+}
+
+void PageStore::unsyncedMarkSynced() {
+  if (!markSent_) return;
+  durableMark_ = std::move(markToForce_);
+  markToForce_.clear();
+  markSent_ = false;
 }
 
 bool PageStore::markAhead() {

@@ -181,6 +181,15 @@ class PageStore {
   // The file forced to disk with the mark put on by markAhead(); false when the sync failed (the
   // change then forces it itself).
   bool forceUnsyncedMark();
+  // Instead, ahead of a sync of another file of the same file system (a step's journal beside the
+  // index): the mark put on by markAhead() sent to the disk and waited for, not forced
+  // (rt::fs::FileSystem::sendToDisk). True when that sync, once it has succeeded, makes the mark
+  // durable: then unsyncedMarkSynced() tells the store so. False when the file system cannot have
+  // it so (a network share) or the sending failed: forceUnsyncedMark() is due as before.
+  bool sendUnsyncedMark();
+  // After the sync of another file that followed sendUnsyncedMark() succeeded: the mark sent is on
+  // disk, and the change finds it so.
+  void unsyncedMarkSynced();
   // Exclusive opens of a file whose loss at a stop is harmless (a terminal's work table's index,
   // built anew whenever it is opened): from here on its changes are written in place without the
   // journal, and it is never forced to disk (sync() only writes). A stop may leave it torn.
@@ -287,6 +296,7 @@ class PageStore {
   Batch batch_;
   std::string durableMark_;             // the unsynced mark this store forced to disk itself (empty: none)
   std::string markToForce_;             // the mark put on by this store, not yet forced by it
+  bool markSent_ = false;               // markToForce_ sent to the disk, durable at another sync
   bool wroteUnsynced_ = false;          // a change's journal went unsynced relying on the mark, or
                                         // the mark was put on ahead of one (taken off at the close)
   bool holdingMark_ = false;            // this store holds the mark's lock (rt::fs::kIndexMarkLock)

@@ -1,6 +1,8 @@
-// A step that gives its index files many keys has their unsynced marks forced to disk beside its
+// A step that gives its index files many keys has their unsynced marks made durable beside its
 // journal: every index's mark is on disk before the first page of it is written, and all of them
-// before the step's first record, not one after another between the records' changes.
+// before the step's first record, not one after another between the records' changes. On the
+// machine's disk the marks are sent to the disk right before the journal's sync, which makes them
+// durable with it: one sync before the first record. On a network share each mark is forced.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -24,10 +26,23 @@ const char* const kIndexes[] = {"NGANADOR.NTX", "NGANADO2.NTX", "NGANADO3.NTX", 
 // The step's changes of the files, in order: by file, what it was.
 struct Change {
   std::string file;
-  enum Kind { MarkedHeader, Header, Page, Sync } kind;
+  enum Kind { MarkedHeader, Header, Page, Sync, Sent } kind;
 };
 
-TEST(MarksAhead, EveryIndexMarkIsOnDiskBeforeTheStepsFirstRecord) {
+struct DiskCase {
+  const char* name;
+  bool networkShare;
+  size_t syncsBeforeFirstRecord;  // the journal's, and each mark's where it is forced
+};
+
+class MarksAhead : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(MarksAhead, EveryIndexMarkIsOnDiskBeforeTheStepsFirstRecord) {
+  const DiskCase& d = GetParam();
+  struct Share {
+    explicit Share(bool on) { qbtest::disk().networkShare = on; }
+    ~Share() { qbtest::disk().networkShare = false; }
+  } share(d.networkShare);
   qbtest::Window w(rt::testing::HarnessOptions{}, qbtest::WindowSetup{.allIndexes = true});
   w.s.t.areas().select(1);
   ASSERT_TRUE(shell::useIndexed(w.s, "NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}));
@@ -46,6 +61,7 @@ TEST(MarksAhead, EveryIndexMarkIsOnDiskBeforeTheStepsFirstRecord) {
   qbtest::disk().watch = [&](const qbtest::FileChange& c) {
     const std::string file = std::filesystem::path(c.path).filename().string();
     if (c.kind == qbtest::ChangeKind::Sync) changes.push_back({file, Change::Sync});
+    if (c.kind == qbtest::ChangeKind::Sent) changes.push_back({file, Change::Sent});
     if (c.kind != qbtest::ChangeKind::Write) return;
     if (c.offset == 0 && c.bytes.size() >= rt::ntx::kPageSize && file.size() > 4 &&
         file.substr(file.size() - 4) == ".NTX")
@@ -67,13 +83,23 @@ TEST(MarksAhead, EveryIndexMarkIsOnDiskBeforeTheStepsFirstRecord) {
   const size_t firstRecord = first("NGANADOR.DBF", Change::Page);
   ASSERT_NE(firstRecord, never);
   EXPECT_LT(first("CAJA_1.PRE", Change::Sync), firstRecord);
+  EXPECT_EQ(static_cast<size_t>(std::count_if(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(firstRecord),
+                                              [](const Change& c) { return c.kind == Change::Sync; })),
+            d.syncsBeforeFirstRecord);
   for (const char* index : kIndexes) {
     SCOPED_TRACE(index);
     const size_t marked = first(index, Change::MarkedHeader);
     ASSERT_NE(marked, never);
-    const size_t forced = first(index, Change::Sync, marked);
-    EXPECT_LT(forced, first(index, Change::Page));
-    EXPECT_LT(forced, firstRecord);
+    // durable at its own sync, or at the first sync of any file after it was sent
+    size_t durable = first(index, Change::Sync, marked);
+    if (const size_t sent = first(index, Change::Sent, marked); sent < durable)
+      for (size_t i = sent + 1; i < changes.size(); ++i)
+        if (changes[i].kind == Change::Sync) {
+          durable = std::min(durable, i);
+          break;
+        }
+    EXPECT_LT(durable, first(index, Change::Page));
+    EXPECT_LT(durable, firstRecord);
   }
   // every key there
   for (int k = 1; k <= 4; ++k) {
@@ -83,6 +109,10 @@ TEST(MarksAhead, EveryIndexMarkIsOnDiskBeforeTheStepsFirstRecord) {
     EXPECT_EQ(n, kRecords) << k;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, MarksAhead,
+                         ::testing::Values(DiskCase{"machine_disk", false, 1}, DiskCase{"network_share", true, 5}),
+                         [](const ::testing::TestParamInfo<DiskCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace storetest

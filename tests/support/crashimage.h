@@ -1,7 +1,8 @@
 // What a disk may hold after a power cut: the changes a process made to the files of one directory
 // (through the test disk, so on the program's own write path: stores through a map among them),
 // recorded in order, replayed up to a cut, keeping what was synced and some or none of the rest. A
-// file's bytes are durable once the file is synced; its name (a creation, a rename, an erasure) once
+// file's bytes are durable once the file is synced, or once any file is synced after they were sent
+// to the disk (FileSystem::sendToDisk); its name (a creation, a rename, an erasure) once
 // its directory is, or, on a journalling file system, once the file itself is synced after it (it
 // commits the file's name with the inode it syncs, and every name change before it with that);
 // images of a file system that commits names only with their directory are made too. The changes
@@ -45,6 +46,7 @@ inline std::string describe(const Op& op) {
     case qbtest::ChangeKind::Unlink: return "unlink " + op.name;
     case qbtest::ChangeKind::Rename: return "rename " + op.name + " " + op.to;
     case qbtest::ChangeKind::DirSync: return "sync of the directory";
+    case qbtest::ChangeKind::Sent: return "sent " + op.name;
   }
   return "?";
 }
@@ -121,6 +123,7 @@ struct Pending {
 struct FileState {
   std::string durable;  // what a sync made sure of
   std::vector<Pending> pending;
+  size_t sent = 0;      // the first changes of `pending` sent to the disk: durable at the next sync
 };
 
 // A change of a directory's names not yet made durable by a sync of the directory.
@@ -217,10 +220,22 @@ inline Disk replay(const Files& before, const std::vector<Op>& ops, size_t cut) 
     switch (op.kind) {
       case qbtest::ChangeKind::Write: fileAt(op.name).pending.push_back({false, op.offset, op.bytes, i}); break;
       case qbtest::ChangeKind::Size: fileAt(op.name).pending.push_back({true, op.offset, "", i}); break;
+      case qbtest::ChangeKind::Sent: {
+        FileState& f = fileAt(op.name);
+        f.sent = f.pending.size();
+        break;
+      }
       case qbtest::ChangeKind::Sync: {
         FileState& f = fileAt(op.name);
         for (const Pending& p : f.pending) apply(f.durable, p);
         f.pending.clear();
+        f.sent = 0;
+        // what was sent to the disk before, whatever the file, durable with it
+        for (auto& [id, other] : d.files) {
+          for (size_t k = 0; k < other.sent; ++k) crashimage::apply(other.durable, std::as_const(other.pending[k]));
+          other.pending.erase(other.pending.begin(), other.pending.begin() + static_cast<std::ptrdiff_t>(other.sent));
+          other.sent = 0;
+        }
         // the file's own name changes committed with it, and every one before them
         const size_t file = d.live.at(op.name);
         size_t upTo = 0;

@@ -29,6 +29,7 @@ enum class ChangeKind {
   Unlink,     // a name erased
   Rename,     // a name moved (`to`)
   DirSync,    // the entries of the directory `path` forced to disk
+  Sent,       // the file's data sent to the disk, made durable by the next sync of any file
 };
 
 struct FileChange {
@@ -163,6 +164,12 @@ class TestDisk : public CountingDisk {
   void startWriteback(int fd) override {
     if (onWriteback) onWriteback(fd);
     base().startWriteback(fd);
+  }
+  bool sendToDisk(int fd) override {
+    if (networkShare || failSync(fd)) return false;
+    const bool done = base().sendToDisk(fd);
+    if (done && watch) tell(change(ChangeKind::Sent, nameOf(fd)));
+    return done;
   }
   std::string bootIdentity() override { return boot ? *boot : base().bootIdentity(); }
   bool mapsFiles() override { return !plainReads && base().mapsFiles(); }
