@@ -380,6 +380,7 @@ void Table::write(uint32_t recno, const char* rec) {
       std::memcpy(cache_.data() + static_cast<size_t>(recno - cacheFirst_) * rl, rec, rl);
     patchBlocks(recordOffset(recno), rec, rl);
   }
+  emptiedHere_ = false;
   if (files_.writeAt(fd_, recordOffset(recno), rec, rl) != 0) {
     cacheCount_ = 0;
     blocks_.clear();
@@ -417,6 +418,7 @@ uint32_t Table::append(const char* rec) {
     if (files_.tryLock(fd_, fs::kRecordLockBase + n, 1, fs::LockKind::Write)) {
       std::string bytes(rec, rl);
       bytes += kEndOfFile;
+      emptiedHere_ = false;
       if (files_.writeAt(fd_, recordOffset(n), bytes.data(), bytes.size()) != 0) {
         files_.unlock(fd_, fs::kRecordLockBase + n, 1);
         throw Error(texts::kWrite, path_, true);
@@ -459,6 +461,7 @@ uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
     if (files_.tryLock(fd_, fs::kRecordLockBase + next, n, fs::LockKind::Write)) {
       std::string& bytes = recs;
       bytes += kEndOfFile;
+      emptiedHere_ = false;
       if (files_.writeAt(fd_, recordOffset(next), bytes.data(), bytes.size()) != 0) {
         files_.unlock(fd_, fs::kRecordLockBase + next, n);
         throw Error(texts::kWrite, path_, true);
@@ -501,6 +504,7 @@ void Table::flushTail() {
   const size_t rl = header_.recordLength;
   uint32_t n = static_cast<uint32_t>(tail_.size() / rl);
   tail_ += kEndOfFile;
+  emptiedHere_ = false;
   bool ok = files_.writeAt(fd_, recordOffset(diskCount_ + 1), tail_.data(), tail_.size()) == 0;
   patchBlocks(recordOffset(diskCount_ + 1), tail_.data(), tail_.size());
   tail_.pop_back();

@@ -146,6 +146,7 @@ class Table {
   Date today_;
   bool changed_ = false;          // something was written since the last flush
   bool unsynced_ = false;         // something was written since the last sync
+  bool emptiedHere_ = false;      // zap() left the header and the end mark alone, no record written since
   Date dateOnDisk_;               // the update date this open last wrote into the header
   // Exclusive opens only: records appended but not yet written, from tailFirst_ on, and a
   // read-ahead window of records from cacheFirst_ on, filled only for reads in record order.

@@ -21,12 +21,16 @@ void Table::zap() {
   unmap();
   if (diskCount_ == 0 && header_.recordCount == 0) {
     // Already empty (a work table emptied after every use): the file is left as it is, and
-    // there is nothing to write or to force to disk.
+    // there is nothing to write or to force to disk. Emptied by this open, which holds the table
+    // exclusively, and no record written since: known without a look at the file.
+    if (emptiedHere_) return;
     struct stat st {};
     char last = 0;
     if (::fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) == header_.headerLength + 1ull &&
-        readAllAt(fd_, &last, 1, header_.headerLength) && last == kEndOfFile)
+        readAllAt(fd_, &last, 1, header_.headerLength) && last == kEndOfFile) {
+      emptiedHere_ = true;
       return;
+    }
   }
   char eof = kEndOfFile;
   if (files_.writeAt(fd_, header_.headerLength, &eof, 1) != 0) throw Error(texts::kWrite, path_, true);
@@ -35,10 +39,12 @@ void Table::zap() {
   if (files_.setSize(fd_, header_.headerLength + 1ull) != 0) throw Error(texts::kWrite, path_, true);
   changed_ = true;
   unsynced_ = true;
+  emptiedHere_ = true;
 }
 
 void Table::pack() {
   if (!exclusive()) throw Error(texts::kExclusive, path_);
+  emptiedHere_ = false;
   flushTail();
   const size_t rl = header_.recordLength;
   std::string head(header_.headerLength, '\0');

@@ -156,6 +156,33 @@ const ZapCase kZapCases[] = {
 INSTANTIATE_TEST_SUITE_P(Zap, EmptyZap, ::testing::ValuesIn(kZapCases),
                          [](const ::testing::TestParamInfo<ZapCase>& i) { return std::string(i.param.name); });
 
+// A work table emptied after every use: each zap after records were written empties it on disk,
+// and a zap of the table it emptied itself writes nothing.
+TEST(EmptyZap, EachUseOfAWorkTableEndsEmptyOnDisk) {
+  testing::Scratch dir;
+  const std::string path = dir.file("T.DBF");
+  createTable(path, kLayout, kToday, qbtest::disk());
+  auto t = Table::open(path, Access::Exclusive, rt::dbf::ShortEnd::FitIfCut, qbtest::disk());
+  t->setToday(kToday);
+  const std::string empty = bytesOf(path);
+  for (int records : {0, 2, 0, 0, 1, 3, 0}) {
+    SCOPED_TRACE(records);
+    for (int i = 0; i < records; ++i) t->append(" 100001");
+    t->flush(true);
+    if (records > 0) {
+      std::string rec(t->header().recordLength, ' ');
+      t->write(1, rec.data());  // a record written over too
+      t->flush(true);
+    }
+    crashimage::Recorder rec(dir.path());
+    t->zap();
+    t->flush(true);
+    EXPECT_EQ(rec.ops.empty(), records == 0);
+    EXPECT_EQ(t->count(), 0u);
+    EXPECT_EQ(bytesOf(path), empty);
+  }
+}
+
 struct CountCase {
   const char* name;
   uint32_t before;     // records in the table before the append
