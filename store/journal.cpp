@@ -155,7 +155,7 @@ Journal::Journal(const rt::fs::Names& names, const std::string& name) : names_(n
 }
 
 int Journal::begin(const std::string& owner, const std::vector<std::string>& subject, std::string lines,
-                   size_t lineCount, const std::function<void()>& beforeSync) {
+                   size_t lineCount, const std::function<void(int)>& beforeSync) {
   close();
   if (path_.empty()) return ENOENT;
   if (!file_.open(path_, rt::fs::OpenFile::Mode::Create, names_.files())) return file_.error();
@@ -190,7 +190,7 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   text += '\n';
   int err = file_.reserve(0, text.size());
   if (!err) err = file_.write(0, text);
-  if (!err && beforeSync) beforeSync();
+  if (!err && beforeSync) beforeSync(file_.fd());
   // On disk before the first table write: whatever of the step reaches the disk afterwards, its
   // journal is there to finish it.
   if (!err) err = file_.sync();

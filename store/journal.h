@@ -73,9 +73,9 @@ class Journal {
   // 0, or the error (ENOSPC: the disk lacks the space; EBUSY: the file holds a step written in
   // place whose tables are not yet on disk, left as it is); nothing is pending then (the head
   // cleared, or the file erased, on disk). `beforeSync`, when given, is called once the journal is
-  // written, right before its sync.
+  // written, right before its sync, with the journal's descriptor.
   int begin(const std::string& owner, const std::vector<std::string>& subject, std::string lines,
-            size_t lineCount, const std::function<void()>& beforeSync = {});
+            size_t lineCount, const std::function<void(int)>& beforeSync = {});
   // The journal's state rewritten, forced to disk when `sync`; false when the write or the sync
   // failed. The journal must be this object's (begin() or takeOver()).
   bool mark(JournalState state, bool sync);

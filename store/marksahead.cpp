@@ -8,8 +8,8 @@ MarksAhead::MarksAhead(const std::vector<std::pair<rt::Order*, uint32_t>>& gains
     if (order->markAhead(keys)) due_.push_back({order, false});
 }
 
-void MarksAhead::send() {
-  for (Due& d : due_) d.sent = d.order->sendMarkAhead();
+void MarksAhead::send(int journalFd) {
+  for (Due& d : due_) d.sent = d.order->sendMarkAhead(journalFd);
 }
 
 void MarksAhead::force() {

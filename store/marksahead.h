@@ -20,9 +20,9 @@ class MarksAhead {
   // The marks of the orders that are to gain so many keys (each with its count) that the change is
   // likely to overwrite several pages, put on (rt::Order::markAhead()); nothing forced yet.
   explicit MarksAhead(const std::vector<std::pair<rt::Order*, uint32_t>>& gains);
-  // Right before the sync of the journal (beside the indexes): every mark put on sent to the disk
-  // where the file system lets that sync make it durable (rt::Order::sendMarkAhead()).
-  void send();
+  // Right before the sync of the journal (`journalFd`): every mark put on sent to the disk where
+  // the file system lets that sync make it durable (rt::Order::sendMarkAhead()).
+  void send(int journalFd);
   // Once the journal is forced: the marks sent taken as on disk, every other one forced to disk. A
   // mark not forced here (a failed sync) is forced by its change, before its first page.
   void force();

@@ -91,7 +91,7 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   // The indexes the step is about to change with several pages have their marks made durable
   // with the journal, not each one between the step's writes before its first page.
   MarksAhead marks(keysGained(gains));
-  failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count, [&] { marks.send(); });
+  failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count, [&](int journalFd) { marks.send(journalFd); });
   if (failure_ != 0) return false;
   marks.force();
   std::vector<rt::WorkArea*> areas;

@@ -86,12 +86,13 @@ class FileSystem {
   // waits for less. Only a hint, never a sync; a failure is ignored.
   virtual void startWriteback(int fd) = 0;
   // Sends the file's written pages to the disk and waits until the disk has taken them, without
-  // forcing the disk's own cache: the next data sync of any file of the same file system, finished
-  // after this returns, makes them durable with its own (the disk's cache emptied at its end holds
-  // them). True when that holds and they were sent: a local disk whose syncs empty the disk's cache
-  // (ext4, XFS). False elsewhere (a network share, a file system that may end a sync without it)
-  // or on failure: then only a sync of the file itself makes them durable.
-  virtual bool sendToDisk(int fd) = 0;
+  // forcing the disk's own cache: the next data sync of `syncedFd`, finished after this returns,
+  // makes them durable with its own (the disk's cache emptied at its end holds them). True when
+  // that holds and they were sent: both files on one local file system whose syncs empty the
+  // disk's cache (ext4, XFS). False elsewhere (a network share, a file system that may end a sync
+  // without it, two files on different file systems) or on failure: then only a sync of the file
+  // itself makes them durable.
+  virtual bool sendToDisk(int fd, int syncedFd) = 0;
   // The syncs begun so far through this file system (dataSync, fileSync), counted: taken after a
   // write, the moment to which syncedSince() compares.
   virtual uint64_t syncClock() = 0;
@@ -175,7 +176,7 @@ class FileSystemWrapper : public FileSystem {
   bool fileSync(int fd) override { return base_.fileSync(fd); }
   bool syncDirectoryOf(const std::string& path) override { return base_.syncDirectoryOf(path); }
   void startWriteback(int fd) override { base_.startWriteback(fd); }
-  bool sendToDisk(int fd) override { return base_.sendToDisk(fd); }
+  bool sendToDisk(int fd, int syncedFd) override { return base_.sendToDisk(fd, syncedFd); }
   uint64_t syncClock() override { return base_.syncClock(); }
   bool syncedSince(int fd, uint64_t clock) override { return base_.syncedSince(fd, clock); }
   std::string bootIdentity() override { return base_.bootIdentity(); }

@@ -213,8 +213,13 @@ class LocalDisk final : public FileSystem {
 #endif
   }
 
-  bool sendToDisk(int fd) override {
+  bool sendToDisk(int fd, int syncedFd) override {
 #ifdef SYNC_FILE_RANGE_WRITE
+    // The other file's sync empties the cache of its own disk only: one file system for both (a
+    // name in the data directory may lead elsewhere through a link).
+    struct stat own;
+    struct stat other;
+    if (::fstat(fd, &own) != 0 || ::fstat(syncedFd, &other) != 0 || own.st_dev != other.st_dev) return false;
     // Where a data sync ends by emptying the disk's cache whatever it wrote itself: ext4 and XFS
     // (their syncs issue the flush after their own writes, not only when they wrote metadata);
     // tmpfs keeps nothing across a power cut either way.
@@ -232,6 +237,7 @@ class LocalDisk final : public FileSystem {
                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
 #else
     (void)fd;
+    (void)syncedFd;
     return false;
 #endif
   }

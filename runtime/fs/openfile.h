@@ -36,6 +36,9 @@ class OpenFile {
   // telling why.
   bool open(const std::string& path, Mode mode, FileSystem& files = localDisk());
   bool isOpen() const { return fd_ >= 0; }
+  // The descriptor, for a call that names this file beside another (FileSystem::sendToDisk); -1
+  // when closed.
+  int fd() const { return fd_; }
   void close();
   const std::string& path() const { return path_; }
   // The error number of the last call that failed.

@@ -111,7 +111,7 @@ class NtxOrder final : public Order {
   int reserve(uint32_t inserts) override { return index_.reserve(inserts); }
   bool markAhead(uint32_t inserts) override { return index_.markAhead(inserts); }
   void forceMarkAhead() override { index_.forceMarkAhead(); }
-  bool sendMarkAhead() override { return index_.sendMarkAhead(); }
+  bool sendMarkAhead(int syncedFd) override { return index_.sendMarkAhead(syncedFd); }
   void markAheadSynced() override { index_.markAheadSynced(); }
   void holdChanges() override { index_.holdChanges(); }
   void releaseChanges() override;

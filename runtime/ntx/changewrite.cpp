@@ -146,8 +146,8 @@ bool PageStore::forceUnsyncedMark() {
   return true;
 }
 
-bool PageStore::sendUnsyncedMark() {
-  markSent_ = !markToForce_.empty() && file_.files().sendToDisk(file_.fd());
+bool PageStore::sendUnsyncedMark(int syncedFd) {
+  markSent_ = !markToForce_.empty() && file_.files().sendToDisk(file_.fd(), syncedFd);
   return markSent_;
 }
 

@@ -133,9 +133,10 @@ class Index {
     return static_cast<uint64_t>(inserts) * 2 >= store_.header().maxKeys && store_.markAhead();
   }
   void forceMarkAhead() { store_.forceUnsyncedMark(); }
-  // The mark put on ahead sent to the disk, to be made durable by the sync of another file of the
-  // same file system (PageStore::sendUnsyncedMark()); then markAheadSynced() once that sync succeeded.
-  bool sendMarkAhead() { return store_.sendUnsyncedMark(); }
+  // The mark put on ahead sent to the disk, to be made durable by the sync of another file
+  // (`syncedFd`) of the same file system (PageStore::sendUnsyncedMark()); then markAheadSynced()
+  // once that sync succeeded.
+  bool sendMarkAhead(int syncedFd) { return store_.sendUnsyncedMark(syncedFd); }
   void markAheadSynced() { store_.unsyncedMarkSynced(); }
   const PageStore& store() const { return store_; }
   // The reads of its page store counted into `reads` from now on (PageStore::countReads()).

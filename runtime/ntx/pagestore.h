@@ -181,12 +181,13 @@ class PageStore {
   // The file forced to disk with the mark put on by markAhead(); false when the sync failed (the
   // change then forces it itself).
   bool forceUnsyncedMark();
-  // Instead, ahead of a sync of another file of the same file system (a step's journal beside the
-  // index): the mark put on by markAhead() sent to the disk and waited for, not forced
+  // Instead, ahead of a sync of another file (`syncedFd`, a step's journal beside the index): the
+  // mark put on by markAhead() sent to the disk and waited for, not forced
   // (rt::fs::FileSystem::sendToDisk). True when that sync, once it has succeeded, makes the mark
   // durable: then unsyncedMarkSynced() tells the store so. False when the file system cannot have
-  // it so (a network share) or the sending failed: forceUnsyncedMark() is due as before.
-  bool sendUnsyncedMark();
+  // it so (a network share, the other file on another file system) or the sending failed:
+  // forceUnsyncedMark() is due as before.
+  bool sendUnsyncedMark(int syncedFd);
   // After the sync of another file that followed sendUnsyncedMark() succeeded: the mark sent is on
   // disk, and the change finds it so.
   void unsyncedMarkSynced();

@@ -156,10 +156,10 @@ class Order {
   virtual bool markAhead(uint32_t /*inserts*/) { return false; }
   virtual void forceMarkAhead() {}
   // Instead of forceMarkAhead(), where the file system allows: what markAhead() put on sent to the
-  // disk ahead of the sync of another file of the same file system, which makes it durable with
-  // its own (the step's journal). True when so; then markAheadSynced() once that sync succeeded.
-  // False: forceMarkAhead() is still due.
-  virtual bool sendMarkAhead() { return false; }
+  // disk ahead of the sync of another file (`syncedFd`, the step's journal) of the same file
+  // system, which makes it durable with its own. True when so; then markAheadSynced() once that
+  // sync succeeded. False: forceMarkAhead() is still due.
+  virtual bool sendMarkAhead(int /*syncedFd*/) { return false; }
   virtual void markAheadSynced() {}
 };
 

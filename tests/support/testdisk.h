@@ -165,9 +165,9 @@ class TestDisk : public CountingDisk {
     if (onWriteback) onWriteback(fd);
     base().startWriteback(fd);
   }
-  bool sendToDisk(int fd) override {
+  bool sendToDisk(int fd, int syncedFd) override {
     if (networkShare || failSync(fd)) return false;
-    const bool done = base().sendToDisk(fd);
+    const bool done = base().sendToDisk(fd, syncedFd);
     if (done && watch) tell(change(ChangeKind::Sent, nameOf(fd)));
     return done;
   }
