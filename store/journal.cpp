@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "runtime/fs/checksum.h"
+#include "runtime/fs/readat.h"
 
 namespace store {
 
@@ -85,11 +86,12 @@ namespace {
 
 constexpr size_t kHeadBytes = 160;  // more than a head line holds
 
-JournalHead headOf(rt::fs::OpenFile& f) {
-  const std::optional<std::string> bytes = f.read(0, kHeadBytes);
+JournalHead headIn(const std::optional<std::string>& bytes) {
   size_t headEnd = 0;
   return bytes ? parseHead(*bytes, headEnd) : JournalHead{};
 }
+
+JournalHead headOf(rt::fs::OpenFile& f) { return headIn(f.read(0, kHeadBytes)); }
 
 }  // namespace
 
@@ -99,20 +101,7 @@ JournalHead readJournalHead(const std::string& path) {
   return headOf(f);
 }
 
-JournalHead readJournalHead(int fd) {
-  std::string bytes(kHeadBytes, '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {};
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  size_t headEnd = 0;
-  return parseHead(bytes, headEnd);
-}
+JournalHead readJournalHead(int fd) { return headIn(rt::fs::readAt(fd, 0, kHeadBytes)); }
 
 JournalHead Journal::head() { return file_.isOpen() ? headOf(file_) : JournalHead{}; }
 

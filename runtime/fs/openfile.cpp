@@ -1,6 +1,8 @@
 // Files held open for the journals.
 #include "runtime/fs/openfile.h"
 
+#include "runtime/fs/readat.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,19 +78,8 @@ void OpenFile::close() {
 
 std::optional<std::string> OpenFile::read(uint64_t offset, size_t n) {
   if (fd_ < 0) return std::nullopt;
-  std::string bytes;
-  char buf[65536];
-  while (bytes.size() < n) {
-    const size_t want = std::min(sizeof buf, n - bytes.size());
-    const ssize_t got = ::pread(fd_, buf, want, static_cast<off_t>(offset + bytes.size()));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(buf, static_cast<size_t>(got));
-  }
+  std::optional<std::string> bytes = readAt(fd_, offset, n);
+  if (!bytes) error_ = errno;
   return bytes;
 }
 
