@@ -94,8 +94,9 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
     refuseClosedBets(s, st, closed);
     return stay(true);
   }
-  // The re-check of every bet is the store's, under the sold-amount gate (storeTicket).
-  switch (storeAndPrintTicket(s, st)) {
+  // The re-check of every bet is the store's, under the sold-amount gate (storeTicket); the
+  // printer was found ready as the key was read (dispatchKey).
+  switch (storeAndPrintTicket(s, st, true)) {
     case TicketOutcome::Abandoned: return stay(false);
     case TicketOutcome::Refused: return stay(true);
     case TicketOutcome::Stored:

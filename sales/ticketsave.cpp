@@ -8,6 +8,8 @@
 
 #include "dictionary/lotterycode.h"
 #include "runtime/keys/keyboard.h"
+#include "runtime/printer/device_map.h"
+#include "runtime/printer/printer.h"
 #include "runtime/screen/screen.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
@@ -156,9 +158,14 @@ bool storeTicketUnprinted(shell::Session& s, SalesState& st) {
   return true;
 }
 
-TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st) {
-  s.t.printer().setTarget(s.g.init_pto);
-  if (!shell::waitForPrinter(s)) return TicketOutcome::Abandoned;
+TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st, bool printerFoundReady) {
+  rt::Printer& printer = s.t.printer();
+  // F2 has just found its printer ready: when the ticket's printer is that same device, that look
+  // stands for this one (nothing was waited for between them).
+  const std::optional<std::string> device = rt::printer::DeviceMap::canonicalDevice(s.g.init_pto);
+  const bool sameDevice = device && !printer.targetIsTextFile() && printer.target() == *device;
+  printer.setTarget(s.g.init_pto);
+  if (!(printerFoundReady && sameDevice) && !shell::waitForPrinter(s)) return TicketOutcome::Abandoned;
   const std::vector<shell::Bet> entered = st.ticket;
   const std::string hor = shell::storedTime(s.t.clock());
   std::vector<LimitNote> notes;

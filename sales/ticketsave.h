@@ -57,7 +57,9 @@ enum class TicketOutcome {
 
 // F2: Printer target init_pto and its check, the final limit check, the bets sorted, the whole
 // ticket stored and committed (storeTicket), then printed, the screen restored from st.emptyScreen.
-TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st);
+// `printerFoundReady`: the printer in use was found ready just before, in the same F2; the check is
+// then made only when init_pto names another printer.
+TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st, bool printerFoundReady = false);
 
 // What the sales screen does with its screen ready, before it reads the next key (and as it is
 // left): the journal of the last ticket printed ended, when another terminal was making its tables

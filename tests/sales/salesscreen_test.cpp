@@ -14,6 +14,7 @@
 #include "sales/functionkeys.h"
 #include "sales/register.h"
 #include "screenfixture.h"
+#include "tests/support/captureddevices.h"
 
 using namespace rt::literals;
 
@@ -407,6 +408,44 @@ TEST(FunctionKeys, WithBetsAfterTheLotteryField) {
   EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F6, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
   EXPECT_EQ(w.st.bets(), 2);
   EXPECT_EQ(w.st.position, 3);
+}
+
+// F2 looks at the printer in use as its key is read; the ticket's printer (init_pto) is looked at
+// again only when it is another one. A printer gone between two F2s is told at the second, and
+// nothing of its ticket is stored.
+TEST(FunctionKeys, F2LooksAtTheTicketsPrinterOnceUnlessItIsAnother) {
+  struct Case {
+    const char* ticketPrinter;
+    std::vector<std::string> asked;  // over two tickets
+  };
+  for (const Case& c : {Case{"LPT1", {"LPT1", "LPT1"}}, Case{"LPT2", {"LPT1", "LPT2", "LPT2"}}}) {
+    SalesScreen w;
+    sellingTriples(w, "AAA", 50);
+    w.s.g.init_pto = c.ticketPrinter;
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    sales::drawSalesFrame(w.s, w.st, false);
+    sales::startTicket(w.st);
+    qbtest::CapturedDevices& devices = qbtest::captured(w.s.t.printer());
+    for (double serial : {2, 3}) {
+      w.fill(2);
+      EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+      EXPECT_EQ(w.st.bets(), 0) << c.ticketPrinter;
+      EXPECT_EQ(w.st.serial, serial) << c.ticketPrinter;
+    }
+    EXPECT_EQ(devices.readyAsked, c.asked) << c.ticketPrinter;
+    // Gone before the next F2: its window, given up with Esc; the ticket stays, unstored, unprinted.
+    const std::string printed = devices.bytes;
+    devices.printerReady = false;
+    w.fill(2);
+    w.harness().press(Esc);
+    EXPECT_EQ(sales::dispatchKey(w.s, w.st, rt::key::F2, sales::FieldEnded::Lottery), sales::KeyAction::Restart);
+    EXPECT_EQ(w.st.bets(), 2) << c.ticketPrinter;
+    EXPECT_EQ(w.st.serial, 3) << c.ticketPrinter;
+    EXPECT_EQ(devices.bytes, printed) << c.ticketPrinter;
+    // the printer in use looked at, and again as its window is opened
+    EXPECT_EQ(devices.readyAsked.size(), c.asked.size() + 2) << c.ticketPrinter;
+    EXPECT_EQ(devices.readyAsked.back(), c.asked.back()) << c.ticketPrinter;
+  }
 }
 
 TEST(FunctionKeys, AfterTheNumberFieldTheSellerComesBackToIt) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/printer/port.h"
 #include "runtime/printer/printer.h"
@@ -16,9 +17,14 @@ class CapturedDevices : public rt::printer::Devices {
   std::string bytes;
   // What the printer-ready test answers.
   bool printerReady = true;
+  // The device of every printer-ready test made, in order.
+  std::vector<std::string> readyAsked;
 
   std::unique_ptr<rt::printer::Port> open(const std::string&) override { return std::make_unique<Kept>(bytes); }
-  bool ready(const std::string&) override { return printerReady; }
+  bool ready(const std::string& device) override {
+    readyAsked.push_back(device);
+    return printerReady;
+  }
 
  private:
   class Kept : public rt::printer::Port {
