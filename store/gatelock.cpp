@@ -2,11 +2,11 @@
 // keeps open.
 #include "store/gatelock.h"
 
-#include <unistd.h>
-
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include "runtime/fs/processid.h"
 
 namespace store {
 namespace {
@@ -19,11 +19,11 @@ rt::fs::OpenFile* gateFile(const std::string& path, const void* owner) {
   static std::map<std::pair<const void*, std::string>, rt::fs::OpenFile> files;
   static pid_t openedBy = 0;
   std::lock_guard<std::mutex> hold(guard);
-  if (openedBy != ::getpid()) {
+  if (const pid_t self = rt::fs::processId(); openedBy != self) {
     // A forked process shares the descriptions it inherited, and their locks with them: it
     // opens its own.
     files.clear();
-    openedBy = ::getpid();
+    openedBy = self;
   }
   rt::fs::OpenFile& f = files[{owner, path}];
   if (f.isOpen() && f.stillAt(path)) return &f;

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "runtime/fs/checksum.h"
+#include "runtime/fs/processid.h"
 #include "runtime/fs/readat.h"
 
 namespace store {
@@ -42,7 +43,7 @@ std::string nonce() {
   const uint64_t n = static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
   char out[24];
   std::snprintf(out, sizeof out, "%016llx",
-                static_cast<unsigned long long>(n ^ (static_cast<uint64_t>(::getpid()) << 40)));
+                static_cast<unsigned long long>(n ^ (static_cast<uint64_t>(rt::fs::processId()) << 40)));
   return out;
 }
 
