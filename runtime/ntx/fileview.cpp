@@ -179,7 +179,7 @@ const unsigned char* FileView::bufferedPage(uint32_t offset, uint64_t fileSize) 
   const uint64_t from = following ? end : offset;
   const size_t len = static_cast<size_t>(std::min<uint64_t>(aheadSize_, fileSize - from));
   if (following) {
-    ahead_.erase(0, static_cast<size_t>(lastRead_ - aheadAt_));
+    ahead_.dropFront(static_cast<size_t>(lastRead_ - aheadAt_));
     aheadAt_ = lastRead_;
   } else {
     ahead_.clear();

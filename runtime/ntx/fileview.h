@@ -2,8 +2,11 @@
 // the maps of the header page and of the whole file, the read-ahead buffer of a walk in file order,
 // and the writes of pages and of the header through the file system it was opened with.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,7 +141,38 @@ class FileView {
   const unsigned char* fileMap_ = nullptr;
   size_t fileMapLen_ = 0;
   size_t fileMapCap_ = 0;
-  std::string ahead_;      // file bytes from aheadAt_ on (empty: none held)
+  // Bytes read ahead, grown without filling what a read is about to overwrite.
+  class AheadBytes {
+   public:
+    bool empty() const { return len_ == 0; }
+    size_t size() const { return len_; }
+    char* data() { return bytes_.get(); }
+    void clear() { len_ = 0; }
+    // `n` bytes held, the first of them kept as they were, the others left for a read to fill.
+    void resize(size_t n) {
+      if (n > cap_) {
+        std::unique_ptr<char[]> more = std::make_unique_for_overwrite<char[]>(n);
+        if (len_ > 0) std::memcpy(more.get(), bytes_.get(), std::min(len_, n));
+        bytes_ = std::move(more);
+        cap_ = n;
+      }
+      len_ = n;
+    }
+    // The first `n` bytes let go, the rest moved to the front.
+    void dropFront(size_t n) {
+      if (n >= len_) {
+        len_ = 0;
+        return;
+      }
+      std::memmove(bytes_.get(), bytes_.get() + n, len_ - n);
+      len_ -= n;
+    }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+    size_t len_ = 0, cap_ = 0;
+  };
+  AheadBytes ahead_;       // file bytes from aheadAt_ on (empty: none held)
   uint64_t aheadAt_ = 0;
   size_t aheadSize_ = 0;   // bytes the next read takes: grows while reads follow each other
   uint64_t lastRead_ = 0;  // where the last read into it began (within it)

@@ -1,6 +1,7 @@
 #include "runtime/ntx/index.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -121,6 +122,51 @@ void Index::Bounds::check(std::string_view firstKey, uint32_t firstRecno, std::s
   if (hasHigh && compareEntry(lastKey, lastRecno, high, highRecno) >= 0) damaged(subject);
 }
 
+namespace {
+
+// Whether the entry of slot bytes `a` comes before that of `b` (key bytes, then record number), as
+// compareEntry() orders them: most keys differ in their first eight bytes, compared at once.
+bool entryBefore(const unsigned char* a, const unsigned char* b, size_t keySize) {
+  const unsigned char* ka = a + 8;
+  const unsigned char* kb = b + 8;
+  size_t done = 0;
+  if (std::endian::native == std::endian::little && keySize >= 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, ka, 8);
+    std::memcpy(&wb, kb, 8);
+    if (wa != wb) return __builtin_bswap64(wa) < __builtin_bswap64(wb);
+    done = 8;
+  }
+  const int c = std::memcmp(ka + done, kb + done, keySize - done);
+  if (c != 0) return c < 0;
+  return getU32(a + 4) < getU32(b + 4);
+}
+
+// The pages a walk has met, so that one met again (a cycle: damage) is told: a bit for each page
+// of a file of up to kBitPages pages, a set for any other offset.
+class PagesMet {
+ public:
+  // True the first time `offset` is met.
+  bool first(uint32_t offset) {
+    if (offset % kPageSize == 0 && offset / kPageSize < kBitPages) {
+      const size_t page = offset / kPageSize;
+      if (page / 64 >= bits_.size()) bits_.resize(std::max(page / 64 + 1, 2 * bits_.size()));
+      const uint64_t bit = uint64_t{1} << (page % 64);
+      if (bits_[page / 64] & bit) return false;
+      bits_[page / 64] |= bit;
+      return true;
+    }
+    return others_.insert(offset).second;
+  }
+
+ private:
+  static constexpr size_t kBitPages = size_t{1} << 22;
+  std::vector<uint64_t> bits_;
+  std::unordered_set<uint32_t> others_;
+};
+
+}  // namespace
+
 void Index::checkRawOrder(const unsigned char* p, size_t count, const Bounds& bounds) {
   if (count == 0) return;
   const size_t ks = keySize();
@@ -135,7 +181,7 @@ void Index::checkRawOrder(const unsigned char* p, size_t count, const Bounds& bo
   const unsigned char* prev = first;
   for (size_t i = 1; i < count; ++i) {
     const unsigned char* s = slot(i);
-    if (compareEntry(key(prev), getU32(prev + 4), key(s), getU32(s + 4)) >= 0) damaged(path());
+    if (!entryBefore(prev, s, ks)) damaged(path());
     prev = s;
   }
   bounds.check(key(first), getU32(first + 4), key(prev), getU32(prev + 4), path());
@@ -379,7 +425,7 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
     Bounds bounds;        // what the page's entries lie between
   };
   std::vector<Frame> stack;
-  std::unordered_set<uint32_t> seen;
+  PagesMet seen;
   // The entries around child i of `v`, the page's own bounds `outer` narrowed.
   auto childBounds = [&](const View& v, size_t i, Bounds outer) {
     uint32_t r = 0;
@@ -396,7 +442,7 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
   size_t from = 0;
   auto down = [&](uint32_t off, bool first, Bounds bounds) {
     for (;;) {
-      if (stack.size() >= static_cast<size_t>(kMaxDepth) || !seen.insert(off).second) damaged(path());
+      if (stack.size() >= static_cast<size_t>(kMaxDepth) || !seen.first(off)) damaged(path());
       const unsigned char* raw = store_.rawPage(off);
       const Node* node = nullptr;
       if (!raw) {
