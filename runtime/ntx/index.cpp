@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -518,20 +519,29 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
 
 int Index::reserve(uint32_t inserts) {
   if (inserts == 0) return 0;
-  // The tree's depth, read like any seek (without the index lock when the store allows it).
-  const uint64_t levels = withRead(store_, [&]() -> uint64_t {
-    uint64_t n = 1;
-    for (uint32_t off = store_.header().root; n < 32; ++n) {
-      if (store_.missing(off)) return 0;  // an unlocked read that must take the lock
-      const Node& page = store_.page(off);
-      if (page.leaf()) break;
-      off = page.child[0];
-    }
-    return n;
-  });
+  uint64_t size = 0;
+  if (!store_.sizeOnDisk(size)) return errno ? errno : EIO;
+  // A tree is no deeper than it has pages (the header aside; those an exclusive open holds in
+  // memory counted): a file of a page or two needs no look at its depth.
+  const uint64_t bytes = std::max(size, store_.sizeWithUnwritten());
+  const uint64_t pages = bytes > kPageSize ? bytes / kPageSize - 1 : 0;
+  uint64_t levels = std::max<uint64_t>(pages, 1);
+  if (pages > kShallowPages) {
+    // The tree's depth, read like any seek (without the index lock when the store allows it).
+    levels = withRead(store_, [&]() -> uint64_t {
+      uint64_t n = 1;
+      for (uint32_t off = store_.header().root; n < 32; ++n) {
+        if (store_.missing(off)) return 0;  // an unlocked read that must take the lock
+        const Node& page = store_.page(off);
+        if (page.leaf()) break;
+        off = page.child[0];
+      }
+      return n;
+    });
+  }
   // The journal of the inserts as one change (all at once, or held back in a batch): every page
   // they may overwrite.
-  return store_.reserve(inserts * (levels + 1), inserts * (levels + 1));
+  return store_.reserve(size, inserts * (levels + 1), inserts * (levels + 1));
 }
 
 std::optional<Entry> Index::first() {

@@ -123,8 +123,10 @@ class Index {
   void startWriteback() { store_.startWriteback(); }
   // Sets aside the disk space that `inserts` inserts may need: every one may split a page on each
   // level and add a root; and the journal of all of them as one change (insertMany(), or held
-  // back by holdChanges()). 0, or the error (ENOSPC).
+  // back by holdChanges()). The depth of a tree of at most kShallowPages pages is taken to be its
+  // count of pages, unread. 0, or the error (ENOSPC).
   int reserve(uint32_t inserts);
+  static constexpr uint64_t kShallowPages = 2;
   // Ahead of a change that gives the index `inserts` new entries, written once a step's journal is
   // on disk: when so many are likely to split a page (half a page of them or more), the header's
   // unsynced mark put on without waiting for the disk (PageStore::markAhead()). True when

@@ -437,9 +437,7 @@ void PageStore::setRoot(uint32_t offset) {
   headerDirty_ = true;
 }
 
-int PageStore::reserve(uint64_t pages, uint64_t journalPages) {
-  uint64_t size = 0;
-  if (!file_.size(size)) return errno;
+int PageStore::reserve(uint64_t size, uint64_t pages, uint64_t journalPages) {
   if (int err = file_.reserve(size, pages * kPageSize)) return err;
   if (durability_ == Durability::Scratch) return 0;
   // A change never overwrites more pages than the file has.

@@ -164,10 +164,15 @@ class PageStore {
   // Writes what is buffered and starts writing to disk what this store wrote since its last sync,
   // without waiting: a hint that makes the next sync() quicker. Failures of the hint are ignored.
   void startWriteback();
-  // Sets aside the disk space of `pages` new pages past the end of the file and of a journal of
-  // `journalPages` pages (at most as many as the file has). 0, or the error (ENOSPC: the disk
-  // lacks the space).
-  int reserve(uint64_t pages, uint64_t journalPages);
+  // Sets aside the disk space of `pages` new pages past the end of the file, `size` bytes long
+  // now (sizeOnDisk()), and of a journal of `journalPages` pages (at most as many as the file
+  // has). 0, or the error (ENOSPC: the disk lacks the space).
+  int reserve(uint64_t size, uint64_t pages, uint64_t journalPages);
+  // The file's size as the disk has it now. False (errno set) when it cannot be read.
+  bool sizeOnDisk(uint64_t& size) const { return file_.size(size); }
+  // The file's size as this store last saw it, the pages it holds in memory and has not written
+  // yet (an exclusive open) included; 0 before its first look.
+  uint64_t sizeWithUnwritten() const { return fileSize_; }
   // Ahead of a change of several pages that is coming (a step's keys, written after its journal
   // is on disk): the header's unsynced mark (unsyncedmark.h) put on under the index lock, its
   // lock held, and started towards the disk without waiting. True when forceUnsyncedMark() is due

@@ -1,0 +1,115 @@
+// The disk space an index sets aside ahead of a step's inserts: every insert may split a page on
+// each level of the tree and add a root, and the journal may take every page the file has. A tree
+// of a page or two is taken as deep as it has pages without a look at it; a deeper one has its
+// depth read; an exclusive open counts the pages it holds in memory and has not written yet.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/fs/filesystem.h"
+#include "runtime/ntx/format.h"
+#include "runtime/ntx/index.h"
+#include "tests/runtime/ntx/ntx_fixture.h"
+
+namespace qbtest {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+constexpr size_t kKeySize = 12;
+
+// The test disk, remembering every reservation asked of it.
+class ReservingDisk : public rt::fs::FileSystemWrapper {
+ public:
+  ReservingDisk() : FileSystemWrapper(qbtest::disk()) {}
+  int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held = nullptr) override {
+    asked.push_back({from, bytes});
+    return FileSystemWrapper::reserveSpace(fd, from, bytes, held);
+  }
+  struct Asked {
+    uint64_t from, bytes;
+  };
+  std::vector<Asked> asked;
+};
+
+Entries keys(uint32_t count, uint32_t first) {
+  Entries e;
+  for (uint32_t r = first; r < first + count; ++r) e.emplace_back("K" + std::to_string(10000000000 + r * 7919 % 100003), r);
+  return e;
+}
+
+// The depth of the tree the file holds: the pages from the root down its first children.
+uint64_t depthOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto at = [&](size_t off) { return reinterpret_cast<const unsigned char*>(b.data() + off); };
+  uint64_t depth = 1;
+  for (uint32_t off = rt::ntx::getU32(at(4));; ++depth) {
+    const uint32_t child = rt::ntx::getU32(at(off + rt::ntx::getU16(at(off + 2))));
+    if (child == 0) return depth;
+    off = child;
+  }
+}
+
+uint64_t sizeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+struct ReserveCase {
+  const char* name;
+  uint32_t built;        // entries of the file as built
+  bool shared;
+  uint32_t addedBefore;  // entries an exclusive open adds (and holds in memory) before the reservation
+  uint32_t inserts;      // the inserts the space is set aside for (more than a reservation ahead covers)
+  uint64_t depth;        // the tree's depth when the space is set aside
+};
+
+const ReserveCase kCases[] = {
+    {"OnePageShared", 10, true, 0, 100, 1},
+    {"OnePageExclusive", 10, false, 0, 100, 1},
+    {"ThreeLevelsShared", 6000, true, 0, 30, 3},
+    {"ThreeLevelsExclusive", 6000, false, 0, 30, 3},
+    {"ExclusiveGrownInMemoryPastTheFile", 10, false, 600, 40, 2},
+};
+
+class IndexReserve : public testing::TestWithParam<ReserveCase> {};
+
+TEST_P(IndexReserve, EveryLevelOfTheTreeIsCovered) {
+  const ReserveCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.file("R.NTX");
+  buildIndex(path, kKeySize, keys(c.built, 1));
+  const uint64_t onDisk = sizeOf(path);
+  ReservingDisk files;
+  {
+    rt::ntx::Index ix(path, c.shared, rt::ntx::PageAccess::Mapped, -1, files);
+    for (const auto& [key, recno] : keys(c.addedBefore, c.built + 1)) ix.insert(key, recno);
+    ASSERT_EQ(sizeOf(path), onDisk) << "the added entries are held in memory";
+    files.asked.clear();
+    ASSERT_EQ(ix.reserve(c.inserts), 0);
+  }
+  EXPECT_EQ(depthOf(path), c.depth);  // as the close wrote it
+  const uint64_t pages = uint64_t{c.inserts} * (c.depth + 1);
+  uint64_t forFile = 0, forJournal = 0;
+  for (const ReservingDisk::Asked& a : files.asked) {
+    if (a.from == 0) forJournal = std::max(forJournal, a.bytes);  // the journal, written from its start
+    else forFile = std::max(forFile, a.from + a.bytes);
+  }
+  EXPECT_GE(forFile, onDisk + pages * rt::ntx::kPageSize);
+  EXPECT_GE(forJournal, std::min(pages, onDisk / rt::ntx::kPageSize) * (4 + rt::ntx::kPageSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, IndexReserve, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ReserveCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace qbtest
