@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "runtime/fs/filesystem.h"
 #include "runtime/ntx/format.h"
 #include "runtime/ntx/index.h"
+#include "tests/runtime/ntx/filebytes.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
@@ -48,15 +47,10 @@ Entries keys(uint32_t count, uint32_t first) {
 
 // The depth of the tree the file holds: the pages from the root down its first children.
 uint64_t depthOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto at = [&](size_t off) { return reinterpret_cast<const unsigned char*>(b.data() + off); };
+  const Bytes b = readFile(path);
   uint64_t depth = 1;
-  for (uint32_t off = rt::ntx::getU32(at(4));; ++depth) {
-    const uint32_t child = rt::ntx::getU32(at(off + rt::ntx::getU16(at(off + 2))));
-    if (child == 0) return depth;
-    off = child;
-  }
+  for (uint32_t off = root(b); childOf(b, off, 0) != 0; off = childOf(b, off, 0)) ++depth;
+  return depth;
 }
 
 uint64_t sizeOf(const std::string& path) {

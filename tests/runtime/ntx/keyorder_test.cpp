@@ -14,27 +14,16 @@
 #include "runtime/ntx/format.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
+#include "tests/runtime/ntx/filebytes.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
 namespace {
 
-using Bytes = std::string;
 using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
 constexpr size_t kKeySize = 8;
 
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void writeFile(const std::string& path, const Bytes& b) { std::ofstream(path, std::ios::binary | std::ios::trunc) << b; }
-const unsigned char* at(const Bytes& b, size_t off) { return reinterpret_cast<const unsigned char*>(b.data() + off); }
-uint32_t root(const Bytes& b) { return rt::ntx::getU32(at(b, 4)); }
-size_t countOf(const Bytes& b, uint32_t page) { return rt::ntx::getU16(at(b, page)); }
-// Where slot i of a page lies (its child, record number and key follow one another there).
-size_t slotAt(const Bytes& b, uint32_t page, size_t i) { return page + rt::ntx::getU16(at(b, page + 2 + 2 * i)); }
-uint32_t childOf(const Bytes& b, uint32_t page, size_t i) { return rt::ntx::getU32(at(b, slotAt(b, page, i))); }
 // The leaf reached from `page` by child i, then always the first child.
 uint32_t leafUnder(const Bytes& b, uint32_t page, size_t i) {
   uint32_t off = childOf(b, page, i);

@@ -1,10 +1,9 @@
-// The order of a leaf's entries as a walk checks it in the file's bytes, for keys longer than a machine word: two
-// neighbours that differ only past their eighth key byte, or only in their record numbers, put
-// out of order make a count over the leaf say the file is damaged; in order, every entry counts.
+// The order of a leaf's entries as a walk checks it in the file's bytes, for keys longer than a
+// machine word: two neighbours that differ only past their eighth key byte, or only in their
+// record numbers, put out of order make a count over the leaf say the file is damaged; in order,
+// every entry counts.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,25 +11,15 @@
 #include "runtime/ntx/format.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
+#include "tests/runtime/ntx/filebytes.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
 
 namespace qbtest {
 namespace {
 
-using Bytes = std::string;
 using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
 constexpr size_t kKeySize = 12;
-
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void writeFile(const std::string& path, const Bytes& b) { std::ofstream(path, std::ios::binary | std::ios::trunc) << b; }
-const unsigned char* at(const Bytes& b, size_t off) { return reinterpret_cast<const unsigned char*>(b.data() + off); }
-// Where slot i of a page lies (its child, record number and key follow one another there).
-size_t slotAt(const Bytes& b, uint32_t page, size_t i) { return page + rt::ntx::getU16(at(b, page + 2 + 2 * i)); }
-uint32_t childOf(const Bytes& b, uint32_t page, size_t i) { return rt::ntx::getU32(at(b, slotAt(b, page, i))); }
 
 struct LeafCase {
   const char* name;
@@ -66,7 +55,7 @@ TEST_P(LeafOrder, ACountSaysWhetherTheLeafIsInOrder) {
   const std::string path = dir.file("LEAF.NTX");
   buildIndex(path, kKeySize, c.entries);
   Bytes b = readFile(path);
-  const uint32_t leaf = childOf(b, rt::ntx::getU32(at(b, 4)), 0);
+  const uint32_t leaf = childOf(b, root(b), 0);
   ASSERT_NE(leaf, 0u) << "the root is above the leaves";
   ASSERT_EQ(childOf(b, leaf, 0), 0u) << "two levels";
   for (size_t i = c.from; i < c.to; ++i) std::swap(b[slotAt(b, leaf, 3) + i], b[slotAt(b, leaf, 4) + i]);
