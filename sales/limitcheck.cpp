@@ -63,13 +63,14 @@ rt::Money ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const 
   return sum;
 }
 
-LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, const std::vector<int>& checkedAlready)
+LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, const std::vector<int>& checkedAlready,
+                       const rt::fs::DirStamp* namesStamp)
     : areas_(areas), today_(today) {
   // The screen keeps these open between tickets: another file put at an index's name since is not
   // read for a limit (the store's step also holds their entries against their tables).
   for (int n : kLimitAreas)
     if (std::find(checkedAlready.begin(), checkedAlready.end(), n) == checkedAlready.end())
-      areas_.area(n).checkOrderFiles();
+      areas_.area(n).checkOrderFiles(namesStamp);
 }
 
 bool LimitCheck::layOffFlag(const std::string& lottery) {
@@ -204,8 +205,9 @@ int modeDigits(shell::Session& s, const std::string& lottery, const std::string&
   return static_cast<int>(modes.field("NO_DIGITOS").asNumber());
 }
 
-std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::vector<int>& checkedAlready) {
-  LimitCheck check(s.t.areas(), s.t.clock().today(), checkedAlready);
+std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::vector<int>& checkedAlready,
+                                  const rt::fs::DirStamp* namesStamp) {
+  LimitCheck check(s.t.areas(), s.t.clock().today(), checkedAlready, namesStamp);
   std::vector<shell::Bet>& tk = st.ticket;
   std::vector<LimitNote> notes;
   std::vector<shell::Bet> kept;  // the ticket as the check leaves it

@@ -10,6 +10,7 @@
 
 #include "config/limittables.h"
 #include "dictionary/keys.h"
+#include "runtime/fs/dirstamp.h"
 #include "runtime/value/date.h"
 #include "runtime/value/money.h"
 #include "runtime/workarea/workareas.h"
@@ -100,8 +101,10 @@ class LimitCheck {
   // `today` dates the sold amounts, read for the sales list of every sale (dictionary/codes.h). The
   // index files of those areas are looked at again first (rt::WorkArea::checkOrderFiles():
   // rt::Error for one that is no longer the file opened), but for the areas in `checkedAlready`,
-  // whose orders the caller's step has just checked under the gate it still holds.
-  LimitCheck(rt::WorkAreas& areas, rt::Date today, const std::vector<int>& checkedAlready = {});
+  // whose orders the caller's step has just checked under the gate it still holds; `namesStamp`:
+  // the step's stamp of the directory, under which those looks are made (store::Step::namesStamp()).
+  LimitCheck(rt::WorkAreas& areas, rt::Date today, const std::vector<int>& checkedAlready = {},
+             const rt::fs::DirStamp* namesStamp = nullptr);
 
   // LIMITA_CUP of the lottery; false when the lottery is unknown.
   bool layOffFlag(const std::string& lottery);
@@ -180,8 +183,9 @@ struct LimitNote {
 // the bets before it on the ticket counting as sold; a cut bet keeps the rest as its amount, a
 // refused one leaves the ticket (a run with a refused number stays as its other numbers, one bet
 // each). Returns the refusals and cuts in order (none: every number passed). Sets st.layOff,
-// st.limit, st.sold as the last number left them. `checkedAlready`: as for LimitCheck.
-std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::vector<int>& checkedAlready = {});
+// st.limit, st.sold as the last number left them. `checkedAlready`, `namesStamp`: as for LimitCheck.
+std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::vector<int>& checkedAlready = {},
+                                  const rt::fs::DirStamp* namesStamp = nullptr);
 
 // Each note shown until a key with "   Número :" and the number on row 14, and on the last row
 // what became of the bet.

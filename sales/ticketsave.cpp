@@ -89,7 +89,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     return StoreResult::Refused;
   }
   // The bets as they were entered: the ticket's earlier bets count as sold in that order.
-  const std::vector<LimitNote> notes = finalCheck(s, st, step.ordersChecked());
+  const std::vector<LimitNote> notes = finalCheck(s, st, step.ordersChecked(), &step.namesStamp());
   if (!notes.empty()) {
     release();
     if (notesLeft) *notesLeft = notes;

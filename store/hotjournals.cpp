@@ -144,17 +144,22 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
 
 // Every journal of `tables` finished as `pass` says; the first that could not be, and whether one
 // written in place was left (Pass::LeaveWritten).
+// `namesSeen` as finishHotJournalsOn() gives it.
 std::optional<Stuck> finishEach(shell::Session& s, const std::vector<std::string>& tables, bool afterCut,
-                                const HeldBack& heldBack, Pass pass, bool* writtenLeft = nullptr) {
+                                const HeldBack& heldBack, Pass pass, bool* writtenLeft = nullptr,
+                                rt::fs::DirStamp* namesSeen = nullptr) {
   std::optional<Stuck> first;
   const std::vector<std::string> wanted = upper(tables);
   rt::fs::KeptListing& kept = s.t.names().keptListing();
-  for (const std::string& name : journalFiles(s)) {
+  const std::vector<std::string> names = journalFiles(s);
+  if (namesSeen) *namesSeen = kept.stamp();
+  for (const std::string& name : names) {
     Stuck stuck;
     // Listed just now: the journal at the name is the one the kept listing keeps open, if it does.
     const Finish f = finishIf(s, name, pathOf(s, name), kept.keptFile(name), wanted, afterCut, &stuck, &heldBack, pass);
     if (f == Finish::Failed && !first) first = stuck;
     if (f == Finish::Written && writtenLeft) *writtenLeft = true;
+    if (namesSeen && (f == Finish::Finished || f == Finish::Voided || f == Finish::Failed)) namesSeen->id = 0;
   }
   return first;
 }
@@ -177,14 +182,15 @@ Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) 
 }
 
 std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables, bool afterCut,
-                                         const HeldBack& heldBack) {
-  return finishEach(s, tables, afterCut, heldBack, Pass::All);
+                                         const HeldBack& heldBack, rt::fs::DirStamp* namesSeen) {
+  return finishEach(s, tables, afterCut, heldBack, Pass::All, nullptr, namesSeen);
 }
 
 std::optional<Stuck> finishHotJournalsLeavingWritten(shell::Session& s, const std::vector<std::string>& tables,
-                                                     bool& writtenLeft, const HeldBack& heldBack) {
+                                                     bool& writtenLeft, const HeldBack& heldBack,
+                                                     rt::fs::DirStamp* namesSeen) {
   writtenLeft = false;
-  return finishEach(s, tables, false, heldBack, Pass::LeaveWritten, &writtenLeft);
+  return finishEach(s, tables, false, heldBack, Pass::LeaveWritten, &writtenLeft, namesSeen);
 }
 
 std::optional<Stuck> settleWrittenOn(shell::Session& s, const std::vector<std::string>& tables) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/fs/dirstamp.h"
 #include "store/planreplay.h"
 
 namespace shell {
@@ -91,14 +92,19 @@ using HeldBack = std::function<bool(const std::string& name, const std::vector<s
 
 // Every hot journal beside the tables that writes one of `tables` (any table when empty) finished
 // as finishJournal does (those `heldBack` names waited for). The first one that could not be
-// (Failed), when one could not: the caller must not decide nor write.
+// (Failed), when one could not: the caller must not decide nor write. `namesSeen`, when given: the
+// stamp of the directory at the look that listed the journals (rt::fs::KeptListing::stamp()), its
+// id 0 when a journal was finished, voided or failed since (its finishing may have put files at
+// names).
 std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables,
-                                         bool afterCut = false, const HeldBack& heldBack = {});
+                                         bool afterCut = false, const HeldBack& heldBack = {},
+                                         rt::fs::DirStamp* namesSeen = nullptr);
 // The same, except that a journal written in place (Written, WrittenEnded) is left as it is and
 // `writtenLeft` set: a step that holds its gates makes no sync of another step's tables, it lets its
 // gates go and makes that journal durable first (settleWrittenOn).
 std::optional<Stuck> finishHotJournalsLeavingWritten(shell::Session& s, const std::vector<std::string>& tables,
-                                                     bool& writtenLeft, const HeldBack& heldBack = {});
+                                                     bool& writtenLeft, const HeldBack& heldBack = {},
+                                                     rt::fs::DirStamp* namesSeen = nullptr);
 
 // A step written in place whose tables are not yet all on disk (Written, WrittenEnded): the journal
 // `name`, under its finisher's lock, made durable. Written on this boot of the machine (every record

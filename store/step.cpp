@@ -56,7 +56,7 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
       break;
     }
     bool writtenLeft = false;
-    if ((stuck_ = finishHotJournalsLeavingWritten(s_, tables_, writtenLeft))) return;
+    if ((stuck_ = finishHotJournalsLeavingWritten(s_, tables_, writtenLeft, {}, &namesStamp_))) return;
     if (!writtenLeft) break;
     // Another terminal's step on these tables was written in place meanwhile: it is made durable
     // before this step writes over its records (a power cut must never find it to replay over
@@ -69,7 +69,7 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
   rt::WorkAreas& areas = s.t.areas();
   for (const std::string& table : tables_)
     if (const int n = areas.findAlias(table); n > 0) {
-      areas.area(n).checkOrders();
+      areas.area(n).checkOrders(&namesStamp_);
       ordersChecked_.push_back(n);
     }
 }
@@ -77,8 +77,13 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
 Step::~Step() { release(); }
 
 bool Step::takeGates(const StepTables& tables) {
+  rt::WorkAreas& areas = s_.t.areas();
   for (const GateOn& g : tables.gates) {
-    const std::optional<std::string> path = s_.t.names().find(g.table + ".DBF");
+    // The table open in the terminal's work area is at the path it was opened at (its gate file is
+    // looked at there again); else it is looked for by name.
+    const int n = areas.findAlias(g.table);
+    const std::optional<std::string> path =
+        n > 0 && areas.area(n).isOpen() ? std::optional<std::string>(areas.area(n).path()) : s_.t.names().find(g.table + ".DBF");
     if (!path) {
       gatesHeld_ = false;
       break;
@@ -96,7 +101,7 @@ bool Step::takeGates(const StepTables& tables) {
 
 bool Step::finishAgain(const HeldBack& heldBack) {
   if (!gatesHeld_) return false;
-  stuck_ = finishHotJournalsOn(s_, tables_, false, heldBack);
+  stuck_ = finishHotJournalsOn(s_, tables_, false, heldBack, &namesStamp_);
   return !stuck_;
 }
 

@@ -65,6 +65,10 @@ class Step {
   // The work areas whose orders the step checked against their tables (those of its tables open
   // in the terminal's work areas): a check made under its gates need not look at their files again.
   const std::vector<int>& ordersChecked() const { return ordersChecked_; }
+  // The stamp of the data directory at the step's last look for journals under its gates (id 0
+  // when that look promised nothing, or a journal was finished since): the checks of index names
+  // the step makes after it are made under it (rt::WorkArea::checkOrders()).
+  const rt::fs::DirStamp& namesStamp() const { return namesStamp_; }
 
   // The hot journals finished again: after a lock the step took since (a draw's), a journal left
   // by a step that held that lock and stopped meanwhile. False (stuck() set) when one could not be.
@@ -82,6 +86,7 @@ class Step {
   bool gatesHeld_ = true;
   std::optional<Stuck> stuck_;
   std::vector<int> ordersChecked_;
+  rt::fs::DirStamp namesStamp_;
 };
 
 // `lines` as a window shows them: one longer than 56 characters goes on over the next lines at a

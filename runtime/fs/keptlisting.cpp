@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "runtime/fs/fs.h"
 
@@ -14,12 +15,16 @@ namespace rt::fs {
 
 namespace {
 
+// Ids of stamps, unique in the process: two listings (two terminals) never give the same one.
+std::atomic<uint64_t> nextStampId{1};
+
 int64_t nanos(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 }  // namespace
 
 std::vector<std::string> KeptListing::list(const Names& names, const std::vector<std::string>& patterns) {
   const std::optional<Location> loc = patterns.empty() ? std::nullopt : names.locate(patterns.front());
+  shown_.id = 0;
   if (!loc) return rt::fs::list(names, patterns);
   // The clock before the directory's times: a change after this look is stamped no earlier than
   // a tick before it.
@@ -32,7 +37,10 @@ std::vector<std::string> KeptListing::list(const Names& names, const std::vector
     return rt::fs::list(names, patterns);
   }
   const Stamp stamp{st.st_dev, st.st_ino, nanos(st.st_mtim), nanos(st.st_ctim)};
-  if (kept_ && stamp == stamp_ && loc->dir == dir_ && patterns == patterns_) return names_;
+  if (kept_ && stamp == stamp_ && loc->dir == dir_ && patterns == patterns_) {
+    shown_.id = lastId_;
+    return names_;
+  }
   kept_ = false;
   files_.clear();
   std::vector<std::string> listed = rt::fs::list(names, patterns);
@@ -48,6 +56,9 @@ std::vector<std::string> KeptListing::list(const Names& names, const std::vector
   patterns_ = patterns;
   stamp_ = stamp;
   names_ = listed;
+  shown_.dir = dir_;
+  lastId_ = nextStampId.fetch_add(1, std::memory_order_relaxed);
+  shown_.id = lastId_;
   return listed;
 }
 

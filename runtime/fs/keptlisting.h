@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/fs/dirstamp.h"
+
 namespace rt::fs {
 
 class Names;
@@ -32,6 +34,11 @@ class KeptListing {
   // listing is not kept or the file cannot be opened: the caller opens it at its path.
   int keptFile(const std::string& name);
 
+  // The stamp of the directory at the last list(): the same id at two looks only while the listing
+  // was kept all along and the directory showed the same times (no name in it made, removed or
+  // replaced between them); id 0 when the listing is not kept.
+  const DirStamp& stamp() const { return shown_; }
+
   // How long before a look at it a directory must have last changed for its listing to be kept.
   static constexpr int64_t kSettledNanos = 100'000'000;
 
@@ -51,6 +58,8 @@ class KeptListing {
   Stamp stamp_;
   std::vector<std::string> names_;
   std::map<std::string, std::shared_ptr<const int>> files_;  // by name, each closed when let go
+  DirStamp shown_;        // what the last look gives of the directory
+  uint64_t lastId_ = 0;   // the id of the listing kept
 };
 
 }  // namespace rt::fs

@@ -99,6 +99,7 @@ class NtxOrder final : public Order {
   std::optional<uint64_t> entryCount() override;
   // ntx::Index::checkFile().
   void checkFile() override;
+  void lookUnder(const rt::fs::DirStamp* stamp) override { index_.lookUnder(stamp); }
   // The count the header held at the store's last look under the lock (ntx::Header::entries).
   std::optional<uint64_t> entriesSeen() override;
   // ntx::Index::walkAll().

@@ -48,8 +48,14 @@ bool FileView::atName() const {
     heldIno_ = held.st_ino;
     heldKnown_ = true;
   }
+  // Found at the name under the same stamp: no name in the directory was made, removed or
+  // replaced since.
+  const bool stamped = look_ && look_->covers(path_);
+  if (stamped && foundUnder_ == look_->id) return true;
   struct stat named {};
-  return ::stat(path_.c_str(), &named) == 0 && named.st_dev == heldDev_ && named.st_ino == heldIno_;
+  const bool here = ::stat(path_.c_str(), &named) == 0 && named.st_dev == heldDev_ && named.st_ino == heldIno_;
+  foundUnder_ = here && stamped ? look_->id : 0;
+  return here;
 }
 
 void FileView::reopenAtName() {
@@ -66,6 +72,7 @@ void FileView::reopenAtName() {
   ::close(fd_);
   fd_ = -1;
   heldKnown_ = false;
+  foundUnder_ = 0;
   openAndLock();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/fs/diskspace.h"
+#include "runtime/fs/dirstamp.h"
 #include "runtime/fs/filesystem.h"
 
 namespace rt::ntx {
@@ -39,8 +40,13 @@ class FileView {
   rt::fs::FileSystem& files() const { return files_; }
   const std::string& path() const { return path_; }
   // Whether the open file is still the one at its name: another terminal may have put a new file
-  // there (an index built again) between this open and its first lock.
+  // there (an index built again) between this open and its first lock. Under a stamp of the
+  // directory (lookUnder) that the name was last found at under, it is without a look at the name.
   bool atName() const;
+  // The stamp of the directory (rt::fs::KeptListing::stamp()) of a look made before the checks
+  // that follow, until lookUnder(nullptr): a name found at its file under a stamp stays so while
+  // later looks show the same one. `stamp` must outlive its use.
+  void lookUnder(const rt::fs::DirStamp* stamp) { look_ = stamp; }
   // The open file let go (its maps, its buffer, its locks) and the file at the name opened in its
   // place, its open lock taken as the first open took it. Only before anything was written. Throws
   // as the constructor does.
@@ -127,6 +133,8 @@ class FileView {
   // The open file's device and inode, read once per open (an open file's identity never changes).
   mutable bool heldKnown_ = false;
   mutable uint64_t heldDev_ = 0, heldIno_ = 0;
+  const rt::fs::DirStamp* look_ = nullptr;  // the stamp the checks are made under, if any
+  mutable uint64_t foundUnder_ = 0;         // the stamp id the name was last found at the file under
   rt::fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends
   // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
   // changed the tree is a compare in memory, not a read. The header page is never cut off the file.

@@ -88,6 +88,8 @@ class Index {
   std::optional<uint64_t> checkedEntries();
   // Only the file looked at again, as checkedEntries() looks at it (PageStore::checkFile()).
   void checkFile() { store_.checkFile(); }
+  // The looks at the file's name that follow made under `stamp` (FileView::lookUnder()).
+  void lookUnder(const rt::fs::DirStamp* stamp) { store_.lookUnder(stamp); }
   // Every page of the tree read, in one read, and checked as a look-up checks the pages it reads
   // (entries in order, within the entries above them): "damaged index" for keys out of order
   // anywhere. Returns how many entries the tree holds.

@@ -68,6 +68,8 @@ class PageStore {
   // boot's mark, a network share) is looked at under the lock as checkedHeader() does, and throws
   // as it does.
   void checkFile();
+  // The looks at the file's name that follow made under `stamp` (FileView::lookUnder()).
+  void lookUnder(const rt::fs::DirStamp* stamp) { file_.lookUnder(stamp); }
   // The count of entries checkedHeader() would give, looked at as checkFile() looks at the file:
   // where the header's map shows every terminal's writes as they are made and the header is
   // unmarked, without another boot's mark, with the key of the open and a count of its version,

@@ -115,9 +115,32 @@ void WorkArea::matchOrder(Order& o, uint32_t count, std::optional<uint32_t>* top
   if (entries && *entries + leftToWriters < count) throw Error(texts::kIndexStale, o.fileName());
 }
 
-void WorkArea::checkOrderFiles() {
+namespace {
+
+// An order's looks at its name made under a stamp for as long as this lives.
+class LookingUnder {
+ public:
+  LookingUnder(Order& o, const fs::DirStamp* stamp) : o_(stamp ? &o : nullptr) {
+    if (o_) o_->lookUnder(stamp);
+  }
+  ~LookingUnder() {
+    if (o_) o_->lookUnder(nullptr);
+  }
+  LookingUnder(const LookingUnder&) = delete;
+  LookingUnder& operator=(const LookingUnder&) = delete;
+
+ private:
+  Order* o_;
+};
+
+}  // namespace
+
+void WorkArea::checkOrderFiles(const fs::DirStamp* stamp) {
   if (!isOpen()) return;
-  for (const std::unique_ptr<Order>& o : orders_) o->checkFile();
+  for (const std::unique_ptr<Order>& o : orders_) {
+    LookingUnder under(*o, stamp);
+    o->checkFile();
+  }
 }
 
 void WorkArea::checkOrdersWhole() {
@@ -125,14 +148,17 @@ void WorkArea::checkOrdersWhole() {
   for (const std::unique_ptr<Order>& o : orders_) o->checkWhole();
 }
 
-void WorkArea::checkOrders() {
+void WorkArea::checkOrders(const fs::DirStamp* stamp) {
   requireOpen();
   if (orders_.empty()) return;
   flushRecord();
   const uint32_t n = table_->count();
   for (const std::unique_ptr<Order>& o : orders_) {
     // As many entries as records: nothing to mend (a step's check, unlike an open, then reads no record).
-    const std::optional<uint64_t> entries = o->entryCount();
+    const std::optional<uint64_t> entries = [&] {
+      LookingUnder under(*o, stamp);
+      return o->entryCount();
+    }();
     if (entries && *entries == n) continue;
     matchOrder(*o, n, nullptr, entries);
   }

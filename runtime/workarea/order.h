@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/fs/dirstamp.h"
 #include "runtime/value/value.h"
 
 namespace rt {
@@ -124,6 +125,10 @@ class Order {
   // Only the file behind the order looked at again, as entryCount() looks at it (the same
   // rt::Error), its entries left uncounted.
   virtual void checkFile() { entryCount(); }
+  // The looks at the order's file name that follow made under `stamp`, a stamp of its directory
+  // taken before them (rt::fs::KeptListing::stamp()), until lookUnder(nullptr): a name found at the
+  // file under a stamp is not looked at again under the same one. `stamp` must outlive its use.
+  virtual void lookUnder(const rt::fs::DirStamp*) {}
   // How many entries the order's file held at its last look under the lock (no look of its own);
   // nullopt when it cannot tell so.
   virtual std::optional<uint64_t> entriesSeen() { return std::nullopt; }

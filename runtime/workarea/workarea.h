@@ -148,10 +148,13 @@ class WorkArea {
   // Every open order checked against the table as an open checks it (matchOrder()): its file
   // still the one at its name with its key, its entries those of the records. Made where a step
   // relies on the orders, since the area may have stayed open long. rt::Error as matchOrder().
-  void checkOrders();
+  // `stamp`: a stamp of the directory of a look made before the check (Order::lookUnder()): a name
+  // found at its file under the same stamp is not looked at again.
+  void checkOrders(const fs::DirStamp* stamp = nullptr);
   // Only that every open order's file is still the one at its name with its key (Order::checkFile()),
   // its entries left as they are: for reads that write nothing. Nothing for a closed area.
-  void checkOrderFiles();
+  // `stamp` as checkOrders() takes it.
+  void checkOrderFiles(const fs::DirStamp* stamp = nullptr);
   // Every open order's file read whole and checked in key order (Order::checkWhole()): for the
   // tables whose orders decide a limit, at their open.
   void checkOrdersWhole();
