@@ -45,9 +45,9 @@ std::vector<std::string> StepTables::finished() const {
 
 Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.finished()) {
   for (bool again = false;; again = true) {
-    // The steps written in place on these tables made durable before the gates are taken, so that
-    // no gate waits for their syncs.
-    if ((stuck_ = settleWrittenOn(s, tables_))) return;
+    // The steps written in place on these tables found at the first look made durable before the
+    // gates are taken again, so that no gate waits for their syncs.
+    if (again && (stuck_ = settleWrittenOn(s, tables_))) return;
     if (!takeGates(tables)) return;
     // A second time round, under the gates: a step that let its gates go once for another
     // terminal's store is not sent to the back of the queue again.

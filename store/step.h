@@ -43,9 +43,9 @@ struct StepTables {
 // terminal's other gates use), the hot journals of its tables finished.
 class Step {
  public:
-  // Makes durable the steps written in place on the step's tables (settleWrittenOn), takes the
-  // gates in order, then finishes the hot journals of the step's tables (a step written in place
-  // since: the gates let go and all of it again, once; a second time, it is made durable under
+  // Takes the gates in order, then finishes the hot journals of the step's tables (a step written
+  // in place found there: the gates let go, the steps written in place on the step's tables made
+  // durable (settleWrittenOn) and all of it again, once; a second time, it is made durable under
   // the gates), then checks the
   // orders open on those tables in the terminal's work areas against their tables
   // (rt::WorkArea::checkOrders(): rt::Error for an index file that is no longer the one opened or
