@@ -64,10 +64,9 @@ void FileView::reopenAtName() {
   coherent_ = false;
   coherentFilesystem_ = -1;
   unmapFile();
-  ahead_.clear();
+  dropReadAhead();
   aheadAt_ = 0;
   aheadSize_ = 0;
-  lastRead_ = 0;
   lastHeader_.clear();
   ::close(fd_);
   fd_ = -1;
@@ -113,6 +112,8 @@ bool FileView::loadHeaderPage(unsigned char* buf) const {
 bool FileView::loadHeaderAhead(unsigned char* buf, uint64_t& size) {
   constexpr size_t kFirst = 4 * kPageSize;
   size = 0;
+  behind_.clear();
+  ahead_.clear();
   ahead_.resize(kFirst);
   ssize_t n = 0;
   do {
@@ -126,7 +127,6 @@ bool FileView::loadHeaderAhead(unsigned char* buf, uint64_t& size) {
   if (done < kFirst) size = done;  // a read of a file ends short only at its end
   ahead_.resize(done / kPageSize * kPageSize);
   aheadAt_ = 0;
-  lastRead_ = 0;
   aheadSize_ = kFirst;
   std::memcpy(buf, ahead_.data(), kPageSize);
   return true;
@@ -173,11 +173,16 @@ const unsigned char* FileView::mappedPage(uint32_t offset) {
 
 const unsigned char* FileView::bufferedPage(uint32_t offset, uint64_t fileSize) {
   constexpr size_t kFirst = 4 * kPageSize, kMost = 128 * kPageSize;
-  if (!ahead_.empty() && offset >= aheadAt_ && uint64_t{offset} + kPageSize <= aheadAt_ + ahead_.size())
-    return reinterpret_cast<const unsigned char*>(ahead_.data()) + (offset - aheadAt_);
+  auto within = [&](AheadBytes& b, uint64_t at) -> const unsigned char* {
+    if (b.empty() || offset < at || uint64_t{offset} + kPageSize > at + b.size()) return nullptr;
+    return reinterpret_cast<const unsigned char*>(b.data()) + (offset - at);
+  };
+  if (const unsigned char* p = within(ahead_, aheadAt_)) return p;
+  if (const unsigned char* p = within(behind_, behindAt_)) return p;
   // Pages asked for in file order (a range of a tree built whole): each read takes more, from the
   // end of the last one. A page a little past it counts too (an upper page, written after the
-  // leaves below it: the walk goes on with the leaves it held), and the last read's pages stay.
+  // leaves below it: the walk goes on with the leaves it held), and the last read's pages stay,
+  // in a buffer of their own.
   const uint64_t end = aheadAt_ + ahead_.size();
   const size_t more = std::min(aheadSize_ * 2, kMost);
   const bool following = !ahead_.empty() && offset >= end && offset - end < more;
@@ -186,28 +191,25 @@ const unsigned char* FileView::bufferedPage(uint32_t offset, uint64_t fileSize) 
   const uint64_t from = following ? end : offset;
   const size_t len = static_cast<size_t>(std::min<uint64_t>(aheadSize_, fileSize - from));
   if (following) {
-    ahead_.dropFront(static_cast<size_t>(lastRead_ - aheadAt_));
-    aheadAt_ = lastRead_;
+    std::swap(ahead_, behind_);
+    behindAt_ = aheadAt_;
   } else {
-    ahead_.clear();
-    aheadAt_ = offset;
+    behind_.clear();
   }
-  const size_t kept = ahead_.size();
-  ahead_.resize(kept + len);
+  ahead_.clear();
+  aheadAt_ = from;
+  ahead_.resize(len);
   size_t done = 0;
   while (done < len) {
-    const ssize_t n = ::pread(fd_, ahead_.data() + kept + done, len - done, static_cast<off_t>(from + done));
+    const ssize_t n = ::pread(fd_, ahead_.data() + done, len - done, static_cast<off_t>(from + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  ahead_.resize(kept + done / kPageSize * kPageSize);
-  lastRead_ = from;
-  if (uint64_t{offset} + kPageSize > aheadAt_ + ahead_.size()) {
-    ahead_.clear();
-    return nullptr;
-  }
-  return reinterpret_cast<const unsigned char*>(ahead_.data()) + (offset - aheadAt_);
+  ahead_.resize(done / kPageSize * kPageSize);
+  if (const unsigned char* p = within(ahead_, aheadAt_)) return p;
+  dropReadAhead();
+  return nullptr;
 }
 
 void FileView::unmapFile() {
@@ -229,7 +231,7 @@ struct WriteEnds {
 }  // namespace
 
 void FileView::write(uint64_t offset, const std::string& bytes) {
-  ahead_.clear();
+  dropReadAhead();
   unsynced_ = true;
   const WriteEnds ends{files_, writtenAt_};
   const bool header = offset == 0 && bytes.size() == kPageSize;
@@ -244,7 +246,7 @@ void FileView::write(uint64_t offset, const std::string& bytes) {
 }
 
 void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {
-  ahead_.clear();
+  dropReadAhead();
   unsynced_ = true;
   const WriteEnds ends{files_, writtenAt_};
   std::vector<iovec> parts(pages.size());
@@ -254,7 +256,7 @@ void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& 
 }
 
 int FileView::setSize(uint64_t size) {
-  ahead_.clear();
+  dropReadAhead();
   unsynced_ = true;
   const WriteEnds ends{files_, writtenAt_};
   return files_.setSize(fd_, size);

@@ -92,7 +92,10 @@ class FileView {
   void forgetMapReach() { fileMapLen_ = 0; }
   // Drops the read-ahead buffer (another terminal's change seen: it may be stale). A write of this
   // view drops it too.
-  void dropReadAhead() { ahead_.clear(); }
+  void dropReadAhead() {
+    ahead_.clear();
+    behind_.clear();
+  }
 
   // Writes `bytes` at `offset`. The header page of a shared open on a local disk is rewritten in
   // place (it takes no room on the disk), and a rewrite the system refuses goes through a writable
@@ -166,24 +169,16 @@ class FileView {
       }
       len_ = n;
     }
-    // The first `n` bytes let go, the rest moved to the front.
-    void dropFront(size_t n) {
-      if (n >= len_) {
-        len_ = 0;
-        return;
-      }
-      std::memmove(bytes_.get(), bytes_.get() + n, len_ - n);
-      len_ -= n;
-    }
 
    private:
     std::unique_ptr<char[]> bytes_;
     size_t len_ = 0, cap_ = 0;
   };
-  AheadBytes ahead_;       // file bytes from aheadAt_ on (empty: none held)
+  AheadBytes ahead_;       // the last read's file bytes, from aheadAt_ on (empty: none held)
   uint64_t aheadAt_ = 0;
   size_t aheadSize_ = 0;   // bytes the next read takes: grows while reads follow each other
-  uint64_t lastRead_ = 0;  // where the last read into it began (within it)
+  AheadBytes behind_;      // the read before it, when the last one followed it: from behindAt_ on
+  uint64_t behindAt_ = 0;
   bool unsynced_ = false;  // written since the last sync
   uint64_t writtenAt_ = 0;  // the file system's sync clock after the last write (FileSystem::syncClock)
   std::string lastHeader_;  // the header page as this view last wrote it (empty: none, or a write failed)
