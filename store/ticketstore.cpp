@@ -101,10 +101,16 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
   if (src.counters) {
     rt::WorkArea& modes = areas.area(area::TIPOLOTE);
     std::map<uint32_t, std::string*> planned;  // each counters record changed once, for all its bets
+    std::map<std::string, std::string*> ofMode;  // game mode key -> its record planned (none: null)
     for (const shell::Bet& b : bets) {
-      if (!modes.seek(rt::Value::text(dictionary::modeKey(b.lottery, b.mode)))) continue;
-      std::string*& rec = planned[modes.recno()];
-      if (!rec) rec = &plan.change(modes, modes.recno());
+      const auto [at, first] = ofMode.try_emplace(dictionary::modeKey(b.lottery, b.mode), nullptr);
+      if (first && modes.seek(rt::Value::text(at->first))) {  // each mode sought once
+        std::string*& ofRecord = planned[modes.recno()];
+        if (!ofRecord) ofRecord = &plan.change(modes, modes.recno());
+        at->second = ofRecord;
+      }
+      std::string* const rec = at->second;
+      if (!rec) continue;
       WritePlan::setField(modes, *rec, "ACUM_JUEGO",
                           rt::Value::number(WritePlan::field(modes, *rec, "ACUM_JUEGO").asNumber() + 1, 0));
       addAmount(modes, *rec, "ACUM_MONTO", b.amount);
