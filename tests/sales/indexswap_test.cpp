@@ -3,10 +3,6 @@
 // name meanwhile, an old copy put back before a start, or keys written out of order into it by
 // another program, never lets a number with a limit of its own be sold past it through a second
 // sold-amount record of its key.
-#include <sys/stat.h>
-#include <time.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,6 +20,7 @@
 #include "screenfixture.h"
 #include "tests/support/indexdisorder.h"
 #include "tests/support/testdisk.h"
+#include "tests/support/settleddir.h"
 #include "tests/support/until.h"
 
 namespace salestest {
@@ -163,17 +160,6 @@ INSTANTIATE_TEST_SUITE_P(Looks, IndexSwapOnDisk,
                                            Look{"network_share_looked_long_ago", true, true}),
                          [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
 
-// Whether the directory's last change is old enough for the terminal to keep its listing (and
-// its stamp) from one look to the next.
-bool settled(const std::string& dir) {
-  struct stat st {};
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  if (::stat(dir.c_str(), &st) != 0) return false;
-  auto ns = [](const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-  return std::max(ns(st.st_mtim), ns(st.st_ctim)) < ns(now) - rt::fs::KeptListing::kSettledNanos;
-}
-
 // Between two tickets, a new file renamed over an index the store seeks in (the sold amounts', the
 // step's; a limit's, the final check's): the second store stops naming the file, nothing stored,
 // whether the directory has just changed or has settled since (its stamp then stands for the
@@ -190,12 +176,12 @@ TEST_P(IndexRenamedOver, BetweenTwoTicketsStopsTheSecondStore) {
   const RenamedOver c = GetParam();
   openScreen();
   const std::string dir = w.s.t.names().dataDir();
-  ASSERT_TRUE(qbtest::waitUntil([&] { return settled(dir); }));
+  ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::directorySettled(dir); }));
   bet(777, 1.00);
   ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   std::filesystem::copy_file(path(c.file), dir + "/NEW.NTX");
   std::filesystem::rename(dir + "/NEW.NTX", path(c.file));
-  if (c.settledSince) ASSERT_TRUE(qbtest::waitUntil([&] { return settled(dir); }));
+  if (c.settledSince) ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::directorySettled(dir); }));
   const auto before = rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF");
   sales::startTicket(w.st);
   bet(777, 1.00);

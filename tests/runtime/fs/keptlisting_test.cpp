@@ -12,6 +12,7 @@
 
 #include "runtime/fs/fs.h"
 #include "tests/runtime/fs/tempdir.h"
+#include "tests/support/settleddir.h"
 #include "tests/support/until.h"
 
 namespace rt::fs {
@@ -36,16 +37,6 @@ class WatchedDisk : public FileSystemWrapper {
  private:
   bool coherent_;
 };
-
-// Whether the directory's last change is older than a kept listing asks.
-bool settled(const std::string& dir) {
-  struct stat st {};
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  if (::stat(dir.c_str(), &st) != 0) return false;
-  auto ns = [](const struct timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-  return std::max(ns(st.st_mtim), ns(st.st_ctim)) < ns(now) - KeptListing::kSettledNanos;
-}
 
 TEST(KeptListing, EveryChangeOfTheDirectoryIsInTheNextListing) {
   struct Change {
@@ -73,7 +64,7 @@ TEST(KeptListing, EveryChangeOfTheDirectoryIsInTheNextListing) {
     KeptListing kept;
     for (const Change& c : changes) {
       SCOPED_TRACE(c.what);
-      ASSERT_TRUE(qbtest::waitUntil([&] { return settled(dir.path()); }));
+      ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::directorySettled(dir.path()); }));
       EXPECT_EQ(kept.list(names, kJournals), list(names, kJournals));
       c.make(dir);
       EXPECT_EQ(kept.list(names, kJournals), list(names, kJournals));  // at once, in the same tick
@@ -90,7 +81,7 @@ TEST(KeptListing, ADirectoryThatDidNotChangeIsNotListedAgain) {
     WatchedDisk disk(coherent);
     Names names(dir.path(), disk);
     KeptListing kept;
-    ASSERT_TRUE(qbtest::waitUntil([&] { return settled(dir.path()); }));
+    ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::directorySettled(dir.path()); }));
     for (int look = 0; look < 3; ++look) EXPECT_EQ(kept.list(names, kJournals), std::vector<std::string>{"CAJA_1.JRN"});
     // Kept at the first look, on a coherent file system only; elsewhere every look lists.
     EXPECT_EQ(disk.asked, coherent ? 1 : 3) << coherent;
@@ -101,7 +92,7 @@ TEST(KeptListing, ADirectoryThatDidNotChangeIsNotListedAgain) {
   KeptListing kept;
   dir.put("CAJA_2.JRN");
   EXPECT_EQ(kept.list(names, kJournals), (std::vector<std::string>{"CAJA_1.JRN", "CAJA_2.JRN"}));
-  if (!settled(dir.path())) EXPECT_EQ(disk.asked, 0);
+  if (!qbtest::directorySettled(dir.path())) EXPECT_EQ(disk.asked, 0);
 }
 
 // What the file open at `fd` holds.
@@ -137,7 +128,7 @@ TEST(KeptListing, AKeptFileIsTheOneAtItsNameAfterEveryChange) {
     KeptListing kept;
     for (const Change& c : changes) {
       SCOPED_TRACE(c.what);
-      ASSERT_TRUE(qbtest::waitUntil([&] { return settled(dir.path()); }));
+      ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::directorySettled(dir.path()); }));
       kept.list(names, kJournals);
       kept.list(names, kJournals);
       // Kept on a coherent file system only; elsewhere the caller opens the file at its name.
