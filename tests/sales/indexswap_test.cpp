@@ -57,6 +57,17 @@ class IndexSwap : public ::testing::Test {
     return out;
   }
   std::string path(const std::string& file) { return *w.s.t.names().find(file); }
+  // The ticket on the screen is not stored: its store stops with the error `description` naming
+  // the file `file`.
+  void expectStoreStops(const char* description, const std::string& file) {
+    try {
+      sales::storeTicketUnprinted(w.s, w.st);
+      ADD_FAILURE() << "the ticket was stored";
+    } catch (const rt::Error& e) {
+      EXPECT_EQ(e.description(), description);
+      EXPECT_NE(e.subject().find(file), std::string::npos) << e.subject();
+    }
+  }
   SalesScreen w;
 };
 
@@ -69,13 +80,7 @@ TEST_F(IndexSwap, AnotherIndexCopiedOverTheOpenSoldAmountsIndexStopsTheNextStore
                              std::filesystem::copy_options::overwrite_existing);
   const auto before = rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF");
   bet(777, 5.00);
-  try {
-    sales::storeTicketUnprinted(w.s, w.st);
-    ADD_FAILURE() << "the ticket was stored";
-  } catch (const rt::Error& e) {
-    EXPECT_EQ(e.description(), rt::texts::kIndexForeign);
-    EXPECT_NE(e.subject().find("NUM_JUGA.NTX"), std::string::npos) << e.subject();
-  }
+  expectStoreStops(rt::texts::kIndexForeign, "NUM_JUGA.NTX");
   w.s.t.areas().closeAll();
   EXPECT_EQ(rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF"), before);
   EXPECT_EQ(soldOf(777), std::vector<int64_t>{100});
@@ -137,13 +142,7 @@ TEST_P(IndexSwapOnDisk, KeysWrittenOutOfOrderIntoTheOpenSoldAmountsIndexNeverSel
   bet(777, 5.00);
   if (GetParam().clockMoved) {
     clock.now += 1'000'000'000;
-    try {
-      sales::storeTicketUnprinted(w.s, w.st);
-      ADD_FAILURE() << "the ticket was stored";
-    } catch (const rt::Error& e) {
-      EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);
-      EXPECT_NE(e.subject().find("NUM_JUGA.NTX"), std::string::npos) << e.subject();
-    }
+    expectStoreStops(rt::texts::kIndexDamaged, "NUM_JUGA.NTX");
   } else {
     w.harness().press(rt::key::Enter);  // the key the refusal's window waits for
     EXPECT_FALSE(sales::storeTicketUnprinted(w.s, w.st));
@@ -181,17 +180,13 @@ TEST_P(IndexRenamedOver, BetweenTwoTicketsStopsTheSecondStore) {
   ASSERT_TRUE(sales::storeTicketUnprinted(w.s, w.st));
   std::filesystem::copy_file(path(c.file), dir + "/NEW.NTX");
   std::filesystem::rename(dir + "/NEW.NTX", path(c.file));
-  if (c.settledSince) ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::directorySettled(dir); }));
+  if (c.settledSince) {
+    ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::directorySettled(dir); }));
+  }
   const auto before = rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF");
   sales::startTicket(w.st);
   bet(777, 1.00);
-  try {
-    sales::storeTicketUnprinted(w.s, w.st);
-    ADD_FAILURE() << "the ticket was stored";
-  } catch (const rt::Error& e) {
-    EXPECT_EQ(e.description(), rt::texts::kIndexReplaced);
-    EXPECT_NE(e.subject().find(c.file), std::string::npos) << e.subject();
-  }
+  expectStoreStops(rt::texts::kIndexReplaced, c.file);
   w.s.t.areas().closeAll();
   EXPECT_EQ(rt::fs::readAll(w.s.t.names(), "NUM_JUGA.DBF"), before);
   EXPECT_EQ(soldOf(777), std::vector<int64_t>{100});
