@@ -17,6 +17,7 @@
 #include "runtime/workarea/workarea.h"
 #include "shell/session.h"
 #include "store/journal.h"
+#include "store/tablepath.h"
 
 namespace store {
 
@@ -81,13 +82,7 @@ void DrawsHeld::letGo() {
 bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wait) {
   if (!held_) return false;
   if (more.empty()) return true;  // nothing to hold: the table is not looked for
-  // The table open in the terminal's work area is at the path it was opened at; else it is looked
-  // for by name.
-  rt::WorkAreas& areas = s.t.areas();
-  const int open = areas.findAlias("NGANADOR");
-  const std::optional<std::string> path = open > 0 && areas.area(open).isOpen()
-                                              ? std::optional<std::string>(areas.area(open).path())
-                                              : s.t.names().find("NGANADOR.DBF");
+  const std::optional<std::string> path = tablePath(s, "NGANADOR");
   if (!path) return true;
   // One descriptor for the draws held here: read locks on bytes of their own, let go together.
   int fd = -1;

@@ -7,6 +7,7 @@
 #include "shell/keyline.h"
 #include "shell/windows.h"
 #include "shell/session.h"
+#include "store/tablepath.h"
 
 namespace store {
 
@@ -77,13 +78,9 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
 Step::~Step() { release(); }
 
 bool Step::takeGates(const StepTables& tables) {
-  rt::WorkAreas& areas = s_.t.areas();
   for (const GateOn& g : tables.gates) {
-    // The table open in the terminal's work area is at the path it was opened at (its gate file is
-    // looked at there again); else it is looked for by name.
-    const int n = areas.findAlias(g.table);
-    const std::optional<std::string> path =
-        n > 0 && areas.area(n).isOpen() ? std::optional<std::string>(areas.area(n).path()) : s_.t.names().find(g.table + ".DBF");
+    // The gate file is looked at again at the path it is found at.
+    const std::optional<std::string> path = tablePath(s_, g.table);
     if (!path) {
       gatesHeld_ = false;
       break;
