@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/fs/checksum.h"
@@ -178,7 +179,12 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   text.insert(0, head);
   text += endLine(std::string_view(text).substr(kStateAt + 1), lineCount);
   text += '\n';
-  int err = file_.reserve(0, text.size());
+  // Space is set aside only past the file's end. The journal is only ever written from its start
+  // and never cut short, so the blocks before its end are the file's already; setting them aside
+  // again would mark the file's inode changed, and the sync below would then write it to disk too.
+  struct stat st {};
+  const uint64_t held = ::fstat(file_.fd(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  int err = text.size() > held ? file_.reserve(held, text.size() - held) : 0;
   if (!err) err = file_.write(0, text);
   if (!err && beforeSync) beforeSync(file_.fd());
   // On disk before the first table write: whatever of the step reaches the disk afterwards, its

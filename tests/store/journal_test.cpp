@@ -1,6 +1,8 @@
 // The journal file of a step: its head, subject and lines written over the start of the file in
 // one write with their sum; its state one byte of the first sector; its writer's lock telling a
 // running step from one a stop left.
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +121,56 @@ TEST(JournalFile, ACompletedJournalIsNeverRevivedByATornWriteOfTheNext) {
     writeText(path, im.bytes);
     store::finishJournal(w.s, "CAJA_1.ELI");
     EXPECT_EQ(store::readJournalHead(path).state, im.state);
+  }
+}
+
+// Space is set aside for the bytes a journal adds past the end of its file, before any of them is
+// written; what the file holds already is not set aside again (that would have its sync write the
+// file's inode too). A full disk is met before the first byte of a longer journal: nothing pending.
+TEST(JournalFile, SpaceIsSetAsideOnlyPastTheFilesEnd) {
+  struct Reserved {
+    uint64_t from, bytes;
+  };
+  struct RecordingDisk : rt::fs::FileSystemWrapper {
+    using FileSystemWrapper::FileSystemWrapper;
+    std::vector<Reserved> reserved;
+    bool full = false;
+    int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held) override {
+      reserved.push_back({from, bytes});
+      if (full) return ENOSPC;
+      return base().reserveSpace(fd, from, bytes, held);
+    }
+  };
+  SalesScreen w;
+  RecordingDisk disk(w.s.t.names().files());
+  const rt::fs::Names names(w.harness().dataDir(), disk);
+  const std::string path = w.harness().dataDir() + "/CAJA_1.ELI";
+  struct Step {
+    size_t lines;
+    bool diskFull;
+    int result;
+    bool setAside;  // space asked for, from the file's end before the journal
+  };
+  for (const Step& step : {Step{20, false, 0, true}, Step{10, false, 0, false}, Step{20, false, 0, false},
+                           Step{60, true, ENOSPC, true}, Step{60, false, 0, true}, Step{60, false, 0, false}}) {
+    SCOPED_TRACE(step.lines);
+    const uint64_t before = std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
+    disk.reserved.clear();
+    disk.full = step.diskFull;
+    store::Journal j(names, "CAJA_1.ELI");
+    EXPECT_EQ(j.begin("CAJA_1", {"TICKET 1"}, stepLines(step.lines, 150, 'a'), step.lines), step.result);
+    j.close();
+    ASSERT_EQ(disk.reserved.size(), step.setAside ? 1u : 0u);
+    if (step.setAside) {
+      EXPECT_EQ(disk.reserved[0].from, before);
+      EXPECT_GE(disk.reserved[0].from + disk.reserved[0].bytes, step.lines * 150);
+    }
+    EXPECT_EQ(store::readJournalHead(path).state,
+              step.result ? store::JournalState::Cleared : store::JournalState::Pending);
+    if (step.result) {
+      EXPECT_EQ(std::filesystem::file_size(path), before);  // not a byte of it written
+    }
+    store::clearJournal(names, "CAJA_1.ELI");
   }
 }
 
