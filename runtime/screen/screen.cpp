@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace rt {
@@ -29,30 +30,49 @@ void Screen::setColour(std::string_view text) {
   slot_ = ColourSlot::Standard;
 }
 
+namespace {
+
+// Widens the damage of a row over the columns [first, last].
+void widen(RowDamage& d, int first, int last) {
+  if (d.empty()) {
+    d.first = first;
+    d.last = last;
+  } else {
+    d.first = std::min(d.first, first);
+    d.last = std::max(d.last, last);
+  }
+}
+
+// Stores `next(col)` in `cells[col]` for the columns of [first, last], and widens the row's damage
+// once, from the first column that changes to the last. Windows and boxes fill and restore whole
+// runs of a row at a time: cell by cell, each would widen the damage on its own.
+template <class Next>
+void storeRun(Cell* cells, int first, int last, RowDamage& d, Next next) {
+  while (first <= last && cells[first] == next(first)) ++first;
+  while (last >= first && cells[last] == next(last)) --last;
+  if (first > last) return;
+  for (int col = first; col <= last; ++col) cells[col] = next(col);
+  widen(d, first, last);
+}
+
+}  // namespace
+
 void Screen::put(int row, int col, Cell c) {
   if (!inside(row, col)) return;
   Cell& cur = at(row, col);
   if (cur == c) return;
   cur = c;
-  RowDamage& d = damage_[row];
-  if (d.empty()) {
-    d.first = d.last = col;
-  } else {
-    d.first = std::min(d.first, col);
-    d.last = std::max(d.last, col);
-  }
+  widen(damage_[row], col, col);
 }
 
 void Screen::write(int row, int col, std::string_view text) { write(row, col, text, currentAttr()); }
 
 void Screen::write(int row, int col, std::string_view text, uint8_t attr) {
-  if (row >= 0 && row < rows_) {
-    int c = col;
-    for (unsigned char ch : text) {
-      if (c >= kColumns) break;
-      if (c >= 0) put(row, c, Cell{ch, attr});
-      ++c;
-    }
+  if (row >= 0 && row < rows_ && !text.empty()) {
+    const int64_t end = static_cast<int64_t>(col) + static_cast<int64_t>(text.size()) - 1;
+    const int first = std::max(col, 0), last = static_cast<int>(std::min<int64_t>(end, maxCol()));
+    storeRun(&at(row, 0), first, last, damage_[row],
+             [&](int c) { return Cell{static_cast<uint8_t>(text[static_cast<size_t>(c - col)]), attr}; });
   }
   curRow_ = row;
   curCol_ = col + static_cast<int>(text.size());
@@ -84,8 +104,8 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view fram
 void Screen::fill(int top, int left, int bottom, int right, uint8_t ch, uint8_t attr) {
   int t = std::max(top, 0), b = std::min(bottom, maxRow());
   int l = std::max(left, 0), r = std::min(right, maxCol());
-  for (int row = t; row <= b; ++row)
-    for (int col = l; col <= r; ++col) put(row, col, Cell{ch, attr});
+  const Cell c{ch, attr};
+  for (int row = t; row <= b; ++row) storeRun(&at(row, 0), l, r, damage_[row], [c](int) { return c; });
 }
 
 void Screen::clear(int top, int left, int bottom, int right) { fill(top, left, bottom, right, ' ', standardAttr()); }
@@ -149,13 +169,22 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
 
 void Screen::restore(int top, int left, int bottom, int right, std::string_view pairs) {
   if (bottom < top || right < left) return;
-  size_t i = 0;
-  for (int row = top; row <= bottom; ++row)
-    for (int col = left; col <= right; ++col) {
-      if (i + 2 > pairs.size()) return;
-      put(row, col, Cell{static_cast<uint8_t>(pairs[i]), static_cast<uint8_t>(pairs[i + 1])});
-      i += 2;
+  // The pairs go row by row over the rectangle; those of cells off the screen are passed over, and
+  // the cells the pairs run out before are left as they are.
+  const size_t width = static_cast<size_t>(right) - static_cast<size_t>(left) + 1;
+  for (int row = top; row <= bottom; ++row) {
+    const size_t start = static_cast<size_t>(row - top) * width * 2;
+    if (start + 2 > pairs.size()) return;
+    const size_t cells = std::min(width, (pairs.size() - start) / 2);
+    if (row >= 0 && row < rows_) {
+      const int first = std::max(left, 0);
+      const int last = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(left) + static_cast<int64_t>(cells) - 1, maxCol()));
+      storeRun(&at(row, 0), first, last, damage_[row], [&](int col) {
+        const size_t i = start + static_cast<size_t>(col - left) * 2;
+        return Cell{static_cast<uint8_t>(pairs[i]), static_cast<uint8_t>(pairs[i + 1])};
+      });
     }
+  }
 }
 
 Cell Screen::cell(int row, int col) const { return inside(row, col) ? at(row, col) : Cell{}; }

@@ -1,6 +1,13 @@
 // The cell buffer: output and clipping, boxes, fill, scroll, shading, save/restore, damage.
 #include "runtime/screen/screen.h"
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "runtime/screen/cp437.h"
@@ -220,6 +227,108 @@ TEST(Screen, DamageCoversOnlyChangedCells) {
   EXPECT_TRUE(s.damage(3).empty());
   s.touchAll();
   EXPECT_EQ(s.damage(24).last, 79);
+}
+
+// Fill, write and restore set whole runs of a row at once. Against a plain screen that sets one
+// cell at a time (each cell clipped, the damage widened over each cell that changed), they leave the
+// same cells and the same damage, at the edges, off the screen, with pairs that run out, and where
+// nothing changes at all.
+class PlainScreen {
+ public:
+  explicit PlainScreen(int rows) : rows_(rows), cells_(static_cast<size_t>(rows) * 80), damage_(rows) {}
+  void put(int row, int col, Cell c) {
+    if (row < 0 || row >= rows_ || col < 0 || col >= 80) return;
+    Cell& cur = cells_[static_cast<size_t>(row) * 80 + col];
+    if (cur == c) return;
+    cur = c;
+    RowDamage& d = damage_[row];
+    if (d.empty()) d = {col, col};
+    d.first = std::min(d.first, col);
+    d.last = std::max(d.last, col);
+  }
+  void fill(int top, int left, int bottom, int right, Cell c) {
+    for (int row = top; row <= bottom; ++row)
+      for (int col = left; col <= right; ++col) put(row, col, c);
+  }
+  void write(int row, int col, std::string_view text, uint8_t attr) {
+    for (size_t k = 0; k < text.size(); ++k) put(row, col + static_cast<int>(k), Cell{static_cast<uint8_t>(text[k]), attr});
+  }
+  void restore(int top, int left, int bottom, int right, std::string_view pairs) {
+    size_t i = 0;
+    for (int row = top; row <= bottom; ++row)
+      for (int col = left; col <= right; ++col) {
+        if (i + 2 > pairs.size()) return;
+        put(row, col, Cell{static_cast<uint8_t>(pairs[i]), static_cast<uint8_t>(pairs[i + 1])});
+        i += 2;
+      }
+  }
+  Cell cell(int row, int col) const { return cells_[static_cast<size_t>(row) * 80 + col]; }
+  void markClean() { damage_.assign(damage_.size(), RowDamage{}); }
+  RowDamage damage(int row) const { return damage_[row]; }
+
+ private:
+  int rows_;
+  std::vector<Cell> cells_;
+  std::vector<RowDamage> damage_;
+};
+
+void expectSame(const Screen& s, const PlainScreen& p) {
+  for (int row = 0; row < s.rows(); ++row) {
+    for (int col = 0; col < 80; ++col) ASSERT_EQ(s.cell(row, col), p.cell(row, col)) << row << "," << col;
+    const RowDamage a = s.damage(row), b = p.damage(row);
+    ASSERT_EQ(a.empty(), b.empty()) << "row " << row;
+    if (!a.empty()) {
+      EXPECT_EQ(a.first, b.first) << "row " << row;
+      EXPECT_EQ(a.last, b.last) << "row " << row;
+    }
+  }
+}
+
+TEST(Screen, RunsOfCellsChangeAndDamageAsCellByCell) {
+  struct Rect {
+    int top, left, bottom, right;
+  };
+  const Rect rects[] = {{0, 0, 24, 79},  {3, 10, 7, 30},  {-2, -5, 2, 4},    {20, 70, 30, 90}, {5, 79, 5, 79},
+                        {6, 0, 6, 0},    {9, 40, 8, 50},  {12, 50, 14, 45},  {-9, -9, -1, -1}, {25, 0, 30, 79},
+                        {0, 80, 24, 99}, {1, 1, 23, 78}};
+  std::mt19937 rng(11);
+  Screen s;
+  PlainScreen p(s.rows());
+  s.markClean();
+  for (int round = 0; round < 200; ++round) {
+    const Rect& r = rects[rng() % std::size(rects)];
+    const uint8_t ch = static_cast<uint8_t>('a' + rng() % 3), attr = static_cast<uint8_t>(rng() % 2 ? 0x07 : 0x1e);
+    switch (rng() % 3) {
+      case 0:
+        s.fill(r.top, r.left, r.bottom, r.right, ch, attr);
+        p.fill(r.top, r.left, r.bottom, r.right, Cell{ch, attr});
+        break;
+      case 1: {
+        const std::string text(rng() % 90, static_cast<char>(ch));
+        s.write(r.top, r.left, text, attr);
+        p.write(r.top, r.left, text, attr);
+        break;
+      }
+      default: {
+        // the pairs of the rectangle, sometimes fewer (an odd byte left over, or none at all)
+        const size_t width = static_cast<size_t>(std::max(r.right - r.left + 1, 0));
+        const size_t height = static_cast<size_t>(std::max(r.bottom - r.top + 1, 0));
+        std::string pairs;
+        for (size_t k = 0; k < width * height; ++k) {
+          pairs += static_cast<char>('a' + rng() % 3);
+          pairs += static_cast<char>(rng() % 2 ? 0x07 : 0x1e);
+        }
+        if (rng() % 2) pairs.resize(rng() % (pairs.size() + 1));
+        s.restore(r.top, r.left, r.bottom, r.right, pairs);
+        p.restore(r.top, r.left, r.bottom, r.right, pairs);
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSame(s, p)) << "round " << round;
+    if (rng() % 4 == 0) {  // shown by the backend
+      s.markClean();
+      p.markClean();
+    }
+  }
 }
 
 }  // namespace
