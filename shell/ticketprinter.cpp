@@ -33,16 +33,10 @@ bool seekIn(shell::Session& s, int n, const std::string& key) {
   return a && a->seek(rt::Value::text(key));
 }
 
-// The standard functions, registered once for every ticket printed.
-const rt::expr::Functions& standardFunctions() {
-  static const rt::expr::Functions functions = rt::expr::Functions::standard();
-  return functions;
-}
-
 }  // namespace
 
 Output::Output(shell::Session& s)
-    : s_(s), functions_(standardFunctions()),
+    : s_(s), functions_(rt::expr::Functions::standard()),
       scope_(std::make_unique<VariableScope>(s.t.variables())) {}
 
 Output::~Output() {

@@ -2,6 +2,7 @@
 // rows of the bet cases, totals, pauses, texts, bar code and widened amounts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,51 @@ TEST_F(TicketPrint, TwentyColumnBytesOfTheKnownTicket) {
       "\r\n CADUCA EN 3 DIAS"                                        // F7
       "\r\n\r\n\r\n \r\x1b@";                                        // F12, F13
   EXPECT_EQ(printed(), expected);
+}
+
+// The printer codes of the settings, edited between two tickets, reach the second ticket as
+// edited; a code that names a variable takes the variable's value at each ticket.
+TEST_F(TicketPrint, CodesEditedBetweenTicketsArePrintedAsEdited) {
+  bet("AAA", "3", "123", 2.00);
+  auto& g = w.s.g;
+  rt::Variables& vars = w.s.t.variables();
+  struct Edit {
+    const char* what;
+    const char* second;  // init_l02 before the edit
+    std::function<void()> apply;
+    std::string before, after;
+  };
+  const Edit edits[] = {
+      {"init_l01", "CHR(27)+'P'", [&] { g.init_l01 = "CHR(27)+'@'+CHR(7)"; }, "\x1b@\r\x1bP", "\x1b@\a\r\x1bP"},
+      {"init_l02", "CHR(27)+'P'", [&] { g.init_l02 = "CHR(27)+'M'"; }, "\x1bP", "\x1bM"},
+      {"to a variable", "CHR(27)+'P'", [&] { g.init_l02 = "MODO"; }, "\x1bP", "\x1bx1"},
+      {"the variable's value", "MODO", [&] { vars.set("MODO", rt::Value::text("\x1bx0")); }, "\x1bx1", "\x1bx0"},
+  };
+  for (const Edit& e : edits) {
+    g.init_l01 = "CHR(27)+'@'";
+    g.init_l02 = e.second;
+    vars.set("MODO", rt::Value::text("\x1bx1"));
+    w.harness().clearPrinted();
+    ASSERT_TRUE(print(false)) << e.what;
+    EXPECT_NE(printed().find(e.before), std::string::npos) << e.what;
+    e.apply();
+    w.harness().clearPrinted();
+    ASSERT_TRUE(print(false)) << e.what;
+    EXPECT_NE(printed().find(e.after), std::string::npos) << e.what;
+    EXPECT_EQ(printed().find(e.before), std::string::npos) << e.what;
+  }
+}
+
+// The header markup of the agency texts follows the bold code as edited.
+TEST_F(TicketPrint, MarkupFollowsTheEditedCodes) {
+  bet("AAA", "3", "123", 2.00);
+  w.s.g.nom1 = "[AGENCIA] UNO";
+  ASSERT_TRUE(print(false));
+  EXPECT_NE(printed().find(NEG + "AGENCIA" + NOR + " UNO"), std::string::npos);
+  w.s.g.init_neg = "CHR(27)+'G'";
+  w.harness().clearPrinted();
+  ASSERT_TRUE(print(false));
+  EXPECT_NE(printed().find("\x1bGAGENCIA" + NOR + " UNO"), std::string::npos);
 }
 
 }  // namespace

@@ -42,5 +42,23 @@ TEST(PrinterCode, ReadsVariables) {
   EXPECT_EQ(printerCodeBytes("ESC+'@'", Functions::standard(), vars), "\x1b@");
 }
 
+// Through the standard registry itself (whose codes that name nothing are evaluated once): the
+// same texts, asked again and again among more texts than are kept at a time, give the same bytes
+// or the same errors, and a text that names a variable reads it at each call.
+TEST(PrinterCode, TextsAskedAgainGiveTheSameBytes) {
+  const Functions& fns = Functions::standard();
+  testing::FakeVariables vars;
+  for (int round = 0; round < 3; ++round) {
+    for (int n = 1; n < 200; ++n) {
+      const std::string code = "CHR(" + std::to_string(n) + ")+'x'";
+      ASSERT_EQ(printerCodeBytes(code, fns, NoNames()), std::string(1, static_cast<char>(n)) + "x") << code;
+    }
+    for (const char* c : {"CHR(27", "27", ".T.", "CHR(27)+"}) EXPECT_THROW(printerCodeBytes(c, fns, NoNames()), Error) << c;
+    vars.set("ESC", Value::text(std::string(1, static_cast<char>('a' + round))));
+    EXPECT_EQ(printerCodeBytes("ESC+'@'", fns, vars), std::string(1, static_cast<char>('a' + round)) + "@");
+  }
+  EXPECT_THROW(printerCodeBytes("ESC+'@'", fns, NoNames()), Error);
+}
+
 }  // namespace
 }  // namespace rt::expr
