@@ -84,8 +84,9 @@ bool LimitCheck::layOffFlag(const std::string& lottery) {
 
 rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* found) {
   rt::WorkArea& a = areas_.area(area::NUM_JUGA);
-  const bool hit =
-      a.seek(rt::Value::text(dictionary::soldAmountKey(today_, dictionary::kSalesListNumber, bet.lottery, bet.mode, bet.number, sign)));
+  std::string key = dictionary::soldAmountKey(today_, dictionary::kSalesListNumber, bet.lottery, bet.mode, bet.number, sign);
+  const bool hit = a.seek(rt::Value::text(key));
+  soldFound_[std::move(key)] = hit ? a.recno() : 0;
   if (found) *found = hit;
   return hit ? a.amount("BOLIVARES") : rt::Money();
 }
@@ -206,7 +207,7 @@ int modeDigits(shell::Session& s, const std::string& lottery, const std::string&
 }
 
 std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::vector<int>& checkedAlready,
-                                  const rt::fs::DirStamp* namesStamp) {
+                                  const rt::fs::DirStamp* namesStamp, store::SoldRecords* soldFound) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), checkedAlready, namesStamp);
   std::vector<shell::Bet>& tk = st.ticket;
   std::vector<LimitNote> notes;
@@ -237,6 +238,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::
   }
   // A refused bet leaves the ticket, so that the next F2 stores what is left.
   tk = std::move(kept);
+  if (soldFound) *soldFound = std::move(check.soldFound());
   return notes;
 }
 

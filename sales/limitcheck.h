@@ -16,6 +16,7 @@
 #include "runtime/workarea/workareas.h"
 #include "shell/bettexts.h"
 #include "shell/salesareas.h"
+#include "store/soldrecords.h"
 
 namespace shell {
 struct Session;
@@ -110,6 +111,9 @@ class LimitCheck {
   bool layOffFlag(const std::string& lottery);
   // The day's amount sold of the bet's lottery, mode, number and `sign`; 0 (found false) when none.
   rt::Money sold(const LimitBet& bet, const std::string& sign, bool* found = nullptr);
+  // The sold-amount records sold() found (0: none), by key: for a store under the gate the
+  // check was made under.
+  store::SoldRecords& soldFound() { return soldFound_; }
   // The limit and the sold amount of the bet under `rule`, before any test is made on them.
   LimitFacts lookup(const LimitRule& rule, const LimitBet& bet);
   // The whole check of one number: lookup and the three tests in order.
@@ -147,6 +151,7 @@ class LimitCheck {
   std::vector<std::pair<std::string, rt::Money>> mostStakes_;
   std::vector<std::pair<std::string, bool>> layOffFlags_;
   std::vector<std::pair<std::string, config::ModeLimits>> modeLimits_;
+  store::SoldRecords soldFound_;
   const std::vector<shell::Bet>* ticket_ = nullptr;
   size_t upTo_ = 0;
   long skip_ = -1;
@@ -184,8 +189,9 @@ struct LimitNote {
 // refused one leaves the ticket (a run with a refused number stays as its other numbers, one bet
 // each). Returns the refusals and cuts in order (none: every number passed). Sets st.layOff,
 // st.limit, st.sold as the last number left them. `checkedAlready`, `namesStamp`: as for LimitCheck.
+// `soldFound`, when given, receives the sold-amount records the check found (LimitCheck::soldFound()).
 std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::vector<int>& checkedAlready = {},
-                                  const rt::fs::DirStamp* namesStamp = nullptr);
+                                  const rt::fs::DirStamp* namesStamp = nullptr, store::SoldRecords* soldFound = nullptr);
 
 // Each note shown until a key with "   Número :" and the number on row 14, and on the last row
 // what became of the bet.

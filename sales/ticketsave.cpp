@@ -89,7 +89,9 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
     return StoreResult::Refused;
   }
   // The bets as they were entered: the ticket's earlier bets count as sold in that order.
-  const std::vector<LimitNote> notes = finalCheck(s, st, step.ordersChecked(), &step.namesStamp());
+  // The sold-amount records the check finds are those the store changes: both under the gate.
+  store::SoldRecords soldFound;
+  const std::vector<LimitNote> notes = finalCheck(s, st, step.ordersChecked(), &step.namesStamp(), &soldFound);
   if (!notes.empty()) {
     release();
     if (notesLeft) *notesLeft = notes;
@@ -102,6 +104,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   store::StoreProgress progress;
   progress.keep = printing;
   progress.durableLater = true;
+  progress.soldFound = &soldFound;
   progress.begun = [&] {
     // The power-off record this ticket would leave (the start-up writes it after a stop).
     s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";

@@ -77,11 +77,20 @@ std::string withAmount(const rt::WorkArea& a, std::string rec, rt::Money amount)
   return rec;
 }
 
+// The record of the sold-amount key `key`: as the limit check found it under the gate still held,
+// else sought in `sold`; 0 when there is none.
+uint32_t foundBefore(const SoldRecords* soldFound, const std::string& key, rt::WorkArea& sold) {
+  if (soldFound)
+    if (const auto it = soldFound->find(key); it != soldFound->end()) return it->second;
+  return sold.seek(rt::Value::text(key)) ? sold.recno() : 0;
+}
+
 // Every record of a ticket's store planned, read under the gates the store holds: the
 // sold-amount gate (no other store changes NUM_JUGA or the counters meanwhile, nor appends to
 // DETASERI or NUM_JUGA) and the serial gate (no other ticket record is appended).
+// `soldFound`: the sold-amount records found under the same gate, by key (null: none known).
 void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::Bet>& bets, const TicketSource& src,
-               double ser, rt::Date day, const std::string& hor) {
+               double ser, rt::Date day, const std::string& hor, const SoldRecords* soldFound) {
   rt::WorkArea& serials = areas.area(area::SERIALES);
   plan.append(serials, serials.recordWith({{"SERIAL", rt::Value::number(ser, 0)},
                                            {"FECHA", rt::Value::date(day)},
@@ -129,8 +138,8 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
         addAmount(sold, added[it->second], "BOLIVARES", b.amount);
       } else if (auto at = changed.find(key); at != changed.end()) {
         addAmount(sold, *at->second, "BOLIVARES", b.amount);
-      } else if (sold.seek(rt::Value::text(key))) {
-        std::string& rec = plan.change(sold, sold.recno());
+      } else if (const uint32_t found = foundBefore(soldFound, key, sold); found != 0) {
+        std::string& rec = plan.change(sold, found);
         changed.emplace(key, &rec);
         addAmount(sold, rec, "BOLIVARES", b.amount);
       } else {
@@ -200,7 +209,7 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   if (!serialGate.held()) return false;
   ser = nextSerial(serials);
   WritePlan plan(s);
-  planStore(plan, areas, bets, src, ser, today, hor);
+  planStore(plan, areas, bets, src, ser, today, hor, progress ? progress->soldFound : nullptr);
   std::vector<std::string> lines{"TICKET " + rt::trim(rt::numberText(ser, 8, 0)), "FECHA " + today.dmy(), "HORA " + hor};
   lines.insert(lines.end(), subject.begin(), subject.end());
   WritePlan::Options options;

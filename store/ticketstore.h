@@ -10,6 +10,7 @@
 #include "runtime/workarea/workarea.h"
 #include "shell/bettexts.h"
 #include "store/drawlock.h"
+#include "store/soldrecords.h"
 #include "store/step.h"
 
 namespace shell {
@@ -72,6 +73,9 @@ struct StoreProgress {
   // The tables written in place and made durable later (WritePlan::Options::durableLater, then
   // settleWritten): the ticket is whole once its journal is on disk.
   bool durableLater = false;
+  // The sold-amount records the final limit check found under the gate the caller still holds
+  // (none: every key is sought).
+  const SoldRecords* soldFound = nullptr;
 };
 
 // Stores `bets` as one ticket of today with the journal file `journal` (beside the tables), the

@@ -246,7 +246,7 @@ void killAtEveryWrite(bool indexWrites) {
       const std::string snap = snapshots + name;
       std::filesystem::create_directories(snap);
       for (const char* f : {"SERIALES.DBF", "DETASERI.DBF", "NUM_JUGA.DBF", "SERIALES.NTX", "FECHA.NTX", "DETASERI.NTX",
-                            "NUM_JUGA.NTX"})
+                            "DETAVEND.NTX", "NUM_JUGA.NTX"})
         std::filesystem::copy_file(dir + "/" + f, snap + "/" + f);
     }
     if (code == 0) break;
@@ -453,6 +453,48 @@ TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
   const Stored st = readStored(one.s.t.names());
   EXPECT_EQ(st.sold.at("AAA3123"), 4000);
   EXPECT_EQ(st.serials.size(), 2u);
+}
+
+// Two terminals taking turns on the same numbers: each store adds to the sold-amount records the
+// other made since its last ticket (one record per number), never a second record, and every sold
+// amount equals its stored lines.
+TEST(SellSafely, TerminalsTakingTurnsAddToTheRecordsEachOtherMade) {
+  SalesScreen one;
+  one.lottery("AAA");
+  one.mode("AAA", "3");
+  one.limits("AAA", "3", 900);
+  ASSERT_TRUE(sales::openSalesTables(one.s, one.st));
+  sales::drawSalesFrame(one.s, one.st, false);
+  sales::startTicket(one.st);
+  auto two = Window::sharing(one);
+  sales::SalesState st2;
+  two->s.g.arch_tem = "CAJA_2";
+  ASSERT_TRUE(sales::openSalesTables(two->s, st2));
+  sales::drawSalesFrame(two->s, st2, false);
+  sales::startTicket(st2);
+  struct Turn {
+    bool first;  // terminal one, else two
+    std::vector<std::string> numbers;
+  };
+  const Turn turns[] = {{true, {"123", "456"}},        {false, {"123", "789"}}, {true, {"789", "456", "12*"}},
+                        {false, {"125", "456", "300"}}, {true, {"300", "125"}},  {false, {"12*"}}};
+  for (const Turn& t : turns) {
+    shell::Session& s = t.first ? one.s : two->s;
+    sales::SalesState& st = t.first ? one.st : st2;
+    for (const std::string& n : t.numbers) bet(st, "AAA", "3", n, 1);
+    ASSERT_EQ(sales::storeAndPrintTicket(s, st), sales::TicketOutcome::Stored);
+    sales::settleLastTicket(s, st);
+    ASSERT_TRUE(sales::readyForNextTicket(s, st));
+    sales::startTicket(st);
+    const Stored now = readStored(one.s.t.names());
+    EXPECT_EQ(now.sold, now.lineSums);
+  }
+  one.s.t.areas().closeAll();
+  two->s.t.areas().closeAll();
+  const Stored st = readStored(one.s.t.names());
+  EXPECT_EQ(st.sold.at("AAA3123"), 400);  // 123 twice, and in both runs 12*
+  EXPECT_EQ(st.sold.at("AAA3456"), 300);
+  EXPECT_EQ(st.serials.size(), 6u);
 }
 
 }  // namespace
