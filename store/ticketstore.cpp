@@ -182,10 +182,11 @@ TicketSource soldHere(shell::Session& s) {
   return {s.g.nven, true, [&s](bool) {
             rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
             if (work.isOpen()) {
-              // Not synced: after a power cut the bets may be back, with the journal (complete:
-              // nothing to do) or without it (the sales screen empties the work table).
+              // Not written out: the table is held exclusively, and its index is made anew
+              // whenever the sales screen opens it. After a stop the bets may be back, with the
+              // journal (complete: nothing to do) or without it (the sales screen empties the
+              // work table); the area's close writes what is left.
               work.zap();
-              work.writeOut();
             }
           }};
 }
