@@ -424,21 +424,29 @@ TEST(SellSafely, AStoreCutIsFinishedByTheNextTerminalToSellBeforeItReadsASoldAmo
 namespace salestest {
 namespace {
 
+// The sales screen of `one` opened, and that of a second terminal (work table CAJA_2, state
+// `st2`) on the same tables; null when one could not be opened.
+std::unique_ptr<Window> openTwoScreens(SalesScreen& one, sales::SalesState& st2) {
+  if (!sales::openSalesTables(one.s, one.st)) return nullptr;
+  sales::drawSalesFrame(one.s, one.st, false);
+  sales::startTicket(one.st);
+  auto two = Window::sharing(one);
+  two->s.g.arch_tem = "CAJA_2";
+  if (!sales::openSalesTables(two->s, st2)) return nullptr;
+  sales::drawSalesFrame(two->s, st2, false);
+  sales::startTicket(st2);
+  return two;
+}
+
 TEST(SellSafely, TheSecondTerminalIsCutToWhatIsLeftAndStoresAtTheNextF2) {
   SalesScreen one;
   one.lottery("AAA");
   one.mode("AAA", "3");
   one.limits("AAA", "3", 100);
   one.maximum("AAA", "3", 123, " ", 40);
-  ASSERT_TRUE(sales::openSalesTables(one.s, one.st));
-  sales::drawSalesFrame(one.s, one.st, false);
-  sales::startTicket(one.st);
-  auto two = Window::sharing(one);
   sales::SalesState st2;
-  two->s.g.arch_tem = "CAJA_2";
-  ASSERT_TRUE(sales::openSalesTables(two->s, st2));
-  sales::drawSalesFrame(two->s, st2, false);
-  sales::startTicket(st2);
+  const std::unique_ptr<Window> two = openTwoScreens(one, st2);
+  ASSERT_TRUE(two);
   bet(one.st, "AAA", "3", "123", 30);
   bet(st2, "AAA", "3", "123", 30);
   EXPECT_TRUE(recheckShown(two->s, st2));  // nothing stored yet
@@ -463,15 +471,9 @@ TEST(SellSafely, TerminalsTakingTurnsAddToTheRecordsEachOtherMade) {
   one.lottery("AAA");
   one.mode("AAA", "3");
   one.limits("AAA", "3", 900);
-  ASSERT_TRUE(sales::openSalesTables(one.s, one.st));
-  sales::drawSalesFrame(one.s, one.st, false);
-  sales::startTicket(one.st);
-  auto two = Window::sharing(one);
   sales::SalesState st2;
-  two->s.g.arch_tem = "CAJA_2";
-  ASSERT_TRUE(sales::openSalesTables(two->s, st2));
-  sales::drawSalesFrame(two->s, st2, false);
-  sales::startTicket(st2);
+  const std::unique_ptr<Window> two = openTwoScreens(one, st2);
+  ASSERT_TRUE(two);
   struct Turn {
     bool first;  // terminal one, else two
     std::vector<std::string> numbers;
