@@ -21,8 +21,11 @@ void applyPair(std::string& text, std::string_view open, std::string_view close,
 
 }  // namespace
 
+bool hasOpeningMark(std::string_view text) { return text.find_first_of("{[(<") != std::string_view::npos; }
+
 std::string applyPrinterMarkup(std::string_view text, const PrinterCodes& codes,
                                const rt::expr::Functions& functions, const rt::expr::Scope& scope) {
+  if (!hasOpeningMark(text)) return std::string(text);
   auto code = [&functions, &scope](const std::string& codeText) -> Bytes {
     const std::string* source = &codeText;
     return [source, &functions, &scope]() { return rt::expr::printerCodeBytes(*source, functions, scope); };

@@ -26,6 +26,10 @@ struct PrinterCodes {
 std::string applyPrinterMarkup(std::string_view text, const PrinterCodes& codes,
                                const rt::expr::Functions& functions, const rt::expr::Scope& scope);
 
+// Whether the text holds an opening mark of any kind ("{", "[", "(", "<"): without one,
+// applyPrinterMarkup gives it back as written and evaluates no code.
+bool hasOpeningMark(std::string_view text);
+
 // The text with every mark removed ("{", "}", "[", "]", "((", "))", "(", ")", "<", ">"), paired or not.
 std::string stripMarkup(std::string_view text);
 

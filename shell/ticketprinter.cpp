@@ -127,6 +127,7 @@ std::string Output::code(const std::string& codeText) {
 }
 
 std::string Output::convert(const std::string& text) {
+  if (!shell::hasOpeningMark(text)) return text;  // no mark: nothing to evaluate
   std::string out = text;
   evaluate([&] { out = shell::applyPrinterMarkup(text, shell::settingsCodes(s_.g), functions_, *scope_); });
   return out;

@@ -102,5 +102,20 @@ TEST(NvoText2, EveryMarkRemoved) {
   for (const auto& c : cases) EXPECT_EQ(stripMarkup(c.text), c.shown) << c.text;
 }
 
+// A text without an opening mark is printed as written, whatever the codes hold (none is
+// evaluated); one with any opening mark is looked at.
+TEST(NvoText, WithoutAnOpeningMarkNoCodeIsEvaluated) {
+  const PrinterCodes broken{"CHR(", "NADA", "'", "+"};
+  for (const std::string text : {"SIN MARCAS", "A) B] C} D> E))", ""}) {
+    EXPECT_FALSE(hasOpeningMark(text)) << text;
+    EXPECT_EQ(convert(text, broken), text);
+  }
+  for (const std::string text : {"{A", "[A", "(A", "<A", "A ((B"}) {
+    EXPECT_TRUE(hasOpeningMark(text)) << text;
+    EXPECT_EQ(convert(text, broken), text);  // an opening mark with no closing one after it
+  }
+  EXPECT_THROW(convert("[A]", broken), rt::Error);
+}
+
 }  // namespace
 }  // namespace shell
