@@ -519,6 +519,19 @@ bool Index::walkRange(std::string_view low, std::string_view high, std::vector<u
 
 int Index::reserve(uint32_t inserts) {
   if (inserts == 0) return 0;
+  // A tree of one leaf with room for every insert changes that page in place, each change one of
+  // one page: none is journalled, and the journal is not set aside (nor opened). The leaf is read
+  // like any seek (its count as the tree has it now); no insert of another terminal can come
+  // meanwhile, a table's appends being under its step's gate.
+  bool onePage = false;
+  if (store_.sizeWithUnwritten() <= 2 * kPageSize && store_.sizeWithUnwritten() != 0) {
+    onePage = withRead(store_, [&] {
+      if (store_.sizeWithUnwritten() > 2 * kPageSize) return false;
+      if (store_.missing(store_.header().root)) return false;  // an unlocked read that must take the lock
+      const Node& root = store_.page(store_.header().root);
+      return root.leaf() && root.count() + inserts <= store_.header().maxKeys;
+    });
+  }
   uint64_t size = 0;
   if (!store_.sizeOnDisk(size)) return errno ? errno : EIO;
   // A tree is no deeper than it has pages (the header aside; those an exclusive open holds in
@@ -541,7 +554,7 @@ int Index::reserve(uint32_t inserts) {
   }
   // The journal of the inserts as one change (all at once, or held back in a batch): every page
   // they may overwrite.
-  return store_.reserve(size, inserts * (levels + 1), inserts * (levels + 1));
+  return store_.reserve(size, inserts * (levels + 1), onePage ? 0 : inserts * (levels + 1));
 }
 
 std::optional<Entry> Index::first() {

@@ -126,7 +126,8 @@ class Index {
   // Sets aside the disk space that `inserts` inserts may need: every one may split a page on each
   // level and add a root; and the journal of all of them as one change (insertMany(), or held
   // back by holdChanges()). The depth of a tree of at most kShallowPages pages is taken to be its
-  // count of pages, unread. 0, or the error (ENOSPC).
+  // count of pages, unread. A tree of one leaf with room for every insert gets no journal (its
+  // leaf read like a seek): each insert then changes that page alone. 0, or the error (ENOSPC).
   int reserve(uint32_t inserts);
   static constexpr uint64_t kShallowPages = 2;
   // Ahead of a change that gives the index `inserts` new entries, written once a step's journal is

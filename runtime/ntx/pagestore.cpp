@@ -439,7 +439,7 @@ void PageStore::setRoot(uint32_t offset) {
 
 int PageStore::reserve(uint64_t size, uint64_t pages, uint64_t journalPages) {
   if (int err = file_.reserve(size, pages * kPageSize)) return err;
-  if (durability_ == Durability::Scratch) return 0;
+  if (durability_ == Durability::Scratch || journalPages == 0) return 0;
   // A change never overwrites more pages than the file has.
   return journal_.reserve(std::min<uint64_t>(journalPages, size / kPageSize));
 }

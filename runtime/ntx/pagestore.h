@@ -168,7 +168,7 @@ class PageStore {
   void startWriteback();
   // Sets aside the disk space of `pages` new pages past the end of the file, `size` bytes long
   // now (sizeOnDisk()), and of a journal of `journalPages` pages (at most as many as the file
-  // has). 0, or the error (ENOSPC: the disk lacks the space).
+  // has; none: the journal is not opened). 0, or the error (ENOSPC: the disk lacks the space).
   int reserve(uint64_t size, uint64_t pages, uint64_t journalPages);
   // The file's size as the disk has it now. False (errno set) when it cannot be read.
   bool sizeOnDisk(uint64_t& size) const { return file_.size(size); }

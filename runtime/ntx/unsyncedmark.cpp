@@ -11,6 +11,7 @@
 
 #include "runtime/fs/checksum.h"
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/processid.h"
 #include "runtime/ntx/damage.h"
 
 namespace rt::ntx {
@@ -32,7 +33,7 @@ std::string bootBytes(rt::fs::FileSystem& files) {
 
 std::string unsyncedMark(rt::fs::FileSystem& files) {
   static std::atomic<uint64_t> made{0};
-  const uint64_t seed[3] = {static_cast<uint64_t>(::getpid()), made.fetch_add(1),
+  const uint64_t seed[3] = {static_cast<uint64_t>(rt::fs::processId()), made.fetch_add(1),
                             static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
   const uint64_t nonce = rt::fs::fnv1a(reinterpret_cast<const char*>(seed), sizeof seed);
   std::string mark(kMagic, sizeof kMagic);

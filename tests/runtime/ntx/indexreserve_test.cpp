@@ -1,8 +1,13 @@
 // The disk space an index sets aside ahead of a step's inserts: every insert may split a page on
 // each level of the tree and add a root, and the journal may take every page the file has. A tree
 // of a page or two is taken as deep as it has pages without a look at it; a deeper one has its
-// depth read; an exclusive open counts the pages it holds in memory and has not written yet.
+// depth read; an exclusive open counts the pages it holds in memory and has not written yet. A
+// tree of one leaf with room for every insert has no journal set aside: each insert changes that
+// page alone.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,18 +30,23 @@ using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
 constexpr size_t kKeySize = 12;
 
-// The test disk, remembering every reservation asked of it.
+// The test disk, remembering every reservation asked of it, and failing them when told to.
 class ReservingDisk : public rt::fs::FileSystemWrapper {
  public:
   ReservingDisk() : FileSystemWrapper(qbtest::disk()) {}
   int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held = nullptr) override {
     asked.push_back({from, bytes});
+    if (fault) {
+      if (held) *held = false;
+      return fault;
+    }
     return FileSystemWrapper::reserveSpace(fd, from, bytes, held);
   }
   struct Asked {
     uint64_t from, bytes;
   };
   std::vector<Asked> asked;
+  int fault = 0;  // what every reservation meets (ENOSPC: a full disk); 0: none
 };
 
 Entries keys(uint32_t count, uint32_t first) {
@@ -104,6 +114,58 @@ TEST_P(IndexReserve, EveryLevelOfTheTreeIsCovered) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, IndexReserve, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ReserveCase>& i) { return std::string(i.param.name); });
+
+struct OneLeafCase {
+  const char* name;
+  bool shared;
+  uint32_t beyondRoom;  // inserts past those the leaf has room for
+  bool journalled;      // the journal set aside (and then written by the inserts)
+};
+
+const OneLeafCase kOneLeafCases[] = {
+    {"RoomForEveryInsertShared", true, 0, false},
+    {"RoomForEveryInsertExclusive", false, 0, false},
+    {"OneInsertTooManyShared", true, 1, true},
+    {"OneInsertTooManyExclusive", false, 1, true},
+};
+
+class OneLeafReserve : public testing::TestWithParam<OneLeafCase> {};
+
+// The file's space is asked for either way, so that a full disk still refuses the step before its
+// first write; the journal only when the inserts may split the leaf, and then the inserts write it.
+TEST_P(OneLeafReserve, TheJournalOnlyWhenTheLeafMaySplit) {
+  const OneLeafCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.file("R.NTX");
+  const std::string journal = dir.file("R.NTJ");
+  constexpr uint32_t kBuilt = 10;
+  buildIndex(path, kKeySize, keys(kBuilt, 1));
+  ReservingDisk files;
+  {
+    rt::ntx::Index ix(path, c.shared, rt::ntx::PageAccess::Mapped, -1, files);
+    const uint32_t inserts = static_cast<uint32_t>(ix.store().header().maxKeys) - kBuilt + c.beyondRoom;
+    // A full disk is met at the reservation, before any write.
+    files.fault = ENOSPC;
+    EXPECT_EQ(ix.reserve(inserts), ENOSPC);
+    files.fault = 0;
+    files.asked.clear();
+    ASSERT_EQ(ix.reserve(inserts), 0);
+    bool forFile = false, forJournal = false;
+    for (const ReservingDisk::Asked& a : files.asked) (a.from == 0 ? forJournal : forFile) = true;
+    EXPECT_TRUE(forFile);
+    EXPECT_EQ(forJournal, c.journalled);
+    EXPECT_EQ(::access(journal.c_str(), F_OK) == 0, c.journalled) << "the journal opened";
+    std::vector<rt::ntx::Entry> added;
+    for (const auto& [key, recno] : keys(inserts, kBuilt + 1)) added.push_back({key, recno});
+    ix.insertMany(added);
+    ix.flush();
+  }
+  EXPECT_EQ(depthOf(path), c.journalled ? 2u : 1u);
+  if (!c.journalled) EXPECT_NE(::access(journal.c_str(), F_OK), 0) << "no journal written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, OneLeafReserve, testing::ValuesIn(kOneLeafCases),
+                         [](const testing::TestParamInfo<OneLeafCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace qbtest
