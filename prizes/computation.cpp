@@ -204,6 +204,42 @@ struct Hit {
   uint16_t testedLength = 0, sellerLength = 0;
 };
 
+// The serial of the last line a part of the scan read, as its bytes, with what they gave: the lines
+// of a ticket follow one another with the same serial, which is then read once a ticket, not once
+// a line (what it gives depends on its bytes alone).
+class SerialMemo {
+ public:
+  // Whether the serial field `p` of `rec` holds the bytes of the last one remembered: a field of 8
+  // to 16 bytes compared as two words (its first eight bytes and its last eight).
+  bool same(const char* rec, const rt::dbf::FieldPlace& p) const {
+    if (width_ != p.width || width_ == 0) return false;
+    if (width_ < 8) return std::memcmp(head_.data(), rec + p.at, width_) == 0;
+    uint64_t head, tail;
+    std::memcpy(&head, rec + p.at, 8);
+    std::memcpy(&tail, rec + p.at + width_ - 8, 8);
+    return head == headWord_ && tail == tailWord_;
+  }
+  // The serial field `p` of `rec` remembered (nothing for a field wider than 16 bytes).
+  void keep(const char* rec, const rt::dbf::FieldPlace& p) {
+    width_ = p.width <= 16 ? p.width : 0;
+    if (width_ == 0) return;
+    if (width_ < 8) {
+      std::memcpy(head_.data(), rec + p.at, width_);
+      return;
+    }
+    std::memcpy(&headWord_, rec + p.at, 8);
+    std::memcpy(&tailWord_, rec + p.at + width_ - 8, 8);
+  }
+  bool whole = false;   // the field a whole number
+  int64_t value = 0;    // that number
+  int32_t ticket = -1;  // the first place in the walk of its ticket; -1: none of the date's
+
+ private:
+  std::array<char, 8> head_{};  // a field shorter than 8 bytes
+  uint64_t headWord_ = 0, tailWord_ = 0;
+  size_t width_ = 0;  // 0: nothing remembered
+};
+
 // What one part of the scan of the lines gathers: its own table of what numbers win, the winning
 // passes it found in record order with their texts, the stakes it counted and whether it met any
 // line of the date. Each on cache lines of its own: the parts write theirs at once.
@@ -213,6 +249,7 @@ struct alignas(64) LinePart {
   std::vector<Hit> hits;
   std::string texts;
   std::string tested;  // a run line's number with its digit in place of "*"
+  SerialMemo serial;   // the serial of the last line read
   int64_t stakes = 0;
   bool anyPass = false;
 };
@@ -389,19 +426,22 @@ class Scan {
     };
     auto each = [&](unsigned at, const char* run, uint32_t n, uint32_t first) {
       LinePart& part = gathered[at];
+      SerialMemo& serial = part.serial;
       uint64_t met = 0;
       for (uint32_t k = 0; k < n; ++k) {
         const char* r = run + k * length;
-        if (counting) {
-          int64_t v = 0;
-          if (wholeAt(r, f.serial, v) && v >= lo && v <= hi) ++met;
+        if (!serial.same(r, f.serial)) {
+          serial.keep(r, f.serial);
+          serial.whole = wholeAt(r, f.serial, serial.value);
+          serial.ticket = ticketOf(r, f.serial);
         }
+        if (counting && serial.whole && serial.value >= lo && serial.value <= hi) ++met;
         if (r[0] == '*') continue;
         if (f.lottery.in(r)) {
-          readLine(part, at, f, r, first + k);
+          readLine(part, at, f, r, first + k, serial.ticket);
         } else if (!part.anyPass) {
           // Only whether any line was met at all: it shows the counters.
-          part.anyPass = ticketOf(r, f.serial) >= 0;
+          part.anyPass = serial.ticket >= 0;
         }
       }
       return met;
@@ -452,9 +492,8 @@ class Scan {
     return wholeAt(r, serial, whole) ? tickets_.first(whole) : tickets_.first(numberAt(r, serial));
   }
 
-  // A line of the draw's lottery, read by part `at` into `part`.
-  void readLine(LinePart& part, unsigned at, const LineFields& f, const char* r, uint32_t recno) const {
-    const int32_t first = ticketOf(r, f.serial);
+  // A line of the draw's lottery, read by part `at` into `part`; `first`: ticketOf() its serial.
+  void readLine(LinePart& part, unsigned at, const LineFields& f, const char* r, uint32_t recno, int32_t first) const {
     if (first < 0) return;
     part.anyPass = true;
     int64_t stake = 0;
