@@ -214,6 +214,14 @@ Table::Table(fs::FileSystem& files, std::string path, int fd, Access access, Hea
     : files_(files), path_(std::move(path)), fd_(fd), access_(access), header_(std::move(header)) {
   diskCount_ = header_.recordCount;
   if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
+  // Field names are looked up by the hundred in every step: those that read the same trimmed and
+  // upper-cased are found by hash (the first of a name, as the walk over the fields finds it).
+  for (size_t i = 0; i < header_.fields.size(); ++i) {
+    const std::string& name = header_.fields[i].name;
+    const bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+                       std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (plain) fieldNumbers_.emplace(name, static_cast<int>(i) + 1);
+  }
   // Shared: the record count is read at every count() and written at every append, through the
   // map (see countMap_), and so are records read out of record order. A network share, a read-only
   // file or a refused mapping, or an open through a file system that maps no file: plain I/O,

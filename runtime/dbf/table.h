@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/dbf/field.h"
@@ -53,6 +54,13 @@ class Table {
   bool exclusive() const { return access_ == Access::Exclusive; }
   const Header& header() const { return header_; }
   const Layout& fields() const { return header_.fields; }
+  // The number (1-based) of the first field named exactly `name`: for a name in upper case with no
+  // spaces around it, as the program writes them; 0 when none is (the name may still be one
+  // written otherwise: WorkArea::fieldIndex looks at every field then).
+  int fieldNumber(const std::string& name) const {
+    const auto it = fieldNumbers_.find(name);
+    return it == fieldNumbers_.end() ? 0 : it->second;
+  }
   // Byte offset of field `i` (0-based) inside a record; offset 0 is the deletion flag.
   size_t offsetOf(size_t i) const { return header_.offsets[i]; }
   size_t recordLength() const { return header_.recordLength; }
@@ -143,6 +151,7 @@ class Table {
   bool appendLocked_ = false;  // ... and it is held
   Access access_;
   Header header_;
+  std::unordered_map<std::string, int> fieldNumbers_;  // fieldNumber(): the names it can answer for
   Date today_;
   bool changed_ = false;          // something was written since the last flush
   bool unsynced_ = false;         // something was written since the last sync

@@ -117,6 +117,7 @@ int WorkArea::fieldCount() const { return table_ ? static_cast<int>(table_->fiel
 
 int WorkArea::fieldIndex(const std::string& name) const {
   if (!table_) return 0;
+  if (const int n = table_->fieldNumber(name)) return n;
   // the name trimmed and upper-cased as it is compared, with no copy made
   size_t from = 0, to = name.size();
   while (from < to && name[from] == ' ') ++from;

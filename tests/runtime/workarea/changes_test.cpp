@@ -1,5 +1,7 @@
 // Changes through a work area: fields by name and position, types and widths, append, commit,
 // pack, zap, replace over all records, copy of the field list, table names.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "runtime/fs/fs.h"
@@ -67,6 +69,39 @@ TEST_F(Changes, FieldFoundByItsTrimmedUpperCasedName) {
     EXPECT_EQ(a.fieldIndex(name), pos) << "'" << name << "'";
     EXPECT_EQ(a.fieldIndex(name), byCopy(name)) << "'" << name << "'";
   }
+}
+
+// A table from elsewhere may name two fields alike, or a field with a space in or before its name:
+// a name is still found as the walk over the fields finds it (of two alike, the first).
+TEST_F(Changes, FieldOfAForeignTableFoundAsTheWalkFindsIt) {
+  create("FOREIGN.DBF");
+  {
+    // NUMERO named " NUM", BOLIVARES "BOLI VARES", PAGADO named FECHA as the first field is
+    std::fstream f(dir.file("FOREIGN.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(32 + 2 * 32);
+    f.write(" NUM\0\0", 6);
+    f.seekp(32 + 3 * 32);
+    f.write("BOLI VARES", 10);
+    f.seekp(32 + 4 * 32);
+    f.write("FECHA\0", 6);
+  }
+  WorkArea a{names};
+  ASSERT_TRUE(a.open("FOREIGN", OpenMode::Shared));
+  const std::vector<std::string> fields = a.fieldNames();
+  ASSERT_EQ(fields.size(), 5u);
+  EXPECT_EQ(fields[4], "FECHA");
+  const auto byWalk = [&](const std::string& name) {
+    const std::string want = upper(trim(name));
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i] == want) return static_cast<int>(i) + 1;
+    return 0;
+  };
+  for (const std::string& name : std::vector<std::string>{"FECHA", "fecha", " FECHA ", "SERIAL", " NUM", "NUM", "num", "BOLI VARES",
+                                 "boli vares", "BOLIVARES", "PAGADO", fields[2], fields[3]}) {
+    EXPECT_EQ(a.fieldIndex(name), byWalk(name)) << "'" << name << "'";
+  }
+  EXPECT_EQ(a.fieldIndex("FECHA"), 1);
+  EXPECT_EQ(a.fieldIndex("boli vares"), 4);
 }
 
 TEST_F(Changes, ChangesAreWrittenOnMovementUnlockCommitAndClose) {
