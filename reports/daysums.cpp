@@ -102,8 +102,8 @@ class DayScan {
   uint64_t day() const { return day_; }  // the date's eight bytes as the records hold them
   // A checked scan of `records` (rt::scanChecked): begin(parts) before each pass, run(part, first,
   // end) with every run read, returning the records of the day it met. A halving's stretch
-  // (Records::countedMeanwhile) is read while the index counts the keys' entries on the calling
-  // thread (rt::scanCountedMeanwhile: every part then on another thread), then, when it missed
+  // (Records::countedMeanwhile) is read while the index counts the keys' entries on a thread
+  // of its own (rt::scanCountedMeanwhile), then, when it missed
   // some, the span of the walk that counts them (rt::tallyOfKeys) read as a checked scan.
   template <typename Begin, typename F>
   void scan(const Records& records, unsigned wanted, ScanBuffers& buffers, Begin&& begin, F&& run) {

@@ -143,9 +143,11 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
   }
   if (table.exclusive()) parts = 1;  // its reads go through caches of its own
   parts = std::max(1u, std::min(parts, std::max(count, 1u)));
-  // the reading threads, and the calling thread first busy with the work beside
+  // the reading threads, and one more first busy with the work beside: the last, so that the
+  // calling thread reads at once (the first part) while another wakes for that work
   const unsigned readers = std::min(parts, mostThreads());
   const unsigned threads = beside ? readers + 1 : readers;
+  const unsigned besideThread = threads - 1;
   if (buffers.size() < threads) buffers.resize(threads);
   const size_t rl = table.recordLength();
   const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kReadBytes / rl));
@@ -169,18 +171,22 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
       failed = true;
     }
   };
-  // Each thread takes the next part not yet taken until none is left: a thread that starts late or
-  // runs slow takes fewer.
-  std::atomic<unsigned> next{0};
+  // The calling thread reads the first part at once; each thread then takes the next part not yet
+  // taken until none is left: a thread that starts late or runs slow takes fewer.
+  std::atomic<unsigned> next{1};
   std::exception_ptr besideError;
-  auto take = [&](unsigned thread) {
-    if (thread == 0 && beside) {
-      try {
-        beside();
-      } catch (...) {
-        besideError = std::current_exception();
-      }
+  bool besideDone = false;
+  auto doBeside = [&] {
+    besideDone = true;
+    try {
+      beside();
+    } catch (...) {
+      besideError = std::current_exception();
     }
+  };
+  auto take = [&](unsigned thread) {
+    if (thread == 0) part(0, buffers[0]);
+    if (beside && thread == besideThread) doBeside();
     for (unsigned p; (p = next.fetch_add(1, std::memory_order_relaxed)) < parts;) part(p, buffers[thread]);
   };
   auto rethrow = [&] {
@@ -204,6 +210,8 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
   }
   take(0);
   for (std::thread& t : started) t.join();
+  // the thread of the work beside could not be started: it is done here, the parts all read
+  if (beside && !besideDone) doBeside();
   rethrow();
 }
 

@@ -22,8 +22,9 @@ void readyParts(unsigned parts);
 
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of
 // about the same size (part 0 the first records) on the calling thread and as many others as the
-// parts (never more than scanParts() allows), each thread taking the next part not yet taken until
-// none is left (a thread that starts late or runs slow takes fewer), each through its own buffer of
+// parts (never more than scanParts() allows), the calling thread reading part 0 at once, each thread
+// then taking the next part not yet taken until none is left (a thread that starts late or runs
+// slow takes fewer), each through its own buffer of
 // `buffers` (one per thread, kept by the caller for the next scan) in reads of about 256 KB. Calls
 // run(part, records, n) with every run of n records read: the runs of one part in record order, on
 // one thread. The first error of any part (an unreadable run, or one thrown by `run`) stops the
@@ -31,10 +32,11 @@ void readyParts(unsigned parts);
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run);
 // The same for records `first` … `first + count - 1`, the parts cut from that range. With `beside`,
-// that work is done on the calling thread at the same time (work the scan need not wait for, such
-// as a walk of an index of the table), the parts read on as many other threads meanwhile, the
-// calling thread taking the parts left once it has ended; an exclusive open runs it first, then
-// the parts. Its error is thrown here, once every part has ended, before any of theirs.
+// that work is done at the same time on one more thread (work the scan need not wait for, such as
+// a walk of an index of the table), which then takes the parts left once it has ended; the calling
+// thread reads the first part at once, so that the reading never waits for a thread to wake (only
+// when no thread can be had is the work done here, after the parts). An exclusive open runs it
+// first, then the parts. Its error is thrown here, once every part has ended, before any of theirs.
 void readInParts(Table& table, uint32_t first, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run,
                  const std::function<void()>& beside = {});

@@ -58,7 +58,7 @@ unsigned partsOf(WorkArea& a, const ScanRange& range, unsigned wanted, unsigned 
 // The records of `range` of `a`, deleted ones too, read in runs in `parts` contiguous parts at once,
 // part 0 the first records (dbf::readInParts, through `buffers`): each(part, bytes, n, record
 // number of the first), the runs of one part in record order on one thread. `beside`, when given,
-// done on the calling thread meanwhile (dbf::readInParts).
+// done on another thread meanwhile (dbf::readInParts).
 void readRange(WorkArea& a, const ScanRange& range, unsigned parts, std::vector<std::string>& buffers,
                const std::function<void(unsigned part, const char* records, uint32_t n, uint32_t first)>& each,
                const std::function<void()>& beside = {});
@@ -89,8 +89,8 @@ ScanRange scanChecked(WorkArea& a, ScanRange range, Parts&& parts, std::vector<s
 }
 
 // A checked scan of a guess whose count to meet is taken while it is read: `range` (a stretch
-// found by halving: orderedRange) read as scanChecked() reads it while `count()` (on the calling
-// thread, the parts read on the others: dbf::readInParts) gives the entries of the range the index
+// found by halving: orderedRange) read as scanChecked() reads it while `count()` (on a thread of
+// its own, the first part read on the calling thread: dbf::readInParts) gives the entries of the range the index
 // holds (std::nullopt when it cannot tell). When the pass met them all, that range; else the one
 // `otherwise()` gives read as scanChecked() reads it (`begin` called again), and that one.
 template <class Count, class Otherwise, class Parts, class Begin, class Each>

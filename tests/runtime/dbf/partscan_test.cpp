@@ -148,9 +148,10 @@ TEST(PartScanParts, ARangeOfRecordsIsReadAlone) {
   }
 }
 
-// Work done meanwhile on the calling thread (a walk of an index while the records are read): done
-// once on the calling thread, every record of the range still met once in order, whatever the
-// parts and the open; its error thrown once every part has ended, before a part's own.
+// Work done meanwhile (a walk of an index while the records are read): done once, on another
+// thread than the calling one, which reads the first part (an exclusive open: the work first, then
+// the parts, all on the calling thread); every record of the range still met once in order,
+// whatever the parts and the open; its error thrown once every part has ended, before a part's own.
 TEST(PartScanParts, WorkDoneMeanwhileLeavesTheRecordsAsTheyAre) {
   testing::Scratch dir;
   fill(dir.file("T.DBF"), 20000);
@@ -161,11 +162,12 @@ TEST(PartScanParts, WorkDoneMeanwhileLeavesTheRecordsAsTheyAre) {
       std::vector<std::vector<uint32_t>> met(parts);
       std::mutex lock;
       int done = 0;
-      std::thread::id doneOn;
+      std::thread::id doneOn, firstPartOn;
       readInParts(
           *t, 4000, 9000, parts, buffers,
           [&](unsigned part, const char* run, uint32_t n) {
             std::lock_guard<std::mutex> hold(lock);
+            if (part == 0) firstPartOn = std::this_thread::get_id();
             for (uint32_t k = 0; k < n; ++k)
               met[part].push_back(static_cast<uint32_t>(std::stoul(std::string(run + k * 30 + 1, 7))));
           },
@@ -174,7 +176,9 @@ TEST(PartScanParts, WorkDoneMeanwhileLeavesTheRecordsAsTheyAre) {
             doneOn = std::this_thread::get_id();
           });
       EXPECT_EQ(done, 1) << parts;
-      EXPECT_EQ(doneOn, std::this_thread::get_id()) << parts;
+      EXPECT_EQ(firstPartOn, std::this_thread::get_id()) << parts;
+      if (access == Access::Shared) EXPECT_NE(doneOn, std::this_thread::get_id()) << parts;
+      else EXPECT_EQ(doneOn, std::this_thread::get_id()) << parts;
       uint32_t next = 4000;
       for (const std::vector<uint32_t>& part : met)
         for (uint32_t got : part) ASSERT_EQ(got, next++) << parts;
