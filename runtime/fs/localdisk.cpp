@@ -22,6 +22,7 @@
 #include <sstream>
 #include <utility>
 
+#include "runtime/fs/heldblocks.h"
 #include "runtime/fs/localfile.h"
 
 namespace rt::fs {
@@ -164,6 +165,12 @@ class LocalDisk final : public FileSystem {
   int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held) override {
     if (held) *held = false;
     if (bytes == 0) return 0;
+    // Blocks an earlier reservation set aside and no write has taken yet are the file's already:
+    // asking for them again would only mark the file changed, for its next sync to write.
+    if (blocksHeld(fd, from, bytes)) {
+      if (held) *held = true;
+      return 0;
+    }
     int err = 0;
     do {
       err = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(bytes)) == 0 ? 0 : errno;
