@@ -68,14 +68,12 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   } reselect{areas, keep};
   // A store, receipt, cancellation or computation a stop left on the tables the ticket reads and
   // writes is finished before anything of them is read; the draws of the ticket's lotteries are
-  // held, so that no computation of them runs between the look at the draw and the store.
-  store::Step step(s, store::kTicketStep);
-  std::optional<store::DrawsHeld> draws(std::in_place, s, std::vector<store::DrawId>{});
-  auto release = [&] {  // no lock is held while the seller reads the messages
-    draws.reset();
-    step.release();
-  };
-  if (!step.ready() || !store::holdDrawsOfToday(s, step, *draws, st.ticket)) {
+  // held with the gates, so that no computation of them runs between the look at the draw and the
+  // store (and one that stopped is finished by the same look).
+  std::optional<store::DrawsHeld> draws;
+  store::Step step(s, store::kTicketStep, store::drawsOfTodayWithGates(s, draws, st.ticket));
+  auto release = [&] { step.release(); };  // no lock is held while the seller reads the messages
+  if (!step.ready()) {
     release();
     if (step.stuck()) store::tellStuck(s, *step.stuck());
     else tellNotStored(s, 0);

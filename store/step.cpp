@@ -2,6 +2,7 @@
 #include "store/step.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/value/text.h"
 #include "shell/keyline.h"
@@ -44,7 +45,8 @@ std::vector<std::string> StepTables::finished() const {
   return out;
 }
 
-Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.finished()) {
+Step::Step(shell::Session& s, const StepTables& tables, HeldWithGates withGates)
+    : s_(s), tables_(tables.finished()), withGates_(std::move(withGates)) {
   for (bool again = false;; again = true) {
     // The steps written in place on these tables found at the first look made durable before the
     // gates are taken again, so that no gate waits for their syncs.
@@ -57,7 +59,7 @@ Step::Step(shell::Session& s, const StepTables& tables) : s_(s), tables_(tables.
       break;
     }
     bool writtenLeft = false;
-    if ((stuck_ = finishHotJournalsLeavingWritten(s_, tables_, writtenLeft, {}, &namesStamp_))) return;
+    if ((stuck_ = finishHotJournalsLeavingWritten(s_, tables_, writtenLeft, heldBack_, &namesStamp_))) return;
     if (!writtenLeft) break;
     // Another terminal's step on these tables was written in place meanwhile: it is made durable
     // before this step writes over its records (a power cut must never find it to replay over
@@ -92,18 +94,33 @@ bool Step::takeGates(const StepTables& tables) {
       break;
     }
   }
-  if (!gatesHeld_) release();
-  return gatesHeld_;
+  if (gatesHeld_ && withGates_.take) {
+    heldBack_ = {};
+    withGatesTaken_ = true;
+    withGatesHeld_ = withGates_.take(heldBack_);
+  }
+  if (!gatesHeld_ || !withGatesHeld_) release();
+  return gatesHeld_ && withGatesHeld_;
 }
 
 bool Step::finishAgain(const HeldBack& heldBack) {
-  if (!gatesHeld_) return false;
-  stuck_ = finishHotJournalsOn(s_, tables_, false, heldBack, &namesStamp_);
+  if (!gatesHeld_ || !withGatesHeld_) return false;
+  // The journals held back by the locks taken with the gates, and those of `heldBack`.
+  HeldBack both = heldBack;
+  if (heldBack_ && heldBack)
+    both = [first = heldBack_, second = heldBack](const std::string& name, const std::vector<std::string>& subject) {
+      return first(name, subject) || second(name, subject);
+    };
+  else if (heldBack_)
+    both = heldBack_;
+  stuck_ = finishHotJournalsOn(s_, tables_, false, both, &namesStamp_);
   return !stuck_;
 }
 
 void Step::release() {
   // the last taken let go first
+  if (withGatesTaken_ && withGates_.letGo) withGates_.letGo();
+  withGatesTaken_ = false;
   while (!gates_.empty()) gates_.pop_back();
 }
 

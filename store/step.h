@@ -10,6 +10,7 @@
 // StepTables and runs inside a Step: it cannot take its gates without finishing, nor decide on a
 // table whose stopped step is not finished.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,15 @@ struct StepTables {
   std::vector<std::string> finished() const;
 };
 
+// Locks of its own a step takes right after its gates, before it looks for hot journals (the draws
+// a ticket decides on), so that one look serves both: `take` takes them and sets the journals they
+// hold back (store/hotjournals.h: HeldBack), false when one could not be had; `letGo` lets them go,
+// whenever the step lets its gates go.
+struct HeldWithGates {
+  std::function<bool(HeldBack& heldBack)> take;
+  std::function<void()> letGo;
+};
+
 // A step under way: its gates held while alive (on descriptors kept per terminal, the same the
 // terminal's other gates use), the hot journals of its tables finished.
 class Step {
@@ -49,17 +59,20 @@ class Step {
   // the gates), then checks the
   // orders open on those tables in the terminal's work areas against their tables
   // (rt::WorkArea::checkOrders(): rt::Error for an index file that is no longer the one opened or
-  // does not match its table, the gates let go).
-  Step(shell::Session& s, const StepTables& tables);
+  // does not match its table, the gates let go). `withGates`: locks taken after the gates each
+  // time they are taken, before the journals are looked for, and let go with them.
+  Step(shell::Session& s, const StepTables& tables, HeldWithGates withGates = {});
   ~Step();
   Step(const Step&) = delete;
   Step& operator=(const Step&) = delete;
 
   // True when every gate is held and every hot journal of the step's tables was finished: the step
   // may check and write.
-  bool ready() const { return gatesHeld_ && !stuck_; }
+  bool ready() const { return gatesHeld_ && withGatesHeld_ && !stuck_; }
   // False when a gate could not be had (its table could not be opened for writing).
   bool gatesHeld() const { return gatesHeld_; }
+  // False when the locks taken with the gates could not be had.
+  bool withGatesHeld() const { return withGatesHeld_; }
   // The journal that could not be finished, when one could not.
   const std::optional<Stuck>& stuck() const { return stuck_; }
   // The work areas whose orders the step checked against their tables (those of its tables open
@@ -73,17 +86,23 @@ class Step {
   // The hot journals finished again: after a lock the step took since (a draw's), a journal left
   // by a step that held that lock and stopped meanwhile. False (stuck() set) when one could not be.
   bool finishAgain(const HeldBack& heldBack = {});
-  // Lets every gate go (the step's writes are done, or it was refused).
+  // Lets every gate go, and the locks taken with them (the step's writes are done, or it was
+  // refused).
   void release();
 
  private:
-  // The gates taken in order; false (none held) when one could not be had.
+  // The gates taken in order, then the locks taken with them; false (none held) when one could not
+  // be had.
   bool takeGates(const StepTables& tables);
 
   shell::Session& s_;
   std::vector<std::string> tables_;
   std::vector<std::unique_ptr<GateLock>> gates_;
   bool gatesHeld_ = true;
+  HeldWithGates withGates_;
+  bool withGatesHeld_ = true;
+  bool withGatesTaken_ = false;  // they are held now, to be let go
+  HeldBack heldBack_;            // the journals the locks taken with the gates hold back
   std::optional<Stuck> stuck_;
   std::vector<int> ordersChecked_;
   rt::fs::DirStamp namesStamp_;

@@ -191,10 +191,30 @@ TicketSource soldHere(shell::Session& s) {
           }};
 }
 
-bool holdDrawsOfToday(shell::Session& s, Step& step, DrawsHeld& held, const std::vector<shell::Bet>& bets) {
+namespace {
+
+// The draws of today of the lotteries of `bets`, each once.
+std::vector<DrawId> drawsOfToday(shell::Session& s, const std::vector<shell::Bet>& bets) {
   std::vector<DrawId> draws;
   for (const shell::Bet& b : bets) addDraw(draws, s.t.clock().today(), b.lottery);
-  return held.add(s, draws, true) && step.finishAgain(held.computations());
+  return draws;
+}
+
+}  // namespace
+
+bool holdDrawsOfToday(shell::Session& s, Step& step, DrawsHeld& held, const std::vector<shell::Bet>& bets) {
+  return held.add(s, drawsOfToday(s, bets), true) && step.finishAgain(held.computations());
+}
+
+HeldWithGates drawsOfTodayWithGates(shell::Session& s, std::optional<DrawsHeld>& held,
+                                    const std::vector<shell::Bet>& bets) {
+  return {[&s, &held, &bets](HeldBack& heldBack) {
+            held.emplace(s, std::vector<DrawId>{});
+            if (!held->add(s, drawsOfToday(s, bets), true)) return false;
+            heldBack = held->computations();
+            return true;
+          },
+          [&held] { held.reset(); }};
 }
 
 std::string ticketJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".JRN"; }

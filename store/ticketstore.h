@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ inline const StepTables kReceiptStep{{{"DETASERI", Gate::Receipt}, {"NUM_JUGA", 
 // step's journals finished again (a computation of one of them that stopped before the hold).
 // False when a hold or a journal could not be had (`step` tells which).
 bool holdDrawsOfToday(shell::Session& s, Step& step, DrawsHeld& held, const std::vector<shell::Bet>& bets);
+// The same holds taken with the step's gates, before its one look for hot journals
+// (Step's HeldWithGates): `held` made anew each time the gates are taken, let go with them.
+HeldWithGates drawsOfTodayWithGates(shell::Session& s, std::optional<DrawsHeld>& held,
+                                    const std::vector<shell::Bet>& bets);
 
 // What differs between a ticket sold at this terminal and one stored from elsewhere (a transfer
 // file received from another agency).

@@ -25,7 +25,10 @@
 #include "storecheck.h"
 #include "store/powercut.h"
 #include "runtime/fs/openfile.h"
+#include "store/drawlock.h"
 #include "store/gatelock.h"
+#include "store/step.h"
+#include "store/ticketstore.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "tests/install/process.h"
@@ -257,6 +260,25 @@ std::string writesText(const store::JournalContents& c) {
 // ticket and every record it writes: each new record at its place after the table's end, and each
 // counters and sold-amount record the ticket changes once, the ticket's own earlier bets counted in
 // (a run's number sold earlier today and again in the ticket; a number twice).
+// The draws of the ticket's lotteries are held from the moment its gates are, so that one look for
+// stopped steps serves both; a computation of one of them cannot start until the step lets go.
+TEST_F(Storing, TheTicketsDrawsAreHeldWithItsGatesAndLetGoWithThem) {
+  w.add("NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"},
+        {{"FECHA", rt::Value::date(w.today())}, {"NO_LISTA", rt::Value::text("2")}, {"LOTERIA", rt::Value::text("ZZZ")},
+         {"LUGAR", rt::Value::number(1, 0)}, {"NUMERO", rt::Value::number(123, 0)}});
+  bet(w.st, "AAA", "3", "123", 1.00);
+  const std::string drawTable = *w.s.t.names().find("NGANADOR.DBF");
+  std::optional<store::DrawsHeld> draws;
+  store::Step step(w.s, store::kTicketStep, store::drawsOfTodayWithGates(w.s, draws, w.st.ticket));
+  ASSERT_TRUE(step.ready());
+  ASSERT_TRUE(draws && draws->held());
+  EXPECT_FALSE(store::DrawLock(drawTable, w.today(), "AAA").held());  // a computation of the draw
+  EXPECT_TRUE(store::DrawLock(drawTable, w.today(), "BBB").held());   // not the ticket's
+  step.release();
+  EXPECT_FALSE(draws.has_value());
+  EXPECT_TRUE(store::DrawLock(drawTable, w.today(), "AAA").held());
+}
+
 TEST_F(Storing, ThePlanIsOnDiskBeforeTheFirstTableWrite) {
   w.s.t.areas().closeAll();
   w.sold("AAA", "3", 123, " ", 5.00);
