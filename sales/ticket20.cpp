@@ -61,6 +61,7 @@ bool printTicket20Columns(shell::Session& s, SalesState& st, const TicketToPrint
   int cell = 11;
   double expiry = 0;
   std::string signName;
+  ticket::ModeOfBets modes;
   for (const shell::Bet& bet : st.ticket) {
     const std::string& lot = bet.lottery;
     const std::string& tip = bet.mode;
@@ -78,7 +79,7 @@ bool printTicket20Columns(shell::Session& s, SalesState& st, const TicketToPrint
       out.same(1, "  ");
       cell = 11;
     }
-    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);
+    const ticket::ModeFacts& mode = modes.of(s, lot, tip);
     expiry = mode.expiry;
     const bool ordinary = !run && !mode.signs;
     if (several) {  // two numbers to a row: the cell of this one

@@ -66,6 +66,7 @@ bool printTicket40Columns(shell::Session& s, SalesState& st, const TicketToPrint
   int cell = 14;
   int paused = 0;
   double expiry = 0;
+  ticket::ModeOfBets modes;
   for (const shell::Bet& bet : st.ticket) {
     const std::string& lot = bet.lottery;
     const std::string& tip = bet.mode;
@@ -76,6 +77,7 @@ bool printTicket40Columns(shell::Session& s, SalesState& st, const TicketToPrint
     if (++paused > 24) {  // a pause for the printer every 24 bets
       paused = 0;
       out.pause();
+      modes.forget();
     }
     if (lot != group) {  // the lottery's name before its first bet
       group = lot;
@@ -86,7 +88,7 @@ bool printTicket40Columns(shell::Session& s, SalesState& st, const TicketToPrint
       out.same(1, "  ");
       cell = 15;
     }
-    const ticket::ModeFacts mode = ticket::readMode(s, lot, tip);
+    const ticket::ModeFacts& mode = modes.of(s, lot, tip);
     expiry = mode.expiry;
     const bool ordinary = !run && !mode.signs;
     if (several) {  // several numbers to a row: the cell of this one

@@ -155,6 +155,16 @@ ModeFacts readMode(shell::Session& s, const std::string& lottery, const std::str
   return f;
 }
 
+const ModeFacts& ModeOfBets::of(shell::Session& s, const std::string& lottery, const std::string& mode) {
+  if (!read_ || lottery != lottery_ || mode != mode_) {
+    facts_ = readMode(s, lottery, mode);
+    lottery_ = lottery;
+    mode_ = mode;
+    read_ = true;
+  }
+  return facts_;
+}
+
 std::string lotteryName(shell::Session& s, const std::string& lottery) {
   std::string name;
   if (seekIn(s, area::LOTERIAS, dictionary::lotteryKey(lottery))) name = s.t.areas().area(area::LOTERIAS).field("NOMBRE").asText();

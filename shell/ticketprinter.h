@@ -97,6 +97,20 @@ struct ModeFacts {
 };
 ModeFacts readMode(shell::Session& s, const std::string& lottery, const std::string& mode);
 
+// The mode of each bet of a print as readMode() gives it, sought again only when a bet's lottery or
+// mode differs from the bet before it (a sorted ticket's bets come in runs of one mode), and after
+// forget() (a pause of the print, while which the table may change).
+class ModeOfBets {
+ public:
+  const ModeFacts& of(shell::Session& s, const std::string& lottery, const std::string& mode);
+  void forget() { read_ = false; }
+
+ private:
+  bool read_ = false;
+  std::string lottery_, mode_;  // of the facts held
+  ModeFacts facts_;
+};
+
 // NOMBRE of the lottery, 30 characters (blanks when the lottery has no record).
 std::string lotteryName(shell::Session& s, const std::string& lottery);
 
