@@ -2,10 +2,13 @@
 #include "store/receivedtickets.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "dictionary/lotterycode.h"
 #include "runtime/expr/keyfuncs.h"
@@ -63,8 +66,33 @@ bool registerReceived(const rt::fs::Names& names, const std::string& key, double
   return done;
 }
 
+namespace {
+
+// The names the register and the receipt's journal have, each nullopt when absent: each looked for
+// as written, and the directory listed once for those not there so (the usual case: no file
+// received, no receipt under way), not once for each.
+std::pair<std::optional<std::string>, std::optional<std::string>> receiptFiles(const rt::fs::Names& names) {
+  std::optional<std::string> found[2];
+  const std::string wanted[2] = {kReceivedRegister, kReceiptJournalFile};
+  std::vector<std::string> missing;
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<std::string> exact = names.exactPath(wanted[i]);
+    struct stat st {};
+    if (exact && ::stat(exact->c_str(), &st) == 0 && S_ISREG(st.st_mode)) found[i] = wanted[i];
+    else missing.push_back(wanted[i]);
+  }
+  if (!missing.empty())
+    for (const std::string& name : rt::fs::list(names, missing))
+      for (int i = 0; i < 2; ++i)
+        if (!found[i] && rt::fs::wildcardMatch(wanted[i], name)) found[i] = name;
+  return {found[0], found[1]};
+}
+
+}  // namespace
+
 ReceivedTickets::ReceivedTickets(const rt::fs::Names& names) {
-  if (const std::optional<std::string> all = rt::fs::readAll(names, kReceivedRegister)) {
+  const auto [registerName, journalName] = receiptFiles(names);
+  if (const std::optional<std::string> all = registerName ? rt::fs::readAll(names, *registerName) : std::nullopt) {
     for (size_t p = 0; p < all->size();) {
       const size_t end = all->find('\n', p);
       if (end == std::string::npos) break;  // a line never finished
@@ -75,7 +103,7 @@ ReceivedTickets::ReceivedTickets(const rt::fs::Names& names) {
     }
   }
   // A receipt whose journal is not cleared may have stored its ticket before the register names it.
-  if (const std::optional<std::string> journal = names.find(kReceiptJournalFile)) {
+  if (const std::optional<std::string> journal = journalName ? names.find(*journalName) : std::nullopt) {
     const JournalState state = readJournalHead(*journal).state;
     if (state != JournalState::None && state != JournalState::Cleared)
       if (const auto serial = serialOf(subjectValue(readJournal(*journal).subject, "TICKET")))
