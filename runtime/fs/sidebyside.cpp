@@ -1,0 +1,105 @@
+// The kept threads of runSideBySide().
+#include "runtime/fs/sidebyside.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace rt::fs {
+namespace {
+
+// The kept threads, asleep on a condition variable between jobs. One job at a time has them.
+class Kept {
+ public:
+  // The threads of this process (made anew in a child of a fork, where the parent's are not).
+  static Kept& ofProcess() {
+    static std::mutex made;
+    static Kept* kept = nullptr;
+    std::lock_guard<std::mutex> hold(made);
+    if (!kept || kept->pid_ != ::getpid()) kept = new Kept;  // never freed: its threads live on
+    return *kept;
+  }
+
+  // False, with nothing run, when another job has the threads or they cannot be had.
+  bool run(unsigned n, const std::function<void(unsigned)>& part) {
+    if (busy_.exchange(true, std::memory_order_acquire)) return false;
+    struct Free {
+      std::atomic<bool>& busy;
+      ~Free() { busy.store(false, std::memory_order_release); }
+    } free{busy_};
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!start(n - 1)) return false;
+    part_ = &part;
+    parts_ = n;
+    pending_ = n - 1;
+    ++round_;
+    hold.unlock();
+    work_.notify_all();
+    part(0);
+    hold.lock();
+    done_.wait(hold, [&] { return pending_ == 0; });
+    part_ = nullptr;
+    return true;
+  }
+
+ private:
+  Kept() : pid_(::getpid()) {}
+  // At least n threads (under lock_); false when one could not be started. They block every
+  // signal, so that a signal sent to the process still reaches the thread it reached before (a
+  // lock wait lets its own wake-up through while it waits).
+  bool start(unsigned n) {
+    if (threads_ >= n) return true;
+    sigset_t all, before;
+    sigfillset(&all);
+    for (int fault : {SIGBUS, SIGFPE, SIGILL, SIGSEGV}) sigdelset(&all, fault);  // a fault is its own thread's
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    bool started = true;
+    try {
+      while (threads_ < n) {
+        std::thread(&Kept::wait, this, threads_ + 1, round_).detach();
+        ++threads_;
+      }
+    } catch (...) {
+      started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
+  }
+  // Thread `index`: asleep until a round after `seen`, then runs its part of it when it has one.
+  void wait(unsigned index, uint64_t seen) {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      work_.wait(hold, [&] { return round_ != seen; });
+      seen = round_;
+      if (index >= parts_) continue;
+      const std::function<void(unsigned)>& part = *part_;
+      hold.unlock();
+      part(index);
+      hold.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  const pid_t pid_;
+  std::atomic<bool> busy_{false};  // a job has the threads
+  std::mutex lock_;
+  std::condition_variable work_, done_;
+  unsigned threads_ = 0, parts_ = 0, pending_ = 0;  // under lock_
+  uint64_t round_ = 0;                              // under lock_
+  const std::function<void(unsigned)>* part_ = nullptr;
+};
+
+}  // namespace
+
+void runSideBySide(unsigned n, const std::function<void(unsigned)>& part) {
+  if (n > 1 && Kept::ofProcess().run(n, part)) return;
+  for (unsigned i = 0; i < n; ++i) part(i);
+}
+
+}  // namespace rt::fs
