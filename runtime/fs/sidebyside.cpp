@@ -29,10 +29,10 @@ class Kept {
   // False, with nothing run, when another job has the threads or they cannot be had.
   bool run(unsigned n, const std::function<void(unsigned)>& part) {
     if (busy_.exchange(true, std::memory_order_acquire)) return false;
-    struct Free {
+    struct GiveBack {
       std::atomic<bool>& busy;
-      ~Free() { busy.store(false, std::memory_order_release); }
-    } free{busy_};
+      ~GiveBack() { busy.store(false, std::memory_order_release); }
+    } given{busy_};
     std::unique_lock<std::mutex> hold(lock_);
     if (!start(n - 1)) return false;
     part_ = &part;
