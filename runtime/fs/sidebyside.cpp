@@ -47,6 +47,15 @@ class Kept {
     part_ = nullptr;
     return true;
   }
+  // At least n - 1 threads started, unless another job has them.
+  void ready(unsigned n) {
+    if (n <= 1 || busy_.exchange(true, std::memory_order_acquire)) return;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      start(n - 1);
+    }
+    busy_.store(false, std::memory_order_release);
+  }
 
  private:
   Kept() : pid_(::getpid()) {}
@@ -97,8 +106,20 @@ class Kept {
 
 }  // namespace
 
+bool runOnKeptThreads(unsigned n, const std::function<void(unsigned)>& part) {
+  if (n <= 1) {
+    if (n == 1) part(0);
+    return true;
+  }
+  return Kept::ofProcess().run(n, part);
+}
+
+void readyKeptThreads(unsigned n) {
+  if (n > 1) Kept::ofProcess().ready(n);
+}
+
 void runSideBySide(unsigned n, const std::function<void(unsigned)>& part) {
-  if (n > 1 && Kept::ofProcess().run(n, part)) return;
+  if (runOnKeptThreads(n, part)) return;
   for (unsigned i = 0; i < n; ++i) part(i);
 }
 
