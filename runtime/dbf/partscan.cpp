@@ -36,6 +36,8 @@ unsigned scanParts(uint32_t records, size_t recordLength) {
   return static_cast<unsigned>(std::min<uint64_t>(mostThreads(), parts));
 }
 
+unsigned startedThreads() { return rt::fs::keptThreads(); }
+
 void readyParts(unsigned parts) {
   if (parts <= 1) return;
   const unsigned threads = std::min(parts, mostThreads());

@@ -19,11 +19,18 @@ class Kept {
  public:
   // The threads of this process (made anew in a child of a fork, where the parent's are not).
   static Kept& ofProcess() {
-    static std::mutex made;
-    static Kept* kept = nullptr;
-    std::lock_guard<std::mutex> hold(made);
+    std::lock_guard<std::mutex> hold(made());
+    Kept*& kept = current();
     if (!kept || kept->pid_ != ::getpid()) kept = new Kept;  // never freed: its threads live on
     return *kept;
+  }
+  // The threads this process has started (none yet made, or only the parent's of a fork: 0).
+  static unsigned started() {
+    std::lock_guard<std::mutex> hold(made());
+    Kept* kept = current();
+    if (!kept || kept->pid_ != ::getpid()) return 0;
+    std::lock_guard<std::mutex> counted(kept->lock_);
+    return kept->threads_;
   }
 
   // False, with nothing run, when another job has the threads or they cannot be had.
@@ -59,6 +66,14 @@ class Kept {
 
  private:
   Kept() : pid_(::getpid()) {}
+  static std::mutex& made() {
+    static std::mutex m;
+    return m;
+  }
+  static Kept*& current() {
+    static Kept* kept = nullptr;
+    return kept;
+  }
   // At least n threads (under lock_); false when one could not be started. They block every
   // signal, so that a signal sent to the process still reaches the thread it reached before (a
   // lock wait lets its own wake-up through while it waits).
@@ -117,6 +132,8 @@ bool runOnKeptThreads(unsigned n, const std::function<void(unsigned)>& part) {
 void readyKeptThreads(unsigned n) {
   if (n > 1) Kept::ofProcess().ready(n);
 }
+
+unsigned keptThreads() { return Kept::started(); }
 
 void runSideBySide(unsigned n, const std::function<void(unsigned)>& part) {
   if (runOnKeptThreads(n, part)) return;

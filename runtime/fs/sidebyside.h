@@ -16,6 +16,9 @@ bool runOnKeptThreads(unsigned n, const std::function<void(unsigned)>& part);
 // Starts the kept threads of a job of n parts ahead of it, for a caller that knows one comes soon:
 // they sleep until it. Nothing when another job has them.
 void readyKeptThreads(unsigned n);
+// The kept threads this process has started so far: 0 before the first job that wanted one, and
+// in a child process of a fork (the parent's are not there).
+unsigned keptThreads();
 // runOnKeptThreads(), else every part here, one after the other in their order (so too a job of
 // one part).
 void runSideBySide(unsigned n, const std::function<void(unsigned)>& part);
