@@ -89,11 +89,14 @@ KeyAction printTicketKey(shell::Session& s, SalesState& st, bool afterNumber) {
     if (toNumber && afterNumber) st.resume = Resume::AtNumber;
     return KeyAction::Restart;
   };
-  // A lottery closed since its bets were typed is told before any limit.
-  if (const std::vector<ClosedLottery> closed = closedLotteries(s, st); !closed.empty()) {
-    refuseClosedBets(s, st, closed);
-    return stay(true);
-  }
+  // A lottery closed since its bets were typed is told before any limit, and before the printer
+  // is looked at again; with no second look, by the store alone, which looks under its gates
+  // (storeTicket) and refuses the same way.
+  if (!printerLookStands(s))
+    if (const std::vector<ClosedLottery> closed = closedLotteries(s, st); !closed.empty()) {
+      refuseClosedBets(s, st, closed);
+      return stay(true);
+    }
   // The re-check of every bet is the store's, under the sold-amount gate (storeTicket); the
   // printer was found ready as the key was read (dispatchKey).
   switch (storeAndPrintTicket(s, st, true)) {

@@ -57,7 +57,7 @@ void tellNotStored(shell::Session& s, int failure) {
 }  // namespace
 
 StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing,
-                        std::vector<LimitNote>* notesLeft) {
+                        std::vector<LimitNote>* notesLeft, std::vector<ClosedLottery>* closedLeft) {
   AbortHeld held(s.t.keyboard());
   rt::WorkAreas& areas = s.t.areas();
   const int keep = areas.selected();
@@ -83,7 +83,8 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   // its bets leave the ticket and nothing is stored.
   if (const std::vector<ClosedLottery> closed = closedLotteries(s, st); !closed.empty()) {
     release();
-    refuseClosedBets(s, st, closed);
+    if (closedLeft) *closedLeft = closed;
+    else refuseClosedBets(s, st, closed);
     return StoreResult::Refused;
   }
   // The bets as they were entered: the ticket's earlier bets count as sold in that order.
@@ -159,19 +160,27 @@ bool storeTicketUnprinted(shell::Session& s, SalesState& st) {
   return true;
 }
 
+bool printerLookStands(shell::Session& s) {
+  const rt::Printer& printer = s.t.printer();
+  const std::optional<std::string> device = rt::printer::DeviceMap::canonicalDevice(s.g.init_pto);
+  return device && !printer.targetIsTextFile() && printer.target() == *device;
+}
+
 TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st, bool printerFoundReady) {
   rt::Printer& printer = s.t.printer();
   // F2 has just found its printer ready: when the ticket's printer is that same device, that look
   // stands for this one (nothing was waited for between them).
-  const std::optional<std::string> device = rt::printer::DeviceMap::canonicalDevice(s.g.init_pto);
-  const bool sameDevice = device && !printer.targetIsTextFile() && printer.target() == *device;
+  const bool sameDevice = printerLookStands(s);
   printer.setTarget(s.g.init_pto);
   if (!(printerFoundReady && sameDevice) && !shell::waitForPrinter(s)) return TicketOutcome::Abandoned;
   const std::vector<shell::Bet> entered = st.ticket;
   const std::string hor = shell::storedTime(s.t.clock());
   std::vector<LimitNote> notes;
-  const StoreResult stored = storeTicket(s, st, hor, true, &notes);
-  // The final check's notes wait for their keys as the seller's other messages do (Alt-C as ever).
+  std::vector<ClosedLottery> closed;
+  const StoreResult stored = storeTicket(s, st, hor, true, &notes, &closed);
+  // The closed lotteries and the final check's notes wait for their keys as the seller's other
+  // messages do (Alt-C as ever).
+  if (!closed.empty()) refuseClosedBets(s, st, closed);
   showLimitNotes(s, notes);
   AbortHeld held(s.t.keyboard());
   switch (stored) {

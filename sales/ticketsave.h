@@ -10,6 +10,7 @@
 namespace sales {
 
 struct LimitNote;
+struct ClosedLottery;
 
 enum class StoreResult {
   Stored,   // the whole ticket stored and committed (st.serial its serial)
@@ -32,9 +33,10 @@ enum class StoreResult {
 // order of entry, and the store's journal is left complete, its subject "IMPRIMIR", for the caller
 // to clear once the ticket is printed (store/ticketstore.h).
 // With `notesLeft`, the final check's refusals and cuts are put there for the caller to show
-// (showLimitNotes) rather than shown here, where Alt-C is held.
+// (showLimitNotes) rather than shown here, where Alt-C is held; with `closedLeft`, the closed
+// lotteries whose bets left the ticket, for the caller to tell (refuseClosedBets).
 StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& hor, bool printing = false,
-                        std::vector<LimitNote>* notesLeft = nullptr);
+                        std::vector<LimitNote>* notesLeft = nullptr, std::vector<ClosedLottery>* closedLeft = nullptr);
 
 // Replaces the ticket by the same bets ordered through the ticket work table (area 12,
 // emptied first): lottery, then mode, then number text, equal keys in their former order.
@@ -60,6 +62,9 @@ enum class TicketOutcome {
 // `printerFoundReady`: the printer in use was found ready just before, in the same F2; the check is
 // then made only when init_pto names another printer.
 TicketOutcome storeAndPrintTicket(shell::Session& s, SalesState& st, bool printerFoundReady = false);
+// Whether the look at the printer in use stands for the ticket's printer (init_pto names that same
+// device): storeAndPrintTicket then makes no check of its own after one just made.
+bool printerLookStands(shell::Session& s);
 
 // What the sales screen does with its screen ready, before it reads the next key (and as it is
 // left): the journal of the last ticket printed ended, when another terminal was making its tables
