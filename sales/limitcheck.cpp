@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "config/limittables.h"
 #include "dictionary/codes.h"
@@ -24,6 +25,14 @@ namespace sales {
 namespace {
 
 std::string one(const std::string& code) { return rt::padRight(code, 1); }
+
+// Whether `a` and `b` are the same code once each is cut or padded with blanks to `width`
+// (rt::padRight), compared where they lie.
+bool sameCode(std::string_view a, std::string_view b, size_t width) {
+  for (size_t i = 0; i < width; ++i)
+    if ((i < a.size() ? a[i] : ' ') != (i < b.size() ? b[i] : ' ')) return false;
+  return true;
+}
 
 // What this check looked up already under `key`, else looked up now by `look` and kept: a
 // ticket's bets share a few lotteries and modes. A copy: the list may grow.
@@ -51,8 +60,8 @@ rt::Money ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const 
   for (size_t k = 0; k < upTo && k < ticket.size(); ++k) {
     if (static_cast<long>(k) == skip) continue;
     const shell::Bet& held = ticket[k];
-    if (dictionary::lotteryCode(held.lottery) != dictionary::lotteryCode(bet.lottery) || one(held.mode) != one(bet.mode) ||
-        one(held.sign) != one(bet.sign))
+    if (!sameCode(held.lottery, bet.lottery, dictionary::kLotteryCodeWidth) || !sameCode(held.mode, bet.mode, 1) ||
+        !sameCode(held.sign, bet.sign, 1))
       continue;
     const std::string& text = held.number;
     const bool run = shell::isRun(text);

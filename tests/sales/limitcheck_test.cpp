@@ -227,6 +227,31 @@ TEST_F(LimitTables, AmountSoldAtAnotherTerminalCounts) {
   EXPECT_EQ(o.amount.cents(), 3000);
 }
 
+// What the ticket already holds on a number: its bets of the same lottery, mode and sign (each code
+// as it is padded or cut: "AA" is "AA ", a blank sign is " ") that cover it, before `upTo`.
+TEST(LimitCheck, TicketHoldsTheBetsOfTheSameCodesThatCoverTheNumber) {
+  const auto m = [](int cents) { return rt::Money::ofCents(cents); };
+  const std::vector<shell::Bet> ticket{{"AA", "3", "123", m(100), ""},    {"AA ", "3", "123", m(200), " "},
+                                       {"AAB", "3", "123", m(400), " "},  {"AA", "2", "123", m(800), " "},
+                                       {"AA", "3", "123", m(1600), "1"},  {"AAXY", "3", "123", m(3200), " "},
+                                       {"AA", "3", "12*", m(6400), " "},  {"AA", "3", "124", m(12800), " "}};
+  struct Case {
+    const char* what;
+    LimitBet bet;
+    size_t upTo;
+    long skip;
+    int cents;
+  };
+  for (const Case& c : {Case{"blank sign, every bet", {"AA ", "3", 123, " ", m(1)}, ticket.size(), -1, 100 + 200 + 6400},
+                        Case{"sign 1", {"AA", "3", 123, "1", m(1)}, ticket.size(), -1, 1600},
+                        Case{"a code cut to three", {"AAX", "3", 123, " ", m(1)}, ticket.size(), -1, 3200},
+                        Case{"mode 2", {"AA", "2", 123, "", m(1)}, ticket.size(), -1, 800},
+                        Case{"before the second bet", {"AA", "3", 123, " ", m(1)}, 1, -1, 100},
+                        Case{"the first bet left out", {"AA", "3", 123, " ", m(1)}, ticket.size(), 0, 200 + 6400},
+                        Case{"a number only the run covers", {"AA", "3", 125, " ", m(1)}, ticket.size(), -1, 6400}})
+    EXPECT_EQ(sales::ticketHolds(ticket, c.upTo, c.bet, c.skip), m(c.cents)) << c.what;
+}
+
 TEST(LimitMessage, TextsAndColumns) {
   int col = 0;
   sales::LimitOutcome o;
