@@ -57,7 +57,12 @@ rt::Value dateKey(rt::Date date) { return rt::Value::date(date); }
 
 std::string soldAmountKey(rt::Date day, double list, const std::string& lottery, const std::string& mode, int number,
                           const std::string& sign) {
-  std::string key = soldAmountPrefix(day, list);
+  return soldAmountKeyAfter(soldAmountPrefix(day, list), lottery, mode, number, sign);
+}
+
+std::string soldAmountKeyAfter(const std::string& dayAndList, const std::string& lottery, const std::string& mode,
+                               int number, const std::string& sign) {
+  std::string key = dayAndList;
   key += lotteryCode(lottery);
   key += rt::padRight(mode, 1);
   key += rt::expr::NTOS(number, 3);

@@ -51,6 +51,10 @@ std::string soldAmountKey(rt::Date day, double list, const std::string& lottery,
 // are given; a seek on it finds the first sold amount of the day, of the day and lottery, or of the
 // day, lottery and mode.
 std::string soldAmountPrefix(rt::Date day, double list, const std::string& lottery = "", const std::string& mode = "");
+// soldAmountKey(day, list, …) for `dayAndList`, the prefix soldAmountPrefix(day, list) made once
+// for the many keys of one day and list.
+std::string soldAmountKeyAfter(const std::string& dayAndList, const std::string& lottery, const std::string& mode,
+                               int number, const std::string& sign);
 // DETAVEND, TOTALCAJ and MTOTALES: DTON(FECHA)+VENDEDOR+LOTERIA: one day, of one terminal (the id as
 // stored), of one lottery.
 std::string terminalDayKey(rt::Date date, const std::string& terminal = "", const std::string& lottery = "");

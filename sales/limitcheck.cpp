@@ -74,7 +74,7 @@ rt::Money ticketHolds(const std::vector<shell::Bet>& ticket, size_t upTo, const 
 
 LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, const std::vector<int>& checkedAlready,
                        const rt::fs::DirStamp* namesStamp)
-    : areas_(areas), today_(today) {
+    : areas_(areas), today_(today), soldOfToday_(dictionary::soldAmountPrefix(today, dictionary::kSalesListNumber)) {
   // The screen keeps these open between tickets: another file put at an index's name since is not
   // read for a limit (the store's step also holds their entries against their tables).
   for (int n : kLimitAreas)
@@ -93,7 +93,7 @@ bool LimitCheck::layOffFlag(const std::string& lottery) {
 
 rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* found) {
   rt::WorkArea& a = areas_.area(area::NUM_JUGA);
-  std::string key = dictionary::soldAmountKey(today_, dictionary::kSalesListNumber, bet.lottery, bet.mode, bet.number, sign);
+  std::string key = dictionary::soldAmountKeyAfter(soldOfToday_, bet.lottery, bet.mode, bet.number, sign);
   const bool hit = a.seek(rt::Value::text(key));
   soldFound_[std::move(key)] = hit ? a.recno() : 0;
   if (found) *found = hit;

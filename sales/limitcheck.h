@@ -145,6 +145,7 @@ class LimitCheck {
 
   rt::WorkAreas& areas_;
   rt::Date today_;
+  std::string soldOfToday_;  // the start of every sold-amount key of the check (today, the sales list)
   // What this check looked up, by key, each once: a ticket goes back and forth between its
   // lotteries. The largest stake of each lottery and mode (by mode key), the lay-off flag of each
   // lottery, the general limits of each lottery, mode and sign.

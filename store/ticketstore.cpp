@@ -130,10 +130,10 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
   std::map<std::string, std::string*> changed;  // sold-amount key -> its record, changed once
   std::map<std::string, size_t> fresh;          // sold-amount key -> its new record in `added`
   std::vector<std::string> added;
+  const std::string soldOfDay = dictionary::soldAmountPrefix(day, dictionary::kSalesListNumber);
   for (const shell::Bet& b : bets) {
     for (int v : shell::coveredNumbers(b.number)) {
-      const std::string key =
-          dictionary::soldAmountKey(day, dictionary::kSalesListNumber, b.lottery, b.mode, v, b.sign);
+      const std::string key = dictionary::soldAmountKeyAfter(soldOfDay, b.lottery, b.mode, v, b.sign);
       if (auto it = fresh.find(key); it != fresh.end()) {
         addAmount(sold, added[it->second], "BOLIVARES", b.amount);
       } else if (auto at = changed.find(key); at != changed.end()) {
