@@ -5,12 +5,12 @@
 // here: nothing written, no journal); the unsynced marks of the index files the step is about to
 // change with several pages put on (store/marksahead.h); the journal (store/journal.h) with every
 // planned write, synced, those marks made durable with it (or forced after it);
-// the tables written side by side, each on a thread of its own (the calling thread taking the
-// first): a table's records in plan order, its index files with them, the table and its index
-// files committed; once every table is done, the journal marked complete (synced); what the step
-// does after it; the journal cleared (or left for the caller). The journal on disk makes the step
-// whole, whatever order the tables' writes reach their files in: what a stop leaves is written
-// again from it.
+// each record written in plan order; every table and its index files committed; the journal marked
+// complete (synced); what the step does after it; the journal cleared (or left for the caller).
+// A step may have its tables written side by side instead (Options::sideBySide), each on one
+// thread: a table's records in plan order, its index files with them, the table and its index
+// files committed; once every table is done, the journal marked complete. The journal on disk
+// makes the step whole whatever order the tables' writes reach their files in.
 // A step whose tables are made durable later stops after its records: they are written out
 // (started towards the disk only when they are forced), the journal marked written in place (not
 // synced) and let go.
@@ -193,7 +193,7 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
 }
 
 void WritePlan::writeTables(const Options& options) {
-  std::vector<TableWrites> tables = byTable(writes_, options.heldIndexes, options.oneThread);
+  std::vector<TableWrites> tables = byTable(writes_, options.heldIndexes, !options.sideBySide);
   const size_t total = writes_.size();
   std::atomic<size_t> written{0};
   std::atomic<bool> stopped{false};

@@ -44,10 +44,10 @@ class Kept {
     if (!start(n - 1)) return false;
     part_ = &part;
     parts_ = n;
+    next_ = 1;
     pending_ = n - 1;
-    ++round_;
     hold.unlock();
-    work_.notify_all();
+    for (unsigned i = 1; i < n; ++i) work_.notify_one();  // as many woken as there are parts
     part(0);
     hold.lock();
     done_.wait(hold, [&] { return pending_ == 0; });
@@ -86,7 +86,7 @@ class Kept {
     bool started = true;
     try {
       while (threads_ < n) {
-        std::thread(&Kept::wait, this, threads_ + 1, round_).detach();
+        std::thread(&Kept::wait, this).detach();
         ++threads_;
       }
     } catch (...) {
@@ -95,13 +95,12 @@ class Kept {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return started;
   }
-  // Thread `index`: asleep until a round after `seen`, then runs its part of it when it has one.
-  void wait(unsigned index, uint64_t seen) {
+  // A kept thread: asleep until a part of a job is left unclaimed, then claims it and runs it.
+  void wait() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-      work_.wait(hold, [&] { return round_ != seen; });
-      seen = round_;
-      if (index >= parts_) continue;
+      work_.wait(hold, [&] { return next_ < parts_; });
+      const unsigned index = next_++;
       const std::function<void(unsigned)>& part = *part_;
       hold.unlock();
       part(index);
@@ -114,8 +113,9 @@ class Kept {
   std::atomic<bool> busy_{false};  // a job has the threads
   std::mutex lock_;
   std::condition_variable work_, done_;
-  unsigned threads_ = 0, parts_ = 0, pending_ = 0;  // under lock_
-  uint64_t round_ = 0;                              // under lock_
+  // under lock_: the threads, the parts of the job under way, the next part not yet claimed, and
+  // the parts claimed by kept threads not yet ended
+  unsigned threads_ = 0, parts_ = 0, next_ = 0, pending_ = 0;
   const std::function<void(unsigned)>* part_ = nullptr;
 };
 
@@ -136,8 +136,15 @@ void readyKeptThreads(unsigned n) {
 unsigned keptThreads() { return Kept::started(); }
 
 void runSideBySide(unsigned n, const std::function<void(unsigned)>& part) {
-  if (runOnKeptThreads(n, part)) return;
-  for (unsigned i = 0; i < n; ++i) part(i);
+  // Part 0 here first; then each thread takes the next part not yet taken until none is left, so
+  // that a kept thread slow to wake (a busy machine) leaves its part to a thread already awake.
+  std::atomic<unsigned> next{1};
+  auto take = [&](unsigned thread) {
+    if (thread == 0) part(0);
+    for (unsigned p; (p = next.fetch_add(1, std::memory_order_relaxed)) < n;) part(p);
+  };
+  if (n > 1 && runOnKeptThreads(n, take)) return;
+  if (n > 0) take(0);
 }
 
 }  // namespace rt::fs

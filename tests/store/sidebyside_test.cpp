@@ -1,11 +1,13 @@
-// A step that writes several tables writes them side by side, each table (its records and its index
-// files) on a thread of its own: every file gets the writes one thread would give it, in the same
+// A step that writes several tables side by side writes each table (its records and its index
+// files) on one thread: every file gets the writes one thread would give it, in the same
 // order; a failure of one table ends the step with the error one thread meets, the journal left
 // pending, and its replay makes every table whole.
 #include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fs/sidebyside.h"
 #include "runtime/value/error.h"
 #include "shell/indexedopen.h"
 #include "store/hotjournals.h"
@@ -38,9 +41,7 @@ struct TwoTables {
     EXPECT_TRUE(shell::useIndexed(w.s, "NGANADOR", {"NGANADOR", "NGANADO2", "NGANADO3", "NGANADO4"}));
     w.s.t.areas().select(2);
     EXPECT_TRUE(shell::useIndexed(w.s, "SERIALES", {"SERIALES", "FECHA"}));
-    store::WritePlan::Options one;
-    one.oneThread = true;
-    EXPECT_TRUE(step({101, 102}, {1, 2}, {}, one));
+    EXPECT_TRUE(step({101, 102}, {1, 2}, {}, {}));
   }
   rt::WorkArea& winners() { return w.s.t.areas().area(1); }
   rt::WorkArea& serials() { return w.s.t.areas().area(2); }
@@ -111,7 +112,7 @@ Watched watchedStep(bool oneThread, bool durableLater) {
     if (file != kName) seen.threads[file].insert(std::this_thread::get_id());
   };
   store::WritePlan::Options options;
-  options.oneThread = oneThread;
+  options.sideBySide = !oneThread;
   options.durableLater = durableLater;
   const bool done = t.step({103, 104, 105}, {3, 4}, {1}, options);
   qbtest::disk().watch = nullptr;
@@ -120,7 +121,7 @@ Watched watchedStep(bool oneThread, bool durableLater) {
   return seen;
 }
 
-TEST(SideBySide, EachFileGetsTheWritesOfOneThreadInTheirOrderAndEachTableItsOwnThread) {
+TEST(SideBySide, EachFileGetsTheWritesOfOneThreadInTheirOrderAndEachTableOneThread) {
   for (const bool durableLater : {false, true}) {
     SCOPED_TRACE(durableLater);
     const Watched one = watchedStep(true, durableLater);
@@ -134,10 +135,32 @@ TEST(SideBySide, EachFileGetsTheWritesOfOneThreadInTheirOrderAndEachTableItsOwnT
       EXPECT_EQ(both.threads.at(file).size(), 1u) << file;  // a table and its indexes on one thread
     }
     EXPECT_EQ(one.threads.at("NGANADOR.DBF"), one.threads.at("SERIALES.DBF"));
-    EXPECT_NE(both.threads.at("NGANADOR.DBF"), both.threads.at("SERIALES.DBF"));
     EXPECT_EQ(both.threads.at("NGANADOR.DBF"), one.threads.at("NGANADOR.DBF"));  // the first on the caller's
     EXPECT_EQ(both.threads.at("SERIALES.NTX"), both.threads.at("SERIALES.DBF"));
   }
+}
+
+// The parts of a job run side by side: the first, on the calling thread, waits for the second,
+// which a kept thread takes meanwhile; then every part has run once.
+TEST(SideBySide, APartWaitingForAnotherLetsAKeptThreadTakeIt) {
+  std::mutex m;
+  std::condition_variable changed;
+  std::vector<int> runs(4, 0);
+  bool secondRan = false;
+  std::thread::id secondOn;
+  rt::fs::runSideBySide(4, [&](unsigned part) {
+    std::unique_lock<std::mutex> hold(m);
+    ++runs[part];
+    if (part == 1) {
+      secondRan = true;
+      secondOn = std::this_thread::get_id();
+      changed.notify_all();
+    }
+    if (part == 0) changed.wait_for(hold, std::chrono::seconds(20), [&] { return secondRan; });
+  });
+  EXPECT_TRUE(secondRan);
+  EXPECT_NE(secondOn, std::this_thread::get_id());
+  EXPECT_EQ(runs, std::vector<int>(4, 1));
 }
 
 // A run ended as a failure of one table ends it: the error, and the state the journal is left in.
@@ -176,7 +199,7 @@ TEST(SideBySide, AFailedSyncOfOneTableEndsTheStepWithTheErrorOfOneThread) {
     TwoTables t;
     qbtest::disk().syncFault = [](int fd) { return fileOf(qbtest::TestDisk::nameOf(fd)) == "SERIALES.DBF" ? EIO : 0; };
     store::WritePlan::Options options;
-    options.oneThread = oneThread;
+    options.sideBySide = !oneThread;
     ends[oneThread] = failedStep(t, options);
   }
   for (const Ended& e : ends) EXPECT_EQ(e.left, store::JournalState::Pending);
@@ -193,6 +216,7 @@ TEST(SideBySide, AFailedWriteOfOneTableEndsTheStepAndLeavesTheJournalPending) {
   qbtest::disk().writeFault = [caller] { return std::this_thread::get_id() != caller ? EIO : 0; };
   store::WritePlan::Options options;
   options.durableLater = true;
+  options.sideBySide = true;
   const Ended e = failedStep(t, options);
   EXPECT_EQ(e.left, store::JournalState::Pending);
   EXPECT_NE(e.error.find("SERIALES"), std::string::npos) << e.error;
