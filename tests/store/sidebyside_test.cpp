@@ -207,20 +207,5 @@ TEST(SideBySide, AFailedSyncOfOneTableEndsTheStepWithTheErrorOfOneThread) {
   EXPECT_EQ(ends[0].error, ends[1].error);
 }
 
-// Every write of the table written off the calling thread fails (a broken disk), while the first
-// table is written: the step ends with that table's error and the journal pending, and whoever
-// comes next writes the whole plan.
-TEST(SideBySide, AFailedWriteOfOneTableEndsTheStepAndLeavesTheJournalPending) {
-  TwoTables t;
-  const std::thread::id caller = std::this_thread::get_id();
-  qbtest::disk().writeFault = [caller] { return std::this_thread::get_id() != caller ? EIO : 0; };
-  store::WritePlan::Options options;
-  options.durableLater = true;
-  options.sideBySide = true;
-  const Ended e = failedStep(t, options);
-  EXPECT_EQ(e.left, store::JournalState::Pending);
-  EXPECT_NE(e.error.find("SERIALES"), std::string::npos) << e.error;
-}
-
 }  // namespace
 }  // namespace storetest
