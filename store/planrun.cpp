@@ -7,10 +7,6 @@
 // planned write, synced, those marks made durable with it (or forced after it);
 // each record written in plan order; every table and its index files committed; the journal marked
 // complete (synced); what the step does after it; the journal cleared (or left for the caller).
-// A step may have its tables written side by side instead (Options::sideBySide), each on one
-// thread: a table's records in plan order, its index files with them, the table and its index
-// files committed; once every table is done, the journal marked complete. The journal on disk
-// makes the step whole whatever order the tables' writes reach their files in.
 // A step whose tables are made durable later stops after its records: they are written out
 // (started towards the disk only when they are forced), the journal marked written in place (not
 // synced) and let go.
@@ -21,17 +17,10 @@
 #include "store/writeplan.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "runtime/fs/filelock.h"
-#include "runtime/fs/sidebyside.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 #include "runtime/value/text.h"
@@ -84,70 +73,6 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
   appendWhenFree(a, static_cast<uint32_t>(records.size()), [&] { return a.appendRecords(records) != 0; });
 }
 
-// The writes of one table (its records and all its index files), in plan order: runs of new
-// records appended together, or one changed record each.
-struct TableWrites {
-  std::vector<rt::WorkArea*> areas;     // the areas it is written through (one, as a rule)
-  std::vector<std::pair<size_t, size_t>> runs;  // writes[first] … writes[end - 1]
-  std::vector<rt::WorkArea*> held;      // of Options::heldIndexes, those of this table
-  std::exception_ptr failure;           // what stopped its writes
-};
-
-// The planned writes by table, the tables in the order the plan first writes them; all of them in
-// one, in plan order, when `together`. A held area of no table the plan writes goes with the first.
-std::vector<TableWrites> byTable(const std::deque<PlannedWrite>& writes, const std::vector<rt::WorkArea*>& held,
-                                 bool together) {
-  std::vector<TableWrites> tables;
-  std::vector<std::string> paths;  // of each table
-  auto tableOf = [&](rt::WorkArea* a) -> size_t {
-    const std::string path = together ? std::string() : a->path();
-    const size_t t = static_cast<size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
-    if (t == paths.size()) {
-      paths.push_back(path);
-      tables.emplace_back();
-    }
-    return t;
-  };
-  for (size_t k = 0; k < writes.size();) {
-    const PlannedWrite& w = writes[k];
-    size_t end = k + 1;
-    if (w.added)
-      while (end < writes.size() && writes[end].added && writes[end].area == w.area) ++end;
-    TableWrites& t = tables[tableOf(w.area)];
-    t.runs.emplace_back(k, end);
-    if (std::find(t.areas.begin(), t.areas.end(), w.area) == t.areas.end()) t.areas.push_back(w.area);
-    k = end;
-  }
-  for (rt::WorkArea* a : held) {
-    const std::string path = together ? std::string() : a->path();
-    const auto at = std::find(paths.begin(), paths.end(), path);
-    if (at != paths.end()) tables[static_cast<size_t>(at - paths.begin())].held.push_back(a);
-    else if (!tables.empty()) tables.front().held.push_back(a);
-  }
-  return tables;
-}
-
-// While one lives, the terminal's lock-wait notice is told under `screen`: a table written on
-// another thread may wait for a lock while this one draws the step's progress.
-class NoticeUnder {
- public:
-  explicit NoticeUnder(std::mutex& screen) : shown_(rt::fs::lockWaitNotice()) {
-    if (shown_)
-      rt::fs::setLockWaitNotice([&screen, shown = shown_](bool waiting) {
-        std::lock_guard<std::mutex> hold(screen);
-        shown(waiting);
-      });
-  }
-  ~NoticeUnder() {
-    if (shown_) rt::fs::setLockWaitNotice(shown_);
-  }
-  NoticeUnder(const NoticeUnder&) = delete;
-  NoticeUnder& operator=(const NoticeUnder&) = delete;
-
- private:
-  rt::fs::LockWaitNotice shown_;
-};
-
 }  // namespace
 
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
@@ -169,8 +94,30 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   failure_ = journal.begin(rt::trim(s_.g.arch_tem), heading, std::move(text), count, [&](int journalFd) { marks.send(journalFd); });
   if (failure_ != 0) return false;
   marks.force();
-  writeTables(options);
+  std::vector<rt::WorkArea*> areas;
+  {
+    rt::HeldIndexChanges held(options.heldIndexes);
+    size_t written = 0;
+    for (size_t k = 0; k < writes_.size();) {
+      PlannedWrite& w = writes_[k];
+      size_t end = k + 1;
+      if (w.added) {
+        while (end < writes_.size() && writes_[end].added && writes_[end].area == w.area) ++end;
+        appendRun(writes_, k, end);
+      } else {
+        writeChange(w, held);
+      }
+      if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
+      written += end - k;
+      k = end;
+      if (options.progress) options.progress(written, writes_.size());
+    }
+    held.release();
+  }
   if (options.durableLater) {
+    // Written out only: the files are started towards the disk when they are forced, after the
+    // seller's wait (settleWritten).
+    for (rt::WorkArea* a : areas) a->writeOut();
     // Not synced: a power cut may leave the state "P", which is replayed all the same. A mark that
     // cannot be written leaves the journal pending, finished (written again, exactly) by whoever
     // comes next, as after a stop.
@@ -179,6 +126,10 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     journal.close();
     return true;
   }
+  // every file written out and started towards the disk first, so that the syncs mostly wait
+  // for writes already under way
+  for (rt::WorkArea* a : areas) a->startCommit();
+  for (rt::WorkArea* a : areas) a->commit();
   if (!journal.mark(JournalState::Complete, true)) {
     // The tables are whole; a journal left pending would be written again over later changes, so
     // it is ended for good (its cleared head or its erasure on disk), or the step fails.
@@ -190,53 +141,6 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   // after it would, and the terminal's next start-up tells of it.
   else if (!journal.clear()) throw rt::Error(rt::texts::kWrite, journal.path());
   return true;
-}
-
-void WritePlan::writeTables(const Options& options) {
-  std::vector<TableWrites> tables = byTable(writes_, options.heldIndexes, !options.sideBySide);
-  const size_t total = writes_.size();
-  std::atomic<size_t> written{0};
-  std::atomic<bool> stopped{false};
-  size_t told = 0;  // the count progress was last called with
-  std::mutex screen;
-  std::optional<NoticeUnder> notice;
-  if (tables.size() > 1) notice.emplace(screen);
-  const std::thread::id caller = std::this_thread::get_id();
-  rt::fs::runSideBySide(static_cast<unsigned>(tables.size()), [&](unsigned part) {
-    TableWrites& t = tables[part];
-    try {
-      {
-        rt::HeldIndexChanges held(t.held);
-        for (const auto& [k, end] : t.runs) {
-          if (stopped.load(std::memory_order_relaxed)) return;  // another table failed
-          if (writes_[k].added) appendRun(writes_, k, end);
-          else writeChange(writes_[k], held);
-          const size_t now = written.fetch_add(end - k, std::memory_order_relaxed) + (end - k);
-          if (options.progress && std::this_thread::get_id() == caller) {
-            std::lock_guard<std::mutex> hold(screen);
-            options.progress(told = std::max(told, now), total);
-          }
-        }
-        held.release();
-      }
-      if (options.durableLater) {
-        // Written out only: the files are started towards the disk when they are forced, after
-        // the seller's wait (settleWritten).
-        for (rt::WorkArea* a : t.areas) a->writeOut();
-      } else {
-        // every file written out and started towards the disk first, so that the syncs mostly
-        // wait for writes already under way
-        for (rt::WorkArea* a : t.areas) a->startCommit();
-        for (rt::WorkArea* a : t.areas) a->commit();
-      }
-    } catch (...) {
-      t.failure = std::current_exception();
-      stopped.store(true, std::memory_order_relaxed);
-    }
-  });
-  for (const TableWrites& t : tables)
-    if (t.failure) std::rethrow_exception(t.failure);
-  if (options.progress && told < total) options.progress(total, total);
 }
 
 }  // namespace store

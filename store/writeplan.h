@@ -82,21 +82,13 @@ class WritePlan {
     // settleWritten (store/hotjournals.h), at this terminal's next step on them or another's, before
     // the journal is cleared.
     bool durableLater = false;
-    // The tables written side by side, each (its records, its index files, its commit) on one
-    // thread: the calling thread the first, threads kept for the process the others as they wake
-    // (rt::fs::runSideBySide). Off: every record written on the calling thread in plan order. Off
-    // for every step for now: on the machines measured (virtual, their processors shared), handing
-    // a table to another thread cost more than the writes it let overlap.
-    bool sideBySide = false;
   };
 
   // The whole step, under the step's gates: the journal `journal` (a file name beside the tables)
-  // with its `subject` lines and every planned write, synced; each record written in plan order,
-  // or each table's side by side (Options::sideBySide) (a changed record takes the plan's changed
-  // fields over what it holds now, so that another terminal's change of other fields of it stays),
-  // and every table committed (`progress` called on the calling thread only, and once more with
-  // the whole count when another table ends last); the journal marked complete (synced);
-  // `settle` run; the journal cleared unless kept. New records planned one
+  // with its `subject` lines and every planned write, synced; each record written in plan order
+  // (a changed record takes the plan's changed fields over what it holds now, so that another
+  // terminal's change of other fields of it stays), every table committed, the journal marked
+  // complete (synced); `settle` run; the journal cleared unless kept. New records planned one
   // after another for the same table are appended together (rt::WorkArea::appendRecords). Before
   // the journal, the disk space of the whole step is set aside: the journal, every record
   // appended and every key an index gains (that of a new record, the new key of a changed one).
@@ -125,13 +117,6 @@ class WritePlan {
   // The files the plan writes, by name beside the tables: each table's, and each index file that
   // gains or changes a key.
   std::vector<std::string> filesWritten() const;
-  // Every planned record written and every table committed (written out only, for a step made
-  // durable later): all on the calling thread in plan order, or the tables side by side
-  // (Options::sideBySide), a table's records and the index changes of its held areas in plan order
-  // on one thread. A failure of one table stops the
-  // others at their next record; the first table's failure in plan order is thrown once all have
-  // ended.
-  void writeTables(const Options& options);
   // The journal's lines of the plan, and their count.
   std::string lines(size_t& count) const;
 

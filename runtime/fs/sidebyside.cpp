@@ -1,4 +1,4 @@
-// The kept threads of runSideBySide().
+// The threads kept for the process, asleep between the jobs they run side by side.
 #include "runtime/fs/sidebyside.h"
 
 #include <pthread.h>
@@ -134,17 +134,5 @@ void readyKeptThreads(unsigned n) {
 }
 
 unsigned keptThreads() { return Kept::started(); }
-
-void runSideBySide(unsigned n, const std::function<void(unsigned)>& part) {
-  // Part 0 here first; then each thread takes the next part not yet taken until none is left, so
-  // that a kept thread slow to wake (a busy machine) leaves its part to a thread already awake.
-  std::atomic<unsigned> next{1};
-  auto take = [&](unsigned thread) {
-    if (thread == 0) part(0);
-    for (unsigned p; (p = next.fetch_add(1, std::memory_order_relaxed)) < n;) part(p);
-  };
-  if (n > 1 && runOnKeptThreads(n, take)) return;
-  if (n > 0) take(0);
-}
 
 }  // namespace rt::fs

@@ -1,7 +1,6 @@
 // A few threads kept asleep for the process that run the parts of one job side by side, the
 // calling thread taking a part itself: made once, since making a thread costs more than the
-// short jobs they serve (the writes of one step to its several tables, a scan of a table's
-// records in parts).
+// short jobs they serve (a scan of a table's records in parts).
 #pragma once
 #include <functional>
 
@@ -19,10 +18,5 @@ void readyKeptThreads(unsigned n);
 // The kept threads this process has started so far: 0 before the first job that wanted one, and
 // in a child process of a fork (the parent's are not there).
 unsigned keptThreads();
-// Runs part(0) … part(n - 1) and returns when every part has ended: part(0) on the calling
-// thread first, then each part on whichever thread takes it first (the calling thread or a kept
-// one, each taking the next part not yet taken once it is free); all of them here, one after the
-// other in their order, when the kept threads cannot be had or for a job of one part.
-void runSideBySide(unsigned n, const std::function<void(unsigned)>& part);
 
 }  // namespace rt::fs

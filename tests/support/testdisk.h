@@ -1,6 +1,6 @@
 // The file system the tests hand the program: the machine's own, with every change that succeeded
-// told to a watcher in the order it happened, one at a time whatever thread made it (the power-cut
-// tests record them, the kill tests end the process at one of them), writes and syncs failed as a full or broken disk would, the syncs
+// told to a watcher in the order it happened (the power-cut tests record them, the kill tests end
+// the process at one of them), writes and syncs failed as a full or broken disk would, the syncs
 // and the lock requests of tables and indexes counted (countingdisk.h), and the machine's boot and
 // clock told as a test wants them (a restart "after a power cut", a read held inside one tick of
 // the clock).
@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,7 +68,6 @@ class TestDisk : public CountingDisk {
   bool networkShare = false;
 
   int createFile(const std::string& path, int flags, unsigned mode = 0666) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const int fd = base().createFile(path, flags, mode);
     if (fd >= 0 && watch) {
       tell(change(ChangeKind::Create, absolute(path)));
@@ -78,36 +76,30 @@ class TestDisk : public CountingDisk {
     return fd;
   }
   bool unlinkFile(const std::string& path) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const bool done = base().unlinkFile(path);
     if (done && watch) tell(change(ChangeKind::Unlink, absolute(path)));
     return done;
   }
   bool renameFile(const std::string& from, const std::string& to) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const bool done = base().renameFile(from, to);
     if (done && watch) tellRename(from, to);
     return done;
   }
   bool moveFile(const std::string& from, const std::string& to) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const bool done = base().moveFile(from, to);
     if (done && watch) tellRename(from, to);
     return done;
   }
   int writeAt(int fd, uint64_t offset, const char* data, size_t size) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (const int fault = writeFault ? writeFault() : 0) return fault;
     return rewriteAt(fd, offset, data, size);
   }
   int rewriteAt(int fd, uint64_t offset, const char* data, size_t size) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const int err = base().rewriteAt(fd, offset, data, size);
     if (!err && watch) tellWrite(fd, offset, std::string_view(data, size), false);
     return err;
   }
   int writeGatheredAt(int fd, uint64_t offset, iovec* parts, size_t count) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (const int fault = writeFault ? writeFault() : 0) return fault;
     std::string bytes;
     if (watch)
@@ -117,7 +109,6 @@ class TestDisk : public CountingDisk {
     return err;
   }
   int append(int fd, const char* data, size_t size) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const int err = base().append(fd, data, size);
     if (!err && watch) {
       const off_t end = ::lseek(fd, 0, SEEK_CUR);
@@ -127,24 +118,20 @@ class TestDisk : public CountingDisk {
     return err;
   }
   void storeMapped(int fd, char* at, uint64_t offset, const char* data, size_t size) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     base().storeMapped(fd, at, offset, data, size);
     if (watch) tellWrite(fd, offset, std::string_view(data, size), true);
   }
   int rewriteMapped(int fd, uint64_t offset, const char* data, size_t size) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const int err = base().rewriteMapped(fd, offset, data, size);
     if (!err && watch) tellWrite(fd, offset, std::string_view(data, size), true);
     return err;
   }
   int setSize(int fd, uint64_t size) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const int err = base().setSize(fd, size);
     if (!err && watch) tell(change(ChangeKind::Size, nameOf(fd), size));
     return err;
   }
   int reserveSpace(int fd, uint64_t from, uint64_t bytes, bool* held = nullptr) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (const int fault = writeFault ? writeFault() : 0) {
       if (held) *held = false;
       return fault;
@@ -152,39 +139,33 @@ class TestDisk : public CountingDisk {
     return base().reserveSpace(fd, from, bytes, held);
   }
   int roomForNewFile(const std::string& dir, uint64_t bytes) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (const int fault = writeFault ? writeFault() : 0) return fault;
     return base().roomForNewFile(dir, bytes);
   }
   bool dataSync(int fd) override {
     countSync();
     if (beforeSync) beforeSync(fd);
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (failSync(fd)) return false;
     const bool done = timedSync(fd);
     if (done && watch) tell(change(ChangeKind::Sync, nameOf(fd)));
     return done;
   }
   bool fileSync(int fd) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (failSync(fd)) return false;
     const bool done = base().fileSync(fd);
     if (done && watch) tell(change(ChangeKind::Sync, nameOf(fd)));
     return done;
   }
   bool syncDirectoryOf(const std::string& path) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     const bool done = base().syncDirectoryOf(path);
     if (done && watch) tell(change(ChangeKind::DirSync, std::filesystem::path(absolute(path)).parent_path().string()));
     return done;
   }
   void startWriteback(int fd) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (onWriteback) onWriteback(fd);
     base().startWriteback(fd);
   }
   bool sendToDisk(int fd, int syncedFd) override {
-    const std::lock_guard<std::recursive_mutex> one(changing_);
     if (networkShare || failSync(fd)) return false;
     const bool done = base().sendToDisk(fd, syncedFd);
     if (done && watch) tell(change(ChangeKind::Sent, nameOf(fd)));
@@ -204,10 +185,6 @@ class TestDisk : public CountingDisk {
   }
 
  private:
-  // Held across each change and the telling of it, so that the watcher hears the changes of the
-  // program's several threads one at a time, each told before the next is made.
-  std::recursive_mutex changing_;
-
   static std::string absolute(const std::string& path) {
     std::error_code ec;
     const auto dir = std::filesystem::path(path).parent_path();
