@@ -265,11 +265,8 @@ class Scan {
 
   KeptPaid run() {
     // the scan's threads started now, so that they are there by the time the scan starts: as
-    // many as the lines of the date call for, not the whole table (a long period's day is small).
-    // Once started they are kept: a later computation finds them asleep and need not count the
-    // date's tickets for them (a larger day's scan starts the few more it needs).
-    if (parts_ != 1 && rt::dbf::startedThreads() == 0)
-      rt::dbf::readyParts(rt::partsOf(lines_, likelyLines(), parts_, kPartsPerThread));
+    // many as the lines of the date call for, not the whole table (a long period's day is small)
+    if (parts_ != 1) rt::dbf::readyParts(rt::partsOf(lines_, likelyLines(), parts_, kPartsPerThread));
     // The totals records are read for the plan and written with it under their gates, so that no
     // other terminal appends the same key meanwhile; what a stop left on the tables is finished
     // first (a computation, a payment, a cancellation, a ticket's store, the day totals).

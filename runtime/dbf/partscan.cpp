@@ -2,14 +2,14 @@
 #include "runtime/dbf/partscan.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
-
-#include "runtime/fs/sidebyside.h"
 
 namespace rt::dbf {
 namespace {
@@ -17,6 +17,91 @@ namespace {
 constexpr uint64_t kBytesPerPart = 1 << 20;
 constexpr unsigned kMostParts = 4;
 constexpr size_t kReadBytes = 256 * 1024;
+
+// The threads of the parts after the first, started by the first scan that needs them and then
+// asleep on a condition variable until the next scan: starting a thread costs more than reading a
+// megabyte. A waiting thread takes no processor time; a thread that wakes late takes fewer parts
+// (see readInParts). One scan at a time has them; another one at the same time starts threads of
+// its own.
+class Workers {
+ public:
+  // The workers of this process, or nullptr when another scan has them (a child process of a fork
+  // gets workers of its own).
+  static Workers* take() {
+    static std::mutex made;
+    static Workers* workers = nullptr;
+    std::lock_guard<std::mutex> hold(made);
+    if (!workers || workers->pid_ != ::getpid()) workers = new Workers;  // the parent's are not here
+    return workers->busy_.try_lock() ? workers : nullptr;
+  }
+  // Runs job(1) … job(n) on the workers (started as needed) and job(0) here, and returns when all
+  // have ended; false, with nothing run, when no thread could be started. Then gives the workers
+  // back. `job` throws nothing.
+  bool run(unsigned n, const std::function<void(unsigned)>& job) {
+    std::unique_lock<std::mutex> hold(lock_);
+    const bool started = start(n);
+    if (started) {
+      job_ = &job;
+      parts_ = n;
+      pending_ = n;
+      ++round_;
+      hold.unlock();
+      work_.notify_all();
+      job(0);
+      hold.lock();
+      done_.wait(hold, [&] { return pending_ == 0; });
+      job_ = nullptr;
+    }
+    hold.unlock();
+    busy_.unlock();
+    return started;
+  }
+  // Gets n workers started (asleep until a scan), then gives the workers back.
+  void ready(unsigned n) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      start(n);
+    }
+    busy_.unlock();
+  }
+
+ private:
+  Workers() : pid_(::getpid()) {}
+  // At least n threads (under lock_); false when one could not be started.
+  bool start(unsigned n) {
+    try {
+      while (threads_ < n) {
+        std::thread(&Workers::wait, this, threads_ + 1, round_).detach();
+        ++threads_;
+      }
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+  // Worker `part`: asleep until a round after `seen`, then runs its part of it when it has one.
+  void wait(unsigned part, uint64_t seen) {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      work_.wait(hold, [&] { return round_ != seen; });
+      seen = round_;
+      if (part > parts_) continue;
+      const std::function<void(unsigned)>& job = *job_;
+      hold.unlock();
+      job(part);
+      hold.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  const pid_t pid_;
+  std::mutex busy_;  // held by the scan that has the workers
+  std::mutex lock_;
+  std::condition_variable work_, done_;
+  unsigned threads_ = 0, parts_ = 0, pending_ = 0;
+  uint64_t round_ = 0;  // under lock_
+  const std::function<void(unsigned)>* job_ = nullptr;
+};
 
 // The threads a scan runs on: as many as the processors the process may run on, never more than
 // kMostParts.
@@ -36,13 +121,11 @@ unsigned scanParts(uint32_t records, size_t recordLength) {
   return static_cast<unsigned>(std::min<uint64_t>(mostThreads(), parts));
 }
 
-unsigned startedThreads() { return rt::fs::keptThreads(); }
-
 void readyParts(unsigned parts) {
   if (parts <= 1) return;
   const unsigned threads = std::min(parts, mostThreads());
   if (threads <= 1) return;
-  fs::readyKeptThreads(threads);
+  if (Workers* workers = Workers::take()) workers->ready(threads - 1);
 }
 
 void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
@@ -111,11 +194,11 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
     if (error) std::rethrow_exception(error);
   };
   if (threads > 1) {
-    // on the threads kept from one scan to the next (starting a thread costs more than reading a
-    // megabyte); a scan that finds them busy starts threads of its own
-    if (fs::runOnKeptThreads(threads, take)) {
-      rethrow();
-      return;
+    if (Workers* workers = Workers::take()) {
+      if (workers->run(threads - 1, take)) {
+        rethrow();
+        return;
+      }
     }
   }
   std::vector<std::thread> started;

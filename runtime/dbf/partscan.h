@@ -19,10 +19,6 @@ unsigned scanParts(uint32_t records, size_t recordLength);
 // Starts the threads of a scan in `parts` parts (see readInParts) ahead of it, for a caller that
 // knows one comes soon: starting a thread costs more than waking it. They sleep until the scan.
 void readyParts(unsigned parts);
-// The threads kept asleep between scans that this process has started so far (rt::fs::keptThreads:
-// the same a step's writes side by side use, and those readyParts() started): 0 before the first job
-// that needed one, and in a child process of a fork.
-unsigned startedThreads();
 
 // Reads records 1 … `count` of `table` in `parts` contiguous ranges (one for an exclusive open) of
 // about the same size (part 0 the first records) on the calling thread and as many others as the

@@ -240,8 +240,8 @@ TEST(PartScanErrors, AnErrorOfTheCallerInAnyPartIsThrownOnceEveryPartEnded) {
 
 // The threads kept between scans: scans one after another (with and without getting them ready
 // first, in fewer and more parts), two scans at once from two threads (one of them starts threads
-// of its own), and a scan in the child of a fork (the parent's threads are not there, and are not
-// counted as started there): every record once in every part, in order.
+// of its own), and a scan in the child of a fork (the parent's threads are not there): every
+// record once in every part, in order.
 void expectEveryRecordOnce(Table& t, uint32_t count, unsigned parts) {
   Met met;
   scan(t, count, parts, met);
@@ -278,14 +278,11 @@ TEST(PartScanThreads, AScanInTheChildOfAFork) {
   fill(dir.file("T.DBF"), 20000);
   auto t = Table::open(dir.file("T.DBF"), Access::Shared);
   expectEveryRecordOnce(*t, 20000, 3);  // the parent's threads made
-  EXPECT_GE(startedThreads(), 2u);       // and kept for the next scan
   const qbtest::Ending end = qbtest::Child([&] {
-                               if (startedThreads() != 0) return 2;  // none of the parent's here
                                std::vector<std::string> buffers;
                                std::vector<uint32_t> seen(3, 0);
                                readInParts(*t, 20000, 3, buffers,
                                            [&](unsigned part, const char*, uint32_t n) { seen[part] += n; });
-                               if (startedThreads() < 2) return 3;
                                return seen[0] + seen[1] + seen[2] == 20000 ? 0 : 1;
                              }).wait();
   ASSERT_TRUE(end.exited);
