@@ -2,7 +2,6 @@
 #include "store/receivedtickets.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -68,23 +67,14 @@ bool registerReceived(const rt::fs::Names& names, const std::string& key, double
 
 namespace {
 
-// The names the register and the receipt's journal have, each nullopt when absent: each looked for
-// as written, and the directory listed once for those not there so (the usual case: no file
-// received, no receipt under way), not once for each.
+// The names the register and the receipt's journal have, each nullopt when absent, whatever the
+// case of their names: found in one listing of the directory, not a look for each.
 std::pair<std::optional<std::string>, std::optional<std::string>> receiptFiles(const rt::fs::Names& names) {
   std::optional<std::string> found[2];
-  const std::string wanted[2] = {kReceivedRegister, kReceiptJournalFile};
-  std::vector<std::string> missing;
-  for (int i = 0; i < 2; ++i) {
-    const std::optional<std::string> exact = names.exactPath(wanted[i]);
-    struct stat st {};
-    if (exact && ::stat(exact->c_str(), &st) == 0 && S_ISREG(st.st_mode)) found[i] = wanted[i];
-    else missing.push_back(wanted[i]);
-  }
-  if (!missing.empty())
-    for (const std::string& name : rt::fs::list(names, missing))
-      for (int i = 0; i < 2; ++i)
-        if (!found[i] && rt::fs::wildcardMatch(wanted[i], name)) found[i] = name;
+  const std::vector<std::string> wanted = {kReceivedRegister, kReceiptJournalFile};
+  for (const std::string& name : rt::fs::list(names, wanted))
+    for (int i = 0; i < 2; ++i)
+      if (!found[i] && rt::fs::wildcardMatch(wanted[i], name)) found[i] = name;
   return {found[0], found[1]};
 }
 
