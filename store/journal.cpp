@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "runtime/fs/checksum.h"
+#include "runtime/fs/lastblock.h"
 #include "runtime/fs/processid.h"
 #include "runtime/fs/readat.h"
 
@@ -184,7 +185,10 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   // again would mark the file's inode changed, and the sync below would then write it to disk too.
   struct stat st {};
   const uint64_t held = ::fstat(file_.fd(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  int err = text.size() > held ? file_.reserve(held, text.size() - held) : 0;
+  // Nor does a journal that ends within the file's last block need any set aside.
+  int err = text.size() <= held                                  ? 0
+            : rt::fs::withinLastBlock(st, text.size() - held) ? file_.reserve(held, 0)
+                                                               : file_.reserve(held, text.size() - held);
   if (!err) err = file_.write(0, text);
   if (!err && beforeSync) beforeSync(file_.fd());
   // On disk before the first table write: whatever of the step reaches the disk afterwards, its

@@ -15,6 +15,7 @@
 #include "runtime/dbf/fitcount.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/lastblock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
@@ -401,7 +402,11 @@ int Table::reserve(uint32_t records) {
   if (::fstat(fd_, &st) != 0) return errno;
   const uint64_t rl = header_.recordLength;
   const uint64_t held = exclusive() ? tail_.size() / rl : 0;
-  return spaceAhead_.reserve(files_, fd_, static_cast<uint64_t>(st.st_size), (records + held) * rl + 1);
+  const uint64_t bytes = (records + held) * rl + 1;
+  // Records that end within the file's last block need no block set aside (a small table's few
+  // new records, most often); the file system is still asked for nothing, as for blocks held.
+  if (fs::withinLastBlock(st, bytes)) return files_.reserveSpace(fd_, static_cast<uint64_t>(st.st_size), 0);
+  return spaceAhead_.reserve(files_, fd_, static_cast<uint64_t>(st.st_size), bytes);
 }
 
 uint32_t Table::append(const char* rec) {
