@@ -33,7 +33,12 @@ bool blocksHeld(int fd, uint64_t from, uint64_t bytes) {
   uint64_t covered = from;
   for (uint32_t i = 0; i < map.fm_mapped_extents && i < kExtents; ++i) {
     const struct fiemap_extent& e = map.fm_extents[i];
-    if (!(e.fe_flags & FIEMAP_EXTENT_UNWRITTEN) || (e.fe_flags & ~(kPlain | FIEMAP_EXTENT_UNWRITTEN)) != 0) return false;
+    // The stretch most often starts at the file's end, within the block its last bytes were
+    // written to: that block is the file's, written, and so is the rest of it.
+    const bool lastWritten = i == 0 && e.fe_logical < from && (e.fe_flags & ~kPlain) == 0;
+    if (!lastWritten &&
+        (!(e.fe_flags & FIEMAP_EXTENT_UNWRITTEN) || (e.fe_flags & ~(kPlain | FIEMAP_EXTENT_UNWRITTEN)) != 0))
+      return false;
     if (e.fe_logical > covered) return false;  // a hole before it
     covered = std::max<uint64_t>(covered, e.fe_logical + e.fe_length);
     if (covered >= end) return true;

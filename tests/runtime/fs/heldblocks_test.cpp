@@ -63,6 +63,7 @@ TEST_F(HeldBlocksTest, OnlyBlocksSetAsideAndUnwrittenAreHeld) {
   for (const Case& c : {Case{4 * kK, 60 * kK, true},    // what is left of the stretch set aside
                         Case{8 * kK, 1, true},          // inside it
                         Case{0, 8 * kK, false},         // written blocks in it
+                        Case{2 * kK, 8 * kK, true},     // from within the last block written on
                         Case{4 * kK, 64 * kK, false},   // reaching past the stretch
                         Case{64 * kK, 4 * kK, false},   // wholly past it
                         Case{4 * kK, 0, true}})         // nothing asked
