@@ -205,8 +205,10 @@ void Index::appendNormalized(std::string& out, std::string_view key) const {
 // is the answer. Depth is bounded: a cycle in the pages ends as "damaged index". So does a page
 // whose entries are out of order or outside the entries around it on the page above: a binary
 // search there could pass the entry looked for.
-std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t recno, Pages pages) {
+std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t recno, Pages pages,
+                                    const unsigned char** leaf) {
   const size_t ks = keySize();
+  if (leaf) *leaf = nullptr;
   const bool backward = bound == Bound::Before || bound == Bound::Last;
   std::optional<Entry> best;
   walk_.generation = 0;
@@ -223,6 +225,7 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
         continue;
       }
       if (best && at != SIZE_MAX) walk_ = Walk{store_.generation(), off, at, *best};
+      if (leaf) *leaf = raw;
       return best;
     }
     if (store_.missing(off)) return std::nullopt;  // an unlocked read that must take the lock
@@ -250,6 +253,29 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
     bounds.narrow(lo, n.count(), [&](size_t j) { return std::pair(n.key(j, ks), n.recno[j]); });
     off = n.child[lo];
   }
+}
+
+bool Index::searchLeaf(const unsigned char* p, std::string_view key, uint32_t recno, std::optional<Entry>& e) const {
+  const size_t ks = keySize();
+  const size_t count = getU16(p);
+  if (count < 2) return false;
+  auto slot = [&](size_t i) { return p + getU16(p + 2 + 2 * i); };  // checked as the leaf was searched
+  auto entryKey = [&](const unsigned char* s) { return std::string_view(reinterpret_cast<const char*>(s + 8), ks); };
+  const unsigned char* first = slot(0);
+  const unsigned char* last = slot(count - 1);
+  if (compareEntry(entryKey(first), getU32(first + 4), key, recno) >= 0 ||
+      compareEntry(key, recno, entryKey(last), getU32(last + 4)) > 0)
+    return false;
+  size_t lo = 1, hi = count - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    const unsigned char* s = slot(mid);
+    if (compareEntry(entryKey(s), getU32(s + 4), key, recno) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  const unsigned char* s = slot(lo);
+  e = Entry{std::string(entryKey(s)), getU32(s + 4)};
+  return true;
 }
 
 // The same search as in descend(), on the page's bytes as the file holds them. Every slot is
@@ -610,9 +636,13 @@ std::vector<bool> Index::containsEach(std::string_view keys, const std::vector<u
   const std::vector<uint32_t> order = keyOrder(keys.data(), recnos, ks);
   return withRead(store_, [&] {
     std::vector<bool> found(recnos.size(), false);
+    // The keys come in order, most of them to the leaf the one before came to: that leaf is
+    // searched again, without the walk down to it, for a key it must hold if the tree does.
+    const unsigned char* leaf = nullptr;
+    std::optional<Entry> e;
     for (const uint32_t at : order) {
       const std::string_view key = keys.substr(static_cast<size_t>(at) * ks, ks);
-      auto e = descend(Bound::AtLeast, key, recnos[at], Pages::UpperDecoded);
+      if (!leaf || !searchLeaf(leaf, key, recnos[at], e)) e = descend(Bound::AtLeast, key, recnos[at], Pages::UpperDecoded, &leaf);
       if (store_.missed()) break;  // an unlocked read that must take the lock
       found[at] = e && e->recno == recnos[at] && e->key == key;
     }

@@ -170,7 +170,15 @@ class Index {
   // The entries of the page bytes `p` (`count` of them, each slot checked as descendRaw() checks
   // it) strictly ascending and within `bounds`; "damaged index" else.
   void checkRawOrder(const unsigned char* p, size_t count, const Bounds& bounds);
-  std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, Pages pages = Pages::Raw);
+  // `leaf` (when given): the bytes of the leaf the walk ended in when it searched them undecoded,
+  // else nullptr; they live as rawPage()'s do.
+  std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, Pages pages = Pages::Raw,
+                               const unsigned char** leaf = nullptr);
+  // The first entry at or after (`key`, `recno`) within the leaf bytes `p` that a descend() of this
+  // read ended in (its slots and order checked there), when the entry looked for lies after the
+  // leaf's first entry and not after its last: a walk from the root would come down to this leaf
+  // again, through the pages it came through. False (nothing found) when it lies elsewhere.
+  bool searchLeaf(const unsigned char* p, std::string_view key, uint32_t recno, std::optional<Entry>& e) const;
   // One step of descend() on the undecoded bytes of a page: the best entry found there into `best`,
   // the child to go on with (0: the page is a leaf) returned; `at` gets the entry's slot number.
   // The bytes' entries are checked in order and within `bounds`, which then get the child's.

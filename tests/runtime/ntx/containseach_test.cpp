@@ -1,7 +1,8 @@
 // Several entries looked up in one read of the tree: for a table of cases (entries present, absent,
 // a present key with another record, every first and last entry of a page, an empty index, the
-// entries given out of order and twice) the answers are those of one contains() each, in the
-// order asked, for a shared open read from the map or read ahead and for an exclusive open.
+// entries given out of order and twice, in order with absent keys between them) the answers are
+// those of one contains() each, in the order asked, for a shared open read from the map or read
+// ahead and for an exclusive open.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,8 +46,13 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  std::vector<Lookup> every, absent, otherRecord, mixed;
+  std::vector<Lookup> every, absent, otherRecord, mixed, between;
   for (uint32_t i = 1; i <= kEntries; ++i) every.push_back({keyOf(2 * i), i, true});
+  for (uint32_t i = 1; i <= kEntries; ++i) {  // ascending, within the leaves and across them
+    between.push_back({keyOf(2 * i - 1), i, false});
+    between.push_back({keyOf(2 * i), i, true});
+    if (i % 3 == 0) between.push_back({keyOf(2 * i), i + 1, false});
+  }
   for (uint32_t i = 0; i <= kEntries; i += 37) absent.push_back({keyOf(2 * i + 1), i, false});
   absent.push_back({keyOf(0), 1, false});
   absent.push_back({"99999999", kEntries, false});
@@ -65,6 +71,7 @@ std::vector<Case> cases() {
       {"keys between, before and after all", false, absent},
       {"a present key with another record", false, otherRecord},
       {"out of order, twice, absent between", false, mixed},
+      {"in order, an absent key before each entry", false, between},
       {"nothing asked", false, {}},
       {"an empty index", true, {{keyOf(2), 1, false}, {"        ", 0, false}}},
   };
