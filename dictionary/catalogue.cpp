@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "runtime/indexorder/ntx_order.h"
 #include "runtime/value/text.h"
@@ -114,8 +115,12 @@ namespace {
 
 // The catalogue as every index open checks a file against it (rt::indexorder::setIndexCatalogue).
 std::optional<rt::indexorder::IndexExpectation> expectation(const std::string& file) {
+  // The name compared with e.indexFile() in place, no name made for each row.
+  const std::string_view ext = ".NTX";
+  if (file.size() <= ext.size() || std::string_view(file).substr(file.size() - ext.size()) != ext) return std::nullopt;
+  const std::string_view stem = std::string_view(file).substr(0, file.size() - ext.size());
   for (const IndexEntry& e : kCatalogue)
-    if (file == e.indexFile()) return rt::indexorder::IndexExpectation{e.key, e.table};
+    if (stem == e.index) return rt::indexorder::IndexExpectation{e.key, e.table};
   return std::nullopt;
 }
 

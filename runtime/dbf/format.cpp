@@ -58,6 +58,10 @@ Header parseHeader(std::string_view bytes, uint64_t fileSize, const std::string&
   size_t limit = std::min<size_t>(h.headerLength, bytes.size());
   size_t pos = kHeaderPrefix;
   uint32_t sum = 1;
+  // As many fields as descriptors fit before the header's end, at most: room made once.
+  const size_t room = std::min<size_t>((limit - pos) / kDescriptorSize, 255);
+  h.fields.reserve(room);
+  h.offsets.reserve(room);
   while (pos < limit && p[pos] != kEndOfHeader) {
     if (pos + kDescriptorSize > limit) damaged(subject, "largo del encabezado");
     if (h.fields.size() >= 255) damaged(subject, "cantidad de campos");

@@ -184,9 +184,9 @@ std::unique_ptr<Table> Table::adopt(fs::FileSystem& files, const std::string& pa
     uint64_t size = 0;
     std::string bytes;
     auto readHeaderAndSize = [&] {
-      bytes.assign(kMaxHeaderRead, '\0');
-      ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
-      if (n >= 0 && static_cast<size_t>(n) < bytes.size()) {
+      char head[kMaxHeaderRead];  // kept as far as the read filled it: nothing set beforehand
+      ssize_t n = ::pread(fd, head, sizeof head, 0);
+      if (n >= 0 && static_cast<size_t>(n) < sizeof head) {
         size = static_cast<uint64_t>(n);
       } else {
         struct stat st {};
@@ -194,7 +194,7 @@ std::unique_ptr<Table> Table::adopt(fs::FileSystem& files, const std::string& pa
         if (n < 0) throw Error(texts::kRead, path, true);
         size = static_cast<uint64_t>(st.st_size);
       }
-      bytes.resize(static_cast<size_t>(n));
+      bytes.assign(head, static_cast<size_t>(n));
     };
     readHeaderAndSize();
     // A file short of its records, its header sound otherwise: after a power cut, fitted to the
@@ -217,6 +217,7 @@ Table::Table(fs::FileSystem& files, std::string path, int fd, Access access, Hea
   if (access_ == Access::Exclusive) dateOnDisk_ = header_.lastUpdate;  // nobody else writes it
   // Field names are looked up by the hundred in every step: those that read the same trimmed and
   // upper-cased are found by hash (the first of a name, as the walk over the fields finds it).
+  fieldNumbers_.reserve(header_.fields.size());
   for (size_t i = 0; i < header_.fields.size(); ++i) {
     const std::string& name = header_.fields[i].name;
     const bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' &&

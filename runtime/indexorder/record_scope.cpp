@@ -16,13 +16,19 @@ Type typeOf(char t) {
 }  // namespace
 
 RecordScope::RecordScope(const WorkArea& area) : area_(&area) {
+  const int count = area.fieldCount();
+  offsets_.reserve(static_cast<size_t>(count));
+  lengths_.reserve(static_cast<size_t>(count));
+  plainText_.reserve(static_cast<size_t>(count));
+  dateField_.reserve(static_cast<size_t>(count));
   size_t off = 1;  // the deletion flag comes first
-  for (int pos = 1; pos <= area.fieldCount(); ++pos) {
-    size_t len = static_cast<size_t>(area.fieldDef(pos).length);
+  for (int pos = 1; pos <= count; ++pos) {
+    const dbf::FieldDef& f = area.fieldDef(pos);
+    const size_t len = static_cast<size_t>(f.length);
     offsets_.push_back(off);
     lengths_.push_back(len);
-    plainText_.push_back(area.fieldDef(pos).type == 'C');
-    dateField_.push_back(area.fieldDef(pos).type == 'D' && len == 8);
+    plainText_.push_back(f.type == 'C');
+    dateField_.push_back(f.type == 'D' && len == 8);
     off += len;
   }
 }

@@ -112,7 +112,17 @@ void WorkArea::topAt(uint32_t count, std::optional<uint32_t> first) {
   } else {
     r = countCache_ >= 1 ? 1 : 0;
   }
-  settleForward(r);
+  if (r == 0) {
+    // No record to land on: the end of the file (setEof()) past the count the caller has just
+    // read, not read again.
+    recno_ = countCache_ + 1;
+    buf_ = blank_;
+    orig_ = blank_;
+    eof_ = true;
+    dirty_ = false;
+  } else {
+    settleForward(r);
+  }
   bof_ = eof_;
 }
 
