@@ -46,9 +46,8 @@ void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held) {
     a.waitLock();
     held.hold();
   }
-  const std::string now = a.recordBytes();
-  const std::string target = withChanges(now, fieldChanges(a, w.before, w.after), true);
-  if (target != now) a.setRecordBytes(target);
+  std::string target = withChanges(a.recordBytes(), w.changes, true);
+  if (target != a.recordBytes()) a.setRecordBytes(target);
   a.unlock();
 }
 
@@ -76,6 +75,7 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
 }  // namespace
 
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
+  survey();
   size_t count = 0;
   std::string text = lines(count);
   const Gains gains = this->gains();

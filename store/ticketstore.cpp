@@ -48,9 +48,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
+#include "runtime/dbf/codec.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/bettexts.h"
@@ -66,15 +68,20 @@ namespace {
 
 namespace area = shell::salesarea;
 
-// Adds `amount` to the amount field `name` of planned record bytes.
-void addAmount(const rt::WorkArea& a, std::string& rec, const std::string& name, rt::Money amount) {
-  WritePlan::setAmount(a, rec, name, WritePlan::amount(a, rec, name) + amount);
+// Adds `amount` to the amount field at `pos` of planned record bytes.
+void addAmount(const rt::WorkArea& a, std::string& rec, int pos, rt::Money amount) {
+  WritePlan::setAmount(a, rec, pos, WritePlan::amount(a, rec, pos) + amount);
 }
 
-// `rec` with `amount` in its field BOLIVARES.
-std::string withAmount(const rt::WorkArea& a, std::string rec, rt::Money amount) {
-  WritePlan::setAmount(a, rec, "BOLIVARES", amount);
+// `rec` with `amount` in its field at `pos`.
+std::string withAmount(const rt::WorkArea& a, std::string rec, int pos, rt::Money amount) {
+  WritePlan::setAmount(a, rec, pos, amount);
   return rec;
+}
+
+// `text` put in the text field at `pos` of record bytes of `a`.
+void putText(const rt::WorkArea& a, std::string& rec, int pos, std::string_view text) {
+  rt::dbf::encodeText(a.fieldDef(pos), text, rec.data() + a.fieldOffset(pos));
 }
 
 // The record of the sold-amount key `key`: as the limit check found it under the gate still held,
@@ -96,19 +103,32 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
                                            {"FECHA", rt::Value::date(day)},
                                            {"HORA", rt::Value::text(hor)}}));
   rt::WorkArea& lines = areas.area(area::DETASERI);
-  for (const shell::Bet& b : bets)
-    plan.append(lines, withAmount(lines,
-                                  lines.recordWith({{"FECHA", rt::Value::date(day)},
-                                                    {"SERIAL", rt::Value::number(ser, 0)},
-                                                    {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
-                                                    {"NUMERO", rt::Value::text(b.number)},
-                                                    {"LOTERIA", rt::Value::text(b.lottery)},
-                                                    {"TIPO", rt::Value::text(b.mode)},
-                                                    {"VENDEDOR", rt::Value::text(src.seller)},
-                                                    {"SIGNO", rt::Value::text(b.sign)}}),
-                                  b.amount));
+  if (!bets.empty()) {
+    // The fields every line of the ticket shares, put once; each bet's own put over a copy.
+    const std::string line = lines.recordWith({{"FECHA", rt::Value::date(day)},
+                                               {"SERIAL", rt::Value::number(ser, 0)},
+                                               {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
+                                               {"NUMERO", rt::Value::text("")},
+                                               {"LOTERIA", rt::Value::text("")},
+                                               {"TIPO", rt::Value::text("")},
+                                               {"VENDEDOR", rt::Value::text(src.seller)},
+                                               {"SIGNO", rt::Value::text("")}});
+    const int number = WritePlan::fieldAt(lines, "NUMERO"), lottery = WritePlan::fieldAt(lines, "LOTERIA"),
+              mode = WritePlan::fieldAt(lines, "TIPO"), sign = WritePlan::fieldAt(lines, "SIGNO"),
+              amount = WritePlan::fieldAt(lines, "BOLIVARES");
+    for (const shell::Bet& b : bets) {
+      std::string& rec = plan.append(lines, line);
+      putText(lines, rec, number, b.number);
+      putText(lines, rec, lottery, b.lottery);
+      putText(lines, rec, mode, b.mode);
+      putText(lines, rec, sign, b.sign);
+      WritePlan::setAmount(lines, rec, amount, b.amount);
+    }
+  }
   if (src.counters) {
     rt::WorkArea& modes = areas.area(area::TIPOLOTE);
+    const int played = WritePlan::fieldAt(modes, "ACUM_JUEGO"), stake = WritePlan::fieldAt(modes, "ACUM_MONTO"),
+              since = WritePlan::fieldAt(modes, "DESDE");
     std::map<uint32_t, std::string*> planned;  // each counters record changed once, for all its bets
     std::map<std::string, std::string*> ofMode;  // game mode key -> its record planned (none: null)
     for (const shell::Bet& b : bets) {
@@ -120,13 +140,13 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
       }
       std::string* const rec = at->second;
       if (!rec) continue;
-      WritePlan::setField(modes, *rec, "ACUM_JUEGO",
-                          rt::Value::number(WritePlan::field(modes, *rec, "ACUM_JUEGO").asNumber() + 1, 0));
-      addAmount(modes, *rec, "ACUM_MONTO", b.amount);
-      if (WritePlan::field(modes, *rec, "DESDE").asDate().empty()) WritePlan::setField(modes, *rec, "DESDE", rt::Value::date(day));
+      WritePlan::setField(modes, *rec, played, rt::Value::number(WritePlan::field(modes, *rec, played).asNumber() + 1, 0));
+      addAmount(modes, *rec, stake, b.amount);
+      if (WritePlan::field(modes, *rec, since).asDate().empty()) WritePlan::setField(modes, *rec, since, rt::Value::date(day));
     }
   }
   rt::WorkArea& sold = areas.area(area::NUM_JUGA);
+  const int soldAmount = WritePlan::fieldAt(sold, "BOLIVARES");
   std::map<std::string, std::string*> changed;  // sold-amount key -> its record, changed once
   std::map<std::string, size_t> fresh;          // sold-amount key -> its new record in `added`
   std::vector<std::string> added;
@@ -135,13 +155,13 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
     for (int v : shell::coveredNumbers(b.number)) {
       const std::string key = dictionary::soldAmountKeyAfter(soldOfDay, b.lottery, b.mode, v, b.sign);
       if (auto it = fresh.find(key); it != fresh.end()) {
-        addAmount(sold, added[it->second], "BOLIVARES", b.amount);
+        addAmount(sold, added[it->second], soldAmount, b.amount);
       } else if (auto at = changed.find(key); at != changed.end()) {
-        addAmount(sold, *at->second, "BOLIVARES", b.amount);
+        addAmount(sold, *at->second, soldAmount, b.amount);
       } else if (const uint32_t found = foundBefore(soldFound, key, sold); found != 0) {
         std::string& rec = plan.change(sold, found);
         changed.emplace(key, &rec);
-        addAmount(sold, rec, "BOLIVARES", b.amount);
+        addAmount(sold, rec, soldAmount, b.amount);
       } else {
         fresh.emplace(key, added.size());
         added.push_back(withAmount(sold,
@@ -151,7 +171,7 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
                                                     {"NUMERO", rt::Value::number(v, 0)},
                                                     {"NO_LISTA", rt::Value::text(std::string(dictionary::kSalesList))},
                                                     {"SIGNO", rt::Value::text(b.sign)}}),
-                                   b.amount));
+                                   soldAmount, b.amount));
       }
     }
   }

@@ -13,17 +13,23 @@
 
 namespace store {
 
-rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
+int WritePlan::fieldAt(const rt::WorkArea& a, const std::string& name) {
   const int pos = a.fieldIndex(name);
   if (!pos) throw rt::Error("Unknown field", name);
+  return pos;
+}
+
+rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
+  return field(a, rec, fieldAt(a, name));
+}
+
+rt::Value WritePlan::field(const rt::WorkArea& a, const std::string& rec, int pos) {
   const rt::dbf::FieldDef& def = a.fieldDef(pos);
   return rt::dbf::decodeField(def, std::string_view(rec).substr(a.fieldOffset(pos), static_cast<size_t>(def.length)));
 }
 
 void WritePlan::setField(const rt::WorkArea& a, std::string& rec, const std::string& name, const rt::Value& v) {
-  const int pos = a.fieldIndex(name);
-  if (!pos) throw rt::Error("Unknown field", name);
-  setField(a, rec, pos, v);
+  setField(a, rec, fieldAt(a, name), v);
 }
 
 void WritePlan::setField(const rt::WorkArea& a, std::string& rec, int pos, const rt::Value& v) {
@@ -31,15 +37,19 @@ void WritePlan::setField(const rt::WorkArea& a, std::string& rec, int pos, const
 }
 
 rt::Money WritePlan::amount(const rt::WorkArea& a, const std::string& rec, const std::string& name) {
-  const int pos = a.fieldIndex(name);
-  if (!pos) throw rt::Error("Unknown field", name);
+  return amount(a, rec, fieldAt(a, name));
+}
+
+rt::Money WritePlan::amount(const rt::WorkArea& a, const std::string& rec, int pos) {
   const rt::dbf::FieldDef& def = a.fieldDef(pos);
   return rt::dbf::decodeAmount(def, std::string_view(rec).substr(a.fieldOffset(pos), static_cast<size_t>(def.length)));
 }
 
 void WritePlan::setAmount(const rt::WorkArea& a, std::string& rec, const std::string& name, rt::Money amount) {
-  const int pos = a.fieldIndex(name);
-  if (!pos) throw rt::Error("Unknown field", name);
+  setAmount(a, rec, fieldAt(a, name), amount);
+}
+
+void WritePlan::setAmount(const rt::WorkArea& a, std::string& rec, int pos, rt::Money amount) {
   rt::dbf::encodeAmount(a.fieldDef(pos), amount, rec.data() + a.fieldOffset(pos));
 }
 
@@ -47,11 +57,11 @@ std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it)
     if (it->area == &a && it->recno == recno) {
       // Written again: a second write from where the first leaves it.
-      writes_.push_back({&a, a.alias(), recno, false, it->after, it->after});
+      writes_.push_back({&a, a.alias(), recno, false, it->after, it->after, {}, {}});
       return writes_.back().after;
     }
   a.goTo(recno);
-  writes_.push_back({&a, a.alias(), recno, false, a.recordBytes(), a.recordBytes()});
+  writes_.push_back({&a, a.alias(), recno, false, a.recordBytes(), a.recordBytes(), {}, {}});
   return writes_.back().after;
 }
 
@@ -68,7 +78,7 @@ std::string& WritePlan::append(rt::WorkArea& a, const std::string& bytes) {
   if (first) added = {a.recCount(), 0, writes_.size()};
   const uint32_t place = added.base + ++added.count;
   // the record's bytes copied once, then moved into the plan
-  return writes_.emplace_back(PlannedWrite{&a, a.alias(), place, true, std::string(), bytes}).after;
+  return writes_.emplace_back(PlannedWrite{&a, a.alias(), place, true, std::string(), bytes, {}, {}}).after;
 }
 
 std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
@@ -80,18 +90,30 @@ std::vector<std::string*> WritePlan::appended(const rt::WorkArea& a) {
   return out;
 }
 
+void WritePlan::survey() {
+  for (PlannedWrite& w : writes_) {
+    if (w.added) continue;
+    rt::WorkArea& a = *w.area;
+    w.changes = fieldChanges(a, w.before, w.after);
+    w.rekeyed.assign(a.orderCount(), false);
+    // a record whose bytes stay keeps every key
+    if (w.changes.empty()) continue;
+    for (size_t k = 1; k <= a.orderCount(); ++k) {
+      const rt::Order& o = *a.orderAt(static_cast<int>(k));
+      w.rekeyed[k - 1] = a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after);
+    }
+  }
+}
+
 WritePlan::Gains WritePlan::gains() const {
   Gains g;
   for (const PlannedWrite& w : writes_) {
-    rt::WorkArea& a = *w.area;
     if (w.added) {
-      ++g.appends[&a];
+      ++g.appends[w.area];
       continue;
     }
-    for (size_t k = 1; k <= a.orderCount(); ++k) {
-      const rt::Order& o = *a.orderAt(static_cast<int>(k));
-      if (a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) ++g.rekeyed[{&a, k}];
-    }
+    for (size_t k = 1; k <= w.rekeyed.size(); ++k)
+      if (w.rekeyed[k - 1]) ++g.rekeyed[{w.area, k}];
   }
   return g;
 }
@@ -129,9 +151,8 @@ std::vector<std::string> WritePlan::filesWritten() const {
     std::vector<bool>& orders = at->second;
     for (size_t k = 1; k <= orders.size(); ++k) {
       if (orders[k - 1]) continue;
-      const rt::Order& o = *a.orderAt(static_cast<int>(k));
-      if (w.added || a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after)) {
-        add(o.fileName());
+      if (w.added || w.rekeyed[k - 1]) {
+        add(a.orderAt(static_cast<int>(k))->fileName());
         orders[k - 1] = true;
       }
     }
@@ -148,10 +169,9 @@ std::string WritePlan::lines(size_t& count) const {
   const PlannedWrite* prev = nullptr;
   for (const PlannedWrite& w : writes_) {
     if (!w.added) {
-      const std::vector<FieldChange> changes = fieldChanges(*w.area, w.before, w.after);
       prev = nullptr;
-      if (changes.empty()) continue;
-      appendChangeLine(text, w.table, w.recno, changes);
+      if (w.changes.empty()) continue;
+      appendChangeLine(text, w.table, w.recno, w.changes);
       ++count;
       continue;
     }

@@ -16,6 +16,7 @@
 #include "runtime/value/value.h"
 #include "runtime/workarea/workarea.h"
 #include "store/journal.h"
+#include "store/plancodec.h"
 
 namespace shell {
 struct Session;
@@ -35,6 +36,10 @@ struct PlannedWrite {
   bool added = false;            // a new record, appended at `recno` (the end of the table then)
   std::string before;            // a changed record's bytes when planned ("" for a new record)
   std::string after;             // the record's bytes once written
+  // Worked out once the plan is whole (run()), for a changed record: the fields it changes, and
+  // per order of its area (by its number less one) whether the record's key there changes.
+  std::vector<FieldChange> changes;
+  std::vector<bool> rekeyed;
 };
 
 class WritePlan {
@@ -62,6 +67,12 @@ class WritePlan {
   // (rt::WorkArea::amount, setAmount).
   static rt::Money amount(const rt::WorkArea& a, const std::string& rec, const std::string& name);
   static void setAmount(const rt::WorkArea& a, std::string& rec, const std::string& name, rt::Money amount);
+  // The same by the field's position.
+  static rt::Value field(const rt::WorkArea& a, const std::string& rec, int pos);
+  static rt::Money amount(const rt::WorkArea& a, const std::string& rec, int pos);
+  static void setAmount(const rt::WorkArea& a, std::string& rec, int pos, rt::Money amount);
+  // The position of the field `name` of `a`'s table; rt::Error "Unknown field" when it has none.
+  static int fieldAt(const rt::WorkArea& a, const std::string& name);
   static void setDeleted(std::string& rec) { rec[0] = '*'; }
 
   // What a step adds to run().
@@ -110,6 +121,9 @@ class WritePlan {
     std::map<std::pair<rt::WorkArea*, size_t>, uint32_t> rekeyed;
   };
   Gains gains() const;
+  // The changed fields and key changes of every changed record (PlannedWrite::changes, rekeyed),
+  // worked out once for the journal's lines, the space set aside, the files named and the writes.
+  void survey();
   // The disk space of the records and index keys the step adds, set aside. 0, or the error.
   int reserveRecords(const Gains& g) const;
   // The keys each order gains (a changed record's new key counted as one).

@@ -63,7 +63,9 @@ bool Journal::openFile(bool create) {
 bool Journal::record(const std::string& header, uint64_t fileSize,
                      const std::vector<std::pair<uint32_t, const std::string*>>& pages) {
   if (!openFile(true)) return false;
-  std::string out(kMagic, sizeof kMagic);
+  std::string out;
+  out.reserve(sizeof kMagic + 8 + 4 + header.size() + pages.size() * (4 + kPageSize) + 8);
+  out.append(kMagic, sizeof kMagic);
   putU64(out, fileSize);
   unsigned char n[4];
   putU32(n, static_cast<uint32_t>(pages.size()));

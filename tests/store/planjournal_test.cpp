@@ -122,6 +122,56 @@ TEST(PlanJournal, TheFileStaysClearedAndTheNextStepWritesOverIt) {
   EXPECT_EQ(t.numbers(), "7 101 104 105 202 103 106 101,202,103,104,105,106,7,");
 }
 
+// A step written in place names in its journal the files it writes, for whoever forces them to
+// disk: its table, and each index file in which a record of it gains a key or changes its key. A
+// record whose bytes stay the same changes no key, and the journal has no line of it.
+TEST(PlanJournal, AStepWrittenInPlaceNamesTheIndexFilesItsKeysReach) {
+  struct Case {
+    const char* field;  // the field changed in record 2 (none: a new record instead)
+    bool same;          // given the value it holds
+    const char* files;  // the journal's line of the files it writes
+    bool line;          // the journal has a line of record 2's change
+  };
+  const Case cases[] = {
+      {"NUMERO", false, "DISCO NGANADOR.DBF NGANADO3.NTX NGANADO4.NTX", true},
+      {"NUMERO", true, "DISCO NGANADOR.DBF", false},
+      {"LUGAR", false, "DISCO NGANADOR.DBF NGANADO2.NTX NGANADO3.NTX NGANADO4.NTX", true},
+      {"LOTERIA", false, "DISCO NGANADOR.DBF NGANADOR.NTX NGANADO2.NTX NGANADO3.NTX NGANADO4.NTX", true},
+      {nullptr, false, "DISCO NGANADOR.DBF NGANADOR.NTX NGANADO2.NTX NGANADO3.NTX NGANADO4.NTX", false},
+  };
+  Terminal t;
+  t.open();
+  ASSERT_TRUE(t.step({101, 102, 103}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field ? c.field : "new record");
+    rt::WorkArea& a = t.area();
+    store::WritePlan plan(t.w.s);
+    if (c.field) {
+      std::string& rec = plan.change(a, 2);
+      const rt::Value was = store::WritePlan::field(a, rec, c.field);
+      const rt::Value now = c.same                        ? was
+                            : was.type() == rt::Type::Number ? rt::Value::number(was.asNumber() + 1, 0)
+                                                                    : rt::Value::text("BBB");
+      store::WritePlan::setField(a, rec, c.field, now);
+    } else {
+      std::string& rec = plan.append(a);
+      store::WritePlan::setField(a, rec, "LOTERIA", rt::Value::text("AAA"));
+      store::WritePlan::setField(a, rec, "NUMERO", rt::Value::number(900, 0));
+    }
+    store::WritePlan::Options options;
+    options.durableLater = true;
+    ASSERT_TRUE(plan.run(kName, {"SORTEO 02/01/2026 AAA"}, options));
+    const std::string whole = fileText(t.journal);
+    const std::string text = whole.substr(0, whole.find("\nE ") + 1);  // what follows is an earlier journal's
+    EXPECT_NE(text.find(std::string("\nS ") + c.files + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nC NGANADOR 2 ") != std::string::npos, c.line) << text;
+    store::settleWritten(t.w.s, kName);
+    EXPECT_EQ(store::readJournalHead(t.journal).state, store::JournalState::Cleared);
+    // every order holds the record by its key as it is now
+    a.checkOrdersWhole();
+  }
+}
+
 // A step stopped after its journal, at any of its writes: the replay writes the plan again,
 // exactly, once. A journal whose plan does not match its sum was never synced, so nothing of its
 // step was written: it is void and the tables stay as they are.
