@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -227,19 +228,7 @@ class LocalDisk final : public FileSystem {
     struct stat own;
     struct stat other;
     if (::fstat(fd, &own) != 0 || ::fstat(syncedFd, &other) != 0 || own.st_dev != other.st_dev) return false;
-    // Where a data sync ends by emptying the disk's cache whatever it wrote itself: ext4 and XFS
-    // (their syncs issue the flush after their own writes, not only when they wrote metadata);
-    // tmpfs keeps nothing across a power cut either way.
-    struct statfs st;
-    if (::fstatfs(fd, &st) != 0) return false;
-    switch (static_cast<unsigned long>(st.f_type)) {
-      case 0xEF53UL:      // ext2, ext3, ext4
-      case 0x58465342UL:  // XFS
-      case 0x01021994UL:  // tmpfs
-        break;
-      default:
-        return false;
-    }
+    if (!syncsEmptyCache(fd, own.st_dev)) return false;
     return ::sync_file_range(fd, 0, 0,
                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
 #else
@@ -247,6 +236,36 @@ class LocalDisk final : public FileSystem {
     (void)syncedFd;
     return false;
 #endif
+  }
+
+  // Whether a data sync on the file system of `fd` (on device `dev`) ends by emptying the disk's
+  // cache whatever it wrote itself: ext4 and XFS (their syncs issue the flush after their own
+  // writes, not only when they wrote metadata); tmpfs keeps nothing across a power cut either way.
+  // Told once for a block device, which keeps its file system while a file of it is open; a device
+  // without one (a network share, tmpfs: numbers the system hands out again) is asked every time.
+  bool syncsEmptyCache(int fd, dev_t dev) {
+    const bool keep = major(dev) != 0;
+    if (keep) {
+      std::lock_guard<std::mutex> hold(syncedLock_);
+      if (const auto it = emptiesCache_.find(dev); it != emptiesCache_.end()) return it->second;
+    }
+    struct statfs st;
+    if (::fstatfs(fd, &st) != 0) return false;
+    bool empties = false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+      case 0xEF53UL:      // ext2, ext3, ext4
+      case 0x58465342UL:  // XFS
+      case 0x01021994UL:  // tmpfs
+        empties = true;
+        break;
+      default:
+        break;
+    }
+    if (keep) {
+      std::lock_guard<std::mutex> hold(syncedLock_);
+      emptiesCache_[dev] = empties;
+    }
+    return empties;
   }
 
   // A sync through any descriptor forces the file's pages (every terminal's, in the system's
@@ -313,6 +332,7 @@ class LocalDisk final : public FileSystem {
   std::atomic<uint64_t> syncsBegun_{0};
   std::mutex syncedLock_;
   std::map<std::pair<dev_t, ino_t>, uint64_t> synced_;  // each file synced: the clock its last sync began at
+  std::map<dev_t, bool> emptiesCache_;  // syncsEmptyCache() of each block device asked
 };
 
 }  // namespace
