@@ -384,18 +384,24 @@ class Scan {
   // The records of the lines that may be of the date's tickets: none without a ticket; every
   // record when the tickets are a large part of their table (their lines then are too) or their
   // serials are not whole; else the stretch of the file the lines of the tickets' serials would
-  // take were the lines in serial order (lines are appended ticket after ticket), found by halving
-  // it (`guess` set), which a pass must show to hold every entry of those serials in DETASERI.NTX
-  // (every line of those serials is then in it), else it reads every record again (readLines()).
+  // take were the lines in serial order (lines are appended ticket after ticket), sought from as
+  // far into the lines as the date's tickets lie into theirs (`guess` set), which a pass must show
+  // to hold every entry of those serials in DETASERI.NTX (every line of those serials is then in
+  // it), else it reads every record again (readLines()).
   rt::ScanRange lineRecords(const FieldPlace& serial, bool& guess) {
     guess = false;
     if (tickets_.size() == 0) return {1, 0, std::nullopt};
-    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= serials_.recCount()) return rt::wholeTable(lines_);
+    const uint64_t tickets = serials_.recCount();
+    if (static_cast<uint64_t>(ticketRecords_.count) * 3 >= tickets) return rt::wholeTable(lines_);
     const double least = tickets_.least(), most = tickets_.most();
     if (!(least >= 0 && most < 1e15) || least != std::floor(least) || most != std::floor(most))
       return rt::wholeTable(lines_);
     const int64_t lo = static_cast<int64_t>(least), hi = static_cast<int64_t>(most);
-    const std::optional<rt::ScanRange> stretch = rt::orderedGuess(lines_, [&](const char* r) {
+    // the stretch sought from as far into the lines as the date's tickets lie into theirs
+    const uint64_t lines = lines_.recCount();
+    const rt::ScanRange near{static_cast<uint32_t>(1 + (ticketRecords_.first - 1) * lines / tickets),
+                             static_cast<uint32_t>(ticketRecords_.count * lines / tickets), std::nullopt};
+    const std::optional<rt::ScanRange> stretch = rt::orderedGuess(lines_, near, [&](const char* r) {
       int64_t v = 0;
       if (!wholeAt(r, serial, v)) return -1;
       return v < lo ? -1 : v > hi ? 1 : 0;

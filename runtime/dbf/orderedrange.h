@@ -24,4 +24,13 @@ struct RecordRange {
 // end on its own, a record at a time, would give.
 RecordRange orderedRange(Table& table, uint32_t count, const std::function<int(const char* record)>& place);
 
+// The same looked for from where the stretch likely lies, `near` (a guess by proportion, such as
+// where a day's lines lie from where its tickets do): each end first among the records one read
+// takes in around its guess, then in stretches twice as long each time it lies beyond them, then
+// halved; a guess within half a read of each end costs one read an end, a guess far off about
+// twice what orderedRange() costs. In a table in order, the range orderedRange() gives; out of
+// order, a range within the table, which may be another one.
+RecordRange orderedRangeNear(Table& table, uint32_t count, RecordRange near,
+                             const std::function<int(const char* record)>& place);
+
 }  // namespace rt::dbf

@@ -31,6 +31,15 @@ std::optional<ScanRange> orderedGuess(WorkArea& a, const std::function<int(const
   return ScanRange{stretch.first, stretch.count, std::nullopt};
 }
 
+std::optional<ScanRange> orderedGuess(WorkArea& a, const ScanRange& near,
+                                      const std::function<int(const char* record)>& place) {
+  const uint32_t all = wholeTable(a).count;
+  const dbf::RecordRange stretch =
+      dbf::orderedRangeNear(a.tableForReads(), all, dbf::RecordRange{near.first, near.count}, place);
+  if (static_cast<uint64_t>(stretch.count) * 2 >= all) return std::nullopt;
+  return ScanRange{stretch.first, stretch.count, std::nullopt};
+}
+
 ScanRange orderedStretch(WorkArea& a, const std::string& index, const Value& low, const Value& high,
                          const std::function<int(const char* record)>& place) {
   std::optional<ScanRange> stretch = orderedGuess(a, place);

@@ -44,6 +44,9 @@ ScanRange tallyOfKeys(WorkArea& a, const std::string& index, const Value& low, c
 // (dbf::orderedRange over every record, with `place` telling a record before, in or after the
 // range), nothing to meet yet; nothing when the stretch is half the file or more.
 std::optional<ScanRange> orderedGuess(WorkArea& a, const std::function<int(const char* record)>& place);
+// The same sought from where the stretch likely lies, `near` (dbf::orderedRangeNear).
+std::optional<ScanRange> orderedGuess(WorkArea& a, const ScanRange& near,
+                                      const std::function<int(const char* record)>& place);
 
 // The same for the keys `low` to `high`, with the index's count of those keys' entries to meet;
 // every record when the stretch is half the file or more, or when the index cannot count.

@@ -1,7 +1,8 @@
 // The stretch of a key found by halving a table: in a table in that key's order, exactly the
 // records of the stretch (at the start, in the middle, at the end, the whole table, none between
 // two keys, none before or after every key, a table of one record and an empty one), reading about
-// twice the logarithm of the records; in a table out of order, a range within the table.
+// twice the logarithm of the records; in a table out of order, a range within the table. Sought
+// from a guess of where it lies, the same range.
 #include "runtime/dbf/orderedrange.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,60 @@ TEST(OrderedRange, TheSameRangeAsHalvingRecordByRecord) {
       }
     }
   }
+}
+
+// Sought from a guess of where the stretch lies: in a table in order the same range as the halving
+// of the whole table, whether the guess is right, a little off, far off either way, past the
+// table's ends or empty, and whether the stretch is there or not (shared and exclusive, a table
+// smaller and larger than one read); out of order, a range within the table.
+TEST(OrderedRange, FromAGuessTheSameRangeAsHalvingTheWholeTable) {
+  testing::Scratch dir;
+  struct Shape {
+    const char* name;
+    int records;
+    int disorder;  // every how many records one is of another day (0: none)
+  };
+  struct Guess {
+    const char* name;
+    int64_t first, count;  // records from the stretch's first one; count < 0: the stretch's count
+  };
+  const Guess guesses[] = {{"right", 0, -1},         {"a little early", -5, -1}, {"a little late", 7, -1},
+                           {"far early", -6000, -1}, {"far late", 9000, 40},     {"from the first", -1'000'000, 1},
+                           {"past the end", 1'000'000, 5}, {"empty", 3, 0}};
+  for (const Shape shape : {Shape{"small", 300, 0}, Shape{"large", 30000, 0}, Shape{"largeOutOfOrder", 30000, 97}}) {
+    std::vector<int> days;
+    for (int k = 0; k < shape.records; ++k) {
+      const int day = 1 + k * 20 / shape.records;  // days 1 … 20 in order
+      days.push_back(shape.disorder && k % shape.disorder == 3 ? 1 + (k * 7919) % 20 : day);
+    }
+    const std::string path = dir.file(std::string(shape.name) + ".DBF");
+    tableOf(path, days).reset();
+    for (const Access access : {Access::Shared, Access::Exclusive}) {
+      auto t = Table::open(path, access);
+      for (const int day : {1, 2, 11, 20, 0, 21}) {
+        char want[8];
+        std::snprintf(want, sizeof want, "%04d", day);
+        const auto place = [&](const char* r) { return std::memcmp(r + 1, want, 4); };
+        const RecordRange whole = orderedRange(*t, t->count(), place);
+        for (const Guess& g : guesses) {
+          SCOPED_TRACE(std::string(shape.name) + (access == Access::Shared ? " shared" : " exclusive") + " day " +
+                       std::to_string(day) + ", guess " + g.name);
+          const int64_t first = std::clamp<int64_t>(whole.first + g.first, 1, t->count() + 1);
+          const int64_t count = g.count < 0 ? whole.count : g.count;
+          const RecordRange got = orderedRangeNear(
+              *t, t->count(), RecordRange{static_cast<uint32_t>(first), static_cast<uint32_t>(count)}, place);
+          EXPECT_GE(got.first, 1u);
+          EXPECT_LE(got.first + got.count, t->count() + 1);
+          if (shape.disorder == 0) {
+            EXPECT_EQ(got.first, whole.first);
+            EXPECT_EQ(got.count, whole.count);
+          }
+        }
+      }
+    }
+  }
+  auto none = tableOf(dir.file("NONE.DBF"), {});
+  EXPECT_EQ(orderedRangeNear(*none, 0, RecordRange{1, 5}, [](const char*) { return 0; }).count, 0u);
 }
 
 }  // namespace
