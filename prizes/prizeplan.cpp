@@ -1,7 +1,9 @@
 // The prize computation's writes, planned.
 #include "prizes/prizeplan.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -97,8 +99,15 @@ void putCents(const rt::dbf::FieldDef& def, int64_t cents, char* out) {
 }  // namespace
 
 void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
-  if (!rt::dbf::numberFits(*amount_.def, rt::fromCents(p.amountCents)) ||
-      !rt::dbf::numberFits(*stake_.def, rt::fromCents(p.stakeCents)))
+  // The amounts' bytes made first, straight from the cents: made, they fit their fields; else a
+  // prize or stake too wide for its field is told before anything is planned.
+  std::array<char, 32> stake, amount;
+  const size_t stakeWidth = static_cast<size_t>(stake_.def->length), amountWidth = static_cast<size_t>(amount_.def->length);
+  const bool made = stakeWidth <= stake.size() && amountWidth <= amount.size() &&
+                    rt::dbf::encodeUnits(*stake_.def, p.stakeCents, 2, stake.data()) &&
+                    rt::dbf::encodeUnits(*amount_.def, p.amountCents, 2, amount.data());
+  if (!made && (!rt::dbf::numberFits(*amount_.def, rt::fromCents(p.amountCents)) ||
+                !rt::dbf::numberFits(*stake_.def, rt::fromCents(p.stakeCents))))
     throw TooWide{"El premio del ticket " + rt::expr::NTOS(p.serial, 8), "GANADORE"};
   char* rec = plan.append(g_, shared_).data();
   // a serial is a whole number, but the bytes of any other value are those encodeField writes
@@ -110,8 +119,13 @@ void PrizeRecords::plan(WritePlan& plan, const Prize& p) {
   rt::dbf::encodeText(*mode_.def, p.mode, rec + mode_.at);
   putWhole(*place_.def, p.place, rec + place_.at);
   putWhole(*number_.def, p.number, rec + number_.at);
-  putCents(*stake_.def, p.stakeCents, rec + stake_.at);
-  putCents(*amount_.def, p.amountCents, rec + amount_.at);
+  if (made) {
+    std::memcpy(rec + stake_.at, stake.data(), stakeWidth);
+    std::memcpy(rec + amount_.at, amount.data(), amountWidth);
+  } else {
+    putCents(*stake_.def, p.stakeCents, rec + stake_.at);
+    putCents(*amount_.def, p.amountCents, rec + amount_.at);
+  }
   rt::dbf::encodeText(*seller_.def, p.seller, rec + seller_.at);
 }
 
