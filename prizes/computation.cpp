@@ -233,6 +233,7 @@ class SerialMemo {
   bool whole = false;   // the field a whole number
   int64_t value = 0;    // that number
   int32_t ticket = -1;  // the first place in the walk of its ticket; -1: none of the date's
+  bool between = false;  // whole, from the least serial of the date's tickets to the greatest
 
  private:
   std::array<char, 8> head_{};  // a field shorter than 8 bytes
@@ -439,9 +440,10 @@ class Scan {
         if (!serial.same(r, f.serial)) {
           serial.keep(r, f.serial);
           serial.whole = wholeAt(r, f.serial, serial.value);
-          serial.ticket = ticketOf(r, f.serial);
+          serial.ticket = ticketOf(r, f.serial, serial.whole, serial.value);
+          serial.between = serial.whole && serial.value >= lo && serial.value <= hi;
         }
-        if (counting && serial.whole && serial.value >= lo && serial.value <= hi) ++met;
+        if (counting && serial.between) ++met;
         if (r[0] == '*') continue;
         if (f.lottery.in(r)) {
           readLine(part, at, f, r, first + k, serial.ticket);
@@ -493,9 +495,9 @@ class Scan {
   };
 
   // The first place in the walk of the ticket of a line; -1 when it is none of the date's.
-  int32_t ticketOf(const char* r, const FieldPlace& serial) const {
-    int64_t whole = 0;
-    return wholeAt(r, serial, whole) ? tickets_.first(whole) : tickets_.first(numberAt(r, serial));
+  // `whole`: whether wholeAt() read its serial, as `value`.
+  int32_t ticketOf(const char* r, const FieldPlace& serial, bool whole, int64_t value) const {
+    return whole ? tickets_.first(value) : tickets_.first(numberAt(r, serial));
   }
 
   // A line of the draw's lottery, read by part `at` into `part`; `first`: ticketOf() its serial.
