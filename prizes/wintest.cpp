@@ -12,7 +12,8 @@ std::string testedDigits(const std::string& tested, int digits) {
 }
 
 bool candidateWins(const std::string& c, const std::string& testedDigits, int digits) {
-  if (digits <= 0 || rt::trim(c).empty()) return false;
+  // a field of blanks alone is empty
+  if (digits <= 0 || c.find_first_not_of(' ') == std::string::npos) return false;
   const size_t n = static_cast<size_t>(digits);
   if (c.size() < n) return false;
   return c.compare(c.size() - n, n, testedDigits) == 0;
