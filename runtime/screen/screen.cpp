@@ -84,18 +84,22 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view fram
   if (bottom < top || right < left) return;
   auto fc = [&](size_t i) { return i < frame.size() ? static_cast<uint8_t>(frame[i]) : uint8_t{' '}; };
   if (frame.size() >= 9) fill(top + 1, left + 1, bottom - 1, right - 1, fc(8), attr);
-  // top row: corner, line, corner
-  put(top, left, {fc(0), attr});
-  for (int c = left + 1; c < right; ++c) put(top, c, {fc(1), attr});
-  if (right > left) put(top, right, {fc(2), attr});
+  // A row of the edge, a run at once: its corner, its line, its other corner (none when the box is
+  // one column wide).
+  auto edge = [&](int row, uint8_t first, uint8_t line, uint8_t last) {
+    if (row < 0 || row > maxRow()) return;
+    const int l = std::max(left, 0), r = std::min(right, maxCol());
+    storeRun(&at(row, 0), l, r, damage_[row], [&](int c) {
+      return Cell{c == left ? first : c == right ? last : line, attr};
+    });
+  };
+  edge(top, fc(0), fc(1), fc(2));
   if (bottom > top) {
     for (int r = top + 1; r < bottom; ++r) {
       put(r, left, {fc(7), attr});
       if (right > left) put(r, right, {fc(3), attr});
     }
-    put(bottom, left, {fc(6), attr});
-    for (int c = left + 1; c < right; ++c) put(bottom, c, {fc(5), attr});
-    if (right > left) put(bottom, right, {fc(4), attr});
+    edge(bottom, fc(6), fc(5), fc(4));
   }
   curRow_ = top + 1;
   curCol_ = left + 1;
@@ -137,8 +141,10 @@ void Screen::scroll(int top, int left, int bottom, int right, int n) {
 void Screen::setAttr(int top, int left, int bottom, int right, uint8_t attr) {
   int t = std::max(top, 0), b = std::min(bottom, maxRow());
   int l = std::max(left, 0), r = std::min(right, maxCol());
-  for (int row = t; row <= b; ++row)
-    for (int col = l; col <= r; ++col) put(row, col, Cell{at(row, col).ch, attr});
+  for (int row = t; row <= b; ++row) {
+    Cell* cells = &at(row, 0);
+    storeRun(cells, l, r, damage_[row], [cells, attr](int col) { return Cell{cells[col].ch, attr}; });
+  }
 }
 
 std::string Screen::save(int top, int left, int bottom, int right) const {
@@ -146,20 +152,18 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
                 "cells lie in memory as their character and attribute pairs");
   std::string out;
   if (bottom < top || right < left) return out;
-  out.resize(static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1) * 2);
-  char* p = out.data();
+  out.reserve(static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1) * 2);
   const Cell blank{};
+  const char blankPair[2] = {static_cast<char>(blank.ch), static_cast<char>(blank.attr)};
   for (int row = top; row <= bottom; ++row) {
     const bool rowInside = row >= 0 && row <= maxRow();
     for (int col = left; col <= right;) {
       if (rowInside && col >= 0 && col <= maxCol()) {  // the rest of the row inside, at once
         const size_t n = static_cast<size_t>(std::min(right, maxCol()) - col + 1);
-        std::memcpy(p, &at(row, col), n * 2);
-        p += n * 2;
+        out.append(reinterpret_cast<const char*>(&at(row, col)), n * 2);
         col += static_cast<int>(n);
       } else {
-        *p++ = static_cast<char>(blank.ch);
-        *p++ = static_cast<char>(blank.attr);
+        out.append(blankPair, 2);
         ++col;
       }
     }
@@ -170,19 +174,37 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
 void Screen::restore(int top, int left, int bottom, int right, std::string_view pairs) {
   if (bottom < top || right < left) return;
   // The pairs go row by row over the rectangle; those of cells off the screen are passed over, and
-  // the cells the pairs run out before are left as they are.
+  // the cells the pairs run out before are left as they are. The pairs lie as the cells do in
+  // memory (save()): a row's run is compared and copied whole.
   const size_t width = static_cast<size_t>(right) - static_cast<size_t>(left) + 1;
   for (int row = top; row <= bottom; ++row) {
     const size_t start = static_cast<size_t>(row - top) * width * 2;
     if (start + 2 > pairs.size()) return;
     const size_t cells = std::min(width, (pairs.size() - start) / 2);
     if (row >= 0 && row < rows_) {
-      const int first = std::max(left, 0);
-      const int last = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(left) + static_cast<int64_t>(cells) - 1, maxCol()));
-      storeRun(&at(row, 0), first, last, damage_[row], [&](int col) {
-        const size_t i = start + static_cast<size_t>(col - left) * 2;
-        return Cell{static_cast<uint8_t>(pairs[i]), static_cast<uint8_t>(pairs[i + 1])};
-      });
+      int first = std::max(left, 0);
+      int last = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(left) + static_cast<int64_t>(cells) - 1, maxCol()));
+      if (first > last) continue;
+      Cell* line = &at(row, 0);
+      const char* from = pairs.data() + start + static_cast<size_t>(first - left) * 2;
+      const size_t n = static_cast<size_t>(last - first + 1);
+      if (std::memcmp(line + first, from, n * 2) == 0) continue;
+      // the damage from the first cell that changes to the last
+      const char* to = reinterpret_cast<const char*>(line + first);
+      while (std::memcmp(to, from, 2) == 0) {
+        to += 2;
+        from += 2;
+        ++first;
+      }
+      const char* lastTo = reinterpret_cast<const char*>(line + last);
+      const char* lastFrom = pairs.data() + start + static_cast<size_t>(last - left) * 2;
+      while (std::memcmp(lastTo, lastFrom, 2) == 0) {
+        lastTo -= 2;
+        lastFrom -= 2;
+        --last;
+      }
+      std::memcpy(line + first, from, static_cast<size_t>(last - first + 1) * 2);
+      widen(damage_[row], first, last);
     }
   }
 }
