@@ -35,13 +35,23 @@ int betsPerPage(int lastRow, int current) {
   }
 }
 
-}  // namespace
+// What the frame's cells are drawn from besides its date, time and serial and the colours in force
+// before it: the height, the colour display, and the settings' colours, frame and fill character.
+std::string drawnFrom(const shell::Session& s, const rt::Screen& scr) {
+  const shell::Globals& g = s.g;
+  std::string from = std::to_string(scr.rows()) + (scr.isColour() ? "C" : "M") + std::to_string(static_cast<int>(g.nchr));
+  for (const std::string* text : {&g.colfondo, &g.colvent, &g.coltitle, &g.colbvent, &g.bordvent, &g.colrvent,
+                                   &g.colpromt, &g.colvauxi}) {
+    from += '\0';
+    from += *text;
+  }
+  return from;
+}
 
-void drawFrame(shell::Session& s, SalesState& st) {
+// Everything of the empty frame but its date, time and serial, none of which any of it covers.
+void drawFixedParts(shell::Session& s, SalesState& st) {
   rt::Screen& scr = s.t.screen();
   const shell::Globals& g = s.g;
-  st.betsPerPage = betsPerPage(scr.maxRow(), st.betsPerPage);
-  st.bottomRow = scr.maxRow();
   const int mr = st.bottomRow;
   const uint8_t hi = rt::firstPairAttr(g.colrvent);
 
@@ -49,11 +59,8 @@ void drawFrame(shell::Session& s, SalesState& st) {
   shell::ventWindow(s, 0, 1, mr, 73, "Vender Loter\xa1" "a");
   scr.write(2, 3, "Fecha :");
   scr.write(2, 40, "Hora :");
-  scr.write(2, 48, s.t.clock().time());
-  scr.write(2, 11, longDate(s.t.clock().today()), hi);
   scr.write(1, 58, "P\xa0gina :");
   scr.write(2, 58, "Serial :");
-  scr.write(2, 67, rt::expr::NTOS(st.serial, 8), hi);
   scr.write(3, 3, "N\xa7 triples :        N\xa7 terminales :         N\xa7 Series :");
   std::string heading;
   std::string cells;
@@ -87,6 +94,40 @@ void drawFrame(shell::Session& s, SalesState& st) {
   scr.write(mr - 2, 44, "(Salvar Num) (Ver Loterias)");
   scr.write(mr - 1, 49, "Repetir ticket");
   scr.write(mr - 6, 51, "Total =           Bs .");
+}
+
+// The date, the time (in the window's colour) and the serial on row 2.
+void drawChangingParts(shell::Session& s, const SalesState& st) {
+  rt::Screen& scr = s.t.screen();
+  const uint8_t hi = rt::firstPairAttr(s.g.colrvent);
+  scr.write(2, 48, s.t.clock().time());
+  scr.write(2, 11, longDate(s.t.clock().today()), hi);
+  scr.write(2, 67, rt::expr::NTOS(st.serial, 8), hi);
+}
+
+}  // namespace
+
+void drawFrame(shell::Session& s, SalesState& st) {
+  rt::Screen& scr = s.t.screen();
+  st.betsPerPage = betsPerPage(scr.maxRow(), st.betsPerPage);
+  st.bottomRow = scr.maxRow();
+  KeptFrame& kept = st.keptFrame;
+  std::string from = drawnFrom(s, scr);
+  if (!kept.drawnFrom.empty() && kept.drawnFrom == from && kept.before == scr.colours()) {
+    scr.restoreAll(kept.cells);
+    scr.setColours(kept.after);
+  } else {
+    kept.drawnFrom.clear();  // nothing kept should the drawing be left
+    kept.before = scr.colours();
+    drawFixedParts(s, st);
+    kept.cells = scr.saveAll();
+    kept.after = scr.colours();
+    kept.cursorRow = scr.cursorRow();
+    kept.cursorCol = scr.cursorCol();
+    kept.drawnFrom = std::move(from);
+  }
+  drawChangingParts(s, st);
+  scr.setCursor(kept.cursorRow, kept.cursorCol);
   st.emptyScreen = scr.saveAll();
 }
 

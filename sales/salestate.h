@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/screen/colour.h"
 #include "runtime/value/money.h"
 #include "sales/betmodetable.h"
 #include "shell/bettexts.h"
@@ -52,6 +53,18 @@ class ShownAnswer {
   bool given_;
 };
 
+// The empty frame as drawFrame drew it last, without the date, the time and the serial, and what
+// its cells were drawn from (the height, the colours and frames of the settings, the colours in
+// force before it): the next frame drawn from the same is these cells put back.
+struct KeptFrame {
+  std::string drawnFrom;   // empty: none kept
+  rt::ColourSet before;    // the colours in force before the frame
+  std::string cells;       // Screen::saveAll pairs
+  rt::ColourSet after;     // the colours in force after it
+  int cursorRow = 0;       // the cursor after it
+  int cursorCol = 0;
+};
+
 // Everything the screen loop and its entry steps share by name. One object per visit of the
 // screen, owned by runSalesScreen and handed to every step it calls.
 struct SalesState {
@@ -74,6 +87,7 @@ struct SalesState {
   int row = 5;             // row of the cursor cell, 5 .. bottomRow-8
   int column = 2;          // column of the cursor cell: 2, 17, 32, 47, 62 (beyond 62: page full)
   std::string emptyScreen; // the empty sales screen (Screen::saveAll pairs), restored before repaints
+  KeptFrame keptFrame;     // the frame's cells but for its date, time and serial (drawFrame)
 
   // --- sign entry
   int signOption = 0;              // last option of the sign menu, 0 .. 13

@@ -37,6 +37,7 @@ class ColourSet {
   // The colour text of the set: the standard and enhanced pairs, and the later slots when a text
   // has named them since the last reset ("W/B,W+/R"). Applying it again gives the same set.
   std::string text() const;
+  bool operator==(const ColourSet&) const = default;
 
  private:
   std::array<uint8_t, kColourSlots> attrs_{};

@@ -51,6 +51,12 @@ class Screen {
   // The colour text in force, in canonical letters; setColour(colourText()) restores it.
   std::string colourText() const { return colours_.text(); }
   const ColourSet& colours() const { return colours_; }
+  // Puts back a whole colour set as colours() gave it, every slot; the standard slot becomes the
+  // current one, as after setColour().
+  void setColours(const ColourSet& colours) {
+    colours_ = colours;
+    slot_ = ColourSlot::Standard;
+  }
   // Chooses the slot later outputs without a colour of their own use; it stays until changed.
   void selectSlot(ColourSlot slot) { slot_ = slot; }
   // The attribute of the selected slot (the standard one unless selectSlot() chose another).
