@@ -11,6 +11,8 @@
 #include "runtime/printer/device_map.h"
 #include "runtime/printer/printer.h"
 #include "runtime/screen/screen.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/availability.h"
@@ -129,26 +131,42 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
 
 void sortTicket(shell::Session& s, SalesState& st) {
   rt::WorkArea& work = s.t.areas().area(area::TEMPORAL);
+  // The work table's fields, each found by its name once, when first wanted (a field it lacks
+  // fails there as the name would).
+  struct Field {
+    const char* name;
+    int pos = 0;
+  };
+  Field lottery{"LOTERIA"}, mode{"TIPO"}, number{"NUMERO"}, amount{"MONTO"}, sign{"SIGNO"}, order{"ORDEN"};
+  auto at = [&work](Field& f) {
+    if (f.pos == 0) {
+      f.pos = work.fieldIndex(f.name);
+      if (f.pos == 0) throw rt::Error(rt::texts::kNoField, f.name);
+    }
+    return f.pos;
+  };
   work.zap();  // empty already after opening; a sort given up before storing left its records
   for (int j = 0; j < st.bets(); ++j) {
     if (!work.append()) continue;
-    const std::string& num = st.ticket[j].number;
-    const std::string& tip = st.ticket[j].mode;
-    work.setField("LOTERIA", rt::Value::text(st.ticket[j].lottery));
-    work.setField("TIPO", rt::Value::text(tip));
-    work.setField("NUMERO", rt::Value::text(num));
-    work.setAmount("MONTO", st.ticket[j].amount);
-    work.setField("SIGNO", rt::Value::text(st.ticket[j].sign));
-    work.setField("ORDEN", rt::Value::text(shell::isRun(num) ? "3" : tip == "2" ? "2" : "1"));
+    const shell::Bet& bet = st.ticket[j];
+    const std::string& num = bet.number;
+    const std::string& tip = bet.mode;
+    work.setField(at(lottery), rt::Value::text(bet.lottery));
+    work.setField(at(mode), rt::Value::text(tip));
+    work.setField(at(number), rt::Value::text(num));
+    work.setAmount(at(amount), bet.amount);
+    work.setField(at(sign), rt::Value::text(bet.sign));
+    work.setField(at(order), rt::Value::text(shell::isRun(num) ? "3" : tip == "2" ? "2" : "1"));
     work.unlock();
   }
   std::vector<shell::Bet> sorted;
+  sorted.reserve(st.ticket.size());
   work.setOrder(1);
   for (work.goTop(); !work.eof(); work.skip()) {
-    sorted.push_back({dictionary::lotteryCode(work.field("LOTERIA").asText()), rt::padRight(work.field("TIPO").asText(), 1),
-                      rt::padRight(work.field("NUMERO").asText(), 3),
-                      work.amount("MONTO"),
-                      rt::padRight(work.field("SIGNO").asText(), 1)});
+    sorted.push_back({dictionary::lotteryCode(work.field(at(lottery)).asText()), rt::padRight(work.field(at(mode)).asText(), 1),
+                      rt::padRight(work.field(at(number)).asText(), 3),
+                      work.amount(at(amount)),
+                      rt::padRight(work.field(at(sign)).asText(), 1)});
   }
   if (sorted.size() == st.ticket.size()) st.ticket = std::move(sorted);
 }

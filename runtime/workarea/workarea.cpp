@@ -181,6 +181,10 @@ void WorkArea::setField(const std::string& name, const Value& v) {
 Money WorkArea::amount(const std::string& name) const {
   const int pos = fieldIndex(name);
   if (pos == 0) throw Error(texts::kNoField, name);
+  return amount(pos);
+}
+
+Money WorkArea::amount(int pos) const {
   const dbf::FieldDef& def = fieldDef(pos);
   return dbf::decodeAmount(def, std::string_view(buf_.data() + table_->offsetOf(static_cast<size_t>(pos - 1)),
                                                  static_cast<size_t>(def.length)));
@@ -189,6 +193,10 @@ Money WorkArea::amount(const std::string& name) const {
 void WorkArea::setAmount(const std::string& name, Money amount) {
   const int pos = fieldIndex(name);
   if (pos == 0) throw Error(texts::kNoField, name);
+  setAmount(pos, amount);
+}
+
+void WorkArea::setAmount(int pos, Money amount) {
   const dbf::FieldDef& def = fieldDef(pos);
   if (eof_) return;
   dbf::encodeAmount(def, amount, buf_.data() + table_->offsetOf(static_cast<size_t>(pos - 1)));

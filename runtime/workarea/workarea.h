@@ -99,6 +99,9 @@ class WorkArea {
   // into it as setField writes its number with two decimals; the same rt::Error as theirs.
   Money amount(const std::string& name) const;
   void setAmount(const std::string& name, Money amount);
+  // The same by the field's position (fieldIndex()).
+  Money amount(int pos) const;
+  void setAmount(int pos, Money amount);
   // The record buffer's raw bytes (flag byte first), for keys and the browser.
   const std::string& recordBytes() const { return buf_; }
   // Replaces the record buffer by `bytes` (the flag byte first, the record's length), written like
