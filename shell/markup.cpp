@@ -21,7 +21,11 @@ void applyPair(std::string& text, std::string_view open, std::string_view close,
 
 }  // namespace
 
-bool hasOpeningMark(std::string_view text) { return text.find_first_of("{[(<") != std::string_view::npos; }
+bool hasOpeningMark(std::string_view text) {
+  for (const char c : text)
+    if (c == '{' || c == '[' || c == '(' || c == '<') return true;
+  return false;
+}
 
 std::string applyPrinterMarkup(std::string_view text, const PrinterCodes& codes,
                                const rt::expr::Functions& functions, const rt::expr::Scope& scope) {

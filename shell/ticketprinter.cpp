@@ -70,8 +70,13 @@ void Output::run(const std::function<void()>& op) {
 }
 
 void Output::at(int row, int col, std::string_view text) {
-  rt::Printer& p = s_.t.printer();
-  run([&] { p.say(row, col, text); });
+  // One reference taken by the operation, which the operation's holder keeps without allocating.
+  struct Say {
+    rt::Printer& p;
+    int row, col;
+    std::string_view text;
+  } say{s_.t.printer(), row, col, text};
+  run([&say] { say.p.say(say.row, say.col, say.text); });
 }
 
 void Output::device(bool printer) {

@@ -192,18 +192,26 @@ void Printer::say(int row, int col, std::string_view text) {
   if (row < row_) eject();
   int r = row_, c = col_;
   if (device_) {
-    std::string bytes;
-    for (; r < row; ++r) {
-      bytes += "\r\n";
-      c = 0;
+    const size_t newLines = static_cast<size_t>(std::max(row - r, 0));
+    if (newLines > 0) c = 0;
+    const bool back = col < c;
+    if (back) c = 0;
+    const size_t blanks = static_cast<size_t>(col - c);
+    // The new lines, the return, the blanks up to the column and the text; while held and within
+    // the bound, put straight after the bytes held.
+    auto put = [&](std::string& to) {
+      for (size_t k = 0; k < newLines; ++k) to += "\r\n";
+      if (back) to += '\r';
+      to.append(blanks, ' ');
+      to.append(text);
+    };
+    if (holding_ && held_.size() + 2 * newLines + (back ? 1 : 0) + blanks + text.size() <= kHeldLimit) {
+      put(held_);
+    } else {
+      std::string bytes;
+      put(bytes);
+      emit(bytes);
     }
-    if (col < c) {
-      bytes += '\r';
-      c = 0;
-    }
-    bytes.append(static_cast<size_t>(col - c), ' ');
-    bytes.append(text);
-    emit(bytes);
   } else if (r < row) {
     std::string bytes = line_.bytes();
     for (; r < row; ++r) bytes += "\r\n";
