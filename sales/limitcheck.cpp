@@ -34,13 +34,25 @@ bool sameCode(std::string_view a, std::string_view b, size_t width) {
   return true;
 }
 
-// What this check looked up already under `key`, else looked up now by `look` and kept: a
-// ticket's bets share a few lotteries and modes. A copy: the list may grow.
-template <typename T, typename Look>
-T lookedUp(std::vector<std::pair<std::string, T>>& kept, std::string key, Look&& look) {
+// Whether `key` is the key of a lottery, mode and sign (dictionary::modeLimitKey: the lottery's
+// code, the mode padded to 1 when `withMode`, then the sign as given), told without making it.
+bool isKeyOf(std::string_view key, std::string_view lottery, bool withMode, std::string_view mode,
+             std::string_view sign) {
+  const size_t width = dictionary::kLotteryCodeWidth + (withMode ? 1 : 0);
+  return key.size() == width + sign.size() && sameCode(key.substr(0, dictionary::kLotteryCodeWidth), lottery, dictionary::kLotteryCodeWidth) &&
+         (!withMode || sameCode(key.substr(dictionary::kLotteryCodeWidth, 1), mode, 1)) && key.substr(width) == sign;
+}
+
+// What this check looked up already under the key `isKey` tells, else looked up now by `look`
+// under the key `makeKey` makes, and kept: a ticket's bets share a few lotteries and modes. A
+// copy: the list may grow.
+template <typename T, typename IsKey, typename MakeKey, typename Look>
+T lookedUp(std::vector<std::pair<std::string, T>>& kept, IsKey&& isKey, MakeKey&& makeKey, Look&& look) {
   for (const auto& [of, value] : kept)
-    if (of == key) return value;
-  kept.emplace_back(std::move(key), look());
+    if (isKey(of)) return value;
+  std::string key = makeKey();
+  T value = look(key);
+  kept.emplace_back(std::move(key), std::move(value));
   return kept.back().second;
 }
 
@@ -83,12 +95,14 @@ LimitCheck::LimitCheck(rt::WorkAreas& areas, rt::Date today, const std::vector<i
 }
 
 bool LimitCheck::layOffFlag(const std::string& lottery) {
-  const std::string key = dictionary::lotteryKey(lottery);
-  return lookedUp(layOffFlags_, key, [&] {
-    rt::WorkArea& a = areas_.area(area::LOTERIAS);
-    a.seek(rt::Value::text(key));
-    return a.field("LIMITA_CUP").asLogical();  // blank (false) after a failed seek
-  });
+  return lookedUp(
+      layOffFlags_, [&](std::string_view of) { return isKeyOf(of, lottery, false, {}, {}); },
+      [&] { return dictionary::lotteryKey(lottery); },
+      [&](const std::string& key) {
+        rt::WorkArea& a = areas_.area(area::LOTERIAS);
+        a.seek(rt::Value::text(key));
+        return a.field("LIMITA_CUP").asLogical();  // blank (false) after a failed seek
+      });
 }
 
 rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* found) {
@@ -101,9 +115,10 @@ rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* f
 }
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
-  const config::ModeLimits limits = lookedUp(modeLimits_, dictionary::modeKey(bet.lottery, bet.mode) + sign, [&] {
-    return config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign);
-  });
+  const config::ModeLimits limits = lookedUp(
+      modeLimits_, [&](std::string_view of) { return isKeyOf(of, bet.lottery, true, bet.mode, sign); },
+      [&] { return dictionary::modeKey(bet.lottery, bet.mode) + sign; },
+      [&](const std::string&) { return config::readModeLimits(areas_.area(area::TODO_POR), bet.lottery, bet.mode, sign); });
   f.limit = limits.normal;
   if (f.des && limits.layoff > rt::Money()) {
     f.limit = limits.layoff;
@@ -129,12 +144,14 @@ LimitFacts LimitCheck::lookup(const LimitRule& rule, const LimitBet& bet) {
 }
 
 rt::Money LimitCheck::mostStake(const LimitBet& bet) {
-  const std::string key = dictionary::modeKey(bet.lottery, bet.mode);
-  return lookedUp(mostStakes_, key, [&] {
-    rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
-    modes.seek(rt::Value::text(key));
-    return prizes::PrizePrices::of(modes).mostStake();
-  });
+  return lookedUp(
+      mostStakes_, [&](std::string_view of) { return isKeyOf(of, bet.lottery, true, bet.mode, {}); },
+      [&] { return dictionary::modeKey(bet.lottery, bet.mode); },
+      [&](const std::string& key) {
+        rt::WorkArea& modes = areas_.area(area::TIPOLOTE);
+        modes.seek(rt::Value::text(key));
+        return prizes::PrizePrices::of(modes).mostStake();
+      });
 }
 
 LimitOutcome LimitCheck::judge(const LimitRule& rule, const LimitFacts& f, rt::Money amount) {
