@@ -126,24 +126,32 @@ RecordRange halvedRecordByRecord(Table& t, const std::function<int(const char*)>
   return first < end ? RecordRange{first, end - first} : RecordRange{first, 0};
 }
 
+// A table's shape: its records, days 1 … 20 in order, every `disorder`-th one (0: none) of another
+// day.
+struct Shape {
+  const char* name;
+  int records;
+  int disorder;
+};
+
+std::vector<int> daysOf(const Shape& shape) {
+  std::vector<int> days;
+  for (int k = 0; k < shape.records; ++k) {
+    const int day = 1 + k * 20 / shape.records;
+    days.push_back(shape.disorder && k % shape.disorder == 3 ? 1 + (k * 7919) % 20 : day);
+  }
+  return days;
+}
+
 // Records read in windows, both ends halved together: the same range as the halving record by
 // record, in order or not, whether the stretch lies at the first record, the last one (the window
 // then reaching the table's end) or between, in a table smaller or larger than one window, shared
 // or exclusive.
 TEST(OrderedRange, TheSameRangeAsHalvingRecordByRecord) {
   testing::Scratch dir;
-  struct Shape {
-    const char* name;
-    int records;
-    int disorder;  // every how many records one is of another day (0: none)
-  };
   for (const Shape shape : {Shape{"small", 300, 0}, Shape{"large", 12000, 0}, Shape{"largeOutOfOrder", 12000, 97},
                             Shape{"smallOutOfOrder", 300, 7}}) {
-    std::vector<int> days;
-    for (int k = 0; k < shape.records; ++k) {
-      const int day = 1 + k * 20 / shape.records;  // days 1 … 20 in order
-      days.push_back(shape.disorder && k % shape.disorder == 3 ? 1 + (k * 7919) % 20 : day);
-    }
+    const std::vector<int> days = daysOf(shape);
     const std::string path = dir.file(std::string(shape.name) + ".DBF");
     tableOf(path, days).reset();
     for (const Access access : {Access::Shared, Access::Exclusive}) {
@@ -174,11 +182,6 @@ TEST(OrderedRange, TheSameRangeAsHalvingRecordByRecord) {
 // smaller and larger than one read); out of order, a range within the table.
 TEST(OrderedRange, FromAGuessTheSameRangeAsHalvingTheWholeTable) {
   testing::Scratch dir;
-  struct Shape {
-    const char* name;
-    int records;
-    int disorder;  // every how many records one is of another day (0: none)
-  };
   struct Guess {
     const char* name;
     int64_t first, count;  // records from the stretch's first one; count < 0: the stretch's count
@@ -187,11 +190,7 @@ TEST(OrderedRange, FromAGuessTheSameRangeAsHalvingTheWholeTable) {
                            {"far early", -6000, -1}, {"far late", 9000, 40},     {"from the first", -1'000'000, 1},
                            {"past the end", 1'000'000, 5}, {"empty", 3, 0}};
   for (const Shape shape : {Shape{"small", 300, 0}, Shape{"large", 30000, 0}, Shape{"largeOutOfOrder", 30000, 97}}) {
-    std::vector<int> days;
-    for (int k = 0; k < shape.records; ++k) {
-      const int day = 1 + k * 20 / shape.records;  // days 1 … 20 in order
-      days.push_back(shape.disorder && k % shape.disorder == 3 ? 1 + (k * 7919) % 20 : day);
-    }
+    const std::vector<int> days = daysOf(shape);
     const std::string path = dir.file(std::string(shape.name) + ".DBF");
     tableOf(path, days).reset();
     for (const Access access : {Access::Shared, Access::Exclusive}) {
