@@ -101,24 +101,26 @@ Index::Index(const std::string& path, bool shared, PageAccess access, int fd, rt
              size_t cachePages)
     : store_(path, shared, access, fd, files, cachePages) {}
 
+template <class Text>
 template <class At>
-void Index::Bounds::narrow(size_t i, size_t count, At at) {
+void Index::BoundsOf<Text>::narrow(size_t i, size_t count, At at) {
   if (i > 0) {
     const auto [key, recno] = at(i - 1);
     hasLow = true;
-    low.assign(key);
+    low = key;
     lowRecno = recno;
   }
   if (i < count) {
     const auto [key, recno] = at(i);
     hasHigh = true;
-    high.assign(key);
+    high = key;
     highRecno = recno;
   }
 }
 
-void Index::Bounds::check(std::string_view firstKey, uint32_t firstRecno, std::string_view lastKey,
-                          uint32_t lastRecno, const std::string& subject) const {
+template <class Text>
+void Index::BoundsOf<Text>::check(std::string_view firstKey, uint32_t firstRecno, std::string_view lastKey,
+                                  uint32_t lastRecno, const std::string& subject) const {
   if (hasLow && compareEntry(low, lowRecno, firstKey, firstRecno) >= 0) damaged(subject);
   if (hasHigh && compareEntry(lastKey, lastRecno, high, highRecno) >= 0) damaged(subject);
 }
@@ -126,20 +128,30 @@ void Index::Bounds::check(std::string_view firstKey, uint32_t firstRecno, std::s
 namespace {
 
 // Whether the entry of slot bytes `a` comes before that of `b` (key bytes, then record number), as
-// compareEntry() orders them: most keys differ in their first eight bytes, compared at once.
+// compareEntry() orders them: eight key bytes at a time, as one number each (the keys of a page
+// often share their first words: a day, a list, a lottery), the last eight of a key that is no
+// whole number of words overlapping the word before (equal there).
 bool entryBefore(const unsigned char* a, const unsigned char* b, size_t keySize) {
   const unsigned char* ka = a + 8;
   const unsigned char* kb = b + 8;
-  size_t done = 0;
   if (std::endian::native == std::endian::little && keySize >= 8) {
-    uint64_t wa, wb;
-    std::memcpy(&wa, ka, 8);
-    std::memcpy(&wb, kb, 8);
-    if (wa != wb) return __builtin_bswap64(wa) < __builtin_bswap64(wb);
-    done = 8;
+    auto differ = [&](size_t at, bool& before) {
+      uint64_t wa, wb;
+      std::memcpy(&wa, ka + at, 8);
+      std::memcpy(&wb, kb + at, 8);
+      if (wa == wb) return false;
+      before = __builtin_bswap64(wa) < __builtin_bswap64(wb);
+      return true;
+    };
+    bool before = false;
+    size_t at = 0;
+    for (; at + 8 <= keySize; at += 8)
+      if (differ(at, before)) return before;
+    if (at < keySize && differ(keySize - 8, before)) return before;
+  } else {
+    const int c = std::memcmp(ka, kb, keySize);
+    if (c != 0) return c < 0;
   }
-  const int c = std::memcmp(ka + done, kb + done, keySize - done);
-  if (c != 0) return c < 0;
   return getU32(a + 4) < getU32(b + 4);
 }
 
@@ -168,7 +180,8 @@ class PagesMet {
 
 }  // namespace
 
-void Index::checkRawOrder(const unsigned char* p, size_t count, const Bounds& bounds) {
+template <class B>
+void Index::checkRawOrder(const unsigned char* p, size_t count, const B& bounds, uint32_t offset) {
   if (count == 0) return;
   const size_t ks = keySize();
   const size_t firstSlot = 2 + 2 * (size_t{store_.header().maxKeys} + 1);
@@ -179,13 +192,19 @@ void Index::checkRawOrder(const unsigned char* p, size_t count, const Bounds& bo
   };
   auto key = [&](const unsigned char* s) { return std::string_view(reinterpret_cast<const char*>(s + 8), ks); };
   const unsigned char* first = slot(0);
-  const unsigned char* prev = first;
-  for (size_t i = 1; i < count; ++i) {
-    const unsigned char* s = slot(i);
-    if (!entryBefore(prev, s, ks)) damaged(path());
-    prev = s;
+  const unsigned char* last = first;
+  InOrder* known = offset != 0 ? &inOrder_[(offset / kPageSize) % kInOrderSlots] : nullptr;
+  if (known && known->offset == offset && known->generation == store_.generation()) {
+    last = slot(count - 1);
+  } else {
+    for (size_t i = 1; i < count; ++i) {
+      const unsigned char* s = slot(i);
+      if (!entryBefore(last, s, ks)) damaged(path());
+      last = s;
+    }
+    if (known) *known = InOrder{store_.generation(), offset};
   }
-  bounds.check(key(first), getU32(first + 4), key(prev), getU32(prev + 4), path());
+  bounds.check(key(first), getU32(first + 4), key(last), getU32(last + 4), path());
 }
 
 std::string Index::normalize(std::string_view key) const {
@@ -207,28 +226,42 @@ void Index::appendNormalized(std::string& out, std::string_view key) const {
 // search there could pass the entry looked for.
 std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t recno, Pages pages,
                                     const unsigned char** leaf) {
+  const Found f = descendTo(bound, key, recno, pages, leaf);
+  if (!f.has) return std::nullopt;
+  return Entry{std::string(f.key), f.recno};
+}
+
+Index::Found Index::descendTo(Bound bound, std::string_view key, uint32_t recno, Pages pages,
+                              const unsigned char** leaf) {
   const size_t ks = keySize();
   if (leaf) *leaf = nullptr;
   const bool backward = bound == Bound::Before || bound == Bound::Last;
-  std::optional<Entry> best;
+  Found best;
   walk_.generation = 0;
-  Bounds& bounds = bounds_;
-  bounds.hasLow = bounds.hasHigh = false;
+  // Where the answer lies in its leaf, for next() and previous() from it.
+  auto remember = [&](uint32_t off, size_t at) {
+    walk_.generation = store_.generation();
+    walk_.leaf = off;
+    walk_.i = at;
+    walk_.entry.key.assign(best.key);
+    walk_.entry.recno = best.recno;
+  };
+  BoundViews bounds;
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
     if (const unsigned char* raw = store_.rawPage(off, pages == Pages::UpperDecoded)) {
       size_t at = 0;
-      uint32_t child = descendRaw(raw, bound, key, recno, best, at, bounds);
+      uint32_t child = descendRaw(raw, off, bound, key, recno, best, at, bounds);
       if (child != 0) {
         off = child;
         continue;
       }
-      if (best && at != SIZE_MAX) walk_ = Walk{store_.generation(), off, at, *best};
+      if (best.has && at != SIZE_MAX) remember(off, at);
       if (leaf) *leaf = raw;
       return best;
     }
-    if (store_.missing(off)) return std::nullopt;  // an unlocked read that must take the lock
+    if (store_.missing(off)) return Found{};  // an unlocked read that must take the lock
     const Node& n = store_.page(off);
     // (a decoded page's own order was checked as it was decoded)
     if (n.count() > 0) bounds.check(n.key(0, ks), n.recno[0], n.key(n.count() - 1, ks), n.recno.back(), path());
@@ -245,9 +278,12 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
       else hi = mid;
     }
     bool here = backward ? lo > 0 : lo < n.count();
-    if (here) best = entryAt(n, backward ? lo - 1 : lo, ks);
+    if (here) {
+      const size_t at = backward ? lo - 1 : lo;
+      best = Found{true, n.key(at, ks), n.recno[at]};
+    }
     if (n.leaf()) {
-      if (here) walk_ = Walk{store_.generation(), off, backward ? lo - 1 : lo, *best};
+      if (here) remember(off, backward ? lo - 1 : lo);
       return best;
     }
     bounds.narrow(lo, n.count(), [&](size_t j) { return std::pair(n.key(j, ks), n.recno[j]); });
@@ -280,8 +316,8 @@ bool Index::searchLeaf(const unsigned char* p, std::string_view key, uint32_t re
 
 // The same search as in descend(), on the page's bytes as the file holds them. Every slot is
 // checked as the page codec would, and the entries in order within `bounds`; every child used too.
-uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,
-                           std::optional<Entry>& best, size_t& at, Bounds& bounds) {
+uint32_t Index::descendRaw(const unsigned char* p, uint32_t offset, Bound bound, std::string_view key, uint32_t recno,
+                           Found& best, size_t& at, BoundViews& bounds) {
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   const size_t firstSlot = 2 + 2 * (maxKeys + 1);
@@ -291,7 +327,7 @@ uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view
   for (size_t line = 0; line < kPageSize; line += 64) __builtin_prefetch(p + line);
   const size_t count = getU16(p);
   if (count > maxKeys) damaged(path());
-  checkRawOrder(p, count, bounds);
+  checkRawOrder(p, count, bounds, offset);
   auto slot = [&](size_t i) {
     size_t o = getU16(p + 2 + 2 * i);
     if (o < firstSlot || o + ks + 8 > kPageSize) damaged(path());
@@ -318,7 +354,7 @@ uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view
     at = backward ? lo - 1 : lo;
     const unsigned char* s = slot(at);
     if ((getU32(s) == 0) != leaf) damaged(path());
-    best = Entry{std::string(reinterpret_cast<const char*>(s + 8), ks), getU32(s + 4)};
+    best = Found{true, std::string_view(reinterpret_cast<const char*>(s + 8), ks), getU32(s + 4)};
   }
   if (leaf) return 0;
   uint32_t child = getU32(slot(lo));
@@ -333,9 +369,9 @@ uint32_t Index::descendRaw(const unsigned char* p, Bound bound, std::string_view
 std::optional<Entry> Index::seek(std::string_view prefix) {
   if (prefix.size() > keySize()) prefix = prefix.substr(0, keySize());
   return withRead(store_, [&]() -> std::optional<Entry> {
-    auto e = descend(Bound::AtLeast, prefix, 0);
-    if (!e || e->key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    return e;
+    const Found f = descendTo(Bound::AtLeast, prefix, 0, Pages::Raw, nullptr);
+    if (!f.has || f.key.substr(0, prefix.size()) != prefix) return std::nullopt;
+    return Entry{std::string(f.key), f.recno};
   });
 }
 
@@ -598,7 +634,8 @@ std::optional<Entry> Index::stepInLeaf(const Entry& from, int dir) {
   if (!n.leaf() || walk_.i >= n.count()) return std::nullopt;
   if (dir > 0 ? walk_.i + 1 >= n.count() : walk_.i == 0) return std::nullopt;  // the next is elsewhere
   walk_.i = dir > 0 ? walk_.i + 1 : walk_.i - 1;
-  walk_.entry = entryAt(n, walk_.i, keySize());
+  walk_.entry.key.assign(n.key(walk_.i, keySize()));
+  walk_.entry.recno = n.recno[walk_.i];
   return walk_.entry;
 }
 

@@ -156,9 +156,10 @@ class Index {
   // The entries a page must lie strictly between, from the entries of the pages above it on the
   // way down (none for the root): a page whose entries are out of order, or outside these, is
   // damage, so that no search is steered past an entry by keys written out of order.
-  struct Bounds {
+  template <class Text>
+  struct BoundsOf {
     bool hasLow = false, hasHigh = false;
-    std::string low, high;
+    Text low, high;
     uint32_t lowRecno = 0, highRecno = 0;
     // For child i of a page of `count` entries whose entry j `at(j)` gives: the entries around it.
     template <class At>
@@ -167,23 +168,41 @@ class Index {
     void check(std::string_view firstKey, uint32_t firstRecno, std::string_view lastKey, uint32_t lastRecno,
                const std::string& subject) const;
   };
+  // Copies: a walk over a range keeps them with the pages it goes back up to.
+  using Bounds = BoundsOf<std::string>;
+  // Views of the pages above: one walk down, whose pages (mapped, or decoded in the cache) stay
+  // where they are while it lasts.
+  using BoundViews = BoundsOf<std::string_view>;
   // The entries of the page bytes `p` (`count` of them, each slot checked as descendRaw() checks
-  // it) strictly ascending and within `bounds`; "damaged index" else.
-  void checkRawOrder(const unsigned char* p, size_t count, const Bounds& bounds);
+  // it) strictly ascending and within `bounds`; "damaged index" else. With the page's `offset`
+  // (not 0), a page found in order is remembered so (InOrder) and then only its first and last
+  // entries are checked against `bounds` while the store's generation stays.
+  template <class B>
+  void checkRawOrder(const unsigned char* p, size_t count, const B& bounds, uint32_t offset = 0);
+  // The best entry a walk down has met so far: a view of the page it lies on, which stays while
+  // the walk's read lasts (leaf bytes read without the map: until the next page is read).
+  struct Found {
+    bool has = false;
+    std::string_view key;
+    uint32_t recno = 0;
+  };
   // `leaf` (when given): the bytes of the leaf the walk ended in when it searched them undecoded,
   // else nullptr; they live as rawPage()'s do.
   std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, Pages pages = Pages::Raw,
                                const unsigned char** leaf = nullptr);
+  // The same walk, its answer a view (Found).
+  Found descendTo(Bound bound, std::string_view key, uint32_t recno, Pages pages, const unsigned char** leaf);
   // The first entry at or after (`key`, `recno`) within the leaf bytes `p` that a descend() of this
   // read ended in (its slots and order checked there), when the entry looked for lies after the
   // leaf's first entry and not after its last: a walk from the root would come down to this leaf
   // again, through the pages it came through. False (nothing found) when it lies elsewhere.
   bool searchLeaf(const unsigned char* p, std::string_view key, uint32_t recno, std::optional<Entry>& e) const;
-  // One step of descend() on the undecoded bytes of a page: the best entry found there into `best`,
-  // the child to go on with (0: the page is a leaf) returned; `at` gets the entry's slot number.
-  // The bytes' entries are checked in order and within `bounds`, which then get the child's.
-  uint32_t descendRaw(const unsigned char* p, Bound bound, std::string_view key, uint32_t recno,
-                      std::optional<Entry>& best, size_t& at, Bounds& bounds);
+  // One step of descend() on the undecoded bytes of the page at `offset`: the best entry found
+  // there into `best`, the child to go on with (0: the page is a leaf) returned; `at` gets the
+  // entry's slot number. The bytes' entries are checked in order (checkRawOrder()) and within
+  // `bounds`, which then get the child's.
+  uint32_t descendRaw(const unsigned char* p, uint32_t offset, Bound bound, std::string_view key, uint32_t recno,
+                      Found& best, size_t& at, BoundViews& bounds);
   // A step from the last answer within its leaf, while the tree has not changed since.
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   // One attempt of recnosBetween() (record numbers into `out`), of countBetween() (their number
@@ -209,7 +228,17 @@ class Index {
   // the entry a split moves up.
   std::vector<std::pair<uint32_t, size_t>> descent_;
   std::string splitKey_;
-  Bounds bounds_;  // descend()'s, kept so that a seek allocates nothing for them
+  // The pages whose bytes a look-up found in order, each at the store's generation it was found
+  // at: while the generation stays, the bytes at that offset are the same ones (every change of
+  // the file, ours or another terminal's seen in the header, moves it on; an unlocked read that
+  // is not accepted does too), so that the look-ups that follow, which mostly pass through the
+  // same upper pages, need not compare every entry of those again. A few, by page number.
+  struct InOrder {
+    uint64_t generation = 0;  // 0: none (a store's generations start at 1)
+    uint32_t offset = 0;
+  };
+  static constexpr size_t kInOrderSlots = 64;
+  InOrder inOrder_[kInOrderSlots];
   // Where the last answer was found in a leaf: next()/previous() from it stay in that leaf without
   // a walk from the root while the store's generation is the same.
   struct Walk {
