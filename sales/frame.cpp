@@ -128,7 +128,7 @@ void drawFrame(shell::Session& s, SalesState& st) {
   }
   drawChangingParts(s, st);
   scr.setCursor(kept.cursorRow, kept.cursorCol);
-  st.emptyScreen = scr.saveAll();
+  scr.saveAllInto(st.emptyScreen);  // its room kept from the frame before
 }
 
 bool drawSalesFrame(shell::Session& s, SalesState& st, bool choose) {

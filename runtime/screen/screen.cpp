@@ -148,10 +148,16 @@ void Screen::setAttr(int top, int left, int bottom, int right, uint8_t attr) {
 }
 
 std::string Screen::save(int top, int left, int bottom, int right) const {
+  std::string out;
+  saveInto(top, left, bottom, right, out);
+  return out;
+}
+
+void Screen::saveInto(int top, int left, int bottom, int right, std::string& out) const {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1,
                 "cells lie in memory as their character and attribute pairs");
-  std::string out;
-  if (bottom < top || right < left) return out;
+  out.clear();
+  if (bottom < top || right < left) return;
   out.reserve(static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1) * 2);
   const Cell blank{};
   const char blankPair[2] = {static_cast<char>(blank.ch), static_cast<char>(blank.attr)};
@@ -168,7 +174,6 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
       }
     }
   }
-  return out;
 }
 
 void Screen::restore(int top, int left, int bottom, int right, std::string_view pairs) {

@@ -95,10 +95,14 @@ class Screen {
   // The rectangle as (byte, attribute) pairs, row by row: 2 * width * height bytes. Cells outside
   // the screen read as blanks in W/N.
   std::string save(int top, int left, int bottom, int right) const;
+  // The same into `out`, which it replaces (its room kept: a save made again and again into one
+  // string allocates nothing once it is large enough).
+  void saveInto(int top, int left, int bottom, int right, std::string& out) const;
   // Puts pairs saved by save() back into a rectangle of any shape, row by row; a shorter string
   // restores as many cells as it holds, a longer one is cut; cells outside the screen are skipped.
   void restore(int top, int left, int bottom, int right, std::string_view pairs);
   std::string saveAll() const { return save(0, 0, maxRow(), maxCol()); }
+  void saveAllInto(std::string& out) const { saveInto(0, 0, maxRow(), maxCol(), out); }
   void restoreAll(std::string_view pairs) { restore(0, 0, maxRow(), maxCol(), pairs); }
 
   // --- cursor (the position may lie off the screen after a write; the backend clamps it)

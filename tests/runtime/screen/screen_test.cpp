@@ -179,7 +179,7 @@ TEST(Screen, SaveAndRestoreRectangles) {
 }
 
 // A saved rectangle is its cells' pairs row by row, cell by cell, whatever part of it lies off the
-// screen (those cells read as blanks).
+// screen (those cells read as blanks); saved into a string, they replace what it held.
 TEST(Screen, SavedPairsAreTheCellsRowByRow) {
   Screen s;
   for (int row = 0; row < 25; ++row)
@@ -187,7 +187,9 @@ TEST(Screen, SavedPairsAreTheCellsRowByRow) {
   s.write(3, 79, "z", 0x4F);
   const struct { int top, left, bottom, right; } cases[] = {
       {0, 0, 24, 79}, {3, 70, 4, 79}, {-2, -3, 1, 2}, {23, 77, 27, 83}, {5, -1, 5, 80}, {-4, 10, -1, 12}, {7, 7, 7, 7},
+      {4, 4, 3, 4}, {0, 0, 24, 79},
   };
+  std::string into = "what the string held before";
   for (const auto& c : cases) {
     std::string expected;
     for (int row = c.top; row <= c.bottom; ++row)
@@ -196,7 +198,11 @@ TEST(Screen, SavedPairsAreTheCellsRowByRow) {
         expected += static_cast<char>(s.cell(row, col).attr);
       }
     EXPECT_EQ(s.save(c.top, c.left, c.bottom, c.right), expected) << c.top << "," << c.left << "," << c.bottom << "," << c.right;
+    s.saveInto(c.top, c.left, c.bottom, c.right, into);
+    EXPECT_EQ(into, expected) << c.top << "," << c.left << "," << c.bottom << "," << c.right;
   }
+  s.saveAllInto(into);
+  EXPECT_EQ(into, s.saveAll());
 }
 
 TEST(Screen, CursorAndDisplayKind) {
