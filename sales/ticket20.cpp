@@ -7,6 +7,7 @@
 #include "runtime/value/text.h"
 #include "sales/tickettotal.h"
 #include "shell/bettexts.h"
+#include "shell/markup.h"
 #include "shell/printcodes.h"
 #include "shell/session.h"
 #include "shell/ticketprinter.h"
@@ -24,7 +25,9 @@ using shell::printcodes::kSO;
 
 // One header or footer row: printed, converted and untrimmed, only when the text is not blank.
 void textRow(ticket::Output& out, int col, const std::string& text) {
-  if (!ticket::blank(text)) out.next(col, out.convert(text));
+  if (ticket::blank(text)) return;
+  if (shell::hasOpeningMark(text)) out.next(col, out.convert(text));
+  else out.next(col, text);  // nothing to convert
 }
 
 }  // namespace

@@ -43,17 +43,26 @@ class ConstantCodes {
   std::unordered_map<std::string, std::optional<std::string>> kept_;
 };
 
+ConstantCodes& constantCodes() {
+  thread_local ConstantCodes constants;
+  return constants;
+}
+
 }  // namespace
 
 std::string printerCodeBytes(std::string_view codeText, const Functions& functions, const Scope& scope) {
   if (codeText.find_first_not_of(' ') == std::string_view::npos) return {};
   if (&functions == &Functions::standard()) {
-    thread_local ConstantCodes constants;
-    if (const std::optional<std::string>& bytes = constants.of(codeText, functions)) return *bytes;
+    if (const std::optional<std::string>& bytes = constantCodes().of(codeText, functions)) return *bytes;
   }
   Value v = Expression::compile(codeText, functions, scope).eval(scope);
   if (!v.isText()) throw Error("Tipos de dato que no concuerdan", std::string(codeText));
   return v.asText();
+}
+
+bool printerCodeIsConstant(std::string_view codeText, const Functions& functions) {
+  if (codeText.find_first_not_of(' ') == std::string_view::npos) return true;
+  return &functions == &Functions::standard() && constantCodes().of(codeText, functions).has_value();
 }
 
 }  // namespace rt::expr

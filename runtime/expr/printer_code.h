@@ -14,4 +14,8 @@ namespace rt::expr {
 // Throws rt::Error when the text does not compile or its value is not a text.
 std::string printerCodeBytes(std::string_view codeText, const Functions& functions, const Scope& scope);
 
+// Whether printerCodeBytes() gives the code text the same bytes whatever the scope and never fails:
+// a blank text, or one with the standard functions that names nothing and gives a text.
+bool printerCodeIsConstant(std::string_view codeText, const Functions& functions);
+
 }  // namespace rt::expr

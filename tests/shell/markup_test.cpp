@@ -88,6 +88,54 @@ TEST(NvoText, CodesReadVariablesAndFunctions) {
             "\x1b" "EX\x1b" "F \x1bGY\x1b" "F");
 }
 
+// A scope whose ESC the test changes between two printings.
+class ChangingEsc final : public rt::expr::Scope {
+ public:
+  std::string esc = "\x1b";
+  std::optional<rt::Value> lookup(std::string_view upperName) const override {
+    if (upperName == "ESC") return rt::Value::text(esc);
+    return std::nullopt;
+  }
+};
+
+// A text printed again gives the same bytes as the first time: from its codes as they are then
+// when a code names a variable, and from the codes given when they differ from the last ones.
+TEST(NvoText, ATextPrintedAgainGetsTheBytesOfItsCodesThen) {
+  ChangingEsc scope;
+  auto print = [&scope](const std::string& text, const PrinterCodes& codes) {
+    return applyPrinterMarkup(text, codes, rt::expr::Functions::standard(), scope);
+  };
+  const PrinterCodes named{"ESC+'E'", "'#B'", "'#X'", "ESC+'F'"};
+  struct Case {
+    const char* what;
+    std::string esc;
+    PrinterCodes codes;
+    std::string text, printed;
+  };
+  const Case cases[] = {
+      {"constant codes", "\x1b", readable(), "{AGENCIA} [TEL]", "#GAGENCIA#N  #BTEL#N"},
+      {"the same again", "\x1b", readable(), "{AGENCIA} [TEL]", "#GAGENCIA#N  #BTEL#N"},
+      {"another large code", "\x1b", {"'#g'", "'#B'", "'#X'", "'#N'"}, "{AGENCIA} [TEL]", "#gAGENCIA#N  #BTEL#N"},
+      {"a named code", "\x1b", named, "{AGENCIA}", "\x1b" "EAGENCIA\x1b" "F "},
+      {"its variable changed", "!", named, "{AGENCIA}", "!EAGENCIA!F "},
+      {"and back", "\x1b", named, "{AGENCIA}", "\x1b" "EAGENCIA\x1b" "F "},
+  };
+  for (const Case& c : cases) {
+    scope.esc = c.esc;
+    EXPECT_EQ(print(c.text, c.codes), c.printed) << c.what;
+  }
+  // Many texts printed between two printings of one.
+  for (int i = 0; i < 200; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(print("[" + n + "]", readable()), "#B" + n + "#N") << n;
+  }
+  EXPECT_EQ(print("{AGENCIA} [TEL]", readable()), "#GAGENCIA#N  #BTEL#N");
+  // A code that fails fails each time.
+  const PrinterCodes broken{"CHR(", "'#B'", "'#X'", "'#N'"};
+  EXPECT_THROW(print("{A}", broken), rt::Error);
+  EXPECT_THROW(print("{A}", broken), rt::Error);
+}
+
 TEST(NvoText2, EveryMarkRemoved) {
   struct Case { const char* text; const char* shown; };
   const Case cases[] = {
