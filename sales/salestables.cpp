@@ -192,12 +192,15 @@ bool readyForNextTicket(shell::Session& s, SalesState& st) {
   if (!salesTablesOpen(areas, st)) return openSalesTables(s, st);
   s.t.screen().setCursorShape(rt::CursorShape::Block);
   if (!openMadeSince(s, st)) return false;
-  // Each table as an open leaves it: no lock held, its first index in control, at its top.
+  // Each table as an open leaves it: no lock held, its first index in control, at its top. The
+  // serials go to their last one below, and the closing pass takes the lotteries from their top
+  // itself (when it runs): neither is read at its top first.
   for (int n = area::LOTERIAS; n <= area::NGANADOR; ++n) {
     rt::WorkArea& a = areas.area(n);
     if (!a.isOpen() || n == area::TEMPORAL) continue;
     a.unlock();
     a.setOrder(a.orderCount() > 0 ? 1 : 0);
+    if (n == area::SERIALES || (n == area::LOTERIAS && st.issuedLists)) continue;
     a.goTop();
   }
   takeNextSerial(s, st);

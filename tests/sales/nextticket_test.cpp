@@ -90,6 +90,55 @@ TEST_F(NextTicket, TheTablesStayOpenAndTheWorkTableIsNeverForced) {
   EXPECT_EQ(stored.linesOf.at(1), 80);
 }
 
+// Where each table stands once made ready for the next ticket: where an opening of the sales
+// tables leaves it (the serials at the last one, the lotteries past the closing pass, the others at
+// their top in their first index), and so does a step on from there.
+TEST_F(NextTicket, EachTableStandsWhereAnOpeningLeavesIt) {
+  struct Position {
+    uint32_t recno;
+    bool eof, bof, found;
+    int order;
+    std::string record;
+    bool operator==(const Position&) const = default;
+  };
+  auto positions = [&] {
+    std::vector<Position> all;
+    for (int n = 1; n <= 13; ++n) {
+      rt::WorkArea& a = w.s.t.areas().area(n);
+      if (!a.isOpen() || n == sales::area::TEMPORAL) {  // the work table: empty either way
+        all.push_back({});
+        continue;
+      }
+      all.push_back({a.recno(), a.eof(), a.bof(), a.found(), a.order(), a.recordBytes()});
+    }
+    return all;
+  };
+  auto onOne = [&] {  // every open table one record on
+    for (int n = 1; n <= 13; ++n)
+      if (w.s.t.areas().area(n).isOpen()) w.s.t.areas().area(n).skip();
+    return positions();
+  };
+  ASSERT_TRUE(w.st.issuedLists);
+  for (const char* number : {"123", "456", "789"}) {
+    bet(w.st, "AAA", "3", number, 1);
+    bet(w.st, "BBB", "3", number, 1);
+    ASSERT_EQ(pressF2(w), sales::KeyAction::Restart);
+    const std::vector<Position> ready = positions();
+    const std::vector<Position> readyThenOn = onOne();
+    ASSERT_TRUE(sales::openSalesTables(w.s, w.st));
+    const std::vector<Position> opened = positions();
+    const std::vector<Position> openedThenOn = onOne();
+    ASSERT_TRUE(sales::readyForNextTicket(w.s, w.st));
+    const std::vector<Position> again = positions();
+    for (int n = 1; n <= 13; ++n) {
+      EXPECT_TRUE(ready[n - 1] == opened[n - 1]) << "area " << n << " after " << number;
+      EXPECT_TRUE(readyThenOn[n - 1] == openedThenOn[n - 1]) << "area " << n << " one on after " << number;
+      EXPECT_TRUE(again[n - 1] == opened[n - 1]) << "area " << n << " made ready again after " << number;
+    }
+  }
+  EXPECT_EQ(w.s.t.areas().area(sales::area::SERIALES).field("SERIAL").asNumber(), 3);
+}
+
 // A lottery whose closing time comes while the seller sells is closed by the next F2, as every
 // opening of the sales tables closes it; the lottery already closed gets no second record.
 TEST_F(NextTicket, ALotteryPastItsClosingTimeIsClosedAfterTheNextTicket) {
