@@ -43,6 +43,32 @@ void widen(RowDamage& d, int first, int last) {
   }
 }
 
+// The first and the last of `n` cells' pairs where `a` and `b` differ, when some do: four cells
+// compared at once.
+size_t firstDiffering(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i * 2, 8);
+    std::memcpy(&y, b + i * 2, 8);
+    if (x != y) break;
+  }
+  while (std::memcmp(a + i * 2, b + i * 2, 2) == 0) ++i;
+  return i;
+}
+
+size_t lastDiffering(const char* a, const char* b, size_t n) {
+  size_t i = n;  // the cells from i on are alike
+  for (; i >= 4; i -= 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a + (i - 4) * 2, 8);
+    std::memcpy(&y, b + (i - 4) * 2, 8);
+    if (x != y) break;
+  }
+  while (std::memcmp(a + (i - 1) * 2, b + (i - 1) * 2, 2) == 0) --i;
+  return i - 1;
+}
+
 // Stores `next(col)` in `cells[col]` for the columns of [first, last], and widens the row's damage
 // once, from the first column that changes to the last. Windows and boxes fill and restore whole
 // runs of a row at a time: cell by cell, each would widen the damage on its own.
@@ -194,22 +220,12 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
       const char* from = pairs.data() + start + static_cast<size_t>(first - left) * 2;
       const size_t n = static_cast<size_t>(last - first + 1);
       if (std::memcmp(line + first, from, n * 2) == 0) continue;
-      // the damage from the first cell that changes to the last
+      // the damage from the first cell that changes to the last (there is one)
       const char* to = reinterpret_cast<const char*>(line + first);
-      while (std::memcmp(to, from, 2) == 0) {
-        to += 2;
-        from += 2;
-        ++first;
-      }
-      const char* lastTo = reinterpret_cast<const char*>(line + last);
-      const char* lastFrom = pairs.data() + start + static_cast<size_t>(last - left) * 2;
-      while (std::memcmp(lastTo, lastFrom, 2) == 0) {
-        lastTo -= 2;
-        lastFrom -= 2;
-        --last;
-      }
-      std::memcpy(line + first, from, static_cast<size_t>(last - first + 1) * 2);
-      widen(damage_[row], first, last);
+      const size_t head = firstDiffering(to, from, n);
+      const size_t tail = lastDiffering(to, from, n);
+      std::memcpy(line + first + head, from + head * 2, (tail - head + 1) * 2);
+      widen(damage_[row], first + static_cast<int>(head), first + static_cast<int>(tail));
     }
   }
 }

@@ -237,8 +237,8 @@ TEST(Screen, DamageCoversOnlyChangedCells) {
 
 // Fill, write and restore set whole runs of a row at once. Against a plain screen that sets one
 // cell at a time (each cell clipped, the damage widened over each cell that changed), they leave the
-// same cells and the same damage, at the edges, off the screen, with pairs that run out, and where
-// nothing changes at all.
+// same cells and the same damage, at the edges, off the screen, with pairs that run out, where
+// a few cells change among many that do not, and where nothing changes at all.
 class PlainScreen {
  public:
   explicit PlainScreen(int rows) : rows_(rows), cells_(static_cast<size_t>(rows) * 80), damage_(rows) {}
@@ -301,10 +301,10 @@ TEST(Screen, RunsOfCellsChangeAndDamageAsCellByCell) {
   Screen s;
   PlainScreen p(s.rows());
   s.markClean();
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 400; ++round) {
     const Rect& r = rects[rng() % std::size(rects)];
     const uint8_t ch = static_cast<uint8_t>('a' + rng() % 3), attr = static_cast<uint8_t>(rng() % 2 ? 0x07 : 0x1e);
-    switch (rng() % 3) {
+    switch (rng() % 4) {
       case 0:
         s.fill(r.top, r.left, r.bottom, r.right, ch, attr);
         p.fill(r.top, r.left, r.bottom, r.right, Cell{ch, attr});
@@ -313,6 +313,15 @@ TEST(Screen, RunsOfCellsChangeAndDamageAsCellByCell) {
         const std::string text(rng() % 90, static_cast<char>(ch));
         s.write(r.top, r.left, text, attr);
         p.write(r.top, r.left, text, attr);
+        break;
+      }
+      case 2: {
+        // the rectangle as saved, a few of its cells changed (the rest restored as they are)
+        std::string pairs = s.save(r.top, r.left, r.bottom, r.right);
+        for (int k = static_cast<int>(rng() % 4); k > 0 && !pairs.empty(); --k)
+          pairs[rng() % pairs.size()] = static_cast<char>('a' + rng() % 3);
+        s.restore(r.top, r.left, r.bottom, r.right, pairs);
+        p.restore(r.top, r.left, r.bottom, r.right, pairs);
         break;
       }
       default: {
