@@ -34,22 +34,24 @@ class Workers {
     if (!workers || workers->pid_ != ::getpid()) workers = new Workers;  // the parent's are not here
     return workers->busy_.try_lock() ? workers : nullptr;
   }
-  // Runs job(1) … job(n) on the workers (started as needed) and job(0) here, and returns when all
-  // have ended; false, with nothing run, when no thread could be started. Then gives the workers
-  // back. `job` throws nothing.
+  // Runs job(0) here and job(1) … job(n) on the workers (started as needed) that wake while job(0)
+  // runs, and returns when those have ended: a worker that wakes later runs nothing of this round,
+  // so that job(0) must leave no work to the others (it does what none of them began). False, with
+  // nothing run, when no thread could be started. Then gives the workers back. `job` throws nothing.
   bool run(unsigned n, const std::function<void(unsigned)>& job) {
     std::unique_lock<std::mutex> hold(lock_);
     const bool started = start(n);
     if (started) {
       job_ = &job;
       parts_ = n;
-      pending_ = n;
+      open_ = true;
       ++round_;
       hold.unlock();
       work_.notify_all();
       job(0);
       hold.lock();
-      done_.wait(hold, [&] { return pending_ == 0; });
+      open_ = false;  // a worker still asleep on a busy machine is not waited for
+      done_.wait(hold, [&] { return running_ == 0; });
       job_ = nullptr;
     }
     hold.unlock();
@@ -79,18 +81,20 @@ class Workers {
     }
     return true;
   }
-  // Worker `part`: asleep until a round after `seen`, then runs its part of it when it has one.
+  // Worker `part`: asleep until a round after `seen`, then runs its part of it when it has one and
+  // the round's job(0) has not ended yet.
   void wait(unsigned part, uint64_t seen) {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
       work_.wait(hold, [&] { return round_ != seen; });
       seen = round_;
-      if (part > parts_) continue;
+      if (part > parts_ || !open_) continue;
       const std::function<void(unsigned)>& job = *job_;
+      ++running_;
       hold.unlock();
       job(part);
       hold.lock();
-      if (--pending_ == 0) done_.notify_one();
+      if (--running_ == 0) done_.notify_one();
     }
   }
 
@@ -98,8 +102,10 @@ class Workers {
   std::mutex busy_;  // held by the scan that has the workers
   std::mutex lock_;
   std::condition_variable work_, done_;
-  unsigned threads_ = 0, parts_ = 0, pending_ = 0;
-  uint64_t round_ = 0;  // under lock_
+  unsigned threads_ = 0, parts_ = 0;
+  bool open_ = false;     // the round's job(0) still running: a worker waking may join it
+  unsigned running_ = 0;  // the workers running their part of the round
+  uint64_t round_ = 0;    // under lock_
   const std::function<void(unsigned)>* job_ = nullptr;
 };
 
@@ -172,12 +178,14 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
     }
   };
   // The calling thread reads the first part at once; each thread then takes the next part not yet
-  // taken until none is left: a thread that starts late or runs slow takes fewer.
+  // taken until none is left: a thread that starts late or runs slow takes fewer. The work beside
+  // is taken by its thread, or by the calling thread once the parts are all taken when that thread
+  // has not begun it (on a busy machine it may not have woken yet): never waited for in vain.
   std::atomic<unsigned> next{1};
+  std::atomic<bool> besideTaken{false};
   std::exception_ptr besideError;
-  bool besideDone = false;
   auto doBeside = [&] {
-    besideDone = true;
+    if (besideTaken.exchange(true, std::memory_order_acq_rel)) return;
     try {
       beside();
     } catch (...) {
@@ -188,6 +196,7 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
     if (thread == 0) part(0, buffers[0]);
     if (beside && thread == besideThread) doBeside();
     for (unsigned p; (p = next.fetch_add(1, std::memory_order_relaxed)) < parts;) part(p, buffers[thread]);
+    if (beside && thread == 0) doBeside();
   };
   auto rethrow = [&] {
     if (besideError) std::rethrow_exception(besideError);
@@ -208,10 +217,8 @@ void readInParts(Table& table, uint32_t from, uint32_t count, unsigned parts, st
   } catch (...) {
     // no thread to be had: the parts left are read here
   }
-  take(0);
+  take(0);  // the work beside too, when its thread could not be started
   for (std::thread& t : started) t.join();
-  // the thread of the work beside could not be started: it is done here, the parts all read
-  if (beside && !besideDone) doBeside();
   rethrow();
 }
 

@@ -34,8 +34,9 @@ void readInParts(Table& table, uint32_t count, unsigned parts, std::vector<std::
 // The same for records `first` … `first + count - 1`, the parts cut from that range. With `beside`,
 // that work is done at the same time on one more thread (work the scan need not wait for, such as
 // a walk of an index of the table), which then takes the parts left once it has ended; the calling
-// thread reads the first part at once, so that the reading never waits for a thread to wake (only
-// when no thread can be had is the work done here, after the parts). An exclusive open runs it
+// thread reads the first part at once, so that the reading never waits for a thread to wake, and
+// does that work itself, after the parts, when its thread has not begun it by then (a thread slow
+// to wake on a busy machine is not waited for) or none can be had. An exclusive open runs it
 // first, then the parts. Its error is thrown here, once every part has ended, before any of theirs.
 void readInParts(Table& table, uint32_t first, uint32_t count, unsigned parts, std::vector<std::string>& buffers,
                  const std::function<void(unsigned part, const char* records, uint32_t n)>& run,

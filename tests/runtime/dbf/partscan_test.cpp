@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -162,16 +163,23 @@ TEST(PartScanParts, WorkDoneMeanwhileLeavesTheRecordsAsTheyAre) {
       std::vector<std::vector<uint32_t>> met(parts);
       std::mutex lock;
       int done = 0;
+      std::atomic<bool> begun{false};
       std::thread::id doneOn, firstPartOn;
       readInParts(
           *t, 4000, 9000, parts, buffers,
           [&](unsigned part, const char* run, uint32_t n) {
+            // the first part read slowly enough for the thread of the work beside to have woken
+            // (the calling thread does that work itself when its thread has not begun it)
+            if (part == 0 && access == Access::Shared)
+              for (int wait = 0; wait < 2000 && !begun; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::lock_guard<std::mutex> hold(lock);
             if (part == 0) firstPartOn = std::this_thread::get_id();
             for (uint32_t k = 0; k < n; ++k)
               met[part].push_back(static_cast<uint32_t>(std::stoul(std::string(run + k * 30 + 1, 7))));
           },
           [&] {
+            begun = true;
+            std::lock_guard<std::mutex> hold(lock);
             ++done;
             doneOn = std::this_thread::get_id();
           });
@@ -249,6 +257,35 @@ void expectEveryRecordOnce(Table& t, uint32_t count, unsigned parts) {
   for (const std::vector<uint32_t>& p : met.parts)
     for (uint32_t got : p) ASSERT_EQ(got, ++n) << parts;
   ASSERT_EQ(n, count) << parts;
+}
+
+// Scans so short that the calling thread is often done before the thread of the work beside
+// wakes: the work is done once in every scan, whichever thread does it, before the scan returns,
+// and the records are met as ever; and the scans that follow find the threads as they were.
+TEST(PartScanThreads, WorkBesideIsDoneOnceHoweverLateItsThreadWakes) {
+  testing::Scratch dir;
+  fill(dir.file("T.DBF"), 600);
+  auto t = Table::open(dir.file("T.DBF"), Access::Shared);
+  const struct {
+    uint32_t first, count;
+    unsigned parts;
+  } cases[] = {{1, 1, 1}, {7, 3, 1}, {1, 600, 1}, {5, 40, 3}, {1, 600, 4}, {600, 1, 2}};
+  for (const auto& c : cases)
+    for (int round = 0; round < 50; ++round) {
+      std::vector<std::string> buffers;
+      std::atomic<int> done{0};
+      std::atomic<uint64_t> sum{0};
+      readInParts(
+          *t, c.first, c.count, c.parts, buffers,
+          [&](unsigned, const char* run, uint32_t n) {
+            for (uint32_t k = 0; k < n; ++k) sum += std::stoul(std::string(run + k * 30 + 1, 7));
+          },
+          [&] { ++done; });
+      ASSERT_EQ(done, 1) << c.first << " " << c.count << " " << round;
+      const uint64_t last = c.first + c.count - 1;
+      ASSERT_EQ(sum, (c.first + last) * c.count / 2) << c.first << " " << c.count << " " << round;
+    }
+  expectEveryRecordOnce(*t, 600, 3);
 }
 
 TEST(PartScanThreads, ScansOneAfterAnotherAndAfterGettingReady) {
