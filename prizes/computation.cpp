@@ -241,6 +241,36 @@ class SerialMemo {
   size_t width_ = 0;  // 0: nothing remembered
 };
 
+// The stakes of a part's lines as whole cents, the amounts read last kept with their fields' bytes:
+// the lines of a day repeat a few amounts, so that most stakes are a compare of two words, not a
+// reading of the text. A field narrower than 8 bytes or wider than 16 is read every time.
+class StakeMemo {
+ public:
+  int64_t cents(const char* rec, const FieldPlace& p, const rt::dbf::CentsField& field) {
+    if (p.width < 8 || p.width > 16) return read(rec, field);
+    uint64_t head, tail;  // the field's first eight bytes and its last eight: all of them
+    std::memcpy(&head, rec + p.at, 8);
+    std::memcpy(&tail, rec + p.at + p.width - 8, 8);
+    Kept& k = kept_[static_cast<size_t>((tail * 0x9E3779B97F4A7C15ull) >> 60)];
+    if (k.known && k.head == head && k.tail == tail) return k.cents;
+    k = {head, tail, read(rec, field), true};
+    return k.cents;
+  }
+
+ private:
+  static int64_t read(const char* rec, const rt::dbf::CentsField& field) {
+    int64_t cents = 0;
+    if (!field.cents(rec, cents)) cents = rt::toCents(field.number(rec));
+    return cents;
+  }
+  struct Kept {
+    uint64_t head = 0, tail = 0;
+    int64_t cents = 0;
+    bool known = false;
+  };
+  std::array<Kept, 16> kept_{};
+};
+
 // What one part of the scan of the lines gathers: its own table of what numbers win, the winning
 // passes it found in record order with their texts, the stakes it counted and whether it met any
 // line of the date. Each on cache lines of its own: the parts write theirs at once.
@@ -251,6 +281,7 @@ struct alignas(64) LinePart {
   std::string texts;
   std::string tested;  // a run line's number with its digit in place of "*"
   SerialMemo serial;   // the serial of the last line read
+  StakeMemo stake;     // the stakes' amounts read last
   int64_t stakes = 0;
   bool anyPass = false;
 };
@@ -485,10 +516,10 @@ class Scan {
   struct LineFields {
     LineFields(rt::WorkArea& lines, const Draw& d, size_t length)
         : serial(placeOf(lines, "SERIAL")), number(placeOf(lines, "NUMERO")), seller(placeOf(lines, "VENDEDOR")),
-          lottery(placeOf(lines, "LOTERIA"), d.lottery, length), sign(placeOf(lines, "SIGNO"), d.sign, length),
-          modes(d, placeOf(lines, "TIPO")),
-          stakes(rt::dbf::fieldOf(lines.tableForReads(), "BOLIVARES"), placeOf(lines, "BOLIVARES").at) {}
-    FieldPlace serial, number, seller;
+          stake(placeOf(lines, "BOLIVARES")), lottery(placeOf(lines, "LOTERIA"), d.lottery, length),
+          sign(placeOf(lines, "SIGNO"), d.sign, length), modes(d, placeOf(lines, "TIPO")),
+          stakes(rt::dbf::fieldOf(lines.tableForReads(), "BOLIVARES"), stake.at) {}
+    FieldPlace serial, number, seller, stake;
     FieldText lottery, sign;
     ModeBytes modes;
     rt::dbf::CentsField stakes;
@@ -504,8 +535,7 @@ class Scan {
   void readLine(LinePart& part, unsigned at, const LineFields& f, const char* r, uint32_t recno, int32_t first) const {
     if (first < 0) return;
     part.anyPass = true;
-    int64_t stake = 0;
-    if (!f.stakes.cents(r, stake)) stake = rt::toCents(f.stakes.number(r));
+    const int64_t stake = part.stake.cents(r, f.stake, f.stakes);
     const bool ofSign = f.sign.in(r);
     const std::string_view numberText = bytesAt(r, f.number);
     const int passes = ofSign ? shell::timesCounted(numberText) : 1;

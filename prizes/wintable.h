@@ -48,17 +48,41 @@ class WinTable {
   WinTable(const Draw& d, const Candidates& c) : d_(d), c_(c), direct_(d.modes.size()), seen_(d.modes.size()) {}
 
   // The prizes of `tested` in mode `mode` (its place in the draw's modes), by number (see at());
-  // -1 when it wins nothing.
+  // -1 when it wins nothing. A number met before in its slot is a look in place; the rest is
+  // worked out apart (worked()).
   int32_t of(size_t mode, std::string_view tested) {
-    // A number of three digits or blanks has its slot; any other text is looked up by itself.
     if (tested.size() == 3) {
-      const int a = slotOf(tested[0]), b = slotOf(tested[1]), c = slotOf(tested[2]);
-      if ((a | b | c) >= 0) {
+      const std::vector<int32_t>& direct = direct_[mode];
+      const uint32_t at = slotOf(tested);
+      if (at < kSlots && !direct.empty() && direct[at] != kUnknown) return direct[at];
+    }
+    return worked(mode, tested);
+  }
+  const std::vector<PrizeKind>& at(size_t outcome) const { return outcomes_[outcome]; }
+
+ private:
+  static constexpr int32_t kUnknown = -2;
+  // The slots of the numbers of three digits or blanks, and the slot of each character in them (a
+  // digit its value, a blank 10; any other character so large that the number's slot is none).
+  static constexpr uint32_t kSlots = 11 * 11 * 11;
+  static constexpr std::array<uint16_t, 256> kCharSlots = [] {
+    std::array<uint16_t, 256> slots{};
+    for (int c = 0; c < 256; ++c) slots[static_cast<size_t>(c)] = c >= '0' && c <= '9' ? c - '0' : c == ' ' ? 10 : kSlots;
+    return slots;
+  }();
+  static uint32_t slotOf(std::string_view three) {
+    auto slot = [](char c) -> uint32_t { return kCharSlots[static_cast<unsigned char>(c)]; };
+    return slot(three[0]) * 121 + slot(three[1]) * 11 + slot(three[2]);
+  }
+
+  // of() for a number not met before in its slot, or of any other text (looked up by itself).
+  [[gnu::noinline]] int32_t worked(size_t mode, std::string_view tested) {
+    if (tested.size() == 3) {
+      if (const uint32_t at = slotOf(tested); at < kSlots) {
         std::vector<int32_t>& direct = direct_[mode];
-        if (direct.empty()) direct.assign(11 * 11 * 11, kUnknown);
-        int32_t& at = direct[static_cast<size_t>(a * 121 + b * 11 + c)];
-        if (at == kUnknown) at = work(d_.modes[mode], std::string(tested));
-        return at;
+        if (direct.empty()) direct.assign(kSlots, kUnknown);
+        if (direct[at] == kUnknown) direct[at] = work(d_.modes[mode], std::string(tested));
+        return direct[at];
       }
     }
     std::unordered_map<std::string, int32_t>& seen = seen_[mode];
@@ -67,12 +91,6 @@ class WinTable {
     if (it == seen.end()) it = seen.emplace(text, work(d_.modes[mode], text)).first;
     return it->second;
   }
-  const std::vector<PrizeKind>& at(size_t outcome) const { return outcomes_[outcome]; }
-
- private:
-  static constexpr int32_t kUnknown = -2;
-  // A digit's slot of a tested number (a blank 10); -1 for any other character.
-  static int slotOf(char c) { return c >= '0' && c <= '9' ? c - '0' : c == ' ' ? 10 : -1; }
 
   int32_t work(const ModeEntry& m, const std::string& tested) {
     std::vector<PrizeKind> won;

@@ -8,10 +8,6 @@
 
 namespace shell {
 
-bool isRun(std::string_view number) { return number.find('*') != std::string_view::npos; }
-
-int timesCounted(std::string_view number) { return isRun(number) ? 10 : 1; }
-
 std::string runWith(std::string_view run, int digit) {
   std::string out(run);
   std::replace(out.begin(), out.end(), '*', static_cast<char>('0' + digit));

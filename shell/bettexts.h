@@ -10,10 +10,16 @@
 namespace shell {
 
 // True when the number text holds a "*": the bet is a run, ten numbers, and counts ten times.
-bool isRun(std::string_view number);
+// Told byte by byte in place (a number is a few characters; the scans of a day's lines ask it of
+// every line).
+inline bool isRun(std::string_view number) {
+  for (const char c : number)
+    if (c == '*') return true;
+  return false;
+}
 
 // How many times a line on `number` counts in amounts and totals: ten for a run, else once.
-int timesCounted(std::string_view number);
+inline int timesCounted(std::string_view number) { return isRun(number) ? 10 : 1; }
 
 // The text with every "*" as `digit` ("1*3" and 5 give "153"; "*2*" and 4 give "424").
 std::string runWith(std::string_view run, int digit);

@@ -6,6 +6,7 @@
 // Over a period of several days: the draw day's prizes alone, wherever its tickets and lines lie.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "fixture.h"
@@ -64,6 +65,27 @@ struct Case {
 
 const std::string kOne = "1/1/512/1.00/500.00/1/", kTwo = "2/1/512/1.00/500.00/1/";
 
+// The prize of a line of ticket `serial` on 512 for `stake`, as the records give it.
+std::string prizeOf512(int serial, double stake) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%d/1/512/%.2f/%.2f/1/", serial, stake, stake * 500);
+  return text;
+}
+
+// Tickets 3 to 22, each with two lines on 512 whose stakes run up and down through twenty amounts
+// (more than a scan keeps at once), and the prizes of every ticket.
+void manyStakes(Day& d) {
+  for (int k = 1; k <= 20; ++k) d.ticket({{"512", 0.25 * k}, {"512", 0.25 * (21 - k)}});
+}
+std::vector<std::string> manyStakesPrizes() {
+  std::vector<std::string> p = {kOne, kTwo};
+  for (int k = 1; k <= 20; ++k) {
+    p.push_back(prizeOf512(k + 2, 0.25 * k));
+    p.push_back(prizeOf512(k + 2, 0.25 * (21 - k)));
+  }
+  return p;
+}
+
 std::vector<Case> cases() {
   return {
       {"AsWritten", [](Day&) {}, {kOne, kTwo}},
@@ -114,6 +136,15 @@ std::vector<Case> cases() {
        {"1/1/512/2.00/1000.00/1/", kTwo}},
       {"StakeWithAThirdDecimal", [](Day& d) { patch(d, "DETASERI", 1, "BOLIVARES", "       1.505"); },
        {"1/1/512/1.51/755.00/1/", kTwo}},
+      {"ManyStakesOneAfterAnother", manyStakes, manyStakesPrizes()},
+      // The same amount in other bytes, before and after its usual ones.
+      {"OneStakeInSeveralForms",
+       [](Day& d) {
+         d.ticket({{"512", 1.00}, {"512", 1.00}});
+         patch(d, "DETASERI", 1, "BOLIVARES", "1.00        ");
+         patch(d, "DETASERI", 6, "BOLIVARES", "      1.0051");
+       },
+       {kOne, kTwo, "3/1/512/1.00/500.00/1/", "3/1/512/1.01/505.00/1/"}},
   };
 }
 
