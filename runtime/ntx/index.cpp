@@ -155,6 +155,28 @@ bool entryBefore(const unsigned char* a, const unsigned char* b, size_t keySize)
   return getU32(a + 4) < getU32(b + 4);
 }
 
+// compareEntry() of an entry's key (`keySize` bytes) cut to the length of `key` and its record
+// number with (`key`, `recno`): as a seek steers by a prefix. Eight bytes at a time, as one number
+// each.
+int compareCut(const char* entryKey, uint32_t entryRecno, size_t keySize, std::string_view key, uint32_t recno) {
+  const size_t n = std::min(key.size(), keySize);
+  size_t i = 0;
+  if (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, entryKey + i, 8);
+      std::memcpy(&b, key.data() + i, 8);
+      if (a != b) return __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+    }
+  }
+  if (i < n) {
+    const int c = std::memcmp(entryKey + i, key.data() + i, n - i);
+    if (c != 0) return c;
+  }
+  if (key.size() > keySize) return -1;  // the whole key a prefix of the longer one
+  return entryRecno < recno ? -1 : (entryRecno > recno ? 1 : 0);
+}
+
 // The pages a walk has met, so that one met again (a cycle: damage) is told: a bit for each page
 // of a file of up to kBitPages pages, a set for any other offset.
 class PagesMet {
@@ -268,7 +290,7 @@ Index::Found Index::descendTo(Bound bound, std::string_view key, uint32_t recno,
     auto before = [&](size_t i) {
       if (bound == Bound::First) return false;
       if (bound == Bound::Last) return true;
-      int c = compareEntry(n.key(i, ks).substr(0, key.size()), n.recno[i], key, recno);
+      const int c = compareCut(n.key(i, ks).data(), n.recno[i], ks, key, recno);
       return bound == Bound::After ? c <= 0 : c < 0;
     };
     size_t lo = 0, hi = n.count();
@@ -337,8 +359,7 @@ uint32_t Index::descendRaw(const unsigned char* p, uint32_t offset, Bound bound,
     if (bound == Bound::First) return false;
     if (bound == Bound::Last) return true;
     const unsigned char* s = slot(i);
-    std::string_view k(reinterpret_cast<const char*>(s + 8), ks);
-    int c = compareEntry(k.substr(0, key.size()), getU32(s + 4), key, recno);
+    const int c = compareCut(reinterpret_cast<const char*>(s + 8), getU32(s + 4), ks, key, recno);
     return bound == Bound::After ? c <= 0 : c < 0;
   };
   size_t lo = 0, hi = count;
