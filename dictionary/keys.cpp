@@ -19,6 +19,24 @@ std::string serial8(double serial) { return serial < 0 ? std::string() : rt::exp
 // STR(n, width): the number right-aligned in `width` columns.
 std::string str(int n, int width) { return rt::numberText(n, width, 0); }
 
+// `text` cut or padded with blanks to `width` (rt::padRight), added to `key`.
+void appendPadded(std::string& key, std::string_view text, size_t width) {
+  const size_t n = text.size() < width ? text.size() : width;
+  key.append(text.data(), n);
+  key.append(width - n, ' ');
+}
+
+// NTOS(number, 3) added to `key`: a number of 0 to 999 as its three digits.
+void appendNumber3(std::string& key, int number) {
+  if (number < 0 || number > 999) {
+    key += rt::expr::NTOS(number, 3);
+    return;
+  }
+  const char digits[3] = {static_cast<char>('0' + number / 100), static_cast<char>('0' + number / 10 % 10),
+                          static_cast<char>('0' + number % 10)};
+  key.append(digits, 3);
+}
+
 }  // namespace
 
 std::string lotteryKey(const std::string& lottery) { return lotteryCode(lottery); }
@@ -38,7 +56,13 @@ std::string modeLimitKey(const std::string& lottery, const std::string& mode, co
 }
 
 std::string numberLimitKey(const std::string& lottery, const std::string& mode, int number, const std::string& sign) {
-  return modeKey(lottery, mode) + rt::expr::NTOS(number, 3) + code(sign, 1);
+  std::string key;
+  key.reserve(kLotteryCodeWidth + 5);
+  appendPadded(key, lottery, static_cast<size_t>(kLotteryCodeWidth));
+  appendPadded(key, mode, 1);
+  appendNumber3(key, number);
+  if (!sign.empty()) appendPadded(key, sign, 1);
+  return key;
 }
 
 std::string numberNamesKey(const std::string& lottery, const std::string& mode, int number) {
@@ -62,11 +86,13 @@ std::string soldAmountKey(rt::Date day, double list, const std::string& lottery,
 
 std::string soldAmountKeyAfter(const std::string& dayAndList, const std::string& lottery, const std::string& mode,
                                int number, const std::string& sign) {
-  std::string key = dayAndList;
-  key += lotteryCode(lottery);
-  key += rt::padRight(mode, 1);
-  key += rt::expr::NTOS(number, 3);
-  key += rt::padRight(sign, 1);
+  std::string key;
+  key.reserve(dayAndList.size() + kLotteryCodeWidth + 5);
+  key += dayAndList;
+  appendPadded(key, lottery, static_cast<size_t>(kLotteryCodeWidth));
+  appendPadded(key, mode, 1);
+  appendNumber3(key, number);
+  appendPadded(key, sign, 1);
   return key;
 }
 

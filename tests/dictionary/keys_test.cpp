@@ -14,6 +14,7 @@
 #include "dictionary/tables.h"
 #include "runtime/expr/expression.h"
 #include "runtime/expr/functions.h"
+#include "runtime/expr/keyfuncs.h"
 #include "runtime/value/text.h"
 
 namespace dictionary {
@@ -236,6 +237,20 @@ TEST(IndexKeys, ReportOrderKeyTextsAgreeWithTheirKeyFunctions) {
             key(sellerDayKey("7  ", d)), true);
   expectKey(rt::expr::Expression::compile(kLotteryDayOrderKey, functions, record).eval(record),
             key(lotteryDayKey(d, "AUR")), false);
+}
+
+// A number's three places in the keys of a number, for every number a key may be given: as
+// NTOS(number, 3) writes it, the codes around it cut or padded to their widths.
+TEST(IndexKeys, ANumberTakesItsThreePlacesAsNtosWritesIt) {
+  const rt::Date d = rt::Date::fromYmd(2026, 12, 14);
+  for (const int n : {-12, -1, 0, 5, 99, 100, 999, 1000, 12345}) {
+    SCOPED_TRACE(n);
+    const std::string digits = rt::expr::NTOS(n, 3);
+    EXPECT_EQ(numberLimitKey("ZO", "3", n, "9"), "ZO 3" + digits + "9");
+    EXPECT_EQ(numberLimitKey("ZODIACO", "", n), "ZOD " + digits);
+    EXPECT_EQ(soldAmountKey(d, kSalesListNumber, "AURORA", "32", n, ""),
+              soldAmountPrefix(d, kSalesListNumber) + "AUR3" + digits + " ");
+  }
 }
 
 TEST(IndexKeys, UnknownIndexIsAFault) { EXPECT_THROW(indexEntry("NOSUCH"), std::logic_error); }
