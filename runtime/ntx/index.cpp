@@ -93,7 +93,6 @@ std::vector<uint32_t> keyOrder(const char* keys, const std::vector<uint32_t>& re
   return order;
 }
 
-Entry entryAt(const Node& n, size_t i, size_t ks) { return Entry{std::string(n.key(i, ks)), n.recno[i]}; }
 
 }  // namespace
 
@@ -254,7 +253,7 @@ std::optional<Entry> Index::descend(Bound bound, std::string_view key, uint32_t 
 }
 
 Index::Found Index::descendTo(Bound bound, std::string_view key, uint32_t recno, Pages pages,
-                              const unsigned char** leaf) {
+                              const unsigned char** leaf, Found* before) {
   const size_t ks = keySize();
   if (leaf) *leaf = nullptr;
   const bool backward = bound == Bound::Before || bound == Bound::Last;
@@ -269,16 +268,24 @@ Index::Found Index::descendTo(Bound bound, std::string_view key, uint32_t recno,
     walk_.entry.recno = best.recno;
   };
   BoundViews bounds;
+  // The entry before the answer: on the leaf when it has one there, else the bound above the leaf.
+  auto below = [&](Found onLeaf) {
+    if (!before) return;
+    if (onLeaf.has) *before = onLeaf;
+    else *before = bounds.hasLow ? Found{true, bounds.low, bounds.lowRecno} : Found{};
+  };
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
     if (const unsigned char* raw = store_.rawPage(off, pages == Pages::UpperDecoded)) {
       size_t at = 0;
-      uint32_t child = descendRaw(raw, off, bound, key, recno, best, at, bounds);
+      Found onLeaf;
+      uint32_t child = descendRaw(raw, off, bound, key, recno, best, at, bounds, before ? &onLeaf : nullptr);
       if (child != 0) {
         off = child;
         continue;
       }
+      below(onLeaf);
       if (best.has && at != SIZE_MAX) remember(off, at);
       if (leaf) *leaf = raw;
       return best;
@@ -305,6 +312,7 @@ Index::Found Index::descendTo(Bound bound, std::string_view key, uint32_t recno,
       best = Found{true, n.key(at, ks), n.recno[at]};
     }
     if (n.leaf()) {
+      below(lo > 0 ? Found{true, n.key(lo - 1, ks), n.recno[lo - 1]} : Found{});
       if (here) remember(off, backward ? lo - 1 : lo);
       return best;
     }
@@ -339,7 +347,7 @@ bool Index::searchLeaf(const unsigned char* p, std::string_view key, uint32_t re
 // The same search as in descend(), on the page's bytes as the file holds them. Every slot is
 // checked as the page codec would, and the entries in order within `bounds`; every child used too.
 uint32_t Index::descendRaw(const unsigned char* p, uint32_t offset, Bound bound, std::string_view key, uint32_t recno,
-                           Found& best, size_t& at, BoundViews& bounds) {
+                           Found& best, size_t& at, BoundViews& bounds, Found* leafBefore) {
   const size_t ks = keySize();
   const size_t maxKeys = store_.header().maxKeys;
   const size_t firstSlot = 2 + 2 * (maxKeys + 1);
@@ -377,7 +385,13 @@ uint32_t Index::descendRaw(const unsigned char* p, uint32_t offset, Bound bound,
     if ((getU32(s) == 0) != leaf) damaged(path());
     best = Found{true, std::string_view(reinterpret_cast<const char*>(s + 8), ks), getU32(s + 4)};
   }
-  if (leaf) return 0;
+  if (leaf) {
+    if (leafBefore && lo > 0) {
+      const unsigned char* s = slot(lo - 1);
+      *leafBefore = Found{true, std::string_view(reinterpret_cast<const char*>(s + 8), ks), getU32(s + 4)};
+    }
+    return 0;
+  }
   uint32_t child = getU32(slot(lo));
   if (child == 0) damaged(path());  // an inner page with a leaf's slot
   bounds.narrow(lo, count, [&](size_t j) {
@@ -390,10 +404,41 @@ uint32_t Index::descendRaw(const unsigned char* p, uint32_t offset, Bound bound,
 std::optional<Entry> Index::seek(std::string_view prefix) {
   if (prefix.size() > keySize()) prefix = prefix.substr(0, keySize());
   return withRead(store_, [&]() -> std::optional<Entry> {
-    const Found f = descendTo(Bound::AtLeast, prefix, 0, Pages::Raw, nullptr);
+    Found f;
+    if (const Gap* gap = knownGap(prefix)) {
+      walk_ = gap->walk;
+      if (gap->hasAfter) f = Found{true, gap->after, gap->afterRecno};
+    } else {
+      Found before;
+      f = descendTo(Bound::AtLeast, prefix, 0, Pages::Raw, nullptr, &before);
+      if (!store_.missed()) {  // (else not an answer: the read goes to the lock)
+        Gap& g = gaps_[nextGap_++ % kGaps];
+        g.generation = store_.generation();
+        g.hasBefore = before.has;
+        if (before.has) g.before.assign(before.key);
+        g.hasAfter = f.has;
+        if (f.has) {
+          g.after.assign(f.key);
+          g.afterRecno = f.recno;
+        }
+        g.walk = walk_;
+      }
+    }
     if (!f.has || f.key.substr(0, prefix.size()) != prefix) return std::nullopt;
     return Entry{std::string(f.key), f.recno};
   });
+}
+
+// A seek of `prefix` steers as one of the gap's would: every entry up to the one before the gap cut
+// to the prefix's length lies before it, and the entry after the gap does not.
+const Index::Gap* Index::knownGap(std::string_view prefix) const {
+  for (const Gap& g : gaps_) {
+    if (g.generation != store_.generation()) continue;
+    if (g.hasBefore && std::string_view(g.before).substr(0, prefix.size()) >= prefix) continue;
+    if (g.hasAfter && std::string_view(g.after).substr(0, prefix.size()) < prefix) continue;
+    return &g;
+  }
+  return nullptr;
 }
 
 void Index::recnosWithPrefix(std::string_view prefix, std::vector<uint32_t>& out) {

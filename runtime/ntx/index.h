@@ -190,8 +190,11 @@ class Index {
   // else nullptr; they live as rawPage()'s do.
   std::optional<Entry> descend(Bound bound, std::string_view key, uint32_t recno, Pages pages = Pages::Raw,
                                const unsigned char** leaf = nullptr);
-  // The same walk, its answer a view (Found).
-  Found descendTo(Bound bound, std::string_view key, uint32_t recno, Pages pages, const unsigned char** leaf);
+  // The same walk, its answer a view (Found). `before` (forward bounds): the entry right before the
+  // answer in key order among the pages the walk read (on its leaf, or the bound above it), none
+  // when the answer is the first entry of the tree.
+  Found descendTo(Bound bound, std::string_view key, uint32_t recno, Pages pages, const unsigned char** leaf,
+                  Found* before = nullptr);
   // The first entry at or after (`key`, `recno`) within the leaf bytes `p` that a descend() of this
   // read ended in (its slots and order checked there), when the entry looked for lies after the
   // leaf's first entry and not after its last: a walk from the root would come down to this leaf
@@ -200,9 +203,10 @@ class Index {
   // One step of descend() on the undecoded bytes of the page at `offset`: the best entry found
   // there into `best`, the child to go on with (0: the page is a leaf) returned; `at` gets the
   // entry's slot number. The bytes' entries are checked in order (checkRawOrder()) and within
-  // `bounds`, which then get the child's.
+  // `bounds`, which then get the child's. On a leaf, `leafBefore` (when given) gets the entry
+  // before the one found there, when the leaf has one.
   uint32_t descendRaw(const unsigned char* p, uint32_t offset, Bound bound, std::string_view key, uint32_t recno,
-                      Found& best, size_t& at, BoundViews& bounds);
+                      Found& best, size_t& at, BoundViews& bounds, Found* leafBefore = nullptr);
   // A step from the last answer within its leaf, while the tree has not changed since.
   std::optional<Entry> stepInLeaf(const Entry& from, int dir);
   // One attempt of recnosBetween() (record numbers into `out`), of countBetween() (their number
@@ -247,6 +251,22 @@ class Index {
     size_t i = 0;
     Entry entry;
   } walk_;
+  // What the last seeks found, each while the store's generation stays: no entry lies between the
+  // entry before the one a seek came to and that one, so that a seek of any key between them
+  // comes to the same entry, through the same pages (each checked as it was read). Seeks of the
+  // same few keys (a lottery, its mode) by one step after another are answered from here.
+  struct Gap {
+    uint64_t generation = 0;  // 0: none
+    bool hasBefore = false, hasAfter = false;
+    std::string before, after;  // the keys of the entries around the gap
+    uint32_t afterRecno = 0;
+    Walk walk;  // walk_ as that seek left it
+  };
+  static constexpr size_t kGaps = 4;
+  Gap gaps_[kGaps];
+  size_t nextGap_ = 0;
+  // The gap a seek of `prefix` (cut to the key size) falls into, when one is known; nullptr else.
+  const Gap* knownGap(std::string_view prefix) const;
 };
 
 }  // namespace rt::ntx
