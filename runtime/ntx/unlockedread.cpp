@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/ntx/damage.h"
+#include "runtime/ntx/unsyncedmark.h"
 #include "runtime/value/error.h"
 
 namespace rt::ntx {
@@ -53,25 +54,39 @@ bool PageStore::beginUnlockedRead() {
     unsigned char page[kPageSize];
     std::memcpy(page, headMap, kPageSize);
     if (std::memcmp(page + 2, bytes, sizeof bytes) != 0 || changeUnderWay(page)) return false;
-    if (!sameShape(page)) return false;  // another file's key: the look under the lock tells
-    Header h;
-    try {
-      h = decodeHeader(page, path());
-    } catch (const rt::Error&) {
-      return false;
-    }
     auto outside = [&](uint32_t off) {
       return off < kPageSize || off % kPageSize != 0 || off + kPageSize > file_.mapLen();
     };
-    if (outside(h.root)) return false;
-    if (h.freePage != 0 && outside(h.freePage)) h.freePage = 0;
+    if (getU16(page) == kSignature && shape_.size() == kShapeEnd - kShapeAt &&
+        std::memcmp(page + kShapeAt, shape_.data(), shape_.size()) == 0) {
+      // The key's bytes as this store last decoded them (its header_ says the same): only the
+      // version, the root, the free list and the unsynced mark are new.
+      const uint32_t root = getU32(page + 4);
+      if (outside(root)) return false;
+      const uint32_t freePage = getU32(page + 8);
+      header_.version = getU16(page + 2);
+      header_.root = root;
+      header_.freePage = freePage != 0 && outside(freePage) ? 0 : freePage;
+      if (markedUnsynced(page)) header_.unsynced.assign(reinterpret_cast<const char*>(page + kUnsyncedAt), kUnsyncedSize);
+      else header_.unsynced.clear();
+    } else {
+      if (!sameShape(page)) return false;  // another file's key: the look under the lock tells
+      Header h;
+      try {
+        h = decodeHeader(page, path());
+      } catch (const rt::Error&) {
+        return false;
+      }
+      if (outside(h.root)) return false;
+      if (h.freePage != 0 && outside(h.freePage)) h.freePage = 0;
+      header_ = std::move(h);
+    }
     // The count of entries changes with the marks' removal, in the same write: it is taken under
     // the lock only (readHeader()).
-    h.counted = false;
-    h.entries = 0;
+    header_.counted = false;
+    header_.entries = 0;
     ++epoch_;
     ++generation_;
-    header_ = std::move(h);
     seen_.bytes.assign(reinterpret_cast<char*>(bytes), sizeof bytes);
     seen_.sizeOlder = true;  // the file's size is looked at again under the lock
     seen_.takeAgain = false;
