@@ -212,6 +212,11 @@ class SerialMemo {
   // Whether the serial field `p` of `rec` holds the bytes of the last one remembered: a field of 8
   // to 16 bytes compared as two words (its first eight bytes and its last eight).
   bool same(const char* rec, const rt::dbf::FieldPlace& p) const {
+    if (width_ == 8 && p.width == 8) {  // the usual serial field: one word
+      uint64_t word;
+      std::memcpy(&word, rec + p.at, 8);
+      return word == headWord_;
+    }
     if (width_ != p.width || width_ == 0) return false;
     if (width_ < 8) return std::memcmp(head_.data(), rec + p.at, width_) == 0;
     uint64_t head, tail;

@@ -191,8 +191,13 @@ class Tickets {
     // a whole number below 1e15, told without a call of floor()
     seen.allWhole = seen.allWhole && std::fabs(serial) < 1e15 && serial == static_cast<double>(static_cast<int64_t>(serial));
     t.serial = serial;
-    seen.cut = std::min<size_t>(hora.size(), 5);
-    std::memcpy(t.time, hora.data(), seen.cut);
+    if (hora.size() >= 5) {  // the usual hour: its first five characters copied as one word
+      seen.cut = 5;
+      std::memcpy(t.time, hora.data(), 5);
+    } else {
+      seen.cut = hora.size();
+      std::memcpy(t.time, hora.data(), seen.cut);
+    }
     t.time[5] = hora.size() > 8 ? hora[8] : ' ';
   }
   // The tickets `after` saw, the first with the serial `first`, added after these, whose last is
