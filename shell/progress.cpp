@@ -2,6 +2,9 @@
 #include "shell/progress.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,9 @@ namespace {
 constexpr int kCells = 60;
 constexpr char kEmpty = '\xb0';
 constexpr char kFilled = '\xdb';
+
+// A whole number of at most five digits (not below zero), which numberText() writes as its digits.
+bool wholeInFive(double v) { return v >= 0 && v <= 99999 && v == std::floor(v); }
 
 }  // namespace
 
@@ -29,6 +35,19 @@ void drawProgressStep(Session& s, int row, int col, double n, double total) {
   if (filled > 0) {
     const double cells = std::min<double>(filled, rt::Screen::kColumns);
     scr.write(row, col, std::string_view(filledCells).substr(0, static_cast<size_t>(cells)), attr);
+  }
+  // The count: the step in five places, "/", the total without the blanks before it.
+  if (wholeInFive(n) && wholeInFive(total)) {  // as numberText() writes them, without a string
+    char count[16];
+    char* end = std::to_chars(count + 5, count + sizeof count, static_cast<int>(n)).ptr;
+    const size_t digits = static_cast<size_t>(end - (count + 5));
+    std::memmove(count + 5 - digits, count + 5, digits);
+    std::memset(count, ' ', 5 - digits);
+    end = count + 5;
+    *end++ = '/';
+    end = std::to_chars(end, count + sizeof count, static_cast<int>(total)).ptr;
+    scr.write(row + 1, col + 26, std::string_view(count, static_cast<size_t>(end - count)), attr);
+    return;
   }
   std::string count = rt::numberText(n, 5);
   count += '/';

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "runtime/value/number.h"
+#include "runtime/value/text.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -53,6 +55,28 @@ TEST(ProgressBarSteps, OnlyTheFirstStepDrawsTheEmptyBar) {
   h.terminal().screen().write(16, 10, std::string(60, 'x'));
   shell::drawProgressStep(s, 16, 10, 2, 4);
   EXPECT_EQ(h.text(16, 10, 60), std::string(30, '\xdb') + std::string(30, 'x'));
+}
+
+// The count below the bar is the step in five places, "/" and the total without the blanks before
+// it, as the number texts write them: asterisks for a step too wide, the decimals of a part step.
+TEST(ProgressBarSteps, TheCountIsTheNumbersAsTheirTextsWriteThem) {
+  const struct {
+    double n, total;
+    const char* count;
+  } cases[] = {
+      {1, 1, "    1/1"},          {0, 5, "    0/5"},          {99999, 99999, "99999/99999"},
+      {100000, 100000, "*****/*****"}, {3, 123456, "    3/*****"}, {2.5, 10, "    3/10"},
+      {7, 12.25, "    7/12"},     {-0.0, 4, "    0/4"},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    Session s{h.terminal(), {}};
+    shell::drawProgressStep(s, 16, 10, c.n, c.total);
+    const std::string expected = rt::numberText(c.n, 5) + "/" + rt::trimLeft(rt::numberText(c.total, 5));
+    EXPECT_EQ(expected, c.count) << c.n << "/" << c.total;
+    EXPECT_EQ(h.text(17, 36, static_cast<int>(expected.size())), expected) << c.n << "/" << c.total;
+    EXPECT_EQ(h.text(17, 36 + static_cast<int>(expected.size()), 1), " ") << c.n << "/" << c.total;
+  }
 }
 
 }  // namespace
