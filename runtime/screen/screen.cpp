@@ -94,11 +94,29 @@ void Screen::put(int row, int col, Cell c) {
 void Screen::write(int row, int col, std::string_view text) { write(row, col, text, currentAttr()); }
 
 void Screen::write(int row, int col, std::string_view text, uint8_t attr) {
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1,
+                "cells lie in memory as their character and attribute pairs");
   if (row >= 0 && row < rows_ && !text.empty()) {
     const int64_t end = static_cast<int64_t>(col) + static_cast<int64_t>(text.size()) - 1;
     const int first = std::max(col, 0), last = static_cast<int>(std::min<int64_t>(end, maxCol()));
-    storeRun(&at(row, 0), first, last, damage_[row],
-             [&](int c) { return Cell{static_cast<uint8_t>(text[static_cast<size_t>(c - col)]), attr}; });
+    if (first <= last) {
+      // The cells the text makes, compared with the row's and copied as runs of pairs.
+      const size_t n = static_cast<size_t>(last - first + 1);
+      char pairs[kColumns * 2];
+      const char* from = text.data() + (first - col);
+      for (size_t k = 0; k < n; ++k) {
+        pairs[2 * k] = from[k];
+        pairs[2 * k + 1] = static_cast<char>(attr);
+      }
+      Cell* line = &at(row, first);
+      const char* to = reinterpret_cast<const char*>(line);
+      if (std::memcmp(to, pairs, n * 2) != 0) {
+        const size_t head = firstDiffering(to, pairs, n);
+        const size_t tail = lastDiffering(to, pairs, n);
+        std::memcpy(line + head, pairs + head * 2, (tail - head + 1) * 2);
+        widen(damage_[row], first + static_cast<int>(head), first + static_cast<int>(tail));
+      }
+    }
   }
   curRow_ = row;
   curCol_ = col + static_cast<int>(text.size());
