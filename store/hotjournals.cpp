@@ -86,7 +86,8 @@ enum class Pass {
 };
 
 // `headFd`: a descriptor of the journal to read its head through (the kept listing's), or -1.
-Finish finishIf(shell::Session& s, const std::string& name, const std::string& path, int headFd,
+// `path`: the journal's file, or "" for the file its name leads to.
+Finish finishIf(shell::Session& s, const std::string& name, std::string path, int headFd,
                 const std::vector<std::string>& tables, bool afterCut, Stuck* stuck = nullptr,
                 const HeldBack* heldBack = nullptr, Pass pass = Pass::All) {
   // Whether a journal in `state` is left to the caller, or is none of this pass's.
@@ -96,16 +97,28 @@ Finish finishIf(shell::Session& s, const std::string& name, const std::string& p
   auto leftOrNothing = [&](const JournalContents& c) {
     return writtenInPlace(c.head.state) && writesOneOf(c, tables) ? Finish::Written : Finish::Nothing;
   };
-  if (const JournalState state = (headFd >= 0 ? readJournalHead(headFd) : readJournalHead(path)).state;
-      notThisPass(state))
-    return writtenInPlace(state) ? leftOrNothing(readJournal(path)) : Finish::Nothing;
-  const bool ending = heldBack && *heldBack && (*heldBack)(name, readJournal(path).subject);
   Journal journal(s.t.names(), name);
+  // Without the listing's descriptor, the open its takeover would lock serves the looks before it.
+  const bool own = headFd < 0 && journal.open();
+  if (own) {
+    path = journal.path();
+  } else if (path.empty()) {
+    const std::optional<std::string> found = s.t.names().find(name);
+    if (!found) return Finish::Nothing;
+    path = *found;
+  }
+  auto whole = [&] { return own ? journal.contents() : readJournal(path); };
+  if (const JournalState state =
+          (headFd >= 0 ? readJournalHead(headFd) : own ? journal.head() : readJournalHead(path)).state;
+      notThisPass(state))
+    return writtenInPlace(state) ? leftOrNothing(whole()) : Finish::Nothing;
+  const bool ending = heldBack && *heldBack && (*heldBack)(name, whole().subject);
   switch (journal.takeOver(ending)) {
     case Journal::Takeover::Gone: return Finish::Nothing;
     case Journal::Takeover::Live: return Finish::Live;
     case Journal::Takeover::Held: break;
   }
+  // Read at its name again under the locks: a journal erased meanwhile is no longer there to finish.
   const JournalContents c = readJournal(path);
   if (notThisPass(c.head.state)) return leftOrNothing(c);  // finished meanwhile, or written since
   const bool written = writtenInPlace(c.head.state);
@@ -177,8 +190,7 @@ std::string totalsJournal(const shell::Session& s) { return rt::trim(s.g.arch_te
 std::string changeJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".CAM"; }
 
 Finish finishJournal(shell::Session& s, const std::string& name, bool afterCut) {
-  const auto path = s.t.names().find(name);
-  return path ? finishIf(s, name, *path, -1, {}, afterCut) : Finish::Nothing;
+  return finishIf(s, name, "", -1, {}, afterCut);
 }
 
 std::optional<Stuck> finishHotJournalsOn(shell::Session& s, const std::vector<std::string>& tables, bool afterCut,
@@ -198,8 +210,7 @@ std::optional<Stuck> settleWrittenOn(shell::Session& s, const std::vector<std::s
 }
 
 Finish settleWritten(shell::Session& s, const std::string& name) {
-  const auto path = s.t.names().find(name);
-  return path ? finishIf(s, name, *path, -1, {}, false, nullptr, nullptr, Pass::WrittenOnly) : Finish::Nothing;
+  return finishIf(s, name, "", -1, {}, false, nullptr, nullptr, Pass::WrittenOnly);
 }
 
 std::optional<Salvaged> salvageJournal(shell::Session& s, const std::string& name) {

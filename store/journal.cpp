@@ -108,12 +108,12 @@ JournalHead readJournalHead(int fd) { return headIn(rt::fs::readAt(fd, 0, kHeadB
 
 JournalHead Journal::head() { return file_.isOpen() ? headOf(file_) : JournalHead{}; }
 
-JournalContents readJournal(const std::string& path) {
+namespace {
+
+// The journal at `path` whose bytes are `read` (nullopt: they could not be read).
+JournalContents contentsOf(const std::string& path, const std::optional<std::string>& read) {
   JournalContents c;
   c.path = path;
-  rt::fs::OpenFile f;
-  if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return c;
-  const std::optional<std::string> read = f.read();
   if (!read) return c;
   const std::string& bytes = *read;
   size_t at = 0;
@@ -136,6 +136,18 @@ JournalContents readJournal(const std::string& path) {
   return c;
 }
 
+}  // namespace
+
+JournalContents readJournal(const std::string& path) {
+  rt::fs::OpenFile f;
+  if (!f.open(path, rt::fs::OpenFile::Mode::Read)) return contentsOf(path, std::nullopt);
+  return contentsOf(path, f.read());
+}
+
+JournalContents Journal::contents() {
+  return contentsOf(path_, file_.isOpen() ? file_.read() : std::nullopt);
+}
+
 std::string subjectValue(const std::vector<std::string>& subject, const std::string& key) {
   for (const std::string& l : subject)
     if (l.rfind(key + " ", 0) == 0) return l.substr(key.size() + 1);
@@ -143,14 +155,47 @@ std::string subjectValue(const std::vector<std::string>& subject, const std::str
 }
 
 Journal::Journal(const rt::fs::Names& names, const std::string& name) : names_(names), name_(name) {
-  if (const auto p = names.pathFor(name)) path_ = *p;
+  // The name as given, looked up only when no regular file has it (openAtName): a step opens its
+  // journal at that name again and again, and the open itself tells whether a file has it.
+  if (const auto p = names.exactPath(name)) path_ = *p;
+}
+
+bool Journal::openAtName(bool create, struct stat& st) {
+  close();
+  if (path_.empty()) return false;
+  if (!resolved_) {
+    // Where a regular file has the name as given, that is where the name leads (Names::pathFor).
+    if (file_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files())) {
+      if (::fstat(file_.fd(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+      close();
+    }
+    resolved_ = true;
+    const std::optional<std::string> p = names_.pathFor(name_);
+    if (!p) {
+      path_.clear();
+      return false;
+    }
+    path_ = *p;
+  }
+  if (!file_.open(path_, create ? rt::fs::OpenFile::Mode::Create : rt::fs::OpenFile::Mode::Write, names_.files()))
+    return false;
+  if (::fstat(file_.fd(), &st) != 0) st = {};
+  return true;
+}
+
+bool Journal::open() {
+  struct stat st {};
+  return openAtName(false, st);
 }
 
 int Journal::begin(const std::string& owner, const std::vector<std::string>& subject, std::string lines,
                    size_t lineCount, const std::function<void(int)>& beforeSync) {
   close();
   if (path_.empty()) return ENOENT;
-  if (!file_.open(path_, rt::fs::OpenFile::Mode::Create, names_.files())) return file_.error();
+  // `st`: the file's status as the open found it; nothing but this terminal's own steps writes
+  // the file past its head's state, so its size stays as found under the writer's lock below.
+  struct stat st {};
+  if (!openAtName(true, st)) return path_.empty() ? ENOENT : file_.error();
   // Held from here until the step is whole: no other terminal finishes it meanwhile (one that is
   // finishing the journal a stop left in this file is waited for).
   file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write);
@@ -183,8 +228,7 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   // Space is set aside only past the file's end. The journal is only ever written from its start
   // and never cut short, so the blocks before its end are the file's already; setting them aside
   // again would mark the file's inode changed, and the sync below would then write it to disk too.
-  struct stat st {};
-  const uint64_t held = ::fstat(file_.fd(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const uint64_t held = static_cast<uint64_t>(st.st_size);
   // Nor does a journal that ends within the file's last block need any set aside.
   int err = text.size() <= held                                  ? 0
             : rt::fs::withinLastBlock(st, text.size() - held) ? file_.reserve(held, 0)
@@ -208,7 +252,7 @@ bool Journal::mark(JournalState state, bool sync) {
 }
 
 bool Journal::clear(bool sync) {
-  if (!file_.isOpen() && !path_.empty()) file_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files());
+  if (!file_.isOpen()) open();
   const char c = static_cast<char>(JournalState::Cleared);
   bool cleared = file_.isOpen() && file_.write(kStateAt, std::string_view(&c, 1)) == 0 && (!sync || file_.sync() == 0);
   if (!cleared) {
@@ -242,8 +286,7 @@ bool endKeptJournal(const rt::fs::Names& names, const std::string& name, bool wa
 }
 
 Journal::Takeover Journal::takeOver(bool waitForWriter, bool waitForFinisher) {
-  close();
-  if (path_.empty() || !file_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files())) return Takeover::Gone;
+  if (!file_.isOpen() && !open()) return Takeover::Gone;
   if (!waitForFinisher) {
     if (!file_.tryLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write)) {
       close();

@@ -3,6 +3,8 @@
 // finish it. One format serves every step (a ticket's store, a diskette's receipt, a cancellation,
 // a payment, a prize computation); what the lines of a step say is its user's (store/writeplan.h).
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,10 +62,18 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
+  // Where the name leads (before the file is first opened, the name as given in the data
+  // directory: the open finds out whether that is where it leads, Names::pathFor).
   const std::string& path() const { return path_; }
-  // The head as the file holds it now, read through the descriptor a takeover holds (as
+  // Opens the file (reading and writing, no lock taken) for a look at it before takeOver(), which
+  // then locks this same open; false when there is no file to open.
+  bool open();
+  // The head as the file holds it now, read through the descriptor this object holds (as
   // readJournalHead() reads it at the path: state None when the file is not open here).
   JournalHead head();
+  // The whole journal as the file holds it now, read through the same descriptor (as readJournal()
+  // reads it at the path: state None when the file is not open here).
+  JournalContents contents();
 
   // A step's journal written over the start of the file, made when missing: the head (Pending,
   // `owner`, the machine's boot identity, a number of this journal alone), the `subject` lines
@@ -98,13 +108,19 @@ class Journal {
   // Waits until no other terminal is finishing the journal (only tries, without
   // `waitForFinisher`), then tries its writer's lock; with `waitForWriter` waits for it (for a
   // writer that is known to be ending: a step whose lock the caller now holds, which its process
-  // let go of first as it died).
+  // let go of first as it died). The locks are taken on the open this object holds (open()), or
+  // on one made now.
   Takeover takeOver(bool waitForWriter = false, bool waitForFinisher = true);
 
  private:
+  // Opens the file at the journal's name into file_, for reading and writing (`create`: made when
+  // missing, as OpenFile::Mode::Create makes it); `st` what the open file's status tells.
+  bool openAtName(bool create, struct stat& st);
+
   const rt::fs::Names& names_;
   std::string name_;
   std::string path_;
+  bool resolved_ = false;  // path_ is where the name leads (Names::pathFor), looked up
   rt::fs::OpenFile file_;
 };
 

@@ -1,6 +1,8 @@
 // The journal file of a step: its head, subject and lines written over the start of the file in
 // one write with their sum; its state one byte of the first sector; its writer's lock telling a
 // running step from one a stop left.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -188,6 +190,48 @@ TEST(JournalFile, ALiveJournalIsLeftToItsWriterAndTakenOnceItIsGone) {
   EXPECT_EQ(other.takeOver(), store::Journal::Takeover::Held);
   store::Journal third(w.s.t.names(), "CAJA_3.PAG");
   EXPECT_EQ(third.takeOver(), store::Journal::Takeover::Gone);
+}
+
+// A journal is written where its name leads, as every file named through the data directory:
+// the file of that name, found whatever its case (a regular file only), else one made in upper
+// case; each open of the journal (its step, its takeover, its clearing) finds the same file.
+TEST(JournalFile, AJournalIsWrittenWhereItsNameLeads) {
+  struct Case {
+    const char* what;
+    const char* named;      // the journal's name as the step gives it
+    const char* regular;    // a regular file already there ("" for none)
+    const char* other;      // something else at the name as given ("" for nothing, "dir", "fifo")
+    const char* expected;   // the file the journal is written in
+  };
+  const Case cases[] = {
+      {"no file yet", "caja_4.jrn", "", "", "CAJA_4.JRN"},
+      {"the file at the very name", "CAJA_4.JRN", "CAJA_4.JRN", "", "CAJA_4.JRN"},
+      {"the file in another case", "CAJA_4.JRN", "caja_4.jrn", "", "caja_4.jrn"},
+      {"a directory at the very name", "CAJA_4.JRN", "Caja_4.Jrn", "dir", "Caja_4.Jrn"},
+      {"a pipe at the very name", "CAJA_4.JRN", "Caja_4.Jrn", "fifo", "Caja_4.Jrn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SalesScreen w;
+    const std::string dir = w.harness().dataDir();
+    if (*c.regular) writeText(dir + "/" + c.regular, std::string(40, 'x'));
+    if (std::string(c.other) == "dir") std::filesystem::create_directory(dir + "/" + c.named);
+    if (std::string(c.other) == "fifo") ASSERT_EQ(::mkfifo((dir + "/" + c.named).c_str(), 0644), 0);
+    const std::string path = dir + "/" + c.expected;
+    store::Journal j(w.s.t.names(), c.named);
+    ASSERT_EQ(j.begin("CAJA_4", {"TICKET 9"}, "X a\n", 1), 0);
+    EXPECT_EQ(j.path(), path);
+    j.close();
+    EXPECT_EQ(store::readJournalHead(path).state, store::JournalState::Pending);
+    store::Journal other(w.s.t.names(), c.named);
+    ASSERT_EQ(other.takeOver(), store::Journal::Takeover::Held);
+    EXPECT_EQ(other.path(), path);
+    EXPECT_EQ(other.head().state, store::JournalState::Pending);
+    other.close();
+    store::clearJournal(w.s.t.names(), c.named);
+    EXPECT_EQ(store::readJournalHead(path).state, store::JournalState::Cleared);
+    if (*c.other) EXPECT_FALSE(std::filesystem::is_regular_file(dir + "/" + c.named));
+  }
 }
 
 }  // namespace
