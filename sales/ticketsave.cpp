@@ -106,6 +106,7 @@ StoreResult storeTicket(shell::Session& s, SalesState& st, const std::string& ho
   progress.keep = printing;
   progress.durableLater = true;
   progress.soldFound = &soldFound;
+  progress.namesSeen = &step.namesStamp();
   progress.begun = [&] {
     // The power-off record this ticket would leave (the start-up writes it after a stop).
     s.g.abierta1 = "SE APAGO LA COMPUTADORA GRABANDO";

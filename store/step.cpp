@@ -56,10 +56,18 @@ Step::Step(shell::Session& s, const StepTables& tables, HeldWithGates withGates)
     // terminal's store is not sent to the back of the queue again.
     if (again) {
       if (!finishAgain()) return;
-      break;
+      if (gatesAtTheirNames()) break;
+      release();
+      continue;
     }
     bool writtenLeft = false;
     if ((stuck_ = finishHotJournalsLeavingWritten(s_, tables_, writtenLeft, heldBack_, &namesStamp_))) return;
+    // A gate taken on a file no longer at its table's name guards nothing: taken again (the name
+    // looked at before the lock), with all of it, as a second time round.
+    if (!gatesAtTheirNames()) {
+      release();
+      continue;
+    }
     if (!writtenLeft) break;
     // Another terminal's step on these tables was written in place meanwhile: it is made durable
     // before this step writes over its records (a power cut must never find it to replay over
@@ -87,8 +95,9 @@ bool Step::takeGates(const StepTables& tables) {
       gatesHeld_ = false;
       break;
     }
-    // The terminal's own descriptor of the table, the one every other gate of this terminal uses.
-    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s_.t.areas()));
+    // The terminal's own descriptor of the table, the one every other gate of this terminal uses;
+    // found at the table's name by the step's look for journals, which follows (gatesAtTheirNames).
+    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s_.t.areas(), nullptr, GateLock::AtName::Later));
     if (!gates_.back()->held()) {
       gatesHeld_ = false;
       break;
@@ -115,6 +124,12 @@ bool Step::finishAgain(const HeldBack& heldBack) {
     both = heldBack_;
   stuck_ = finishHotJournalsOn(s_, tables_, false, both, &namesStamp_);
   return !stuck_;
+}
+
+bool Step::gatesAtTheirNames() {
+  for (const std::unique_ptr<GateLock>& g : gates_)
+    if (!g->atName(namesStamp_)) return false;
+  return true;
 }
 
 void Step::release() {

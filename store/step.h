@@ -94,6 +94,9 @@ class Step {
   // The gates taken in order, then the locks taken with them; false (none held) when one could not
   // be had.
   bool takeGates(const StepTables& tables);
+  // Whether every gate held is on the file at its table's name, as the step's last look for
+  // journals (namesStamp_) and a look at the name after it tell (GateLock::atName).
+  bool gatesAtTheirNames();
 
   shell::Session& s_;
   std::vector<std::string> tables_;

@@ -246,7 +246,7 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   const rt::Date today = s.t.clock().today();
   rt::WorkArea& serials = areas.area(area::SERIALES);
   if (progress) progress->failure = 0;
-  GateLock serialGate(serials.path(), Gate::Serial, &areas);
+  GateLock serialGate(serials.path(), Gate::Serial, &areas, progress ? progress->namesSeen : nullptr);
   if (!serialGate.held()) return false;
   ser = nextSerial(serials);
   WritePlan plan(s);

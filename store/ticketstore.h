@@ -81,6 +81,10 @@ struct StoreProgress {
   // The sold-amount records the final limit check found under the gate the caller still holds
   // (none: every key is sought).
   const SoldRecords* soldFound = nullptr;
+  // The stamp of the step's look at the data directory (Step::namesStamp()), made before the serial
+  // gate is taken: its file found at the name after a look under the same stamp is not looked at
+  // again (GateLock). None: the name looked at.
+  const rt::fs::DirStamp* namesSeen = nullptr;
 };
 
 // Stores `bets` as one ticket of today with the journal file `journal` (beside the tables), the

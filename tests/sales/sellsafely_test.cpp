@@ -28,6 +28,7 @@
 #include "store/gatelock.h"
 #include "store/journal.h"
 #include "store/storerecovery.h"
+#include "store/ticketstore.h"
 #include "storecheck.h"
 #include "tests/support/child.h"
 #include "tests/support/tempdir.h"
@@ -158,6 +159,46 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].rfind("+ Esperando que otra terminal termine ...", 0), 0u) << seen[0];
   EXPECT_EQ(seen[1].find("Esperando"), std::string::npos) << seen[1];  // the row put back
+}
+
+// A step's gate is the byte of the file at its table's name: a copy of the table put at the name
+// since the terminal last took the gate (its kept descriptor still of the file before) is the file
+// another terminal takes it on, and this terminal waits for it there.
+TEST(SellSafely, AStepsGateIsTakenOnTheFileAtItsTablesName) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "a copy put at the name" : "the same file");
+    SalesScreen w;
+    w.openScreen();
+    const std::string path = w.s.t.areas().area(sales::area::NUM_JUGA).path();
+    {
+      store::Step first(w.s, store::kTicketStep);
+      ASSERT_TRUE(first.ready());
+    }
+    if (replaced) {
+      std::filesystem::copy_file(path, path + ".NEW");
+      std::filesystem::rename(path + ".NEW", path);
+    }
+    qbtest::Child other([&](const qbtest::Child::Link& line) {
+      store::GateLock held(path, store::Gate::SoldAmounts);
+      line.tell('x');
+      line.heard(std::chrono::seconds(30));
+      return held.held() ? 0 : 1;
+    });
+    ASSERT_EQ(other.heard(), 'x');
+    bool waited = false;
+    {
+      shell::LockWaitsShown shown(w.s);
+      rt::fs::setLockWaitNotice([&, installed = rt::fs::lockWaitNotice()](bool waiting) {
+        installed(waiting);
+        if (waiting && !waited) other.tell('g');
+        waited = waited || waiting;
+      });
+      store::Step step(w.s, store::kTicketStep);
+      EXPECT_TRUE(step.ready());
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(other.wait().code, 0);
+  }
 }
 
 // ---- a store killed at every write ----
