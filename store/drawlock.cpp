@@ -76,10 +76,13 @@ void DrawsHeld::letGo() {
   locks_.clear();
   for (int fd : fds_) ::close(fd);
   fds_.clear();
+  if (kept_) giveBack(*kept_);
+  kept_ = nullptr;
+  unconfirmed_ = false;
   draws_.clear();
 }
 
-bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wait) {
+bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wait, AtName atName) {
   if (!held_) return false;
   if (more.empty()) return true;  // nothing to hold: the table is not looked for
   const std::optional<std::string> path = tablePath(s, "NGANADOR");
@@ -88,6 +91,15 @@ bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wai
   int fd = -1;
   for (const DrawId& d : more) {
     if (std::find(draws_.begin(), draws_.end(), d) != draws_.end()) continue;
+    if (fd < 0 && !kept_) {
+      // the terminal's own descriptor, kept from one step to the next
+      bool unconfirmed = false;
+      if ((kept_ = keptFile(*path, &s.t.areas(), KeptFor::Draws, nullptr, atName, unconfirmed))) {
+        keptPath_ = *path;
+        unconfirmed_ = unconfirmed;
+        fd = kept_->file.fd();
+      }
+    }
     if (fd < 0) {
       fd = ::open(path->c_str(), O_RDWR | O_CLOEXEC);
       if (fd >= 0) fds_.push_back(fd);
@@ -146,6 +158,12 @@ std::vector<DrawId> drawsOfTicket(shell::Session& s, double ser) {
 }
 
 HeldBack DrawsHeld::computations() const { return computationsOf(draws_); }
+
+bool DrawsHeld::atName(const rt::fs::DirStamp& stamp) {
+  if (!unconfirmed_ || !kept_) return true;
+  unconfirmed_ = false;
+  return confirmAtName(*kept_, keptPath_, stamp);
+}
 
 HeldBack computationsOf(const std::vector<DrawId>& draws) {
   std::vector<std::string> subjects;

@@ -13,6 +13,7 @@
 #include "runtime/fs/filelock.h"
 #include "runtime/value/date.h"
 #include "store/hotjournals.h"
+#include "store/keptfile.h"
 
 namespace shell {
 struct Session;
@@ -64,18 +65,28 @@ class DrawsHeld {
   DrawsHeld(const DrawsHeld&) = delete;
   DrawsHeld& operator=(const DrawsHeld&) = delete;
   // The draws of `more` not held yet held too; false (every hold let go) when one could not be.
-  bool add(shell::Session& s, const std::vector<DrawId>& more, bool wait = false);
+  // The holds are taken on the descriptor of the table the terminal keeps (store/keptfile.h) while
+  // no other holds of it are on it; `atName`: AtName::Later when the caller makes a look at the
+  // data directory next and confirms it with atName().
+  bool add(shell::Session& s, const std::vector<DrawId>& more, bool wait = false, AtName atName = AtName::Looked);
   bool held() const { return held_; }
   // The computations of the draws held (their journals' subject "SORTEO dd/mm/yyyy LOT"): none can
   // be running while they are held (store/hotjournals.h: HeldBack).
   HeldBack computations() const;
+  // After an add() with AtName::Later and the look made since that gave `stamp`: whether the holds
+  // are on the file at the table's name (GateLock::atName). False: the caller lets them go and
+  // takes them again.
+  bool atName(const rt::fs::DirStamp& stamp);
 
  private:
-  // Lets every hold go and closes the descriptors they were on.
+  // Lets every hold go and closes the descriptors they were on (the kept one given back).
   void letGo();
 
   std::vector<std::unique_ptr<DrawLock>> locks_;
-  std::vector<int> fds_;  // the table opened once by each add() that held a draw
+  std::vector<int> fds_;  // the table opened by an add() that held a draw while the kept one was in use
+  KeptFile* kept_ = nullptr;  // the terminal's kept descriptor of the table, lent to these holds
+  std::string keptPath_;
+  bool unconfirmed_ = false;  // kept_ given without a look at its name (AtName::Later)
   std::vector<DrawId> draws_;
   bool held_ = true;
 };

@@ -9,6 +9,7 @@
 
 #include "runtime/fs/dirstamp.h"
 #include "runtime/fs/openfile.h"
+#include "store/keptfile.h"
 
 namespace store {
 
@@ -25,19 +26,12 @@ enum class Gate {
   Closing = 8,         // ILISTAS: an issued-list record sought again and written, or deleted (after SoldAmounts)
 };
 
-struct KeptGateFile;
-
 // Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,
 // its work areas) keeps one descriptor per table open for all its gates, so the lock holds
 // between processes and between two terminals of one process. Waits as long as another
 // terminal holds it (after a second the lock-wait notice shows it).
 class GateLock {
  public:
-  // How the terminal's kept descriptor is known to be of the file at the table's name.
-  enum class AtName {
-    Looked,  // its name looked at right before the lock is taken
-    Later,   // confirmed after the lock, by atName() with the look the caller makes next
-  };
   // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for SoldAmounts,
   // TAB_RENG for LineItemCode, GANADORE for Payment, NUM_ELIM for Cancellation). Without an owner
   // the lock opens (and closes) its own descriptor.
@@ -46,6 +40,8 @@ class GateLock {
   // `seen`: the stamp of the last look at the data directory, made before this lock (a step's own
   // look, store/step.h): a descriptor found at the name after a look under the same stamp is
   // still at it, and its name is not looked at again.
+  // `atName`: AtName::Later for a lock whose kept descriptor is confirmed at the table's name by
+  // atName() after the look the caller makes next.
   GateLock(const std::string& tablePath, Gate gate, const void* owner = nullptr,
            const rt::fs::DirStamp* seen = nullptr, AtName atName = AtName::Looked);
   ~GateLock();
@@ -63,7 +59,7 @@ class GateLock {
  private:
   rt::fs::OpenFile own_;               // the descriptor of a lock without an owner
   rt::fs::OpenFile* file_ = nullptr;  // the file the lock is taken on
-  KeptGateFile* kept_ = nullptr;      // the terminal's kept file it is, for a lock with an owner
+  KeptFile* kept_ = nullptr;          // the terminal's kept file it is, for a lock with an owner
   std::string path_;
   off_t offset_;
   bool held_ = false;

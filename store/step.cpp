@@ -97,7 +97,7 @@ bool Step::takeGates(const StepTables& tables) {
     }
     // The terminal's own descriptor of the table, the one every other gate of this terminal uses;
     // found at the table's name by the step's look for journals, which follows (gatesAtTheirNames).
-    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s_.t.areas(), nullptr, GateLock::AtName::Later));
+    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s_.t.areas(), nullptr, AtName::Later));
     if (!gates_.back()->held()) {
       gatesHeld_ = false;
       break;
@@ -129,7 +129,7 @@ bool Step::finishAgain(const HeldBack& heldBack) {
 bool Step::gatesAtTheirNames() {
   for (const std::unique_ptr<GateLock>& g : gates_)
     if (!g->atName(namesStamp_)) return false;
-  return true;
+  return !withGatesTaken_ || !withGates_.atName || withGates_.atName(namesStamp_);
 }
 
 void Step::release() {

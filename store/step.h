@@ -47,6 +47,9 @@ struct StepTables {
 struct HeldWithGates {
   std::function<bool(HeldBack& heldBack)> take;
   std::function<void()> letGo;
+  // When given: whether what `take` took is on the files at their names, as the step's look for
+  // journals made since (its stamp) tells (GateLock::atName); false: let go and taken again.
+  std::function<bool(const rt::fs::DirStamp& stamp)> atName;
 };
 
 // A step under way: its gates held while alive (on descriptors kept per terminal, the same the
@@ -94,8 +97,9 @@ class Step {
   // The gates taken in order, then the locks taken with them; false (none held) when one could not
   // be had.
   bool takeGates(const StepTables& tables);
-  // Whether every gate held is on the file at its table's name, as the step's last look for
-  // journals (namesStamp_) and a look at the name after it tell (GateLock::atName).
+  // Whether every gate held, and what was taken with the gates, is on the file at its table's
+  // name, as the step's last look for journals (namesStamp_) and a look at the name after it tell
+  // (GateLock::atName).
   bool gatesAtTheirNames();
 
   shell::Session& s_;

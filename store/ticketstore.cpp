@@ -228,13 +228,15 @@ bool holdDrawsOfToday(shell::Session& s, Step& step, DrawsHeld& held, const std:
 
 HeldWithGates drawsOfTodayWithGates(shell::Session& s, std::optional<DrawsHeld>& held,
                                     const std::vector<shell::Bet>& bets) {
+  // taken before the step's look for journals, which finds the table at its name
   return {[&s, &held, &bets](HeldBack& heldBack) {
             held.emplace(s, std::vector<DrawId>{});
-            if (!held->add(s, drawsOfToday(s, bets), true)) return false;
+            if (!held->add(s, drawsOfToday(s, bets), true, AtName::Later)) return false;
             heldBack = held->computations();
             return true;
           },
-          [&held] { held.reset(); }};
+          [&held] { held.reset(); },
+          [&held](const rt::fs::DirStamp& stamp) { return !held || held->atName(stamp); }};
 }
 
 std::string ticketJournal(const shell::Session& s) { return rt::trim(s.g.arch_tem) + ".JRN"; }

@@ -25,9 +25,11 @@
 #include "sales/ticketsave.h"
 #include "screenfixture.h"
 #include "shell/lockwait.h"
+#include "store/drawlock.h"
 #include "store/gatelock.h"
 #include "store/journal.h"
 #include "store/storerecovery.h"
+#include "store/tablepath.h"
 #include "store/ticketstore.h"
 #include "storecheck.h"
 #include "tests/support/child.h"
@@ -161,28 +163,43 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
   EXPECT_EQ(seen[1].find("Esperando"), std::string::npos) << seen[1];  // the row put back
 }
 
-// A step's gate is the byte of the file at its table's name: a copy of the table put at the name
-// since the terminal last took the gate (its kept descriptor still of the file before) is the file
-// another terminal takes it on, and this terminal waits for it there.
-TEST(SellSafely, AStepsGateIsTakenOnTheFileAtItsTablesName) {
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "a copy put at the name" : "the same file");
+// A step's gate, and the hold on a draw it takes with it, is a byte of the file at its table's
+// name: a copy of the table put at the name since the terminal last took them (its kept
+// descriptor still of the file before) is the file another terminal takes them on, and this
+// terminal waits for it there.
+TEST(SellSafely, AStepsLocksAreTakenOnTheFileAtTheirTablesName) {
+  struct Case {
+    const char* table;
+    bool replaced;
+  };
+  for (const Case c : {Case{"NUM_JUGA", false}, Case{"NUM_JUGA", true}, Case{"NGANADOR", false},
+                       Case{"NGANADOR", true}}) {
+    SCOPED_TRACE(std::string(c.table) + (c.replaced ? ", a copy put at the name" : ", the same file"));
     SalesScreen w;
     w.openScreen();
-    const std::string path = w.s.t.areas().area(sales::area::NUM_JUGA).path();
+    const std::vector<shell::Bet> bets{{"AUR", "3", "123", rt::Money(), " "}};
+    const rt::Date today = w.s.t.clock().today();
+    const std::optional<std::string> path = store::tablePath(w.s, c.table);
+    ASSERT_TRUE(path);
     {
-      store::Step first(w.s, store::kTicketStep);
+      std::optional<store::DrawsHeld> draws;
+      store::Step first(w.s, store::kTicketStep, store::drawsOfTodayWithGates(w.s, draws, bets));
       ASSERT_TRUE(first.ready());
     }
-    if (replaced) {
-      std::filesystem::copy_file(path, path + ".NEW");
-      std::filesystem::rename(path + ".NEW", path);
+    if (c.replaced) {
+      std::filesystem::copy_file(*path, *path + ".NEW");
+      std::filesystem::rename(*path + ".NEW", *path);
     }
+    const bool gate = std::string(c.table) == "NUM_JUGA";
     qbtest::Child other([&](const qbtest::Child::Link& line) {
-      store::GateLock held(path, store::Gate::SoldAmounts);
+      // another terminal's gate, or its computation of the draw
+      std::optional<store::GateLock> held;
+      std::optional<store::DrawLock> computing;
+      if (gate) held.emplace(*path, store::Gate::SoldAmounts);
+      else computing.emplace(*path, today, "AUR");
       line.tell('x');
       line.heard(std::chrono::seconds(30));
-      return held.held() ? 0 : 1;
+      return (gate ? held->held() : computing->held()) ? 0 : 1;
     });
     ASSERT_EQ(other.heard(), 'x');
     bool waited = false;
@@ -193,7 +210,8 @@ TEST(SellSafely, AStepsGateIsTakenOnTheFileAtItsTablesName) {
         if (waiting && !waited) other.tell('g');
         waited = waited || waiting;
       });
-      store::Step step(w.s, store::kTicketStep);
+      std::optional<store::DrawsHeld> draws;
+      store::Step step(w.s, store::kTicketStep, store::drawsOfTodayWithGates(w.s, draws, bets));
       EXPECT_TRUE(step.ready());
     }
     EXPECT_TRUE(waited);
