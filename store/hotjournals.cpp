@@ -97,23 +97,26 @@ Finish finishIf(shell::Session& s, const std::string& name, std::string path, in
   auto leftOrNothing = [&](const JournalContents& c) {
     return writtenInPlace(c.head.state) && writesOneOf(c, tables) ? Finish::Written : Finish::Nothing;
   };
-  Journal journal(s.t.names(), name);
+  // Made only for a journal to take over: most steps look at several journals with nothing to do.
+  std::optional<Journal> journal;
+  if (headFd < 0) journal.emplace(s.t.names(), name);
   // Without the listing's descriptor, the open its takeover would lock serves the looks before it.
-  const bool own = headFd < 0 && journal.open();
+  const bool own = journal && journal->open();
   if (own) {
-    path = journal.path();
+    path = journal->path();
   } else if (path.empty()) {
     const std::optional<std::string> found = s.t.names().find(name);
     if (!found) return Finish::Nothing;
     path = *found;
   }
-  auto whole = [&] { return own ? journal.contents() : readJournal(path); };
+  auto whole = [&] { return own ? journal->contents() : readJournal(path); };
   if (const JournalState state =
-          (headFd >= 0 ? readJournalHead(headFd) : own ? journal.head() : readJournalHead(path)).state;
+          (headFd >= 0 ? readJournalHead(headFd) : own ? journal->head() : readJournalHead(path)).state;
       notThisPass(state))
     return writtenInPlace(state) ? leftOrNothing(whole()) : Finish::Nothing;
   const bool ending = heldBack && *heldBack && (*heldBack)(name, whole().subject);
-  switch (journal.takeOver(ending)) {
+  if (!journal) journal.emplace(s.t.names(), name);
+  switch (journal->takeOver(ending)) {
     case Journal::Takeover::Gone: return Finish::Nothing;
     case Journal::Takeover::Live: return Finish::Live;
     case Journal::Takeover::Held: break;
@@ -130,7 +133,7 @@ Finish finishIf(shell::Session& s, const std::string& name, std::string path, in
     // Written in place, so it was whole once: the file was damaged since.
     if (written) return failed("diario ilegible");
     // Never synced whole, so no table was written after it.
-    journal.mark(JournalState::Void, false);
+    journal->mark(JournalState::Void, false);
     return Finish::Voided;
   }
   if (!writesOneOf(c, tables)) return Finish::Nothing;
@@ -140,7 +143,7 @@ Finish finishIf(shell::Session& s, const std::string& name, std::string path, in
     // synced, before any later step on them can be made durable.
     if (const std::string met = forceToDisk(s, filesOf(c)); !met.empty()) return failed(met);
     const bool ended = c.head.state == JournalState::WrittenEnded;
-    return journal.mark(ended ? JournalState::Cleared : JournalState::Complete, true) ? Finish::Finished
+    return journal->mark(ended ? JournalState::Cleared : JournalState::Complete, true) ? Finish::Finished
                                                                                        : failed("no se pudo marcar el diario");
   }
   if (afterCut && !c.head.boot.empty() && c.head.boot != s.t.names().files().bootIdentity()) rebuildIndexesOf(s, tablesOf(c));
@@ -152,7 +155,7 @@ Finish finishIf(shell::Session& s, const std::string& name, std::string path, in
   }
   // A step written in place whose terminal owed nothing more is done with once on disk.
   const JournalState done = c.head.state == JournalState::WrittenEnded ? JournalState::Cleared : JournalState::Finished;
-  return journal.mark(done, true) ? Finish::Finished : failed("no se pudo marcar el diario");
+  return journal->mark(done, true) ? Finish::Finished : failed("no se pudo marcar el diario");
 }
 
 // Every journal of `tables` finished as `pass` says; the first that could not be, and whether one
