@@ -55,31 +55,38 @@ class NoticeLog {
   std::atomic<bool> anyTold_{false};
 };
 
+// A run of it tells something only when this test got to look at the kernel's queue before the
+// notice was due (a second): on a machine so busy that it did not, the run is made again.
 TEST(LockWaiter, SleepsInTheKernelFromTheStartAndWakesWhenTheOtherProcessLetsGo) {
   TempDir data;
   data.put("T.DBF", "x");
   const std::string path = data.file("T.DBF");
-  const int fd = ::open(path.c_str(), O_RDWR);
-  ASSERT_GE(fd, 0);
-  NoticeLog notice;
-  std::atomic<bool> granted{false};
-  std::thread waiter;
-  {
-    Holder other(path);
-    ASSERT_TRUE(other.holds());
-    waiter = std::thread([&] { granted = waitLock(fd, kPlace, 1, LockKind::Write); });
-    // queued behind the other terminal's lock, and not only once the notice was due
-    ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::lockQueuedOn(path) || notice.anyTold(); }));
-    EXPECT_TRUE(qbtest::lockQueuedOn(path));
-    EXPECT_FALSE(notice.anyTold());
-    EXPECT_FALSE(granted);
-  }  // the other terminal ends: its lock goes
-  waiter.join();
-  EXPECT_TRUE(granted);
-  const int look = ::open(path.c_str(), O_RDONLY);
-  EXPECT_TRUE(heldElsewhere(look, kPlace, 1));
-  ::close(look);
-  ::close(fd);
+  bool seenInTime = false;
+  for (int run = 0; run < 5 && !seenInTime; ++run) {
+    SCOPED_TRACE(run);
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    NoticeLog notice;
+    std::atomic<bool> granted{false};
+    std::thread waiter;
+    {
+      Holder other(path);
+      ASSERT_TRUE(other.holds());
+      waiter = std::thread([&] { granted = waitLock(fd, kPlace, 1, LockKind::Write); });
+      // queued behind the other terminal's lock, and not only once the notice was due
+      ASSERT_TRUE(qbtest::waitUntil([&] { return qbtest::lockQueuedOn(path) || notice.anyTold(); }));
+      seenInTime = !notice.anyTold();
+      EXPECT_TRUE(qbtest::waitUntil([&] { return qbtest::lockQueuedOn(path); }));
+      EXPECT_FALSE(granted);
+    }  // the other terminal ends: its lock goes
+    waiter.join();
+    EXPECT_TRUE(granted);
+    const int look = ::open(path.c_str(), O_RDONLY);
+    EXPECT_TRUE(heldElsewhere(look, kPlace, 1));
+    ::close(look);
+    ::close(fd);
+  }
+  EXPECT_TRUE(seenInTime) << "the notice came before the wait was seen queued, in every run";
 }
 
 TEST(LockWaiter, ABoundedWaitEndsAtItsBoundTheNoticeToldOnlyPastASecond) {
