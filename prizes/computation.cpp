@@ -471,15 +471,17 @@ class Scan {
       LinePart& part = gathered[at];
       SerialMemo& serial = part.serial;
       uint64_t met = 0;
-      for (uint32_t k = 0; k < n; ++k) {
-        const char* r = run + k * length;
+      const size_t step = length;  // held here: the part's writes might reach what the closure holds
+      const bool count = counting;
+      const char* r = run;
+      for (uint32_t k = 0; k < n; ++k, r += step) {
         if (!serial.same(r, f.serial)) {
           serial.keep(r, f.serial);
           serial.whole = wholeAt(r, f.serial, serial.value);
           serial.ticket = ticketOf(r, f.serial, serial.whole, serial.value);
           serial.between = serial.whole && serial.value >= lo && serial.value <= hi;
         }
-        if (counting && serial.between) ++met;
+        if (count && serial.between) ++met;
         if (r[0] == '*') continue;
         if (f.lottery.in(r)) {
           readLine(part, at, f, r, first + k, serial.ticket);
