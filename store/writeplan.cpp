@@ -100,7 +100,7 @@ void WritePlan::survey() {
     if (w.changes.empty()) continue;
     for (size_t k = 1; k <= a.orderCount(); ++k) {
       const rt::Order& o = *a.orderAt(static_cast<int>(k));
-      w.rekeyed[k - 1] = a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after);
+      w.rekeyed[k - 1] = !o.sameKeyBytes(w.before, w.after) && a.keyOfBytes(o, w.before) != a.keyOfBytes(o, w.after);
     }
   }
 }

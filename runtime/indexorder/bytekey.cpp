@@ -161,6 +161,13 @@ const char* ByteKey::realDate(const char* p) const {
   return lastReal_ ? p : nullptr;
 }
 
+bool ByteKey::sameFields(std::string_view a, std::string_view b) const {
+  if (a.size() != recordLength_ || b.size() != recordLength_) return false;
+  for (const Part& p : parts_)
+    if (std::memcmp(a.data() + p.at, b.data() + p.at, p.width) != 0) return false;
+  return true;
+}
+
 bool ByteKey::build(std::string_view rec, std::string& out) const {
   out.clear();
   return append(rec, out);

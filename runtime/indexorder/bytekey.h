@@ -28,6 +28,11 @@ class ByteKey {
   // The same key appended to `out`; false (and `out` as it was) when the engine must build it.
   bool append(std::string_view rec, std::string& out) const;
 
+  // True when the records `a` and `b` (their bytes) hold the same bytes in every field the key
+  // reads: then their keys are the same, whoever builds them (the key is made of those fields
+  // alone). False for bytes of another length.
+  bool sameFields(std::string_view a, std::string_view b) const;
+
   enum class Kind { Copy, Dtoc, Dton, Ntos, Str, Number, Date };
   struct Part {
     Kind kind = Kind::Copy;

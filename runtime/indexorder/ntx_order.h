@@ -72,6 +72,8 @@ class NtxOrder final : public Order {
   const std::string& fileName() const override { return fileName_; }
   const std::string& keyText() const { return index_.keyText(); }
   std::string keyOf(const WorkArea& area) const override;
+  // Compared on the fields a key made straight from the bytes reads (ByteKey::sameFields).
+  bool sameKeyBytes(std::string_view a, std::string_view b) const override { return bytes_ && bytes_->sameFields(a, b); }
   // The key as keyOf() gives it, the key size wide, straight into the batch.
   void addKey(const WorkArea& area, uint32_t recno, KeyBatch& batch) const override;
   // Numbers and dates become full keys through the key codec; a text is a prefix (cut to the key).

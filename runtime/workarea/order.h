@@ -56,6 +56,10 @@ class Order {
   virtual const std::string& fileName() const = 0;
   // Key bytes of the work area's current record buffer as it is now.
   virtual std::string keyOf(const WorkArea& area) const = 0;
+  // True when records holding `a` and `b` (their bytes, flag byte first) are known to have the
+  // same key here without building it: every byte the key is made of is alike in both. False
+  // when they differ there, or the order cannot tell which bytes its key reads.
+  virtual bool sameKeyBytes(std::string_view /*a*/, std::string_view /*b*/) const { return false; }
   // Adds the key of the work area's current record buffer, with `recno`, to `batch`.
   virtual void addKey(const WorkArea& area, uint32_t recno, KeyBatch& batch) const {
     batch.bytes += keyOf(area);

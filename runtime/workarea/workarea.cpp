@@ -249,16 +249,24 @@ void WorkArea::flushRecord() {
     dirty_ = false;
     return;
   }
-  std::vector<std::pair<std::string, std::string>> keys;
-  keys.reserve(orders_.size());
-  for (const auto& o : orders_) keys.emplace_back(keyWith(*o, orig_), o->keyOf(*this));
+  // The keys before and after of the orders whose key fields the change touches; an order whose
+  // key reads none of the changed bytes keeps its entry.
+  struct Rekey {
+    size_t order;
+    std::string before, after;
+  };
+  std::vector<Rekey> keys;
+  for (size_t i = 0; i < orders_.size(); ++i) {
+    const Order& o = *orders_[i];
+    if (!o.sameKeyBytes(orig_, buf_)) keys.push_back({i, keyWith(o, orig_), o.keyOf(*this)});
+  }
   table_->write(recno_, buf_.data());
   orig_ = buf_;
   dirty_ = false;
-  for (size_t i = 0; i < orders_.size(); ++i) {
-    if (keys[i].first == keys[i].second) continue;
-    orders_[i]->remove(keys[i].first, recno_);
-    orders_[i]->insert(keys[i].second, recno_);
+  for (const Rekey& k : keys) {
+    if (k.before == k.after) continue;
+    orders_[k.order]->remove(k.before, recno_);
+    orders_[k.order]->insert(k.after, recno_);
     orderInStep_ = false;
   }
 }

@@ -117,6 +117,45 @@ TEST_F(ByteKeyTest, EveryKeyFromTheBytesIsTheEngines) {
   }
 }
 
+// Two records alike in every field a key reads have the engine's same key, whatever else differs
+// in them (the key is not built to tell); bytes of another length are never taken as alike.
+TEST_F(ByteKeyTest, RecordsAlikeInTheKeysFieldsHaveTheSameKey) {
+  struct Case {
+    const char* text;
+    size_t keySize;
+  };
+  const Case cases[] = {
+      {"SERIAL", 8},
+      {"FECHA", 8},
+      {"DTOC(FECHA)+NO_LISTA+NTOS(SERIAL,8)+LOTERIA+TIPO+SIGNO", 24},
+      {"DTON(FECHA)+LOTERIA+TIPO+SIGNO", 13},
+      {"STR(LUGAR,1)+NTOS(NUMERO,3)+LOTERIA", 7},
+  };
+  const std::vector<Record> all = records();
+  for (const Case& c : cases) {
+    const auto key = ByteKey::compile(c.text, area, functions, c.keySize, 0);
+    ASSERT_TRUE(key) << c.text;
+    std::vector<std::string> engine;
+    for (const Record& r : all) {
+      area.setRecordBytes(r.bytes());
+      engine.push_back(engineKey(c.text, c.keySize, 0));
+    }
+    size_t alikeApart = 0;  // pairs of other bytes taken as alike
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t j = 0; j < all.size(); ++j) {
+        const std::string a = all[i].bytes(), b = all[j].bytes();
+        if (!key->sameFields(a, b)) continue;
+        EXPECT_EQ(engine[i], engine[j]) << c.text << " records " << i << " and " << j;
+        alikeApart += a != b;
+      }
+    EXPECT_GT(alikeApart, 0u) << c.text;
+    const std::string a = all[0].bytes();
+    EXPECT_TRUE(key->sameFields(a, a)) << c.text;
+    EXPECT_FALSE(key->sameFields(a, a + " ")) << c.text;
+    EXPECT_FALSE(key->sameFields(a.substr(1), a.substr(1))) << c.text;
+  }
+}
+
 TEST_F(ByteKeyTest, TextsThatNeedTheEngineGetNoByteKey) {
   rt::expr::Functions other = rt::expr::Functions::standard();
   other.add("DTOC", "D", 1, rt::Type::Text, [](std::span<const rt::Value>) { return rt::Value::text("x"); });
