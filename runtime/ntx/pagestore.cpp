@@ -281,9 +281,8 @@ void PageStore::endBatch() {
 
 void PageStore::abortWrite() {
   ++generation_;
-  auto& entries = undo_.entries();
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    auto& [off, before] = *it;
+  for (size_t i = undo_.size(); i-- > 0;) {
+    auto& [off, before] = undo_.entry(i);
     if (before) {
       if (PageCache::Cached* c = cache_.find(off)) c->node = std::move(*before);
     } else if (cache_.holds(off)) {

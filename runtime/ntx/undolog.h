@@ -21,23 +21,27 @@ class UndoLog {
   // Begins the log of an operation on a tree whose header and size are `header` and `fileSize`
   // (`headerDirty`: the header already differs from the file's).
   void begin(const Header& header, uint64_t fileSize, bool headerDirty);
-  // Forgets the pages kept (the operation committed, or was undone).
+  // Forgets the pages kept (the operation committed, or was undone). The room of the pages
+  // stays for the next operation's, so that keeping a page copies it without allocating.
   void clear();
   // Whether the page at `offset` is kept already.
   bool has(uint32_t offset) const;
   // Keeps the page at `offset` as it is before the operation changes it.
-  void keep(uint32_t offset, const Node& before) { entries_.emplace_back(offset, before); }
+  void keep(uint32_t offset, const Node& before);
   // Keeps the mark of a page the operation added.
-  void keepAdded(uint32_t offset) { entries_.emplace_back(offset, std::nullopt); }
-  // The pages kept, in the order they were.
-  std::vector<Entry>& entries() { return entries_; }
+  void keepAdded(uint32_t offset);
+  // The pages kept, in the order they were: entry(0) … entry(size() - 1).
+  size_t size() const { return used_; }
+  Entry& entry(size_t i) { return entries_[i]; }
   const Header& header() const { return header_; }
   uint64_t fileSize() const { return fileSize_; }
   bool headerDirty() const { return headerDirty_; }
 
  private:
-  // A few pages per operation: a vector searched from the end beats a hash table here.
+  // A few pages per operation: a vector searched from the end beats a hash table here. Its first
+  // used_ entries are the operation's; those after them are room left by earlier operations.
   std::vector<Entry> entries_;
+  size_t used_ = 0;
   mutable std::unordered_set<uint32_t> offsets_;  // the offsets of entries_, once it holds many
   Header header_;
   uint64_t fileSize_ = 0;
