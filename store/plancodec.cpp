@@ -40,13 +40,6 @@ char* putHex(char* p, const char* bytes, size_t n) {
   return p;
 }
 
-// Appends `n` bytes in hexadecimal to `out`.
-void appendHex(std::string& out, const char* bytes, size_t n) {
-  const size_t at = out.size();
-  out.resize(at + n * 2);
-  putHex(out.data() + at, bytes, n);
-}
-
 bool unhex(std::string_view text, std::string& out) {
   out.clear();
   if (text.size() % 2) return false;
@@ -68,12 +61,6 @@ char* putNumber(char* p, size_t v) {
   const size_t n = static_cast<size_t>(digits + sizeof digits - d);
   std::memcpy(p, d, n);
   return p + n;
-}
-
-// Appends `v` in decimal.
-void appendNumber(std::string& out, size_t v) {
-  char digits[24];
-  out.append(digits, static_cast<size_t>(putNumber(digits, v) - digits));
 }
 
 bool readNumber(std::string_view text, size_t& v) {
@@ -158,7 +145,10 @@ const std::string kNotPlanned = rt::texts::damaged("registros fuera de lugar");
 
 std::vector<FieldChange> fieldChanges(const rt::WorkArea& a, const std::string& before, const std::string& after) {
   std::vector<FieldChange> out;
+  // The bytes alike before the first that differs: a field among them is not compared again.
+  const size_t alike = before.size() == after.size() ? firstDifference(before.data(), after.data(), 0, before.size()) : 0;
   auto span = [&](size_t at, size_t w) {
+    if (at + w <= alike) return;
     if (before.compare(at, w, after, at, w) != 0) out.push_back({at, before.substr(at, w), after.substr(at, w)});
   };
   span(0, 1);
@@ -182,20 +172,29 @@ std::string withChanges(std::string rec, const std::vector<FieldChange>& changes
 }
 
 void appendChangeLine(std::string& out, const std::string& table, uint32_t recno, const std::vector<FieldChange>& changes) {
-  out += "C ";
-  out += table;
-  out += ' ';
-  appendNumber(out, recno);
-  out += ' ';
+  // written in place into room for the longest such line, then cut to what it took
+  size_t most = table.size() + 16;
+  for (const FieldChange& c : changes) most += 24 + 2 * (c.before.size() + c.after.size());
+  const size_t at = out.size();
+  out.resize(at + most);
+  char* const start = out.data() + at;
+  char* p = start;
+  *p++ = 'C';
+  *p++ = ' ';
+  p = std::copy(table.begin(), table.end(), p);
+  *p++ = ' ';
+  p = putNumber(p, recno);
+  *p++ = ' ';
   for (size_t k = 0; k < changes.size(); ++k) {
-    if (k) out += ',';
-    appendNumber(out, changes[k].at);
-    out += ':';
-    appendHex(out, changes[k].before.data(), changes[k].before.size());
-    out += ':';
-    appendHex(out, changes[k].after.data(), changes[k].after.size());
+    if (k) *p++ = ',';
+    p = putNumber(p, changes[k].at);
+    *p++ = ':';
+    p = putHex(p, changes[k].before.data(), changes[k].before.size());
+    *p++ = ':';
+    p = putHex(p, changes[k].after.data(), changes[k].after.size());
   }
-  out += '\n';
+  *p++ = '\n';
+  out.resize(at + static_cast<size_t>(p - start));
 }
 
 void appendNewLine(std::string& out, const std::string& table, uint32_t recno, const std::string& after,

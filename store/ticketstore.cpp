@@ -49,10 +49,13 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "dictionary/codes.h"
 #include "dictionary/keys.h"
 #include "runtime/dbf/codec.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "shell/bettexts.h"
@@ -133,16 +136,19 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
     std::map<std::string, std::string*> ofMode;  // game mode key -> its record planned (none: null)
     for (const shell::Bet& b : bets) {
       const auto [at, first] = ofMode.try_emplace(dictionary::modeKey(b.lottery, b.mode), nullptr);
+      bool fresh = false;  // the record's first bet: its start date looked at
       if (first && modes.seek(rt::Value::text(at->first))) {  // each mode sought once
         std::string*& ofRecord = planned[modes.recno()];
-        if (!ofRecord) ofRecord = &plan.change(modes, modes.recno());
+        fresh = !ofRecord;
+        if (fresh) ofRecord = &plan.change(modes, modes.recno());
         at->second = ofRecord;
       }
       std::string* const rec = at->second;
       if (!rec) continue;
       WritePlan::setField(modes, *rec, played, rt::Value::number(WritePlan::field(modes, *rec, played).asNumber() + 1, 0));
       addAmount(modes, *rec, stake, b.amount);
-      if (WritePlan::field(modes, *rec, since).asDate().empty()) WritePlan::setField(modes, *rec, since, rt::Value::date(day));
+      // once set (by this ticket or before), the date stays for its later bets
+      if (fresh && WritePlan::field(modes, *rec, since).asDate().empty()) WritePlan::setField(modes, *rec, since, rt::Value::date(day));
     }
   }
   rt::WorkArea& sold = areas.area(area::NUM_JUGA);
@@ -153,17 +159,17 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
   const std::string soldOfDay = dictionary::soldAmountPrefix(day, dictionary::kSalesListNumber);
   for (const shell::Bet& b : bets) {
     for (int v : shell::coveredNumbers(b.number)) {
-      const std::string key = dictionary::soldAmountKeyAfter(soldOfDay, b.lottery, b.mode, v, b.sign);
+      std::string key = dictionary::soldAmountKeyAfter(soldOfDay, b.lottery, b.mode, v, b.sign);
       if (auto it = fresh.find(key); it != fresh.end()) {
         addAmount(sold, added[it->second], soldAmount, b.amount);
       } else if (auto at = changed.find(key); at != changed.end()) {
         addAmount(sold, *at->second, soldAmount, b.amount);
       } else if (const uint32_t found = foundBefore(soldFound, key, sold); found != 0) {
         std::string& rec = plan.change(sold, found);
-        changed.emplace(key, &rec);
+        changed.emplace(std::move(key), &rec);
         addAmount(sold, rec, soldAmount, b.amount);
       } else {
-        fresh.emplace(key, added.size());
+        fresh.emplace(std::move(key), added.size());
         added.push_back(withAmount(sold,
                                    sold.recordWith({{"FECHA", rt::Value::date(day)},
                                                     {"LOTERIA", rt::Value::text(b.lottery)},
@@ -182,13 +188,19 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
 // records in file order, taken again while a seek finds it. Under the serial gate.
 double nextSerial(rt::WorkArea& serials) {
   double top = 0;
+  // the field found by its name once (a table without it fails as a read of it by name does)
+  const int pos = serials.fieldIndex("SERIAL");
+  auto serial = [&] {
+    if (pos == 0) throw rt::Error(rt::texts::kNoField, "SERIAL");
+    return serials.field(pos).asNumber();
+  };
   serials.setOrder(1);
   serials.goBottom();
-  if (!serials.eof()) top = serials.field("SERIAL").asNumber();
+  if (!serials.eof()) top = serial();
   const uint32_t count = serials.recCount();
   for (uint32_t r = count; r >= 1 && r + 32 > count; --r) {
     serials.goTo(r);
-    top = std::max(top, serials.field("SERIAL").asNumber());
+    top = std::max(top, serial());
   }
   double ser = top + 1;
   while (serials.seek(dictionary::serialKey(ser))) ++ser;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "runtime/dbf/codec.h"
@@ -57,12 +58,11 @@ std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it)
     if (it->area == &a && it->recno == recno) {
       // Written again: a second write from where the first leaves it.
-      writes_.push_back({&a, a.alias(), recno, false, it->after, it->after, {}, {}});
-      return writes_.back().after;
+      const std::string& from = it->after;
+      return writes_.emplace_back(&a, a.alias(), recno, false, from, from).after;
     }
   a.goTo(recno);
-  writes_.push_back({&a, a.alias(), recno, false, a.recordBytes(), a.recordBytes(), {}, {}});
-  return writes_.back().after;
+  return writes_.emplace_back(&a, a.alias(), recno, false, a.recordBytes(), a.recordBytes()).after;
 }
 
 std::string& WritePlan::append(rt::WorkArea& a) {
@@ -136,18 +136,21 @@ std::vector<std::pair<rt::Order*, uint32_t>> WritePlan::keysGained(const Gains& 
 
 std::vector<std::string> WritePlan::filesWritten() const {
   std::vector<std::string> out;
-  auto add = [&](const std::string& path) {
+  auto add = [&](std::string_view path) {
     const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.emplace_back(name);
   };
-  // per area, whether each of its orders' files is named already: a file once named needs no
-  // other write's keys compared (and a new record changes every order)
-  std::map<const rt::WorkArea*, std::vector<bool>> named;
+  // per area (a step writes a few), whether each of its orders' files is named already: a file
+  // once named needs no other write's keys compared (and a new record changes every order)
+  std::vector<std::pair<const rt::WorkArea*, std::vector<bool>>> named;
   for (const PlannedWrite& w : writes_) {
     rt::WorkArea& a = *w.area;
-    const auto [at, first] = named.try_emplace(&a, a.orderCount(), false);
-    if (first) add(a.path());
+    auto at = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == &a; });
+    if (at == named.end()) {
+      add(a.path());
+      at = named.emplace(named.end(), &a, std::vector<bool>(a.orderCount(), false));
+    }
     std::vector<bool>& orders = at->second;
     for (size_t k = 1; k <= orders.size(); ++k) {
       if (orders[k - 1]) continue;
