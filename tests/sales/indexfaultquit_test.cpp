@@ -21,6 +21,7 @@
 #include "screenfixture.h"
 #include "tests/support/indexdisorder.h"
 #include "tests/support/testdisk.h"
+#include "tests/support/casename.h"
 
 namespace salestest {
 namespace {
@@ -112,11 +113,7 @@ TEST_P(IndexFaultQuit, WritingTheLogAndLeavingWritesNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, IndexFaultQuit, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           std::string n;
-                           for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return n;
-                         });
+                         qbtest::CaseName());
 
 }  // namespace
 }  // namespace salestest

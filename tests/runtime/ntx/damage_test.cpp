@@ -14,6 +14,7 @@
 #include "runtime/value/error_texts.h"
 #include "tests/support/testdisk.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/support/casename.h"
 
 namespace qbtest {
 namespace {
@@ -116,11 +117,7 @@ TEST_P(DamageTest, ReportedAsDamagedNeverACrashOrLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, DamageTest, testing::ValuesIn(kCorruptions),
-                         [](const testing::TestParamInfo<Corruption>& info) {
-                           std::string n;
-                           for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return n;
-                         });
+                         qbtest::CaseName());
 
 TEST(Damage, MissingFileCannotBeOpened) {
   TempDir dir;

@@ -16,6 +16,7 @@
 #include "runtime/value/error_texts.h"
 #include "tests/runtime/ntx/filebytes.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/support/casename.h"
 
 namespace qbtest {
 namespace {
@@ -124,11 +125,7 @@ TEST_P(KeyOrder, NoLookUpIsSteeredPastItsEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, KeyOrder, testing::ValuesIn(kDisorders),
-                         [](const testing::TestParamInfo<Disorder>& info) {
-                           std::string n;
-                           for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return n;
-                         });
+                         qbtest::CaseName());
 
 }  // namespace
 }  // namespace qbtest

@@ -19,6 +19,7 @@
 #include "runtime/value/error_texts.h"
 #include "tests/runtime/ntx/filebytes.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/support/casename.h"
 
 namespace qbtest {
 namespace {
@@ -130,11 +131,7 @@ TEST_P(OrderKnown, APageChangedSinceIsComparedWholeAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, OrderKnown, testing::ValuesIn(kChanges),
-                         [](const testing::TestParamInfo<Change>& info) {
-                           std::string n;
-                           for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return n;
-                         });
+                         qbtest::CaseName());
 
 }  // namespace
 }  // namespace qbtest

@@ -16,6 +16,7 @@
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 #include "tests/runtime/ntx/ntx_fixture.h"
+#include "tests/support/casename.h"
 
 namespace qbtest {
 namespace {
@@ -295,11 +296,7 @@ TEST_P(PrefixWalkDamage, IsReportedNeverACrashOrLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, PrefixWalkDamage, testing::ValuesIn(kDamages),
-                         [](const testing::TestParamInfo<Damage>& info) {
-                           std::string n;
-                           for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return n;
-                         });
+                         qbtest::CaseName());
 
 }  // namespace
 }  // namespace qbtest
