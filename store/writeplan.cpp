@@ -58,11 +58,23 @@ std::string& WritePlan::change(rt::WorkArea& a, uint32_t recno) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it)
     if (it->area == &a && it->recno == recno) {
       // Written again: a second write from where the first leaves it.
-      const std::string& from = it->after;
-      return writes_.emplace_back(&a, a.alias(), recno, false, from, from).after;
+      // (a deque keeps its elements where they are as it grows at its end)
+      return planChange(a, recno, it->after);
     }
   a.goTo(recno);
-  return writes_.emplace_back(&a, a.alias(), recno, false, a.recordBytes(), a.recordBytes()).after;
+  return planChange(a, recno, a.recordBytes());
+}
+
+// The write of a changed record, made in place at the plan's end, its bytes `from` before it and
+// after it until the step's changes are put in.
+std::string& WritePlan::planChange(rt::WorkArea& a, uint32_t recno, const std::string& from) {
+  PlannedWrite& w = writes_.emplace_back();
+  w.area = &a;
+  w.table = a.alias();
+  w.recno = recno;
+  w.before = from;
+  w.after = from;
+  return w.after;
 }
 
 std::string& WritePlan::append(rt::WorkArea& a) {

@@ -114,6 +114,8 @@ class WritePlan {
   int failure() const { return failure_; }
 
  private:
+  // A changed record's write put at the plan's end (change()).
+  std::string& planChange(rt::WorkArea& a, uint32_t recno, const std::string& from);
   // What the plan adds to its tables' orders: the new records of each area (a key in each of its
   // orders), and per order of an area (by its number) the changed records whose key there changes.
   struct Gains {
