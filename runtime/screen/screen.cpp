@@ -81,6 +81,17 @@ void storeRun(Cell* cells, int first, int last, RowDamage& d, Next next) {
   widen(d, first, last);
 }
 
+// The same for `n` cells from column `first` given as (character, attribute) pairs lying as cells
+// lie in memory: the run compared and copied whole.
+void storePairs(Cell* cells, int first, const char* pairs, size_t n, RowDamage& d) {
+  const char* to = reinterpret_cast<const char*>(cells + first);
+  if (std::memcmp(to, pairs, n * 2) == 0) return;
+  const size_t head = firstDiffering(to, pairs, n);
+  const size_t tail = lastDiffering(to, pairs, n);
+  std::memcpy(cells + first + head, pairs + head * 2, (tail - head + 1) * 2);
+  widen(d, first + static_cast<int>(head), first + static_cast<int>(tail));
+}
+
 }  // namespace
 
 void Screen::put(int row, int col, Cell c) {
@@ -108,14 +119,7 @@ void Screen::write(int row, int col, std::string_view text, uint8_t attr) {
         pairs[2 * k] = from[k];
         pairs[2 * k + 1] = static_cast<char>(attr);
       }
-      Cell* line = &at(row, first);
-      const char* to = reinterpret_cast<const char*>(line);
-      if (std::memcmp(to, pairs, n * 2) != 0) {
-        const size_t head = firstDiffering(to, pairs, n);
-        const size_t tail = lastDiffering(to, pairs, n);
-        std::memcpy(line + head, pairs + head * 2, (tail - head + 1) * 2);
-        widen(damage_[row], first + static_cast<int>(head), first + static_cast<int>(tail));
-      }
+      storePairs(&at(row, 0), first, pairs, n, damage_[row]);
     }
   }
   curRow_ = row;
@@ -234,16 +238,8 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
       int first = std::max(left, 0);
       int last = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(left) + static_cast<int64_t>(cells) - 1, maxCol()));
       if (first > last) continue;
-      Cell* line = &at(row, 0);
       const char* from = pairs.data() + start + static_cast<size_t>(first - left) * 2;
-      const size_t n = static_cast<size_t>(last - first + 1);
-      if (std::memcmp(line + first, from, n * 2) == 0) continue;
-      // the damage from the first cell that changes to the last (there is one)
-      const char* to = reinterpret_cast<const char*>(line + first);
-      const size_t head = firstDiffering(to, from, n);
-      const size_t tail = lastDiffering(to, from, n);
-      std::memcpy(line + first + head, from + head * 2, (tail - head + 1) * 2);
-      widen(damage_[row], first + static_cast<int>(head), first + static_cast<int>(tail));
+      storePairs(&at(row, 0), first, from, static_cast<size_t>(last - first + 1), damage_[row]);
     }
   }
 }
