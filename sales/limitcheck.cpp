@@ -2,6 +2,7 @@
 #include "sales/limitcheck.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 #include "dictionary/lotterycode.h"
 #include "prizes/prizebound.h"
 #include "runtime/expr/keyfuncs.h"
+#include "runtime/value/error.h"
+#include "runtime/value/error_texts.h"
 #include "runtime/value/number.h"
 #include "runtime/value/text.h"
 #include "sales/runcheck.h"
@@ -111,7 +114,12 @@ rt::Money LimitCheck::sold(const LimitBet& bet, const std::string& sign, bool* f
   const bool hit = a.seek(rt::Value::text(key));
   soldFound_[std::move(key)] = hit ? a.recno() : 0;
   if (found) *found = hit;
-  return hit ? a.amount("BOLIVARES") : rt::Money();
+  if (!hit) return rt::Money();
+  if (soldAmountField_ == 0) {  // found by its name once, when first read (a table without it fails there)
+    soldAmountField_ = a.fieldIndex("BOLIVARES");
+    if (soldAmountField_ == 0) throw rt::Error(rt::texts::kNoField, "BOLIVARES");
+  }
+  return a.amount(soldAmountField_);
 }
 
 void LimitCheck::generalLimit(const LimitBet& bet, const std::string& sign, LimitFacts& f) {
@@ -236,8 +244,13 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::
                                   const rt::fs::DirStamp* namesStamp, store::SoldRecords* soldFound) {
   LimitCheck check(s.t.areas(), s.t.clock().today(), checkedAlready, namesStamp);
   std::vector<shell::Bet>& tk = st.ticket;
+  size_t numbers = 0;  // a sold amount sought for each
+  for (const shell::Bet& held : tk) numbers += shell::isRun(held.number) ? 10 : 1;
+  check.soldFound().reserve(numbers);
   std::vector<LimitNote> notes;
-  std::vector<shell::Bet> kept;  // the ticket as the check leaves it
+  // The ticket as the check leaves it, made once a bet is refused (until then, the ticket itself).
+  std::vector<shell::Bet> kept;
+  bool changed = false;
   for (size_t j = 0; j < tk.size(); ++j) {
     shell::Bet& held = tk[j];
     const std::string& text = held.number;
@@ -254,8 +267,14 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::
       notes.push_back({o, bet.number, digits});
     }
     if (refused.empty()) {
-      kept.push_back(held);
-    } else if (run) {
+      if (changed) kept.push_back(held);
+      continue;
+    }
+    if (!changed) {
+      changed = true;
+      kept.assign(tk.begin(), tk.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+    if (run) {
       // A run with a refused number goes on as its other numbers, each a bet of its own.
       for (int d = 0; d <= 9; ++d)
         if (std::find(refused.begin(), refused.end(), d) == refused.end())
@@ -263,7 +282,7 @@ std::vector<LimitNote> finalCheck(shell::Session& s, SalesState& st, const std::
     }
   }
   // A refused bet leaves the ticket, so that the next F2 stores what is left.
-  tk = std::move(kept);
+  if (changed) tk = std::move(kept);
   if (soldFound) *soldFound = std::move(check.soldFound());
   return notes;
 }

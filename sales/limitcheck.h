@@ -153,6 +153,7 @@ class LimitCheck {
   std::vector<std::pair<std::string, bool>> layOffFlags_;
   std::vector<std::pair<std::string, config::ModeLimits>> modeLimits_;
   store::SoldRecords soldFound_;
+  int soldAmountField_ = 0;  // BOLIVARES of the sold amounts, once found (0: not yet)
   const std::vector<shell::Bet>* ticket_ = nullptr;
   size_t upTo_ = 0;
   long skip_ = -1;
