@@ -40,7 +40,11 @@ bool allDigits(const std::string& s, size_t from, size_t len) {
 
 int num(const std::string& s, size_t from, size_t len) { return std::stoi(s.substr(from, len)); }
 
-std::string two(int v) { return std::string{char('0' + v / 10 % 10), char('0' + v % 10)}; }
+// The last two digits of `v` at `p`.
+void putTwo(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
+}
 
 }  // namespace
 
@@ -82,20 +86,38 @@ std::string Date::dmy() const {
   if (empty()) return "  /  /    ";
   int y, m, d;
   fromJulianParts(jd_, y, m, d);
-  return two(d) + "/" + two(m) + "/" + two(y / 100) + two(y % 100);
+  char t[10];
+  putTwo(t, d);
+  t[2] = '/';
+  putTwo(t + 3, m);
+  t[5] = '/';
+  putTwo(t + 6, y / 100);
+  putTwo(t + 8, y % 100);
+  return std::string(t, sizeof t);
 }
 
 std::string Date::ymdText() const {
   if (empty()) return std::string(8, ' ');
   int y, m, d;
   fromJulianParts(jd_, y, m, d);
-  return two(y / 100) + two(y % 100) + two(m) + two(d);
+  char t[8];
+  putTwo(t, y / 100);
+  putTwo(t + 2, y % 100);
+  putTwo(t + 4, m);
+  putTwo(t + 6, d);
+  return std::string(t, sizeof t);
 }
 
 std::string timeText(int s) {
   if (s < 0) s = 0;
   s %= 86400;
-  return two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+  char t[8];
+  putTwo(t, s / 3600);
+  t[2] = ':';
+  putTwo(t + 3, s / 60 % 60);
+  t[5] = ':';
+  putTwo(t + 6, s % 60);
+  return std::string(t, sizeof t);
 }
 
 int64_t SystemClock::nowSeconds() const {
