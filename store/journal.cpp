@@ -23,6 +23,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,21 @@ bool knownState(char c) {
   return false;
 }
 
+// The next word of `text` into `out`, the white space before it skipped, at most `most` characters
+// of it taken (the rest starts the next word), as scanf's "%s" reads one; false at the end of
+// `text`.
+bool nextWord(std::string_view& text, size_t most, std::string& out) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t from = 0;
+  while (from < text.size() && space(text[from])) ++from;
+  size_t to = from;
+  while (to < text.size() && to - from < most && !space(text[to])) ++to;
+  if (to == from) return false;
+  out.assign(text.substr(from, to - from));
+  text.remove_prefix(to);
+  return true;
+}
+
 // The head line at the start of `bytes` (its line end included in `headEnd`).
 JournalHead parseHead(const std::string& bytes, size_t& headEnd) {
   JournalHead h;
@@ -72,12 +89,14 @@ JournalHead parseHead(const std::string& bytes, size_t& headEnd) {
       !knownState(bytes[kStateAt]))
     return h;
   headEnd = end + 1;
-  char owner[64] = {}, boot[80] = {};
-  const std::string line = bytes.substr(kStateAt + 1, end - kStateAt - 1);
-  if (std::sscanf(line.c_str(), " %63s %79s", owner, boot) != 2) return h;
+  // The owner and the boot, up to 63 and 79 characters, read as far as a NUL byte.
+  std::string_view line = std::string_view(bytes).substr(kStateAt + 1, end - kStateAt - 1);
+  line = line.substr(0, line.find('\0'));
+  std::string owner, boot;
+  if (!nextWord(line, 63, owner) || !nextWord(line, 79, boot)) return h;
   h.state = static_cast<JournalState>(bytes[kStateAt]);
-  h.owner = owner;
-  h.boot = boot;
+  h.owner = std::move(owner);
+  h.boot = std::move(boot);
   if (h.owner == "-") h.owner.clear();
   if (h.boot == "-") h.boot.clear();
   return h;

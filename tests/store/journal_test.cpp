@@ -38,6 +38,36 @@ std::string stepLines(size_t n, size_t width, char fill) {
   return out;
 }
 
+TEST(JournalFile, AHeadsOwnerAndBootAreItsFirstTwoWordsEachCutToItsWidth) {
+  SalesScreen w;
+  const std::string path = w.harness().dataDir() + "/CAJA_9.JRN";
+  struct Case {
+    std::string head;  // the file's first bytes
+    store::JournalState state;
+    std::string owner, boot;
+  };
+  const std::string a70(70, 'A'), b90(90, 'B');
+  const Case cases[] = {
+      {"QBJ5 P CAJA_1 boot-1 nonce\n", store::JournalState::Pending, "CAJA_1", "boot-1"},
+      {"QBJ5 D \tCAJA_2\t\v b2\r\n", store::JournalState::WrittenEnded, "CAJA_2", "b2"},
+      {"QBJ5 W - -\n", store::JournalState::Written, "", ""},
+      {"QBJ5 C " + a70 + " b\n", store::JournalState::Complete, std::string(63, 'A'), std::string(7, 'A')},
+      {"QBJ5 C O " + b90 + "\n", store::JournalState::Complete, "O", std::string(79, 'B')},
+      {"QBJ5 P CAJA_1\n", store::JournalState::None, "", ""},
+      {"QBJ5 P CAJA_1   \n", store::JournalState::None, "", ""},
+      {std::string("QBJ5 P CAJA_1\0 b3\n", 19), store::JournalState::None, "", ""},
+      {"QBJ5 Q CAJA_1 b4\n", store::JournalState::None, "", ""},
+      {"QBJ5 P CAJA_1 b5", store::JournalState::None, "", ""},
+  };
+  for (const Case& c : cases) {
+    writeText(path, c.head);
+    const store::JournalHead h = store::readJournalHead(path);
+    EXPECT_EQ(h.state, c.state) << c.head;
+    EXPECT_EQ(h.owner, c.owner) << c.head;
+    EXPECT_EQ(h.boot, c.boot) << c.head;
+  }
+}
+
 TEST(JournalFile, ABegunJournalIsPendingAndEachStateIsOneByteOfItsHead) {
   SalesScreen w;
   const std::string path = w.harness().dataDir() + "/CAJA_1.JRN";
