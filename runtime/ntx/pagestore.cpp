@@ -169,11 +169,20 @@ const Header& PageStore::checkedHeader() {
   return header_;
 }
 
-void PageStore::checkFile() {
-  if (shared_ && lock_ == IndexLock::None && file_.coherent() && shape_.size() == kShapeEnd - kShapeAt) {
-    const unsigned char* head = file_.headMap();
+const unsigned char* PageStore::headerWithoutLock(unsigned char* copy) const {
+  if (file_.coherent()) {
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (!changeUnderWay(head) && !unsyncedFromAnotherBoot(file_.files(), head) &&
+    return file_.headMap();
+  }
+  if (file_.headMap() || !file_.coherentFilesystem() || !file_.readFull(0, copy, kPageSize)) return nullptr;
+  return copy;
+}
+
+void PageStore::checkFile() {
+  unsigned char copy[kPageSize];
+  if (shared_ && lock_ == IndexLock::None && shape_.size() == kShapeEnd - kShapeAt) {
+    if (const unsigned char* head = headerWithoutLock(copy);
+        head && !changeUnderWay(head) && !unsyncedFromAnotherBoot(file_.files(), head) &&
         std::memcmp(head + kShapeAt, shape_.data(), shape_.size()) == 0) {
       if (!file_.atName()) throw ReplacedAtName(path());
       return;
@@ -183,20 +192,29 @@ void PageStore::checkFile() {
 }
 
 std::optional<uint32_t> PageStore::countWithoutLock() {
-  if (!shared_ || lock_ != IndexLock::None || !file_.coherent() || shape_.size() != kShapeEnd - kShapeAt ||
-      header_.unique)
+  if (!shared_ || lock_ != IndexLock::None || shape_.size() != kShapeEnd - kShapeAt || header_.unique)
     return std::nullopt;
-  const unsigned char* head = file_.headMap();
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (changeUnderWay(head) || unsyncedFromAnotherBoot(file_.files(), head) ||
+  unsigned char copy[kPageSize];
+  const unsigned char* head = headerWithoutLock(copy);
+  if (!head || changeUnderWay(head) || unsyncedFromAnotherBoot(file_.files(), head) ||
       std::memcmp(head + kShapeAt, shape_.data(), shape_.size()) != 0)
     return std::nullopt;
   Header seen;
   seen.version = getU16(head + 2);
   decodeEntries(head, seen);
-  // A change that began while the count was read sends the look to the lock.
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (!seen.counted || changeUnderWay(head)) return std::nullopt;
+  if (!seen.counted) return std::nullopt;
+  // A change that began while the count was read sends the look to the lock: in the map, its
+  // marks seen now; in a header read, the count and the marks after it read again the same (the
+  // first read saw them unmarked).
+  if (head == copy) {
+    constexpr size_t kTail = kPageSize - kEntriesAt;
+    unsigned char again[kTail];
+    if (!file_.readFull(kEntriesAt, again, kTail) || std::memcmp(again, copy + kEntriesAt, kTail) != 0)
+      return std::nullopt;
+  } else {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (changeUnderWay(head)) return std::nullopt;
+  }
   if (!file_.atName()) throw ReplacedAtName(path());
   return seen.entries;
 }

@@ -62,20 +62,21 @@ class PageStore {
   // so too). Gives the header as it is now.
   const Header& checkedHeader();
   // The same look for a caller that needs only the file (not the header's count): where the
-  // header's map shows every terminal's writes as they are made, the header unchanging, without
-  // another boot's mark and with the key of the open, is compared there without the index lock
-  // and only the name is looked at again; anything else (another key, a change under way, another
-  // boot's mark, a network share) is looked at under the lock as checkedHeader() does, and throws
-  // as it does.
+  // header's map shows every terminal's writes as they are made (or, without the map, where a read
+  // of the header does: a local disk), the header unchanging, without another boot's mark and
+  // with the key of the open, is compared there without the index lock and only the name is
+  // looked at again; anything else (another key, a change under way, another boot's mark, a
+  // network share) is looked at under the lock as checkedHeader() does, and throws as it does.
   void checkFile();
   // The looks at the file's name that follow made under `stamp` (FileView::lookUnder()).
   void lookUnder(const rt::fs::DirStamp* stamp) { file_.lookUnder(stamp); }
   // The count of entries checkedHeader() would give, looked at as checkFile() looks at the file:
-  // where the header's map shows every terminal's writes as they are made and the header is
-  // unmarked, without another boot's mark, with the key of the open and a count of its version,
-  // the count is read there without the index lock and only the name is looked at again
-  // (ReplacedAtName). Nothing when it cannot be read so (a unique index among them): the caller
-  // asks checkedHeader(). The count may be that of just before a change ending meanwhile, never a
+  // where the header's map (or a read of the header) shows every terminal's writes as they are
+  // made and the header is unmarked, without another boot's mark, with the key of the open and a
+  // count of its version, the count is read there without the index lock (a read's count and
+  // marks read again the same after it) and only the name is looked at again (ReplacedAtName).
+  // Nothing when it cannot be read so (a unique index among them): the caller asks
+  // checkedHeader(). The count may be that of just before a change ending meanwhile, never a
   // later one; the count of a file only grows while it lives.
   std::optional<uint32_t> countWithoutLock();
   // Inside a write operation: the count of entries the header keeps (Header::entries) moved by
@@ -256,6 +257,10 @@ class PageStore {
     std::vector<uint32_t> newlyDirty;
   };
 
+  // The header page for a look without the index lock: the map when it shows every terminal's
+  // writes as they are made; without a map, read into `copy` (kPageSize bytes) on a file system
+  // whose reads show them so (FileView::coherentFilesystem()). nullptr: the look takes the lock.
+  const unsigned char* headerWithoutLock(unsigned char* copy) const;
   void refresh();                       // re-reads the header when shared; drops stale pages
   // Whether a header page holds the key the open found (the first look takes it as that).
   bool sameShape(const unsigned char* headerPage);

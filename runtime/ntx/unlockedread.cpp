@@ -18,13 +18,13 @@ bool PageStore::beginUnlockedRead() {
   if (batch_.stage == BatchStage::Holding ||  // the file is not yet what the batch's reads must see
       !shared_ || fileSize_ == 0 || cache_.anyDirty() || seen_.bytes.size() != 10)
     return false;
+  // Without the map, only a tree held whole in the cache (a small table's index, read once under
+  // the lock): from a larger one most reads would miss a page and pay the look at the header on
+  // top of the lock. (Told first: the file system need not be asked then.)
+  if (!file_.mapped() && cache_.size() + 1 < fileSize_ / kPageSize) return false;
   // A network share may serve the header from its client's cache: only under the lock is it
   // looked at again.
   if (!file_.coherentFilesystem()) return false;
-  // Without the map, only a tree held whole in the cache (a small table's index, read once under
-  // the lock): from a larger one most reads would miss a page and pay the look at the header on
-  // top of the lock.
-  if (!file_.mapped() && cache_.size() + 1 < fileSize_ / kPageSize) return false;
   const unsigned char* headMap = file_.headMap();
   unsigned char head[kPendingAt + sizeof kPendingMark];
   const unsigned char* buf = head;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "runtime/fs/filelock.h"
 #include "runtime/ntx/format.h"
@@ -216,22 +217,29 @@ TEST_F(IndexIdentityTest, AnotherFileAtTheNameOfAnOpenIndexIsFoundBeforeItIsReli
          std::filesystem::rename(dir.file("NEW.NTX"), dir.file("DETASERI.NTX"));
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    emptyTables();
-    build(names, 200);
-    rt::WorkArea a(names);
-    ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
-    a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
-    EXPECT_TRUE(a.seek(rt::Value::number(150)));
-    c.put();
-    EXPECT_EQ(errorOf([&] { a.checkOrderFiles(); }), c.filesError);
-    EXPECT_EQ(errorOf([&] { a.checkOrders(); }), c.error);
-    if (*c.error == 0) {
-      EXPECT_TRUE(a.seek(rt::Value::number(230)));
-      expectIndexesAgree(a);
+  // Opened with maps, the header is looked at in its map; opened without (a job that reads a few
+  // records of many tables), it is read.
+  for (const bool mapped : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mapped ? ", opened with maps" : ", opened without maps"));
+      emptyTables();
+      build(names, 200);
+      rt::WorkArea a(names);
+      {
+        std::optional<rt::WorkArea::OpenedWithoutMaps> plain;
+        if (!mapped) plain.emplace(a);
+        ASSERT_TRUE(a.open("DETASERI", OpenMode::Shared));
+        a.addOrder(NtxOrder::open(a, names, "DETASERI", functions));
+      }
+      EXPECT_TRUE(a.seek(rt::Value::number(150)));
+      c.put();
+      EXPECT_EQ(errorOf([&] { a.checkOrderFiles(); }), c.filesError);
+      EXPECT_EQ(errorOf([&] { a.checkOrders(); }), c.error);
+      if (*c.error == 0) {
+        EXPECT_TRUE(a.seek(rt::Value::number(230)));
+        expectIndexesAgree(a);
+      }
     }
-  }
 }
 
 }  // namespace
