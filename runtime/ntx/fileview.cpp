@@ -40,13 +40,14 @@ void FileView::openAndLock() {
   }
 }
 
-bool FileView::atName() const {
+bool FileView::atName(uint64_t* sizeNow) const {
   if (!heldKnown_) {
     struct stat held {};
     if (::fstat(fd_, &held) != 0) return false;
     heldDev_ = held.st_dev;
     heldIno_ = held.st_ino;
     heldKnown_ = true;
+    if (sizeNow) *sizeNow = static_cast<uint64_t>(held.st_size);
   }
   // Found at the name under the same stamp: no name in the directory was made, removed or
   // replaced since.
@@ -90,7 +91,14 @@ FileView::~FileView() {
 void FileView::mapHeader() {
   if (!mapped()) return;
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
+  if (::fstat(fd_, &st) != 0) return;
+  // The open file's identity, for atName(): it never changes while the file is open.
+  if (!heldKnown_) {
+    heldDev_ = st.st_dev;
+    heldIno_ = st.st_ino;
+    heldKnown_ = true;
+  }
+  if (static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
   void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) return;
   headMap_ = static_cast<const unsigned char*>(m);

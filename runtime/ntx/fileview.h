@@ -42,7 +42,9 @@ class FileView {
   // Whether the open file is still the one at its name: another terminal may have put a new file
   // there (an index built again) between this open and its first lock. Under a stamp of the
   // directory (lookUnder) that the name was last found at under, it is without a look at the name.
-  bool atName() const;
+  // `sizeNow` (when given) gets the file's size when this look took the open file's identity (its
+  // first), as that look saw it; else it is left as it is.
+  bool atName(uint64_t* sizeNow = nullptr) const;
   // The stamp of the directory (rt::fs::KeptListing::stamp()) of a look made before the checks
   // that follow, until lookUnder(nullptr): a name found at its file under a stamp stays so while
   // later looks show the same one. `stamp` must outlive its use.

@@ -30,12 +30,15 @@ PageStore::PageStore(const std::string& path, bool shared, PageAccess access, in
     for (int replaced = 0;; ++replaced) {
       if (shared_) file_.mapHeader();
       lockIndex(false);
-      if (file_.atName()) break;
+      // The look at the open file's identity tells its size too, under the lock the first look
+      // at the header is made under: that look need not ask it again.
+      if (file_.atName(&sizeAtOpen_)) break;
       unlockIndex();
       if (replaced == kReopenings) throw rt::Error(rt::texts::kIndexOpen, path, true);
       file_.reopenAtName();
     }
     refresh();
+    sizeAtOpen_ = 0;
     page(header_.root);
     endRead();
   } catch (...) {
@@ -94,6 +97,7 @@ void PageStore::readHeader() {
     file_.dropReadAhead();
     readAhead = false;
     sizeRead = 0;
+    sizeAtOpen_ = 0;  // the roll-back may have cut the file
     if (!file_.loadHeaderPage(buf)) damaged(path());
   }
   // Another terminal may have put the mark on or taken it off: the header this store writes keeps it as it is.
@@ -115,7 +119,7 @@ void PageStore::readHeader() {
     return;
   }
   Header h = decodeHeader(buf, path());
-  uint64_t size = sizeRead;
+  uint64_t size = sizeRead != 0 ? sizeRead : sizeAtOpen_;
   if (size == 0 && !file_.size(size)) damaged(path());
   auto badOffset = [&](uint32_t off) { return off < kPageSize || off % kPageSize != 0 || off + kPageSize > size; };
   if (badOffset(h.root)) damaged(path());

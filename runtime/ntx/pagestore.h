@@ -314,6 +314,7 @@ class PageStore {
                                         // the mark was put on ahead of one (taken off at the close)
   bool holdingMark_ = false;            // this store holds the mark's lock (rt::fs::kIndexMarkLock)
   std::string shape_;                   // header bytes kShapeAt..kShapeEnd as the open found them
+  uint64_t sizeAtOpen_ = 0;             // the open's first look, under its lock: the file's size seen (0: none)
 };
 
 // The file at an index's name is not the one a store has open.
