@@ -41,7 +41,8 @@ std::vector<std::string> StepTables::finished() const {
   std::vector<std::string> out;
   for (const std::vector<std::string>* list : {&reads, &writes})
     for (const std::string& t : *list)
-      if (std::find(out.begin(), out.end(), rt::upper(t)) == out.end()) out.push_back(rt::upper(t));
+      if (std::string name = rt::upper(t); std::find(out.begin(), out.end(), name) == out.end())
+        out.push_back(std::move(name));
   return out;
 }
 
