@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "runtime/ntx/builder.h"
@@ -92,6 +94,56 @@ KeyShape shapeOf(const Value& sample, const WorkArea& area, const std::string& k
 
 IndexCatalogue gCatalogue = nullptr;
 
+// The compiled keys of the index files opened so far, each by its key text, its size and decimals,
+// and the fields (with the alias) of the table it was compiled over: a compilation reads nothing
+// else, so an open of the same key over a table of the same fields takes it from here. Only keys
+// compiled with the standard functions, which never change, are kept; a key that does not compile
+// is compiled (and refused) at every open. A job that opens many index files (the prize
+// computation opens sixteen) compiles each key once in the process.
+struct CompiledKey {
+  expr::Expression key;
+  std::shared_ptr<const ByteKey> bytes;  // null: the engine builds its keys
+};
+
+class CompiledKeys {
+ public:
+  static CompiledKeys& kept() {
+    static CompiledKeys keys;
+    return keys;
+  }
+  // What a compilation of `keyText` over the table open in `area` gives is told by this text.
+  static std::string nameOf(const WorkArea& area, const std::string& keyText, size_t keySize, int decimals) {
+    std::string name = std::to_string(keySize) + ',' + std::to_string(decimals) + ',' + area.alias() + ',' +
+                       std::to_string(keyText.size()) + ',' + keyText;
+    for (int pos = 1; pos <= area.fieldCount(); ++pos) {
+      const dbf::FieldDef& f = area.fieldDef(pos);
+      name += '\0';
+      name += f.name;
+      name += '\0';
+      name += f.type;
+      name += static_cast<char>(f.length);
+      name += static_cast<char>(f.decimals);
+    }
+    return name;
+  }
+  std::optional<CompiledKey> find(const std::string& name) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    const auto at = keys_.find(name);
+    if (at == keys_.end()) return std::nullopt;
+    return at->second;
+  }
+  void keep(std::string name, CompiledKey key) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (keys_.size() >= kMost) keys_.clear();
+    keys_.emplace(std::move(name), std::move(key));
+  }
+
+ private:
+  static constexpr size_t kMost = 256;
+  std::mutex mutex_;
+  std::unordered_map<std::string, CompiledKey> keys_;
+};
+
 RebuildProgress& progressTold() {
   static RebuildProgress progress;
   return progress;
@@ -124,12 +176,24 @@ NtxOrder::NtxOrder(const WorkArea& area, std::string path, std::string fileName,
                    fs::FileSystem& files,
                    int fd)
     : fileName_(std::move(fileName)), index_(path, !area.exclusive(), ntx::PageAccess::Mapped, fd, files), scope_(area), holdInserts_(area.exclusive()) {
+  const bool standard = &functions == &expr::Functions::standard();
+  std::string name;
+  if (standard) {
+    name = CompiledKeys::nameOf(area, index_.keyText(), index_.keySize(), index_.decimals());
+    if (std::optional<CompiledKey> known = CompiledKeys::kept().find(name)) {
+      key_ = std::move(known->key);
+      if (known->bytes) bytes_ = std::make_unique<ByteKey>(*known->bytes);
+      return;
+    }
+  }
   try {
     key_ = expr::Expression::compile(index_.keyText(), functions, scope_);
   } catch (const rt::Error&) {
     throw rt::Error(rt::texts::kIndexDamaged, path);  // a key text this table and program cannot evaluate
   }
   bytes_ = ByteKey::compile(index_.keyText(), area, functions, index_.keySize(), index_.decimals());
+  if (standard)
+    CompiledKeys::kept().keep(std::move(name), {key_, bytes_ ? std::make_shared<const ByteKey>(*bytes_) : nullptr});
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::open(WorkArea& area, const fs::Names& names, const std::string& name,

@@ -441,6 +441,58 @@ TEST_F(OrderTest, AnOpenThatMapsNothingSharesWithAMappedOne) {
   EXPECT_GT(mapsOf(dir.file("DETASERI")), maps);
 }
 
+// A key compiled once in the process serves the opens of the same key over a table of the same
+// fields; over a table whose fields lie elsewhere, or are other fields, the key is its own.
+TEST_F(OrderTest, TheSameKeyOverTablesOfOtherFieldsIsEachTablesOwn) {
+  const rt::expr::Functions& standard = rt::expr::Functions::standard();  // the keys kept are of these
+  rt::dbf::createTable(dir.file("OTRA.DBF"),
+                       {{"VENDEDOR", 'C', 3, 0}, {"SERIAL", 'N', 8, 0}, {"LOTERIA", 'C', 3, 0}, {"FECHA", 'D', 8, 0}},
+                       Date::fromYmd(2026, 1, 2));
+  rt::dbf::createTable(dir.file("ANCHA.DBF"),
+                       {{"LOTERIA", 'C', 4, 0}, {"VENDEDOR", 'C', 2, 0}, {"FECHA", 'D', 8, 0}, {"SERIAL", 'N', 8, 0}},
+                       Date::fromYmd(2026, 1, 2));
+  std::filesystem::copy_file(dir.file("DETASERI.DBF"), dir.file("COPIA.DBF"));
+  struct Case {
+    const char* table;
+    const char* key;
+  };
+  const std::vector<Case> cases = {
+      {"DETASERI", "LOTERIA+VENDEDOR"},  {"OTRA", "LOTERIA+VENDEDOR"},  {"ANCHA", "LOTERIA+VENDEDOR"},
+      {"COPIA", "LOTERIA+VENDEDOR"},     {"DETASERI", "STR(SERIAL,8)+LOTERIA"},
+      {"OTRA", "STR(SERIAL,8)+LOTERIA"}, {"ANCHA", "STR(SERIAL,8)+LOTERIA"}};
+  for (const char* table : {"DETASERI", "OTRA", "ANCHA", "COPIA"}) {
+    WorkArea a(names);
+    ASSERT_TRUE(a.open(table, OpenMode::Exclusive));
+    for (int k = 1; k <= 3; ++k) {
+      ASSERT_TRUE(a.append());
+      a.setField("FECHA", Value::date(Date::fromYmd(2026, 1, k)));
+      a.setField("SERIAL", Value::number(100 + k));
+      a.setField("VENDEDOR", Value::text(k == 2 ? "07" : "15"));
+      a.setField("LOTERIA", Value::text(k == 3 ? "ZUL" : "TAC"));
+    }
+  }
+  for (int round = 0; round < 2; ++round)  // the second round finds every key compiled
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.table) + " " + c.key + (round ? ", compiled before" : ""));
+      WorkArea& a = newArea();
+      ASSERT_TRUE(a.open(c.table, OpenMode::Shared));
+      const std::string file = std::string(c.table).substr(0, 4) + (c.key[0] == 'L' ? "LV" : "FS");
+      if (round == 0) NtxOrder::create(a, names, file, c.key, standard);
+      a.addOrder(NtxOrder::open(a, names, file, standard));
+      const int lottery = a.fieldIndex("LOTERIA"), seller = a.fieldIndex("VENDEDOR");
+      for (uint32_t r = 1; r <= 3; ++r) {
+        a.goTo(r);
+        const std::string want =
+            c.key[0] == 'L'
+                ? a.field(lottery).asText() + a.field(seller).asText()
+                : "     " + std::to_string(100 + r) + a.field(lottery).asText();
+        EXPECT_EQ(a.orderAt(1)->keyOf(a), want) << "record " << r;
+      }
+      EXPECT_TRUE(a.seek(Value::text(c.key[0] == 'L' ? "ZUL" : "     103"))) << a.recno();
+      EXPECT_EQ(a.recno(), 3u);
+    }
+}
+
 TEST_F(OrderTest, ExclusiveAppendsReachTheFileWhenTheAreaCloses) {
   {
     WorkArea a{names};
