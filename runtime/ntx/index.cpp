@@ -650,9 +650,11 @@ int Index::reserve(uint32_t inserts) {
   // A tree of one leaf with room for every insert changes that page in place, each change one of
   // one page: none is journalled, and the journal is not set aside (nor opened). The leaf is read
   // like any seek (its count as the tree has it now); no insert of another terminal can come
-  // meanwhile, a table's appends being under its step's gate.
+  // meanwhile, a table's appends being under its step's gate. More inserts than a page holds keys
+  // need no look at it.
   bool onePage = false;
-  if (store_.sizeWithUnwritten() <= 2 * kPageSize && store_.sizeWithUnwritten() != 0) {
+  if (store_.sizeWithUnwritten() <= 2 * kPageSize && store_.sizeWithUnwritten() != 0 &&
+      inserts <= store_.header().maxKeys) {
     onePage = withRead(store_, [&] {
       if (store_.sizeWithUnwritten() > 2 * kPageSize) return false;
       if (store_.missing(store_.header().root)) return false;  // an unlocked read that must take the lock
@@ -660,6 +662,7 @@ int Index::reserve(uint32_t inserts) {
       return root.leaf() && root.count() + inserts <= store_.header().maxKeys;
     });
   }
+  inPlace_ = onePage ? inserts : 0;
   uint64_t size = 0;
   if (!store_.sizeOnDisk(size)) return errno ? errno : EIO;
   // A tree is no deeper than it has pages (the header aside; those an exclusive open holds in

@@ -132,10 +132,14 @@ class Index {
   static constexpr uint64_t kShallowPages = 2;
   // Ahead of a change that gives the index `inserts` new entries, written once a step's journal is
   // on disk: when so many are likely to split a page (half a page of them or more), the header's
-  // unsynced mark put on without waiting for the disk (PageStore::markAhead()). True when
-  // forceMarkAhead() is due before the change.
+  // unsynced mark put on without waiting for the disk (PageStore::markAhead()). None when the
+  // reservation just made for them found a tree of one leaf with room for them all: each insert
+  // changes that page alone, which needs no mark (a change that turns out to need one puts it on
+  // and forces it itself, before its first page). True when forceMarkAhead() is due before the
+  // change.
   bool markAhead(uint32_t inserts) {
-    return static_cast<uint64_t>(inserts) * 2 >= store_.header().maxKeys && store_.markAhead();
+    const uint32_t inPlace = std::exchange(inPlace_, 0);
+    return static_cast<uint64_t>(inserts) * 2 >= store_.header().maxKeys && inserts > inPlace && store_.markAhead();
   }
   void forceMarkAhead() { store_.forceUnsyncedMark(); }
   // The mark put on ahead sent to the disk, to be made durable by the sync of another file
@@ -228,6 +232,9 @@ class Index {
   void rebalance(std::vector<std::pair<uint32_t, size_t>>& path, uint32_t off);
 
   PageStore store_;
+  // The inserts the last reservation found room for in a tree of one leaf (reserve()), for the
+  // mark ahead of them (markAhead(), which takes it); 0: none.
+  uint32_t inPlace_ = 0;
   // Kept between inserts so that an insert allocates nothing for them: the path down the tree,
   // the entry a split moves up.
   std::vector<std::pair<uint32_t, size_t>> descent_;

@@ -2,7 +2,7 @@
 // step forces it beside its journal): the change then writes its pages without forcing the file;
 // a change that ends up overwriting one page leaves the mark to the close, which takes it off; a
 // mark another open took off meanwhile is put on again by the change, on disk before its pages;
-// a change of a few keys puts nothing on ahead.
+// a change of a few keys, or of no more than the room a tree of one leaf has, puts nothing on ahead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,23 +118,49 @@ INSTANTIATE_TEST_SUITE_P(
                                 1, true, 0}),
     [](const ::testing::TestParamInfo<AheadCase>& i) { return std::string(i.param.name); });
 
-// A change of a few keys is likely to overwrite one page: nothing is put on ahead of it.
-TEST(MarkAheadFew, NothingIsPutOnForAFewKeys) {
+// A change likely to overwrite one page has nothing put on ahead of it: a few keys, or as many as
+// the reservation just made for them found room for in a tree of one leaf. As many as may split
+// that leaf have the mark put on.
+struct FewCase {
+  const char* name;
+  uint32_t built;      // the tree's entries
+  bool reserved;       // the space of the keys set aside first (Index::reserve)
+  uint32_t keys;       // the change's new entries; 0: as many as the one leaf has room for
+  uint32_t pastRoom;   // and this many more
+  bool marked;
+};
+
+class MarkAheadFew : public ::testing::TestWithParam<FewCase> {};
+
+TEST_P(MarkAheadFew, NothingIsPutOnForAChangeOfOnePage) {
+  const FewCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.file("M.NTX");
-  build(path, 1500);
+  build(path, c.built);
   const std::string before = [&] {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }();
   {
     rt::ntx::Index w(path, true, rt::ntx::PageAccess::Mapped, -1, disk());
-    EXPECT_FALSE(w.markAhead(1));
-    EXPECT_FALSE(markedOnDisk(path));
+    const uint32_t maxKeys = w.store().header().maxKeys;
+    const uint32_t keys = c.keys ? c.keys : maxKeys - c.built + c.pastRoom;
+    if (!c.keys) ASSERT_GE(keys * 2, maxKeys) << "half a page of keys or more";
+    if (c.reserved) ASSERT_EQ(w.reserve(keys), 0);
+    EXPECT_EQ(w.markAhead(keys), c.marked);
+    EXPECT_EQ(markedOnDisk(path), c.marked);
   }
+  if (c.marked) return;
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, MarkAheadFew,
+                         ::testing::Values(FewCase{"a_few_keys", 1500, false, 1, 0, false},
+                                           FewCase{"room_in_the_one_leaf", 2, true, 0, 0, false},
+                                           FewCase{"one_key_past_the_room_in_the_one_leaf", 2, true, 0, 1, true},
+                                           FewCase{"room_in_the_one_leaf_not_reserved", 2, false, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<FewCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace qbtest
