@@ -182,12 +182,25 @@ const unsigned char* PageStore::headerWithoutLock(unsigned char* copy) const {
   return copy;
 }
 
+// A header read without the lock, unmarked, showing the tree this store last looked at within the
+// time equal bytes are trusted for (sequencelock.h): the tree was that one when it was read, as an
+// unlocked read of cached pages alone finds it (finishUnlockedRead()), and the look is renewed so.
+// The clock is read after the header.
+void PageStore::renewSeen(const unsigned char* header) {
+  std::atomic_thread_fence(std::memory_order_acquire);
+  const int64_t now = file_.files().coarseNanos();
+  if (seen_.bytes.size() == 10 && !seen_.takeAgain && std::memcmp(header + 2, seen_.bytes.data(), 10) == 0 &&
+      versionTrusted(seen_.at, now))
+    seen_.at = now;
+}
+
 void PageStore::checkFile() {
   unsigned char copy[kPageSize];
   if (shared_ && lock_ == IndexLock::None && shape_.size() == kShapeEnd - kShapeAt) {
     if (const unsigned char* head = headerWithoutLock(copy);
         head && !changeUnderWay(head) && !unsyncedFromAnotherBoot(file_.files(), head) &&
         std::memcmp(head + kShapeAt, shape_.data(), shape_.size()) == 0) {
+      if (head == copy) renewSeen(copy);
       if (!file_.atName()) throw ReplacedAtName(path());
       return;
     }
@@ -215,6 +228,7 @@ std::optional<uint32_t> PageStore::countWithoutLock() {
     unsigned char again[kTail];
     if (!file_.readFull(kEntriesAt, again, kTail) || std::memcmp(again, copy + kEntriesAt, kTail) != 0)
       return std::nullopt;
+    renewSeen(copy);
   } else {
     std::atomic_thread_fence(std::memory_order_acquire);
     if (changeUnderWay(head)) return std::nullopt;

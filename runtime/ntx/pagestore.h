@@ -261,6 +261,7 @@ class PageStore {
   // writes as they are made; without a map, read into `copy` (kPageSize bytes) on a file system
   // whose reads show them so (FileView::coherentFilesystem()). nullptr: the look takes the lock.
   const unsigned char* headerWithoutLock(unsigned char* copy) const;
+  void renewSeen(const unsigned char* header);  // the last look renewed by an unmarked header read unchanged
   void refresh();                       // re-reads the header when shared; drops stale pages
   // Whether a header page holds the key the open found (the first look takes it as that).
   bool sameShape(const unsigned char* headerPage);
