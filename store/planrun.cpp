@@ -35,20 +35,30 @@ namespace store {
 namespace {
 
 // The planned record changed through its work area, under its lock: the plan's fields over what it
-// holds now (the area keeps its orders in step). Key changes held back (`held`) are let go while it
-// waits for another terminal's record, so that this terminal never keeps an index from a terminal
-// that holds the record it waits for.
-void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held) {
+// holds now (the area keeps its orders in step), written. The first record of a run of changes of
+// one area takes its lock as a lone lock does (the area's other locks let go); the next ones are
+// added to it, and the run's end lets them all go in one call (rt::WorkArea::unlock()). A record
+// another terminal holds is waited for with nothing of this area held (waitLock() lets the run's
+// records go, each written already), and with the key changes held back (`held`) let go, so that
+// this terminal never keeps a record or an index from a terminal that holds the record it waits for.
+// A write that fails leaves the area's locks as after a lone record's: the run's records written
+// before it let go, its own as the failure left it.
+void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held, bool inRun) {
   rt::WorkArea& a = *w.area;
-  a.goTo(w.recno);
-  if (!a.lock()) {
-    held.release();
-    a.waitLock();
-    held.hold();
+  try {
+    a.goTo(w.recno);
+    if (!(inRun ? a.addLock() : a.lock())) {
+      held.release();
+      a.waitLock();
+      held.hold();
+    }
+    std::string target = withChanges(a.recordBytes(), w.changes, true);
+    if (target != a.recordBytes()) a.setRecordBytes(target);
+    a.writeRecord();
+  } catch (...) {
+    if (inRun) a.unlockOthers();
+    throw;
   }
-  std::string target = withChanges(a.recordBytes(), w.changes, true);
-  if (target != a.recordBytes()) a.setRecordBytes(target);
-  a.unlock();
 }
 
 // The planned new records writes[k] … writes[end - 1] of one table appended together, at their
@@ -105,7 +115,8 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
         while (end < writes_.size() && writes_[end].added && writes_[end].area == w.area) ++end;
         appendRun(writes_, k, end);
       } else {
-        writeChange(w, held);
+        writeChange(w, held, k > 0 && !writes_[k - 1].added && writes_[k - 1].area == w.area);
+        if (end == writes_.size() || writes_[end].added || writes_[end].area != w.area) w.area->unlock();
       }
       if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
       written += end - k;

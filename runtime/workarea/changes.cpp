@@ -12,9 +12,20 @@
 
 namespace rt {
 
+// Several records' locks are let go in one call over the stretch from the lowest to the highest:
+// every record lock the table's open holds lies in locks_ whenever this runs (those a look at a
+// record or an append takes for itself are let go before it returns), so the stretch holds no
+// other lock of this open, and letting go bytes it does not hold changes nothing. Other opens'
+// locks, this terminal's included, are never touched by it.
 void WorkArea::releaseLocks() {
-  if (table_)
-    for (uint32_t r : locks_) table_->unlockRecord(r);
+  if (table_ && !locks_.empty()) {
+    if (locks_.size() == 1) {
+      table_->unlockRecord(locks_.front());
+    } else {
+      const auto [low, high] = std::minmax_element(locks_.begin(), locks_.end());
+      table_->unlockRecords(*low, *high - *low + 1);
+    }
+  }
   locks_.clear();
 }
 
@@ -275,19 +286,37 @@ bool WorkArea::lock() {
   requireOpen();
   flushRecord();
   if (eof_ || table_->exclusive()) return true;
-  bool held = isLocked(recno_);
-  for (uint32_t r : locks_)
-    if (r != recno_) table_->unlockRecord(r);
-  locks_.clear();
-  if (held) {
-    locks_.push_back(recno_);
+  if (isLocked(recno_)) {
+    unlockOthers();
     return true;
   }
+  releaseLocks();
+  return addLock();
+}
+
+void WorkArea::unlockOthers() {
+  if (!table_ || !isLocked(recno_)) {
+    releaseLocks();
+    return;
+  }
+  for (uint32_t r : locks_)
+    if (r != recno_) table_->unlockRecord(r);
+  locks_.assign(1, recno_);
+}
+
+bool WorkArea::addLock() {
+  requireOpen();
+  flushRecord();
+  if (eof_ || table_->exclusive() || isLocked(recno_)) return true;
   if (!table_->tryLockRecord(recno_)) return false;
   locks_.push_back(recno_);
   load(recno_);  // what another terminal wrote before the lock was granted
   orderInStep_ = false;
   return true;
+}
+
+void WorkArea::writeRecord() {
+  if (table_) flushRecord();
 }
 
 void WorkArea::waitLock() {

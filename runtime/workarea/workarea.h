@@ -217,8 +217,18 @@ class WorkArea {
   // record again (another terminal may have changed it). True at once for an exclusive open or
   // at end of file.
   bool lock();
+  // Locks the current record in one attempt as lock() does, keeping the area's other locks: for a
+  // run of records changed under their locks and let go together (unlock()). A caller that must
+  // wait for a record lets the others go first (waitLock() does), so that no terminal waits while
+  // holding records another may be waiting for.
+  bool addLock();
   // Locks the current record, waiting until granted, then reads it again.
   void waitLock();
+  // Writes the record buffer (as unlock() does), keeping the area's locks.
+  void writeRecord();
+  // Lets go every lock of the area but the current record's (every one at end of file), writing
+  // nothing.
+  void unlockOthers();
   // Writes the record buffer and releases every lock of the area.
   void unlock();
   bool isLocked(uint32_t recno) const;

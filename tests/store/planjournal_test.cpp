@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <iterator>
@@ -218,6 +220,40 @@ TEST(PlanJournal, AReplayWritesOnlyTheFieldsItsPlanChanges) {
   a.goTo(1);
   EXPECT_EQ(a.field("NUMERO").asNumber(), 402);
   EXPECT_EQ(a.field("LOTERIA").asText(), "BBB");
+}
+
+// A step's changed records of one table are each written under its lock and let go together at the
+// end of their run; a record another terminal holds is waited for with those written before it let
+// go, so that no terminal waits while holding what another may be waiting for.
+TEST(PlanJournal, ChangedRecordsAreLetGoTogetherAndBeforeAnyWait) {
+  Terminal t;
+  t.open();
+  ASSERT_TRUE(t.step({501, 502, 503}));
+  rt::WorkArea other(t.w.s.t.names()), third(t.w.s.t.names());
+  ASSERT_TRUE(other.open("NGANADOR", rt::OpenMode::Shared));
+  ASSERT_TRUE(third.open("NGANADOR", rt::OpenMode::Shared));
+  other.goTo(3);
+  ASSERT_TRUE(other.lock());
+  bool stored = false;
+  std::thread step([&] { stored = t.step({}, false, {{1, 511}, {3, 533}, {2, 522}}); });
+  // record 1 written, then let go while the step waits for record 3
+  bool letGo = false;
+  for (int i = 0; i < 2000 && !letGo; ++i) {
+    third.goTo(1);
+    letGo = third.field("NUMERO").asNumber() == 511 && third.lock();
+    if (!letGo) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(letGo);
+  third.unlock();
+  other.unlock();
+  step.join();
+  EXPECT_TRUE(stored);
+  for (uint32_t r : {1u, 2u, 3u}) {  // every one let go at the end
+    third.goTo(r);
+    EXPECT_TRUE(third.lock()) << r;
+  }
+  third.unlock();
+  EXPECT_EQ(t.byRecord(), "511,522,533,");
 }
 
 std::string fileOf(int fd) {
