@@ -89,6 +89,13 @@ bool Table::mapAtLeast(uint64_t end) {
   return true;
 }
 
+// A file never grows shorter while open (see SpaceAhead), so bytes this open has just written are
+// the file's: a record it appended is read through the map without a look at the file's size, as
+// long as the map reaches it.
+void Table::wroteUpTo(uint64_t end) {
+  if (map_ && end > mapLen_ && end <= mapCap_) mapLen_ = static_cast<size_t>(end);
+}
+
 // A shared open reads through the map only where it maps the count too (see the constructor).
 bool Table::readMapped(uint64_t offset, char* out, size_t len) {
   if ((access_ == Access::Shared && !countMap_) || !mapAtLeast(offset + len)) return false;
@@ -437,6 +444,7 @@ uint32_t Table::append(const char* rec) {
         files_.unlock(fd_, fs::kRecordLockBase + n, 1);
         throw Error(texts::kWrite, path_, true);
       }
+      wroteUpTo(recordOffset(n) + bytes.size());
       writeCountToFile(n);
       diskCount_ = n;
       recno = n;
@@ -480,6 +488,7 @@ uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
         files_.unlock(fd_, fs::kRecordLockBase + next, n);
         throw Error(texts::kWrite, path_, true);
       }
+      wroteUpTo(recordOffset(next) + bytes.size());
       writeCountToFile(next + n - 1);
       diskCount_ = next + n - 1;
       first = next;

@@ -188,6 +188,7 @@ class Table {
   size_t mapCap_ = 0;
   bool countMap_ = false;
   bool mapAtLeast(uint64_t end);  // the map reaches `end` bytes of the file as it is now
+  void wroteUpTo(uint64_t end);   // this open's own write has just made the file reach `end` bytes
   bool readMapped(uint64_t offset, char* out, size_t len);
   char* countPlace() const { return countMap_ && map_ ? map_ : nullptr; }  // the header's bytes, mapped for writing
   void unmap();
