@@ -113,16 +113,15 @@ class CompiledKeys {
   }
   // What a compilation of `keyText` over the table open in `area` gives is told by this text.
   static std::string nameOf(const WorkArea& area, const std::string& keyText, size_t keySize, int decimals) {
-    std::string name = std::to_string(keySize) + ',' + std::to_string(decimals) + ',' + area.alias() + ',' +
-                       std::to_string(keyText.size()) + ',' + keyText;
-    for (int pos = 1; pos <= area.fieldCount(); ++pos) {
+    const int fields = area.fieldCount();
+    std::string name;
+    name.reserve(32 + area.alias().size() + keyText.size() + static_cast<size_t>(fields) * 16);
+    name.append(std::to_string(keySize)).append(1, ',').append(std::to_string(decimals)).append(1, ',');
+    name.append(area.alias()).append(1, ',').append(std::to_string(keyText.size())).append(1, ',').append(keyText);
+    for (int pos = 1; pos <= fields; ++pos) {
       const dbf::FieldDef& f = area.fieldDef(pos);
-      name += '\0';
-      name += f.name;
-      name += '\0';
-      name += f.type;
-      name += static_cast<char>(f.length);
-      name += static_cast<char>(f.decimals);
+      const char shape[5] = {'\0', f.type, static_cast<char>(f.length), static_cast<char>(f.decimals), '\0'};
+      name.append(shape, 4).append(f.name);
     }
     return name;
   }
