@@ -86,10 +86,11 @@ enum class Pass {
 };
 
 // `headFd`: a descriptor of the journal to read its head through (the kept listing's), or -1.
-// `path`: the journal's file, or "" for the file its name leads to.
+// `path`: the journal's file, or "" for the file its name leads to. `ownJournal`: the terminal's
+// own journal, whose file it keeps open between its steps (Journal::keepOpen; with `headFd` -1).
 Finish finishIf(shell::Session& s, const std::string& name, std::string path, int headFd,
                 const std::vector<std::string>& tables, bool afterCut, Stuck* stuck = nullptr,
-                const HeldBack* heldBack = nullptr, Pass pass = Pass::All) {
+                const HeldBack* heldBack = nullptr, Pass pass = Pass::All, bool ownJournal = false) {
   // Whether a journal in `state` is left to the caller, or is none of this pass's.
   auto notThisPass = [&](JournalState state) {
     return writtenInPlace(state) ? pass == Pass::LeaveWritten : state != JournalState::Pending || pass == Pass::WrittenOnly;
@@ -99,7 +100,10 @@ Finish finishIf(shell::Session& s, const std::string& name, std::string path, in
   };
   // Made only for a journal to take over: most steps look at several journals with nothing to do.
   std::optional<Journal> journal;
-  if (headFd < 0) journal.emplace(s.t.names(), name);
+  if (headFd < 0) {
+    journal.emplace(s.t.names(), name);
+    if (ownJournal) journal->keepOpen();
+  }
   // Without the listing's descriptor, the open its takeover would lock serves the looks before it.
   const bool own = journal && journal->open();
   if (own) {
@@ -121,8 +125,9 @@ Finish finishIf(shell::Session& s, const std::string& name, std::string path, in
     case Journal::Takeover::Live: return Finish::Live;
     case Journal::Takeover::Held: break;
   }
-  // Read at its name again under the locks: a journal erased meanwhile is no longer there to finish.
-  const JournalContents c = readJournal(path);
+  // Read at its name again under the locks: a journal erased meanwhile is no longer there to finish
+  // (the descriptor held read while it is still the file at the name).
+  const JournalContents c = own ? journal->contentsAtName() : readJournal(path);
   if (notThisPass(c.head.state)) return leftOrNothing(c);  // finished meanwhile, or written since
   const bool written = writtenInPlace(c.head.state);
   auto failed = [&](const std::string& met) {
@@ -213,7 +218,7 @@ std::optional<Stuck> settleWrittenOn(shell::Session& s, const std::vector<std::s
 }
 
 Finish settleWritten(shell::Session& s, const std::string& name) {
-  return finishIf(s, name, "", -1, {}, false, nullptr, nullptr, Pass::WrittenOnly);
+  return finishIf(s, name, "", -1, {}, false, nullptr, nullptr, Pass::WrittenOnly, true);
 }
 
 std::optional<Salvaged> salvageJournal(shell::Session& s, const std::string& name) {

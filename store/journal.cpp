@@ -20,6 +20,7 @@
 // pending again.
 #include "store/journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -125,7 +126,7 @@ JournalHead readJournalHead(const std::string& path) {
 
 JournalHead readJournalHead(int fd) { return headIn(rt::fs::readAt(fd, 0, kHeadBytes)); }
 
-JournalHead Journal::head() { return file_.isOpen() ? headOf(file_) : JournalHead{}; }
+JournalHead Journal::head() { return file().isOpen() ? headOf(file()) : JournalHead{}; }
 
 namespace {
 
@@ -164,7 +165,12 @@ JournalContents readJournal(const std::string& path) {
 }
 
 JournalContents Journal::contents() {
-  return contentsOf(path_, file_.isOpen() ? file_.read() : std::nullopt);
+  return contentsOf(path_, file().isOpen() ? file().read() : std::nullopt);
+}
+
+JournalContents Journal::contentsAtName() {
+  if (kept_ && kept_->file.stillAt(path_)) return contents();
+  return readJournal(path_);
 }
 
 std::string subjectValue(const std::vector<std::string>& subject, const std::string& key) {
@@ -179,14 +185,50 @@ Journal::Journal(const rt::fs::Names& names, const std::string& name) : names_(n
   if (const auto p = names.exactPath(name)) path_ = *p;
 }
 
+uint64_t Journal::lastLook() const {
+  const rt::fs::DirStamp& look = names_.keptListing().stamp();
+  return look.covers(path_) ? look.id : 0;
+}
+
+bool Journal::lendKept() {
+  rt::fs::KeptOpenFiles& keptFiles = names_.keptOpenFiles();
+  rt::fs::KeptOpenFiles::Kept* const kept = keptFiles.lend(path_);
+  if (!kept) return false;
+  // No name made, removed or replaced in the directory since a look after which it was found
+  // there; else its name looked at now.
+  if (!seen_ || !seen_->covers(path_) || seen_->id != kept->foundUnder) {
+    const uint64_t look = lastLook();
+    if (!kept->file.stillAt(path_)) {
+      keptFiles.drop(*kept);
+      return false;
+    }
+    kept->foundUnder = look;
+  }
+  kept_ = kept;
+  sizeAtLeast_ = kept->sizeAtLeast;
+  return true;
+}
+
 bool Journal::openAtName(bool create, struct stat& st) {
   close();
   if (path_.empty()) return false;
+  if (keep_ && lendKept()) {
+    st = {};
+    st.st_size = static_cast<off_t>(sizeAtLeast_);
+    st.st_blocks = -1;
+    return true;
+  }
+  // The open below finds the file at its name after the last look.
+  ownFoundUnder_ = keep_ ? lastLook() : 0;
+  sizeAtLeast_ = 0;
   if (!resolved_) {
     // Where a regular file has the name as given, that is where the name leads (Names::pathFor).
-    if (file_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files())) {
-      if (::fstat(file_.fd(), &st) == 0 && S_ISREG(st.st_mode)) return true;
-      close();
+    if (own_.open(path_, rt::fs::OpenFile::Mode::Write, names_.files())) {
+      if (::fstat(own_.fd(), &st) == 0 && S_ISREG(st.st_mode)) {
+        sizeAtLeast_ = static_cast<uint64_t>(st.st_size);
+        return true;
+      }
+      own_.close();
     }
     resolved_ = true;
     const std::optional<std::string> p = names_.pathFor(name_);
@@ -196,9 +238,10 @@ bool Journal::openAtName(bool create, struct stat& st) {
     }
     path_ = *p;
   }
-  if (!file_.open(path_, create ? rt::fs::OpenFile::Mode::Create : rt::fs::OpenFile::Mode::Write, names_.files()))
+  if (!own_.open(path_, create ? rt::fs::OpenFile::Mode::Create : rt::fs::OpenFile::Mode::Write, names_.files()))
     return false;
-  if (::fstat(file_.fd(), &st) != 0) st = {};
+  if (::fstat(own_.fd(), &st) != 0) st = {};
+  sizeAtLeast_ = static_cast<uint64_t>(st.st_size);
   return true;
 }
 
@@ -214,13 +257,15 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   // `st`: the file's status as the open found it; nothing but this terminal's own steps writes
   // the file past its head's state, so its size stays as found under the writer's lock below.
   struct stat st {};
-  if (!openAtName(true, st)) return path_.empty() ? ENOENT : file_.error();
+  if (!openAtName(true, st)) return path_.empty() ? ENOENT : own_.error();
+  rt::fs::OpenFile& file = this->file();
   // Held from here until the step is whole: no other terminal finishes it meanwhile (one that is
   // finishing the journal a stop left in this file is waited for).
-  file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write);
+  file.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write);
+  writeLocked_ = true;
   // A step written in place whose tables are not on disk yet is made durable before its journal
   // is written over (store/hotjournals.h: settleWritten); one found here was not.
-  if (const std::optional<std::string> was = file_.read(0, 160)) {
+  if (const std::optional<std::string> was = file.read(0, 160)) {
     size_t headEnd = 0;
     const JournalState state = parseHead(*was, headEnd).state;
     if (state == JournalState::Written || state == JournalState::WrittenEnded) {
@@ -247,16 +292,23 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   // Space is set aside only past the file's end. The journal is only ever written from its start
   // and never cut short, so the blocks before its end are the file's already; setting them aside
   // again would mark the file's inode changed, and the sync below would then write it to disk too.
-  const uint64_t held = static_cast<uint64_t>(st.st_size);
+  uint64_t held = static_cast<uint64_t>(st.st_size);
+  // A file kept open since an earlier step is known by the least its size is (st_blocks -1): its
+  // status is asked only for a journal longer than that.
+  if (text.size() > held && st.st_blocks < 0) {
+    if (::fstat(file.fd(), &st) != 0) st = {};
+    held = static_cast<uint64_t>(st.st_size);
+  }
   // Nor does a journal that ends within the file's last block need any set aside.
   int err = text.size() <= held                                  ? 0
-            : rt::fs::withinLastBlock(st, text.size() - held) ? file_.reserve(held, 0)
-                                                               : file_.reserve(held, text.size() - held);
-  if (!err) err = file_.write(0, text);
-  if (!err && beforeSync) beforeSync(file_.fd());
+            : rt::fs::withinLastBlock(st, text.size() - held) ? file.reserve(held, 0)
+                                                               : file.reserve(held, text.size() - held);
+  if (!err) err = file.write(0, text);
+  if (!err) sizeAtLeast_ = std::max<uint64_t>(held, text.size());
+  if (!err && beforeSync) beforeSync(file.fd());
   // On disk before the first table write: whatever of the step reaches the disk afterwards, its
   // journal is there to finish it.
-  if (!err) err = file_.sync();
+  if (!err) err = file.sync();
   // A journal that failed to reach the disk whole may reach it later all the same: its clear is
   // forced to disk too, so that no plan of a step that wrote nothing is ever found pending.
   if (err) clear(true);
@@ -265,29 +317,73 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
 
 bool Journal::mark(JournalState state, bool sync) {
   const char c = static_cast<char>(state);
-  bool ok = file_.write(kStateAt, std::string_view(&c, 1)) == 0;
-  if (ok && sync) ok = file_.sync() == 0;
+  bool ok = file().write(kStateAt, std::string_view(&c, 1)) == 0;
+  if (ok && sync) ok = file().sync() == 0;
   return ok;
 }
 
 bool Journal::clear(bool sync) {
-  if (!file_.isOpen()) open();
+  if (!file().isOpen()) open();
   const char c = static_cast<char>(JournalState::Cleared);
-  bool cleared = file_.isOpen() && file_.write(kStateAt, std::string_view(&c, 1)) == 0 && (!sync || file_.sync() == 0);
+  bool cleared =
+      file().isOpen() && file().write(kStateAt, std::string_view(&c, 1)) == 0 && (!sync || file().sync() == 0);
   if (!cleared) {
-    file_.close();
+    drop();
     cleared = rt::fs::erase(names_, name_) && (!sync || path_.empty() || names_.files().syncDirectoryOf(path_));
   }
   close();
   return cleared;
 }
 
-void Journal::close() { file_.close(); }
+void Journal::close() {
+  if (kept_ || (keep_ && own_.isOpen())) {
+    letGo();
+    return;
+  }
+  own_.close();
+  writeLocked_ = finishLocked_ = false;
+}
+
+void Journal::letGo() {
+  rt::fs::OpenFile& file = this->file();
+  bool unlocked = true;
+  // The writer's and the finisher's locks lie side by side: both let go in one call.
+  if (writeLocked_ || finishLocked_) {
+    const off_t from = writeLocked_ ? rt::fs::kJournalWriteLock : rt::fs::kJournalFinishLock;
+    const off_t to = finishLocked_ ? rt::fs::kJournalFinishLock + 1 : rt::fs::kJournalWriteLock + 1;
+    unlocked = file.unlock(from, to - from);
+  }
+  writeLocked_ = finishLocked_ = false;
+  rt::fs::KeptOpenFiles& keptFiles = names_.keptOpenFiles();
+  if (kept_) {
+    if (unlocked) {
+      kept_->sizeAtLeast = sizeAtLeast_;
+      keptFiles.giveBack(*kept_);
+    } else {
+      keptFiles.drop(*kept_);
+    }
+    kept_ = nullptr;
+  } else if (unlocked && names_.files().coherentFile(own_.fd())) {
+    // Kept only where the file system shows every terminal's writes and names to every reader
+    // as they are made: a network share's client may serve a file held open from its own cache,
+    // where an open at the name would look again.
+    keptFiles.keep(path_, std::move(own_), ownFoundUnder_, sizeAtLeast_);
+  }
+  own_.close();
+}
+
+void Journal::drop() {
+  if (kept_) names_.keptOpenFiles().drop(*kept_);
+  kept_ = nullptr;
+  own_.close();
+  writeLocked_ = finishLocked_ = false;
+}
 
 void clearJournal(const rt::fs::Names& names, const std::string& name) { Journal(names, name).clear(); }
 
 bool endKeptJournal(const rt::fs::Names& names, const std::string& name, bool wait) {
   Journal journal(names, name);
+  journal.keepOpen();
   switch (journal.takeOver(true, wait)) {
     case Journal::Takeover::Gone: return true;
     case Journal::Takeover::Live: return false;
@@ -305,18 +401,28 @@ bool endKeptJournal(const rt::fs::Names& names, const std::string& name, bool wa
 }
 
 Journal::Takeover Journal::takeOver(bool waitForWriter, bool waitForFinisher) {
-  if (!file_.isOpen() && !open()) return Takeover::Gone;
+  if (!file().isOpen() && !open()) return Takeover::Gone;
+  rt::fs::OpenFile& file = this->file();
+  // Most often nobody holds either lock: the writer's and the finisher's, side by side, asked for
+  // in one call, granted both or neither.
+  if (file.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write, 2)) {
+    writeLocked_ = finishLocked_ = true;
+    return Takeover::Held;
+  }
   if (!waitForFinisher) {
-    if (!file_.tryLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write)) {
+    if (!file.tryLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write)) {
       close();
       return Takeover::Live;
     }
   } else {
-    file_.waitLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write);
+    file.waitLock(rt::fs::kJournalFinishLock, rt::fs::LockKind::Write);
   }
-  if (waitForWriter ? file_.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)
-                    : file_.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write))
+  finishLocked_ = true;
+  if (waitForWriter ? file.waitLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)
+                    : file.tryLock(rt::fs::kJournalWriteLock, rt::fs::LockKind::Write)) {
+    writeLocked_ = true;
     return Takeover::Held;
+  }
   close();
   return Takeover::Live;
 }

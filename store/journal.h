@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/fs/dirstamp.h"
 #include "runtime/fs/fs.h"
+#include "runtime/fs/keptopenfiles.h"
 #include "runtime/fs/openfile.h"
 
 namespace store {
@@ -61,6 +63,17 @@ class Journal {
   Journal(const rt::fs::Names& names, const std::string& name);
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
+  ~Journal() { close(); }
+
+  // The terminal's own journal: its file kept open once this object lets it go
+  // (rt::fs::KeptOpenFiles), for the terminal's next Journal of the same name, and the one kept
+  // used here when there is one, found at its name first. `seen`, when given: the stamp of a look
+  // at the directory made before the file is wanted (rt::fs::KeptListing::stamp()); a file found
+  // at its name after a look under the same stamp is still at it, and its name is not looked at.
+  void keepOpen(const rt::fs::DirStamp* seen = nullptr) {
+    keep_ = true;
+    seen_ = seen;
+  }
 
   // Where the name leads (before the file is first opened, the name as given in the data
   // directory: the open finds out whether that is where it leads, Names::pathFor).
@@ -74,6 +87,9 @@ class Journal {
   // The whole journal as the file holds it now, read through the same descriptor (as readJournal()
   // reads it at the path: state None when the file is not open here).
   JournalContents contents();
+  // The same, read through the file kept for this journal (keepOpen()) while it is still the file
+  // at the journal's name, else read at the name (as readJournal() reads it).
+  JournalContents contentsAtName();
 
   // A step's journal written over the start of the file, made when missing: the head (Pending,
   // `owner`, the machine's boot identity, a number of this journal alone), the `subject` lines
@@ -113,15 +129,35 @@ class Journal {
   Takeover takeOver(bool waitForWriter = false, bool waitForFinisher = true);
 
  private:
-  // Opens the file at the journal's name into file_, for reading and writing (`create`: made when
-  // missing, as OpenFile::Mode::Create makes it); `st` what the open file's status tells.
+  // Opens the file at the journal's name, for reading and writing (`create`: made when missing, as
+  // OpenFile::Mode::Create makes it); `st` what the open file's status tells, or, for a kept file
+  // found at its name (no status asked), st_size the least its size can be and st_blocks -1.
   bool openAtName(bool create, struct stat& st);
+  // The file kept for this journal, lent and found at its name; false when there is none.
+  bool lendKept();
+  // The file as this object holds it: the kept one lent, or its own open.
+  rt::fs::OpenFile& file() { return kept_ ? kept_->file : own_; }
+  // The stamp id of the last look at the directory when it covers the journal's path (else 0).
+  uint64_t lastLook() const;
+  // The kept file given back (its locks let go first), or this object's own kept in its place;
+  // either closed when that fails.
+  void letGo();
+  // Forgets the file without keeping it: the kept one closed and forgotten.
+  void drop();
 
   const rt::fs::Names& names_;
   std::string name_;
   std::string path_;
   bool resolved_ = false;  // path_ is where the name leads (Names::pathFor), looked up
-  rt::fs::OpenFile file_;
+  rt::fs::OpenFile own_;
+  // The terminal's own journal, its file kept between its steps (keepOpen())
+  bool keep_ = false;
+  const rt::fs::DirStamp* seen_ = nullptr;
+  rt::fs::KeptOpenFiles::Kept* kept_ = nullptr;  // the kept file lent to this object
+  uint64_t ownFoundUnder_ = 0;  // own_: the stamp id of the last look made before it was opened
+  uint64_t sizeAtLeast_ = 0;    // the least the file's size is, as opened and written here
+  bool writeLocked_ = false;    // the locks this object took
+  bool finishLocked_ = false;
 };
 
 // Clears the journal `name` beside the tables of `names` (Journal::clear).

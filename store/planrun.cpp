@@ -98,6 +98,7 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
     heading.push_back(std::move(files));
   }
   Journal journal(s_.t.names(), name);
+  journal.keepOpen(options.namesSeen);
   // The indexes the step is about to change with several pages have their marks made durable
   // with the journal, not each one between the step's writes before its first page.
   MarksAhead marks(keysGained(gains));

@@ -270,6 +270,7 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   WritePlan::Options options;
   options.keep = progress && progress->keep;
   options.durableLater = progress && progress->durableLater;
+  options.namesSeen = progress ? progress->namesSeen : nullptr;
   options.heldIndexes = {&areas.area(area::DETASERI), &areas.area(area::NUM_JUGA)};
   options.progress = [&](size_t written, size_t total) {
     if (serialGate.held()) {  // the ticket record is written: the next serial is free

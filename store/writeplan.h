@@ -93,6 +93,10 @@ class WritePlan {
     // settleWritten (store/hotjournals.h), at this terminal's next step on them or another's, before
     // the journal is cleared.
     bool durableLater = false;
+    // The stamp of the step's look at the directory (rt::fs::KeptListing::stamp()), when it made
+    // one: the journal's file kept open since the terminal's last step is taken for the one at its
+    // name without a look when it was found there after a look under the same stamp.
+    const rt::fs::DirStamp* namesSeen = nullptr;
   };
 
   // The whole step, under the step's gates: the journal `journal` (a file name beside the tables)

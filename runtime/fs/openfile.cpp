@@ -106,12 +106,19 @@ int OpenFile::reserve(uint64_t from, uint64_t bytes) {
   return err ? (error_ = err) : 0;
 }
 
-bool OpenFile::tryLock(off_t at, LockKind kind) { return fd_ >= 0 && files_->tryLock(fd_, at, 1, kind); }
+bool OpenFile::tryLock(off_t at, LockKind kind, off_t length) {
+  return fd_ >= 0 && files_->tryLock(fd_, at, length, kind);
+}
 
-bool OpenFile::waitLock(off_t at, LockKind kind) { return fd_ >= 0 && files_->waitLock(fd_, at, 1, kind); }
+bool OpenFile::waitLock(off_t at, LockKind kind, off_t length) {
+  return fd_ >= 0 && files_->waitLock(fd_, at, length, kind);
+}
 
-void OpenFile::unlock(off_t at) {
-  if (fd_ >= 0) files_->unlock(fd_, at, 1);
+bool OpenFile::unlock(off_t at, off_t length) {
+  if (fd_ < 0) return false;
+  errno = 0;
+  files_->unlock(fd_, at, length);
+  return errno == 0;
 }
 
 bool OpenFile::stillAt(const std::string& path) const {

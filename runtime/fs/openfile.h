@@ -57,10 +57,12 @@ class OpenFile {
   // Sets aside the blocks of bytes [from, from + bytes) (FileSystem::reserveSpace). 0, or the error.
   int reserve(uint64_t from, uint64_t bytes);
 
-  // One byte's lock at `at`: one attempt, or waiting until granted (false only on an error).
-  bool tryLock(off_t at, LockKind kind);
-  bool waitLock(off_t at, LockKind kind);
-  void unlock(off_t at);
+  // The lock of `length` bytes (one by default) at `at`: one attempt, or waiting until granted
+  // (false only on an error). A lock of several bytes is granted whole or not at all.
+  bool tryLock(off_t at, LockKind kind, off_t length = 1);
+  bool waitLock(off_t at, LockKind kind, off_t length = 1);
+  // False when the system refused (the lock may then still be held).
+  bool unlock(off_t at, off_t length = 1);
 
   // True while `path` still names the file this object has open (not erased or replaced since).
   bool stillAt(const std::string& path) const;
