@@ -69,8 +69,11 @@ std::string forceToDisk(shell::Session& s, const std::vector<std::string>& files
     f.startWriteback();
     open.emplace_back(name, std::move(f));
   }
+  // An index file's sync is told to the file system, whose views of index files ask whether their
+  // file was synced since they last wrote it (FileSystem::syncedSince); a table's is never asked.
   for (auto& [name, f] : open)
-    if (f.sync() != 0) return "no se pudo llevar al disco " + name;
+    if ((rt::upper(name).ends_with(".NTX") ? f.sync() : f.syncUnasked()) != 0)
+      return "no se pudo llevar al disco " + name;
   return "";
 }
 

@@ -308,7 +308,7 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
   if (!err && beforeSync) beforeSync(file.fd());
   // On disk before the first table write: whatever of the step reaches the disk afterwards, its
   // journal is there to finish it.
-  if (!err) err = file.sync();
+  if (!err) err = file.syncUnasked();
   // A journal that failed to reach the disk whole may reach it later all the same: its clear is
   // forced to disk too, so that no plan of a step that wrote nothing is ever found pending.
   if (err) clear(true);
@@ -318,7 +318,7 @@ int Journal::begin(const std::string& owner, const std::vector<std::string>& sub
 bool Journal::mark(JournalState state, bool sync) {
   const char c = static_cast<char>(state);
   bool ok = file().write(kStateAt, std::string_view(&c, 1)) == 0;
-  if (ok && sync) ok = file().sync() == 0;
+  if (ok && sync) ok = file().syncUnasked() == 0;
   return ok;
 }
 
@@ -326,7 +326,7 @@ bool Journal::clear(bool sync) {
   if (!file().isOpen()) open();
   const char c = static_cast<char>(JournalState::Cleared);
   bool cleared =
-      file().isOpen() && file().write(kStateAt, std::string_view(&c, 1)) == 0 && (!sync || file().sync() == 0);
+      file().isOpen() && file().write(kStateAt, std::string_view(&c, 1)) == 0 && (!sync || file().syncUnasked() == 0);
   if (!cleared) {
     drop();
     cleared = rt::fs::erase(names_, name_) && (!sync || path_.empty() || names_.files().syncDirectoryOf(path_));

@@ -77,6 +77,10 @@ class FileSystem {
   // --- Durability
   // fdatasync(fd), retried when interrupted; false (errno set) on failure.
   virtual bool dataSync(int fd) = 0;
+  // The same sync of a file that syncedSince() is never asked of (it is asked of index files
+  // only: this is for a journal or a table), without telling it this sync: the machine's disk
+  // then spares the look at the file that does. Unless a file system says otherwise, dataSync().
+  virtual bool dataSyncUnasked(int fd) { return dataSync(fd); }
   // fsync(fd) (the data and the file's size and times); false (errno set) on failure.
   virtual bool fileSync(int fd) = 0;
   // Forces to disk the entry of the directory that holds `path` (a file just made there, or

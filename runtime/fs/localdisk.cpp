@@ -191,6 +191,8 @@ class LocalDisk final : public FileSystem {
 
   bool dataSync(int fd) override { return clockedSync(::fdatasync, fd); }
 
+  bool dataSyncUnasked(int fd) override { return syncWith(::fdatasync, fd) == 0; }
+
   bool fileSync(int fd) override { return clockedSync(::fsync, fd); }
 
   uint64_t syncClock() override { return syncsBegun_.load(std::memory_order_acquire); }

@@ -96,6 +96,13 @@ int OpenFile::sync() {
   return error_ = errno ? errno : EIO;
 }
 
+int OpenFile::syncUnasked() {
+  if (fd_ < 0) return error_ = EBADF;
+  errno = 0;
+  if (files_->dataSyncUnasked(fd_)) return 0;
+  return error_ = errno ? errno : EIO;
+}
+
 void OpenFile::startWriteback() {
   if (fd_ >= 0) files_->startWriteback(fd_);
 }

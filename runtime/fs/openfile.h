@@ -51,6 +51,9 @@ class OpenFile {
   int write(uint64_t offset, std::string_view bytes);
   // Forces the written data to disk (FileSystem::dataSync). 0, or the error.
   int sync();
+  // The same for a file that FileSystem::syncedSince() is never asked of (a journal, a table):
+  // FileSystem::dataSyncUnasked.
+  int syncUnasked();
   // Starts the written data towards the disk without waiting (FileSystem::startWriteback): a
   // hint, so that a sync after it waits for less.
   void startWriteback();

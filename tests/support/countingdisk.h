@@ -27,6 +27,10 @@ class CountingDisk : public rt::fs::FileSystemWrapper {
     countSync();
     return timedSync(fd);
   }
+  bool dataSyncUnasked(int fd) override {
+    countSync();
+    return timedSync(fd, false);
+  }
   bool tryLock(int fd, off_t offset, off_t length, rt::fs::LockKind kind) override {
     countLock(offset);
     return base().tryLock(fd, offset, length, kind);
@@ -39,9 +43,9 @@ class CountingDisk : public rt::fs::FileSystemWrapper {
  protected:
   // For a disk that does more at a sync: the sync counted, then the machine's sync timed.
   void countSync() { syncs_.fetch_add(1, std::memory_order_relaxed); }
-  bool timedSync(int fd) {
+  bool timedSync(int fd, bool asked = true) {
     const auto start = std::chrono::steady_clock::now();
-    const bool done = base().dataSync(fd);
+    const bool done = asked ? base().dataSync(fd) : base().dataSyncUnasked(fd);
     syncNanos_.fetch_add(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                    std::chrono::steady_clock::now() - start)
                                                    .count()),

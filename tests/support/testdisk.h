@@ -150,6 +150,8 @@ class TestDisk : public CountingDisk {
     if (done && watch) tell(change(ChangeKind::Sync, nameOf(fd)));
     return done;
   }
+  // Recorded, watched and failed as any other data sync.
+  bool dataSyncUnasked(int fd) override { return dataSync(fd); }
   bool fileSync(int fd) override {
     if (failSync(fd)) return false;
     const bool done = base().fileSync(fd);
