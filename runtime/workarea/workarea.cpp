@@ -7,6 +7,7 @@
 #include "runtime/dbf/codec.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
+#include "runtime/value/samename.h"
 #include "runtime/value/text.h"
 
 namespace rt {
@@ -119,20 +120,10 @@ int WorkArea::fieldIndex(const std::string& name) const {
   if (!table_) return 0;
   if (const int n = table_->fieldNumber(name)) return n;
   // the name trimmed and upper-cased as it is compared, with no copy made
-  size_t from = 0, to = name.size();
-  while (from < to && name[from] == ' ') ++from;
-  while (to > from && name[to - 1] == ' ') --to;
-  const auto same = [&](const std::string& field) {
-    if (field.size() != to - from) return false;
-    for (size_t j = 0; j < field.size(); ++j) {
-      const char c = name[from + j];
-      if (field[j] != (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)) return false;
-    }
-    return true;
-  };
+  const std::string_view wanted = namePart(name);
   const dbf::Layout& fields = table_->fields();
   for (size_t i = 0; i < fields.size(); ++i)
-    if (same(fields[i].name)) return static_cast<int>(i) + 1;
+    if (sameName(fields[i].name, wanted)) return static_cast<int>(i) + 1;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "runtime/value/error.h"
+#include "runtime/value/samename.h"
 #include "runtime/value/text.h"
 
 namespace rt {
@@ -40,20 +41,10 @@ void WorkAreas::select(int n) {
 int WorkAreas::findAlias(const std::string& alias) const {
   // An area's alias against the alias without its blanks around and its letters upper-cased,
   // compared as it is read, with no copy made.
-  size_t from = 0, to = alias.size();
-  while (from < to && alias[from] == ' ') ++from;
-  while (to > from && alias[to - 1] == ' ') --to;
-  const auto same = [&](const std::string& held) {
-    if (held.size() != to - from) return false;
-    for (size_t j = 0; j < held.size(); ++j) {
-      const char c = alias[from + j];
-      if (held[j] != (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)) return false;
-    }
-    return true;
-  };
+  const std::string_view wanted = namePart(alias);
   for (int i = 1; i <= kCount; ++i) {
     const auto& slot = areas_[static_cast<size_t>(i - 1)];
-    if (slot && slot->isOpen() && same(slot->alias())) return i;
+    if (slot && slot->isOpen() && sameName(slot->alias(), wanted)) return i;
   }
   return 0;
 }
