@@ -13,6 +13,7 @@
 #include "sales/ticketreprint.h"
 #include "sales/ticketsave.h"
 #include "storecheck.h"
+#include "tests/support/filetext.h"
 #include "tests/support/journalfile.h"
 #include "tests/support/killedchild.h"
 #include "tests/support/tempdir.h"
@@ -25,10 +26,7 @@ namespace fs = std::filesystem;
 // Where terminal `id` prints its tickets.
 std::string printerFile(int id) { return "TICKET_" + std::to_string(id) + ".PRN"; }
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using qbtest::fileText;
 
 // F2 at terminal `id` on `dir` with one bet; its serial, 0 when not stored.
 double sellAndPrint(const std::string& dir, int id, const std::string& number) {

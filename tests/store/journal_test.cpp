@@ -17,16 +17,14 @@
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "tests/sales/screenfixture.h"
+#include "tests/support/filetext.h"
 
 namespace storetest {
 namespace {
 
 using salestest::SalesScreen;
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qbtest::fileText;
 void writeText(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }

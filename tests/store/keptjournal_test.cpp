@@ -15,16 +15,14 @@
 #include "runtime/fs/fs.h"
 #include "store/journal.h"
 #include "tests/sales/screenfixture.h"
+#include "tests/support/filetext.h"
 
 namespace storetest {
 namespace {
 
 using salestest::SalesScreen;
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qbtest::fileText;
 
 // What happens to the journal's file between two steps of its terminal, and what the second step
 // is then to find.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/filetext.h"
 #include "tests/support/testdisk.h"
 #include "runtime/fs/diskspace.h"
 #include "runtime/value/error.h"
@@ -32,10 +33,7 @@ namespace {
 
 constexpr const char* kName = "CAJA_1.PRE";
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qbtest::fileText;
 
 // A terminal with NGANADOR open with every index of it, current: on a new data directory with
 // every index file built, or on one made already.
