@@ -56,10 +56,9 @@ class FileSystem {
   // opened O_APPEND).
   virtual int append(int fd, const char* data, size_t size) = 0;
   // Stores `size` bytes at `at`, the place of byte `offset` of `fd`'s file in a writable shared map
-  // of it, as the page cache takes them: four bytes at an address aligned to four, or eight at an
-  // address aligned to eight, as one atomic store (another terminal reading the map never meets
-  // them half written, and a process killed meanwhile leaves them whole or not at all), else
-  // copied. Never fails; the next sync tells whether they reached the disk.
+  // of it, as the page cache takes them: four bytes at an address aligned to four as one atomic
+  // store (another terminal reading the map never meets them half written), else copied. Never
+  // fails; the next sync tells whether they reached the disk.
   virtual void storeMapped(int fd, char* at, uint64_t offset, const char* data, size_t size) = 0;
   // Stores `size` bytes the file holds already at `offset` (within its first pages) through a
   // writable shared map of them made for that, for a rewrite that a plain write could not store.

@@ -140,10 +140,6 @@ class LocalDisk final : public FileSystem {
       uint32_t v;
       std::memcpy(&v, data, 4);
       __atomic_store_n(reinterpret_cast<uint32_t*>(at), v, __ATOMIC_RELEASE);
-    } else if (size == 8 && reinterpret_cast<uintptr_t>(at) % 8 == 0) {
-      uint64_t v;
-      std::memcpy(&v, data, 8);
-      __atomic_store_n(reinterpret_cast<uint64_t*>(at), v, __ATOMIC_RELEASE);
     } else {
       std::memcpy(at, data, size);
     }

@@ -212,10 +212,6 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
   // as it was written last (its header and size read back here). So does a batch (shared),
   // against the header and size the file had when the batch took the lock.
   std::string marked;  // the header as written marked busy before the pages (shared)
-  // A change that writes pages stores its header into the map where it may (FileView::
-  // storeHeader()); one without pages writes it, so that every change makes at least three system
-  // calls, its lock and its unlock among them (sequencelock.h).
-  auto store = [&](const std::string& header) { return !offs.empty() && file_.storeHeader(header); };
   if (headerDirty_) {
     Header old = oldHeader;
     uint64_t oldSize = oldFileSize;
@@ -259,20 +255,17 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
       wroteUnsynced_ = true;
       std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
       if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
-      if (!store(h)) file_.write(0, h);
+      file_.write(0, h);
       if (shared_) marked = h;
     } else if (shared_) {
       // Readers without the lock are told pages are being written: the mark first, on the header
       // as it is (in one write with a new version, the version could be seen before the mark),
-      // then the new version, still marked; the final header follows the page. Stored, the mark
-      // goes first anyway.
+      // then the new version, still marked; the final header follows the page.
+      std::string mark = encodeHeader(old);
+      std::memcpy(mark.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
       std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
-      if (!store(h)) {
-        std::string mark = encodeHeader(old);
-        std::memcpy(mark.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
-        if (mark != h) file_.write(0, mark);
-        file_.write(0, h);
-      }
+      if (mark != h) file_.write(0, mark);
+      file_.write(0, h);
       marked = h;
     } else {
       file_.write(0, h);
@@ -308,19 +301,17 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
              a.compare(kEntriesAt + kEntriesSize, kBusyAt - kEntriesAt - kEntriesSize, b, kEntriesAt + kEntriesSize,
                        kBusyAt - kEntriesAt - kEntriesSize) != 0;
     };
-    bool stored = false;
-    if (!marked.empty() && differs(marked, h) && !(stored = store(h))) {
+    if (!marked.empty() && differs(marked, h)) {
       // A reader without the lock takes an unmarked header with its version as the sign that no
       // page changed (beginUnlockedRead()). The bytes of one write are not seen in their order
       // by every other processor, so a header changes only between writes that only put the
       // marks on and take them off: the new header goes first still marked busy, and the marks
-      // come off in a write of their own. Whoever sees them off sees the new version too. (Stored
-      // word by word, the marks' word goes last.)
+      // come off in a write of their own. Whoever sees them off sees the new version too.
       std::string stillBusy = h;
       std::memcpy(stillBusy.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
       file_.write(0, stillBusy);
     }
-    if (!stored && !store(h)) file_.write(0, h);
+    file_.write(0, h);
     seen_.bytes.assign(h.data() + 2, 10);
     headerDirty_ = false;
   }

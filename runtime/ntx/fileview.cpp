@@ -15,7 +15,6 @@
 #include "runtime/fs/filelock.h"
 #include "runtime/fs/localfile.h"
 #include "runtime/ntx/format.h"
-#include "runtime/ntx/sequencelock.h"
 #include "runtime/value/error.h"
 #include "runtime/value/error_texts.h"
 
@@ -63,7 +62,6 @@ bool FileView::atName(uint64_t* sizeNow) const {
 void FileView::reopenAtName() {
   if (headMap_) ::munmap(const_cast<unsigned char*>(headMap_), kPageSize);
   headMap_ = nullptr;
-  headStore_ = nullptr;
   coherent_ = false;
   coherentFilesystem_ = -1;
   unmapFile();
@@ -84,14 +82,12 @@ FileView::~FileView() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-// The header page mapped, so that telling whether another terminal changed the tree is a compare
-// in memory, not a read: on a local disk the kernel keeps the map coherent with every terminal's
-// writes and stores. There the map is writable too, and a change's header goes into it in stores
-// of a word (storeHeader()): while the page stays changed in the system's cache a store costs no
-// system call, where a write of the page costs one, with a time update of the file, each time; a
-// store to the page after the system wrote it to disk (its write-back, a sync of the file) faults
-// it in again, at about the cost of one write. Without a map (a file shorter than two pages, a
-// system that refuses) the header is read as the other pages.
+// The header page mapped for reading, so that telling whether another terminal changed the tree is
+// a compare in memory, not a read. Every change rewrites the header with a plain write, as the
+// other pages: on a local disk the kernel keeps the map coherent with it and with other terminals'
+// writes. A header written through a writable map would cost more: every sync of the file takes
+// the page back from the map, and the next change faults it in again. Without a map (a file
+// shorter than two pages, a system that refuses) the header is read as the other pages.
 void FileView::mapHeader() {
   if (!mapped()) return;
   struct stat st;
@@ -103,15 +99,10 @@ void FileView::mapHeader() {
     heldKnown_ = true;
   }
   if (static_cast<uint64_t>(st.st_size) < 2 * kPageSize) return;
-  coherent_ = coherentFilesystem();
-  void* m = coherent_ ? ::mmap(nullptr, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : MAP_FAILED;
-  if (m != MAP_FAILED) headStore_ = static_cast<unsigned char*>(m);
-  else m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
-  if (m == MAP_FAILED) {
-    coherent_ = false;
-    return;
-  }
+  void* m = ::mmap(nullptr, kPageSize, PROT_READ, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) return;
   headMap_ = static_cast<const unsigned char*>(m);
+  coherent_ = coherentFilesystem();
 }
 
 bool FileView::coherentFilesystem() const {
@@ -260,25 +251,6 @@ void FileView::write(uint64_t offset, const std::string& bytes) {
     throw rt::Error(rt::texts::kIndexWrite, path_);
   }
   if (header) lastHeader_ = bytes;
-}
-
-bool FileView::storeHeader(const std::string& bytes) {
-  if (!headStore_ || !coherent_ || bytes.size() != kPageSize) return false;
-  size_t words[3];
-  std::atomic_thread_fence(std::memory_order_acquire);
-  const int n = headerStoreOrder(headMap_, reinterpret_cast<const unsigned char*>(bytes.data()), words);
-  if (n < 0) return false;
-  dropReadAhead();
-  unsynced_ = true;
-  const WriteEnds ends{files_, writtenAt_};
-  for (int i = 0; i < n; ++i) {
-    const size_t at = words[i] * kHeaderWord;
-    files_.storeMapped(fd_, reinterpret_cast<char*>(headStore_) + at, at, bytes.data() + at, kHeaderWord);
-  }
-  // The writes that follow (the change's pages) come after the stores for every reader.
-  std::atomic_thread_fence(std::memory_order_release);
-  lastHeader_ = bytes;
-  return true;
 }
 
 void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {

@@ -105,12 +105,6 @@ class FileView {
   // halfway) for want of a header write; a failure to reach the disk is told by the next sync.
   // Throws rt::Error "cannot write index" (kIndexWrite) on a failure, an injected one included.
   void write(uint64_t offset, const std::string& bytes);
-  // The header page rewritten as `bytes` (kPageSize of them) through the writable map of it that
-  // a shared open on a local disk keeps, in stores of a word each (sequencelock.h,
-  // headerStoreOrder()), where the change allows it: a store to the page costs no system call
-  // while the page stays changed in the system's cache. False, with nothing stored, where it
-  // does not: the caller writes the page (write()).
-  bool storeHeader(const std::string& bytes);
   // Pages of the file one after the other from `offset`, each kPageSize bytes, as one write,
   // without gathering them into one buffer. Throws as write() does.
   void writeRun(uint64_t offset, const std::vector<const std::string*>& pages);
@@ -147,11 +141,9 @@ class FileView {
   const rt::fs::DirStamp* look_ = nullptr;  // the stamp the checks are made under, if any
   mutable uint64_t foundUnder_ = 0;         // the stamp id the name was last found at the file under
   rt::fs::SpaceAhead spaceAhead_;  // disk space set aside past the end for appends
-  // Shared opens: the file's first page mapped, so that telling whether another terminal changed
-  // the tree is a compare in memory, not a read; on a local disk writable too, for this open's
-  // header stores. The header page is never cut off the file.
+  // Shared opens: the file's first page mapped read-only, so that telling whether another terminal
+  // changed the tree is a compare in memory, not a read. The header page is never cut off the file.
   const unsigned char* headMap_ = nullptr;
-  unsigned char* headStore_ = nullptr;  // the same map where it is writable (a local disk), else null
   bool coherent_ = false;
   mutable int coherentFilesystem_ = -1;  // not yet asked
   // The whole file mapped read-only, so that reading a page the cache lacks, or checking a cached

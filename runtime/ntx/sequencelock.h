@@ -4,7 +4,7 @@
 //
 // Every shared change writes the header marked busy (or pending, journalled) before its first page
 // and the header with the new version, still marked, after its last one; the marks then come off
-// in a write of their own (or, stored into the map word by word, in the last store). A change rolled back ends with a new version too. A read that saw the
+// in a write of their own. A change rolled back ends with a new version too. A read that saw the
 // header unmarked at its start and sees the same bytes, still unmarked, at its end saw no page
 // write: one it saw would have had its marked header, or a new version, seen at the end.
 //
@@ -13,13 +13,13 @@
 // accepted: header bytes are taken for no change only when the coarse clock (monotonic, one tick a
 // jiffy: 10 ms at most, at HZ=100) read when they were first seen and read again is less than
 // kVersionTrust (5 ms) apart, so that at most 15 ms went by. Every change takes the index lock and
-// gives it back (two fcntl calls) and writes at least one page, or, when it changes no page, its
-// header (a pwrite call: a change of pages may store its header into the map instead, which costs
-// no call): three system calls at least, one after the other, under a lock the changes of all
-// terminals share, so that no two changes overlap. 65,536 changes are then 196,608 system calls
-// in turn; at 100 ns each, below the cost of taking a file lock or of copying a page into the page
-// cache on any processor of these years, they take 19.7 ms, more than the longest time accepted.
-// Measured such a call costs a microsecond or more: a margin of some thirteen times more.
+// gives it back (two fcntl calls) and writes the header at least three times (marked, the new
+// version, the marks off: three pwrite calls, one page more for any change of a page): five
+// system calls at least, one after the other, under a lock the changes of all terminals share, so
+// that no two changes overlap. 65,536 changes are then 327,680 system calls in turn; at 100 ns
+// each, below the cost of taking a file lock or of copying a page into the page cache on any
+// processor of these years, they take 33 ms, more than twice the longest time accepted. Measured
+// such a call costs a microsecond or more: a margin of some twenty times more.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,15 +42,6 @@ bool changeUnderWay(const unsigned char* header);
 // of the change being written (its writer is done in microseconds, unless it was killed); false
 // when they stay.
 bool waitUnmarked(const unsigned char* headMap);
-
-// A header page's change stored through a writable map of it, word by word (eight bytes at an
-// offset that is a multiple of eight, each one store: a reader never meets a word half stored,
-// and a writer killed between two stores leaves each word old or new): the words in which `now`
-// differs from `was`, in the order they are to be stored, into `words`; their count, or -1 when
-// the change must go in one write (see the definition). The marks of a change (kBusyAt and the
-// pending mark beside it) are one word.
-constexpr size_t kHeaderWord = 8;
-int headerStoreOrder(const unsigned char* was, const unsigned char* now, size_t (&words)[3]);
 
 // Whether header bytes seen at `since` and again equal at `now` (both read from the coarse clock
 // of the index's file system, FileSystem::coarseNanos()) may be taken for no change: less than

@@ -110,11 +110,9 @@ TEST(Batch, TenInsertsWriteTheLeafAndTheHeaderOnceWithTheMarksOfOneChange) {
     EXPECT_TRUE(headerOf(path) == start);
     ix.releaseChanges();
     const uint16_t v = static_cast<uint16_t>(start.version + kTen.size());
-    // The mark on the header as it was; the new version, still marked (its count not yet kept);
-    // the leaf; the count; the marks off. The header's words are stored into the map one at a
-    // time, the leaf written.
+    // The mark on the header as it was; the new version, still marked; the leaf; the marks off.
     const std::vector<HeaderSeen> want = {{false, false, start.version}, {true, false, start.version},
-                                          {true, false, v}, {true, false, v}, {true, false, v}, {true, false, v}};
+                                          {true, false, v}, {true, false, v}};
     EXPECT_TRUE(log.seen == want) << log.seen.size() << " writes";
     EXPECT_TRUE(headerOf(path) == (HeaderSeen{false, false, v}));
     ix.releaseChanges();  // ended: nothing more

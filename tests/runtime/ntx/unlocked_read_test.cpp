@@ -1,8 +1,8 @@
 // Shared reads without the index lock: a reader with a tiny cache takes its pages from the file
 // while another process splits and merges pages all over the tree, and never gives a wrong answer;
-// a busy mark left by a killed writer only sends readers to the lock until the next change; a
-// change marks the header busy before its version changes and takes the mark off last, after its
-// pages, whether it writes the header or stores it into the map a word at a time.
+// a busy mark left by a killed writer only sends readers to the lock until the next change; with
+// plain writes (the map of the header is only read), a change marks the header busy before its
+// version changes and takes the mark off in a write of its own after its pages.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -141,7 +141,7 @@ TEST(UnlockedRead, BusyMarkOfAKilledWriterOnlySendsReadersToTheLock) {
 }
 
 // A shared index of 5,000 entries, open twice: a reader that has looked at it, and a writer whose
-// writes and stores to the file are recorded.
+// writes to the file are recorded.
 class HeaderWrites : public testing::Test {
  protected:
   HeaderWrites() {
@@ -151,140 +151,91 @@ class HeaderWrites : public testing::Test {
     EXPECT_TRUE(r->seek(anchor(3)));
     w.emplace(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
   }
-  // What a change made of the file: its writes in order, the header page as it was before, and
-  // the header page as every write to it left it (a store of a word, or a write of the page).
-  struct Writes {
-    std::vector<crashimage::Op> ops;
-    std::vector<size_t> pages;                            // the writes of pages past the header
-    std::vector<std::pair<size_t, std::string>> headers;  // (write, the header page after it)
-    std::string before;
-  };
-  Writes writesOf(const std::function<void()>& change) {
-    Writes out;
-    out.before = fileHeader();
+  // The writes `change` makes to the index file, in order.
+  std::vector<crashimage::Op> writesOf(const std::function<void()>& change) {
     crashimage::Recorder rec(dir.path());
     change();
-    std::string head = out.before;
-    for (const crashimage::Op& op : rec.ops) {
-      if (op.kind != qbtest::ChangeKind::Write || op.name != "H.NTX") continue;
-      const size_t i = out.ops.size();
-      out.ops.push_back(op);
-      if (op.offset >= rt::ntx::kPageSize) {
-        out.pages.push_back(i);
-        continue;
-      }
-      EXPECT_LE(op.offset + op.bytes.size(), rt::ntx::kPageSize);
-      head.replace(op.offset, op.bytes.size(), op.bytes);
-      out.headers.emplace_back(i, head);
-    }
-    return out;
+    std::vector<crashimage::Op> ops;
+    for (const crashimage::Op& op : rec.ops)
+      if (op.kind == qbtest::ChangeKind::Write && op.name == "H.NTX") ops.push_back(op);
+    return ops;
   }
-  std::string fileHeader() const {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(rt::ntx::kPageSize, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    return head;
-  }
-  static bool has(const std::string& page, size_t at, const char (&mark)[4]) { return page.compare(at, 4, mark, 4) == 0; }
-  static bool busy(const std::string& page) { return has(page, rt::ntx::kBusyAt, rt::ntx::kBusyMark); }
-  static bool pending(const std::string& page) { return has(page, rt::ntx::kPendingAt, rt::ntx::kPendingMark); }
-  // The bytes of the tree a header stands for, the count of entries and the marks left out.
-  static std::string tree(const std::string& page) {
-    const size_t countEnd = rt::ntx::kEntriesAt + rt::ntx::kEntriesSize;
-    return page.substr(0, rt::ntx::kEntriesAt) + page.substr(countEnd, rt::ntx::kBusyAt - countEnd);
-  }
+  static bool has(const crashimage::Op& op, size_t at, const char (&mark)[4]) { return op.bytes.compare(at, 4, mark, 4) == 0; }
   TempDir dir;
   std::string path = dir.file("H.NTX");
   rt::ntx::PageReads reads;  // r's
   std::optional<rt::ntx::Index> r, w;
 };
 
-TEST_F(HeaderWrites, AChangeOfOnePageMarksItsHeaderBeforeItsNewVersionAndTakesTheMarkOffLast) {
-  const Writes c = writesOf([&] { w->insert(churn(1), 900000); });
+TEST_F(HeaderWrites, AChangeOfOnePageMarksItsHeaderBeforeItsNewVersionAndTakesTheMarkOffAlone) {
+  const std::vector<crashimage::Op> ops = writesOf([&] { w->insert(churn(1), 900000); });
   // The mark on the header as it was, the new version still marked, the page, the mark off.
-  ASSERT_EQ(c.pages.size(), 1u);
-  const size_t page = c.pages[0];
-  EXPECT_EQ(c.ops[page].bytes.size(), rt::ntx::kPageSize);
-  std::vector<std::string> before, after;
-  for (const auto& [op, head] : c.headers) (op < page ? before : after).push_back(head);
-  ASSERT_FALSE(before.empty());
-  ASSERT_FALSE(after.empty());
-  // No byte of the header changes before the mark is on, and the page comes under the new version.
-  for (const std::string& head : before) EXPECT_TRUE(busy(head));
-  EXPECT_NE(before.back().substr(2, 10), c.before.substr(2, 10));
-  // The count of entries goes on with the new version only after the page: a stop before the page
-  // leaves none to belie the tree.
-  const size_t count = rt::ntx::kEntriesAt;
-  EXPECT_EQ(before.back().substr(count, rt::ntx::kEntriesSize), std::string(rt::ntx::kEntriesSize, '\0'));
-  // The mark comes off last, with nothing else but the count: whoever sees it off sees the version.
-  for (size_t i = 0; i + 1 < after.size(); ++i) EXPECT_TRUE(busy(after[i]));
-  EXPECT_FALSE(busy(after.back()));
-  EXPECT_EQ(tree(after.back()), tree(before.back()));
-  EXPECT_EQ(after.back().substr(count, 2), "QB");
-  EXPECT_EQ(fileHeader(), after.back());
-  // Stored into the map a word at a time, no system call each (the page itself is written).
-  for (const auto& [op, head] : c.headers) {
-    EXPECT_TRUE(c.ops[op].mapped) << op;
-    EXPECT_EQ(c.ops[op].bytes.size(), 8u) << op;
+  ASSERT_EQ(ops.size(), 4u);
+  for (size_t i : {0u, 1u, 3u}) {
+    EXPECT_EQ(ops[i].offset, 0u);
+    ASSERT_EQ(ops[i].bytes.size(), rt::ntx::kPageSize);
   }
+  EXPECT_TRUE(has(ops[0], rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_TRUE(has(ops[1], rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_GE(ops[2].offset, rt::ntx::kPageSize);
+  EXPECT_EQ(ops[2].bytes.size(), rt::ntx::kPageSize);
+  EXPECT_FALSE(has(ops[3], rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_NE(ops[0].bytes.substr(2, 10), ops[1].bytes.substr(2, 10));  // the version changes under the mark
+  // The count of entries goes on with the mark's removal: a stop before the page leaves none to belie
+  // the tree.
+  const size_t count = rt::ntx::kEntriesAt, countEnd = count + rt::ntx::kEntriesSize;
+  EXPECT_EQ(ops[1].bytes.substr(0, count), ops[3].bytes.substr(0, count));
+  EXPECT_EQ(ops[1].bytes.substr(countEnd, rt::ntx::kBusyAt - countEnd), ops[3].bytes.substr(countEnd, rt::ntx::kBusyAt - countEnd));
+  EXPECT_EQ(ops[1].bytes.substr(count, rt::ntx::kEntriesSize), std::string(rt::ntx::kEntriesSize, '\0'));
+  EXPECT_EQ(ops[3].bytes.substr(count, 2), "QB");
+  std::ifstream in(path, std::ios::binary);
+  std::string head(rt::ntx::kPageSize, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, ops[3].bytes);
   // Another open sees the change through its map, without the lock.
-  const uint64_t seen = reads.unlockedFromMap;
+  const uint64_t before = reads.unlockedFromMap;
   auto e = r->seek(churn(1));
   EXPECT_TRUE(e && e->recno == 900000);
-  EXPECT_GT(reads.unlockedFromMap, seen);
+  EXPECT_GT(reads.unlockedFromMap, before);
 }
 
 TEST_F(HeaderWrites, AChangeOfSeveralPagesTakesItsMarksOffOnlyAfterItsNewHeaderIsWritten) {
   std::vector<rt::ntx::Entry> many;
   for (uint32_t n = 0; n < 400; ++n) many.push_back({churn(n), 700000 + n});
-  const Writes c = writesOf([&] { w->insertMany(many); });
-  ASSERT_GE(c.pages.size(), 2u);
-  ASSERT_GE(c.headers.size(), 4u);
+  const std::vector<crashimage::Op> ops = writesOf([&] { w->insertMany(many); });
+  std::vector<size_t> headers, pages;
+  for (size_t i = 0; i < ops.size(); ++i) (ops[i].offset == 0 ? headers : pages).push_back(i);
+  ASSERT_EQ(headers.size(), 4u);
+  ASSERT_GE(pages.size(), 2u);
   // Before all, the unsynced mark put on the header as it was (and forced to disk).
-  const auto& [unsyncedOp, unsynced] = c.headers[0];
-  EXPECT_EQ(unsyncedOp, 0u);
-  EXPECT_TRUE(rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(unsynced.data())));
-  EXPECT_FALSE(busy(unsynced) || pending(unsynced));
-  EXPECT_EQ(unsynced.substr(2, 10), c.before.substr(2, 10));  // no change of the tree in it
-  // Then the old header marked pending and busy before every page; no header write among the
-  // pages; after them the new header, still busy, and last the marks off.
-  std::vector<std::pair<size_t, std::string>> before, after;
-  for (size_t i = 1; i < c.headers.size(); ++i) {
-    const auto& [op, head] = c.headers[i];
-    EXPECT_TRUE(op < c.pages.front() || op > c.pages.back()) << op;
-    (op < c.pages.front() ? before : after).emplace_back(op, head);
-  }
-  ASSERT_FALSE(before.empty());
-  ASSERT_GE(after.size(), 2u);
-  for (const auto& [op, head] : before) {
-    EXPECT_TRUE(pending(head) && busy(head)) << op;
-    EXPECT_EQ(head.substr(0, rt::ntx::kBusyAt), unsynced.substr(0, rt::ntx::kBusyAt)) << op;
-  }
-  const std::string& last = after.back().second;
-  EXPECT_EQ(after.back().first, c.ops.size() - 1);
-  EXPECT_FALSE(pending(last) || busy(last));
-  EXPECT_NE(last.substr(2, 10), c.before.substr(2, 10));  // a new version
-  for (size_t i = 0; i + 1 < after.size(); ++i) {
-    const std::string& head = after[i].second;
-    EXPECT_TRUE(busy(head)) << after[i].first;
-    // The pending mark goes in the very write that brings the new header: a roll-back finds the
-    // journal's header under it or nothing to roll back.
-    EXPECT_FALSE(pending(head)) << after[i].first;
-    EXPECT_EQ(head.substr(0, rt::ntx::kBusyAt), last.substr(0, rt::ntx::kBusyAt)) << after[i].first;
-  }
-  // The marks go on and come off in stores of a word; the new header, which takes the pending
-  // mark off, is written whole.
-  for (const auto& [op, head] : before) EXPECT_TRUE(c.ops[op].mapped && c.ops[op].bytes.size() == 8u) << op;
-  EXPECT_FALSE(c.ops[after.front().first].mapped);
-  EXPECT_EQ(c.ops[after.front().first].bytes.size(), rt::ntx::kPageSize);
-  EXPECT_TRUE(c.ops[after.back().first].mapped && c.ops[after.back().first].bytes.size() == 8u);
+  const crashimage::Op& unsynced = ops[headers[0]];
+  EXPECT_EQ(headers[0], 0u);
+  EXPECT_TRUE(rt::ntx::markedUnsynced(reinterpret_cast<const unsigned char*>(unsynced.bytes.data())));
+  EXPECT_FALSE(has(unsynced, rt::ntx::kBusyAt, rt::ntx::kBusyMark) || has(unsynced, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  headers.erase(headers.begin());
+  const crashimage::Op& first = ops[headers[0]];
+  const crashimage::Op& stillBusy = ops[headers[1]];
+  const crashimage::Op& last = ops[headers[2]];
+  EXPECT_EQ(unsynced.bytes.substr(2, 10), first.bytes.substr(2, 10));  // no change of the tree in it
+  // The old header marked pending and busy, every page, the new header still busy, then unmarked.
+  EXPECT_EQ(headers[0], 1u);
+  EXPECT_GT(headers[1], pages.back());
+  EXPECT_EQ(headers[2], ops.size() - 1);
+  EXPECT_TRUE(has(first, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  EXPECT_TRUE(has(first, rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_FALSE(has(stillBusy, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  EXPECT_TRUE(has(stillBusy, rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_FALSE(has(last, rt::ntx::kPendingAt, rt::ntx::kPendingMark));
+  EXPECT_FALSE(has(last, rt::ntx::kBusyAt, rt::ntx::kBusyMark));
+  EXPECT_NE(first.bytes.substr(2, 10), last.bytes.substr(2, 10));  // a new version
+  EXPECT_EQ(stillBusy.bytes.substr(0, rt::ntx::kBusyAt), last.bytes.substr(0, rt::ntx::kBusyAt));
   // Another open sees every entry through its map, without the lock.
-  const uint64_t seen = reads.unlockedFromMap;
+  const uint64_t before = reads.unlockedFromMap;
   for (const rt::ntx::Entry& e : many) {
     auto found = r->seek(e.key);
     EXPECT_TRUE(found && found->recno == e.recno);
   }
-  EXPECT_GT(reads.unlockedFromMap, seen);
+  EXPECT_GT(reads.unlockedFromMap, before);
 }
 
 // The version counts changes in 16 bits: after 65,536 changes that kept the root and the free list,
