@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -154,6 +155,53 @@ bool entryBefore(const unsigned char* a, const unsigned char* b, size_t keySize)
   return getU32(a + 4) < getU32(b + 4);
 }
 
+// Whether the `count` entries of the page bytes `p` each have a slot within the page (from
+// `firstSlot`, a whole entry before its end) and come each after the one before, as entryBefore()
+// orders them, for a key of 8 * (W - 1) + 1 to 8 * W bytes (little-endian processors): its whole
+// words, then for a key that is no whole number of words its last eight bytes, each compared as one
+// number, the first byte the most significant.
+template <size_t W>
+bool slotsAscend(const unsigned char* p, size_t count, size_t keySize, size_t firstSlot) {
+  const size_t most = kPageSize - keySize - 8;
+  const size_t tail = keySize - 8;
+  auto slot = [&](size_t i) -> const unsigned char* {
+    const size_t o = getU16(p + 2 + 2 * i);
+    return o < firstSlot || o > most ? nullptr : p + o;
+  };
+  const unsigned char* last = slot(0);
+  if (!last) return false;
+  for (size_t i = 1; i < count; ++i) {
+    const unsigned char* s = slot(i);
+    if (!s) return false;
+    const unsigned char* ka = last + 8;
+    const unsigned char* kb = s + 8;
+    int order = 0;  // -1: last before s, 1: after, 0: the same key
+    for (size_t w = 0; w < W && order == 0; ++w) {
+      const size_t at = w + 1 < W ? 8 * w : tail;
+      uint64_t wa, wb;
+      std::memcpy(&wa, ka + at, 8);
+      std::memcpy(&wb, kb + at, 8);
+      if (wa != wb) order = __builtin_bswap64(wa) < __builtin_bswap64(wb) ? -1 : 1;
+    }
+    if (order > 0 || (order == 0 && getU32(last + 4) >= getU32(s + 4))) return false;
+    last = s;
+  }
+  return true;
+}
+
+// slotsAscend() for a key of `keySize` bytes; nullopt when it has no form for it (a short key, a
+// long one, a big-endian processor).
+std::optional<bool> slotsAscendOf(const unsigned char* p, size_t count, size_t keySize, size_t firstSlot) {
+  if (std::endian::native != std::endian::little || keySize < 8 || keySize + 8 > kPageSize) return std::nullopt;
+  switch ((keySize + 7) / 8) {
+    case 1: return slotsAscend<1>(p, count, keySize, firstSlot);
+    case 2: return slotsAscend<2>(p, count, keySize, firstSlot);
+    case 3: return slotsAscend<3>(p, count, keySize, firstSlot);
+    case 4: return slotsAscend<4>(p, count, keySize, firstSlot);
+    default: return std::nullopt;
+  }
+}
+
 // compareEntry() of an entry's key (`keySize` bytes) cut to the length of `key` and its record
 // number with (`key`, `recno`): as a seek steers by a prefix. Eight bytes at a time, as one number
 // each.
@@ -218,10 +266,15 @@ void Index::checkRawOrder(const unsigned char* p, size_t count, const B& bounds,
   if (known && known->offset == offset && known->generation == store_.generation()) {
     last = slot(count - 1);
   } else {
-    for (size_t i = 1; i < count; ++i) {
-      const unsigned char* s = slot(i);
-      if (!entryBefore(last, s, ks)) damaged(path());
-      last = s;
+    if (const std::optional<bool> ascend = slotsAscendOf(p, count, ks, firstSlot)) {
+      if (!*ascend) damaged(path());
+      last = slot(count - 1);
+    } else {
+      for (size_t i = 1; i < count; ++i) {
+        const unsigned char* s = slot(i);
+        if (!entryBefore(last, s, ks)) damaged(path());
+        last = s;
+      }
     }
     if (known) *known = InOrder{store_.generation(), offset};
   }
