@@ -45,16 +45,38 @@ rt::Money PrizePrices::largest(rt::Money stake) const {
 }
 
 rt::Money PrizePrices::mostStake(rt::Money most) const {
+  // The answer depends on the prices and `most` alone, and the same few modes come back with every
+  // ticket while the halving below takes some fifty trials: the last answers are kept.
+  struct Known {
+    std::vector<Price> prices;
+    rt::Money most, stake;
+  };
+  constexpr size_t kKept = 8;
+  thread_local std::vector<Known> known;
+  thread_local size_t nextKept = 0;
+  auto samePrices = [&](const std::vector<Price>& other) {
+    return other.size() == prices_.size() &&
+           std::equal(other.begin(), other.end(), prices_.begin(),
+                      [](const Price& a, const Price& b) { return a.payout == b.payout && a.unit == b.unit; });
+  };
+  for (const Known& k : known)
+    if (k.most == most && samePrices(k.prices)) return k.stake;
   // The largest prize grows with the stake: the greatest stake within `most` found by halving.
   constexpr int64_t kBeyond = int64_t{1} << 50;  // more cents than any amount field holds
   auto within = [&](int64_t stake) { return largest(rt::Money::ofCents(stake)) <= most; };
-  if (within(kBeyond)) return rt::Money::ofCents(std::numeric_limits<int64_t>::max());
-  int64_t low = 0, high = kBeyond;  // within(low), !within(high)
-  while (high - low > 1) {
-    const int64_t mid = low + (high - low) / 2;
-    (within(mid) ? low : high) = mid;
+  rt::Money stake = rt::Money::ofCents(std::numeric_limits<int64_t>::max());
+  if (!within(kBeyond)) {
+    int64_t low = 0, high = kBeyond;  // within(low), !within(high)
+    while (high - low > 1) {
+      const int64_t mid = low + (high - low) / 2;
+      (within(mid) ? low : high) = mid;
+    }
+    stake = rt::Money::ofCents(low);
   }
-  return rt::Money::ofCents(low);
+  Known k{prices_, most, stake};
+  if (known.size() < kKept) known.push_back(std::move(k));
+  else known[nextKept++ % kKept] = std::move(k);
+  return stake;
 }
 
 }  // namespace prizes
