@@ -2,6 +2,8 @@
 #include "shell/ticketprinter.h"
 
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include "dictionary/keys.h"
 #include "runtime/expr/printer_code.h"
@@ -70,13 +72,27 @@ void Output::run(const std::function<void()>& op) {
 }
 
 void Output::at(int row, int col, std::string_view text) {
+  rt::Printer& p = s_.t.printer();
+  // Tried at once: a say that fails goes through run() as if run() had made that first try, its
+  // failure met there first (the error box may then try it again).
+  std::exception_ptr failed;
+  try {
+    p.say(row, col, text);
+    return;
+  } catch (...) {
+    failed = std::current_exception();
+  }
   // One reference taken by the operation, which the operation's holder keeps without allocating.
   struct Say {
     rt::Printer& p;
     int row, col;
     std::string_view text;
-  } say{s_.t.printer(), row, col, text};
-  run([&say] { say.p.say(say.row, say.col, say.text); });
+    std::exception_ptr failed;
+  } say{p, row, col, text, std::move(failed)};
+  run([&say] {
+    if (say.failed) std::rethrow_exception(std::exchange(say.failed, nullptr));
+    say.p.say(say.row, say.col, say.text);
+  });
 }
 
 void Output::device(bool printer) {
