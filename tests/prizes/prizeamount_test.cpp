@@ -149,6 +149,9 @@ TEST(PrizeAmount, BoundsOfAModeAsOverNumbers) {
     for (int64_t most : limits)
       EXPECT_EQ(p.mostStake(rt::Money::ofCents(most)).cents(), mostStake(most)) << code << " most " << most;
     EXPECT_EQ(p.mostStake().cents(), mostStake(prizes::mostPrize().cents())) << code;
+    // Asked again, the other way round (answers already given may be kept): the same answers.
+    for (auto most = limits.rbegin(); most != limits.rend(); ++most)
+      EXPECT_EQ(p.mostStake(rt::Money::ofCents(*most)).cents(), mostStake(*most)) << code << " most again " << *most;
   }
   EXPECT_EQ(read, static_cast<int>(modes.size()));
 }
