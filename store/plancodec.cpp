@@ -152,7 +152,15 @@ std::vector<FieldChange> fieldChanges(const rt::WorkArea& a, const std::string& 
     if (before.compare(at, w, after, at, w) != 0) out.push_back({at, before.substr(at, w), after.substr(at, w)});
   };
   span(0, 1);
-  for (int k = 1; k <= a.fieldCount(); ++k) span(a.fieldOffset(k), static_cast<size_t>(a.fieldDef(k).length));
+  if (alike == before.size() && alike == after.size()) return out;
+  // The fields lie one after the other from the first one's offset: each one's found by adding.
+  const int fields = a.fieldCount();
+  size_t at = fields > 0 ? a.fieldOffset(1) : 0;
+  for (int k = 1; k <= fields; ++k) {
+    const size_t width = a.fieldDef(k).length;
+    span(at, width);
+    at += width;
+  }
   return out;
 }
 
