@@ -3,8 +3,10 @@
 // written, the pages in file order, the final header; the roll-back from the journal.
 #include "runtime/ntx/pagestore.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -211,30 +213,42 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
   // An exclusive store writes the changes of many operations at once: the same, against the file
   // as it was written last (its header and size read back here). So does a batch (shared),
   // against the header and size the file had when the batch took the lock.
-  std::string marked;  // the header as written marked busy before the pages (shared)
+  // Header pages are put together in buffers of their own on the stack, not in strings.
+  using Page = std::array<char, kPageSize>;
+  Page h;
+  const char* marked = nullptr;  // the header as written marked busy before the pages (shared)
   if (headerDirty_) {
-    Header old = oldHeader;
+    const Header* old = &oldHeader;
     uint64_t oldSize = oldFileSize;
-    std::string diskHeader;
+    Header onDisk;
+    Page diskHeader;
     if (!shared_) {
-      diskHeader.assign(kPageSize, '\0');
       auto* hb = reinterpret_cast<unsigned char*>(diskHeader.data());
       if (!file_.readFull(0, hb, kPageSize) || !file_.size(oldSize)) throw rt::Error(rt::texts::kIndexWrite, path());
-      old = decodeHeader(hb, path());
+      onDisk = decodeHeader(hb, path());
+      old = &onDisk;
     }
     // A scratch file is written as a change of one page is, whatever it changes.
-    bool onePage = scratch || (offs.size() <= 1 && old.root == header_.root && old.freePage == header_.freePage);
+    bool onePage = scratch || (offs.size() <= 1 && old->root == header_.root && old->freePage == header_.freePage);
     if (!onePage) {
       relyOnUnsyncedMark();
-      old.unsynced = header_.unsynced;
       if (!shared_) std::memcpy(diskHeader.data() + kUnsyncedAt, header_.unsynced.data(), kUnsyncedSize);
     }
-    // The header written before the page of a change of one page keeps no count of entries: a
-    // stop or failed write between the two leaves the old tree under the new version, which a
-    // count would then belie; the final header (below) carries it.
-    Header uncounted = header_;
-    uncounted.counted = false;
-    std::string h = onePage ? encodeHeader(uncounted) : shared_ ? encodeHeader(old) : diskHeader;
+    auto* hp = reinterpret_cast<unsigned char*>(h.data());
+    if (onePage) {
+      // The header written before the page of a change of one page keeps no count of entries: a
+      // stop or failed write between the two leaves the old tree under the new version, which a
+      // count would then belie; the final header (below) carries it.
+      encodeHeaderInto(header_, hp);
+      std::memset(hp + kEntriesAt, 0, kEntriesSize);
+    } else if (shared_) {
+      // the old header with the unsynced mark this change relies on
+      encodeHeaderInto(*old, hp);
+      if (header_.unsynced.size() == kUnsyncedSize) std::memcpy(hp + kUnsyncedAt, header_.unsynced.data(), kUnsyncedSize);
+      else std::memset(hp + kUnsyncedAt, 0, kUnsyncedSize);
+    } else {
+      h = diskHeader;
+    }
     if (!onePage) {
       std::vector<std::pair<uint32_t, const std::string*>> before;
       for (uint32_t off : offs) {
@@ -251,24 +265,26 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
       // halfway would leave a tree nobody can put back. The file stays as it was. The journal is
       // not forced to disk: what a power cut leaves of this change is not put back but built
       // again, the header's mark saying so (unsyncedmark.h).
-      if (!journal_.record(h, oldSize, before)) throw rt::Error(rt::texts::kIndexWrite, path());
+      if (!journal_.record(std::string_view(h.data(), kPageSize), oldSize, before))
+        throw rt::Error(rt::texts::kIndexWrite, path());
       wroteUnsynced_ = true;
       std::memcpy(h.data() + kPendingAt, kPendingMark, sizeof kPendingMark);
       if (shared_) std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
-      file_.write(0, h);
-      if (shared_) marked = h;
+      file_.write(0, h.data(), kPageSize);
+      if (shared_) marked = h.data();
     } else if (shared_) {
       // Readers without the lock are told pages are being written: the mark first, on the header
       // as it is (in one write with a new version, the version could be seen before the mark),
       // then the new version, still marked; the final header follows the page.
-      std::string mark = encodeHeader(old);
+      Page mark;
+      encodeHeaderInto(*old, reinterpret_cast<unsigned char*>(mark.data()));
       std::memcpy(mark.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
       std::memcpy(h.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
-      if (mark != h) file_.write(0, mark);
-      file_.write(0, h);
-      marked = h;
+      if (mark != h) file_.write(0, mark.data(), kPageSize);
+      file_.write(0, h.data(), kPageSize);
+      marked = h.data();
     } else {
-      file_.write(0, h);
+      file_.write(0, h.data(), kPageSize);
       seen_.bytes.assign(h.data() + 2, 10);
       headerDirty_ = header_.counted;  // the count goes on after the pages
     }
@@ -293,26 +309,26 @@ void PageStore::writePages(const Header& oldHeader, uint64_t oldFileSize) {
   if (!run.empty()) file_.writeRun(runStart, run);
   cache_.markAllClean();
   if (headerDirty_) {
-    std::string h = encodeHeader(header_);
+    Page last;
+    encodeHeaderInto(header_, reinterpret_cast<unsigned char*>(last.data()));
     // The count of entries is read under the lock only (readHeader() takes it afresh there), so it
     // may change in the write that takes the marks off.
-    auto differs = [&](const std::string& a, const std::string& b) {
-      return a.compare(0, kEntriesAt, b, 0, kEntriesAt) != 0 ||
-             a.compare(kEntriesAt + kEntriesSize, kBusyAt - kEntriesAt - kEntriesSize, b, kEntriesAt + kEntriesSize,
-                       kBusyAt - kEntriesAt - kEntriesSize) != 0;
+    auto differs = [](const char* a, const char* b) {
+      constexpr size_t after = kEntriesAt + kEntriesSize;
+      return std::memcmp(a, b, kEntriesAt) != 0 || std::memcmp(a + after, b + after, kBusyAt - after) != 0;
     };
-    if (!marked.empty() && differs(marked, h)) {
+    if (marked && differs(marked, last.data())) {
       // A reader without the lock takes an unmarked header with its version as the sign that no
       // page changed (beginUnlockedRead()). The bytes of one write are not seen in their order
       // by every other processor, so a header changes only between writes that only put the
       // marks on and take them off: the new header goes first still marked busy, and the marks
       // come off in a write of their own. Whoever sees them off sees the new version too.
-      std::string stillBusy = h;
+      Page stillBusy = last;
       std::memcpy(stillBusy.data() + kBusyAt, kBusyMark, sizeof kBusyMark);
-      file_.write(0, stillBusy);
+      file_.write(0, stillBusy.data(), kPageSize);
     }
-    file_.write(0, h);
-    seen_.bytes.assign(h.data() + 2, 10);
+    file_.write(0, last.data(), kPageSize);
+    seen_.bytes.assign(last.data() + 2, 10);
     headerDirty_ = false;
   }
 }

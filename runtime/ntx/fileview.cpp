@@ -238,19 +238,18 @@ struct WriteEnds {
 
 }  // namespace
 
-void FileView::write(uint64_t offset, const std::string& bytes) {
+void FileView::write(uint64_t offset, const char* bytes, size_t n) {
   dropReadAhead();
   unsynced_ = true;
   const WriteEnds ends{files_, writtenAt_};
-  const bool header = offset == 0 && bytes.size() == kPageSize;
+  const bool header = offset == 0 && n == kPageSize;
   if (header) lastHeader_.clear();
   if (!header || !coherent()) {
-    if (files_.writeAt(fd_, offset, bytes.data(), bytes.size()) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
-  } else if (files_.rewriteAt(fd_, 0, bytes.data(), kPageSize) != 0 &&
-             files_.rewriteMapped(fd_, 0, bytes.data(), kPageSize) != 0) {
+    if (files_.writeAt(fd_, offset, bytes, n) != 0) throw rt::Error(rt::texts::kIndexWrite, path_);
+  } else if (files_.rewriteAt(fd_, 0, bytes, kPageSize) != 0 && files_.rewriteMapped(fd_, 0, bytes, kPageSize) != 0) {
     throw rt::Error(rt::texts::kIndexWrite, path_);
   }
-  if (header) lastHeader_ = bytes;
+  if (header) lastHeader_.assign(bytes, n);
 }
 
 void FileView::writeRun(uint64_t offset, const std::vector<const std::string*>& pages) {

@@ -104,7 +104,8 @@ class FileView {
   // map of the page, so that a change is never left marked (or a failed change put back only
   // halfway) for want of a header write; a failure to reach the disk is told by the next sync.
   // Throws rt::Error "cannot write index" (kIndexWrite) on a failure, an injected one included.
-  void write(uint64_t offset, const std::string& bytes);
+  void write(uint64_t offset, const std::string& bytes) { write(offset, bytes.data(), bytes.size()); }
+  void write(uint64_t offset, const char* bytes, size_t n);
   // Pages of the file one after the other from `offset`, each kPageSize bytes, as one write,
   // without gathering them into one buffer. Throws as write() does.
   void writeRun(uint64_t offset, const std::vector<const std::string*>& pages);

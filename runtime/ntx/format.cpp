@@ -26,7 +26,12 @@ Header newHeader(std::string keyText, size_t keySize, int decimals) {
 
 std::string encodeHeader(const Header& h) {
   std::string page(kPageSize, '\0');
-  auto* p = reinterpret_cast<unsigned char*>(page.data());
+  encodeHeaderInto(h, reinterpret_cast<unsigned char*>(page.data()));
+  return page;
+}
+
+void encodeHeaderInto(const Header& h, unsigned char* p) {
+  std::memset(p, 0, kPageSize);
   putU16(p + 0, kSignature);
   putU16(p + 2, h.version);
   putU32(p + 4, h.root);
@@ -44,7 +49,6 @@ std::string encodeHeader(const Header& h) {
     putU32(p + kEntriesAt + 4, h.entries);
   }
   if (h.unsynced.size() == kUnsyncedSize) std::memcpy(p + kUnsyncedAt, h.unsynced.data(), kUnsyncedSize);
-  return page;
 }
 
 Header decodeHeader(const unsigned char* p, const std::string& subject) {

@@ -91,6 +91,8 @@ Header newHeader(std::string keyText, size_t keySize, int decimals);
 
 // Serializes into exactly kPageSize bytes.
 std::string encodeHeader(const Header& h);
+// The same into the kPageSize bytes at `page`.
+void encodeHeaderInto(const Header& h, unsigned char* page);
 
 // The count of entries of a header page (bytes kEntriesAt..+8) into `h`, whose version is the
 // page's: Header::counted only when the stamp was written with that version.

@@ -60,7 +60,7 @@ bool Journal::openFile(bool create) {
   return fd_ >= 0;
 }
 
-bool Journal::record(const std::string& header, uint64_t fileSize,
+bool Journal::record(std::string_view header, uint64_t fileSize,
                      const std::vector<std::pair<uint32_t, const std::string*>>& pages) {
   if (!openFile(true)) return false;
   std::string out;

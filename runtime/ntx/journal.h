@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ class Journal {
 
   // The state before a change: the header page, the file's size and the pages it overwrites
   // (offset, page bytes). Written in one write; false when the journal cannot be written.
-  bool record(const std::string& header, uint64_t fileSize, const std::vector<std::pair<uint32_t, const std::string*>>& pages);
+  bool record(std::string_view header, uint64_t fileSize, const std::vector<std::pair<uint32_t, const std::string*>>& pages);
 
   struct Before {
     std::string header;
