@@ -172,11 +172,15 @@ bool partOf(const std::string& rec, const std::string& after) {
 }
 
 std::string withChanges(std::string rec, const std::vector<FieldChange>& changes, bool after) {
+  putChanges(rec, changes, after);
+  return rec;
+}
+
+void putChanges(std::string& rec, const std::vector<FieldChange>& changes, bool after) {
   for (const FieldChange& c : changes) {
     const std::string& bytes = after ? c.after : c.before;
     if (c.at + bytes.size() <= rec.size()) rec.replace(c.at, bytes.size(), bytes);
   }
-  return rec;
 }
 
 void appendChangeLine(std::string& out, const std::string& table, uint32_t recno, const std::vector<FieldChange>& changes) {

@@ -29,6 +29,8 @@ struct FieldChange {
 std::vector<FieldChange> fieldChanges(const rt::WorkArea& a, const std::string& before, const std::string& after);
 // `rec` with the changed fields' bytes after (or, when `after` is false, before) put in.
 std::string withChanges(std::string rec, const std::vector<FieldChange>& changes, bool after);
+// The same into `rec` in place.
+void putChanges(std::string& rec, const std::vector<FieldChange>& changes, bool after);
 // The new record `rec` as its append may have left it on its way to `after`: each byte the one
 // written or what the place held before (blanks, or zero bytes where the file grew).
 bool partOf(const std::string& rec, const std::string& after);

@@ -43,7 +43,8 @@ namespace {
 // this terminal never keeps a record or an index from a terminal that holds the record it waits for.
 // A write that fails leaves the area's locks as after a lone record's: the run's records written
 // before it let go, its own as the failure left it.
-void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held, bool inRun) {
+// `target`: room for the record's bytes, kept from one record to the next.
+void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held, bool inRun, std::string& target) {
   rt::WorkArea& a = *w.area;
   try {
     a.goTo(w.recno);
@@ -52,8 +53,10 @@ void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held, bool inRun) 
       a.waitLock();
       held.hold();
     }
-    std::string target = withChanges(a.recordBytes(), w.changes, true);
-    if (target != a.recordBytes()) a.setRecordBytes(target);
+    const std::string& now = a.recordBytes();
+    target.assign(now);
+    putChanges(target, w.changes, true);
+    if (target != now) a.setRecordBytes(target);
     a.writeRecord();
   } catch (...) {
     if (inRun) a.unlockOthers();
@@ -109,6 +112,7 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
   {
     rt::HeldIndexChanges held(options.heldIndexes);
     size_t written = 0;
+    std::string target;
     for (size_t k = 0; k < writes_.size();) {
       PlannedWrite& w = writes_[k];
       size_t end = k + 1;
@@ -116,7 +120,7 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
         while (end < writes_.size() && writes_[end].added && writes_[end].area == w.area) ++end;
         appendRun(writes_, k, end);
       } else {
-        writeChange(w, held, k > 0 && !writes_[k - 1].added && writes_[k - 1].area == w.area);
+        writeChange(w, held, k > 0 && !writes_[k - 1].added && writes_[k - 1].area == w.area, target);
         if (end == writes_.size() || writes_[end].added || writes_[end].area != w.area) w.area->unlock();
       }
       if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);
