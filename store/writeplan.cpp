@@ -148,27 +148,43 @@ std::vector<std::pair<rt::Order*, uint32_t>> WritePlan::keysGained(const Gains& 
 
 std::vector<std::string> WritePlan::filesWritten() const {
   std::vector<std::string> out;
+  out.reserve(8);
   auto add = [&](std::string_view path) {
     const size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (std::find(out.begin(), out.end(), name) == out.end()) out.emplace_back(name);
   };
   // per area (a step writes a few), whether each of its orders' files is named already: a file
-  // once named needs no other write's keys compared (and a new record changes every order)
-  std::vector<std::pair<const rt::WorkArea*, std::vector<bool>>> named;
+  // once named needs no other write's keys compared (and a new record changes every order); the
+  // marks of all areas side by side in one list, each area's from its `from` on
+  struct Named {
+    const rt::WorkArea* area;
+    size_t from, orders;
+  };
+  std::vector<Named> named;
+  named.reserve(4);
+  std::vector<char> done;
+  done.reserve(16);
+  const Named* at = nullptr;
   for (const PlannedWrite& w : writes_) {
     rt::WorkArea& a = *w.area;
-    auto at = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == &a; });
-    if (at == named.end()) {
-      add(a.path());
-      at = named.emplace(named.end(), &a, std::vector<bool>(a.orderCount(), false));
+    if (!at || at->area != &a) {
+      at = nullptr;
+      for (const Named& n : named)
+        if (n.area == &a) at = &n;
     }
-    std::vector<bool>& orders = at->second;
-    for (size_t k = 1; k <= orders.size(); ++k) {
+    if (!at) {
+      add(a.path());
+      named.push_back({&a, done.size(), a.orderCount()});
+      done.resize(done.size() + a.orderCount(), 0);
+      at = &named.back();
+    }
+    char* orders = done.data() + at->from;
+    for (size_t k = 1; k <= at->orders; ++k) {
       if (orders[k - 1]) continue;
       if (w.added || w.rekeyed[k - 1]) {
         add(a.orderAt(static_cast<int>(k))->fileName());
-        orders[k - 1] = true;
+        orders[k - 1] = 1;
       }
     }
   }
