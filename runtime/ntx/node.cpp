@@ -1,5 +1,7 @@
 #include "runtime/ntx/node.h"
 
+#include <algorithm>
+
 #include "runtime/ntx/damage.h"
 #include "runtime/ntx/format.h"
 
@@ -50,20 +52,29 @@ Node decodeNode(const unsigned char* p, size_t keySize, uint16_t maxKeys, uint64
 }
 
 void encodeNode(const Node& n, size_t keySize, uint16_t maxKeys, unsigned char* p) {
-  std::memset(p, 0, kPageSize);
-  size_t itemSize = keySize + 8;
-  size_t firstSlot = 2 + 2 * (static_cast<size_t>(maxKeys) + 1);
-  size_t count = n.count();
+  const size_t itemSize = keySize + 8;
+  const size_t firstSlot = 2 + 2 * (static_cast<size_t>(maxKeys) + 1);
+  const size_t count = n.count();
   putU16(p, static_cast<uint16_t>(count));
-  for (size_t i = 0; i <= maxKeys; ++i) {
-    size_t off = firstSlot + i * itemSize;
-    putU16(p + 2 + 2 * i, static_cast<uint16_t>(off));
-    if (i <= count) putU32(p + off, i < n.child.size() ? n.child[i] : 0);
-    if (i < count) {
-      putU32(p + off + 4, n.recno[i]);
-      std::memcpy(p + off + 8, n.keys.data() + i * keySize, keySize);
-    }
+  // The offsets of every slot, in slot order.
+  for (size_t i = 0; i <= maxKeys; ++i) putU16(p + 2 + 2 * i, static_cast<uint16_t>(firstSlot + i * itemSize));
+  // The used slots one after the other: child, record number, key; the last one its child only.
+  // (no more slots than the page holds)
+  const size_t full = std::min(count, static_cast<size_t>(maxKeys) + 1);
+  unsigned char* slot = p + firstSlot;
+  const char* key = n.keys.data();
+  for (size_t i = 0; i < full; ++i, slot += itemSize, key += keySize) {
+    putU32(slot, i < n.child.size() ? n.child[i] : 0);
+    putU32(slot + 4, n.recno[i]);
+    std::memcpy(slot + 8, key, keySize);
   }
+  unsigned char* const end = p + kPageSize;
+  if (count <= maxKeys) {
+    putU32(slot, count < n.child.size() ? n.child[count] : 0);
+    slot += 4;
+  }
+  // Whatever is left of the page zero.
+  std::memset(slot, 0, static_cast<size_t>(end - slot));
 }
 
 }  // namespace rt::ntx
