@@ -407,11 +407,15 @@ class Scan {
       starts[p] = static_cast<size_t>(static_cast<uint64_t>(ticketRecords_.count) * p / parts);
     Tickets::Parts gathered(tickets_, std::move(starts));
     rt::readRange(serials_, ticketRecords_, parts, buffers_, [&](unsigned at, const char* run, uint32_t n, uint32_t) {
+      // what every record is read by held here, out of reach of the writes of the tickets' bytes
+      const FieldPlace serialAt = serial, horaAt = hora;
+      const FieldText day = ofDay;
+      Tickets::Parts::Run adding(gathered, at);
       for (const char* r = run; r < run + n * length; r += length)
-        if (r[0] != '*' && ofDay.in(r)) {
+        if (r[0] != '*' && day.in(r)) {
           int64_t whole = 0;
-          const double value = wholeAt(r, serial, whole) ? static_cast<double>(whole) : numberAt(r, serial);
-          if (!gathered.add(at, value, bytesAt(r, hora))) throw rt::Error(rt::texts::kRead, serials_.path());
+          const double value = wholeAt(r, serialAt, whole) ? static_cast<double>(whole) : numberAt(r, serialAt);
+          if (!adding.add(value, bytesAt(r, horaAt))) throw rt::Error(rt::texts::kRead, serials_.path());
         }
     });
     gathered.close();

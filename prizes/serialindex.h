@@ -116,6 +116,40 @@ class Tickets {
     Tickets& into_;
     std::vector<size_t> starts_;
     std::vector<Part> parts_;
+
+   public:
+    // Part `p`'s next tickets of one run of its records, as add() takes them: what the part has
+    // gathered so far held here meanwhile (where no write of a ticket's bytes can touch it), and
+    // the part's again at the end of the run.
+    class Run {
+     public:
+      Run(Parts& parts, size_t p)
+          : part_(parts.parts_[p]), base_(parts.into_.list_.data() + parts.starts_[p]),
+            room_(parts.starts_[p + 1] - parts.starts_[p]), count_(part_.count), seen_(part_.seen),
+            last_(count_ ? base_[count_ - 1].serial : 0) {}
+      Run(const Run&) = delete;
+      Run& operator=(const Run&) = delete;
+      ~Run() {
+        part_.count = count_;
+        part_.seen = seen_;
+      }
+      bool add(double serial, std::string_view hora) {
+        if (count_ && last_ == serial) return true;
+        if (count_ >= room_) return false;
+        put(base_[count_], seen_, count_ ? &last_ : nullptr, serial, hora);
+        ++count_;
+        last_ = serial;
+        return true;
+      }
+
+     private:
+      Part& part_;
+      Ticket* base_;
+      size_t room_;
+      size_t count_;
+      Seen seen_;
+      double last_;  // the serial of the part's last ticket (none while it has none)
+    };
   };
 
   // The time as the list takes it: the first five characters of the hour, and its ninth (put

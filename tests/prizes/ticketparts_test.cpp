@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prizes/serialindex.h"
@@ -95,6 +96,22 @@ TEST(TicketParts, GatheredInStretchesAsAddedInRecordOrder) {
     parts.close();
     gathered.index();
     expectSame(added, gathered, asked);
+    // the same gathered run by run, each part's records in two runs (a run goes on from the last)
+    Tickets byRuns;
+    Tickets::Parts runs(byRuns, starts);
+    for (size_t p = c.parts.size(); p-- > 0;) {
+      const size_t half = c.parts[p].size() / 2;
+      for (const auto& [from, to] : {std::pair<size_t, size_t>{0, half}, {half, c.parts[p].size()}}) {
+        Tickets::Parts::Run run(runs, p);
+        for (size_t k = from; k < to; ++k)
+          if (const Rec& r = c.parts[p][k]; r.ticket) {
+            ASSERT_TRUE(run.add(r.serial, r.hora));
+          }
+      }
+    }
+    runs.close();
+    byRuns.index();
+    expectSame(added, byRuns, asked);
   }
 }
 
@@ -108,6 +125,11 @@ TEST(TicketParts, APartWithMoreTicketsThanRecordsIsRefused) {
   EXPECT_FALSE(parts.add(0, 3, "10:00:00AM"));
   EXPECT_TRUE(parts.add(1, 4, "10:00:00AM"));
   EXPECT_FALSE(parts.add(1, 5, "10:00:00AM"));
+  {
+    Tickets::Parts::Run run(parts, 1);
+    EXPECT_TRUE(run.add(4, "10:00:00AM"));  // the part's last ticket again
+    EXPECT_FALSE(run.add(6, "10:00:00AM"));
+  }
   parts.close();
   gathered.index();
   ASSERT_EQ(gathered.size(), 3u);
