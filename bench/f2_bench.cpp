@@ -42,6 +42,7 @@
 #include "bench/salesfixture.h"
 #include "bench/salesscreen.h"
 #include "bench/scratch.h"
+#include "dictionary/agencyfiles.h"
 #include "install/demo.h"
 #include "install/setup.h"
 #include "shell/session.h"
@@ -105,15 +106,22 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
   state.counters[name + "_max"] = s.greatest;
 }
 
-void F2AsTheSellerWaits(benchmark::State& state) {
+// `asTheProgram`: the printer as the program's start-up sets it (LPT1 unmapped, its stand-in file
+// LPT1_1.PRN in the data directory, the agency's own files refused); else LPT1 mapped to a file
+// beside the data directory.
+void runF2(benchmark::State& state, bool asTheProgram) {
   ScratchDir dir{"qbf2"};
   const std::string data = dir.path() + "/data";
   fill(data, static_cast<int>(state.range(0) / 10), static_cast<int>(state.range(1)));
   rt::printer::DeviceMap devices;
-  const std::string printed = dir.path() + "/lpt1.out";
-  devices.set("LPT1", printed);
+  const std::string printed = asTheProgram ? data + "/LPT1_1.PRN" : dir.path() + "/lpt1.out";
+  if (!asTheProgram) devices.set("LPT1", printed);
   qbbench::BenchSession bs(data, kDay, devices);
   shell::Session& s = bs.s;
+  if (asTheProgram) {
+    s.t.printer().setDeviceFileTag("1");
+    s.t.printer().refuseFiles(dictionary::isAgencyFile);
+  }
   s.g.arch_tem = "CAJA_1";
   s.g.tipo_user = "VENDEDOR";
   bs.buildIndexes();
@@ -204,11 +212,19 @@ void F2AsTheSellerWaits(benchmark::State& state) {
   s.t.areas().closeAll();
 }
 
+void F2AsTheSellerWaits(benchmark::State& state) { runF2(state, false); }
+void F2AsTheProgramPrints(benchmark::State& state) { runF2(state, true); }
+
 }  // namespace
 
 // Arguments: the ticket lines the tables hold before the first ticket, the days they cover; each
 // iteration is one ticket.
 BENCHMARK(F2AsTheSellerWaits)
     ->ArgsProduct({{100000, 1000000, 3000000}, {1, 30}})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+// The same F2 with the printer as the program sets it up.
+BENCHMARK(F2AsTheProgramPrints)
+    ->ArgsProduct({{100000, 1000000}, {1}})
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
