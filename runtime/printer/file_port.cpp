@@ -11,7 +11,7 @@ namespace {
 
 class FilePort : public Port {
  public:
-  FilePort(fs::FileSystem& files, int fd) : files_(files), fd_(fd) {}
+  FilePort(fs::FileSystem& files, int fd, bool closes) : files_(files), fd_(fd), closes_(closes) {}
   ~FilePort() override { close(); }
 
   bool write(std::string_view bytes) override {
@@ -20,7 +20,7 @@ class FilePort : public Port {
 
   bool close() override {
     if (fd_ < 0) return true;
-    int rc = ::close(fd_);
+    const int rc = closes_ ? ::close(fd_) : 0;
     fd_ = -1;
     return rc == 0;
   }
@@ -28,6 +28,7 @@ class FilePort : public Port {
  private:
   fs::FileSystem& files_;
   int fd_;
+  bool closes_;
 };
 
 std::string parentDir(const std::string& path) {
@@ -54,7 +55,11 @@ std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, fs::F
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FilePort>(files, fd);
+  return descriptorPort(fd, files, true);
+}
+
+std::unique_ptr<Port> descriptorPort(int fd, fs::FileSystem& files, bool closes) {
+  return std::make_unique<FilePort>(files, fd, closes);
 }
 
 bool pathWritable(const std::string& path) {

@@ -44,6 +44,11 @@ class Devices {
 std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, fs::FileSystem& files,
                                    const std::function<bool(int fd)>& accept = {}, bool* refused = nullptr);
 
+// A port over `fd`, open for writing on a file or device node: bytes appended through `files`,
+// which must outlive the port. `closes`: the port closes the descriptor at close(); otherwise the
+// descriptor stays open at close(), its holder's.
+std::unique_ptr<Port> descriptorPort(int fd, fs::FileSystem& files, bool closes);
+
 // Starts `/bin/sh -c command` with its standard input fed by the port and its standard output and
 // error sent to /dev/null (so a spooler's chatter never reaches the screen). nullptr when the
 // command cannot be started. The command text comes from the machine's owner, never from data.

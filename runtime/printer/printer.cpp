@@ -30,8 +30,10 @@ Printer::~Printer() {
 void Printer::setTarget(const std::string& name) {
   close();
   auto dev = printer::DeviceMap::canonicalDevice(name);
+  const std::string chosen = dev ? *dev : name;
+  if (chosen != target_ || dev.has_value() != device_) kept_.drop();
   device_ = dev.has_value();
-  target_ = dev ? *dev : name;
+  target_ = chosen;
   truncatePending_ = !device_;
   if (!device_) open();
 }
@@ -49,6 +51,7 @@ std::string Printer::resolvePath() const {
 
 void Printer::setDeviceFileTag(const std::string& tag) {
   close();
+  if (tag != deviceFileTag_) kept_.drop();
   deviceFileTag_ = tag;
 }
 
@@ -63,25 +66,31 @@ std::string Printer::filePath() const {
   return resolvePath();
 }
 
-std::string Printer::refusedFile(const std::string& path, int fd) const {
-  if (!refused_) return {};
-  const std::string& dir = names_.dataDir();
-  struct stat dirSt, parentSt;
-  const size_t slash = path.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (::stat(dir.c_str(), &dirSt) == 0 && ::stat(parent.c_str(), &parentSt) == 0 && dirSt.st_dev == parentSt.st_dev &&
-      dirSt.st_ino == parentSt.st_ino && refused_(base))
-    return base;
-  struct stat target;
-  if (fd < 0 || ::fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) return {};
-  for (const std::string& name : fs::list(names_, "*")) {
-    struct stat st;
-    if (refused_(name) && ::stat((dir + "/" + name).c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-        st.st_ino == target.st_ino)
-      return name;
+std::string Printer::refusedFile(const std::string& path, const struct stat* target) {
+  std::string own = refused_.byName(names_, path);
+  if (own.empty() && target) own = refused_.byIdentity(names_, *target);
+  return own;
+}
+
+int Printer::keptFile(std::string& path, struct stat& st) {
+  if (!kept_.kept()) return -1;
+  // The path the device's file is opened at, found without a look at the disk: the look that
+  // confirms the file kept is the look the path would take (the stand-in file's exact name is
+  // the one found first when it is there).
+  std::optional<std::string> at;
+  if (device_ && !devicesUsed_) {
+    if (auto mapped = devices_.mapping(target_))
+      at = !mapped->empty() && (*mapped)[0] != '|' ? mapped : std::nullopt;
+    else
+      at = names_.exactPath(deviceFileName(target_));
   }
-  return {};
+  if (!at) {
+    kept_.drop();
+    return -1;
+  }
+  const int fd = kept_.confirmed(*at, st);
+  if (fd >= 0) path = *at;
+  return fd;
 }
 
 std::string Printer::ownFileText(const std::string& own) const {
@@ -95,25 +104,53 @@ void Printer::open() {
     if (!port_) throw Error(kCantOpen, target_, true, true);
     return;
   }
-  const std::string path = filePath();
+  std::string path;
+  struct stat st;
+  if (const int fd = keptFile(path, st); fd >= 0) {
+    if (const std::string own = refusedFile(path, &st); !own.empty()) {
+      kept_.drop();
+      throw Error(kCantOpen, ownFileText(own), true, true);
+    }
+    port_ = printer::descriptorPort(fd, names_.files(), false);
+    portOnKept_ = true;
+    return;
+  }
+  path = filePath();
   if (path.empty()) {
     port_ = printer::openPipePort(devices_.mapping(target_)->substr(1));
-  } else {
+  } else if (device_) {
     // The agency's own files are never printed into: by name before the file is made, by
-    // identity once it is open and before it is cut.
-    std::string own = refusedFile(path, -1);
-    bool refused = false;
+    // identity once it is open.
+    if (const std::string own = refusedFile(path, nullptr); !own.empty())
+      throw Error(kCantOpen, ownFileText(own), true, true);
+    const int fd = names_.files().createFile(path, O_WRONLY | O_NOCTTY | O_APPEND);
+    if (fd < 0) throw Error(kCantOpen, target_, true, true);
+    const bool seen = ::fstat(fd, &st) == 0;
+    if (const std::string own = seen ? refusedFile(path, &st) : std::string(); !own.empty()) {
+      ::close(fd);
+      throw Error(kCantOpen, ownFileText(own), true, true);
+    }
+    // A plain file on a file system that shows every change is kept for the next job; anything
+    // else (a device node, a network share) is opened for each job.
+    if (seen && S_ISREG(st.st_mode) && names_.files().coherentFile(fd)) {
+      kept_.keep(path, fd, st);
+      port_ = printer::descriptorPort(fd, names_.files(), false);
+      portOnKept_ = true;
+    } else {
+      port_ = printer::descriptorPort(fd, names_.files(), true);
+    }
+  } else {
+    // By name before the file is made, by identity once it is open and before it is cut.
+    std::string own = refusedFile(path, nullptr);
     if (own.empty()) {
-      port_ = printer::openFilePort(
-          path, !device_ && truncatePending_, names_.files(),
-          [&](int fd) {
-            own = refusedFile(path, fd);
-            return own.empty();
-          },
-          &refused);
+      port_ = printer::openFilePort(path, truncatePending_, names_.files(), [&](int fd) {
+        struct stat opened;
+        if (::fstat(fd, &opened) == 0) own = refusedFile(path, &opened);
+        return own.empty();
+      });
     }
     if (!own.empty()) throw Error(kCantOpen, ownFileText(own), true, true);
-    if (port_ && !device_) truncatePending_ = false;
+    if (port_) truncatePending_ = false;
   }
   if (!port_) throw Error(kCantOpen, target_, true, true);
 }
@@ -134,6 +171,8 @@ void Printer::sendNow(const std::string& bytes) {
   open();
   if (!port_->write(all)) {
     port_.reset();
+    if (portOnKept_) kept_.drop();  // opened again for the next try
+    portOnKept_ = false;
     throw Error(kCantWrite, target_, true, true);
   }
   held_.clear();
@@ -152,6 +191,8 @@ void Printer::close() {
   if (!port_) return;
   bool ok = port_->close();
   port_.reset();
+  if (portOnKept_) kept_.written();
+  portOnKept_ = false;
   if (!ok) throw Error(kCantWrite, target_, true, true);
 }
 
@@ -167,14 +208,25 @@ bool Printer::ready() {
   if (port_) return true;
   refusal_.clear();
   try {
-    const std::string path = filePath();
+    std::string path;
+    struct stat st;
+    if (keptFile(path, st) >= 0) {
+      // The file kept is the file at the path as the last job left it: it opens as it did then.
+      if (const std::string own = refusedFile(path, &st); !own.empty()) {
+        kept_.drop();
+        refusal_ = ownFileText(own);
+        return false;
+      }
+      return true;
+    }
+    path = filePath();
     if (path.empty()) return devices_.mapping(target_)->size() > 1;
-    std::string own = refusedFile(path, -1);
+    std::string own = refusedFile(path, nullptr);
     bool opened = false;
     if (own.empty()) {
       const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
       if (fd >= 0) {
-        own = refusedFile(path, fd);
+        if (::fstat(fd, &st) == 0) own = refusedFile(path, &st);
         ::close(fd);
         opened = true;  // writable: the open pathWritable would make has just been made
       }
@@ -239,6 +291,7 @@ void Printer::setPosition(int row, int col) {
 
 void Printer::useDevices(std::unique_ptr<printer::Devices> devices) {
   close();
+  kept_.drop();
   devicesUsed_ = std::move(devices);
 }
 

@@ -8,7 +8,9 @@
 
 #include "runtime/fs/fs.h"
 #include "runtime/printer/device_map.h"
+#include "runtime/printer/kept_target.h"
 #include "runtime/printer/port.h"
+#include "runtime/printer/refused_files.h"
 #include "runtime/printer/text_line.h"
 
 namespace rt {
@@ -42,7 +44,7 @@ class Printer {
   // as the same file reached another way (a link, another path to it), is refused before anything
   // is cut or written: output then throws rt::Error (retry and ignore allowed), and ready() is
   // false. Unset, nothing is refused.
-  void refuseFiles(std::function<bool(std::string_view name)> isRefused) { refused_ = std::move(isRefused); }
+  void refuseFiles(std::function<bool(std::string_view name)> isRefused) { refused_.set(std::move(isRefused)); }
   // The tag in the names of the files that stand for unmapped devices ("" for none: "LPT1.PRN");
   // it applies from the next output on.
   void setDeviceFileTag(const std::string& tag);
@@ -52,6 +54,8 @@ class Printer {
   bool targetIsTextFile() const { return !device_; }
   // Sends any line and bytes still held and closes the target; the next output opens it again (a
   // text file then continues at its end). Throws rt::Error when the target reports a failure.
+  // A device's plain file stays open for the next job while its name still leads to it unchanged
+  // (printer::KeptTarget): the next job and ready test find it as a new open would.
   void close();
   // The printer-ready test: true when the target is open or could be opened for writing now. Held
   // bytes are sent first; false when they cannot be (they stay held).
@@ -101,14 +105,19 @@ class Printer {
   std::string resolvePath() const;  // the text file's path; throws when the name cannot be used
   std::string filePath() const;     // the path a file port opens ("" for a spooler pipe)
   std::string ownFileText(const std::string& own) const;  // the refusal of the agency's file `own`
-  // The data directory's file (by refused_) that `path` names there or that the file open on `fd`
-  // (-1: none) is; "" when it is none of them.
-  std::string refusedFile(const std::string& path, int fd) const;
+  // The data directory's file (by refused_) that `path` names there or that the file of status
+  // `target` (nullptr: none) is; "" when it is none of them.
+  std::string refusedFile(const std::string& path, const struct stat* target);
+  // The device's plain file kept from the last job when its path still leads to it unchanged:
+  // the descriptor, its path in `path` and its status in `st`; -1 when none is.
+  int keptFile(std::string& path, struct stat& st);
 
   const fs::Names& names_;
   printer::DeviceMap devices_;
   std::unique_ptr<printer::Devices> devicesUsed_;  // in place of the device map, when set
-  std::function<bool(std::string_view)> refused_;  // the data directory's files never written
+  printer::RefusedFiles refused_;                  // the data directory's files never written
+  printer::KeptTarget kept_;                       // a device's plain file, kept between jobs
+  bool portOnKept_ = false;                        // port_ writes to kept_'s descriptor
   std::string refusal_;                            // why the last ready() refused the target
   std::string target_ = "LPT1";
   std::string deviceFileTag_;        // in the names of unmapped devices' files
