@@ -17,6 +17,7 @@
 #include "runtime/dbf/fitcount.h"
 #include "tests/support/testdisk.h"
 #include "runtime/keys/keys.h"
+#include "runtime/value/error.h"
 #include "runtime/value/number.h"
 #include "sales/functionkeys.h"
 #include "sales/oneamount.h"
@@ -29,6 +30,7 @@
 #include "store/gatelock.h"
 #include "store/step.h"
 #include "store/ticketstore.h"
+#include "store/writeplan.h"
 #include "store/hotjournals.h"
 #include "store/journal.h"
 #include "tests/install/process.h"
@@ -152,6 +154,88 @@ TEST_F(Storing, SalvarStoresTheRecordLinesCountersAndSoldAmountsInEntryOrder) {
   EXPECT_EQ(counters["BBB3"], std::make_pair(2.0, int64_t{270}));
   EXPECT_EQ(counters["AAA3"], std::make_pair(1.0, int64_t{100}));  // a run counts once here
   EXPECT_EQ(counters["AAA2"], std::make_pair(1.0, int64_t{30}));
+}
+
+// The game-mode counters a ticket adds are what adding its bets one by one gives, from whatever
+// the counters held before: the count of plays and the stakes of a record's bets taken at once
+// only when the sum is the same, one by one otherwise (a fraction in the count, a stake below zero);
+// a count too wide for its field stores nothing.
+TEST_F(Storing, TheModeCountersAreWhatAddingTheBetsOneByOneGives) {
+  struct Case {
+    const char* plays;   // ACUM_JUEGO's bytes before, N(10,0)
+    const char* stakes;  // ACUM_MONTO's bytes before, N(14,2)
+    std::vector<double> bets;  // on BBB 3; one more on AAA 2
+    bool stored;
+  };
+  const Case cases[] = {
+      {"         0", "          0.00", {1.25, 1.25, 0.50}, true},
+      {"        41", "        100.10", {2.00, 0.05}, true},
+      {"         2", "         -5.00", {1.00, 1.00, 1.00}, true},
+      {"      12.5", "          3.33", {0.10, 0.20, 0.30, 0.40}, true},
+      {"          ", "              ", {7.00}, true},
+      {"        12", "       12.3456", {1.00, 2.00}, true},
+      {"9999999998", "          1.00", {1.00, 1.00, 1.00}, false},
+  };
+  rt::WorkArea modes(w.s.t.names());
+  ASSERT_TRUE(modes.open("TIPOLOTE", rt::OpenMode::Shared));
+  const int played = modes.fieldIndex("ACUM_JUEGO"), stake = modes.fieldIndex("ACUM_MONTO");
+  auto recordOf = [&](const std::string& lot, const std::string& tip) {
+    for (modes.goTop(); !modes.eof(); modes.skip())
+      if (rt::trim(modes.field("LOTERIA").asText()) == lot && rt::trim(modes.field("TIPO").asText()) == tip)
+        return modes.recno();
+    return 0u;
+  };
+  const uint32_t bbb = recordOf("BBB", "3"), aaa = recordOf("AAA", "2");
+  ASSERT_NE(bbb, 0u);
+  ASSERT_NE(aaa, 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plays) + " / " + c.stakes);
+    // the counters put in as raw bytes
+    modes.goTo(bbb);
+    ASSERT_TRUE(modes.lock());
+    std::string rec = modes.recordBytes();
+    rec.replace(modes.fieldOffset(played), 10, c.plays);
+    rec.replace(modes.fieldOffset(stake), 14, c.stakes);
+    modes.setRecordBytes(rec);
+    modes.unlock();
+    modes.goTo(aaa);
+    const std::string aaaBefore = modes.recordBytes();
+    // what adding the bets one by one gives, or the error it meets
+    std::string expected = rec, expectedError;
+    try {
+      for (double amount : c.bets) {
+        store::WritePlan::setField(modes, expected, played,
+                                   rt::Value::number(store::WritePlan::field(modes, expected, played).asNumber() + 1, 0));
+        store::WritePlan::setAmount(modes, expected, stake,
+                                    store::WritePlan::amount(modes, expected, stake) + rt::Money::nearest(amount));
+      }
+    } catch (const rt::Error& e) {
+      expectedError = e.what();
+    }
+    EXPECT_EQ(expectedError.empty(), c.stored);
+    sales::startTicket(w.st);
+    for (double amount : c.bets) bet(w.st, "BBB", "3", "123", amount);
+    bet(w.st, "AAA", "2", "07 ", 0.30);
+    std::string error;
+    bool stored = false;
+    try {
+      stored = sales::storeTicketUnprinted(w.s, w.st);
+    } catch (const rt::Error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(error, expectedError);
+    store::settleWritten(w.s, w.s.g.arch_tem + ".JRN");
+    modes.goTo(bbb);
+    if (c.stored) {
+      EXPECT_EQ(modes.recordBytes().substr(modes.fieldOffset(played), 10), expected.substr(modes.fieldOffset(played), 10));
+      EXPECT_EQ(modes.recordBytes().substr(modes.fieldOffset(stake), 14), expected.substr(modes.fieldOffset(stake), 14));
+    } else {
+      EXPECT_EQ(modes.recordBytes(), rec);
+      modes.goTo(aaa);
+      EXPECT_EQ(modes.recordBytes(), aaaBefore);
+    }
+  }
 }
 
 // A store from the sales window forces one file to disk: the journal holding the plan, before any
