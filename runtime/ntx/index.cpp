@@ -204,16 +204,23 @@ std::optional<bool> slotsAscendOf(const unsigned char* p, size_t count, size_t k
 
 // compareEntry() of an entry's key (`keySize` bytes) cut to the length of `key` and its record
 // number with (`key`, `recno`): as a seek steers by a prefix. Eight bytes at a time, as one number
-// each.
+// each; the last eight of a length that is no whole number of words overlapping the word before
+// (equal there).
 int compareCut(const char* entryKey, uint32_t entryRecno, size_t keySize, std::string_view key, uint32_t recno) {
   const size_t n = std::min(key.size(), keySize);
   size_t i = 0;
   if (std::endian::native == std::endian::little) {
-    for (; i + 8 <= n; i += 8) {
+    auto differ = [&](size_t at) {
       uint64_t a, b;
-      std::memcpy(&a, entryKey + i, 8);
-      std::memcpy(&b, key.data() + i, 8);
-      if (a != b) return __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+      std::memcpy(&a, entryKey + at, 8);
+      std::memcpy(&b, key.data() + at, 8);
+      return a == b ? 0 : __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+    };
+    for (; i + 8 <= n; i += 8)
+      if (const int c = differ(i)) return c;
+    if (i < n && n >= 8) {
+      if (const int c = differ(n - 8)) return c;
+      i = n;
     }
   }
   if (i < n) {
@@ -330,21 +337,26 @@ Index::Found Index::descendTo(Bound bound, std::string_view key, uint32_t recno,
   uint32_t off = store_.header().root;
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) damaged(path());
-    if (const unsigned char* raw = store_.rawPage(off, pages == Pages::UpperDecoded)) {
-      size_t at = 0;
-      Found onLeaf;
-      uint32_t child = descendRaw(raw, off, bound, key, recno, best, at, bounds, before ? &onLeaf : nullptr);
-      if (child != 0) {
-        off = child;
-        continue;
+    // A page the cache holds ready is taken from it at once, as page() would take it (the calls
+    // below would each look it up again).
+    const Node* held = store_.heldPage(off);
+    if (!held) {
+      if (const unsigned char* raw = store_.rawPage(off, pages == Pages::UpperDecoded)) {
+        size_t at = 0;
+        Found onLeaf;
+        uint32_t child = descendRaw(raw, off, bound, key, recno, best, at, bounds, before ? &onLeaf : nullptr);
+        if (child != 0) {
+          off = child;
+          continue;
+        }
+        below(onLeaf);
+        if (best.has && at != SIZE_MAX) remember(off, at);
+        if (leaf) *leaf = raw;
+        return best;
       }
-      below(onLeaf);
-      if (best.has && at != SIZE_MAX) remember(off, at);
-      if (leaf) *leaf = raw;
-      return best;
+      if (store_.missing(off)) return Found{};  // an unlocked read that must take the lock
     }
-    if (store_.missing(off)) return Found{};  // an unlocked read that must take the lock
-    const Node& n = store_.page(off);
+    const Node& n = held ? *held : store_.page(off);
     // (a decoded page's own order was checked as it was decoded)
     if (n.count() > 0) bounds.check(n.key(0, ks), n.recno[0], n.key(n.count() - 1, ks), n.recno.back(), path());
     auto before = [&](size_t i) {
@@ -751,8 +763,9 @@ std::optional<Entry> Index::last() {
 
 std::optional<Entry> Index::stepInLeaf(const Entry& from, int dir) {
   if (walk_.generation != store_.generation() || walk_.entry != from) return std::nullopt;
-  if (store_.missing(walk_.leaf)) return std::nullopt;
-  const Node& n = store_.page(walk_.leaf);
+  const Node* held = store_.heldPage(walk_.leaf);
+  if (!held && store_.missing(walk_.leaf)) return std::nullopt;
+  const Node& n = held ? *held : store_.page(walk_.leaf);
   if (!n.leaf() || walk_.i >= n.count()) return std::nullopt;
   if (dir > 0 ? walk_.i + 1 >= n.count() : walk_.i == 0) return std::nullopt;  // the next is elsewhere
   walk_.i = dir > 0 ? walk_.i + 1 : walk_.i - 1;

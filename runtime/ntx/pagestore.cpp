@@ -342,6 +342,13 @@ void PageStore::abortWrite() {
   unlockIndex();
 }
 
+const Node* PageStore::heldPage(uint32_t offset) {
+  PageCache::Cached* c = cache_.find(offset);
+  if (!c || !usable(*c, offset)) return nullptr;
+  cache_.touch(*c);
+  return &c->node;
+}
+
 const Node& PageStore::page(uint32_t offset) {
   PageCache::Cached* c = cache_.find(offset);
   if (c && usable(*c, offset)) {

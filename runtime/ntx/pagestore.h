@@ -115,6 +115,10 @@ class PageStore {
   // Inside an unlocked read: true when page(offset) would throw NeedLock, and then the attempt is
   // marked failed (missed()), so that a caller can end it without the cost of an exception.
   bool missing(uint32_t offset);
+  // The page at `offset` when the cache holds it as page() would hand it out at once (the file's
+  // bytes as far as this store knows, or changed by it), made the most recently used as page()
+  // makes it; nullptr else, with nothing done (rawPage(), missing() and page() then tell).
+  const Node* heldPage(uint32_t offset);
   bool missed() const { return attempt_.outcome == Outcome::Missed; }
   void beginWrite();
   void commitWrite();

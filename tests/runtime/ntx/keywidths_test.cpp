@@ -1,7 +1,8 @@
-// A leaf's order is checked eight key bytes at a time, in as many words as the key's width takes:
-// for keys of every width and keys that differ in any word (the last one overlapping the word
-// before it), a sound file is read as it is, and a leaf with two entries out of order (their keys,
-// or the record numbers of one key) is said damaged by the look-up that reads it.
+// Keys are compared eight bytes at a time, in as many words as the width takes (the last one
+// overlapping the word before it): for keys of every width that differ in any word, a sound file is
+// read as it is, a seek of a prefix of any length comes to the first entry that begins with it,
+// and a leaf with two entries out of order (their keys, or the record numbers of one key) is said
+// damaged by the look-up that reads it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -86,6 +87,39 @@ TEST_P(KeyWidthOrder, ASoundLeafIsReadAndOneOutOfOrderIsDamage) {
       ADD_FAILURE() << "a leaf out of order read without a word";
     } catch (const rt::Error& e) {
       EXPECT_EQ(e.description(), rt::texts::kIndexDamaged);
+    }
+  }
+}
+
+TEST_P(KeyWidthOrder, ASeekOfAPrefixOfAnyLengthComesToItsFirstEntry) {
+  const Width& w = GetParam();
+  TempDir dir;
+  const std::string path = dir.file("WIDTH.NTX");
+  std::vector<std::pair<std::string, uint32_t>> entries;  // in key order, as the model
+  for (int n = 0; n < 1500; n += 3)
+    for (uint32_t r : {2 * n + 1u, 2 * n + 2u}) entries.emplace_back(keyOf(w, n), r);
+  buildIndex(path, w.keySize, entries);
+  rt::ntx::Index ix(path, true, rt::ntx::PageAccess::Mapped, -1, qbtest::disk());
+  for (int n : {0, 1, 2, 3, 700, 701, 1499, 1500}) {
+    // The key of n, and the same with its last byte put past every other
+    std::string later = keyOf(w, n);
+    later.back() = '\x7f';
+    for (const std::string& of : {keyOf(w, n), later}) {
+      for (size_t len = 1; len <= w.keySize; ++len) {
+        const std::string prefix = of.substr(0, len);
+        std::optional<std::pair<std::string, uint32_t>> first;
+        for (const auto& e : entries)
+          if (e.first.compare(0, len, prefix) == 0) {
+            first = e;
+            break;
+          }
+        const std::optional<rt::ntx::Entry> e = ix.seek(prefix);
+        ASSERT_EQ(e.has_value(), first.has_value()) << n << " cut to " << len;
+        if (e) {
+          EXPECT_EQ(e->key, first->first) << n << " cut to " << len;
+          EXPECT_EQ(e->recno, first->second) << n << " cut to " << len;
+        }
+      }
     }
   }
 }
