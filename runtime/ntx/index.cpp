@@ -202,31 +202,42 @@ std::optional<bool> slotsAscendOf(const unsigned char* p, size_t count, size_t k
   }
 }
 
-// compareEntry() of an entry's key (`keySize` bytes) cut to the length of `key` and its record
-// number with (`key`, `recno`): as a seek steers by a prefix. Eight bytes at a time, as one number
-// each; the last eight of a length that is no whole number of words overlapping the word before
-// (equal there).
-int compareCut(const char* entryKey, uint32_t entryRecno, size_t keySize, std::string_view key, uint32_t recno) {
-  const size_t n = std::min(key.size(), keySize);
+// The order of the first `n` bytes of `a` and of `b` (-1, 0 or 1, as their bytes compare): eight
+// bytes at a time, as one number each; the last eight of a length that is no whole number of words
+// overlapping the word before (equal there); a length of four to seven as its first and its last
+// four in the same way.
+[[gnu::always_inline]] inline int compareBytes(const char* a, const char* b, size_t n) {
   size_t i = 0;
   if (std::endian::native == std::endian::little) {
     auto differ = [&](size_t at) {
-      uint64_t a, b;
-      std::memcpy(&a, entryKey + at, 8);
-      std::memcpy(&b, key.data() + at, 8);
-      return a == b ? 0 : __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+      uint64_t wa, wb;
+      std::memcpy(&wa, a + at, 8);
+      std::memcpy(&wb, b + at, 8);
+      return wa == wb ? 0 : __builtin_bswap64(wa) < __builtin_bswap64(wb) ? -1 : 1;
+    };
+    auto differ4 = [&](size_t at) {
+      uint32_t wa, wb;
+      std::memcpy(&wa, a + at, 4);
+      std::memcpy(&wb, b + at, 4);
+      return wa == wb ? 0 : __builtin_bswap32(wa) < __builtin_bswap32(wb) ? -1 : 1;
     };
     for (; i + 8 <= n; i += 8)
       if (const int c = differ(i)) return c;
-    if (i < n && n >= 8) {
-      if (const int c = differ(n - 8)) return c;
-      i = n;
+    if (i == n) return 0;
+    if (n >= 8) return differ(n - 8);
+    if (n >= 4) {
+      if (const int c = differ4(0)) return c;
+      return differ4(n - 4);
     }
   }
-  if (i < n) {
-    const int c = std::memcmp(entryKey + i, key.data() + i, n - i);
-    if (c != 0) return c;
-  }
+  const int c = std::memcmp(a + i, b + i, n - i);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// compareEntry() of an entry's key (`keySize` bytes) cut to the length of `key` and its record
+// number with (`key`, `recno`): as a seek steers by a prefix.
+[[gnu::always_inline]] inline int compareCut(const char* entryKey, uint32_t entryRecno, size_t keySize, std::string_view key, uint32_t recno) {
+  if (const int c = compareBytes(entryKey, key.data(), std::min(key.size(), keySize))) return c;
   if (key.size() > keySize) return -1;  // the whole key a prefix of the longer one
   return entryRecno < recno ? -1 : (entryRecno > recno ? 1 : 0);
 }
@@ -496,11 +507,22 @@ std::optional<Entry> Index::seek(std::string_view prefix) {
 
 // A seek of `prefix` steers as one of the gap's would: every entry up to the one before the gap cut
 // to the prefix's length lies before it, and the entry after the gap does not.
+namespace {
+
+// `key` cut to the length of `prefix` compared with it, as string_views compare.
+[[gnu::always_inline]] inline int compareCutKey(std::string_view key, std::string_view prefix) {
+  const size_t n = std::min(key.size(), prefix.size());
+  if (const int c = compareBytes(key.data(), prefix.data(), n)) return c;
+  return n < prefix.size() ? -1 : 0;
+}
+
+}  // namespace
+
 const Index::Gap* Index::knownGap(std::string_view prefix) const {
   for (const Gap& g : gaps_) {
     if (g.generation != store_.generation()) continue;
-    if (g.hasBefore && std::string_view(g.before).substr(0, prefix.size()) >= prefix) continue;
-    if (g.hasAfter && std::string_view(g.after).substr(0, prefix.size()) < prefix) continue;
+    if (g.hasBefore && compareCutKey(g.before, prefix) >= 0) continue;
+    if (g.hasAfter && compareCutKey(g.after, prefix) < 0) continue;
     return &g;
   }
   return nullptr;
