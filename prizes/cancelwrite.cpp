@@ -167,7 +167,9 @@ Result cancelTicket(shell::Session& s, double ser) {
   }
   record(s, plan, ser, lines, cancelledCents);
   dropAgencyTotals(s, plan, lines, saleDate, cancelledCents);
-  if (!plan.run(cancellationJournal(s), {"TICKET " + rt::trim(rt::numberText(ser, 8, 0))}))
+  WritePlan::Options options;
+  options.gates = kCancellationStep.held();
+  if (!plan.run(cancellationJournal(s), {"TICKET " + rt::trim(rt::numberText(ser, 8, 0))}, options))
     return {Outcome::NotWritten, {}, plan.failure()};
   return r;
 }

@@ -169,7 +169,9 @@ bool writeChange(shell::Session& s, rt::WorkArea& a, const store::StepTables& st
       store::WritePlan::setField(a, rec, c.field, c.value);
   }
   const uint32_t recno = c.added ? a.recCount() + 1 : a.recno();
-  if (!plan.run(store::changeJournal(s), {"TABLA " + a.alias(), "REGISTRO " + std::to_string(recno)})) {
+  store::WritePlan::Options options;
+  options.gates = step.held();
+  if (!plan.run(store::changeJournal(s), {"TABLA " + a.alias(), "REGISTRO " + std::to_string(recno)}, options)) {
     prizes::tellNotWritten(s, plan.failure(), kChangeNotWritten);
     return false;
   }

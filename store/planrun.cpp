@@ -27,6 +27,7 @@
 #include "runtime/workarea/heldchanges.h"
 #include "shell/session.h"
 #include "store/appendwait.h"
+#include "store/gatedtables.h"
 #include "store/marksahead.h"
 #include "store/plancodec.h"
 
@@ -42,13 +43,14 @@ namespace {
 // records go, each written already), and with the key changes held back (`held`) let go, so that
 // this terminal never keeps a record or an index from a terminal that holds the record it waits for.
 // A write that fails leaves the area's locks as after a lone record's: the run's records written
-// before it let go, its own as the failure left it.
+// before it let go, its own as the failure left it. `unlocked`: the step's gate makes it the one
+// writer of the table and the change keeps the record's keys (store/gatedtables.h): no lock taken.
 // `target`: room for the record's bytes, kept from one record to the next.
-void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held, bool inRun, std::string& target) {
+void writeChange(const PlannedWrite& w, rt::HeldIndexChanges& held, bool inRun, bool unlocked, std::string& target) {
   rt::WorkArea& a = *w.area;
   try {
     a.goTo(w.recno);
-    if (!(inRun ? a.addLock() : a.lock())) {
+    if (!unlocked && !(inRun ? a.addLock() : a.lock())) {
       held.release();
       a.waitLock();
       held.hold();
@@ -89,6 +91,24 @@ void appendRun(std::deque<PlannedWrite>& writes, size_t k, size_t end) {
 
 bool WritePlan::run(const std::string& name, const std::vector<std::string>& subject, const Options& options) {
   survey();
+  // The tables the step's gates make it the one writer of: appended to without the header lock,
+  // changed without record locks where no key moves.
+  struct UnderGate {
+    std::vector<rt::WorkArea*> areas;
+    ~UnderGate() {
+      for (rt::WorkArea* a : areas) a->appendsUnderGate(false);
+    }
+  } underGate;
+  for (const PlannedWrite& w : writes_)
+    if (soleWriter(w.table, options.gates) &&
+        std::find(underGate.areas.begin(), underGate.areas.end(), w.area) == underGate.areas.end()) {
+      w.area->appendsUnderGate(true);
+      underGate.areas.push_back(w.area);
+    }
+  auto unlocked = [&](const PlannedWrite& w) {
+    return std::find(underGate.areas.begin(), underGate.areas.end(), w.area) != underGate.areas.end() &&
+           std::none_of(w.rekeyed.begin(), w.rekeyed.end(), [](bool moved) { return moved; });
+  };
   size_t count = 0;
   std::string text = lines(count);
   const Gains gains = this->gains();
@@ -120,7 +140,7 @@ bool WritePlan::run(const std::string& name, const std::vector<std::string>& sub
         while (end < writes_.size() && writes_[end].added && writes_[end].area == w.area) ++end;
         appendRun(writes_, k, end);
       } else {
-        writeChange(w, held, k > 0 && !writes_[k - 1].added && writes_[k - 1].area == w.area, target);
+        writeChange(w, held, k > 0 && !writes_[k - 1].added && writes_[k - 1].area == w.area, unlocked(w), target);
         if (end == writes_.size() || writes_[end].added || writes_[end].area != w.area) w.area->unlock();
       }
       if (std::find(areas.begin(), areas.end(), w.area) == areas.end()) areas.push_back(w.area);

@@ -46,6 +46,12 @@ std::vector<std::string> StepTables::finished() const {
   return out;
 }
 
+std::vector<Gate> StepTables::held() const {
+  std::vector<Gate> out;
+  for (const GateOn& g : gates) out.push_back(g.gate);
+  return out;
+}
+
 Step::Step(shell::Session& s, const StepTables& tables, HeldWithGates withGates)
     : s_(s), tables_(tables.finished()), withGates_(std::move(withGates)) {
   for (bool again = false;; again = true) {

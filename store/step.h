@@ -38,6 +38,8 @@ struct StepTables {
   std::vector<std::string> writes;  // the tables it writes
   // Every table whose hot journals the step finishes: its reads and its writes, each once.
   std::vector<std::string> finished() const;
+  // Its gates, for a plan written under them (WritePlan::Options::gates).
+  std::vector<Gate> held() const;
 };
 
 // Locks of its own a step takes right after its gates, before it looks for hot journals (the draws

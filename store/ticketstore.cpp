@@ -331,6 +331,8 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   options.durableLater = progress && progress->durableLater;
   options.namesSeen = progress ? progress->namesSeen : nullptr;
   options.heldIndexes = {&areas.area(area::DETASERI), &areas.area(area::NUM_JUGA)};
+  // the sold-amount gate, which the caller holds (a sale's step, a receipt's)
+  options.gates = {Gate::SoldAmounts};
   options.progress = [&](size_t written, size_t total) {
     if (serialGate.held()) {  // the ticket record is written: the next serial is free
       serialGate.release();

@@ -15,6 +15,7 @@
 
 #include "runtime/value/value.h"
 #include "runtime/workarea/workarea.h"
+#include "store/gatelock.h"
 #include "store/journal.h"
 #include "store/plancodec.h"
 
@@ -97,6 +98,10 @@ class WritePlan {
     // one: the journal's file kept open since the terminal's last step is taken for the one at its
     // name without a look when it was found there after a look under the same stamp.
     const rt::fs::DirStamp* namesSeen = nullptr;
+    // The gates the step holds while the plan runs: a table that one of them makes the step the
+    // one writer of (store/gatedtables.h) is appended to without its header lock, and its records
+    // changed without their locks where no key moves.
+    std::vector<Gate> gates;
   };
 
   // The whole step, under the step's gates: the journal `journal` (a file name beside the tables)

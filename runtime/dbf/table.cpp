@@ -406,6 +406,12 @@ void Table::write(uint32_t recno, const char* rec) {
 }
 
 int Table::reserve(uint32_t records) {
+  if (appendsGated_ && countPlace()) {
+    // No other terminal appends meanwhile: the records go from the end of the records the count
+    // holds, whatever the file holds past them (the end mark, or what a stopped append left).
+    const uint64_t rl = header_.recordLength;
+    return spaceAhead_.reserve(files_, fd_, recordOffset(count() + 1), records * rl + 1);
+  }
   struct stat st;
   if (::fstat(fd_, &st) != 0) return errno;
   const uint64_t rl = header_.recordLength;
@@ -502,7 +508,7 @@ uint32_t Table::appendRun(std::string&& recs, uint32_t n) {
 }
 
 void Table::lockAppends() {
-  if (appendLocked_) return;
+  if (appendLocked_ || appendsGated_) return;
   if (!files_.waitLock(fd_, fs::kHeaderLock, 1, fs::LockKind::Write)) throw Error(texts::kLock, path_, true);
   appendLocked_ = true;
 }

@@ -98,6 +98,12 @@ class Table {
   // end of the run. Nothing for an exclusive open.
   void holdAppends();
   void releaseAppends();
+  // Shared: appends made while the caller holds a gate that every appender of the table holds
+  // (store/gatedtables.h) take no header lock, the gate keeping the count right between terminals;
+  // their new records still take their locks. The disk space for them is then set aside from the
+  // place the next append writes at, found by the record count (no look at the file's size).
+  // Until appendsUnderGate(false). Nothing for an exclusive open.
+  void appendsUnderGate(bool on) { appendsGated_ = on && !exclusive(); }
   // Sets aside the disk space of `records` more records past the end of the file (records kept in
   // memory counted in), so that appending them cannot find the disk full. 0, or the error
   // (ENOSPC: the disk lacks the space).
@@ -149,6 +155,7 @@ class Table {
   void unlockAppends();
   bool holdAppends_ = false;   // appends keep the header lock (holdAppends())
   bool appendLocked_ = false;  // ... and it is held
+  bool appendsGated_ = false;  // appends under a gate every appender holds (appendsUnderGate())
   Access access_;
   Header header_;
   std::unordered_map<std::string, int> fieldNumbers_;  // fieldNumber(): the names it can answer for

@@ -346,6 +346,10 @@ void WorkArea::holdIndexChanges() {
   for (const auto& o : orders_) o->holdChanges();
 }
 
+void WorkArea::appendsUnderGate(bool on) {
+  if (table_) table_->appendsUnderGate(on);
+}
+
 void WorkArea::releaseIndexChanges() {
   if (table_) table_->releaseAppends();
   std::exception_ptr failure;

@@ -249,6 +249,9 @@ class WorkArea {
   // from the first append (Table::holdAppends()). See HeldIndexChanges.
   void holdIndexChanges();
   void releaseIndexChanges();
+  // The table's appends made under a gate every appender of it holds, until called with false
+  // (dbf::Table::appendsUnderGate()).
+  void appendsUnderGate(bool on);
   // Marks the current record deleted / live again (written like a field change).
   void markDeleted();
   void recall();

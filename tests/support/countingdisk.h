@@ -22,6 +22,8 @@ class CountingDisk : public rt::fs::FileSystemWrapper {
   // granted or not.
   uint64_t recordLockRequests() const { return recordLocks_.load(std::memory_order_relaxed); }
   uint64_t indexLockRequests() const { return indexLocks_.load(std::memory_order_relaxed); }
+  // Requests for a table's header (append) lock (kHeaderLock) so far.
+  uint64_t headerLockRequests() const { return headerLocks_.load(std::memory_order_relaxed); }
 
   bool dataSync(int fd) override {
     countSync();
@@ -57,12 +59,14 @@ class CountingDisk : public rt::fs::FileSystemWrapper {
   void countLock(off_t offset) {
     if (offset >= rt::fs::kRecordLockBase) recordLocks_.fetch_add(1, std::memory_order_relaxed);
     else if (offset == rt::fs::kIndexLock) indexLocks_.fetch_add(1, std::memory_order_relaxed);
+    else if (offset == rt::fs::kHeaderLock) headerLocks_.fetch_add(1, std::memory_order_relaxed);
   }
 
   std::atomic<uint64_t> syncs_{0};
   std::atomic<uint64_t> syncNanos_{0};
   std::atomic<uint64_t> recordLocks_{0};
   std::atomic<uint64_t> indexLocks_{0};
+  std::atomic<uint64_t> headerLocks_{0};
 };
 
 }  // namespace qbtest
