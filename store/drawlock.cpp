@@ -76,13 +76,13 @@ void DrawsHeld::letGo() {
   locks_.clear();
   for (int fd : fds_) ::close(fd);
   fds_.clear();
-  if (kept_) giveBack(*kept_);
+  if (kept_) keptFiles_->giveBack(*kept_);
   kept_ = nullptr;
   unconfirmed_ = false;
   draws_.clear();
 }
 
-bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wait, AtName atName) {
+bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wait, rt::fs::AtName atName) {
   if (!held_) return false;
   if (more.empty()) return true;  // nothing to hold: the table is not looked for
   const std::optional<std::string> path = tablePath(s, "NGANADOR");
@@ -94,7 +94,8 @@ bool DrawsHeld::add(shell::Session& s, const std::vector<DrawId>& more, bool wai
     if (fd < 0 && !kept_) {
       // the terminal's own descriptor, kept from one step to the next
       bool unconfirmed = false;
-      if ((kept_ = keptFile(*path, &s.t.areas(), KeptFor::Draws, nullptr, atName, unconfirmed))) {
+      keptFiles_ = &s.t.names().keptFiles();
+      if ((kept_ = keptFiles_->give(*path, {rt::fs::KeptFor::Draws, nullptr, nullptr, atName}, unconfirmed))) {
         keptPath_ = *path;
         unconfirmed_ = unconfirmed;
         fd = kept_->file.fd();
@@ -162,7 +163,7 @@ HeldBack DrawsHeld::computations() const { return computationsOf(draws_); }
 bool DrawsHeld::atName(const rt::fs::DirStamp& stamp) {
   if (!unconfirmed_ || !kept_) return true;
   unconfirmed_ = false;
-  return confirmAtName(*kept_, keptPath_, stamp);
+  return keptFiles_->confirm(*kept_, keptPath_, stamp);
 }
 
 HeldBack computationsOf(const std::vector<DrawId>& draws) {

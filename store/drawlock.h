@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "runtime/fs/filelock.h"
+#include "runtime/fs/keptfiles.h"
 #include "runtime/value/date.h"
 #include "store/hotjournals.h"
-#include "store/keptfile.h"
 
 namespace shell {
 struct Session;
@@ -65,10 +65,11 @@ class DrawsHeld {
   DrawsHeld(const DrawsHeld&) = delete;
   DrawsHeld& operator=(const DrawsHeld&) = delete;
   // The draws of `more` not held yet held too; false (every hold let go) when one could not be.
-  // The holds are taken on the descriptor of the table the terminal keeps (store/keptfile.h) while
+  // The holds are taken on the descriptor of the table the terminal keeps (rt::fs::KeptFiles) while
   // no other holds of it are on it; `atName`: AtName::Later when the caller makes a look at the
   // data directory next and confirms it with atName().
-  bool add(shell::Session& s, const std::vector<DrawId>& more, bool wait = false, AtName atName = AtName::Looked);
+  bool add(shell::Session& s, const std::vector<DrawId>& more, bool wait = false,
+           rt::fs::AtName atName = rt::fs::AtName::Looked);
   bool held() const { return held_; }
   // The computations of the draws held (their journals' subject "SORTEO dd/mm/yyyy LOT"): none can
   // be running while they are held (store/hotjournals.h: HeldBack).
@@ -84,7 +85,8 @@ class DrawsHeld {
 
   std::vector<std::unique_ptr<DrawLock>> locks_;
   std::vector<int> fds_;  // the table opened by an add() that held a draw while the kept one was in use
-  KeptFile* kept_ = nullptr;  // the terminal's kept descriptor of the table, lent to these holds
+  rt::fs::KeptFiles* keptFiles_ = nullptr;  // the terminal's kept files
+  rt::fs::KeptFiles::Kept* kept_ = nullptr;  // its kept descriptor of the table, lent to these holds
   std::string keptPath_;
   bool unconfirmed_ = false;  // kept_ given without a look at its name (AtName::Later)
   std::vector<DrawId> draws_;

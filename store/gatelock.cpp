@@ -4,11 +4,12 @@
 
 namespace store {
 
-GateLock::GateLock(const std::string& tablePath, Gate gate, const void* owner, const rt::fs::DirStamp* seen,
-                   AtName atName)
+GateLock::GateLock(const std::string& tablePath, Gate gate, rt::fs::KeptFiles* kept, const rt::fs::DirStamp* seen,
+                   rt::fs::AtName atName)
     : path_(tablePath), offset_(rt::fs::kGateBase + static_cast<off_t>(gate)) {
-  if (owner) {
-    kept_ = keptFile(tablePath, owner, KeptFor::Gates, seen, atName, unconfirmed_);
+  if (kept) {
+    keptFiles_ = kept;
+    kept_ = kept->give(tablePath, {rt::fs::KeptFor::Gates, seen, nullptr, atName}, unconfirmed_);
     file_ = kept_ ? &kept_->file : nullptr;
   } else {
     file_ = own_.open(tablePath, rt::fs::OpenFile::Mode::Write) ? &own_ : nullptr;
@@ -20,7 +21,7 @@ GateLock::GateLock(const std::string& tablePath, Gate gate, const void* owner, c
 bool GateLock::atName(const rt::fs::DirStamp& stamp) {
   if (!unconfirmed_ || !kept_) return true;
   unconfirmed_ = false;
-  return confirmAtName(*kept_, path_, stamp);
+  return keptFiles_->confirm(*kept_, path_, stamp);
 }
 
 void GateLock::release() {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "runtime/fs/dirstamp.h"
+#include "runtime/fs/keptfiles.h"
 #include "runtime/fs/openfile.h"
-#include "store/keptfile.h"
 
 namespace store {
 
@@ -26,14 +26,14 @@ enum class Gate {
   Closing = 8,         // ILISTAS: an issued-list record sought again and written, or deleted (after SoldAmounts)
 };
 
-// Held while alive: a write lock on the gate's byte of a table file. Each terminal (`owner`,
-// its work areas) keeps one descriptor per table open for all its gates, so the lock holds
+// Held while alive: a write lock on the gate's byte of a table file. Each terminal (`kept`, the
+// files it keeps) keeps one descriptor per table open for all its gates, so the lock holds
 // between processes and between two terminals of one process. Waits as long as another
 // terminal holds it (after a second the lock-wait notice shows it).
 class GateLock {
  public:
   // `tablePath`: the path of the open table (SERIALES for Serial, NUM_JUGA for SoldAmounts,
-  // TAB_RENG for LineItemCode, GANADORE for Payment, NUM_ELIM for Cancellation). Without an owner
+  // TAB_RENG for LineItemCode, GANADORE for Payment, NUM_ELIM for Cancellation). Without `kept`
   // the lock opens (and closes) its own descriptor.
   // held() is false when the file could not be opened for writing or locked (the caller then
   // must not go on).
@@ -42,8 +42,8 @@ class GateLock {
   // still at it, and its name is not looked at again.
   // `atName`: AtName::Later for a lock whose kept descriptor is confirmed at the table's name by
   // atName() after the look the caller makes next.
-  GateLock(const std::string& tablePath, Gate gate, const void* owner = nullptr,
-           const rt::fs::DirStamp* seen = nullptr, AtName atName = AtName::Looked);
+  GateLock(const std::string& tablePath, Gate gate, rt::fs::KeptFiles* kept = nullptr,
+           const rt::fs::DirStamp* seen = nullptr, rt::fs::AtName atName = rt::fs::AtName::Looked);
   ~GateLock();
   GateLock(const GateLock&) = delete;
   GateLock& operator=(const GateLock&) = delete;
@@ -57,9 +57,10 @@ class GateLock {
   bool atName(const rt::fs::DirStamp& stamp);
 
  private:
-  rt::fs::OpenFile own_;               // the descriptor of a lock without an owner
+  rt::fs::OpenFile own_;               // the descriptor of a lock without kept files
   rt::fs::OpenFile* file_ = nullptr;  // the file the lock is taken on
-  KeptFile* kept_ = nullptr;          // the terminal's kept file it is, for a lock with an owner
+  rt::fs::KeptFiles* keptFiles_ = nullptr;  // the terminal's kept files, for a lock given them
+  rt::fs::KeptFiles::Kept* kept_ = nullptr;  // its kept file of the table
   std::string path_;
   off_t offset_;
   bool held_ = false;

@@ -191,19 +191,11 @@ uint64_t Journal::lastLook() const {
 }
 
 bool Journal::lendKept() {
-  rt::fs::KeptOpenFiles& keptFiles = names_.keptOpenFiles();
-  rt::fs::KeptOpenFiles::Kept* const kept = keptFiles.lend(path_);
+  // Found at its name after a look under seen_, else its name looked at now (after the last look).
+  bool unconfirmed = false;
+  rt::fs::KeptFiles::Kept* const kept = names_.keptFiles().give(
+      path_, {rt::fs::KeptFor::Journals, seen_, &names_.keptListing().stamp()}, unconfirmed);
   if (!kept) return false;
-  // No name made, removed or replaced in the directory since a look after which it was found
-  // there; else its name looked at now.
-  if (!seen_ || !seen_->covers(path_) || seen_->id != kept->foundUnder) {
-    const uint64_t look = lastLook();
-    if (!kept->file.stillAt(path_)) {
-      keptFiles.drop(*kept);
-      return false;
-    }
-    kept->foundUnder = look;
-  }
   kept_ = kept;
   sizeAtLeast_ = kept->sizeAtLeast;
   return true;
@@ -354,7 +346,7 @@ void Journal::letGo() {
     unlocked = file.unlock(from, to - from);
   }
   writeLocked_ = finishLocked_ = false;
-  rt::fs::KeptOpenFiles& keptFiles = names_.keptOpenFiles();
+  rt::fs::KeptFiles& keptFiles = names_.keptFiles();
   if (kept_) {
     if (unlocked) {
       kept_->sizeAtLeast = sizeAtLeast_;
@@ -367,13 +359,13 @@ void Journal::letGo() {
     // Kept only where the file system shows every terminal's writes and names to every reader
     // as they are made: a network share's client may serve a file held open from its own cache,
     // where an open at the name would look again.
-    keptFiles.keep(path_, std::move(own_), ownFoundUnder_, sizeAtLeast_);
+    keptFiles.keep(rt::fs::KeptFor::Journals, path_, std::move(own_), ownFoundUnder_, sizeAtLeast_);
   }
   own_.close();
 }
 
 void Journal::drop() {
-  if (kept_) names_.keptOpenFiles().drop(*kept_);
+  if (kept_) names_.keptFiles().drop(*kept_);
   kept_ = nullptr;
   own_.close();
   writeLocked_ = finishLocked_ = false;

@@ -12,7 +12,7 @@
 
 #include "runtime/fs/dirstamp.h"
 #include "runtime/fs/fs.h"
-#include "runtime/fs/keptopenfiles.h"
+#include "runtime/fs/keptfiles.h"
 #include "runtime/fs/openfile.h"
 
 namespace store {
@@ -66,7 +66,7 @@ class Journal {
   ~Journal() { close(); }
 
   // The terminal's own journal: its file kept open once this object lets it go
-  // (rt::fs::KeptOpenFiles), for the terminal's next Journal of the same name, and the one kept
+  // (rt::fs::KeptFiles), for the terminal's next Journal of the same name, and the one kept
   // used here when there is one, found at its name first. `seen`, when given: the stamp of a look
   // at the directory made before the file is wanted (rt::fs::KeptListing::stamp()); a file found
   // at its name after a look under the same stamp is still at it, and its name is not looked at.
@@ -153,7 +153,7 @@ class Journal {
   // The terminal's own journal, its file kept between its steps (keepOpen())
   bool keep_ = false;
   const rt::fs::DirStamp* seen_ = nullptr;
-  rt::fs::KeptOpenFiles::Kept* kept_ = nullptr;  // the kept file lent to this object
+  rt::fs::KeptFiles::Kept* kept_ = nullptr;  // the kept file lent to this object
   uint64_t ownFoundUnder_ = 0;  // own_: the stamp id of the last look made before it was opened
   uint64_t sizeAtLeast_ = 0;    // the least the file's size is, as opened and written here
   bool writeLocked_ = false;    // the locks this object took

@@ -104,7 +104,8 @@ bool Step::takeGates(const StepTables& tables) {
     }
     // The terminal's own descriptor of the table, the one every other gate of this terminal uses;
     // found at the table's name by the step's look for journals, which follows (gatesAtTheirNames).
-    gates_.push_back(std::make_unique<GateLock>(*path, g.gate, &s_.t.areas(), nullptr, AtName::Later));
+    gates_.push_back(
+        std::make_unique<GateLock>(*path, g.gate, &s_.t.names().keptFiles(), nullptr, rt::fs::AtName::Later));
     if (!gates_.back()->held()) {
       gatesHeld_ = false;
       break;

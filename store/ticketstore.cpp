@@ -302,7 +302,7 @@ HeldWithGates drawsOfTodayWithGates(shell::Session& s, std::optional<DrawsHeld>&
   // taken before the step's look for journals, which finds the table at its name
   return {[&s, &held, &bets](HeldBack& heldBack) {
             held.emplace(s, std::vector<DrawId>{});
-            if (!held->add(s, drawsOfToday(s, bets), true, AtName::Later)) return false;
+            if (!held->add(s, drawsOfToday(s, bets), true, rt::fs::AtName::Later)) return false;
             heldBack = held->computations();
             return true;
           },
@@ -319,7 +319,7 @@ bool storeBets(shell::Session& s, const std::vector<shell::Bet>& bets, const Tic
   const rt::Date today = s.t.clock().today();
   rt::WorkArea& serials = areas.area(area::SERIALES);
   if (progress) progress->failure = 0;
-  GateLock serialGate(serials.path(), Gate::Serial, &areas, progress ? progress->namesSeen : nullptr);
+  GateLock serialGate(serials.path(), Gate::Serial, &s.t.names().keptFiles(), progress ? progress->namesSeen : nullptr);
   if (!serialGate.held()) return false;
   ser = nextSerial(serials);
   WritePlan plan(s);

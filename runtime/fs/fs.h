@@ -9,7 +9,7 @@
 
 #include "runtime/fs/filesystem.h"
 #include "runtime/fs/keptlisting.h"
-#include "runtime/fs/keptopenfiles.h"
+#include "runtime/fs/keptfiles.h"
 
 namespace rt::fs {
 
@@ -53,16 +53,16 @@ class Names {
   // The listing this terminal keeps of the names it lists again and again (KeptListing).
   KeptListing& keptListing() { return kept_; }
   const KeptListing& keptListing() const { return kept_; }
-  // The files this terminal keeps open from one step to the next (KeptOpenFiles): what it keeps,
-  // not what the names mean, so that a step given the names read-only keeps them too.
-  KeptOpenFiles& keptOpenFiles() const { return keptOpen_; }
+  // The files this terminal keeps open from one step to the next (KeptFiles): what it keeps, not
+  // what the names mean, so that a step given the names read-only keeps them too.
+  KeptFiles& keptFiles() const { return keptFiles_; }
 
  private:
   std::string dataDir_;
   FileSystem* files_;
   std::vector<std::pair<char, std::string>> overrides_;
   KeptListing kept_;
-  mutable KeptOpenFiles keptOpen_;
+  mutable KeptFiles keptFiles_;
 };
 
 // `name` with `ext` (".DBF", ".MEM", ".NTX") added when it has no extension at all

@@ -54,7 +54,8 @@ bool secondTerminalSells(const std::string& dataDir) {
       f.s.g.nven = "2";
       if (exchange::openReceivingTables(f.s)) {
         rt::WorkAreas& areas = f.s.t.areas();
-        store::GateLock gate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts, &areas);
+        store::GateLock gate(areas.area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts,
+                              &f.s.t.names().keptFiles());
         double serial = 0;
         const std::vector<shell::Bet> bets = {{"V  ", "3", "123", 1.00_bs, " "}};
         if (gate.held() && store::storeBets(f.s, bets, {"2", false, {}}, "CAJA_2.JRN", "09:00:00AM", {}, serial)) code = 0;

@@ -71,7 +71,7 @@ void storeCopy(ReceiveFixture& f, const std::string& drivePath = kDrivePath, con
   }
   ASSERT_TRUE(exchange::openReceivingTables(f.s));
   store::GateLock soldGate(f.s.t.areas().area(shell::salesarea::NUM_JUGA).path(), store::Gate::SoldAmounts,
-                           &f.s.t.areas());
+                           &f.s.t.names().keptFiles());
   double serial = 0;
   store::storeBets(f.s, bets, {"001", false, nullptr}, "DISCOREC.JRN", "09:00:00AM",
                    {"ARCHIVO " + drivePath, "COPIA " + localName}, serial);

@@ -15,7 +15,8 @@ namespace reportstest {
 // TOTALES.NTX).
 inline bool bookDayTotal(shell::Session& s, rt::WorkArea& totales, rt::Date date, const std::string& lottery,
                          const std::string& mode, const std::string& sign, int64_t cents) {
-  store::GateLock gate(totales.path(), store::Gate::DayTotals, &totales);
+  rt::fs::KeptFiles keptHere;  // kept apart from the terminal's own
+  store::GateLock gate(totales.path(), store::Gate::DayTotals, &keptHere);
   store::WritePlan plan(s);
   prizes::planDayTotal(plan, totales, date, lottery, mode, sign, cents);
   return plan.run(prizes::computationJournal(s), {});

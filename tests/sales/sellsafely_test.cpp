@@ -137,8 +137,8 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
   const std::string path = w.s.t.areas().area(sales::area::NUM_JUGA).path();
   // The other terminal holds the gate until this one has shown its wait (past a second).
   qbtest::Child other([&](const qbtest::Child::Link& line) {
-    int owner = 0;
-    store::GateLock held(path, store::Gate::SoldAmounts, &owner);
+    rt::fs::KeptFiles otherTerminal;
+    store::GateLock held(path, store::Gate::SoldAmounts, &otherTerminal);
     line.tell('x');
     line.heard(std::chrono::seconds(30));
     return held.held() ? 0 : 1;
@@ -153,7 +153,7 @@ TEST(SellSafely, AWaitOfMoreThanASecondForAnotherTerminalIsShown) {
       seen.push_back((waiting ? "+" : "-") + w.row(24));
       if (waiting) other.tell('g');
     });
-    store::GateLock mine(path, store::Gate::SoldAmounts, &w.s.t.areas());
+    store::GateLock mine(path, store::Gate::SoldAmounts, &w.s.t.names().keptFiles());
     EXPECT_TRUE(mine.held());
   }
   EXPECT_FALSE(rt::fs::lockWaitNotice());  // gone with the terminal's notice
