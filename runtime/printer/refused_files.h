@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "runtime/fs/fs.h"
+#include "runtime/fs/keptlisting.h"
 
 namespace rt::printer {
 
@@ -25,12 +26,10 @@ class RefusedFiles {
   std::string byName(const fs::Names& names, const std::string& path) const;
   // The refused file of the data directory that the file `target` describes (the status of the
   // open target, or of its path) is, reached through a link or another path; "" when none, and for
-  // anything but a regular file. The directory is listed and its refused files looked at, unless
-  // the decision was made on the same file while the directory showed the same identity and times
-  // as it shows now: no name in it has been made, removed or replaced since. A decision is kept
-  // only where those times tell every change (as fs::KeptListing keeps a listing: a directory on a
-  // file system that shows every machine's changes, whose last change was settled when it was
-  // looked at) and where every refused name was a file of the directory itself, not a link.
+  // anything but a regular file. The refused files of the directory are looked at, unless the
+  // decision was made on the same file under a listing kept since (fs::KeptListing: no name in the
+  // directory made, removed or replaced) and every refused name was a file of the directory
+  // itself, not a link (a link's file may change without the directory).
   std::string byIdentity(const fs::Names& names, const struct stat& target);
 
  private:
@@ -38,14 +37,12 @@ class RefusedFiles {
     bool made = false;
     dev_t dev = 0;  // the target file
     ino_t ino = 0;
-    dev_t dirDev = 0;  // the data directory, as it showed then
-    ino_t dirIno = 0;
-    int64_t dirModified = 0;
-    int64_t dirChanged = 0;
-    std::string refused;  // the answer
+    uint64_t listing = 0;  // the stamp id of the listing it was made under
+    std::string refused;   // the answer
   };
 
   std::function<bool(std::string_view)> isRefused_;
+  fs::KeptListing listing_;  // the data directory's names, kept while it shows no change
   Decision last_;
 };
 
