@@ -40,24 +40,6 @@ std::string parentDir(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, fs::FileSystem& files,
-                                   const std::function<bool(int fd)>& accept, bool* refused) {
-  if (refused) *refused = false;
-  const int fd = files.createFile(path, O_WRONLY | O_NOCTTY | O_APPEND);
-  if (fd < 0) return nullptr;
-  if (accept && !accept(fd)) {
-    ::close(fd);
-    if (refused) *refused = true;
-    return nullptr;
-  }
-  struct stat st;
-  if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && files.setSize(fd, 0) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  return descriptorPort(fd, files, true);
-}
-
 std::unique_ptr<Port> descriptorPort(int fd, fs::FileSystem& files, bool closes) {
   return std::make_unique<FilePort>(files, fd, closes);
 }

@@ -2,7 +2,6 @@
 // or whatever the devices handed to the printer open. A port is opened once, written in order and
 // closed; it never reinterprets bytes.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,14 +34,6 @@ class Devices {
   // The printer-ready test of `device`.
   virtual bool ready(const std::string& device) = 0;
 };
-
-// A file or device node at `path`, opened for writing. `truncate` starts the file empty (report
-// files); otherwise bytes are appended (printer devices and their stand-in files). nullptr when the
-// path cannot be opened for writing, or when `accept` (given) refuses the descriptor it was opened
-// on: it is asked before anything is cut or written, and `refused` (given) then says so. Made and
-// written through `files`, which must outlive the port.
-std::unique_ptr<Port> openFilePort(const std::string& path, bool truncate, fs::FileSystem& files,
-                                   const std::function<bool(int fd)>& accept = {}, bool* refused = nullptr);
 
 // A port over `fd`, open for writing on a file or device node: bytes appended through `files`,
 // which must outlive the port. `closes`: the port closes the descriptor at close(); otherwise the

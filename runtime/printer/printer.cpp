@@ -118,9 +118,9 @@ void Printer::open() {
   path = filePath();
   if (path.empty()) {
     port_ = printer::openPipePort(devices_.mapping(target_)->substr(1));
-  } else if (device_) {
+  } else {
     // The agency's own files are never printed into: by name before the file is made, by
-    // identity once it is open.
+    // identity once it is open and before a text file is cut.
     if (const std::string own = refusedFile(path, nullptr); !own.empty())
       throw Error(kCantOpen, ownFileText(own), true, true);
     const int fd = names_.files().createFile(path, O_WRONLY | O_NOCTTY | O_APPEND);
@@ -130,27 +130,17 @@ void Printer::open() {
       ::close(fd);
       throw Error(kCantOpen, ownFileText(own), true, true);
     }
-    // A plain file on a file system that shows every change is kept for the next job; anything
-    // else (a device node, a network share) is opened for each job.
-    if (seen && S_ISREG(st.st_mode) && names_.files().coherentFile(fd)) {
-      kept_.keep(path, fd, st);
-      port_ = printer::descriptorPort(fd, names_.files(), false);
-      portOnKept_ = true;
-    } else {
-      port_ = printer::descriptorPort(fd, names_.files(), true);
+    if (!device_ && truncatePending_ && seen && S_ISREG(st.st_mode) && names_.files().setSize(fd, 0) != 0) {
+      ::close(fd);
+      throw Error(kCantOpen, target_, true, true);
     }
-  } else {
-    // By name before the file is made, by identity once it is open and before it is cut.
-    std::string own = refusedFile(path, nullptr);
-    if (own.empty()) {
-      port_ = printer::openFilePort(path, truncatePending_, names_.files(), [&](int fd) {
-        struct stat opened;
-        if (::fstat(fd, &opened) == 0) own = refusedFile(path, &opened);
-        return own.empty();
-      });
-    }
-    if (!own.empty()) throw Error(kCantOpen, ownFileText(own), true, true);
-    if (port_) truncatePending_ = false;
+    if (!device_) truncatePending_ = false;
+    // A device's plain file on a file system that shows every change is kept for the next job;
+    // anything else (a device node, a network share, a text file) is opened for each job.
+    const bool keep = device_ && seen && S_ISREG(st.st_mode) && names_.files().coherentFile(fd);
+    if (keep) kept_.keep(path, fd, st);
+    port_ = printer::descriptorPort(fd, names_.files(), !keep);
+    portOnKept_ = keep;
   }
   if (!port_) throw Error(kCantOpen, target_, true, true);
 }
