@@ -45,7 +45,6 @@
 // absent, no ticket is printed before it is whole, and a stored ticket of F2 is printed or offered.
 #include "store/ticketstore.h"
 
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -96,64 +95,6 @@ uint32_t foundBefore(const SoldRecords* soldFound, const std::string& key, rt::W
   return sold.seek(rt::Value::text(key)) ? sold.recno() : 0;
 }
 
-// The counters of the bets `counted` (each bet's counters record and stake, in bet order) added
-// to their records, each planned as `was` holds it: the count of plays and the stake of each bet,
-// and the start date of a record whose date is blank. Each record takes its bets' count and their
-// stakes' sum at once when that is what adding them one by one gives: whole plays, a stake field of
-// two decimals, nothing below zero (so that no sum between is wider than the last). When a sum
-// cannot be written (too wide), or those do not hold, the records are put back as planned and the
-// bets added one by one as they come, so that the same bet fails with the same error.
-void addCounters(const rt::WorkArea& modes, const std::vector<std::pair<std::string*, rt::Money>>& counted,
-                 const std::vector<std::pair<std::string*, std::string>>& was, int played, int stake, int since,
-                 rt::Date day) {
-  const rt::dbf::FieldDef& stakeDef = modes.fieldDef(stake);
-  bool whole = modes.fieldDef(played).type == 'N' && stakeDef.type == 'N' && stakeDef.decimals == 2;
-  struct Sum {
-    double plays = 0;
-    rt::Money stakes;
-  };
-  std::vector<Sum> sums(was.size());
-  auto recordAt = [&](const std::string* rec) {
-    size_t i = 0;
-    while (was[i].first != rec) ++i;
-    return i;
-  };
-  for (const auto& [rec, amount] : counted) {
-    Sum& sum = sums[recordAt(rec)];
-    sum.plays += 1;
-    sum.stakes += amount;
-    whole = whole && amount.cents() >= 0;
-  }
-  constexpr double kWholeBelow = 4503599627370496.0;  // 2^52: every whole number below it is exact
-  constexpr int64_t kCentsBelow = 10000000000000LL;   // written exactly below it (rt::dbf::encodeUnits)
-  try {
-    for (size_t i = 0; whole && i < was.size(); ++i) {
-      std::string& rec = *was[i].first;
-      const double plays = WritePlan::field(modes, rec, played).asNumber();
-      const rt::Money stakes = WritePlan::amount(modes, rec, stake);
-      if (!(plays >= 0 && plays == std::floor(plays) && plays + sums[i].plays < kWholeBelow) || stakes.cents() < 0 ||
-          stakes.cents() + sums[i].stakes.cents() >= kCentsBelow) {
-        whole = false;
-        break;
-      }
-      WritePlan::setField(modes, rec, played, rt::Value::number(plays + sums[i].plays, 0));
-      WritePlan::setAmount(modes, rec, stake, stakes + sums[i].stakes);
-    }
-  } catch (const rt::Error&) {
-    whole = false;
-  }
-  if (!whole) {
-    for (const auto& [rec, bytes] : was) *rec = bytes;
-    for (const auto& [rec, amount] : counted) {
-      WritePlan::setField(modes, *rec, played, rt::Value::number(WritePlan::field(modes, *rec, played).asNumber() + 1, 0));
-      addAmount(modes, *rec, stake, amount);
-    }
-  }
-  // once set (before this ticket), the date stays
-  for (const auto& [rec, bytes] : was)
-    if (WritePlan::field(modes, *rec, since).asDate().empty()) WritePlan::setField(modes, *rec, since, rt::Value::date(day));
-}
-
 // Every record of a ticket's store planned, read under the gates the store holds: the
 // sold-amount gate (no other store changes NUM_JUGA or the counters meanwhile, nor appends to
 // DETASERI or NUM_JUGA) and the serial gate (no other ticket record is appended).
@@ -193,22 +134,22 @@ void planStore(WritePlan& plan, rt::WorkAreas& areas, const std::vector<shell::B
               since = WritePlan::fieldAt(modes, "DESDE");
     std::map<uint32_t, std::string*> planned;  // each counters record changed once, for all its bets
     std::map<std::string, std::string*> ofMode;  // game mode key -> its record planned (none: null)
-    // Each bet's record and stake, in the order of the bets, and each record's bytes as planned.
-    std::vector<std::pair<std::string*, rt::Money>> counted;
-    std::vector<std::pair<std::string*, std::string>> was;
     for (const shell::Bet& b : bets) {
       const auto [at, first] = ofMode.try_emplace(dictionary::modeKey(b.lottery, b.mode), nullptr);
+      bool fresh = false;  // the record's first bet: its start date looked at
       if (first && modes.seek(rt::Value::text(at->first))) {  // each mode sought once
         std::string*& ofRecord = planned[modes.recno()];
-        if (!ofRecord) {
-          ofRecord = &plan.change(modes, modes.recno());
-          was.emplace_back(ofRecord, *ofRecord);
-        }
+        fresh = !ofRecord;
+        if (fresh) ofRecord = &plan.change(modes, modes.recno());
         at->second = ofRecord;
       }
-      if (at->second) counted.emplace_back(at->second, b.amount);
+      std::string* const rec = at->second;
+      if (!rec) continue;
+      WritePlan::setField(modes, *rec, played, rt::Value::number(WritePlan::field(modes, *rec, played).asNumber() + 1, 0));
+      addAmount(modes, *rec, stake, b.amount);
+      // once set (by this ticket or before), the date stays for its later bets
+      if (fresh && WritePlan::field(modes, *rec, since).asDate().empty()) WritePlan::setField(modes, *rec, since, rt::Value::date(day));
     }
-    addCounters(modes, counted, was, played, stake, since, day);
   }
   rt::WorkArea& sold = areas.area(area::NUM_JUGA);
   const int soldAmount = WritePlan::fieldAt(sold, "BOLIVARES");
